@@ -56,6 +56,17 @@ struct tagWorkerOutputJumpParam {
   CString strText;
 };
 
+// For the salary details (function 203) from the worker output report: the range of its last
+// query, the date button's caption, the selected worker's cUserID (empty: none selected) and the
+// processing-order filter.
+struct tagSalaryDetailJumpParam {
+  CString strStart;
+  CString strEnd;
+  CString strCaption;
+  CString strUserID;
+  CString strOrder;
+};
+
 // For the income and expense detail search (function 202).
 struct tagIncomeJumpParam {
   tagIncomeJumpParam() : dtBegin(JumpRecordNow()), dtEnd(dtBegin) {}

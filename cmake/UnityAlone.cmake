@@ -13,6 +13,7 @@ set(LOOMDESK_UNITY_ALONE
   CommonClass/ClassEx/Https/HttpTransport.cpp
   Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgInputGridBase.cpp
   Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgPopUpAdd.cpp
+  Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgPopUpAddIncome.cpp
   Loomdesk/Dialog/DrawerDialog/Multi/DlgTabMultiNewScan.cpp
   Loomdesk/Dialog/DrawerDialog/Multi/MultiInputGrid.cpp
   Loomdesk/Dialog/DrawerDialog/MultiFoStock/DlgKanBangModeDetail.cpp
@@ -92,6 +93,7 @@ set(LOOMDESK_UNITY_ALONE
   tests/Loomdesk/ClassData/TableDefaultsProductionYarnTest.cpp
   tests/Loomdesk/controls/SmallDialogsTest.cpp
   tests/Loomdesk/Dialog/DrawerDialog/FinancialMgn/InputFormPickProbe.cpp
+  tests/Loomdesk/Dialog/DrawerDialog/FinancialMgn/IncomePickProbe.cpp
   tests/Loomdesk/Dialog/DrawerDialog/MultiFoStock/BatchStockPickerProbe.cpp
   tests/Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/ColorInfoSupplierProbe.cpp
   tests/Loomdesk/gridpanel/GridPanelTotalsTest.cpp

@@ -333,10 +333,15 @@ Reply IncomeDelete(Context& c) {
   const auto& body = NeedObject(c);
   const rapidjson::Value* ids = FindAnyCase(body, "ids");
   if (!ids || !ids->IsArray() || ids->Empty()) throw RequestError("缺少 ids");
+  // An empty cucode stands for the session's factory, as earlier clients send it.
+  if (const std::string code = Trim(TextOf(body, "cucode")); !code.empty() && code != c.factory)
+    throw RequestError("只能删除本厂的收支记录", kCodeRefused);
   const std::string who = SessionUserName(c);
   const std::string memo = TextOf(body, "cmemo");
   const std::string now = NowText();
   RecordStore store = StoreOf(c, "income");
+  // Every id is checked before any is changed: all of them or none.
+  std::vector<long long> checked;
   for (const auto& value : ids->GetArray()) {
     const long long id = IdOf(value);
     const auto text = store.StoredDoc(id);
@@ -344,6 +349,9 @@ Reply IncomeDelete(Context& c) {
     if (text) entry.doc.Parse(text->c_str(), text->size());
     if (!text || !entry.doc.IsObject() || entry.Int("bDeleted") != 0)
       throw RequestError("收支记录不存在: " + std::to_string(id), kCodeRefused);
+    checked.push_back(id);
+  }
+  for (const long long id : checked) {
     Change()
         .Set("bDeleted", 1)
         .Set("cDeletedMemo", memo)

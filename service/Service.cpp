@@ -122,6 +122,7 @@ Service::Service(Options options)
   RegisterReconciliationHandlers(custom_);
   RegisterSalarySettleHandlers(custom_);
   RegisterSettleRecordHandlers(custom_);
+  RegisterIncomeReportHandlers(custom_);
   RegisterYarnRecipientsInfoHandlers(custom_);
   RegisterOperationLogHandlers(custom_);
   for (const auto& route : routes_.Routes()) {

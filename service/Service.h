@@ -184,6 +184,7 @@ void RegisterStatementHandlers(CustomHandlers& handlers);
 void RegisterReconciliationHandlers(CustomHandlers& handlers);
 void RegisterSalarySettleHandlers(CustomHandlers& handlers);
 void RegisterSettleRecordHandlers(CustomHandlers& handlers);
+void RegisterIncomeReportHandlers(CustomHandlers& handlers);
 // The program's default welcome picture and the demo factory's own, stored when missing.
 void EnsureWelcomePictures(ObjectStorage& storage);
 // Stores the file as the updater object that clients fetch; throws when it cannot be read.

@@ -380,10 +380,15 @@ Reply SettleListByPeriod(Context& c) {
 
 Reply SettleListOfCustomer(Context& c) {
   const std::string type = KnownType(ParamText(c, "cType"));
+  // The code, or the name when the code is empty (a counterpart typed by name).
   const std::string customer = ParamText(c, "cCusCode");
-  if (customer.empty()) throw RequestError("缺少 cCusCode");
+  const std::string name = ParamText(c, "cCusName");
+  if (customer.empty() && name.empty()) throw RequestError("缺少 cCusCode 或 cCusName");
   Stores stores = StoresOf(c);
-  return RowsReply(stores.Rows(kSettle, {{"cType", type}, {"cCusCode", customer}, {"bIsDeleted", "0"}}));
+  return RowsReply(
+      stores.Rows(kSettle, {{"cType", type},
+                            {customer.empty() ? "cCusName" : "cCusCode", customer.empty() ? name : customer},
+                            {"bIsDeleted", "0"}}));
 }
 
 std::vector<KeptStatement> BodyStatements(Context& c, Stores& stores) {

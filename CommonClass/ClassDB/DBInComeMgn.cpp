@@ -4,6 +4,7 @@
 #include "DBRequests.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "StandardResult.h"
 
 IMPLEMENT_DYNCREATE(CDBInComeMgnData, CDataMid)
 IMPLEMENT_DYNCREATE(CDBInComeMgnList, CDataListMid)
@@ -55,6 +56,15 @@ BOOL CDBInComeMgnList::RequestDelete(const CString& ids, const CString& memo, co
   trimmed.Trim();
   if (trimmed.IsEmpty() || !DBIsNumberList(ids)) return FALSE;
   return HttpPost(u"/order/financial/income/del", DeleteBody(ids, memo, maker, factoryCode), CString(), TRUE);
+}
+
+int CDBInComeMgnList::RequestSearchCount(const CString& body) {
+  const std::unique_ptr<CStandardResult> reply = DBRequestPostResult(u"/order/financial/income/detail/count", body);
+  return reply && reply->IsSuccess() ? DBLeadingInt(reply->data) : 0;
+}
+
+BOOL CDBInComeMgnList::RequestSearchPage(const CString& body) {
+  return DBRequestPostList(u"/order/financial/income/detail", body, IncomeClass(), this);
 }
 
 BOOL CDBInComeMgnList::RequestDetail(int nType, const CString& cCusCode, int nCusType) {

@@ -48,6 +48,11 @@ class CDBInComeMgnList : public CDataListMid {
   static BOOL RequestDelete(const CString& ids, const CString& memo, const CString& maker, const CString& factoryCode);
   // The body RequestDelete sends.
   static CString DeleteBody(const CString& ids, const CString& memo, const CString& maker, const CString& factoryCode);
+  // The search's count and page for one list body (the factory code, the dates, the page and the
+  // four maps): the count of the reply's `data`, 0 when none came; the page into the list, TRUE
+  // when the service answered with entries.
+  static int RequestSearchCount(const CString& body);
+  BOOL RequestSearchPage(const CString& body);
   // The entries of one direction for one counterpart.
   BOOL RequestDetail(int nType, const CString& cCusCode, int nCusType);
   // The sums of the statistics grid and of one chart series over a date range.

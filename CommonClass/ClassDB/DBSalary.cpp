@@ -145,6 +145,12 @@ BOOL CDBSalarySettleList::RequestOfCustomer(const CString& type, const CString& 
                            HttpQueryParam(u"cCusName", CString()));
 }
 
+BOOL CDBSalarySettleList::RequestOfCounterpart(const CString& type, const CString& code, const CString& name) {
+  return DBRequestList(kStatementsOfCustomerPath, this, RUNTIME_CLASS(CDBSalarySettle),
+                       HttpQueryParam(u"cType", type) + HttpQueryParam(u"cCusCode", code.IsEmpty() ? CString() : code) +
+                           HttpQueryParam(u"cCusName", code.IsEmpty() ? name : CString()));
+}
+
 BOOL CDBSalaryItemList::RequestOfStatements(const CString& ids) {
   DeleteAll();
   const CString body = SettleIdArray(ids);

@@ -104,6 +104,9 @@ class CDBSalarySettleList : public CDataListMid {
   BOOL RequestByPeriod(const CString& type, const CString& start, const CString& end);
   // Every live statement of the type for the customer (GET list); emptied first.
   BOOL RequestOfCustomer(const CString& type, const CString& customerCode);
+  // Every live statement of the type for a counterpart: by its code, or by its name when the code
+  // is empty (a counterpart typed by name); emptied first.
+  BOOL RequestOfCounterpart(const CString& type, const CString& code, const CString& name);
 };
 
 // Deletes a saved statement (POST del/jsd, query cMaker and ID, an empty body). An id that is not

@@ -517,6 +517,16 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"read the income chart", "/order/financial/income/statistics/chart", kAdminOnly, text("nType=0&nFeeType=1"),
        none, {}, {}, false, "GET"},
       {"read the payees", "/order/financial/income/payout/user/list", kAdminOnly, none, none, {}, {}, false, "GET"},
+      // 收入支出明细查询 (26, and the account and reconciliation pages' jumps), 工人产量 (25), 工资明细 (24, 25).
+      {"count the income search", "/order/financial/income/detail/count", kAdminOnly, none,
+       text(R"({"cucode":"DEMO01","startDate":"","endDate":""})")},
+      {"read the income search", "/order/financial/income/detail", kAdminOnly, none,
+       text(R"({"cucode":"DEMO01","startDate":"","endDate":"","npage":1,"nsize":5})")},
+      {"read the worker output", "/order/report/worker/output", kAdminOnly, none, none, {}, {}, false, "GET"},
+      {"count the salary details", "/order/report/employee/salary/details/count", kAdminOnly, none, none, {}, {},
+       false, "GET"},
+      {"read the salary details", "/order/report/employee/salary/details/records", kAdminOnly, none, none, {}, {},
+       false, "GET"},
       // The home page's income tile (157); the 生产文员 role does not hold it.
       {"read the home page's income", "/order/report/homepage/income/statistics", kAdminOnly,
        text("nTimeType=4&nShowType=1"), none, {}, {}, false, "GET"},
@@ -864,6 +874,11 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/financial/income/statistics/grid", {"feature 22", "feature 23", "feature 26"}},
       {"/order/financial/income/statistics/chart", {"feature 22", "feature 23", "feature 26"}},
       {"/order/financial/income/payout/user/list", {"feature 22", "feature 23", "feature 26"}},
+      {"/order/financial/income/detail/count", {"feature 26", "feature 22", "feature 23", "feature 67", "feature 82"}},
+      {"/order/financial/income/detail", {"feature 26", "feature 22", "feature 23", "feature 67", "feature 82"}},
+      {"/order/report/worker/output", {"feature 25"}},
+      {"/order/report/employee/salary/details/count", {"feature 24", "feature 25"}},
+      {"/order/report/employee/salary/details/records", {"feature 24", "feature 25"}},
       {"/order/report/homepage/income/statistics", {"feature 157"}},
       {"/order/report/homepage/close/expire/order", {"feature 160"}},
       {"/order/report/homepage/new/create/order", {"feature 160"}},
@@ -890,7 +905,8 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/financial/settle/save/jsd/fh", {"feature 58"}},
       // 结算记录 (59).
       {"/order/financial/settle/list/2", {"feature 59"}},
-      {"/order/financial/settle/list", {"feature 59"}},
+      // and the 添加收入 / 添加支出 pop-up of 账目管理 (22, 23): a counterpart's statements.
+      {"/order/financial/settle/list", {"feature 59", "feature 22", "feature 23"}},
       {"/order/financial/settle/list/3-2", {"feature 59"}},
       {"/order/financial/settle/list/4-2", {"feature 59"}},
       {"/order/financial/settle/list/5", {"feature 59"}},

@@ -16,6 +16,7 @@
 #include "Decimal.h"
 #include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
+#include "DlgPopUpAddIncome.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
@@ -399,10 +400,10 @@ void CDlgDuiZhangMgn::OnGroupChanged() {
 }
 
 void CDlgDuiZhangMgn::AddEntry(BOOL bExpense) {
-  CString start, end;
-  m_btnRange.GetDateRangeText(start, end);
-  LOG(INFO) << "账目管理: the income entry pop-up is not built yet (kind " << (bExpense ? 14 : 13) << ", "
-            << start.ToUtf8() << " to " << end.ToUtf8() << ")";
+  CDlgPopUpAddIncome add(nullptr);
+  add.SetPageKind(bExpense ? 14 : 13);
+  m_btnRange.GetDateRangeText(add.m_strDateStart, add.m_strDateEnd);
+  if (add.DoModal() == IDOK) Refresh();
 }
 
 void CDlgDuiZhangMgn::OnAddIncome() { AddEntry(FALSE); }

@@ -2,6 +2,9 @@
 
 #include "DlgDuiZhangMgn.h"
 #include "DlgOurFactoryInfo.h"
+#include "DlgPayrollReportAct.h"
+#include "DlgPayrollReportView.h"
+#include "DlgReceivablesSearch.h"
 #include "DlgSalaryReport.h"
 #include "DlgSettleRecords.h"
 #include "DlgShipReport.h"
@@ -20,5 +23,8 @@ void RegisterFinancialMgnPages() {
   LOOM_REGISTER_PAGE(CDlgTabMaterialCusMgn);
   LOOM_REGISTER_PAGE(CDlgTabSupplierMgn);
   LOOM_REGISTER_PAGE(CDlgTabFaDanFangMgn);
+  LOOM_REGISTER_PAGE(CDlgReceivablesSearch);
+  LOOM_REGISTER_PAGE(CDlgPayrollReportAct);
+  LOOM_REGISTER_PAGE(CDlgPayrollReportView);
   RegisterOurFactoryInfoCommand();
 }

@@ -10,6 +10,7 @@
 #include "DBInComeMgn.h"
 #include "DlgBCGGrid.h"
 #include "DlgDuiZhangMgn.h"
+#include "DlgPopUpAddIncome.h"
 #include "FinancialMgnPages.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
@@ -301,20 +302,35 @@ TEST_F(DuiZhangMgnPageE2eTest, OpenParametersSetGroupingAndRangeOnceAgainstTheCl
   EXPECT_EQ(page->RefreshNumber(), 2);
 }
 
-TEST_F(DuiZhangMgnPageE2eTest, TheDrawersAddEntriesAskForThePopUpThatIsNotBuilt) {
-  ScopedRequestLog log;
+TEST_F(DuiZhangMgnPageE2eTest, TheDrawersAddEntriesOpenThePopUpOfTheirKindWithThePagesRange) {
   ASSERT_TRUE(OpenFrame());
+  std::vector<std::pair<int, CString>> opened;  // kind, the range handed over
+  const auto answer = [&](CWnd& dialog) {
+    if (auto* add = dynamic_cast<CDlgPopUpAddIncome*>(&dialog))
+      opened.emplace_back(add->GetPageKind(), add->m_strDateStart + u"~" + add->m_strDateEnd);
+    return IDCANCEL;
+  };
+  // Each answer is used once: one per pop-up (the two drawers' and the page's own below).
+  for (int i = 0; i < 3; ++i) m_responder.AnswerDialog(u"CDlgPopUpAddIncome", IDCANCEL, answer);
+  Page* page = nullptr;
   for (int feature : {22, 23}) {
     const NavigationEntry* entry = FindNavigationItem(GetNavigationEntries(), feature);
     ASSERT_NE(entry, nullptr);
-    auto* page = dynamic_cast<Page*>(ShowFunction(entry->nFunctionID, reinterpret_cast<LPARAM>(entry->pExtra)));
+    page = dynamic_cast<Page*>(ShowFunction(entry->nFunctionID, reinterpret_cast<LPARAM>(entry->pExtra)));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->m_nGroupBy, 0);
   }
-  const auto lines = log.Lines("the income entry pop-up is not built yet");
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("kind 13"), std::string::npos);
-  EXPECT_NE(lines[1].find("kind 14"), std::string::npos);
+  CString start, end;
+  page->m_btnRange.GetDateRangeText(start, end);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].first, 13);
+  EXPECT_EQ(opened[1].first, 14);
+  EXPECT_EQ(opened[1].second.ToUtf8(), (start + u"~" + end).ToUtf8());
+  // Cancelled: no refresh of the statistics.
+  const int refreshes = page->RefreshNumber();
+  page->AddEntry(FALSE);
+  EXPECT_EQ(page->RefreshNumber(), refreshes);
+  EXPECT_EQ(opened.size(), 3u);
 }
 
 TEST_F(DuiZhangMgnPageE2eTest, ASlowChartRequestOfAnEarlierRefreshNeverOverwritesTheLatest) {

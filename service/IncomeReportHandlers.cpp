@@ -1,0 +1,554 @@
+// The finance reports over stored records: the income and expense search (counted and paged),
+// each worker's output of a period, and the send/receive records behind a worker's pay. Sums are
+// kept in whole units of 0.0001 and rounded to cents once.
+#include "ListQuery.h"
+#include "OrderHandlers.h"
+#include "QueryParams.h"
+#include "RecordHandlers.h"
+#include "Service.h"
+#include "Text.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+
+constexpr long long kUnitsPerMoney = 10000;  // 0.0001
+
+long long Units(double value) { return std::isfinite(value) ? std::llround(value * kUnitsPerMoney) : 0; }
+
+// Units rounded half away from zero to cents, as a number with two places.
+double CentsOf(long long units) {
+  const long long cents = (units + (units < 0 ? -50 : 50)) / 100;
+  return static_cast<double>(cents) / 100.0;
+}
+
+// Units as a fixed text with two places ("-12.50").
+std::string MoneyText(long long units) {
+  const long long cents = (units + (units < 0 ? -50 : 50)) / 100;
+  const long long whole = (cents < 0 ? -cents : cents);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", whole / 100, whole % 100);
+  return text;
+}
+
+// The first ten characters of a date or time ("2024-03-01").
+std::string DayOf(const std::string& text) { return text.substr(0, std::min<size_t>(10, text.size())); }
+
+bool InDays(const std::string& time, const std::string& start, const std::string& end) {
+  const std::string day = DayOf(time);
+  return (start.empty() || day >= start) && (end.empty() || day <= end);
+}
+
+void AddDayBounds(const Family& family, const char* field, const std::string& start, const std::string& end,
+                  RecordQuery& query) {
+  const std::pair<std::string, Compare> bounds[] = {{DayOf(Trim(start)), Compare::DayFrom},
+                                                    {DayOf(Trim(end)), Compare::DayTo}};
+  for (const auto& [day, compare] : bounds) {
+    if (day.empty()) continue;
+    Condition condition = MakeCondition(family, field, day, false);
+    condition.compare = compare;
+    AddCondition(query, condition);
+  }
+}
+
+void SetText(rapidjson::Value& object, const char* name, const std::string& text, rapidjson::Document& doc) {
+  object.AddMember(rapidjson::Value(name, doc.GetAllocator()), rapidjson::Value(text.c_str(), doc.GetAllocator()),
+                   doc.GetAllocator());
+}
+
+void SetNumber(rapidjson::Value& object, const char* name, double value, rapidjson::Document& doc) {
+  rapidjson::Value key(name, doc.GetAllocator());
+  object.AddMember(key, rapidjson::Value(value), doc.GetAllocator());
+}
+
+void SetInt(rapidjson::Value& object, const char* name, long long value, rapidjson::Document& doc) {
+  rapidjson::Value key(name, doc.GetAllocator());
+  object.AddMember(key, rapidjson::Value(static_cast<int64_t>(value)), doc.GetAllocator());
+}
+
+// A body member found without regard to case.
+const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return nullptr;
+  for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+    if (AsciiIEquals(it->name.GetString(), name)) return &it->value;
+  return nullptr;
+}
+
+std::string MemberText(const rapidjson::Value& object, const char* name) {
+  const rapidjson::Value* value = Member(object, name);
+  if (!value) return {};
+  if (value->IsString()) return value->GetString();
+  const auto text = ScalarText(*value);
+  return text ? *text : std::string();
+}
+
+// The four maps of a list body, copied; the other members stay out.
+rapidjson::Document MapsOf(const rapidjson::Value& body) {
+  rapidjson::Document maps(rapidjson::kObjectType);
+  for (const char* name : {"fuzzymatchMap", "exactMatchMap", "sortMap", "statisticsMap"})
+    if (const rapidjson::Value* map = Member(body, name); map && map->IsObject())
+      maps.AddMember(rapidjson::Value(name, maps.GetAllocator()), rapidjson::Value(*map, maps.GetAllocator()),
+                     maps.GetAllocator());
+  return maps;
+}
+
+// ---- income and expense search ---------------------------------------------------------------
+
+struct IncomeSearch {
+  RecordQuery query;
+  ListBody body;
+  long long page = 1, size = 15;
+};
+
+// The body {"cucode","startDate","endDate","npage","nsize", the four maps}: the factory's own
+// code, the payment day within the dates (either end open when empty), live entries only.
+IncomeSearch ReadIncomeSearch(Context& c, RecordStore& store) {
+  const rapidjson::Value& body = c.Json();
+  if (!body.IsObject()) throw RequestError("请求体必须是对象");
+  if (Trim(MemberText(body, "cucode")) != c.factory) throw RequestError("cucode 应为本厂代码", kCodeRefused);
+  IncomeSearch search;
+  const Family& family = store.GetFamily();
+  AddCondition(search.query, MakeCondition(family, "bDeleted", "0", false));
+  AddDayBounds(family, "dPayDate", MemberText(body, "startDate"), MemberText(body, "endDate"), search.query);
+  const rapidjson::Document maps = MapsOf(body);
+  search.body = ReadListBody(maps, family, search.query);
+  if (!search.query.sortField) {
+    search.query.sortField = family.Find("dPayDate");
+    search.query.descending = true;
+  }
+  const auto number = [&](const char* name, long long fallback) {
+    const std::string text = Trim(MemberText(body, name));
+    if (text.empty()) return fallback;
+    const auto value = ParseInteger(text);
+    if (!value || *value < 1) throw RequestError(std::string(name) + " 应为正整数");
+    return *value;
+  };
+  search.page = number("npage", 1);
+  search.size = std::min<long long>(number("nsize", 15), 10000);
+  return search;
+}
+
+Reply IncomeSearchCount(Context& c) {
+  RecordStore store(c.db, FamilyOf(c.service.Routes(), "income"), c.factory);
+  return MakeSuccessRaw(std::to_string(store.Count(ReadIncomeSearch(c, store).query)));
+}
+
+// data2: the totals of the statisticsMap fields over every matching entry.
+Reply IncomeSearchPage(Context& c) {
+  RecordStore store(c.db, FamilyOf(c.service.Routes(), "income"), c.factory);
+  IncomeSearch search = ReadIncomeSearch(c, store);
+  std::string data2;
+  if (!search.body.statistics.empty()) data2 = "[" + store.Totals(search.query, search.body.statistics) + "]";
+  search.query.limit = search.size;
+  search.query.offset = (search.page - 1) * search.size;
+  return MakeSuccessWith([&](std::string& out) { store.AppendSelected(search.query, out); }, data2);
+}
+
+// ---- worker output ---------------------------------------------------------------------------
+
+struct WorkerOutput {
+  std::string userId, name, process;
+  long long pieces = 0, pay = 0, paid = 0;  // pay and paid in units
+  long long defects = 0, reworks = 0, defectPay = 0, reworkPay = 0;
+  long long drawn = 0, returned = 0, received = 0, waste = 0;  // weights in units
+  std::map<std::string, long long> piecesByProcess;
+  long long rank = 0;
+};
+
+std::map<std::string, std::string> UserNames(Stores& stores) {
+  std::map<std::string, std::string> names;
+  for (const Row& user : stores.Rows("user", {})) names[user.Text("cUserID")] = user.Text("cUserName");
+  return names;
+}
+
+// One row per worker with send/receive records in the range (both ends included, by day; empty =
+// open): the pieces received and their pay, the paid amounts of his 工价结算单 statements whose
+// period lies in the range, his defects and reworks with their deductions, the yarn he drew and
+// returned, the weight received and the waste yarn; nSort his rank by pieces among the workers of
+// his process (the process of most of his pieces; ties share a rank).
+Reply WorkerOutputReport(Context& c) {
+  const std::string start = DayOf(Trim(ParamText(c, "sDateStart"))), end = DayOf(Trim(ParamText(c, "sDateEnd")));
+  const std::string process = ParamText(c, "cProName"), order = ParamText(c, "cWeaveOrder");
+  Stores stores = StoresOf(c);
+  std::map<std::string, WorkerOutput> workers;
+  const auto worker = [&](const std::string& id) -> WorkerOutput& {
+    WorkerOutput& w = workers[id];
+    w.userId = id;
+    return w;
+  };
+  {
+    RecordStore& records = stores.Of("trans_record");
+    RecordQuery query;
+    AddDayBounds(records.GetFamily(), "dRecordTime", start, end, query);
+    if (!process.empty()) AddCondition(query, MakeCondition(records.GetFamily(), "cProName", process, false));
+    if (!order.empty()) AddCondition(query, MakeCondition(records.GetFamily(), "cWeaveOrder", order, true));
+    for (const Row& record : Stores::Parse(records.Select(query))) {
+      const std::string id = record.Text("cUserID");
+      if (id.empty()) continue;
+      WorkerOutput& w = worker(id);
+      if (record.Int("nRecordType") != 1) continue;
+      const long long pieces = record.Int("nReceiptNum");
+      w.pieces += pieces;
+      w.pay += pieces * Units(record.Real("fUnitGongJia"));
+      w.received += Units(record.Real("fReceiptWeight"));
+      w.waste += pieces * Units(record.Real("fWasteYarnWeight"));
+      w.piecesByProcess[record.Text("cProName")] += pieces;
+    }
+  }
+  if (workers.empty()) return MakeSuccessRaw("[]");
+  for (const Row& statement : stores.Rows("salary_settle", {{"cType", "工价结算单"}, {"bIsDeleted", "0"}})) {
+    auto found = workers.find(statement.Text("cCusCode"));
+    if (found == workers.end()) continue;
+    if (!InDays(statement.Text("DateStart"), start, end) || !InDays(statement.Text("DateEnd"), start, end)) continue;
+    found->second.paid += Units(statement.Real("sfje"));
+  }
+  std::set<long long> processIds;
+  if (!process.empty())
+    for (const Row& p : stores.Rows("process", {{"cName", process}})) processIds.insert(p.id);
+  for (const Row& registration : stores.Rows("rework", {})) {
+    auto found = workers.find(registration.Text("cUserID"));
+    if (found == workers.end() || !InDays(registration.Text("dDate"), start, end)) continue;
+    if (!process.empty() && !processIds.count(registration.Int("nProcessID"))) continue;
+    if (!order.empty() && registration.Text("cWeaveOrder").find(order) == std::string::npos) continue;
+    const long long count = registration.Int("nNum");
+    const long long deduction = count * Units(registration.Real("fUnitPrice"));
+    if (registration.Int("nType") == 1) {
+      found->second.reworks += count;
+      found->second.reworkPay += deduction;
+    } else {
+      found->second.defects += count;
+      found->second.defectPay += deduction;
+    }
+  }
+  for (const Row& move : stores.Rows("yarn_move", {})) {
+    auto found = workers.find(move.Text("cUserID"));
+    if (found == workers.end() || !InDays(move.Text("dDate"), start, end)) continue;
+    if (!order.empty() && move.Text("cWeaveOrder").find(order) == std::string::npos) continue;
+    const std::string type = move.Text("cType");
+    if (type == "领用") found->second.drawn += Units(move.Real("fWeight"));
+    if (type == "退回") found->second.returned += Units(move.Real("fWeight"));
+  }
+  const std::map<std::string, std::string> names = UserNames(stores);
+  std::map<std::string, std::vector<WorkerOutput*>> byProcess;
+  for (auto& [id, w] : workers) {
+    const auto name = names.find(id);
+    w.name = name != names.end() && !name->second.empty() ? name->second : id;
+    long long most = -1;
+    for (const auto& [p, pieces] : w.piecesByProcess)
+      if (pieces > most) {
+        most = pieces;
+        w.process = p;
+      }
+    byProcess[w.process].push_back(&w);
+  }
+  for (auto& [p, members] : byProcess) {
+    std::sort(members.begin(), members.end(),
+              [](const WorkerOutput* a, const WorkerOutput* b) { return a->pieces > b->pieces; });
+    for (size_t i = 0; i < members.size(); ++i)
+      members[i]->rank =
+          i > 0 && members[i]->pieces == members[i - 1]->pieces ? members[i - 1]->rank : static_cast<long long>(i) + 1;
+  }
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (const auto& [id, w] : workers) {
+    rapidjson::Value row(rapidjson::kObjectType);
+    SetText(row, "cUserID", w.userId, out);
+    SetText(row, "cUserName", w.name, out);
+    SetText(row, "cProName", w.process, out);
+    SetInt(row, "cJianShu", w.pieces, out);
+    SetNumber(row, "iZongjia", CentsOf(w.pay), out);
+    SetNumber(row, "fMoney", CentsOf(w.paid), out);
+    SetInt(row, "nDefectiveNum", w.defects, out);
+    SetInt(row, "nReworkNum", w.reworks, out);
+    SetNumber(row, "fDefPrice", CentsOf(w.defectPay), out);
+    SetNumber(row, "fReworkPrice", CentsOf(w.reworkPay), out);
+    SetNumber(row, "ly", CentsOf(w.drawn), out);
+    SetNumber(row, "th", CentsOf(w.returned), out);
+    SetNumber(row, "sh", CentsOf(w.received), out);
+    SetNumber(row, "fs", CentsOf(w.waste), out);
+    SetInt(row, "nSort", w.rank, out);
+    out.PushBack(row, out.GetAllocator());
+  }
+  return MakeSuccess(&out);
+}
+
+// ---- salary details --------------------------------------------------------------------------
+
+struct OrderFacts {
+  std::string pihao, kuanhao, cusCode, cusName, kuanMemo, orderDate, dueDate;
+};
+
+struct SalaryRecord {
+  const Row* record = nullptr;
+  const OrderFacts* order = nullptr;
+  long long pieces = 0, pay = 0;  // pay in units
+};
+
+struct SalarySearch {
+  std::vector<Row> records;
+  std::map<std::string, OrderFacts> orders;
+  std::vector<SalaryRecord> rows;  // merged or not
+  std::vector<std::string> statistics;
+  bool merged = false;
+  bool paged = false;                     // rows holds only the asked page
+  std::map<std::string, long long> sums;  // of a paged search: the statistics over every record
+};
+
+bool IsSalaryWeight(const std::string& field) { return field == "fReceiptWeight" || field == "fWasteYarnWeight"; }
+
+// The totals of the statistics fields over every record of the query, summed by the store: the
+// pay (each record's pieces times its rate) and the weights in units, the others whole.
+std::map<std::string, long long> SalarySums(RecordStore& store, const RecordQuery& query,
+                                            const std::vector<std::string>& statistics) {
+  const Family& family = store.GetFamily();
+  std::vector<RecordStore::GroupSum> sums;
+  std::vector<std::string> names;
+  for (const std::string& field : statistics) {
+    const bool pay = field == "fZongGongJia";
+    const FieldDef* def = family.Find(pay ? "nReceiptNum" : field);
+    if (!def) continue;
+    sums.push_back({def, pay ? family.Find("fUnitGongJia") : nullptr, 4});
+    names.push_back(field);
+  }
+  std::map<std::string, long long> out;
+  if (sums.empty()) return out;
+  rapidjson::Document groups;
+  const std::string text = store.GroupTotals(query, {}, sums);
+  groups.Parse(text.c_str(), text.size());
+  if (!groups.IsArray() || groups.Empty()) return out;
+  const rapidjson::Value& only = groups[0];
+  for (size_t i = 0; i < names.size(); ++i) {
+    const auto value = only.FindMember(("s" + std::to_string(i)).c_str());
+    const double total = value != only.MemberEnd() && value->value.IsNumber() ? value->value.GetDouble() : 0;
+    out[names[i]] = names[i] == "fZongGongJia" || IsSalaryWeight(names[i]) ? Units(total) : std::llround(total);
+  }
+  return out;
+}
+
+// sDateStart/sDateEnd on the day of dRecordTime, sUserID (empty: every worker), nMerge 1: one
+// row per order, process, worker, batch and style. The body's maps: nRecordType (in either map)
+// and the record's stored fields; sortMap on a record field.
+// With `page` (from 1) only that page's rows (or groups) are read, the totals summed by the store;
+// with `countOnly` no row is read.
+SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0, long long* countOnly = nullptr) {
+  SalarySearch search;
+  Stores stores = StoresOf(c);
+  RecordStore& store = stores.Of("trans_record");
+  const Family& family = store.GetFamily();
+  RecordQuery query;
+  AddDayBounds(family, "dRecordTime", ParamText(c, "sDateStart"), ParamText(c, "sDateEnd"), query);
+  const std::string user = Trim(ParamText(c, "sUserID"));
+  if (!user.empty()) AddCondition(query, MakeCondition(family, "cUserID", user, false));
+  search.merged = ParamIntOr(c, "nMerge", 0) == 1;
+  const rapidjson::Value& body = c.Json(true);
+  if (!body.IsNull()) {
+    if (!body.IsObject()) throw RequestError("请求体必须是对象");
+    rapidjson::Document maps = MapsOf(body);
+    // The record type arrives as a text in the fuzzy map; it is matched whole.
+    for (const char* map : {"fuzzymatchMap", "exactMatchMap"}) {
+      auto found = maps.FindMember(map);
+      if (found == maps.MemberEnd()) continue;
+      for (auto it = found->value.MemberBegin(); it != found->value.MemberEnd();) {
+        if (AsciiIEquals(it->name.GetString(), "nRecordType")) {
+          const auto text =
+              it->value.IsString() ? std::optional<std::string>(it->value.GetString()) : ScalarText(it->value);
+          if (!text || (Trim(*text) != "0" && Trim(*text) != "1")) throw RequestError("nRecordType 应为 0 或 1");
+          AddCondition(query, MakeCondition(family, "nRecordType", Trim(*text), false));
+          it = found->value.EraseMember(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    if (auto stats = maps.FindMember("statisticsMap"); stats != maps.MemberEnd()) {
+      for (auto it = stats->value.MemberBegin(); it != stats->value.MemberEnd(); ++it)
+        search.statistics.emplace_back(it->name.GetString());
+      maps.EraseMember(stats);
+    }
+    ReadListBody(maps, family, query);
+  }
+  if (!query.sortField) query.sortField = family.Find("dRecordTime");
+  // Merged: the store groups the records by order, process and worker (the order gives the batch
+  // and the style), the groups in the order of their first records.
+  const std::vector<RecordStore::GroupKey> keys = {
+      {family.Find("cWeaveOrder")}, {family.Find("cProName")}, {family.Find("cUserID")}};
+  if (countOnly) {
+    *countOnly = search.merged ? static_cast<long long>(store.GroupFirsts(query, keys).size()) : store.Count(query);
+    return search;
+  }
+  if (page > 0) {
+    search.sums = SalarySums(store, query, search.statistics);
+    query.limit = size;
+    query.offset = (page - 1) * size;
+    search.paged = true;
+  }
+  if (search.merged && search.paged) {
+    const std::vector<RecordStore::GroupSum> sums = {{family.Find("nReceiptNum"), nullptr, 0},
+                                                     {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 4}};
+    rapidjson::Document groups;
+    const std::string text = store.GroupTotals(query, keys, sums);
+    groups.Parse(text.c_str(), text.size());
+    if (groups.IsArray()) {
+      for (const rapidjson::Value& group : groups.GetArray()) {
+        Row row;
+        row.doc.SetObject();
+        auto& a = row.doc.GetAllocator();
+        for (const auto& [key, name] : {std::pair{"g0", "cWeaveOrder"}, {"g1", "cProName"}, {"g2", "cUserID"}}) {
+          const auto value = group.FindMember(key);
+          const std::string held =
+              value != group.MemberEnd() ? ScalarText(value->value).value_or(std::string()) : std::string();
+          row.doc.AddMember(rapidjson::StringRef(name), rapidjson::Value(held.c_str(), a), a);
+        }
+        const auto total = [&](const char* key) {
+          const auto value = group.FindMember(key);
+          return value != group.MemberEnd() && value->value.IsNumber() ? value->value.GetDouble() : 0.0;
+        };
+        row.doc.AddMember("nReceiptNum", static_cast<int64_t>(std::llround(total("s0"))), a);
+        row.doc.AddMember("pay", static_cast<int64_t>(Units(total("s1"))), a);
+        search.records.push_back(std::move(row));
+      }
+    }
+  } else {
+    search.records = Stores::Parse(store.Select(query));
+  }
+  std::set<std::string> codes;
+  for (const Row& record : search.records)
+    if (const std::string code = record.Text("cWeaveOrder"); !code.empty()) codes.insert(code);
+  const auto keep = [&](const Row& o) {
+    search.orders[o.Text("cWeaveOrder")] = {o.Text("cPihao"),      o.Text("cKuanhao"),  o.Text("cCusCode"),
+                                            o.Text("cCusName"),    o.Text("cKuanMemo"), o.Text("dOrderDate"),
+                                            o.Text("dJiaohuoDate")};
+  };
+  // Few orders are asked one by one, many in one reading of every order.
+  constexpr size_t kOrdersOneByOne = 32;
+  if (codes.size() <= kOrdersOneByOne) {
+    for (const std::string& code : codes)
+      if (const auto orders = stores.Rows("order", {{"cWeaveOrder", code}}); !orders.empty()) keep(orders.front());
+  } else {
+    for (const Row& o : stores.Rows("order", {}))
+      if (codes.count(o.Text("cWeaveOrder")) && !search.orders.count(o.Text("cWeaveOrder"))) keep(o);
+  }
+  static const OrderFacts kNoOrder;
+  std::map<std::tuple<std::string, std::string, std::string, std::string, std::string>, size_t> groups;
+  for (const Row& record : search.records) {
+    const auto found = search.orders.find(record.Text("cWeaveOrder"));
+    const OrderFacts* order = found != search.orders.end() ? &found->second : &kNoOrder;
+    const long long pieces = record.Int("nReceiptNum");
+    const long long pay = pieces * Units(record.Real("fUnitGongJia"));
+    if (search.merged && search.paged) {
+      search.rows.push_back({&record, order, pieces, record.Int("pay")});
+      continue;
+    }
+    if (!search.merged) {
+      search.rows.push_back({&record, order, pieces, pay});
+      continue;
+    }
+    const auto key = std::make_tuple(record.Text("cWeaveOrder"), record.Text("cProName"), record.Text("cUserID"),
+                                     order->pihao, order->kuanhao);
+    const auto [it, added] = groups.emplace(key, search.rows.size());
+    if (added) search.rows.push_back({&record, order, 0, 0});
+    search.rows[it->second].pieces += pieces;
+    search.rows[it->second].pay += pay;
+  }
+  return search;
+}
+
+Reply SalaryDetailsCount(Context& c) {
+  long long count = -1;
+  const SalarySearch search = ReadSalarySearch(c, 0, 0, &count);
+  return MakeSuccessRaw(std::to_string(count >= 0 ? count : static_cast<long long>(search.rows.size())));
+}
+
+// The page (nPage from 1, nSize rows); data2 the totals of the statisticsMap fields over every
+// row of every page, money and weights as texts with their places.
+Reply SalaryDetailsRecords(Context& c) {
+  const long long page = std::max<long long>(1, ParamIntOr(c, "nPage", 1));
+  const long long size = std::clamp<long long>(ParamIntOr(c, "nSize", 50), 1, 10000);
+  const SalarySearch search = ReadSalarySearch(c, page, size);
+  const std::map<std::string, std::string> names = [&] {
+    Stores stores = StoresOf(c);
+    return UserNames(stores);
+  }();
+  rapidjson::Document out(rapidjson::kArrayType);
+  const size_t first = search.paged ? 0 : static_cast<size_t>((page - 1) * size);
+  for (size_t i = first; i < search.rows.size() && i < first + static_cast<size_t>(size); ++i) {
+    const SalaryRecord& row = search.rows[i];
+    const Row& r = *row.record;
+    rapidjson::Value item(rapidjson::kObjectType);
+    const auto name = names.find(r.Text("cUserID"));
+    SetText(item, "cWeaveOrder", r.Text("cWeaveOrder"), out);
+    SetText(item, "cProName", r.Text("cProName"), out);
+    SetText(item, "cUserID", r.Text("cUserID"), out);
+    SetText(item, "cUserName", name != names.end() ? name->second : r.Text("cUserID"), out);
+    SetInt(item, "nReceiptNum", row.pieces, out);
+    SetText(item, "cKuanhao", row.order->kuanhao, out);
+    SetText(item, "cPihao", row.order->pihao, out);
+    SetNumber(item, "fZongGongJia", CentsOf(row.pay), out);
+    if (!search.merged) {
+      SetInt(item, "ID", r.id, out);
+      for (const char* field : {"fReceiptWeight", "fWasteYarnWeight", "fUnitGongJia", "fUnitWeightReal"})
+        SetNumber(item, field, r.Real(field), out);
+      for (const char* field :
+           {"cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo", "cMatchClrCylinder",
+            "cBarCode",     "cChiMa",       "cJihao",           "dRecordTime",   "cDeviceType",   "cTransMemo",
+            "cMaker",       "cUserDefine1", "cUserDefine2",     "cUserDefine3",  "cUserDefine4",  "cUserDefine5",
+            "cUserDefine6", "cUserDefine7", "cUserDefine8",     "cUserDefine9",  "cUserDefine10"})
+        SetText(item, field, r.Text(field), out);
+      SetInt(item, "nRecordType", r.Int("nRecordType"), out);
+      SetText(item, "dRecordDate", DayOf(r.Text("dRecordTime")), out);
+      SetText(item, "cCusCode", row.order->cusCode, out);
+      SetText(item, "cCusName", row.order->cusName, out);
+      SetText(item, "cKuanMemo", row.order->kuanMemo, out);
+      SetText(item, "dOrderDate", row.order->orderDate, out);
+      SetText(item, "dJiaohuoDate", row.order->dueDate, out);
+    }
+    out.PushBack(item, out.GetAllocator());
+  }
+  rapidjson::Document totals(rapidjson::kObjectType);
+  for (const std::string& field : search.statistics) {
+    const bool weight = IsSalaryWeight(field);
+    long long sum = 0;
+    if (search.paged) {
+      const auto found = search.sums.find(field);
+      sum = found != search.sums.end() ? found->second : 0;
+    } else {
+      for (const SalaryRecord& row : search.rows)
+        sum += field == "nReceiptNum"    ? row.pieces
+               : field == "fZongGongJia" ? row.pay
+               : weight                  ? Units(row.record->Real(field.c_str()))
+                                         : row.record->Int(field.c_str());
+    }
+    std::string text = field == "fZongGongJia" ? MoneyText(sum) : std::to_string(sum);
+    if (weight) {
+      char digits[48];
+      const long long whole = sum < 0 ? -sum : sum;
+      std::snprintf(digits, sizeof digits, "%s%lld.%04lld", sum < 0 ? "-" : "", whole / kUnitsPerMoney,
+                    whole % kUnitsPerMoney);
+      text = digits;
+    }
+    SetText(totals, field.c_str(), text, totals);
+  }
+  return MakeSuccess(&out, search.statistics.empty() ? nullptr : &totals);
+}
+
+}  // namespace
+
+void RegisterIncomeReportHandlers(CustomHandlers& handlers) {
+  handlers["incomeSearchCount"] = {IncomeSearchCount, false};
+  handlers["incomeSearchPage"] = {IncomeSearchPage, false};
+  handlers["workerOutputReport"] = {WorkerOutputReport, false};
+  handlers["salaryDetailsCount"] = {SalaryDetailsCount, false};
+  handlers["salaryDetailsRecords"] = {SalaryDetailsRecords, false};
+}
+
+}  // namespace loomserve
