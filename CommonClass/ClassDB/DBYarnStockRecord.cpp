@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DBRequests.h"
 #include "DBYarnMgnRecord.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
@@ -198,4 +199,8 @@ BOOL CDBYarnStockRecordsList::FillStockWeights(YarnStockWeightMap& weights) {
     }
   }
   return TRUE;
+}
+
+std::unique_ptr<CStandardResult> CDBYarnStockRecordData::RequestStockWarnReport() {
+  return DBRequestResult(u"/order/report/yarn/stock/warn", CString());
 }
