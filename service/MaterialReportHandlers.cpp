@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -257,6 +258,13 @@ Reply MaterialPreparation(Context& c) {
   return MakeSuccess(&out);
 }
 
+// A report figure in ten-thousandths of a kg: never refused, as a setting or a sum of any size
+// must not stop the report; what is no number or not above 0 counts as 0, beyond 10^10 kg as that.
+long long WarnUnits(double kg) {
+  if (!std::isfinite(kg) || kg <= 0) return 0;
+  return std::llround(std::min(kg, 1e10) * 10000.0);
+}
+
 // GET: per colour number its stock, the need of the orders neither finished nor void and the yarn
 // used of it (by the setting 纱线用量计算类型); listed in colour-number order are the colours the
 // warning weight warns of (stock at or below 生产库存预警重量 when that is above 0) and, with
@@ -264,7 +272,7 @@ Reply MaterialPreparation(Context& c) {
 Reply YarnStockWarn(Context& c) {
   Stores stores = StoresOf(c);
   const int type = std::atoi(SettingText(stores, kUsageSetting, "0").c_str()) != 0 ? 1 : 0;
-  const long long limit = YarnUnits(std::atof(SettingText(stores, kWarningSetting, "0").c_str()));
+  const long long limit = WarnUnits(std::atof(SettingText(stores, kWarningSetting, "0").c_str()));
   const bool shortListed = std::atoi(SettingText(stores, kShortSetting, "1").c_str()) != 0;
   std::map<std::string, ColourMaster> master;
   const std::vector<Need> needs = OrderNeeds(stores, {}, type, master);
@@ -293,7 +301,7 @@ Reply YarnStockWarn(Context& c) {
   for (const auto& [name, colour] : colours) {
     if (name.empty()) continue;
     const bool warned = limit > 0 && colour.kept && colour.stock <= limit;
-    const long long open = std::max(0LL, YarnUnits(colour.all) - YarnUnits(colour.used));
+    const long long open = std::max(0LL, WarnUnits(colour.all) - WarnUnits(colour.used));
     if (!warned && !(shortListed && colour.stock < open)) continue;
     rapidjson::Value row(rapidjson::kObjectType);
     SetText(row, "cColorName", name, alloc);

@@ -178,7 +178,8 @@ TEST_F(MaterialReportRoutesTest, TheWarningListsLowStockAndColoursTheOrdersOutru
       {"2.5", "0", "0", {"C2"}},        // at or below the warning weight (C3 keeps no stock)
       {"2.5", "1", "1", {"C2", "C3"}},  // both; C1 issued 3 of 10 leaves 7 open, not more than its stock
       {"0", "0", "0", {}},
-      {"abc", "", "0", {"C1", "C3"}},  // an unset flag counts as 1; a weight that is no number as 0
+      {"100000", "0", "0", {"C1", "C2"}},  // every colour keeping stock
+      {"abc", "", "0", {"C1", "C3"}},      // an unset flag counts as 1; a weight that is no number as 0
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.limit) + "/" + c.shortFlag + "/" + c.usage);

@@ -1,0 +1,140 @@
+// 物料准备 for ticked orders and 生产库存预警 against loomserve: the seed order JG20260001 needs
+// C01, C02 and C03 (S 10, M 20, L 30 pieces); the colour master holds their prices and places.
+#include <QTest>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "DlgBCGGrid.h"
+#include "DlgMaterialPreparation.h"
+#include "DlgMaterialPreparationWnd.h"
+#include "DlgYarnStockWarn.h"
+#include "PageE2eTest.h"
+#include "Screenshot.h"
+#include "WaitUntil.h"
+
+namespace {
+
+constexpr char16_t kSeedOrder[] = u"JG20260001";
+
+class MaterialPreparationE2eTest : public PageE2eTest {
+ protected:
+  MaterialPreparationE2eTest() : PageE2eTest({.screen = "loom_material_prep_screen"}) {}
+
+  void SetUp() override {
+    PageE2eTest::SetUp();
+    ASSERT_TRUE(OpenFrame());
+  }
+
+  static CString Cell(CDlgBCGGrid& grid, int row, const char16_t* field) {
+    CString text;
+    grid.GetCellText(text, row, field);
+    return text;
+  }
+  // The row id of the first row of that colour number, -1 when none.
+  static int RowOf(CDlgBCGGrid& grid, const char16_t* colour, const char16_t* field = u"MainColor") {
+    for (int row = 0; row < grid.GetDataRowCount(); ++row)
+      if (Cell(grid, row, field) == CString(colour)) return row;
+    return -1;
+  }
+  static void Tick(CWnd& page, UINT id, bool on) {
+    page.CheckDlgButton(static_cast<int>(id), on ? BST_CHECKED : BST_UNCHECKED);
+    page.SendMessage(WM_COMMAND, id, 0);
+  }
+  static double Number(const CString& text) { return _wtof(text); }
+};
+
+TEST_F(MaterialPreparationE2eTest, TheTickedOrdersNeedsMergeAndTheActualPurchaseIsBooked) {
+  CDlgMaterialPreparationWnd window(nullptr);
+  window.m_vecOrders = {kSeedOrder};
+  bool checked = false;
+  m_responder.AnswerDialog(u"CDlgMaterialPreparationWnd", IDOK, [&](CWnd& dialog) {
+    CDlgMaterialPreparation* page = dynamic_cast<CDlgMaterialPreparationWnd&>(dialog).GetPage();
+    if (!page) return IDOK;
+    CDlgBCGGrid& grid = *page->GetGridPanel();
+    Tick(*page, IDC_MATPREP_SHOW_NO_NEED, true);
+    const int navy = RowOf(grid, u"C01");
+    EXPECT_GE(navy, 0);
+    if (navy < 0) return IDOK;
+    EXPECT_EQ(Cell(grid, navy, u"CODE"), CString(kSeedOrder));
+    EXPECT_EQ(Cell(grid, navy, u"ColorName"), CString(u"藏青"));
+    EXPECT_EQ(Cell(grid, navy, u"TotalNum"), CString(u"14.9950"));  // 10 x 0.2205 + 20 x 0.2426 + 30 x 0.2646
+    EXPECT_EQ(Cell(grid, navy, u"YarnPrice"), CString(u"85.00"));
+    EXPECT_EQ(Cell(grid, navy, u"CLR_LOCATION"), CString(u"A-01"));
+    for (int row = 0; row < grid.GetDataRowCount(); ++row) {
+      const double open = Number(Cell(grid, row, u"UseNum")), stock = Number(Cell(grid, row, u"KuCunNum"));
+      EXPECT_NEAR(Number(Cell(grid, row, u"NeedBuyNum")), open > stock ? open - stock : 0, 1e-4);
+    }
+    loom::ui::testing::SaveScreenshot(dialog, "material_preparation");
+
+    // 合并同色号: one row per colour number, no order.
+    const int rowsApart = grid.GetDataRowCount();
+    Tick(*page, IDC_MATPREP_MERGE, true);
+    EXPECT_LE(grid.GetDataRowCount(), rowsApart);
+    EXPECT_EQ(Cell(grid, RowOf(grid, u"C01"), u"CODE"), CString());
+    EXPECT_EQ(Cell(grid, RowOf(grid, u"C01"), u"TotalNum"), CString(u"14.9950"));
+    loom::ui::testing::SaveScreenshot(dialog, "material_preparation_merged");
+    Tick(*page, IDC_MATPREP_MERGE, false);
+    EXPECT_EQ(grid.GetDataRowCount(), rowsApart);
+
+    // 入库 without an actual purchase: nothing to book.
+    m_responder.AnswerMessageBox(IDYES);
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
+    EXPECT_EQ(LastTip(), CString(u"没有数据要入库！"));
+
+    // 采购全部 copies each row's quantity to buy; an actual purchase of 2.5 kg is booked as a
+    // stock-in of the row's dye lot and cleared.
+    grid.SetCellText(u"9", navy, u"REAL_CG");
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_BUY_ALL, 0);
+    EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), Cell(grid, navy, u"NeedBuyNum"));
+    const double stockBefore = Number(Cell(grid, navy, u"KuCunNum"));
+    grid.SetCellText(u"2.5", navy, u"REAL_CG");
+    m_responder.AnswerMessageBox(IDYES);
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
+    EXPECT_EQ(LastTip(), CString(u"物料入库成功！"));
+    EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), CString());
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_QUERY, 0);
+    EXPECT_NEAR(Number(Cell(grid, RowOf(grid, u"C01"), u"KuCunNum")), stockBefore + 2.5, 1e-4);
+    checked = true;
+    return IDOK;
+  });
+  EXPECT_EQ(window.DoModal(), IDOK);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(MaterialPreparationE2eTest, TheStockWarningListsTheColoursAndKeepsItsSettings) {
+  bool checked = false;
+  m_responder.AnswerDialog(u"CDlgYarnStockWarn", IDOK, [&](CWnd& dialog) {
+    auto& warn = dynamic_cast<CDlgYarnStockWarn&>(dialog);
+    CDlgBCGGrid& grid = *warn.GetGridPanel();
+    for (int row = 0; row < grid.GetDataRowCount(); ++row) {
+      const double usage = Number(Cell(grid, row, u"fYarnUsage"));
+      const double stock = Number(Cell(grid, row, u"fStockWeight"));
+      EXPECT_NEAR(Number(Cell(grid, row, u"fExpectYarnStock")), usage - stock, 1e-4);
+    }
+    // A warning weight above every stock lists every colour with stock.
+    const int before = grid.GetDataRowCount();
+    warn.SetDlgItemText(IDC_WARN_WEIGHT, u"100000");
+    warn.SendMessage(WM_COMMAND, IDC_WARN_REQUERY, 0);
+    EXPECT_GE(grid.GetDataRowCount(), before);
+    EXPECT_GE(RowOf(grid, u"C01", u"cColorName"), 0);
+    loom::ui::testing::SaveScreenshot(dialog, "yarn_stock_warn");
+    // By issues: the setting follows the radio group.
+    warn.CheckDlgButton(IDC_WARN_BY_TRANS, BST_UNCHECKED);
+    warn.CheckDlgButton(IDC_WARN_BY_ISSUE, BST_CHECKED);
+    warn.SendMessage(WM_COMMAND, IDC_WARN_BY_ISSUE, 0);
+    EXPECT_EQ(warn.GetUsageKind(), 1);
+    warn.CheckDlgButton(IDC_WARN_BY_ISSUE, BST_UNCHECKED);
+    warn.CheckDlgButton(IDC_WARN_BY_TRANS, BST_CHECKED);
+    warn.SendMessage(WM_COMMAND, IDC_WARN_BY_TRANS, 0);
+    warn.SetDlgItemText(IDC_WARN_WEIGHT, u"0");
+    warn.SendMessage(WM_COMMAND, IDC_WARN_REQUERY, 0);
+    checked = true;
+    return IDOK;
+  });
+  EXPECT_EQ(OpenYarnStockWarn(), IDOK);
+  EXPECT_TRUE(checked);
+}
+
+}  // namespace
