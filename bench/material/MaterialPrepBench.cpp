@@ -1,8 +1,7 @@
 // 物料准备 and 生产库存预警 at size: the rows of 2,000 orders of five colour numbers in two dye lots
 // merged by colour number and made grid rows (target under 100 ms; all 20,000 rows apart under
-// 500 ms), a colour's new total written
-// over 10,000 grid rows (under 20 ms), the warning rows of a 5,000-colour reply (under 50 ms), and
-// on loomserve the preparation report of all 500 open orders and the warning report (under 2 s).
+// 500 ms), a colour's new total written over 10,000 grid rows (under 20 ms), the warning rows of a 5,000-colour reply
+// (under 50 ms), and on loomserve the preparation report of all 500 open orders and the warning report (under 2 s).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -3,8 +3,16 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "FileHelpers.h"
+#include "Golden.h"
+#include "IniFile.h"
+#include "PdfPrinterJournal.h"
+#include "TempFolder.h"
 
 #include "DlgBCGGrid.h"
 #include "DlgMaterialPreparation.h"
@@ -135,6 +143,87 @@ TEST_F(MaterialPreparationE2eTest, TheStockWarningListsTheColoursAndKeepsItsSett
   });
   EXPECT_EQ(OpenYarnStockWarn(), IDOK);
   EXPECT_TRUE(checked);
+}
+
+TEST_F(MaterialPreparationE2eTest, ARefusedOrDeclinedStockInKeepsTheGrid) {
+  CDlgMaterialPreparationWnd window(nullptr);
+  window.m_vecOrders = {kSeedOrder};
+  bool checked = false;
+  m_responder.AnswerDialog(u"CDlgMaterialPreparationWnd", IDOK, [&](CWnd& dialog) {
+    CDlgMaterialPreparation* page = dynamic_cast<CDlgMaterialPreparationWnd&>(dialog).GetPage();
+    if (!page) return IDOK;
+    CDlgBCGGrid& grid = *page->GetGridPanel();
+    Tick(*page, IDC_MATPREP_SHOW_NO_NEED, true);
+    const int navy = RowOf(grid, u"C01");
+    if (navy < 0) return IDOK;
+    const CString stock = Cell(grid, navy, u"KuCunNum");
+    grid.SetCellText(u"1.5", navy, u"REAL_CG");
+    // No: nothing booked, the purchase kept.
+    CloseTips();
+    m_responder.AnswerMessageBox(IDNO);
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
+    EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"是否按实际采购量入库？"));
+    EXPECT_EQ(LastTip(), CString());
+    EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), CString(u"1.5"));
+    // Refused by the service: the red tip, the grid as it was.
+    httpstest::StubServer stub(Server());
+    stub.AnswerAll(R"({"code":"100400","mesg":"拒绝"})");
+    UsePort(stub.Port());
+    m_responder.AnswerMessageBox(IDYES);
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
+    UsePort(Server().Port());
+    EXPECT_EQ(LastTip(), CString(u"物料入库失败！"));
+    EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), CString(u"1.5"));
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_QUERY, 0);
+    EXPECT_EQ(Cell(grid, RowOf(grid, u"C01"), u"KuCunNum"), stock);
+    checked = true;
+    return IDOK;
+  });
+  EXPECT_EQ(window.DoModal(), IDOK);
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(MaterialPreparationE2eTest, PrintingGoesToThePdfPrinterAndAMissingTemplateIsNamed) {
+  TempFolder print;
+  ASSERT_EQ(loom::testing::RegisterPdfPrinter(print), 0);
+  const CString path = CDlgMaterialPreparation::TemplatePath();
+  const std::filesystem::path disk = DiskPath(path);
+  std::filesystem::create_directories(disk.parent_path());
+  std::filesystem::remove(disk);
+  CDlgMaterialPreparationWnd window(nullptr);
+  window.m_vecOrders = {kSeedOrder};
+  bool checked = false;
+  m_responder.AnswerDialog(u"CDlgMaterialPreparationWnd", IDOK, [&](CWnd& dialog) {
+    CDlgMaterialPreparation* page = dynamic_cast<CDlgMaterialPreparationWnd&>(dialog).GetPage();
+    if (!page) return IDOK;
+    Tick(*page, IDC_MATPREP_SHOW_NO_NEED, true);
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_PRINT, 0);
+    EXPECT_EQ(LastTip(), path + u"文件不存在！");
+    EXPECT_TRUE(loom::testing::ReadPrintJobs(print).empty());
+
+    std::filesystem::copy_file(loom::testing::TestDataDir().parent_path().parent_path() / "Loomdesk" / "print" /
+                                   "Rpts" / "物料准备" / "物料准备.repx",
+                               disk, std::filesystem::copy_options::overwrite_existing);
+    WriteIniValue(u"Printer", u"物料准备.repx", u"PDF打印机", path.Left(path.ReverseFind(u'\\')) + u"PrinterInfo.ini");
+    // Nothing checked: every data row.
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_PRINT, 0);
+    const auto jobs = loom::testing::ReadPrintJobs(print);
+    EXPECT_EQ(jobs.size(), 1u);
+    if (jobs.size() == 1) {
+      EXPECT_EQ(jobs[0].first, "主表:" + std::to_string(page->GetGridPanel()->GetDataRowCount()));
+      EXPECT_EQ(jobs[0].second, "成功");
+    }
+    checked = true;
+    return IDOK;
+  });
+  EXPECT_EQ(window.DoModal(), IDOK);
+  EXPECT_TRUE(checked);
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& entry : std::filesystem::directory_iterator(print.Disk("out"))) pdfs.push_back(entry.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  const std::string picture = loom::ui::testing::ScreenshotDir() + "/material_preparation_print";
+  std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
+  EXPECT_EQ(std::system(("pdftoppm -png -r 100 -singlefile '" + pdfs[0].string() + "' '" + picture + "'").c_str()), 0);
 }
 
 }  // namespace
