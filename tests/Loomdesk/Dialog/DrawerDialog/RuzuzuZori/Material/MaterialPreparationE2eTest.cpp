@@ -17,6 +17,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgMaterialPreparation.h"
 #include "DlgMaterialPreparationWnd.h"
+#include "DBGlobalSet.h"
 #include "DlgYarnStockWarn.h"
 #include "PageE2eTest.h"
 #include "Screenshot.h"
@@ -224,6 +225,76 @@ TEST_F(MaterialPreparationE2eTest, PrintingGoesToThePdfPrinterAndAMissingTemplat
   const std::string picture = loom::ui::testing::ScreenshotDir() + "/material_preparation_print";
   std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
   EXPECT_EQ(std::system(("pdftoppm -png -r 100 -singlefile '" + pdfs[0].string() + "' '" + picture + "'").c_str()), 0);
+}
+
+TEST_F(MaterialPreparationE2eTest, TheWarningReadsAndWritesItsThreeSettings) {
+  const CString factory = theApp().g_factoryCode;
+  auto store = [&](const char16_t* name, const char16_t* value) {
+    ASSERT_TRUE(CDBGlobalSetData::RequestUpdate(name, factory, value, CString()));
+  };
+  const struct {
+    const char16_t *weight, *usage, *shortFlag;
+    const char* shown;
+    bool byIssue, ticked;
+  } cases[] = {
+      {u"abc", u"2", u"", "0.0000", true, true},  // no number; kind 2 is by issues; no flag is ticked
+      {u"12.5", u"x", u"0", "12.5000", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    store(kWarnWeightSetting, c.weight);
+    store(kWarnUsageSetting, c.usage);
+    store(kWarnOrderShortSetting, c.shortFlag);
+    bool seen = false;
+    m_responder.AnswerDialog(u"CDlgYarnStockWarn", IDOK, [&](CWnd& dialog) {
+      CString text;
+      dialog.GetDlgItemText(IDC_WARN_WEIGHT, text);
+      EXPECT_EQ(text.ToUtf8(), c.shown);
+      EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_WARN_BY_ISSUE) == BST_CHECKED, c.byIssue);
+      EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_WARN_BY_TRANS) == BST_CHECKED, !c.byIssue);
+      EXPECT_EQ(dialog.IsDlgButtonChecked(IDC_WARN_ORDER_SHORT) == BST_CHECKED, c.ticked);
+      seen = true;
+      return IDOK;
+    });
+    OpenYarnStockWarn();
+    EXPECT_TRUE(seen);
+  }
+
+  bool acted = false;
+  m_responder.AnswerDialog(u"CDlgYarnStockWarn", IDCANCEL, [&](CWnd& dialog) {
+    auto& warn = dynamic_cast<CDlgYarnStockWarn&>(dialog);
+    // Enter with an empty weight stores 0.
+    CWnd* edit = warn.GetDlgItem(IDC_WARN_WEIGHT);
+    warn.SetDlgItemText(IDC_WARN_WEIGHT, u"");
+    MSG enter{};
+    enter.hwnd = edit->GetSafeHwnd();
+    enter.message = WM_KEYDOWN;
+    enter.wParam = VK_RETURN;
+    warn.PreTranslateMessage(&enter);
+    EXPECT_EQ(CDBGlobalSetData::RequestValue(kWarnWeightSetting), CString(u"0"));
+    // 重新查询 stores the typed text.
+    warn.SetDlgItemText(IDC_WARN_WEIGHT, u"7.5");
+    warn.SendMessage(WM_COMMAND, IDC_WARN_REQUERY, 0);
+    EXPECT_EQ(CDBGlobalSetData::RequestValue(kWarnWeightSetting), CString(u"7.5"));
+    // The radio group and the box write their settings.
+    warn.CheckDlgButton(IDC_WARN_BY_TRANS, BST_UNCHECKED);
+    warn.CheckDlgButton(IDC_WARN_BY_ISSUE, BST_CHECKED);
+    warn.SendMessage(WM_COMMAND, IDC_WARN_BY_ISSUE, 0);
+    EXPECT_EQ(CDBGlobalSetData::RequestValue(kWarnUsageSetting), CString(u"1"));
+    warn.CheckDlgButton(IDC_WARN_ORDER_SHORT, BST_CHECKED);
+    warn.SendMessage(WM_COMMAND, IDC_WARN_ORDER_SHORT, 0);
+    EXPECT_EQ(CDBGlobalSetData::RequestValue(kWarnOrderShortSetting), CString(u"1"));
+    // Closing stores the weight.
+    warn.SetDlgItemText(IDC_WARN_WEIGHT, u"3.25");
+    warn.SendMessage(WM_CLOSE);
+    EXPECT_EQ(CDBGlobalSetData::RequestValue(kWarnWeightSetting), CString(u"3.25"));
+    acted = true;
+    return IDCANCEL;
+  });
+  OpenYarnStockWarn();
+  EXPECT_TRUE(acted);
+  store(kWarnWeightSetting, u"0");
+  store(kWarnUsageSetting, u"0");
 }
 
 }  // namespace
