@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,48 @@ TEST_F(MaterialPreparationE2eTest, TheWarningReadsAndWritesItsThreeSettings) {
   EXPECT_TRUE(acted);
   store(kWarnWeightSetting, u"0");
   store(kWarnUsageSetting, u"0");
+}
+
+TEST_F(MaterialPreparationE2eTest, NoOrdersListsEveryOpenOrderAndTheRadioWritesTheUsageSetting) {
+  CDlgMaterialPreparationWnd window(nullptr);
+  bool checked = false;
+  m_responder.AnswerDialog(u"CDlgMaterialPreparationWnd", IDOK, [&](CWnd& dialog) {
+    CDlgMaterialPreparation* page = dynamic_cast<CDlgMaterialPreparationWnd&>(dialog).GetPage();
+    if (!page) return IDOK;
+    EXPECT_EQ(page->IsDlgButtonChecked(IDC_MATPREP_ALL_ORDERS), BST_CHECKED);
+    Tick(*page, IDC_MATPREP_SHOW_NO_NEED, true);
+    std::set<CString> orders;
+    for (const MaterialPrepRow& row : page->Rows()) orders.insert(row.cWeaveOrder);
+    EXPECT_GT(orders.size(), 1u);
+    EXPECT_TRUE(orders.count(kSeedOrder));
+    // 按领纱退回计算: reloaded by issues and stored; back to 按编织收发计算.
+    page->CheckDlgButton(IDC_MATPREP_BY_TRANS, BST_UNCHECKED);
+    page->CheckDlgButton(IDC_MATPREP_BY_ISSUE, BST_CHECKED);
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_BY_ISSUE, 0);
+    EXPECT_EQ(page->GetCalcType(), 1);
+    EXPECT_EQ(CDBGlobalSetData::RequestValue(kYarnUsageSetting), CString(u"1"));
+    page->CheckDlgButton(IDC_MATPREP_BY_ISSUE, BST_UNCHECKED);
+    page->CheckDlgButton(IDC_MATPREP_BY_TRANS, BST_CHECKED);
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_BY_TRANS, 0);
+    EXPECT_EQ(page->GetCalcType(), 0);
+    EXPECT_EQ(CDBGlobalSetData::RequestValue(kYarnUsageSetting), CString(u"0"));
+    checked = true;
+    return IDOK;
+  });
+  EXPECT_EQ(window.DoModal(), IDOK);
+  EXPECT_TRUE(checked);
+
+  // Orders given: the box unticked whatever was remembered.
+  CDlgMaterialPreparationWnd named(nullptr);
+  named.m_vecOrders = {kSeedOrder};
+  bool unticked = false;
+  m_responder.AnswerDialog(u"CDlgMaterialPreparationWnd", IDOK, [&](CWnd& dialog) {
+    CDlgMaterialPreparation* page = dynamic_cast<CDlgMaterialPreparationWnd&>(dialog).GetPage();
+    unticked = page && page->IsDlgButtonChecked(IDC_MATPREP_ALL_ORDERS) == BST_UNCHECKED;
+    return IDOK;
+  });
+  EXPECT_EQ(named.DoModal(), IDOK);
+  EXPECT_TRUE(unticked);
 }
 
 }  // namespace
