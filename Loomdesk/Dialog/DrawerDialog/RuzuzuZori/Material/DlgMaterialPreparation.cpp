@@ -221,9 +221,9 @@ void CDlgMaterialPreparation::Reload() {
 void CDlgMaterialPreparation::LoadRows(int calcType) {
   m_rows.clear();
   if (m_mode == 2) {
-    std::vector<MaterialPrepRow> rows;
-    RowsForOrderEntry(rows);
-    FillGrid(rows);
+    // Kept as the other modes keep theirs: unticking 合并同色号 shows them again.
+    RowsForOrderEntry(m_rows);
+    FillGrid(m_rows);
     return;
   }
   if (m_mode == 1 && m_orderNos.empty()) return;

@@ -15,10 +15,10 @@
 #include "PdfPrinterJournal.h"
 #include "TempFolder.h"
 
+#include "DBGlobalSet.h"
 #include "DlgBCGGrid.h"
 #include "DlgMaterialPreparation.h"
 #include "DlgMaterialPreparationWnd.h"
-#include "DBGlobalSet.h"
 #include "DlgYarnStockWarn.h"
 #include "PageE2eTest.h"
 #include "Screenshot.h"
@@ -338,6 +338,38 @@ TEST_F(MaterialPreparationE2eTest, NoOrdersListsEveryOpenOrderAndTheRadioWritesT
   });
   EXPECT_EQ(named.DoModal(), IDOK);
   EXPECT_TRUE(unticked);
+}
+
+TEST_F(MaterialPreparationE2eTest, TheOrderEntrysPanelAddsColoursWithoutRecordsAndTakesNewTotals) {
+  const std::vector<MaterialColourKey> four = {
+      {u"C01", u"藏青", u""}, {u"C02", u"米白", u""}, {u"C03", u"酒红", u""}, {u"C04", u"驼色", u""}};
+  const struct {
+    CString order;
+    size_t keys;
+    std::vector<std::string> colours;
+  } cases[] = {
+      {kSeedOrder, 4, {"C01", "C02", "C03", "C04"}},  // three with records, one with stock and price only
+      {kSeedOrder, 3, {"C01", "C02", "C03"}},         // as many records as colours: nothing added
+      {CString(), 2, {"C01", "C02"}},                 // a new order: the colour list
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    CDlgMaterialPreparation page(nullptr);
+    ASSERT_TRUE(page.CreatePanel(m_frame.get(), c.order, {four.begin(), four.begin() + c.keys}));
+    EXPECT_EQ(page.m_mode, 2);
+    std::vector<std::string> colours;
+    for (const MaterialPrepRow& row : page.Rows()) colours.push_back(row.cColorName.ToUtf8());
+    EXPECT_EQ(colours, c.colours);
+    CDlgBCGGrid& grid = *page.GetGridPanel();
+    const int navy = RowOf(grid, u"C01");
+    ASSERT_GE(navy, 0);
+    EXPECT_EQ(Cell(grid, navy, u"YarnPrice"), CString(u"85.00"));
+    page.UpdateColorRow(u"C01", u"藏青", u"", 30.123456);
+    EXPECT_EQ(Cell(grid, navy, u"TotalNum"), CString(u"30.1235"));
+    page.UpdateColorRow(u"C09", u"无", u"", 1);  // no such colour: nothing
+    EXPECT_EQ(grid.GetDataRowCount(), static_cast<int>(c.colours.size()));
+    page.DestroyWindow();
+  }
 }
 
 }  // namespace
