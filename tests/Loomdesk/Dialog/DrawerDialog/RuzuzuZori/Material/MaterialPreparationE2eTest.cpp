@@ -53,6 +53,15 @@ class MaterialPreparationE2eTest : public PageE2eTest {
     page.SendMessage(WM_COMMAND, id, 0);
   }
   static double Number(const CString& text) { return _wtof(text); }
+  // Types the text into the cell and tells the page, as the grid does after an edit.
+  static void Edit(CDlgMaterialPreparation& page, int row, const char16_t* field, const CString& text) {
+    CDlgBCGGrid& grid = *page.GetGridPanel();
+    grid.SetCellText(text, row, field);
+    BCGPGRID_ITEM_INFO info;
+    info.nRow = row;
+    grid.GetFieldColumn(info.nCol, field);
+    page.SendMessage(UM_GRID_ITEM_CHANGED, 0, reinterpret_cast<LPARAM>(&info));
+  }
 };
 
 TEST_F(MaterialPreparationE2eTest, TheTickedOrdersNeedsMergeAndTheActualPurchaseIsBooked) {
@@ -370,6 +379,58 @@ TEST_F(MaterialPreparationE2eTest, TheOrderEntrysPanelAddsColoursWithoutRecordsA
     EXPECT_EQ(grid.GetDataRowCount(), static_cast<int>(c.colours.size()));
     page.DestroyWindow();
   }
+}
+
+TEST_F(MaterialPreparationE2eTest, EditedPricesAreSavedInEditOrderAndARefusedOneStaysPending) {
+  CDlgMaterialPreparationWnd window(nullptr);
+  window.m_vecOrders = {kSeedOrder};
+  bool checked = false;
+  m_responder.AnswerDialog(u"CDlgMaterialPreparationWnd", IDOK, [&](CWnd& dialog) {
+    CDlgMaterialPreparation* page = dynamic_cast<CDlgMaterialPreparationWnd&>(dialog).GetPage();
+    if (!page) return IDOK;
+    CDlgBCGGrid& grid = *page->GetGridPanel();
+    Tick(*page, IDC_MATPREP_SHOW_NO_NEED, true);
+    const int navy = RowOf(grid, u"C01"), white = RowOf(grid, u"C02");
+    if (navy < 0 || white < 0) return IDOK;
+    // No actual purchase: the purchase price 0.00.
+    Edit(*page, navy, u"YarnPrice", u"86");
+    EXPECT_EQ(Cell(grid, navy, u"BuyPrice"), CString(u"0.00"));
+    Edit(*page, navy, u"REAL_CG", u"2");
+    EXPECT_EQ(Cell(grid, navy, u"BuyPrice"), CString(u"172.00"));
+    Edit(*page, navy, u"YarnPrice", u"87.5");  // the later edit wins
+    EXPECT_EQ(page->PendingPrices().GetCount(), 2);
+    // Refused: named in red, all kept pending.
+    Edit(*page, white, u"YarnPrice", u"61");
+    {
+      httpstest::StubServer stub(Server());
+      stub.AnswerAll(R"({"code":"100400","mesg":"拒绝"})");
+      UsePort(stub.Port());
+      page->SavePendingPrices();
+      UsePort(Server().Port());
+    }
+    EXPECT_EQ(LastTip(), CString(u"纱线单价保存失败：C01,C02"));
+    EXPECT_EQ(page->PendingPrices().GetCount(), 3);
+    // Closing the window saves them.
+    dialog.SendMessage(WM_CLOSE);
+    EXPECT_EQ(LastTip(), CString(u"纱线单价保存成功"));
+    EXPECT_EQ(page->PendingPrices().GetCount(), 0);
+    checked = true;
+    return IDOK;
+  });
+  window.DoModal();
+  EXPECT_TRUE(checked);
+  CDBColorInfoDataList colours;
+  ASSERT_TRUE(colours.RequestList2(1));
+  double navyPrice = 0, whitePrice = 0;
+  for (int i = 0; i < colours.GetCount(); ++i) {
+    if (colours.GetAtIndex(i)->cColorName == u"C01") navyPrice = colours.GetAtIndex(i)->fUnitPrice;
+    if (colours.GetAtIndex(i)->cColorName == u"C02") whitePrice = colours.GetAtIndex(i)->fUnitPrice;
+  }
+  EXPECT_EQ(navyPrice, 87.5);
+  EXPECT_EQ(whitePrice, 61.0);
+  // Back to the seed's prices for the other cases.
+  EXPECT_TRUE(CDBColorInfoData::RequestUpdatePrice(u"C01", u"藏青", 85));
+  EXPECT_TRUE(CDBColorInfoData::RequestUpdatePrice(u"C02", u"米白", 60));
 }
 
 }  // namespace
