@@ -433,4 +433,34 @@ TEST_F(MaterialPreparationE2eTest, EditedPricesAreSavedInEditOrderAndARefusedOne
   EXPECT_TRUE(CDBColorInfoData::RequestUpdatePrice(u"C02", u"米白", 60));
 }
 
+TEST_F(MaterialPreparationE2eTest, TheThreeBoxesAreRememberedForTheUser) {
+  const struct { bool on; } cases[] = {{true}, {false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.on);
+    for (int round = 0; round < 2; ++round) {
+      CDlgMaterialPreparationWnd window(nullptr);
+      window.m_vecOrders = {kSeedOrder};
+      bool seen = false;
+      m_responder.AnswerDialog(u"CDlgMaterialPreparationWnd", IDOK, [&](CWnd& dialog) {
+        CDlgMaterialPreparation* page = dynamic_cast<CDlgMaterialPreparationWnd&>(dialog).GetPage();
+        if (!page) return IDOK;
+        if (round == 0) {
+          for (UINT id : {IDC_MATPREP_SHOW_NO_NEED, IDC_MATPREP_MERGE}) Tick(*page, id, c.on);
+        } else {
+          for (UINT id : {IDC_MATPREP_SHOW_NO_NEED, IDC_MATPREP_MERGE})
+            EXPECT_EQ(page->IsDlgButtonChecked(static_cast<int>(id)) == BST_CHECKED, c.on) << id;
+          // The merged rows show at once when merging was remembered.
+          if (c.on) {
+            EXPECT_EQ(Cell(*page->GetGridPanel(), RowOf(*page->GetGridPanel(), u"C01"), u"CODE"), CString());
+          }
+        }
+        seen = true;
+        return IDOK;
+      });
+      window.DoModal();
+      EXPECT_TRUE(seen);
+    }
+  }
+}
+
 }  // namespace
