@@ -463,4 +463,22 @@ TEST_F(MaterialPreparationE2eTest, TheThreeBoxesAreRememberedForTheUser) {
   }
 }
 
+TEST_F(MaterialPreparationE2eTest, DestroyingTheOrderEntrysPanelSavesItsPendingPrice) {
+  CDlgMaterialPreparation page(nullptr);
+  ASSERT_TRUE(page.CreatePanel(m_frame.get(), kSeedOrder, {{u"C03", u"酒红", u""}}));
+  const int red = RowOf(*page.GetGridPanel(), u"C03");
+  ASSERT_GE(red, 0);
+  Edit(page, red, u"YarnPrice", u"91.25");
+  ASSERT_EQ(page.PendingPrices().GetCount(), 1);
+  page.DestroyWindow();
+  EXPECT_EQ(LastTip(), CString(u"纱线单价保存成功"));
+  CDBColorInfoDataList colours;
+  ASSERT_TRUE(colours.RequestList2(1));
+  double price = 0;
+  for (int i = 0; i < colours.GetCount(); ++i)
+    if (colours.GetAtIndex(i)->cColorName == u"C03") price = colours.GetAtIndex(i)->fUnitPrice;
+  EXPECT_EQ(price, 91.25);
+  EXPECT_TRUE(CDBColorInfoData::RequestUpdatePrice(u"C03", u"酒红", 90));
+}
+
 }  // namespace
