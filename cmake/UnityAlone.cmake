@@ -42,15 +42,18 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNew.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNewScan.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/TransRecordCheck.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/MaterialPanel.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/StyleLibraryRules.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/ColorInfoPictureTransfer.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgColorMgn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgTabYarnMgn.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnStockWarn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRecipientsAndReturnRecordSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRecordSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRkAndCkRecordSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnSaleSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnStockRecordSearch.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/YarnStockWarnRows.cpp
   Loomdesk/DlgNotify.cpp
   Loomdesk/MainFrm.cpp
   Loomdesk/MarvoBCG/DlgBCGGridFooter.cpp

@@ -781,6 +781,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterTicketHandlers(handlers);
   RegisterTransHandlers(handlers);
   RegisterProductionReportHandlers(handlers);
+  RegisterMaterialReportHandlers(handlers);
   RegisterOrderSearchHandlers(handlers);
   RegisterOrderMatrixHandlers(handlers);
   RegisterFgStockHandlers(handlers);

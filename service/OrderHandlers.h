@@ -135,8 +135,10 @@ void RegisterOrderHandlers(CustomHandlers& handlers);
 // The order entry page's figures per colour and size and the order's automatic stock-in rows.
 void RegisterOrderMatrixHandlers(CustomHandlers& handlers);
 
-// Staff-process bindings, rework counts, yarn loss rates, settlements and material preparation.
+// Staff-process bindings, rework counts, yarn loss rates and settlements.
 void RegisterProductionReportHandlers(CustomHandlers& handlers);
+// Material preparation, the yarn stock warning and the purchase stock-ins.
+void RegisterMaterialReportHandlers(CustomHandlers& handlers);
 // The yarn issue page's need, drawn and stock figures of an order's colours.
 void RegisterYarnRecipientsInfoHandlers(CustomHandlers& handlers);
 // The seed's bindings: every user bound to the processes its cbindPro names.

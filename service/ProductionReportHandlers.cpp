@@ -921,85 +921,6 @@ Reply SettleUnitPrice(Context& c) {
   return MakeSuccessRaw(IntText(changed));
 }
 
-// ---- material preparation -------------------------------------------------------------------
-
-Reply MaterialPreparation(Context& c) {
-  const auto numbers = SplitList(ParamText(c, "cWeaveOrder"));
-  const long long type = ParamInt(c, "nType").value_or(0);
-  Stores stores = StoresOf(c);
-  struct Need {
-    std::string orders, styles, info;
-    std::set<std::string> counted;
-    double all = 0, used = 0, price = 0;
-  };
-  // (order or "" when merged, colour, dye lot) -> need, in the order first met.
-  std::vector<std::tuple<std::string, std::string, std::string>> keys;
-  std::map<std::tuple<std::string, std::string, std::string>, Need> needs;
-  auto join = [](std::string& list, const std::string& item) {
-    if (item.empty() || ("," + list + ",").find("," + item + ",") != std::string::npos) return;
-    list += (list.empty() ? "" : ",") + item;
-  };
-  for (const auto& number : numbers) {
-    auto found = stores.Rows("order", {{"cWeaveOrder", number}});
-    if (found.empty()) continue;
-    const Row& order = found.front();
-    std::map<std::string, std::pair<std::string, double>> colours;  // number -> name, price
-    for (const auto& colour : stores.Rows("order_colour", {{"nOrderId", IntText(order.id)}}))
-      colours[colour.Text("cSehao")] = {colour.Text("cSeName"), colour.Real("fPrice")};
-    const auto moves = stores.Rows(kMove, {{"cWeaveOrder", number}});
-    const auto weights = stores.Rows("order_weight", {{"nOrderId", IntText(order.id)}});
-    std::set<std::pair<std::string, std::string>> namedLots;  // (colour, dye lot) the weights name
-    for (const auto& weight : weights)
-      if (!weight.Text("cCylinder").empty()) namedLots.emplace(weight.Text("cSehao"), weight.Text("cCylinder"));
-    // A movement counts for the weight of its colour and dye lot; a weight without a dye lot takes
-    // the colour's movements of every lot that no other weight names.
-    auto counts = [&](const Row& move, const std::string& colour, const std::string& lot) {
-      if (move.Text("cColorName") != colour) return false;
-      if (!lot.empty()) return move.Text("cColorCylinder") == lot;
-      return !namedLots.count({colour, move.Text("cColorCylinder")});
-    };
-    for (const auto& weight : weights) {
-      const std::string colour = weight.Text("cSehao"), lot = weight.Text("cCylinder");
-      const auto key = std::make_tuple(type == 1 ? std::string() : number, colour, lot);
-      auto [it, made] = needs.try_emplace(key);
-      Need& need = it->second;
-      if (made) {
-        keys.push_back(key);
-        need.info = colours[colour].first;
-        need.price = colours[colour].second;
-      }
-      if (need.counted.insert(number).second)
-        // The yarn drawn for the order, less the returned.
-        for (const auto& move : moves)
-          if (counts(move, colour, lot)) {
-            if (move.Text("cType") == kDrawn) need.used += move.Real("fWeight");
-            if (move.Text("cType") == kReturned) need.used -= move.Real("fWeight");
-          }
-      join(need.orders, number);
-      join(need.styles, order.Text("cKuanhao"));
-      need.all += static_cast<double>(weight.Int("nJianshu")) * weight.Real("fWeight");
-    }
-  }
-  rapidjson::Document out(rapidjson::kArrayType);
-  auto& alloc = out.GetAllocator();
-  for (const auto& key : keys) {
-    const Need& need = needs.at(key);
-    rapidjson::Value row(rapidjson::kObjectType);
-    SetText(row, "cWeaveOrder", need.orders, alloc);
-    SetText(row, "cKuanhao", need.styles, alloc);
-    SetText(row, "cColorName", std::get<1>(key), alloc);
-    SetText(row, "cColorInfo", need.info, alloc);
-    SetText(row, "cCylinder", std::get<2>(key), alloc);
-    SetText(row, "cLocation", "", alloc);
-    SetReal(row, "fWeightAll", need.all, alloc);
-    SetReal(row, "fStockWeight", 0.0, alloc);  // no yarn stock is kept yet
-    SetReal(row, "fWeightUsed", need.used, alloc);
-    SetReal(row, "fUnitPrice", need.price, alloc);
-    out.PushBack(row, alloc);
-  }
-  return MakeSuccess(&out);
-}
-
 // ---- order views: production details, the stock board of one style, label deletion --------
 
 // Pieces of the order's records per process and type, for one colour (main and match number).
@@ -1695,7 +1616,6 @@ void RegisterProductionReportHandlers(CustomHandlers& handlers) {
   handlers["settleRateByColour"] = {SettleRateByColour, true};
   handlers["settleRateByRecord"] = {SettleRateByRecord, true};
   handlers["settleUnitPrice"] = {SettleUnitPrice, true};
-  handlers["materialPreparation"] = {MaterialPreparation, false};
   handlers["productionDetails"] = {ProductionDetails, false};
   handlers["productionDetailsCount"] = {ProductionDetailsCount, false};
   handlers["styleStockDetail"] = {StyleStockDetail, false};

@@ -113,6 +113,14 @@ void CDBYarnMgnRecordList::AddCopy(const CDBYarnMgnRecordData& record) {
   AddTail(copy.release());
 }
 
+BOOL CDBYarnMgnRecordList::RequestAddList(CString* mesg) const {
+  CString text;
+  const BOOL stored = HttpPostGetText(u"/basic/yarn/add/inout/list",
+                                      ToJson(CObjectReflectJson::MemberOrder::Registration), &text, CString(), TRUE);
+  if (!stored && mesg) *mesg = HttpLastReplyStatus().strMesg;
+  return stored;
+}
+
 BOOL CDBYarnMgnRecordList::RequestPage(HttpData2Map* statistics, const CString& startDate, const CString& endDate,
                                        const CString& filter, int page, int pageSize, const CString& listBody) {
   DeleteAll();

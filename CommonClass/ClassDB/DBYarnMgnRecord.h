@@ -71,6 +71,9 @@ class CDBYarnMgnRecordData : public CDataMid {
 class CDBYarnMgnRecordList : public CTDataListMid<CDBYarnMgnRecordList, CDBYarnMgnRecordData> {
  public:
   void AddCopy(const CDBYarnMgnRecordData& record);
+  // The records posted as one array, stored together or not at all; FALSE with the service's
+  // message in `mesg` (when given) for a refusal or no reply.
+  BOOL RequestAddList(CString* mesg) const;
   BOOL RequestPage(HttpData2Map* statistics, const CString& startDate, const CString& endDate, const CString& filter,
                    int page, int pageSize, const CString& listBody);
   // FALSE when no reply came or the service refused; the count is then as the caller set it.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "DBRequests.h"
 #include "DBYarnMgnRecord.h"
 #include "Decimal.h"
 #include "HttpUrl.h"
@@ -261,4 +262,8 @@ BOOL CDBYarnStockRecordsList::RequestDetailRows(GridTableMap* rows, const CStrin
     rows->emplace_hint(rows->end(), static_cast<std::int64_t>(i), std::move(row));
   }
   return TRUE;
+}
+
+std::unique_ptr<CStandardResult> CDBYarnStockRecordData::RequestStockWarnReport() {
+  return DBRequestResult(u"/order/report/yarn/stock/warn", CString());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "CString.h"
@@ -37,6 +38,8 @@
   F(double, fStockWeight, 0.0)      \
   F(double, fSalesWeight, 0.0)
 
+class CStandardResult;
+
 class CDBYarnStockRecordData : public CDataMid {
   DECLARE_DYNCREATE(CDBYarnStockRecordData)
  public:
@@ -52,6 +55,9 @@ class CDBYarnStockRecordData : public CDataMid {
   static BOOL RequestStockWarning(const CString& colorName);
   // The stock entry's dye lot renamed (with its movements; merged into a lot of that name).
   static BOOL RequestUpdateCylinder(long long id, const CString& cylinder);
+  // The production stock warning report (生产库存预警): the whole reply, a refusal too; null when
+  // none came.
+  static std::unique_ptr<CStandardResult> RequestStockWarnReport();
 
   LOOM_DECLARE_FIELDS(LOOM_YARN_STOCK_FIELDS)
 };

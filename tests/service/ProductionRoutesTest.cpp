@@ -123,7 +123,7 @@ TEST_F(ProductionRoutesTest, RateChangesRefuseForeignFactoriesBadRatesAndUnknown
   EXPECT_EQ(client_.Call("GET", "/order/financial/settle/get/gj/jsd", "cUserId=zhangsan&nSortType=3").Code(), "100400");
 }
 
-TEST_F(ProductionRoutesTest, RatesWithoutDrawnYarnAreZeroAndMaterialRowsMergeOverOrders) {
+TEST_F(ProductionRoutesTest, RatesWithoutDrawnYarnAreZeroAndMaterialRowsStayPerOrder) {
   ASSERT_TRUE(client_
                   .Call("POST", "/basic/test/yarn/move/insert", "",
                         R"({"cWeaveOrder":"JG-P2","cUserID":"lisi","cColorName":"C01","cColorCylinder":"G7",)"
@@ -134,21 +134,24 @@ TEST_F(ProductionRoutesTest, RatesWithoutDrawnYarnAreZeroAndMaterialRowsMergeOve
   ASSERT_EQ(rate.Data().Size(), 1u);
   EXPECT_EQ(rate.Data()[0]["LossRate"].GetDouble(), 0.0);
 
-  HttpReply apart = client_.Call("GET", "/order/report/material/preparation", "cWeaveOrder=JG-P2&nType=0");
+  HttpReply apart = client_.Call("GET", "/order/report/material/preparation", "cWeaveOrder=JG-P2&nType=1");
   ASSERT_TRUE(apart.Ok()) << apart.body;
   ASSERT_EQ(apart.Data().Size(), 2u);  // C01 without a dye lot, C01 of G7
   EXPECT_DOUBLE_EQ(apart.Data()[0]["fWeightAll"].GetDouble(), 5.0);
   EXPECT_DOUBLE_EQ(apart.Data()[0]["fWeightUsed"].GetDouble(), 0.0);  // G7 is the other weight's
   EXPECT_DOUBLE_EQ(apart.Data()[1]["fWeightUsed"].GetDouble(), -1.5);
-  HttpReply merged =
+  HttpReply received = client_.Call("GET", "/order/report/material/preparation", "cWeaveOrder=JG-P2&nType=0");
+  ASSERT_TRUE(received.Ok()) << received.body;
+  EXPECT_DOUBLE_EQ(received.Data()[1]["fWeightUsed"].GetDouble(), 0.0);  // nothing received yet
+  HttpReply orders =
       client_.Call("GET", "/order/report/material/preparation", "cWeaveOrder=JG20260001,JG-P2,JG-NONE&nType=1");
-  ASSERT_TRUE(merged.Ok()) << merged.body;
-  const auto& first = merged.Data()[0];
+  ASSERT_TRUE(orders.Ok()) << orders.body;
+  const auto& first = orders.Data()[0];
   EXPECT_EQ(std::string(first["cColorName"].GetString()), "C01");
-  EXPECT_EQ(std::string(first["cWeaveOrder"].GetString()), "JG20260001,JG-P2");
-  EXPECT_EQ(std::string(first["cKuanhao"].GetString()), "K2026-01,K-P2");
-  EXPECT_NEAR(first["fWeightAll"].GetDouble(), 10 * 0.2205 + 20 * 0.2426 + 30 * 0.2646 + 5.0, 1e-9);
-  EXPECT_EQ(merged.Data().Size(), 4u);  // C01, C02, C03 and C01 of G7
+  EXPECT_EQ(std::string(first["cWeaveOrder"].GetString()), "JG20260001");
+  EXPECT_EQ(std::string(first["cKuanhao"].GetString()), "K2026-01");
+  EXPECT_NEAR(first["fWeightAll"].GetDouble(), 10 * 0.2205 + 20 * 0.2426 + 30 * 0.2646, 1e-9);
+  EXPECT_EQ(orders.Data().Size(), 5u);  // C01, C02, C03 of the first; C01 and C01 of G7 of the second
 }
 
 }  // namespace

@@ -482,6 +482,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       // 纱线库存查询 (19) and 纱线色号管理 (18); the ledger may refuse (unknown ids, no stock).
       {"stock yarn in", "/basic/yarn/add/inout", kFeature, none,
        text(R"({"cType":"入库","cColorName":"C01","cColorCylinder":"G1","fWeight":0.5})"), {}, {}, true},
+      // 物料准备 (3) books the actual purchase as stock-ins.
+      {"book a purchase as stock-ins", "/basic/yarn/add/inout/list", kFeature, none,
+       text(R"([{"cType":"入库","cColorName":"C01","cColorCylinder":"G1","fWeight":0.5}])"), {}, {}, true},
       {"change a stock-in", "/basic/yarn/modify/inout", kFeature, none,
        text(R"({"ID":987654321,"cType":"入库","cColorName":"C01","fWeight":1})"), {}, {}, true},
       // Deleting stock-ins and stock-outs needs 111 or 113, which the clerk does not hold.

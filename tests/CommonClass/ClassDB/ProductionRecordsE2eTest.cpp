@@ -347,7 +347,7 @@ TEST_F(ProductionRecordsE2e, MaterialRowsOfTwoOrdersWithTheirNeedPurchaseAndPric
          "\"cType\":\"领用\",\"fWeight\":4,\"dDate\":\"2026-12-01\"}");
 
   CDBMaterialPreparationDataList rows;
-  ASSERT_TRUE(rows.RequestList({kSeedOrder, u"JG-MAT2"}, 0));
+  ASSERT_TRUE(rows.RequestList({kSeedOrder, u"JG-MAT2"}, 1));
   ASSERT_EQ(rows.GetCount(), 4);  // three colours of the seed order, one of the other
   const CDBMaterialPreparationData* navy = rows.GetAtIndex(0);
   EXPECT_EQ(Utf8(navy->cColorName), "C01");
@@ -365,8 +365,11 @@ TEST_F(ProductionRecordsE2e, MaterialRowsOfTwoOrdersWithTheirNeedPurchaseAndPric
   EXPECT_NEAR(other->fBuyWeight, 6.0, 1e-9);  // no yarn stock yet
   EXPECT_EQ(other->fTotalPrice, 0.0);         // the new order's colour has no price
 
+  // No orders named: every order neither finished nor void.
   ASSERT_TRUE(rows.RequestList({}, 0));
-  EXPECT_EQ(rows.GetCount(), 0);
+  bool found = false;
+  for (int i = 0; i < rows.GetCount(); ++i) found = found || Utf8(rows.GetAtIndex(i)->cWeaveOrder) == "JG-MAT2";
+  EXPECT_TRUE(found);
 }
 
 TEST_F(ProductionRecordsE2e, OddRepliesAndAStoppedServiceGiveEachFunctionsFailure) {

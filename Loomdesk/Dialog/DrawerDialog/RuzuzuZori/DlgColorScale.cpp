@@ -301,13 +301,38 @@ void CDlgColorScale::MergeGroupCells() {
 }
 
 void CDlgColorScale::CreateMaterialPanel() {
-  LOG(INFO) << "colour proportions: the material-preparation panel is not built yet; its place stays empty";
+  if (m_pMaterial) return;
+  m_pMaterial = MakeMaterialPanel();
+  if (!m_pMaterial) {
+    LOG(INFO) << "colour proportions: no material-preparation panel is registered; its place stays empty";
+    return;
+  }
+  std::vector<MaterialColourKey> colours;
+  colours.reserve(m_vecColors.size());
+  for (const ColorScaleEntry& colour : m_vecColors)
+    colours.push_back({colour.cColor, colour.cColorInfo, colour.cColorNo});
+  if (!m_pMaterial->CreatePanel(this, m_strOrderNo, colours)) m_pMaterial.reset();
 }
 
 void CDlgColorScale::InitMaterialNeeds() {
-  if (!m_pGridDetail || !m_strOrderNo.IsEmpty()) return;
-  LOG(INFO) << "colour proportions: no material-preparation panel for the yarn needs of " << m_vecColors.size()
-            << " colours";
+  if (!m_pGridDetail || !m_strOrderNo.IsEmpty() || !m_pMaterial) return;
+  GridTableMap rows;
+  m_pGridDetail->GetTableData(rows);
+  auto text = [](const GridRowMap& row, const CString& field) {
+    const auto cell = row.find(field);
+    return cell == row.end() ? CString() : cell->second.m_strText;
+  };
+  for (const ColorScaleEntry& colour : m_vecColors) {
+    long long pieces = 0;
+    for (const auto& [key, row] : rows) {
+      if (text(row, u"cSehao") != colour.cColor || text(row, u"cSeMing") != colour.cColorInfo ||
+          text(row, u"cCylinder") != colour.cColorNo)
+        continue;
+      for (const CString& size : m_setSizes) pieces += _wtoi(text(row, size));
+    }
+    m_pMaterial->UpdateColorRow(colour.cColor, colour.cColorInfo, colour.cColorNo,
+                                static_cast<double>(pieces) * m_fPerWeight);
+  }
 }
 
 void CDlgColorScale::FillSimpleRows() {
@@ -373,6 +398,14 @@ void CDlgColorScale::UpdateColourTotal(int row) {
   GridTableMap rows = before;
   ::UpdateColourTotal(rows, row, m_setSizes);
   WriteChangedCells(*m_pGridDetail, before, rows);
+  const auto edited = rows.find(row);
+  if (!m_pMaterial || edited == rows.end()) return;
+  auto text = [&](const char16_t* field) {
+    const auto cell = edited->second.find(field);
+    return cell == edited->second.end() ? CString() : cell->second.m_strText;
+  };
+  m_pMaterial->UpdateColorRow(text(u"cSehao"), text(u"cSeMing"), text(u"cCylinder"),
+                              ColourTotal(rows, row, m_setSizes));
 }
 
 LRESULT CDlgColorScale::OnGridButton(WPARAM, LPARAM lParam) {
@@ -511,7 +544,7 @@ void CDlgColorScale::OnOK() {
     return;
   }
   m_fPerWeight = perWeight;
-  if (m_bShowMaterial) LOG(INFO) << "colour proportions: no material-preparation panel, no yarn prices to save";
+  if (m_bShowMaterial && m_pMaterial) m_pMaterial->SavePendingPrices();
   CDialogExMid::OnOK();
 }
 
@@ -547,6 +580,10 @@ void CDlgColorScale::Layout() {
     // The lower half stays for the material-preparation panel while it is switched on.
     m_pGridDetail->MoveWindow(client.left, client.top, right, m_bShowMaterial ? height / 2 - 30 : bottom - 60);
     m_pGridDetail->ShowWindow(detailed ? SW_SHOW : SW_HIDE);
+  }
+  if (CWnd* panel = m_pMaterial ? m_pMaterial->PanelWnd() : nullptr) {
+    panel->MoveWindow(client.left, height / 2 - 20, right, height / 2 - 30);
+    panel->ShowWindow(detailed && m_bShowMaterial ? SW_SHOW : SW_HIDE);
   }
   struct Place {
     UINT id;

@@ -18,6 +18,7 @@
 #include "DialogExMid.h"
 #include "GridCtrlTableAttri.h"
 #include "GridRowCell.h"
+#include "MaterialPanel.h"
 
 class CDlgBCGGrid;
 
@@ -68,6 +69,8 @@ class CDlgColorScale : public CDialogExMid {
   CDlgBCGGrid& SimpleGrid() { return *m_gridSimple; }
   CDlgBCGGrid* DetailGrid() const { return m_pGridDetail.get(); }
   const GroupRanges& GroupRowRanges() const { return m_vecGroupRanges; }
+  // The material-preparation panel below the detailed table; null while no maker is registered.
+  IMaterialPreparationPanel* MaterialPanel() const { return m_pMaterial.get(); }
 
   // ---- inputs and results -------------------------------------------------------------------
   ColorGroupMap m_mapColorGroups;
@@ -159,6 +162,7 @@ class CDlgColorScale : public CDialogExMid {
   std::unique_ptr<CDlgBCGGrid> m_gridSimple;
   GridTableMap m_mapSimpleRows;
   std::unique_ptr<CDlgBCGGrid> m_pGridDetail;
+  std::unique_ptr<IMaterialPreparationPanel> m_pMaterial;
   GroupRanges m_vecGroupRanges;
   std::vector<int> m_vecWeightColumns;  // grid columns of the size pairs
 };

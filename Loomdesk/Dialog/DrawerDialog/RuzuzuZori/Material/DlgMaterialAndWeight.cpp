@@ -11,6 +11,7 @@
 #include "DBWeavingOrderAllData.h"
 #include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
+#include "DlgMaterialPreparation.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
@@ -19,6 +20,8 @@
 #include "Variant.h"
 
 IMPLEMENT_DYNAMIC(CDlgMaterialAndWeight, CDialogExMid)
+
+static_assert(UM_MATERIAL_ORDER_QUERIED == UM_MATERIAL_QUERY_ORDERS);
 
 namespace ui = loom::ui;
 
@@ -82,8 +85,12 @@ void CDlgMaterialAndWeight::LoadSizeOrder() {
 }
 
 void CDlgMaterialAndWeight::CreateMaterialPage() {
-  LOG(INFO) << "material window: the material-preparation page is not built yet; orders load the colour table "
-               "directly";
+  if (!m_pMaterialPage) m_pMaterialPage = std::make_unique<CDlgMaterialPreparation>(nullptr);
+  if (m_pMaterialPage->GetSafeHwnd()) return;
+  m_pMaterialPage->m_orderNos = m_vecOrders;
+  m_pMaterialPage->m_mode = 1;
+  m_pMaterialPage->Create(CDlgMaterialPreparation::IDD, this);
+  m_pMaterialPage->ShowWindow(SW_SHOW);
 }
 
 // ---- the colour table -----------------------------------------------------------------------
@@ -200,12 +207,16 @@ void CDlgMaterialAndWeight::LoadOrderWeights(const CString& order) {
 
 void CDlgMaterialAndWeight::SetWeaveOrder(const CString& order) {
   if (!GetSafeHwnd() || !IsWindowVisible()) return;
-  // Without the material-preparation page its query report is taken at once.
-  LoadOrderWeights(order);
+  // The page queries the order and reports it back (UM_MATERIAL_QUERY_ORDERS), which loads the table.
+  if (m_pMaterialPage && m_pMaterialPage->GetSafeHwnd())
+    m_pMaterialPage->SetOrderAndQuery(order);
+  else
+    LoadOrderWeights(order);
 }
 
 void CDlgMaterialAndWeight::OnChangeVisualManager() {
   Invalidate();
+  if (m_pMaterialPage && m_pMaterialPage->GetSafeHwnd()) m_pMaterialPage->Invalidate();
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->Invalidate();
 }
 
@@ -220,7 +231,8 @@ void CDlgMaterialAndWeight::Layout() {
   CRect client;
   GetClientRect(&client);
   const int h = (client.bottom - client.top) / 2;
-  // The upper half stays for the material-preparation page.
+  if (m_pMaterialPage && m_pMaterialPage->GetSafeHwnd())
+    m_pMaterialPage->MoveWindow(client.left, client.top, client.right - client.left, h - client.top);
   m_pGridPanel->MoveWindow(client.left, client.top + h, client.right - client.left, client.bottom - client.top - h);
 }
 
@@ -230,6 +242,7 @@ void CDlgMaterialAndWeight::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDlgMaterialAndWeight::OnClose() {
+  if (m_pMaterialPage && m_pMaterialPage->GetSafeHwnd()) m_pMaterialPage->OnClose();
   CWnd* target = GetOwner() ? GetOwner() : GetParent();
   if (target && target->GetSafeHwnd()) target->PostMessage(UM_CHILD_CLOSED_MATERIAL, 0, 0);
   CDialogExMid::OnClose();

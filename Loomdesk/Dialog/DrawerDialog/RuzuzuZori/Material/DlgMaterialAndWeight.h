@@ -16,9 +16,10 @@
 #include "MaterialWindowHost.h"
 
 class CDlgBCGGrid;
+class CDlgMaterialPreparation;
 
-// The material-preparation page to its host after each query: lParam the order number as a
-// system string (SysAllocString) that the receiver frees.
+// The material-preparation page to its host after each query (UM_MATERIAL_QUERY_ORDERS): lParam
+// the order number as a system string (SysAllocString) that the receiver frees.
 inline constexpr UINT UM_MATERIAL_ORDER_QUERIED = 5403;
 
 // Copies and frees the order text of UM_MATERIAL_ORDER_QUERIED (empty for a null one).
@@ -52,6 +53,7 @@ class CDlgMaterialAndWeight : public CDialogExMid, public IMaterialWindow {
   void LoadOrderWeights(const CString& order);
 
   CDlgBCGGrid* GetGridPanel() const { return m_pGridPanel.get(); }
+  CDlgMaterialPreparation* GetPage() const { return m_pMaterialPage.get(); }
   const std::vector<std::pair<int, int>>& GroupRanges() const { return m_vecGroupRanges; }
   const std::vector<ColourSlotWeights>& Weights() const { return m_listWeights; }
 
@@ -80,6 +82,7 @@ class CDlgMaterialAndWeight : public CDialogExMid, public IMaterialWindow {
   // The weights of the reply, net of loss; FALSE for a refusal or a reply without them.
   BOOL ParseWeightsReply(const rapidjson::Document& reply, CDBWeavingOrderColorScaleWeightList& weights);
 
+  std::unique_ptr<CDlgMaterialPreparation> m_pMaterialPage;
   std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
   std::vector<std::pair<int, int>> m_vecGroupRanges;
   std::set<CString> m_setSizes;

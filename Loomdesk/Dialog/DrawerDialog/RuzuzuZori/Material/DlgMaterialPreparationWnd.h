@@ -2,9 +2,12 @@
 // material-preparation page.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "DialogExMid.h"
+
+class CDlgMaterialPreparation;
 
 class CDlgMaterialPreparationWnd : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgMaterialPreparationWnd)
@@ -12,12 +15,23 @@ class CDlgMaterialPreparationWnd : public CDialogExMid {
  public:
   enum { IDD = 1305 };
   explicit CDlgMaterialPreparationWnd(CWnd* pParent = nullptr);
+  ~CDlgMaterialPreparationWnd() override;
 
   std::vector<CString> m_vecOrders;  // set by the opener before DoModal
+
+  CDlgMaterialPreparation* GetPage() const { return m_pMaterialPage.get(); }
 
  protected:
   BOOL OnInitDialog() override;
 
   DECLARE_MESSAGE_MAP()
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnClose();
+  afx_msg void OnDestroy();
   afx_msg LRESULT OnMaterialOrderQueried(WPARAM wParam, LPARAM lParam);
+
+ private:
+  void PlacePage();
+
+  std::unique_ptr<CDlgMaterialPreparation> m_pMaterialPage;
 };

@@ -70,6 +70,9 @@ TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) 
   Box(true);
   ASSERT_NE(Window(), nullptr);
   EXPECT_TRUE(Window()->IsWindowVisible());
+  // The preparation page above queries the order and reports it back, which loads the table.
+  ASSERT_NE(Window()->GetPage(), nullptr);
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return Grid().GetDataRowCount() == 4; }));
   // Two groups of two slots; S M L as weight and share columns after the seven fixed ones.
   ASSERT_EQ(Grid().GetDataRowCount(), 4);
   EXPECT_EQ(Grid().GetGrid()->GetColumnCount(), 13);
@@ -89,7 +92,7 @@ TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) 
 
   // An order without weights: seven columns and a plain header again.
   theApp().SetMaterialWindowOrder(u"M06");
-  EXPECT_EQ(Grid().GetDataRowCount(), 0);
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return Grid().GetDataRowCount() == 0; }));
   EXPECT_EQ(Grid().GetGrid()->GetColumnCount(), 7);
   EXPECT_EQ(Header().GetHeaderLineCount(), 1);
   EXPECT_EQ(Header().GetHeaderItemCount(), 0);
@@ -102,7 +105,7 @@ TEST_F(MaterialWeightE2eTest, TheBoxShowsTheWindowWithTheSelectedOrdersWeights) 
   EXPECT_EQ(Grid().GetDataRowCount(), 0);
   Box(true);
   EXPECT_TRUE(Window()->IsWindowVisible());
-  EXPECT_EQ(Grid().GetDataRowCount(), 4);
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return Grid().GetDataRowCount() == 4; }));
 
   // Closing the window clears the box and hides it.
   Window()->SendMessage(WM_CLOSE);
