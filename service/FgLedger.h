@@ -83,6 +83,12 @@ class FgLedger {
 
 // The finished-goods routes (FgStockHandlers.cpp) and the seed's stock takings and transfers.
 void RegisterFgStockHandlers(CustomHandlers& handlers);
+// The stock query's lookups and the stock taking's writes (FgStockTakingHandlers.cpp).
+void RegisterFgStockTakingHandlers(CustomHandlers& handlers);
+// The booked lines (stock-in, stock-out, return; not those waiting for verification) of
+// documents of the warehouse (every warehouse when empty) that match the filters, in stored order.
+std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
+                               const std::vector<std::pair<const char*, std::string>>& filters);
 // The batch stock page's submit, verify, line list and automatic stock-out (FgDocumentHandlers.cpp).
 void RegisterFgDocumentHandlers(CustomHandlers& handlers);
 // The document's nSumJianshu and fSumJE stored: the sums of its lines, the amount in whole cents.

@@ -220,10 +220,10 @@ Reply UnsentNum(Context& c) {
   return MakeSuccess(&out);
 }
 
-// The booked lines (stock-in, stock-out, return; not those waiting for verification) of documents of the warehouse
-// (every warehouse when empty) that match the filters.
-std::vector<Row> MovingLines(Stores& stores, const std::string& warehouse,
-                             const std::vector<std::pair<const char*, std::string>>& filters) {
+}  // namespace
+
+std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
+                               const std::vector<std::pair<const char*, std::string>>& filters) {
   std::map<std::string, std::string> warehouseOf;
   for (const Row& header : stores.Rows(kSfDocument, {}))
     if (FgStockSign(header.Text("cType")) != 0) warehouseOf.emplace(header.Text("cCode"), header.Text("cCangKu"));
@@ -241,6 +241,8 @@ std::vector<Row> MovingLines(Stores& stores, const std::string& warehouse,
   return kept;
 }
 
+namespace {
+
 // GET /order/cy/inv/detail: the lines behind one stock row (per issuer with bFDF 0).
 Reply StockDetail(Context& c) {
   Stores stores = StoresOf(c);
@@ -248,7 +250,9 @@ Reply StockDetail(Context& c) {
   for (const char* name : {"cMainClrName", "cMatchClrName", "cChiMa"})
     if (c.Param(name)) filters.emplace_back(name, ParamText(c, name));
   if (ParamIntOr(c, "bFDF", 1) == 0) filters.emplace_back("cCusCode", ParamText(c, "cCusCode"));
-  auto lines = MovingLines(stores, ParamText(c, "cCangku"), filters);
+  // "全部" is every warehouse, as on every stock route.
+  const std::string warehouse = ParamText(c, "cCangku");
+  auto lines = FgMovingLines(stores, warehouse == "全部" ? std::string() : warehouse, filters);
   return ArrayReply(lines);
 }
 
