@@ -362,7 +362,9 @@ std::vector<BoardStyle> BoardStyles(Context& c) {
   if (!body.IsNull()) ReadListBody(body, stock.GetFamily(), query);
   const std::string style = Trim(ParamText(c, "cKuanhao")), warehouse = Trim(ParamText(c, "cCangku"));
   if (!style.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cKuanhao", style, true));
-  if (!warehouse.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
+  // "全部" is every warehouse, as on every stock route.
+  if (!warehouse.empty() && warehouse != "全部")
+    AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
   const long long showZero = ParamIntOr(c, "bShowZero", 0);
   if (showZero < 0 || showZero > 1) throw RequestError("bShowZero 须为 0 或 1");
   std::vector<BoardStyle> styles;

@@ -397,9 +397,9 @@ void CDlgKuCunSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 void CDlgKuCunSearch::OnDestroy() {
+  // The card grid's window goes with the page's; its object stays until the page goes, as the
+  // destruction still walks it. No card is drawn after this.
   m_pictureFetch.Stop();
-  if (m_pCardGrid && m_pCardGrid->GetSafeHwnd()) m_pCardGrid->DestroyWindow();
-  m_pCardGrid.reset();
   m_cards.clear();
   CTabDialog::OnDestroy();
 }
