@@ -114,6 +114,9 @@ BOOL CDlgKuCunSearch::OnInitDialog() {
   CTabDialog::OnInitDialog();
   RegisterCtrlDefValue(IDC_KUCUN_SHOW_ZERO, u"0");
   CheckDlgButton(IDC_KUCUN_PER_ISSUER, BST_UNCHECKED);
+  // The two flags live in hidden check boxes; the menu shows them.
+  for (UINT id : {IDC_KUCUN_PER_ISSUER, IDC_KUCUN_KANBAN})
+    if (CWnd* box = GetDlgItem(id)) box->ShowWindow(SW_HIDE);
   CreateCardGrid();
   FillWarehouses();
   PrepareMenu();
