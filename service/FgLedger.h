@@ -9,6 +9,7 @@
 
 #include <rapidjson/document.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,26 @@ inline constexpr const char* kFgTransfer = "fg_transfer";
 inline constexpr const char* kFgTransferLine = "fg_transfer_line";
 
 inline constexpr const char* kStockTakingRefused = "正在盘点中，不可操作！";
+
+// Calls each(row, record) for the records in turn, each parsed into one reused row whose memory
+// pool is emptied between records (a document of its own per record holds a 64 KiB pool each:
+// 100,000 stock rows took gigabytes). The row is valid during the call only; the call may take
+// the record's text.
+template <class Each>
+void ForEachParsed(std::vector<StoredRecord> records, Each&& each) {
+  char buffer[16384];
+  rapidjson::MemoryPoolAllocator<> pool(buffer, sizeof buffer);
+  Row row;
+  row.doc = rapidjson::Document(&pool);
+  for (StoredRecord& record : records) {
+    row.doc.SetNull();
+    pool.Clear();
+    row.id = record.id;
+    row.doc.Parse(record.json.c_str(), record.json.size());
+    if (row.doc.HasParseError() || !row.doc.IsObject()) throw std::runtime_error("stored document damaged");
+    each(static_cast<const Row&>(row), record);
+  }
+}
 
 // +1 for "RK" and "TH", -1 for "CK", 0 for every other type.
 int FgStockSign(const std::string& type);

@@ -369,7 +369,7 @@ std::vector<BoardStyle> BoardStyles(Context& c) {
   if (showZero < 0 || showZero > 1) throw RequestError("bShowZero 须为 0 或 1");
   std::vector<BoardStyle> styles;
   std::map<std::string, size_t> index;
-  for (const Row& row : Stores::Parse(stock.Select(query))) {
+  ForEachParsed(stock.Select(query), [&](const Row& row, const StoredRecord&) {
     auto [at, added] = index.emplace(row.Text("cKuanhao"), styles.size());
     if (added) {
       styles.emplace_back();
@@ -381,7 +381,7 @@ std::vector<BoardStyle> BoardStyles(Context& c) {
     s.weight += row.Real("fAllWeight");
     s.colours.insert({row.Text("cMainClrName"), row.Text("cMatchClrName")});
     s.sizes.insert(row.Text("cChiMa"));
-  }
+  });
   if (showZero == 0) std::erase_if(styles, [](const BoardStyle& s) { return s.pieces == 0; });
   return styles;
 }

@@ -165,7 +165,7 @@ Reply StartStockTaking(Context& c) {
   const long long id = StoreRecord(stores.Of(kFgStockTaking), taking, c.factory, 0);
   std::map<std::string, size_t> index;
   std::vector<rapidjson::Document> lines;
-  for (const Row& row : stores.Rows(kFgStock, {})) {
+  ForEachParsed(stores.Of(kFgStock).Select(RecordQuery()), [&](const Row& row, const StoredRecord&) {
     auto [at, added] = index.emplace(PositionKey(row.doc), lines.size());
     if (added) {
       lines.emplace_back(rapidjson::kObjectType);
@@ -178,7 +178,7 @@ Reply StartStockTaking(Context& c) {
     }
     rapidjson::Document& line = lines[at->second];
     line["nJianshu_kc"].SetInt64(line["nJianshu_kc"].GetInt64() + row.Int("nJianshu"));
-  }
+  });
   RecordStore& store = stores.Of(kFgStockTakingLine);
   for (rapidjson::Document& line : lines)
     if (line["nJianshu_kc"].GetInt64() > 0) StoreRecord(store, line, c.factory, 0);
@@ -237,7 +237,8 @@ Reply SaveStockTakingLines(Context& c) {
       continue;
     }
     if (!bookRead) {
-      for (const Row& row : stores.Rows(kFgStock, {})) book[PositionKey(row.doc)] += row.Int("nJianshu");
+      ForEachParsed(stores.Of(kFgStock).Select(RecordQuery()),
+                    [&](const Row& row, const StoredRecord&) { book[PositionKey(row.doc)] += row.Int("nJianshu"); });
       bookRead = true;
     }
     for (const char* name : kTakingTexts) PutText(line, name, Member(element, name), a);
