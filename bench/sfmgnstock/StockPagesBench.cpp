@@ -20,7 +20,6 @@
 #include "DlgKuCunSearch.h"
 #include "PageE2eTest.h"
 #include "SFMgnPages.h"
-#include "StandardResult.h"
 #include "WaitUntil.h"
 #include "testing/HttpsClient.h"
 
@@ -63,8 +62,12 @@ class StockPagesBench : public PageE2eTest {
 };
 
 TEST_F(StockPagesBench, AnOpenTakingOf50000LinesIntoTheRightGrid) {
-  const std::unique_ptr<CStandardResult> started = CDBInventoryRecordData::RequestStart();
-  ASSERT_TRUE(started && started->IsSuccess());
+  // Started through the test client: a start over 50,000 positions may outlast the page's
+  // request timeout on a loaded machine.
+  HttpsClient client(Server());
+  client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+  const HttpReply started = client.Call("POST", "/order/cy/inv/start/check", "", "");
+  ASSERT_TRUE(started.Ok()) << started.body.substr(0, 300);
   auto* page = OpenPage<CDlgKCPD>(231);
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->Selected(), nullptr);
@@ -80,7 +83,7 @@ TEST_F(StockPagesBench, AnOpenTakingOf50000LinesIntoTheRightGrid) {
     rows = page->GetRightPanel()->GetDataRowCount();
   }
   EXPECT_GE(rows, kStockRows);
-  CDBInventoryRecordData::RequestCancel(id);
+  EXPECT_TRUE(client.Call("POST", "/order/cy/inv/cancel/check", "Id=" + std::to_string(id), "").Ok());
   std::cout << "open taking of " << rows << " lines into the right grid: median " << Median(loads) << " ms (" << runs
             << " runs)\n";
 }
