@@ -9,6 +9,7 @@
 
 #include <rapidjson/document.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,26 @@ inline constexpr const char* kFgTransfer = "fg_transfer";
 inline constexpr const char* kFgTransferLine = "fg_transfer_line";
 
 inline constexpr const char* kStockTakingRefused = "正在盘点中，不可操作！";
+
+// Calls each(row, record) for the records in turn, each parsed into one reused row whose memory
+// pool is emptied between records (a document of its own per record holds a 64 KiB pool each:
+// 100,000 stock rows took gigabytes). The row is valid during the call only; the call may take
+// the record's text.
+template <class Each>
+void ForEachParsed(std::vector<StoredRecord> records, Each&& each) {
+  char buffer[16384];
+  rapidjson::MemoryPoolAllocator<> pool(buffer, sizeof buffer);
+  Row row;
+  row.doc = rapidjson::Document(&pool);
+  for (StoredRecord& record : records) {
+    row.doc.SetNull();
+    pool.Clear();
+    row.id = record.id;
+    row.doc.Parse(record.json.c_str(), record.json.size());
+    if (row.doc.HasParseError() || !row.doc.IsObject()) throw std::runtime_error("stored document damaged");
+    each(static_cast<const Row&>(row), record);
+  }
+}
 
 // +1 for "RK" and "TH", -1 for "CK", 0 for every other type.
 int FgStockSign(const std::string& type);
@@ -83,6 +104,12 @@ class FgLedger {
 
 // The finished-goods routes (FgStockHandlers.cpp) and the seed's stock takings and transfers.
 void RegisterFgStockHandlers(CustomHandlers& handlers);
+// The stock query's lookups and the stock taking's writes (FgStockTakingHandlers.cpp).
+void RegisterFgStockTakingHandlers(CustomHandlers& handlers);
+// The booked lines (stock-in, stock-out, return; not those waiting for verification) of
+// documents of the warehouse (every warehouse when empty) that match the filters, in stored order.
+std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
+                               const std::vector<std::pair<const char*, std::string>>& filters);
 // The batch stock page's submit, verify, line list and automatic stock-out (FgDocumentHandlers.cpp).
 void RegisterFgDocumentHandlers(CustomHandlers& handlers);
 // The document's nSumJianshu and fSumJE stored: the sums of its lines, the amount in whole cents.

@@ -220,10 +220,10 @@ Reply UnsentNum(Context& c) {
   return MakeSuccess(&out);
 }
 
-// The booked lines (stock-in, stock-out, return; not those waiting for verification) of documents of the warehouse
-// (every warehouse when empty) that match the filters.
-std::vector<Row> MovingLines(Stores& stores, const std::string& warehouse,
-                             const std::vector<std::pair<const char*, std::string>>& filters) {
+}  // namespace
+
+std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
+                               const std::vector<std::pair<const char*, std::string>>& filters) {
   std::map<std::string, std::string> warehouseOf;
   for (const Row& header : stores.Rows(kSfDocument, {}))
     if (FgStockSign(header.Text("cType")) != 0) warehouseOf.emplace(header.Text("cCode"), header.Text("cCangKu"));
@@ -241,6 +241,8 @@ std::vector<Row> MovingLines(Stores& stores, const std::string& warehouse,
   return kept;
 }
 
+namespace {
+
 // GET /order/cy/inv/detail: the lines behind one stock row (per issuer with bFDF 0).
 Reply StockDetail(Context& c) {
   Stores stores = StoresOf(c);
@@ -248,7 +250,9 @@ Reply StockDetail(Context& c) {
   for (const char* name : {"cMainClrName", "cMatchClrName", "cChiMa"})
     if (c.Param(name)) filters.emplace_back(name, ParamText(c, name));
   if (ParamIntOr(c, "bFDF", 1) == 0) filters.emplace_back("cCusCode", ParamText(c, "cCusCode"));
-  auto lines = MovingLines(stores, ParamText(c, "cCangku"), filters);
+  // "全部" is every warehouse, as on every stock route.
+  const std::string warehouse = ParamText(c, "cCangku");
+  auto lines = FgMovingLines(stores, warehouse == "全部" ? std::string() : warehouse, filters);
   return ArrayReply(lines);
 }
 
@@ -333,11 +337,22 @@ Reply StockTakings(Context& c) {
   return ArrayReply(rows);
 }
 
+// The taking's lines, each read through one reused document (a taking holds a line per stock
+// position: tens of thousands).
 Reply StockTakingLines(Context& c) {
   Stores stores = StoresOf(c);
-  auto rows = stores.Rows(kFgStockTakingLine, {{"id_Inventory", IntText(NeedParamInt(c, "id"))}});
-  for (Row& row : rows) SetId(row);
-  return ArrayReply(rows);
+  RecordStore& store = stores.Of(kFgStockTakingLine);
+  RecordQuery query;
+  AddCondition(query, MakeCondition(store.GetFamily(), "id_Inventory", IntText(NeedParamInt(c, "id")), false));
+  rapidjson::Document out(rapidjson::kArrayType);
+  auto& alloc = out.GetAllocator();
+  ForEachParsed(store.Select(query), [&](const Row& row, StoredRecord&) {
+    rapidjson::Value line(row.doc, alloc);
+    line.RemoveMember("ID");
+    line.AddMember("ID", static_cast<int64_t>(row.id), alloc);
+    out.PushBack(line, alloc);
+  });
+  return MakeSuccess(&out);
 }
 
 // ---- the stock board by style -----------------------------------------------------------------
@@ -358,12 +373,14 @@ std::vector<BoardStyle> BoardStyles(Context& c) {
   if (!body.IsNull()) ReadListBody(body, stock.GetFamily(), query);
   const std::string style = Trim(ParamText(c, "cKuanhao")), warehouse = Trim(ParamText(c, "cCangku"));
   if (!style.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cKuanhao", style, true));
-  if (!warehouse.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
+  // "全部" is every warehouse, as on every stock route.
+  if (!warehouse.empty() && warehouse != "全部")
+    AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
   const long long showZero = ParamIntOr(c, "bShowZero", 0);
   if (showZero < 0 || showZero > 1) throw RequestError("bShowZero 须为 0 或 1");
   std::vector<BoardStyle> styles;
   std::map<std::string, size_t> index;
-  for (const Row& row : Stores::Parse(stock.Select(query))) {
+  ForEachParsed(stock.Select(query), [&](const Row& row, const StoredRecord&) {
     auto [at, added] = index.emplace(row.Text("cKuanhao"), styles.size());
     if (added) {
       styles.emplace_back();
@@ -375,7 +392,7 @@ std::vector<BoardStyle> BoardStyles(Context& c) {
     s.weight += row.Real("fAllWeight");
     s.colours.insert({row.Text("cMainClrName"), row.Text("cMatchClrName")});
     s.sizes.insert(row.Text("cChiMa"));
-  }
+  });
   if (showZero == 0) std::erase_if(styles, [](const BoardStyle& s) { return s.pieces == 0; });
   return styles;
 }

@@ -785,6 +785,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterOrderSearchHandlers(handlers);
   RegisterOrderMatrixHandlers(handlers);
   RegisterFgStockHandlers(handlers);
+  RegisterFgStockTakingHandlers(handlers);
   RegisterMultiInputHandlers(handlers);
   RegisterFgDocumentHandlers(handlers);
   RegisterReworkHandlers(handlers);

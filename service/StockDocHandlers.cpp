@@ -138,7 +138,8 @@ std::string TextParam(Context& c, const char* name) {
 }
 
 struct StockGroup {
-  Row first;  // the first stock row of the group: its id, texts and date
+  StoredRecord first;  // the first stock row of the group: its id, texts and date
+  std::string style;
   long long pieces = 0;
   double amount = 0, weight = 0;
 };
@@ -159,21 +160,20 @@ std::vector<StockGroup> StockGroups(Context& c) {
     AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
   const bool showZero = FlagParam(c, "bShowZero") != 0, perIssuer = FlagParam(c, "bFDF") == 0;
   std::vector<StockGroup> groups;
-  std::map<std::vector<std::string>, size_t> index;
-  for (Row& row : Stores::Parse(stock.Select(query))) {
-    std::vector<std::string> key;
+  std::map<std::string, size_t> index;
+  ForEachParsed(stock.Select(query), [&](const Row& row, StoredRecord& record) {
+    std::string key;
     for (const char* name :
          {"cKuanhao", "cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cChiMa"})
-      key.push_back(row.Text(name));
-    if (perIssuer) key.push_back(row.Text("cCusCode"));
-    auto [at, added] = index.emplace(key, groups.size());
-    if (added) groups.push_back({std::move(row), 0, 0, 0});
+      key += row.Text(name) + '\x1f';
+    if (perIssuer) key += row.Text("cCusCode");
+    auto [at, added] = index.emplace(std::move(key), groups.size());
+    if (added) groups.push_back({std::move(record), row.Text("cKuanhao"), 0, 0, 0});
     StockGroup& group = groups[at->second];
-    const Row& source = added ? group.first : row;
-    group.pieces += source.Int("nJianshu");
-    group.amount += source.Real("fAllAmount");
-    group.weight += source.Real("fAllWeight");
-  }
+    group.pieces += row.Int("nJianshu");
+    group.amount += row.Real("fAllAmount");
+    group.weight += row.Real("fAllWeight");
+  });
   std::vector<StockGroup> kept;
   for (auto& group : groups)
     if (showZero || group.pieces != 0) kept.push_back(std::move(group));
@@ -200,13 +200,14 @@ Reply StockList(Context& c) {
   double amount = 0, weight = 0;
   for (size_t i = 0; i < groups.size(); ++i) {
     StockGroup& group = groups[i];
-    styles.insert(group.first.Text("cKuanhao"));
+    styles.insert(group.style);
     pieces += group.pieces;
     amount += group.amount;
     weight += group.weight;
     if (static_cast<long long>(i) < (page - 1) * size || static_cast<long long>(i) >= page * size) continue;
-    rapidjson::Document& doc = group.first.doc;
-    SetInt(doc, "ID", group.first.id);
+    Row first = std::move(Stores::Parse({group.first}).front());
+    rapidjson::Document& doc = first.doc;
+    SetInt(doc, "ID", first.id);
     SetInt(doc, "nJianshu", group.pieces);
     doc.RemoveMember("fAllAmount");
     doc.RemoveMember("fAllWeight");
@@ -217,7 +218,7 @@ Reply StockList(Context& c) {
       SetText(doc, "cCusCode", "");
       SetText(doc, "cCusName", "");
     }
-    const auto style = styleIds.find(group.first.Text("cKuanhao"));
+    const auto style = styleIds.find(group.style);
     SetInt(doc, "nStyleID", style != styleIds.end() ? style->second : 0);
     rows.PushBack(rapidjson::Value(doc, alloc), alloc);
   }

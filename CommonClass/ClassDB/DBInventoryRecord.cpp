@@ -27,6 +27,18 @@ int CDBInventoryRecordData::RequestCheckState() {
   return DBLeadingInt(result->data) != 0 ? 1 : 0;
 }
 
+std::unique_ptr<CStandardResult> CDBInventoryRecordData::RequestStart() {
+  return DBRequestPostResult(u"/order/cy/inv/start/check", CString());
+}
+
+std::unique_ptr<CStandardResult> CDBInventoryRecordData::RequestEnd(int id) {
+  return DBRequestPostResult(u"/order/cy/inv/end/check", CString(), HttpQueryParam(u"Id", id));
+}
+
+std::unique_ptr<CStandardResult> CDBInventoryRecordData::RequestCancel(int id) {
+  return DBRequestPostResult(u"/order/cy/inv/cancel/check", CString(), HttpQueryParam(u"Id", id));
+}
+
 void CDBInventoryRecordDataList::RequestList(const CString& /*factoryCode*/) {
   DeleteAll();
   HttpGetList(u"/order/cy/inv/get/main/list", this, RUNTIME_CLASS(CDBInventoryRecordData), CString(), TRUE, CString());
@@ -74,4 +86,35 @@ void CDBInventoryRecordsDataList::AddCopy(const CDBInventoryRecordsData& line) {
   auto copy = std::make_unique<CDBInventoryRecordsData>();
   copy->Copy(line);
   AddTail(copy.release());
+}
+
+void CDBInventoryRecordsDataList::ToTableRows(GridTableMap& rows, bool zeroCounted) const {
+  rows.clear();
+  std::int64_t key = 0;
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    const auto* line = dynamic_cast<const CDBInventoryRecordsData*>(GetNext(pos));
+    if (!line) continue;
+    GridRowMap& row = rows.emplace_hint(rows.end(), key++, GridRowMap())->second;
+    GridRowSetCellFormat(row, u"ID", u"%d", line->ID);
+    GridRowSetCellFormat(row, u"id_Inventory", u"%d", line->id_Inventory);
+    for (const auto& [field, text] :
+         {std::pair{u"cKuanhao", &line->cKuanhao}, std::pair{u"cCangKu", &line->cCangKu},
+          std::pair{u"cMainClrName", &line->cMainClrName}, std::pair{u"cMainClrInfo", &line->cMainClrInfo},
+          std::pair{u"cMatchClrName", &line->cMatchClrName}, std::pair{u"cMatchClrInfo", &line->cMatchClrInfo},
+          std::pair{u"cChiMa", &line->cChiMa}, std::pair{u"cReason", &line->cReason}})
+      DBRowTextCell(row, field, *text);
+    GridRowSetCellFormat(row, u"nJianshu_kc", u"%d", line->nJianshu_kc);
+    if (line->nJianshu_real != 0 || zeroCounted)
+      GridRowSetCellFormat(row, u"nJianshu_real", u"%d", line->nJianshu_real);
+    else
+      DBRowTextCell(row, u"nJianshu_real", CString());
+  }
+}
+
+CString CDBInventoryRecordsDataList::LineJson(const CDBInventoryRecordsData& line) {
+  return line.ToJson(CObjectReflectJson::MemberOrder::Registration);
+}
+
+std::unique_ptr<CStandardResult> CDBInventoryRecordsDataList::RequestSave(int inventoryId, const CString& body) {
+  return DBRequestPostResult(u"/order/cy/inv/save/list", body, HttpQueryParam(u"id", inventoryId));
 }

@@ -2,11 +2,15 @@
 // and whether a stock taking is in progress.
 #pragma once
 
+#include <memory>
+
 #include "CString.h"
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
 #include "RecordFields.h"
+
+class CStandardResult;
 
 #define LOOM_INVENTORY_RECORD_FIELDS(F) \
   F(int, ID, 0)                         \
@@ -26,6 +30,10 @@ class CDBInventoryRecordData : public CDataMid {
   // 1 while a stock taking is in progress, 0 when none is, -1 when no reply came (callers that
   // refuse on a non-zero state refuse then too).
   static int RequestCheckState();
+  // Starts a stock taking, ends or cancels the taking of the id ("Id"); the reply, null without one.
+  static std::unique_ptr<CStandardResult> RequestStart();
+  static std::unique_ptr<CStandardResult> RequestEnd(int id);
+  static std::unique_ptr<CStandardResult> RequestCancel(int id);
 
   LOOM_DECLARE_FIELDS(LOOM_INVENTORY_RECORD_FIELDS)
 };
@@ -73,4 +81,11 @@ class CDBInventoryRecordsDataList : public CTDataListMid<CDBInventoryRecordsData
   // The first line of the id, or null; the list keeps it.
   CDBInventoryRecordsData* FindByID(int id) const;
   void AddCopy(const CDBInventoryRecordsData& line);
+  // One row per line from row number 0; the counted pieces empty when 0 unless `zeroCounted`.
+  void ToTableRows(GridTableMap& rows, bool zeroCounted) const;
+  // The line's JSON in the order of its fields.
+  static CString LineJson(const CDBInventoryRecordsData& line);
+  // Saves the lines of the taking ("id"; the body a JSON array of line JSONs); the reply, null
+  // without one.
+  static std::unique_ptr<CStandardResult> RequestSave(int inventoryId, const CString& body);
 };

@@ -249,6 +249,34 @@ GridTableMap CDBSFMgnInventoryList::ToTableRows() {
   return rows;
 }
 
+std::vector<CString> CDBSFMgnInventoryList::RequestOrdersOfStock(const CString& styleNo, const CString& warehouse,
+                                                                 const CString& mainColour, const CString& matchColour,
+                                                                 const CString& size, const CString& customer,
+                                                                 int bFDF) {
+  const std::unique_ptr<CStandardResult> result(HttpGetResult(
+      u"/order/cy/get/weaveorder/from/inv",
+      HttpQueryParam(u"cKuanhao", styleNo) + HttpQueryParam(u"cCangku", warehouse) +
+          HttpQueryParam(u"cMainClrName", mainColour) + HttpQueryParam(u"cMatchClrName", matchColour) +
+          HttpQueryParam(u"cChiMa", size) + HttpQueryParam(u"cCusCode", customer) + HttpQueryParam(u"bFDF", bFDF),
+      TRUE, CString()));
+  std::vector<CString> orders;
+  if (!result || !result->IsSuccess() || !result->ParseData() || !result->IsDataArray()) return orders;
+  for (int i = 0; i < result->GetDataArray(); ++i) orders.push_back(result->GetItemString(i, u"cCode"));
+  return orders;
+}
+
+std::map<int, CStockChangePeriod> CDBSFMgnInventoryList::RequestChangeStatistics(int nTimeType) {
+  std::map<int, CStockChangePeriod> periods;
+  const std::unique_ptr<CStandardResult> result(
+      HttpGetResult(u"/order/cy/inv/change/statistics", HttpQueryParam(u"nTimeType", nTimeType), TRUE, CString()));
+  if (!result || !result->ParseData() || !result->IsDataArray()) return periods;
+  for (int i = 0; i < result->GetDataArray(); ++i)
+    periods.try_emplace(result->GetItemInt(i, u"month"),
+                        CStockChangePeriod{result->GetItemInt(i, u"nAllCount"), result->GetItemDouble(i, u"fAllJE"),
+                                           result->GetItemInt(i, u"nAllJianshu")});
+  return periods;
+}
+
 void CDBSFMgnInventoryList::RequestWarehouseStockRows(GridTableMap& rows, const CString& warehouse) {
   const int count = RequestCount(CString(), warehouse, 0, 1, CDBListRequestBody());
   const std::unique_ptr<CStandardResult> result(HttpGetResult(

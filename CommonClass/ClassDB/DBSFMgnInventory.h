@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "CString.h"
 #include "DataListMid.h"
@@ -53,6 +54,13 @@ class CDBSFMgnInventory : public CDataMid {
   std::map<CString, int> mapChiMaJianshu;  // size -> pieces of a merged warehouse row
 };
 
+// The stock of the factory at the end of one period of the stock change statistics.
+struct CStockChangePeriod {
+  int nAllCount = 0;    // styles with pieces
+  double fAllJE = 0.0;  // total amount
+  int nAllJianshu = 0;  // total pieces
+};
+
 class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFMgnInventory> {
  public:
   // A full copy (the size map and picture included) at the end of the list.
@@ -80,6 +88,15 @@ class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFM
   // Its two halves: a stock reply merged into the list, and the list's rows appended.
   void ReadWarehouseStockReply(CStandardResult& result);
   void ToWarehouseRows(GridTableMap& rows) const;
+
+  // The processing orders whose booked lines make up one stock position (bFDF 0 that issuer's,
+  // 1 merged), in the service's order; empty without a successful reply.
+  static std::vector<CString> RequestOrdersOfStock(const CString& styleNo, const CString& warehouse,
+                                                   const CString& mainColour, const CString& matchColour,
+                                                   const CString& size, const CString& customer, int bFDF);
+  // The stock change statistics of the period kind (0 quarters, 1 halves, 2 months of this year),
+  // by period number; a number given twice keeps its first element. Empty without a reply.
+  static std::map<int, CStockChangePeriod> RequestChangeStatistics(int nTimeType);
 
   // The pieces of the style in stock, as DBRequestCount.
   static int RequestStyleStockCount(const CString& cKuanhao);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "DBInventoryRecord.h"
 #include "DBListBody.h"
 #include "DBProinvtrans.h"
 #include "DBSFMgnInventory.h"
@@ -466,7 +467,21 @@ TEST_F(FinishedStockDocumentsE2e, TransfersMoveStockOnlyWhenConfirmed) {
 // lines, verifications, refusals of auto/ck, submit and verify, and a restart of loomserve.
 class StockMovementsRun : public FinishedStockDocumentsE2e {
  protected:
-  enum Action { kSaveRk, kSaveCk, kSaveTh, kShipPlain, kShip, kVerify, kDeleteWaiting, kDeleteBooked, kRestart };
+  enum Action {
+    kSaveRk,
+    kSaveCk,
+    kSaveTh,
+    kShipPlain,
+    kShip,
+    kVerify,
+    kDeleteWaiting,
+    kDeleteBooked,
+    kStartTaking,
+    kSaveTaking,
+    kEndTaking,
+    kCancelTaking,
+    kRestart
+  };
   struct Step {
     Action action;
     int warehouse = 0, size = 0, pieces = 1, lines = 1;
@@ -483,6 +498,8 @@ class StockMovementsRun : public FinishedStockDocumentsE2e {
   const char16_t* const warehouses_[2] = {u"丙库", u"丁库"};
   const char16_t* const sizes_[2] = {u"S", u"M"};
   std::vector<Doc> docs_;
+  int taking_ = 0;          // the open stock taking, 0 when none
+  int chartBaseline_ = -1;  // the chart's last period before the run (the seed's stock)
 
   static void Refuse(const char16_t* path, int nth) {
     std::unique_ptr<CStandardResult> set(HttpGetResult(
@@ -518,7 +535,66 @@ class StockMovementsRun : public FinishedStockDocumentsE2e {
   void Save(const char16_t* type, const Step& s) {
     const Header header = NewDocument(type, warehouses_[s.warehouse]);
     if (s.refused) Refuse(s.refused, s.nth);
-    if (Submit(*header, style_, LinesOf(s))->IsSuccess()) docs_.push_back({header->cCode, type, header->cCangKu, {}});
+    const bool saved = Submit(*header, style_, LinesOf(s))->IsSuccess();
+    EXPECT_FALSE(saved && taking_ != 0) << "a save while a stock taking is open";
+    if (saved) docs_.push_back({header->cCode, type, header->cCangKu, {}});
+  }
+  // The open taking's id from the service, 0 when none is open.
+  static int OpenTaking() {
+    CDBInventoryRecordDataList takings;
+    takings.RequestList(CString());
+    for (int i = 0; i < static_cast<int>(takings.GetCount()); ++i)
+      if (takings.GetAtIndex(i)->dDateEnd.IsEmpty()) return takings.GetAtIndex(i)->ID;
+    return 0;
+  }
+  void RunTaking(const Step& s) {
+    switch (s.action) {
+      case kStartTaking: {
+        const auto started = CDBInventoryRecordData::RequestStart();
+        ASSERT_TRUE(started);
+        if (taking_ != 0) {
+          EXPECT_EQ(started->code, u"100409") << "a second start is refused";
+          return;
+        }
+        ASSERT_TRUE(started->IsSuccess()) << started->mesg.ToUtf8();
+        taking_ = OpenTaking();
+        ASSERT_GT(taking_, 0);
+        return;
+      }
+      case kSaveTaking: {
+        if (taking_ == 0) return;
+        CDBInventoryRecordsDataList lines;
+        lines.RequestList(taking_);
+        CString body;
+        if (lines.GetCount() > 0) {
+          lines.GetAtIndex(0)->nJianshu_real = s.pieces;
+          body = CDBInventoryRecordsDataList::LineJson(*lines.GetAtIndex(0)) + u",";
+        }
+        CDBInventoryRecordsData added;
+        added.cKuanhao = style_;
+        added.cCangKu = warehouses_[s.warehouse];
+        added.cMainClrName = u"C01";
+        added.cMatchClrName = u"C02";
+        added.cChiMa = sizes_[s.size];
+        added.nJianshu_real = s.pieces;
+        body += CDBInventoryRecordsDataList::LineJson(added);
+        const auto saved = CDBInventoryRecordsDataList::RequestSave(taking_, u"[" + body + u"]");
+        ASSERT_TRUE(saved && saved->IsSuccess()) << (saved ? saved->mesg.ToUtf8() : "no reply");
+        return;
+      }
+      case kEndTaking:
+      case kCancelTaking: {
+        if (taking_ == 0) return;
+        const auto done = s.action == kEndTaking ? CDBInventoryRecordData::RequestEnd(taking_)
+                                                 : CDBInventoryRecordData::RequestCancel(taking_);
+        ASSERT_TRUE(done && done->IsSuccess()) << (done ? done->mesg.ToUtf8() : "no reply");
+        taking_ = 0;
+        EXPECT_EQ(OpenTaking(), 0);
+        return;
+      }
+      default:
+        return;
+    }
   }
   // A shipment as the page makes it: with `automatic` each line stocked out first, then the
   // shipment submitted naming them; a refusal on the way takes back what was stocked out.
@@ -583,9 +659,14 @@ class StockMovementsRun : public FinishedStockDocumentsE2e {
         CDBSFMgnRecordsList lines;
         ASSERT_EQ(lines.RequestLinesOfDocument(doc.code), 1);
         if (lines.GetCount() == 0) return;
-        EXPECT_EQ(Delete(doc.code, lines.GetAtIndex(0)->ID), s.action == kDeleteWaiting);
+        EXPECT_EQ(Delete(doc.code, lines.GetAtIndex(0)->ID), s.action == kDeleteWaiting && taking_ == 0);
         return;
       }
+      case kStartTaking:
+      case kSaveTaking:
+      case kEndTaking:
+      case kCancelTaking:
+        return RunTaking(s);
       case kRestart:
         Server().Restart();
         UsePort(Server().Port());
@@ -603,8 +684,10 @@ class StockMovementsRun : public FinishedStockDocumentsE2e {
     }
   }
   // Each stock row (inv/jianshu per warehouse and size, inv/list per warehouse) equals verified
-  // stock-ins and returns less verified stock-outs and automatic stock-outs; none below 0.
+  // stock-ins and returns less verified stock-outs and automatic stock-outs; none below 0. The
+  // chart's last period and the list over every warehouse are the seed's stock and the run's.
   void ExpectStockEqualsMovements() {
+    int run = 0;
     for (const char16_t* w : warehouses_) {
       std::map<CString, int> sums;
       for (const Doc& doc : docs_)
@@ -621,7 +704,15 @@ class StockMovementsRun : public FinishedStockDocumentsE2e {
       CDBSFMgnInventoryList list;
       list.RequestPage(style_, w, 1, 1, 1, 100, CDBListRequestBody());
       ASSERT_EQ(list.nStyleJianshu, all) << CString(w).ToUtf8();
+      run += all;
     }
+    const auto chart = CDBSFMgnInventoryList::RequestChangeStatistics(2);
+    ASSERT_FALSE(chart.empty());
+    if (chartBaseline_ < 0) chartBaseline_ = chart.rbegin()->second.nAllJianshu - run;
+    EXPECT_EQ(chart.rbegin()->second.nAllJianshu, chartBaseline_ + run);
+    CDBSFMgnInventoryList everywhere;
+    everywhere.RequestPage(CString(), u"全部", 1, 1, 1, 0, CDBListRequestBody());
+    EXPECT_EQ(everywhere.nStyleJianshu, chartBaseline_ + run);
   }
   static int FgSign(const CString& type) {
     if (type == u"RK" || type == u"TH") return 1;
@@ -642,6 +733,21 @@ TEST_F(StockMovementsRun, TablesOfSequencesAndAGeneratedRunKeepStockEqualToItsMo
       {"a refused verification books nothing; the next one books",
        {{kSaveTh, 1, 1, 3}, {kVerify, 0, 0, 1, 1, -1, u"/order/cy/verify", 1}, {kVerify}}},
       {"a stock-out above the stock is refused whole at its verification", {{kSaveCk, 1, 1, 50}, {kVerify}}},
+      {"an open taking refuses every movement until it ends; a second start is refused",
+       {{kSaveRk, 0, 1, 4},
+        {kStartTaking},
+        {kVerify},
+        {kSaveCk, 0, 1, 1},
+        {kShip, 0, 1, 1},
+        {kShipPlain, 0, 1, 1},
+        {kDeleteWaiting},
+        {kStartTaking},
+        {kSaveTaking, 0, 1, 3},
+        {kEndTaking},
+        {kVerify},
+        {kSaveCk, 0, 1, 1}}},
+      {"a cancelled taking frees the movements",
+       {{kStartTaking}, {kSaveTaking, 1, 0, 2}, {kCancelTaking}, {kSaveTh, 1, 0, 2}, {kVerify}}},
   };
   for (const auto& sequence : sequences) {
     SCOPED_TRACE(sequence.what);
@@ -657,7 +763,7 @@ TEST_F(StockMovementsRun, TablesOfSequencesAndAGeneratedRunKeepStockEqualToItsMo
   for (int n = 0; n < 300; ++n) {
     SCOPED_TRACE(testing::Message() << "step " << n);
     Step step{
-        n == 150 ? kRestart : static_cast<Action>(pick(8)), pick(2), pick(2), 1 + pick(6), 1 + pick(2), pick(1000)};
+        n == 150 ? kRestart : static_cast<Action>(pick(12)), pick(2), pick(2), 1 + pick(6), 1 + pick(2), pick(1000)};
     // Now and then the service refuses the step's own request: a stock-out of a shipment, the
     // submit of a save or shipment, or a verification.
     if (pick(5) == 0) {

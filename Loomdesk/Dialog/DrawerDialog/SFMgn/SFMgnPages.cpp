@@ -1,10 +1,14 @@
 #include "SFMgnPages.h"
 
+#include "DlgKCPD.h"
 #include "DlgKCProinvtrans.h"
 #include "DlgKCProinvtransRecords.h"
+#include "DlgKuCunSearch.h"
 #include "FunctionPageCache.h"
 
 void RegisterSFMgnPages() {
   LOOM_REGISTER_PAGE(CDlgKCProinvtrans);
   LOOM_REGISTER_PAGE(CDlgKCProinvtransRecords);
+  LOOM_REGISTER_PAGE(CDlgKuCunSearch);
+  LOOM_REGISTER_PAGE(CDlgKCPD);
 }

@@ -1,0 +1,115 @@
+// The stock query and stock taking on loomserve over LOOMDESK_BENCH_STOCK_ROWS stock rows of
+// 2,000 styles in three warehouses under two issuers (100,000 unless given; the test route's
+// bulk rows): one list page (count + rows of 15) over every warehouse, per issuer and of one
+// style, one kanban page (count + cards of 60), the stock change chart by month, and a taking
+// started and cancelled over every stock row.
+// Target: a page in tens of milliseconds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "testing/HttpsClient.h"
+#include "testing/LoomserveProcess.h"
+
+namespace {
+
+using loomserve::testing::LoomserveProcess;
+
+int StockRows() {
+  const char* given = std::getenv("LOOMDESK_BENCH_STOCK_ROWS");
+  return std::clamp(given ? std::atoi(given) : 100000, 1, 1000000);
+}
+
+struct StockBench {
+  std::unique_ptr<LoomserveProcess> server;
+  std::unique_ptr<HttpsClient> client;
+  StockBench() {
+    server = std::make_unique<LoomserveProcess>();
+    client = std::make_unique<HttpsClient>(*server);
+    client->Login(server->AdminUser(), server->AdminPassword(), server->FactoryCode());
+    const HttpReply filled =
+        client->Call("POST", "/basic/test/fg/stock/bulk", "", "{\"rows\":" + std::to_string(StockRows()) + "}");
+    if (!filled.Ok()) throw std::runtime_error("bulk stock: " + filled.body.substr(0, 300));
+  }
+};
+
+StockBench& TheBench() {
+  static StockBench bench;
+  return bench;
+}
+
+// The body the query page sends: no filter, no sort.
+const std::string kBody = "{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {}}";
+
+std::string StockQuery(const std::string& style, int bFDF) {
+  return "cKuanhao=" + UrlEscape(style) + "&cCangku=" + UrlEscape("全部") +
+         "&nSort=0&bShowZero=0&bFDF=" + std::to_string(bFDF);
+}
+
+bool Get(benchmark::State& state, const std::string& path, const std::string& query) {
+  const HttpReply reply = TheBench().client->Call("GET", path, query, kBody);
+  if (reply.Ok()) return true;
+  state.SkipWithError(reply.body.substr(0, 200).c_str());
+  return false;
+}
+
+void ListPage(benchmark::State& state, const std::string& style, int bFDF) {
+  TheBench();
+  for (auto _ : state) {
+    if (!Get(state, "/order/cy/inv/count", StockQuery(style, bFDF))) return;
+    if (!Get(state, "/order/cy/inv/list", StockQuery(style, bFDF) + "&nPage=1&nSize=15")) return;
+  }
+}
+
+void BM_ListPageEveryWarehouse(benchmark::State& state) { ListPage(state, "", 1); }
+BENCHMARK(BM_ListPageEveryWarehouse)->Unit(benchmark::kMillisecond);
+void BM_ListPagePerIssuer(benchmark::State& state) { ListPage(state, "", 0); }
+BENCHMARK(BM_ListPagePerIssuer)->Unit(benchmark::kMillisecond);
+void BM_ListPageOfOneStyle(benchmark::State& state) { ListPage(state, "BS01234", 1); }
+BENCHMARK(BM_ListPageOfOneStyle)->Unit(benchmark::kMillisecond);
+
+void BM_KanbanPage(benchmark::State& state) {
+  TheBench();
+  const std::string query = "cKuanhao=&cCangku=" + UrlEscape("全部") + "&nSort=0&bShowZero=0";
+  for (auto _ : state) {
+    if (!Get(state, "/order/cy/inv/count/board", query)) return;
+    if (!Get(state, "/order/cy/inv/list/board", query + "&nPage=1&nSize=60")) return;
+    // The page's statistics: the list's sums without rows.
+    if (!Get(state, "/order/cy/inv/list", StockQuery("", 1) + "&nPage=1&nSize=0")) return;
+  }
+}
+BENCHMARK(BM_KanbanPage)->Unit(benchmark::kMillisecond);
+
+void BM_ChangeChartByMonth(benchmark::State& state) {
+  TheBench();
+  for (auto _ : state)
+    if (!Get(state, "/order/cy/inv/change/statistics", "nTimeType=2")) return;
+}
+BENCHMARK(BM_ChangeChartByMonth)->Unit(benchmark::kMillisecond);
+
+// A taking's start merges every stock row into its lines; the cancel deletes them again.
+void BM_TakingStartedAndCancelled(benchmark::State& state) {
+  HttpsClient& client = *TheBench().client;
+  for (auto _ : state) {
+    const HttpReply started = client.Call("POST", "/order/cy/inv/start/check", "", "");
+    if (!started.Ok() || !started.Data().IsInt()) {
+      state.SkipWithError(started.body.substr(0, 200).c_str());
+      return;
+    }
+    const std::string id = std::to_string(started.Data().GetInt());
+    const HttpReply cancelled = client.Call("POST", "/order/cy/inv/cancel/check", "Id=" + id, "");
+    if (!cancelled.Ok()) {
+      state.SkipWithError(cancelled.body.substr(0, 200).c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_TakingStartedAndCancelled)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
