@@ -138,6 +138,59 @@ Reply StoreSceneRows(Context& c, const char* family) {
   return IdReply(body.Size());
 }
 
+// The factory's menu becomes the posted entries. Each is matched to a stored one by menuId (0: by
+// client type and feature ids) and keeps its menuId, menuType and perms, which the navigation
+// dialog sends empty; an unmatched entry gets a fresh menuId.
+Reply NavigationMenuInsert(Context& c) {
+  const auto& body = NeedArray(c);
+  RecordStore menus = StoreOf(c, "navigation");
+  const auto stored = Rows(menus, {});
+  const auto keyOf = [](long long type, long long feature, long long owner) {
+    return std::make_tuple(type, feature, owner);
+  };
+  std::map<long long, const Row*> byId;
+  std::map<std::tuple<long long, long long, long long>, const Row*> byFeature;
+  long long nextId = 1;
+  for (const auto& row : stored) {
+    byId.emplace(row.Int("menuId"), &row);
+    byFeature.emplace(keyOf(row.Int("menuClientType"), row.Int("nFeatureID"), row.Int("nOwnFeatureID")), &row);
+    nextId = std::max(nextId, row.Int("menuId") + 1);
+  }
+  std::vector<rapidjson::Document> entries;
+  for (const auto& element : body.GetArray()) {
+    if (!element.IsObject()) throw RequestError("菜单项应为对象");
+    rapidjson::Document entry;
+    entry.CopyFrom(element, entry.GetAllocator());
+    const long long menuId = IntOf(entry, "menuId").value_or(0);
+    const Row* match = nullptr;
+    if (menuId != 0) {
+      if (const auto it = byId.find(menuId); it != byId.end()) match = it->second;
+    } else if (const auto it = byFeature.find(keyOf(IntOf(entry, "menuClientType").value_or(0),
+                                                    IntOf(entry, "nFeatureID").value_or(0),
+                                                    IntOf(entry, "nOwnFeatureID").value_or(0)));
+               it != byFeature.end()) {
+      match = it->second;
+    }
+    const auto set = [&entry](const char* name, rapidjson::Value value) {
+      if (auto m = entry.FindMember(name); m != entry.MemberEnd()) entry.RemoveMember(m);
+      entry.AddMember(rapidjson::Value(name, entry.GetAllocator()), value, entry.GetAllocator());
+    };
+    if (match) {
+      set("menuId", rapidjson::Value(static_cast<int64_t>(match->Int("menuId"))));
+      for (const char* kept : {"menuType", "perms"}) {
+        const std::string text = match->Text(kept);
+        set(kept, rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), entry.GetAllocator()));
+      }
+    } else {
+      set("menuId", rapidjson::Value(static_cast<int64_t>(nextId++)));
+    }
+    entries.push_back(std::move(entry));
+  }
+  menus.DeleteAll();
+  for (const auto& entry : entries) StoreRecord(menus, entry, c.factory, 0);
+  return MakeSuccessRaw(std::to_string(entries.size()));
+}
+
 Reply SceneNavigationInsert(Context& c) { return StoreSceneRows(c, "scene_navigation"); }
 Reply SceneGridInsert(Context& c) { return StoreSceneRows(c, "scene_grid"); }
 
@@ -481,6 +534,7 @@ void RegisterLibraryHandlers(CustomHandlers& handlers) {
   handlers["roleDelete"] = {RoleDelete, true};
   handlers["roleMenus"] = {RoleMenus, false};
   handlers["roleMenusSave"] = {RoleMenusSave, true};
+  handlers["navigationMenuInsert"] = {NavigationMenuInsert, true};
   handlers["sceneCount"] = {SceneCount, false};
   handlers["sceneDelete"] = {SceneDelete, true};
   handlers["sceneNavigationInsert"] = {SceneNavigationInsert, true};

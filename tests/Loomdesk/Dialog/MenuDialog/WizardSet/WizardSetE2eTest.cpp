@@ -1,0 +1,235 @@
+// 导航设置 through the frame's command 33356 against loomserve: the two tabs' groups and items,
+// group ticks from their items, the move buttons, renaming, the numbering of a save and what
+// loomserve keeps of it, and the duty the command needs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "BCGPGridRow.h"
+#include "DBNavigationInfo.h"
+#include "DlgModifyFeature.h"
+#include "DlgWizardSet.h"
+#include "MenuDialogPages.h"
+#include "NavigationEntry.h"
+#include "PageE2eTest.h"
+#include "PageHost.h"
+#include "Screenshot.h"
+#include "Variant.h"
+
+namespace {
+
+struct Entry {
+  int clientType, feature, owner, show;
+  const char16_t* name;
+  const char16_t* type;
+};
+
+// Two drawer groups of three items, one home item, and an item whose group no tab has.
+const std::vector<Entry> kMenu = {
+    {0, 10000, 0, 1, u"加工单管理", u"M"}, {0, 1, 10000, 1, u"加工单查询", u"C"}, {0, 2, 10000, 1, u"新建加工单", u"C"},
+    {0, 3, 10000, 0, u"物料准备", u"C"},   {0, 10001, 0, 1, u"牌仔管理", u"M"},   {0, 4, 10001, 1, u"牌仔", u"C"},
+    {0, 5, 10001, 1, u"扫描", u"C"},       {0, 6, 10001, 1, u"标签", u"C"},       {1, 37, 20000, 1, u"加工单", u"C"},
+    {0, 7, 19999, 1, u"无组项", u"C"},
+};
+
+CString Name(const CBCGPGridRow* row) { return loom::bcg::VariantToText(row->GetItem(0)->GetValue()); }
+long long Value(const CBCGPGridRow* row, int column) {
+  return static_cast<long long>(static_cast<long>(row->GetItem(column)->GetValue()));
+}
+
+class WizardSetE2eTest : public PageE2eTest {
+ protected:
+  void SetUp() override {
+    PageE2eTest::SetUp();
+    RegisterMenuDialogPages();
+    ASSERT_TRUE(OpenFrame());
+  }
+  static void StoreMenu(const std::vector<Entry>& entries) {
+    CDBNavigationInfoList list;
+    for (const Entry& e : entries) {
+      auto entry = std::make_unique<CDBNavigationInfoData>();
+      entry->menuClientType = e.clientType;
+      entry->nFeatureID = e.feature;
+      entry->nOwnFeatureID = e.owner;
+      entry->bShow = e.show;
+      entry->menuName = e.name;
+      entry->menuType = e.type;
+      list.AddTail(entry.release());
+    }
+    ASSERT_TRUE(list.RequestAdd());
+  }
+  // Runs 33356 with act working the open dialog; act returns the button to press.
+  bool RunDialog(std::function<int(CDlgWizardSet&)> act) {
+    bool shown = false;
+    m_responder.AnswerDialog(u"CDlgWizardSet", IDCANCEL, [&](CWnd& dialog) {
+      shown = true;
+      return act(static_cast<CDlgWizardSet&>(dialog));
+    });
+    m_frame->SendMessage(WM_COMMAND, CDlgWizardSet::kMenuCommand, 0);
+    return shown;
+  }
+  static CBCGPGridRow* RowNamed(CBCGPGridCtrl& grid, const CString& name) {
+    for (int i = 0; i < grid.GetRowCount(); ++i)
+      if (Name(grid.GetRow(i)) == name) return grid.GetRow(i);
+    return nullptr;
+  }
+  static void Select(CDlgWizardSet& dialog, CBCGPGridCtrl& grid, const CString& name) {
+    CBCGPGridRow* row = RowNamed(grid, name);
+    ASSERT_NE(row, nullptr) << name.ToUtf8();
+    grid.SetCurSel(CBCGPGridItemID(row->GetRowIndex(), 0));
+    dialog.UpdateMoveButtons();
+  }
+  static void ClickCheck(CBCGPGridCtrlEx& grid, const CString& name) {
+    CBCGPGridRow* row = RowNamed(grid, name);
+    ASSERT_NE(row, nullptr) << name.ToUtf8();
+    grid.OnRowCheckBoxClick(row);
+  }
+};
+
+TEST_F(WizardSetE2eTest, AServiceWithoutEntriesShowsEveryGroupUnderItsOwnName) {
+  StoreMenu({});
+  ASSERT_TRUE(RunDialog([](CDlgWizardSet& dialog) {
+    const NavigationEntryTable& table = GetNavigationEntries();
+    for (auto [grid, groups] :
+         {std::pair{&dialog.PcGrid(), &GetDrawerGroupIds()}, std::pair{&dialog.WebGrid(), &GetHomeGroupIds()}}) {
+      std::vector<CString> names, expected;
+      for (int i = 0; i < grid->GetRowCount(); ++i) names.push_back(Name(grid->GetRow(i)));
+      for (int id : *groups)
+        if (const NavigationEntry* group = FindNavigationGroup(table, id)) expected.push_back(group->strName);
+      EXPECT_EQ(names, expected);
+      EXPECT_GE(grid->GetRowHeight(), CDlgWizardSet::kMinRowHeight);
+      for (int column = 1; column < 4; ++column) EXPECT_FALSE(grid->GetColumnVisible(column)) << column;
+      EXPECT_TRUE(grid->GetColumnVisible(0));
+    }
+    dialog.Tabs().SetActiveTab(1);
+    loom::ui::testing::SaveScreenshot(dialog, "wizard_set_web");
+    return IDCANCEL;
+  }));
+}
+
+TEST_F(WizardSetE2eTest, TicksFollowTheItemsAndMovesStayInsideTheGroup) {
+  StoreMenu(kMenu);
+  ASSERT_TRUE(RunDialog([this](CDlgWizardSet& dialog) {
+    CBCGPGridCtrlEx& pc = dialog.PcGrid();
+    // The item of a group no tab has is not shown; groups tick from their items.
+    EXPECT_EQ(RowNamed(pc, u"无组项"), nullptr);
+    EXPECT_EQ(RowNamed(pc, u"加工单管理")->GetCheck(), 2);
+    EXPECT_EQ(RowNamed(pc, u"牌仔管理")->GetCheck(), 1);
+    EXPECT_EQ(pc.GetRow(pc.GetRowCount() - 1)->GetCheck(), 0);  // a group without items
+    ClickCheck(pc, u"扫描");
+    EXPECT_EQ(RowNamed(pc, u"牌仔管理")->GetCheck(), 2);
+    ClickCheck(pc, u"加工单管理");  // indeterminate → every item ticked
+    for (const char16_t* name : {u"加工单查询", u"新建加工单", u"物料准备"})
+      EXPECT_EQ(RowNamed(pc, name)->GetCheck(), 1);
+    ClickCheck(pc, u"加工单管理");
+    for (const char16_t* name : {u"加工单查询", u"新建加工单", u"物料准备"})
+      EXPECT_EQ(RowNamed(pc, name)->GetCheck(), 0);
+
+    CWnd* up = dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kMoveUpId));
+    CWnd* down = dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kMoveDownId));
+    struct MoveCase {
+      const char16_t* row;
+      bool up, down;
+    };
+    for (const MoveCase& c : {MoveCase{u"牌仔管理", false, false}, MoveCase{u"牌仔", false, true},
+                              MoveCase{u"扫描", true, true}, MoveCase{u"标签", true, false}}) {
+      Select(dialog, pc, c.row);
+      EXPECT_EQ(up->IsWindowEnabled() != FALSE, c.up) << CString(c.row).ToUtf8();
+      EXPECT_EQ(down->IsWindowEnabled() != FALSE, c.down) << CString(c.row).ToUtf8();
+    }
+    // 标签 moves up with its four values and its tick.
+    const CBCGPGridRow* before = RowNamed(pc, u"标签");
+    const long long feature = Value(before, 1), menuId = Value(before, 3);
+    const int index = before->GetRowIndex();
+    dialog.MoveSelectedRow(TRUE);
+    const CBCGPGridRow* moved = pc.GetRow(index - 1);
+    EXPECT_EQ(Name(moved), CString(u"标签"));
+    EXPECT_EQ(Value(moved, 1), feature);
+    EXPECT_EQ(Value(moved, 3), menuId);
+    EXPECT_EQ(moved->GetCheck(), 1);
+    EXPECT_EQ(Name(pc.GetRow(index)), CString(u"扫描"));
+    EXPECT_EQ(pc.GetRow(index)->GetCheck(), 0);
+    EXPECT_EQ(pc.GetCurSel(), moved);
+    loom::ui::testing::SaveScreenshot(dialog, "wizard_set_pc");
+
+    // Renaming: spaces only refused, blanks trimmed, the call data kept.
+    Select(dialog, pc, u"牌仔");
+    m_responder.AnswerDialog(u"CDlgModifyFeature", IDCANCEL, [this](CWnd& rename) {
+      rename.SetDlgItemText(1061, u"   ");
+      static_cast<CDlgModifyFeature&>(rename).SendMessage(WM_COMMAND, IDOK, 0);
+      EXPECT_EQ(LastTip(), CString(u"显示名称不能为空！"));
+      EXPECT_TRUE(rename.IsWindowVisible());
+      auto* edit = static_cast<CEdit*>(rename.GetDlgItem(1061));
+      EXPECT_EQ(edit->GetLimitText(), static_cast<UINT>(CDlgModifyFeature::kMaxNameLength));
+      rename.SetDlgItemText(1061, u"  吊牌  ");
+      loom::ui::testing::SaveScreenshot(rename, "wizard_rename");
+      return IDOK;
+    });
+    const long long callData = Value(RowNamed(pc, u"牌仔"), 2);
+    dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kRenameCommand, 0);
+    const CBCGPGridRow* renamed = RowNamed(pc, u"吊牌");
+    EXPECT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed ? Value(renamed, 2) : -1, callData);
+    return IDCANCEL;
+  }));
+}
+
+TEST_F(WizardSetE2eTest, SavingNumbersTheRowsAndLoomserveKeepsTheItemsListed) {
+  StoreMenu(kMenu);
+  ASSERT_TRUE(RunDialog([this](CDlgWizardSet& dialog) {
+    CBCGPGridCtrlEx& pc = dialog.PcGrid();
+    ClickCheck(pc, u"扫描");  // half of 牌仔管理 ticked
+    CDBNavigationInfoList entries;
+    dialog.CollectEntries(entries);
+    std::vector<int> order;
+    for (int i = 0; i < 8; ++i) order.push_back(entries.At(i)->orderNum);
+    EXPECT_EQ(order, (std::vector<int>{1, 1, 2, 3, 2, 1, 2, 3}));
+    const int pcGroups = static_cast<int>(GetDrawerGroupIds().size());
+    const CDBNavigationInfoData* firstWeb = entries.At(pc.GetRowCount());
+    if (!firstWeb) {
+      ADD_FAILURE() << "no WEB entry";
+      return IDCANCEL;
+    }
+    EXPECT_EQ(firstWeb->menuClientType, 1);
+    EXPECT_EQ(firstWeb->orderNum, pcGroups + 1);
+    EXPECT_EQ(entries.At(4)->bShow, 1);  // a half-ticked group is shown
+    EXPECT_EQ(entries.At(4)->nOwnFeatureID, 0);
+    EXPECT_EQ(entries.At(5)->nOwnFeatureID, 10001);
+    EXPECT_EQ(entries.At(pc.GetRowCount() - 1)->bShow, 0);  // the empty last group
+    static_cast<CButton*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kSimpleId)))->SetCheck(BST_CHECKED);
+    return IDOK;
+  }));
+  EXPECT_EQ(PageHost().GetGlobalSettingInt(u"简化导航", 0), 1);
+  // Saved twice: the items keep menuType "C" and so stay listed.
+  for (int round = 0; round < 2; ++round) {
+    CDBNavigationInfoList stored;
+    ASSERT_TRUE(stored.RequestList());
+    int items = 0;
+    for (int i = 0; i < stored.GetCount(); ++i) {
+      const CDBNavigationInfoData* entry = stored.At(i);
+      if (entry->nOwnFeatureID == 0) continue;
+      ++items;
+      EXPECT_EQ(entry->menuType, CString(u"C")) << entry->menuName.ToUtf8();
+      if (entry->nFeatureID == 5) {
+        EXPECT_EQ(entry->bShow, 0);
+      }
+    }
+    EXPECT_EQ(items, 7);  // the item whose group no tab has is not saved
+    if (round == 0) {
+      ASSERT_TRUE(RunDialog([](CDlgWizardSet&) { return IDOK; }));
+    }
+  }
+}
+
+TEST_F(WizardSetE2eTest, OnlyTheSuperAdministratorOpensIt) {
+  const CString duty = PageHost().m_currentUser.cUserDuty;
+  PageHost().m_currentUser.cUserDuty = u"管理员";
+  EXPECT_FALSE(RunDialog([](CDlgWizardSet&) { return IDCANCEL; }));
+  EXPECT_EQ(LastTip(), CString(u"职务为【超级管理员】才可以操作"));
+  PageHost().m_currentUser.cUserDuty = duty;
+}
+
+}  // namespace
