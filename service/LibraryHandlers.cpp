@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -108,17 +109,35 @@ Reply SceneCount(Context& c) {
 }
 
 // The scene with its navigation entries and grid field settings.
+void DeleteScene(Context& c, RecordStore& scenes, long long id) {
+  const std::string sceneId = std::to_string(id);
+  for (const char* family : {"scene_navigation", "scene_grid"}) {
+    RecordStore rows = StoreOf(c, family);
+    for (const auto& row : Rows(rows, {{"nSceneID", sceneId}})) rows.Delete(row.id);
+  }
+  scenes.Delete(id);
+}
+
 Reply SceneDelete(Context& c) {
   const std::string name = NeedParam(c, "cName");
   RecordStore scenes = StoreOf(c, "scene");
   const auto found = Rows(scenes, {{"cName", name}});
   if (found.empty()) throw RequestError("场景不存在: " + name, kCodeRefused);
-  const std::string sceneId = std::to_string(found.front().id);
-  for (const char* family : {"scene_navigation", "scene_grid"}) {
-    RecordStore rows = StoreOf(c, family);
-    for (const auto& row : Rows(rows, {{"nSceneID", sceneId}})) rows.Delete(row.id);
-  }
-  scenes.Delete(found.front().id);
+  DeleteScene(c, scenes, found.front().id);
+  return MakeSuccess();
+}
+
+// The id comes as a bare query item ("...&7").
+Reply SceneDeleteById(Context& c) {
+  std::optional<long long> id;
+  for (const auto& [key, value] : c.params)
+    if (value.empty() && !key.empty() &&
+        std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+      id = ParseInteger(key);
+  if (!id) throw RequestError("缺少场景 id");
+  RecordStore scenes = StoreOf(c, "scene");
+  if (!scenes.Get(*id)) throw RequestError("场景不存在: " + std::to_string(*id), kCodeRefused);
+  DeleteScene(c, scenes, *id);
   return MakeSuccess();
 }
 
@@ -536,6 +555,7 @@ void RegisterLibraryHandlers(CustomHandlers& handlers) {
   handlers["roleMenusSave"] = {RoleMenusSave, true};
   handlers["navigationMenuInsert"] = {NavigationMenuInsert, true};
   handlers["sceneCount"] = {SceneCount, false};
+  handlers["sceneDeleteById"] = {SceneDeleteById, true};
   handlers["sceneDelete"] = {SceneDelete, true};
   handlers["sceneNavigationInsert"] = {SceneNavigationInsert, true};
   handlers["sceneGridInsert"] = {SceneGridInsert, true};

@@ -10,12 +10,12 @@ IMPLEMENT_DYNAMIC(CDlgModifyFeature, CDialogExMid)
 
 namespace {
 namespace ui = loom::ui;
-constexpr int kNameEdit = 1061;
+constexpr int kFeatureNameEdit = 1061;
 
 void RegisterModifyFeatureTemplate() {
   std::vector<ui::DialogControl> controls;
   controls.push_back(ui::LText(u"名称", IDC_STATIC, 12, 14, 30, 10));
-  controls.push_back(ui::EditText(kNameEdit, 45, 12, 130, 14));
+  controls.push_back(ui::EditText(kFeatureNameEdit, 45, 12, 130, 14));
   controls.push_back(ui::DefPushButton(u"确定", IDOK, 70, 38, 50, 16));
   ui::RegisterDialogTemplateOnce({CDlgModifyFeature::IDD, u"修改导航", 190, 62,
                                   DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, u"MS Shell Dlg",
@@ -30,7 +30,7 @@ CDlgModifyFeature::CDlgModifyFeature(CWnd* pParent) : CDialogExMid(IDD, pParent)
 
 void CDlgModifyFeature::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, kNameEdit, m_editName);
+  DDX_Control(pDX, kFeatureNameEdit, m_editName);
 }
 
 BOOL CDlgModifyFeature::OnInitDialog() {

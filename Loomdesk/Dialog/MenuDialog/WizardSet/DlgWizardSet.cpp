@@ -13,8 +13,11 @@
 #include "DBGlobalSet.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
+#include "DlgAddScene.h"
 #include "DlgModifyFeature.h"
+#include "FileHelpers.h"
 #include "FrameInterfaces.h"
+#include "IniFile.h"
 #include "Menu.h"
 #include "NavigationEntry.h"
 #include "PageHost.h"
@@ -31,6 +34,8 @@ BEGIN_MESSAGE_MAP(CDlgWizardSet, CDialogExMid)
   ON_BN_CLICKED(CDlgWizardSet::kMoveUpId, &CDlgWizardSet::OnMoveUp)
   ON_BN_CLICKED(CDlgWizardSet::kMoveDownId, &CDlgWizardSet::OnMoveDown)
   ON_CBN_SELCHANGE(CDlgWizardSet::kSceneComboId, &CDlgWizardSet::OnSceneChanged)
+  ON_BN_CLICKED(CDlgWizardSet::kAddSceneId, &CDlgWizardSet::OnAddScene)
+  ON_BN_CLICKED(CDlgWizardSet::kDeleteSceneId, &CDlgWizardSet::OnDeleteScene)
 END_MESSAGE_MAP()
 
 namespace {
@@ -151,7 +156,8 @@ CBCGPGridRow* WizardGroupRow(const CBCGPGridCtrl& grid, const CBCGPGridRow* row)
   return nullptr;
 }
 
-CDlgWizardSet::CDlgWizardSet(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgWizardSet::CDlgWizardSet(CWnd* pParent)
+    : CDialogExMid(IDD, pParent), m_strConfigFile(GetModuleFolderPath(u"ConfigSvr.ini")) {
   RegisterWizardSetTemplate();
   m_bKeepCtrlValues = FALSE;
 }
@@ -195,8 +201,10 @@ BOOL CDlgWizardSet::OnInitDialog() {
   BuildLists();
   FillGrid(m_gridWeb, m_webList, FALSE);
   FillGrid(m_gridPc, m_pcList, FALSE);
-  // The scene buttons of the demo account (添加, 删除, 导入, 导出) are not offered yet.
-  LOG(INFO) << "wizard set: the demo account's scene buttons stay hidden";
+  if (IsDemoAccount(ReadIniValue(u"Setting", u"DemoAccount", m_strConfigFile), PageHost().g_factoryCode)) {
+    for (UINT id : {kAddSceneId, kDeleteSceneId, kExportId, kImportId})
+      if (CWnd* button = GetDlgItem(static_cast<int>(id))) button->ShowWindow(SW_SHOW);
+  }
   m_scenes.RequestList();
   FillSceneCombo();
   m_tabs.AddTab(&m_gridPc, u"PC设置", static_cast<UINT>(-1), FALSE);
@@ -208,6 +216,38 @@ BOOL CDlgWizardSet::OnInitDialog() {
   m_checkShowPane.SetCheck(shown != 0 ? BST_CHECKED : BST_UNCHECKED);
   m_checkSimple.SetCheck(PageHost().GetGlobalSettingInt(CString(kSimpleSetting), 0) != 0 ? BST_CHECKED : BST_UNCHECKED);
   return TRUE;
+}
+
+bool CDlgWizardSet::IsDemoAccount(const CString& demoAccount, const CString& factoryCode) {
+  CString demo = demoAccount;
+  demo.Trim();
+  return !demo.IsEmpty() && demo.CompareNoCase(factoryCode) == 0;
+}
+
+void CDlgWizardSet::OnDeleteScene() {
+  const int selected = m_comboScene.GetCurSel();
+  if (selected < 0) {
+    ShowColoredTip(u"请选择需要删除的场景", kTipRed, 2);
+    return;
+  }
+  const auto sceneId = static_cast<long long>(m_comboScene.GetItemData(selected));
+  if (CDBScenesData::RequestDeleteById(sceneId)) {
+    m_scenes.RecordListRemoveById64(sceneId);
+    FillSceneCombo();
+  }
+  if (CWnd* exportButton = GetDlgItem(static_cast<int>(kExportId)))
+    exportButton->EnableWindow(m_comboScene.GetCurSel() >= 0);
+}
+
+void CDlgWizardSet::OnAddScene() {
+  if (!SaveNavigation(FALSE, FALSE)) {
+    ShowColoredTip(u"存储数据出错", kTipRed, 2);
+    return;
+  }
+  CDlgAddScene dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  m_scenes.RequestList();
+  FillSceneCombo();
 }
 
 void CDlgWizardSet::BuildLists() {
@@ -255,7 +295,7 @@ void CDlgWizardSet::FillSceneCombo() {
 }
 
 void CDlgWizardSet::SelectScene(int nComboIndex) {
-  if (CWnd* exportButton = GetDlgItem(2110)) exportButton->EnableWindow(nComboIndex >= 0);
+  if (CWnd* exportButton = GetDlgItem(static_cast<int>(kExportId))) exportButton->EnableWindow(nComboIndex >= 0);
   if (nComboIndex < 0) return;
   const auto sceneId = static_cast<long long>(m_comboScene.GetItemData(nComboIndex));
   if (const CDBScenesData* scene = m_scenes.RecordListFindById64(sceneId))

@@ -27,6 +27,10 @@ class CDlgWizardSet : public CDialogExMid {
   static constexpr UINT kSimpleId = 4264;
   static constexpr UINT kRenameCommand = 35567;
   static constexpr int kMinRowHeight = 25;
+  static constexpr UINT kAddSceneId = 5;
+  static constexpr UINT kDeleteSceneId = 1420;
+  static constexpr UINT kImportId = 1116;
+  static constexpr UINT kExportId = 2110;
 
   explicit CDlgWizardSet(CWnd* pParent = nullptr);
 
@@ -41,6 +45,11 @@ class CDlgWizardSet : public CDialogExMid {
   void UpdateMoveButtons();
   // The combo's selection became the scene at that position (-1: none).
   void SelectScene(int nComboIndex);
+  // Whether the factory is the demo account of the configuration file (any letter case).
+  static bool IsDemoAccount(const CString& demoAccount, const CString& factoryCode);
+
+  // The configuration file holding [Setting] DemoAccount; the program folder's ConfigSvr.ini.
+  CString m_strConfigFile;
 
   CBCGPGridCtrlEx& PcGrid() { return m_gridPc; }
   CBCGPGridCtrlEx& WebGrid() { return m_gridWeb; }
@@ -59,6 +68,8 @@ class CDlgWizardSet : public CDialogExMid {
   afx_msg void OnMoveUp() { MoveSelectedRow(TRUE); }
   afx_msg void OnMoveDown() { MoveSelectedRow(FALSE); }
   afx_msg void OnSceneChanged() { SelectScene(m_comboScene.GetCurSel()); }
+  afx_msg void OnAddScene();
+  afx_msg void OnDeleteScene();
 
  private:
   void CreateGrid(CBCGPGridCtrlEx& grid, UINT id);
