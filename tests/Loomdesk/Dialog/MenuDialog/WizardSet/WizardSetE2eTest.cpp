@@ -10,12 +10,17 @@
 
 #include "BCGPGridRow.h"
 #include "DBNavigationInfo.h"
+#include "DBScenes.h"
+#include "DlgAddScene.h"
 #include "DlgModifyFeature.h"
 #include "DlgWizardSet.h"
+#include "FileHelpers.h"
+#include "IniFile.h"
 #include "MenuDialogPages.h"
 #include "NavigationEntry.h"
 #include "PageE2eTest.h"
 #include "PageHost.h"
+#include "RequestLogSink.h"
 #include "Screenshot.h"
 #include "Variant.h"
 
@@ -222,6 +227,147 @@ TEST_F(WizardSetE2eTest, SavingNumbersTheRowsAndLoomserveKeepsTheItemsListed) {
       ASSERT_TRUE(RunDialog([](CDlgWizardSet&) { return IDOK; }));
     }
   }
+}
+
+// The demo account's DemoAccount in the program folder's ConfigSvr.ini, put back afterwards.
+class DemoAccountSetting {
+ public:
+  explicit DemoAccountSetting(const CString& value)
+      : m_file(GetModuleFolderPath(u"ConfigSvr.ini")), m_old(ReadIniValue(u"Setting", u"DemoAccount", m_file)) {
+    WriteIniValue(u"Setting", u"DemoAccount", value, m_file);
+  }
+  ~DemoAccountSetting() { WriteIniValue(u"Setting", u"DemoAccount", m_old, m_file); }
+
+ private:
+  CString m_file, m_old;
+};
+
+long long AddScene(const CString& name, int simple) {
+  CDBScenesData scene;
+  scene.cName = name;
+  scene.bUseSimple = simple;
+  EXPECT_TRUE(scene.RequestAdd());
+  return scene.ID;
+}
+
+bool Visible(CWnd& dialog, UINT id) { return dialog.GetDlgItem(static_cast<int>(id))->IsWindowVisible() != FALSE; }
+
+TEST_F(WizardSetE2eTest, TheDemoAccountInAnyLetterCaseSeesTheSceneButtons) {
+  struct Case {
+    const char16_t* demo;
+    bool shown;
+  };
+  const CString factory = PageHost().g_factoryCode;
+  for (const Case& c : {Case{u"", false}, Case{u"OTHER1", false}, Case{nullptr, true}}) {
+    CString demo = c.demo ? CString(c.demo) : u"  " + factory;
+    demo.MakeLower();
+    DemoAccountSetting setting(demo);
+    ASSERT_TRUE(RunDialog([&c](CDlgWizardSet& dialog) {
+      for (UINT id : {CDlgWizardSet::kAddSceneId, CDlgWizardSet::kDeleteSceneId, CDlgWizardSet::kImportId,
+                      CDlgWizardSet::kExportId})
+        EXPECT_EQ(Visible(dialog, id), c.shown) << id;
+      return IDCANCEL;
+    }));
+  }
+}
+
+TEST_F(WizardSetE2eTest, AScenesIdAsksForItsEntriesAndItIsDeletedById) {
+  StoreMenu(kMenu);
+  CDBNavigationInfoList menu;
+  ASSERT_TRUE(menu.RequestList());
+  long long scanId = 0;
+  for (int i = 0; i < menu.GetCount(); ++i)
+    if (menu.At(i)->nFeatureID == 5) scanId = menu.At(i)->menuId;
+  ASSERT_NE(scanId, 0);
+  // The scene second in the list has an ID other than its place.
+  AddScene(u"旧场景", 0);
+  AddScene(u"场景甲", 0);
+  const long long sceneId = AddScene(u"场景乙", 1);
+  ASSERT_TRUE(CDBScenesData::RequestDeleteByName(u"旧场景"));
+  ASSERT_NE(sceneId, 2);
+  CDBSceneNavigationList entries;
+  auto entry = std::make_unique<CDBSceneNavigationData>();
+  entry->menuId = scanId;
+  entry->nSceneID = sceneId;
+  entries.AddTail(entry.release());
+  ASSERT_TRUE(entries.RequestAdd());
+
+  DemoAccountSetting setting(PageHost().g_factoryCode);
+  ScopedRequestLog log;
+  ASSERT_TRUE(RunDialog([&](CDlgWizardSet& dialog) {
+    auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kSceneComboId)));
+    EXPECT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetCurSel(), -1);
+    dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kDeleteSceneId, 0);
+    EXPECT_EQ(LastTip(), CString(u"请选择需要删除的场景"));
+
+    combo->SetCurSel(1);
+    dialog.SelectScene(1);
+    EXPECT_EQ(log.Count("/basic/navigation/menu/list/scene/navigation//" + std::to_string(sceneId)), 1);
+    CBCGPGridCtrlEx& pc = dialog.PcGrid();
+    for (int i = 0; i < pc.GetRowCount(); ++i) {
+      const CBCGPGridRow* row = pc.GetRow(i);
+      if (row->GetData() == 0) {
+        EXPECT_EQ(row->GetCheck(), Name(row) == CString(u"扫描") ? 1 : 0) << Name(row).ToUtf8();
+      }
+    }
+    EXPECT_EQ(RowNamed(pc, u"牌仔管理")->GetCheck(), 2);
+    EXPECT_EQ(static_cast<CButton*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kSimpleId)))->GetCheck(),
+              BST_CHECKED);
+    EXPECT_TRUE(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kExportId))->IsWindowEnabled());
+
+    dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kDeleteSceneId, 0);
+    const auto lines = log.Lines("/basic/navigation/delete/scene/id");
+    EXPECT_EQ(lines.size(), 1u);
+    // The URL ends "&" and the ID.
+    const std::string url = lines.empty() ? std::string() : lines.front();
+    EXPECT_NE(url.find("&" + std::to_string(sceneId)), std::string::npos) << url;
+    EXPECT_EQ(combo->GetCount(), 1);
+    EXPECT_FALSE(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kExportId))->IsWindowEnabled());
+    return IDCANCEL;
+  }));
+  CDBScenesList scenes;
+  ASSERT_TRUE(scenes.RequestList());
+  EXPECT_EQ(scenes.RecordListFindById64(sceneId), nullptr);
+}
+
+TEST_F(WizardSetE2eTest, AddingASceneSavesFirstAndMakesTheSceneFromTheSavedNavigation) {
+  StoreMenu(kMenu);
+  AddScene(u"已有场景", 0);
+  DemoAccountSetting setting(PageHost().g_factoryCode);
+  ASSERT_TRUE(RunDialog([this](CDlgWizardSet& dialog) {
+    m_responder.AnswerDialog(u"CDlgAddScene", IDCANCEL, [this](CWnd& add) {
+      int report[4] = {0, 0, 0, 0};  // not a finished transfer: the dialog stays
+      add.SendMessage(CDlgAddScene::kTransferFileReport, 0, reinterpret_cast<LPARAM>(report));
+      EXPECT_TRUE(add.IsWindowVisible());
+      for (const char16_t* refused : {u"   ", u" 已有场景 "}) {
+        add.SetDlgItemText(1061, refused);
+        add.SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(add.IsWindowVisible());
+      }
+      EXPECT_EQ(LastTip(), CString(u"该场景已存在！"));
+      add.SetDlgItemText(1061, u" 新场景 ");
+      loom::ui::testing::SaveScreenshot(add, "wizard_add_scene");
+      return IDOK;
+    });
+    dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kAddSceneId, 0);
+    auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kSceneComboId)));
+    EXPECT_GE(combo->FindStringExact(-1, u"新场景"), 0);
+    return IDCANCEL;
+  }));
+  CDBScenesList scenes;
+  ASSERT_TRUE(scenes.RequestList());
+  const CDBScenesData* made = nullptr;
+  for (int i = 0; i < scenes.GetCount(); ++i)
+    if (auto* scene = dynamic_cast<CDBScenesData*>(scenes.GetAtIndex(i)); scene->cName == CString(u"新场景"))
+      made = scene;
+  ASSERT_NE(made, nullptr);
+  // Its entries are the shown ones of the navigation just saved.
+  CDBNavigationInfoList marked;
+  ASSERT_TRUE(marked.RequestSceneNavigation(static_cast<int>(made->ID)));
+  int shown = 0;
+  for (int i = 0; i < marked.GetCount(); ++i) shown += marked.At(i)->bShow;
+  EXPECT_GT(shown, 0);
 }
 
 TEST_F(WizardSetE2eTest, OnlyTheSuperAdministratorOpensIt) {
