@@ -23,6 +23,7 @@
 #include "RequestLogSink.h"
 #include "Screenshot.h"
 #include "Variant.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -368,6 +369,23 @@ TEST_F(WizardSetE2eTest, AddingASceneSavesFirstAndMakesTheSceneFromTheSavedNavig
   int shown = 0;
   for (int i = 0; i < marked.GetCount(); ++i) shown += marked.At(i)->bShow;
   EXPECT_GT(shown, 0);
+}
+
+// The frame's pane command makes itself the help command: that tells whether 32823 arrived.
+TEST_F(WizardSetE2eTest, APaneCommandGoesOutOnlyWhenShowTheNavigationPaneChanged) {
+  StoreMenu(kMenu);
+  for (bool flip : {false, true}) {
+    SCOPED_TRACE(flip);
+    m_frame->m_nHelpCommand = -1;
+    ASSERT_TRUE(RunDialog([flip](CDlgWizardSet& dialog) {
+      auto* pane = static_cast<CButton*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kShowPaneId)));
+      EXPECT_EQ(pane->GetCheck() == BST_CHECKED, PageHost().m_sysSet.sys_ShowDockPane != 0);
+      if (flip) pane->SetCheck(pane->GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+      return IDOK;
+    }));
+    loom::testing::PumpEvents();
+    EXPECT_EQ(m_frame->m_nHelpCommand, flip ? 32823 : -1);
+  }
 }
 
 TEST_F(WizardSetE2eTest, OnlyTheSuperAdministratorOpensIt) {
