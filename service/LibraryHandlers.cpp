@@ -210,6 +210,28 @@ Reply NavigationMenuInsert(Context& c) {
   return MakeSuccessRaw(std::to_string(entries.size()));
 }
 
+// The menu ids of the factory's entries that the scene shows, matched by client type and feature
+// ids (a package's entries carry menuId 0).
+Reply SceneNavigationMenuIds(Context& c) {
+  const std::string sceneId = NeedParam(c, "sceneId");
+  RecordStore menus = StoreOf(c, "navigation");
+  std::map<std::tuple<long long, long long, long long>, long long> byFeature;
+  for (const auto& row : Rows(menus, {}))
+    byFeature.emplace(std::make_tuple(row.Int("menuClientType"), row.Int("nFeatureID"), row.Int("nOwnFeatureID")),
+                      row.Int("menuId"));
+  RecordStore entries = StoreOf(c, "scene_navigation");
+  std::set<long long> ids;
+  std::string json = "[";
+  for (const auto& row : Rows(entries, {{"nSceneID", sceneId}})) {
+    if (row.Int("bShow") != 1) continue;
+    const auto it =
+        byFeature.find(std::make_tuple(row.Int("menuClientType"), row.Int("nFeatureID"), row.Int("nOwnFeatureID")));
+    if (it == byFeature.end() || !ids.insert(it->second).second) continue;
+    json += (json.size() > 1 ? "," : "") + std::to_string(it->second);
+  }
+  return MakeSuccessRaw(json + "]");
+}
+
 Reply SceneNavigationInsert(Context& c) { return StoreSceneRows(c, "scene_navigation"); }
 Reply SceneGridInsert(Context& c) { return StoreSceneRows(c, "scene_grid"); }
 
@@ -555,6 +577,7 @@ void RegisterLibraryHandlers(CustomHandlers& handlers) {
   handlers["roleMenusSave"] = {RoleMenusSave, true};
   handlers["navigationMenuInsert"] = {NavigationMenuInsert, true};
   handlers["sceneCount"] = {SceneCount, false};
+  handlers["sceneNavigationMenuIds"] = {SceneNavigationMenuIds, false};
   handlers["sceneDeleteById"] = {SceneDeleteById, true};
   handlers["sceneDelete"] = {SceneDelete, true};
   handlers["sceneNavigationInsert"] = {SceneNavigationInsert, true};

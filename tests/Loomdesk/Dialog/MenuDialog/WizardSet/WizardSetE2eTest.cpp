@@ -288,7 +288,15 @@ TEST_F(WizardSetE2eTest, AScenesIdAsksForItsEntriesAndItIsDeletedById) {
   ASSERT_NE(sceneId, 2);
   CDBSceneNavigationList entries;
   auto entry = std::make_unique<CDBSceneNavigationData>();
-  entry->menuId = scanId;
+  // Named by its features, as a package's entries are (menuId 0); a hidden entry names nothing.
+  entry->nFeatureID = 5;
+  entry->nOwnFeatureID = 10001;
+  entry->bShow = 1;
+  entry->nSceneID = sceneId;
+  entries.AddTail(entry.release());
+  entry = std::make_unique<CDBSceneNavigationData>();
+  entry->nFeatureID = 4;
+  entry->nOwnFeatureID = 10001;
   entry->nSceneID = sceneId;
   entries.AddTail(entry.release());
   ASSERT_TRUE(entries.RequestAdd());
