@@ -24,6 +24,7 @@
 #include "Screenshot.h"
 #include "Variant.h"
 #include "WaitUntil.h"
+#include "WizardsDlg.h"
 
 namespace {
 
@@ -225,7 +226,21 @@ TEST_F(WizardSetE2eTest, SavingNumbersTheRowsAndLoomserveKeepsTheItemsListed) {
     }
     EXPECT_EQ(items, 7);  // the item whose group no tab has is not saved
     if (round == 0) {
-      ASSERT_TRUE(RunDialog([](CDlgWizardSet&) { return IDOK; }));
+      // The second opening renames an item; the list the drawer reads takes the new name.
+      ASSERT_TRUE(RunDialog([this](CDlgWizardSet& dialog) {
+        Select(dialog, dialog.PcGrid(), u"牌仔");
+        m_responder.AnswerDialog(u"CDlgModifyFeature", IDOK, [](CWnd& rename) {
+          rename.SetDlgItemText(1061, u"吊牌");
+          return IDOK;
+        });
+        dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kRenameCommand, 0);
+        return IDOK;
+      }));
+      bool renamed = false;
+      const CDBNavigationInfoList& drawer = GetAppNavigationList();
+      for (int i = 0; i < drawer.GetCount(); ++i)
+        renamed = renamed || (drawer.At(i)->menuName == CString(u"吊牌") && drawer.At(i)->nFeatureID == 4);
+      EXPECT_TRUE(renamed);
     }
   }
 }
