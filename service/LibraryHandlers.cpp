@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -108,17 +109,35 @@ Reply SceneCount(Context& c) {
 }
 
 // The scene with its navigation entries and grid field settings.
+void DeleteScene(Context& c, RecordStore& scenes, long long id) {
+  const std::string sceneId = std::to_string(id);
+  for (const char* family : {"scene_navigation", "scene_grid"}) {
+    RecordStore rows = StoreOf(c, family);
+    for (const auto& row : Rows(rows, {{"nSceneID", sceneId}})) rows.Delete(row.id);
+  }
+  scenes.Delete(id);
+}
+
 Reply SceneDelete(Context& c) {
   const std::string name = NeedParam(c, "cName");
   RecordStore scenes = StoreOf(c, "scene");
   const auto found = Rows(scenes, {{"cName", name}});
   if (found.empty()) throw RequestError("场景不存在: " + name, kCodeRefused);
-  const std::string sceneId = std::to_string(found.front().id);
-  for (const char* family : {"scene_navigation", "scene_grid"}) {
-    RecordStore rows = StoreOf(c, family);
-    for (const auto& row : Rows(rows, {{"nSceneID", sceneId}})) rows.Delete(row.id);
-  }
-  scenes.Delete(found.front().id);
+  DeleteScene(c, scenes, found.front().id);
+  return MakeSuccess();
+}
+
+// The id comes as a bare query item ("...&7").
+Reply SceneDeleteById(Context& c) {
+  std::optional<long long> id;
+  for (const auto& [key, value] : c.params)
+    if (value.empty() && !key.empty() &&
+        std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+      id = ParseInteger(key);
+  if (!id) throw RequestError("缺少场景 id");
+  RecordStore scenes = StoreOf(c, "scene");
+  if (!scenes.Get(*id)) throw RequestError("场景不存在: " + std::to_string(*id), kCodeRefused);
+  DeleteScene(c, scenes, *id);
   return MakeSuccess();
 }
 
@@ -136,6 +155,81 @@ Reply StoreSceneRows(Context& c, const char* family) {
     StoreRecord(rows, element, c.factory, 0);
   }
   return IdReply(body.Size());
+}
+
+// The factory's menu becomes the posted entries. Each is matched to a stored one by menuId (0: by
+// client type and feature ids) and keeps its menuId, menuType and perms, which the navigation
+// dialog sends empty; an unmatched entry gets a fresh menuId.
+Reply NavigationMenuInsert(Context& c) {
+  const auto& body = NeedArray(c);
+  RecordStore menus = StoreOf(c, "navigation");
+  const auto stored = Rows(menus, {});
+  const auto keyOf = [](long long type, long long feature, long long owner) {
+    return std::make_tuple(type, feature, owner);
+  };
+  std::map<long long, const Row*> byId;
+  std::map<std::tuple<long long, long long, long long>, const Row*> byFeature;
+  long long nextId = 1;
+  for (const auto& row : stored) {
+    byId.emplace(row.Int("menuId"), &row);
+    byFeature.emplace(keyOf(row.Int("menuClientType"), row.Int("nFeatureID"), row.Int("nOwnFeatureID")), &row);
+    nextId = std::max(nextId, row.Int("menuId") + 1);
+  }
+  std::vector<rapidjson::Document> entries;
+  for (const auto& element : body.GetArray()) {
+    if (!element.IsObject()) throw RequestError("菜单项应为对象");
+    rapidjson::Document entry;
+    entry.CopyFrom(element, entry.GetAllocator());
+    const long long menuId = IntOf(entry, "menuId").value_or(0);
+    const Row* match = nullptr;
+    if (menuId != 0) {
+      if (const auto it = byId.find(menuId); it != byId.end()) match = it->second;
+    } else if (const auto it = byFeature.find(keyOf(IntOf(entry, "menuClientType").value_or(0),
+                                                    IntOf(entry, "nFeatureID").value_or(0),
+                                                    IntOf(entry, "nOwnFeatureID").value_or(0)));
+               it != byFeature.end()) {
+      match = it->second;
+    }
+    const auto set = [&entry](const char* name, rapidjson::Value value) {
+      if (auto m = entry.FindMember(name); m != entry.MemberEnd()) entry.RemoveMember(m);
+      entry.AddMember(rapidjson::Value(name, entry.GetAllocator()), value, entry.GetAllocator());
+    };
+    if (match) {
+      set("menuId", rapidjson::Value(static_cast<int64_t>(match->Int("menuId"))));
+      for (const char* kept : {"menuType", "perms"}) {
+        const std::string text = match->Text(kept);
+        set(kept, rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), entry.GetAllocator()));
+      }
+    } else {
+      set("menuId", rapidjson::Value(static_cast<int64_t>(nextId++)));
+    }
+    entries.push_back(std::move(entry));
+  }
+  menus.DeleteAll();
+  for (const auto& entry : entries) StoreRecord(menus, entry, c.factory, 0);
+  return MakeSuccessRaw(std::to_string(entries.size()));
+}
+
+// The menu ids of the factory's entries that the scene shows, matched by client type and feature
+// ids (a package's entries carry menuId 0).
+Reply SceneNavigationMenuIds(Context& c) {
+  const std::string sceneId = NeedParam(c, "sceneId");
+  RecordStore menus = StoreOf(c, "navigation");
+  std::map<std::tuple<long long, long long, long long>, long long> byFeature;
+  for (const auto& row : Rows(menus, {}))
+    byFeature.emplace(std::make_tuple(row.Int("menuClientType"), row.Int("nFeatureID"), row.Int("nOwnFeatureID")),
+                      row.Int("menuId"));
+  RecordStore entries = StoreOf(c, "scene_navigation");
+  std::set<long long> ids;
+  std::string json = "[";
+  for (const auto& row : Rows(entries, {{"nSceneID", sceneId}})) {
+    if (row.Int("bShow") != 1) continue;
+    const auto it =
+        byFeature.find(std::make_tuple(row.Int("menuClientType"), row.Int("nFeatureID"), row.Int("nOwnFeatureID")));
+    if (it == byFeature.end() || !ids.insert(it->second).second) continue;
+    json += (json.size() > 1 ? "," : "") + std::to_string(it->second);
+  }
+  return MakeSuccessRaw(json + "]");
 }
 
 Reply SceneNavigationInsert(Context& c) { return StoreSceneRows(c, "scene_navigation"); }
@@ -489,7 +583,10 @@ void RegisterLibraryHandlers(CustomHandlers& handlers) {
   handlers["roleDelete"] = {RoleDelete, true};
   handlers["roleMenus"] = {RoleMenus, false};
   handlers["roleMenusSave"] = {RoleMenusSave, true};
+  handlers["navigationMenuInsert"] = {NavigationMenuInsert, true};
   handlers["sceneCount"] = {SceneCount, false};
+  handlers["sceneNavigationMenuIds"] = {SceneNavigationMenuIds, false};
+  handlers["sceneDeleteById"] = {SceneDeleteById, true};
   handlers["sceneDelete"] = {SceneDelete, true};
   handlers["sceneNavigationInsert"] = {SceneNavigationInsert, true};
   handlers["sceneGridInsert"] = {SceneGridInsert, true};

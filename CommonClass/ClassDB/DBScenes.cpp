@@ -50,6 +50,13 @@ BOOL CDBScenesData::RequestDeleteByName(const CString& name) {
   return HttpPost(u"/basic/navigation/delete/scene", CString(), HttpQueryParam(u"cName", name), FALSE);
 }
 
+BOOL CDBScenesData::RequestDeleteById(long long id) {
+  // The id goes as a bare query item after the common keys: the URL ends "&<id>".
+  CString query;
+  query.Format(u"%lld", id);
+  return HttpPost(u"/basic/navigation/delete/scene/id", CString(), query, FALSE);
+}
+
 BOOL CDBScenesList::RequestList() {
   return DBRequestList(u"/basic/navigation/menu/list/scene", this, GetElementClass(), CString());
 }

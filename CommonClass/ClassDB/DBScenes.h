@@ -32,6 +32,8 @@ class CDBScenesData : public CDataMid {
   static BOOL RequestCountByName(const CString& name, int& count);
   // Deletes the scene of that name with its navigation and grid rows.
   static BOOL RequestDeleteByName(const CString& name);
+  // Deletes the scene of that ID the same way.
+  static BOOL RequestDeleteById(long long id);
 
   LOOM_DECLARE_FIELDS(LOOM_SCENE_FIELDS)
 };

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using loomserve::testing::LoomserveProcess;
@@ -131,6 +133,8 @@ TEST_F(LibraryRoutesTest, MalformedParametersAreRefused) {
       {"GET", "/basic/menu/get/role/menu", "roleId=abc", ""},
       {"POST", "/basic/menu/save/role/menu", "", "{\"roleId\":\"1\",\"menuIds\":[\"1\"]}"},
       {"POST", "/basic/navigation/insert/scene/navigation", "", "[{\"nSceneID\":999999,\"menuId\":1}]"},
+      {"POST", "/basic/navigation/delete/scene/id", "999999", ""},
+      {"POST", "/basic/navigation/delete/scene/id", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + "?" + c.query);
@@ -143,6 +147,62 @@ TEST_F(LibraryRoutesTest, MalformedParametersAreRefused) {
 }  // namespace
 
 namespace {
+
+// The navigation dialog posts its entries with menuType and perms empty and group entries of the
+// home page with menuId 0: stored entries keep theirs, new ones get fresh menu ids.
+TEST_F(LibraryRoutesTest, TheMenuInsertKeepsEachEntrysMenuIdTypeAndPerms) {
+  ASSERT_TRUE(
+      demo_
+          .Call("POST", "/basic/navigation/menu/insert", "",
+                R"([{"menuId":0,"menuClientType":0,"nFeatureID":10000,"nOwnFeatureID":0,"menuType":"X","perms":"p"},
+                            {"menuId":0,"menuClientType":0,"nFeatureID":1,"nOwnFeatureID":10000,"menuType":"C"},
+                            {"menuId":0,"menuClientType":1,"nFeatureID":20000,"nOwnFeatureID":0,"menuType":"M"}])")
+          .Ok());
+  const auto stored = [this] {
+    std::map<int, std::tuple<long long, std::string, std::string, std::string>> byFeature;
+    HttpReply list = demo_.Call("GET", "/basic/navigation/menu/list/nav");
+    const auto text = [](const rapidjson::Value& e, const char* name) {
+      return e.HasMember(name) && e[name].IsString() ? std::string(e[name].GetString()) : std::string();
+    };
+    for (const auto& e : list.Data().GetArray())
+      byFeature[e["nFeatureID"].GetInt()] = {e["menuId"].GetInt64(), text(e, "menuType"), text(e, "perms"),
+                                             text(e, "menuName")};
+    return byFeature;
+  };
+  const auto before = stored();
+  ASSERT_EQ(before.size(), 3u);
+  const long long groupId = std::get<0>(before.at(10000)), itemId = std::get<0>(before.at(1));
+  EXPECT_NE(groupId, itemId);
+  EXPECT_NE(std::get<0>(before.at(20000)), 0);
+  const std::string again = R"([{"menuId":)" + std::to_string(groupId) +
+                            R"(,"menuClientType":0,"nFeatureID":10000,"nOwnFeatureID":0,"menuName":"改"},
+      {"menuId":)" + std::to_string(itemId) +
+                            R"(,"menuClientType":0,"nFeatureID":1,"nOwnFeatureID":10000,"menuType":"","perms":""},
+      {"menuId":0,"menuClientType":1,"nFeatureID":20000,"nOwnFeatureID":0}])";
+  ASSERT_TRUE(demo_.Call("POST", "/basic/navigation/menu/insert", "", again).Ok());
+  const auto after = stored();
+  // Matched by its features to the seeded group the first time: what the seed gave it stays.
+  EXPECT_EQ(after.at(10000),
+            std::make_tuple(groupId, std::get<1>(before.at(10000)), std::get<2>(before.at(10000)), std::string("改")));
+  EXPECT_EQ(std::get<0>(after.at(1)), itemId);
+  EXPECT_EQ(std::get<1>(after.at(1)), "C");
+  EXPECT_EQ(std::get<0>(after.at(20000)), std::get<0>(before.at(20000)));
+  EXPECT_EQ(std::get<1>(after.at(20000)), "M");
+}
+
+TEST_F(LibraryRoutesTest, ASceneIsDeletedByItsIdAsABareQueryItem) {
+  HttpReply added = demo_.Call("POST", "/basic/navigation/insert/scene", "", R"({"cName":"按号删除"})");
+  ASSERT_TRUE(added.Ok()) << added.body;
+  const long long id = added.Data()["ID"].GetInt64();
+  ASSERT_TRUE(demo_
+                  .Call("POST", "/basic/navigation/insert/scene/navigation", "",
+                        "[{\"nSceneID\":" + std::to_string(id) + ",\"menuId\":5}]")
+                  .Ok());
+  EXPECT_TRUE(demo_.Call("POST", "/basic/navigation/delete/scene/id", "cUCode=DEMO01&" + std::to_string(id)).Ok());
+  for (const auto& scene : demo_.Call("GET", "/basic/navigation/menu/list/scene").Data().GetArray())
+    EXPECT_NE(scene["ID"].GetInt64(), id);
+  EXPECT_EQ(demo_.Call("GET", "/basic/navigation/menu/list/scene/navigation//" + std::to_string(id)).Data().Size(), 0u);
+}
 
 TEST_F(LibraryRoutesTest, AnIncomeEntryNeedsAnAmountAndADateAndIsMadeByTheSessionsUser) {
   struct Case {

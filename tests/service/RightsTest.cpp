@@ -76,7 +76,7 @@ class RightsTest : public SharedServerTest<RightsTest> {
     ASSERT_TRUE(admin.Call("POST", "/basic/treeclass/add/root/node", "", "{\"cTreeCate\":\"待删类别\"}").Ok());
     for (const char* role : {"待改角色", "待删角色"})
       ASSERT_TRUE(admin.Call("POST", "/basic/role/add", "", std::string("{\"roleName\":\"") + role + "\"}").Ok());
-    for (const char* scene : {"留存场景", "待删场景"})
+    for (const char* scene : {"留存场景", "待删场景", "按号删场景"})
       ASSERT_TRUE(
           admin.Call("POST", "/basic/navigation/insert/scene", "", std::string("{\"cName\":\"") + scene + "\"}").Ok());
   }
@@ -179,6 +179,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
   const std::string changedRole = idOf("/basic/role/list", "", "roleName", "待改角色", "roleId");
   const std::string doomedRole = idOf("/basic/role/list", "", "roleName", "待删角色", "roleId");
   const std::string keptScene = idOf("/basic/navigation/menu/list/scene", "", "cName", "留存场景", "ID");
+  const std::string doomedScene = idOf("/basic/navigation/menu/list/scene", "", "cName", "按号删场景", "ID");
   const std::string doomedStyle = idOf("/basic/style/get/listPage", "", "cStyleNo", "KS-2024-002", "ID");
   const std::string doomedIncome =
       idOf("/order/financial/income/detail/2", "nType=1&nCusType=2&cCusCode=GY002", "cCusCode", "GY002", "ID");
@@ -265,6 +266,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"store a scene", "/basic/navigation/insert/scene", kAdminOnly, none,
        [](int r) { return "{\"cName\":\"新场景" + std::to_string(r) + "\"}"; }},
       {"delete a scene", "/basic/navigation/delete/scene", kAdminOnly, text("cName=" + UrlEscape("待删场景")), none},
+      {"delete a scene by id", "/basic/navigation/delete/scene/id", kAdminOnly, text(doomedScene), none},
       {"store a scene's navigation", "/basic/navigation/insert/scene/navigation", kAdminOnly, none,
        text("[{\"nSceneID\":" + keptScene + ",\"menuId\":64}]")},
       {"store a scene's grid settings", "/basic/navigation/insert/scene/grid", kAdminOnly, none,

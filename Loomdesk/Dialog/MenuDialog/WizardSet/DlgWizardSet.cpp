@@ -1,0 +1,459 @@
+#include "DlgWizardSet.h"
+
+#include <glog/logging.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "BCGPGridItem.h"
+#include "BCGPGridRow.h"
+#include "DBGlobalSet.h"
+#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
+#include "DlgAddScene.h"
+#include "DlgModifyFeature.h"
+#include "FileHelpers.h"
+#include "FrameInterfaces.h"
+#include "IniFile.h"
+#include "Menu.h"
+#include "NavigationEntry.h"
+#include "PageHost.h"
+#include "Variant.h"
+#include "WizardsDlg.h"
+
+IMPLEMENT_DYNAMIC(CDlgWizardSet, CDialogExMid)
+
+BEGIN_MESSAGE_MAP(CDlgWizardSet, CDialogExMid)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ROW_CHECKBOX_CLICK, &CDlgWizardSet::OnRowCheckClick)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_SEL_CHANGED, &CDlgWizardSet::OnGridSelChanged)
+  ON_WM_CONTEXTMENU()
+  ON_COMMAND(CDlgWizardSet::kRenameCommand, &CDlgWizardSet::OnRename)
+  ON_BN_CLICKED(CDlgWizardSet::kMoveUpId, &CDlgWizardSet::OnMoveUp)
+  ON_BN_CLICKED(CDlgWizardSet::kMoveDownId, &CDlgWizardSet::OnMoveDown)
+  ON_CBN_SELCHANGE(CDlgWizardSet::kSceneComboId, &CDlgWizardSet::OnSceneChanged)
+  ON_BN_CLICKED(CDlgWizardSet::kAddSceneId, &CDlgWizardSet::OnAddScene)
+  ON_BN_CLICKED(CDlgWizardSet::kDeleteSceneId, &CDlgWizardSet::OnDeleteScene)
+END_MESSAGE_MAP()
+
+namespace {
+namespace ui = loom::ui;
+constexpr UINT kTabPlaceId = 4233;
+constexpr UINT kPaneCommand = 32823;
+constexpr char16_t kSimpleSetting[] = u"简化导航";
+constexpr DWORD_PTR kGroupRow = 1;  // row data of a group row; items carry 0
+enum Column { kColName = 0, kColFeature = 1, kColCallData = 2, kColMenuId = 3 };
+
+void RegisterWizardSetTemplate() {
+  std::vector<ui::DialogControl> controls;
+  controls.push_back(ui::LText(u"场景", IDC_STATIC, 10, 10, 24, 10));
+  controls.push_back(ui::ComboBox(static_cast<int>(CDlgWizardSet::kSceneComboId), 36, 8, 110, 120));
+  controls.push_back(ui::PushButton(u"添加", 5, 150, 7, 34, 14).Hidden());
+  controls.push_back(ui::PushButton(u"删除", 1420, 186, 7, 34, 14).Hidden());
+  controls.push_back(ui::PushButton(u"导入", 1116, 222, 7, 34, 14).Hidden());
+  controls.push_back(ui::PushButton(u"导出", 2110, 258, 7, 34, 14).Hidden().Disabled());
+  controls.push_back(ui::LText(u"", static_cast<int>(kTabPlaceId), 10, 28, 230, 250).Hidden());
+  controls.push_back(ui::PushButton(u"上移", static_cast<int>(CDlgWizardSet::kMoveUpId), 248, 60, 44, 16).Disabled());
+  controls.push_back(ui::PushButton(u"下移", static_cast<int>(CDlgWizardSet::kMoveDownId), 248, 82, 44, 16).Disabled());
+  controls.push_back(ui::CheckBox(u"显示导航栏", static_cast<int>(CDlgWizardSet::kShowPaneId), 10, 284, 70, 12));
+  controls.push_back(ui::CheckBox(u"简化显示", static_cast<int>(CDlgWizardSet::kSimpleId), 90, 284, 70, 12));
+  controls.push_back(ui::DefPushButton(u"确定", IDOK, 190, 282, 48, 16));
+  controls.push_back(ui::PushButton(u"取消", IDCANCEL, 244, 282, 48, 16));
+  ui::RegisterDialogTemplateOnce({CDlgWizardSet::IDD, u"导航设置", 300, 306,
+                                  DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, u"MS Shell Dlg",
+                                  9, std::move(controls)});
+}
+
+long long CellInt(const CBCGPGridRow* row, int column) {
+  const CBCGPGridItem* item = row ? row->GetItem(column) : nullptr;
+  return item ? static_cast<long long>(static_cast<long>(item->GetValue())) : 0;
+}
+
+CString CellText(const CBCGPGridRow* row, int column) {
+  const CBCGPGridItem* item = row ? row->GetItem(column) : nullptr;
+  return item ? loom::bcg::VariantToText(item->GetValue()) : CString();
+}
+
+bool IsGroupRow(const CBCGPGridRow* row) { return row && row->GetData() == kGroupRow; }
+
+// A row of the four columns.
+CBCGPGridRow* MakeRow(CBCGPGridCtrl& grid, const CString& name, int feature, long long callData, long long menuId,
+                      bool group) {
+  CBCGPGridRow* row = grid.CreateRow(grid.GetColumnCount());
+  row->GetItem(kColName)->SetValue(_variant_t(name), FALSE);
+  row->GetItem(kColFeature)->SetValue(_variant_t(feature), FALSE);
+  row->GetItem(kColCallData)->SetValue(_variant_t(callData), FALSE);
+  row->GetItem(kColMenuId)->SetValue(_variant_t(menuId), FALSE);
+  row->SetData(group ? kGroupRow : 0);
+  return row;
+}
+
+// The items of a group row: the rows after it up to the next group.
+std::vector<CBCGPGridRow*> ItemsOf(const CBCGPGridCtrl& grid, const CBCGPGridRow* group) {
+  std::vector<CBCGPGridRow*> items;
+  if (!IsGroupRow(group)) return items;
+  for (int i = group->GetRowIndex() + 1; i < grid.GetRowCount(); ++i) {
+    CBCGPGridRow* row = grid.GetRow(i);
+    if (IsGroupRow(row)) break;
+    items.push_back(row);
+  }
+  return items;
+}
+
+// 0 no item ticked, 1 all ticked, 2 some ticked; a group without items stays 0.
+int GroupCheckOf(const std::vector<CBCGPGridRow*>& items) {
+  bool any = false, all = !items.empty();
+  for (const CBCGPGridRow* item : items) {
+    any = any || item->GetCheck() != 0;
+    all = all && item->GetCheck() != 0;
+  }
+  return all ? 1 : (any ? 2 : 0);
+}
+
+// Appends a copy of an entry, the fields the service never sees included.
+void AppendEntry(CDBNavigationInfoList& list, const CDBNavigationInfoData& entry) {
+  auto copy = std::make_unique<CDBNavigationInfoData>();
+#define LOOM_COPY_NAVIGATION_FIELD(type, name, ...) copy->name = entry.name;
+  LOOM_NAVIGATION_FIELDS(LOOM_COPY_NAVIGATION_FIELD)
+#undef LOOM_COPY_NAVIGATION_FIELD
+  copy->m_nWorkId = entry.m_nWorkId;
+  copy->m_strWork = entry.m_strWork;
+  list.AddTail(copy.release());
+}
+
+// The group entries of a tab in the table's order, then the tab's "C" items of the master list.
+void BuildTabList(const CDBNavigationInfoList& master, CDBNavigationInfoList& list, const std::vector<int>& groups,
+                  int clientType) {
+  list.DeleteAll();
+  const NavigationEntryTable& table = GetNavigationEntries();
+  for (int groupId : groups) {
+    const CDBNavigationInfoData* stored = master.FindByID(groupId);
+    const NavigationEntry* header = FindNavigationGroup(table, groupId);
+    if (!header) continue;
+    CDBNavigationInfoData group;
+    group.nFeatureID = groupId;
+    group.menuId = clientType == 0 && stored ? stored->menuId : 0;
+    // A group the list lacks shows under its own name on both tabs.
+    group.menuName = stored ? stored->menuName : header->strName;
+    group.menuClientType = clientType;
+    group.orderNum = 1;
+    AppendEntry(list, group);
+  }
+  for (int i = 0; i < master.GetCount(); ++i) {
+    const CDBNavigationInfoData* entry = master.At(i);
+    if (entry && entry->nOwnFeatureID != 0 && entry->menuClientType == clientType && entry->menuType == CString(u"C"))
+      AppendEntry(list, *entry);
+  }
+}
+}  // namespace
+
+CBCGPGridRow* WizardGroupRow(const CBCGPGridCtrl& grid, const CBCGPGridRow* row) {
+  if (!row) return nullptr;
+  for (int i = row->GetRowIndex(); i >= 0; --i)
+    if (CBCGPGridRow* candidate = grid.GetRow(i); IsGroupRow(candidate)) return candidate;
+  return nullptr;
+}
+
+CDlgWizardSet::CDlgWizardSet(CWnd* pParent)
+    : CDialogExMid(IDD, pParent), m_strConfigFile(GetModuleFolderPath(u"ConfigSvr.ini")) {
+  RegisterWizardSetTemplate();
+  m_bKeepCtrlValues = FALSE;
+}
+
+void CDlgWizardSet::DoDataExchange(CDataExchange* pDX) {
+  CDialogExMid::DoDataExchange(pDX);
+  DDX_Control(pDX, static_cast<int>(kSceneComboId), m_comboScene);
+  DDX_Control(pDX, static_cast<int>(kShowPaneId), m_checkShowPane);
+  DDX_Control(pDX, static_cast<int>(kSimpleId), m_checkSimple);
+}
+
+void CDlgWizardSet::CreateGrid(CBCGPGridCtrlEx& grid, UINT id) {
+  grid.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_tabs, id);
+  grid.EnableColumnAutoSize(TRUE);
+  grid.EnableCheckBoxes(TRUE);
+  grid.EnableHeader(FALSE, 0);
+  grid.EnableRowHeader(TRUE, 0xFFFFFFFF, 1);
+  grid.SetFixedRowHeight(kMinRowHeight);
+  grid.SetOwner(this);
+  grid.InsertColumn(kColName, u"", 100);
+  grid.InsertColumn(kColFeature, u"", 50);
+  grid.InsertColumn(kColCallData, u"", 0);
+  grid.InsertColumn(kColMenuId, u"", 50);
+  for (int column : {kColFeature, kColCallData, kColMenuId}) grid.SetColumnVisible(column, FALSE);
+  grid.RecalcRowHeight();
+}
+
+BOOL CDlgWizardSet::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  m_master.RequestList();
+  CRect place;
+  if (CWnd* holder = GetDlgItem(static_cast<int>(kTabPlaceId))) {
+    holder->GetWindowRect(&place);
+    ScreenToClient(&place);
+  }
+  m_tabs.Create(CBCGPTabWnd::STYLE_3D, place, this, kTabId, CBCGPTabWnd::LOCATION_BOTTOM, FALSE);
+  m_tabs.EnableAutoColor(FALSE);
+  m_tabs.EnableTabSwap(FALSE);
+  CreateGrid(m_gridPc, kPcGridId);
+  CreateGrid(m_gridWeb, kWebGridId);
+  BuildLists();
+  FillGrid(m_gridWeb, m_webList, FALSE);
+  FillGrid(m_gridPc, m_pcList, FALSE);
+  if (IsDemoAccount(ReadIniValue(u"Setting", u"DemoAccount", m_strConfigFile), PageHost().g_factoryCode)) {
+    for (UINT id : {kAddSceneId, kDeleteSceneId, kExportId, kImportId})
+      if (CWnd* button = GetDlgItem(static_cast<int>(id))) button->ShowWindow(SW_SHOW);
+  }
+  m_scenes.RequestList();
+  FillSceneCombo();
+  m_tabs.AddTab(&m_gridPc, u"PC设置", static_cast<UINT>(-1), FALSE);
+  m_tabs.AddTab(&m_gridWeb, u"WEB设置", static_cast<UINT>(-1), FALSE);
+  m_gridWeb.ShowWindow(SW_HIDE);
+  m_tabs.SetActiveTab(0);
+  const int shown = PageHost().m_sysSet.sys_ShowDockPane;
+  LOG(INFO) << "wizard show : " << shown;
+  m_checkShowPane.SetCheck(shown != 0 ? BST_CHECKED : BST_UNCHECKED);
+  m_checkSimple.SetCheck(PageHost().GetGlobalSettingInt(CString(kSimpleSetting), 0) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  return TRUE;
+}
+
+bool CDlgWizardSet::IsDemoAccount(const CString& demoAccount, const CString& factoryCode) {
+  CString demo = demoAccount;
+  demo.Trim();
+  return !demo.IsEmpty() && demo.CompareNoCase(factoryCode) == 0;
+}
+
+void CDlgWizardSet::OnDeleteScene() {
+  const int selected = m_comboScene.GetCurSel();
+  if (selected < 0) {
+    ShowColoredTip(u"请选择需要删除的场景", kTipRed, 2);
+    return;
+  }
+  const auto sceneId = static_cast<long long>(m_comboScene.GetItemData(selected));
+  if (CDBScenesData::RequestDeleteById(sceneId)) {
+    m_scenes.RecordListRemoveById64(sceneId);
+    FillSceneCombo();
+  }
+  if (CWnd* exportButton = GetDlgItem(static_cast<int>(kExportId)))
+    exportButton->EnableWindow(m_comboScene.GetCurSel() >= 0);
+}
+
+void CDlgWizardSet::OnAddScene() {
+  if (!SaveNavigation(FALSE, FALSE)) {
+    ShowColoredTip(u"存储数据出错", kTipRed, 2);
+    return;
+  }
+  CDlgAddScene dialog(this);
+  if (dialog.DoModal() != IDOK) return;
+  m_scenes.RequestList();
+  FillSceneCombo();
+}
+
+void CDlgWizardSet::BuildLists() {
+  BuildTabList(m_master, m_pcList, GetDrawerGroupIds(), 0);
+  BuildTabList(m_master, m_webList, GetHomeGroupIds(), 1);
+}
+
+void CDlgWizardSet::FillGrid(CBCGPGridCtrlEx& grid, const CDBNavigationInfoList& list, BOOL bLayout) {
+  grid.SetRedraw(FALSE);
+  grid.RemoveAll();
+  // Each group once, followed by its items; items of a group the list lacks are dropped.
+  std::set<int> seen;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const CDBNavigationInfoData* group = list.At(i);
+    if (!group || group->nOwnFeatureID != 0 || !seen.insert(group->nFeatureID).second) continue;
+    CBCGPGridRow* groupRow = MakeRow(grid, group->menuName, group->nFeatureID, group->m_nWorkId, group->menuId, true);
+    grid.AddRow(groupRow, FALSE);
+    std::vector<CBCGPGridRow*> items;
+    for (int j = 0; j < list.GetCount(); ++j) {
+      const CDBNavigationInfoData* item = list.At(j);
+      if (!item || item->nOwnFeatureID != group->nFeatureID) continue;
+      CBCGPGridRow* row = MakeRow(grid, item->menuName, item->nFeatureID, item->m_nWorkId, item->menuId, false);
+      row->SetCheck(item->bShow != 0 ? 1 : 0);
+      grid.AddRow(row, FALSE);
+      items.push_back(row);
+    }
+    groupRow->SetCheck(GroupCheckOf(items));
+  }
+  grid.SetRedraw(TRUE);
+  if (bLayout) grid.AdjustLayout();
+}
+
+void CDlgWizardSet::FillSceneCombo() {
+  m_comboScene.SetRedraw(FALSE);
+  m_comboScene.ResetContent();
+  for (int i = 0; i < m_scenes.GetCount(); ++i) {
+    const auto* scene = dynamic_cast<const CDBScenesData*>(m_scenes.GetAtIndex(i));
+    if (!scene) continue;
+    const int item = m_comboScene.AddString(scene->cName);
+    if (item < 0) continue;
+    m_comboScene.SetItemData(item, static_cast<DWORD_PTR>(static_cast<std::uint32_t>(scene->ID)));
+    m_comboScene.SetItemHeight(item, 20);
+  }
+  m_comboScene.SetRedraw(TRUE);
+}
+
+void CDlgWizardSet::SelectScene(int nComboIndex) {
+  if (CWnd* exportButton = GetDlgItem(static_cast<int>(kExportId))) exportButton->EnableWindow(nComboIndex >= 0);
+  if (nComboIndex < 0) return;
+  const auto sceneId = static_cast<long long>(m_comboScene.GetItemData(nComboIndex));
+  if (const CDBScenesData* scene = m_scenes.RecordListFindById64(sceneId))
+    m_checkSimple.SetCheck(scene->bUseSimple ? BST_CHECKED : BST_UNCHECKED);
+  // The scene's own id, as lookup, delete and apply use it (not its place in the combo).
+  m_master.RequestSceneNavigation(static_cast<int>(sceneId));
+  BuildLists();
+  const int active = m_tabs.GetActiveTab();
+  FillGrid(m_gridWeb, m_webList, FALSE);
+  FillGrid(m_gridPc, m_pcList, FALSE);
+  m_tabs.SetActiveTab(active);
+  m_gridPc.ShowWindow(active == 0 ? SW_SHOW : SW_HIDE);
+  m_gridWeb.ShowWindow(active == 0 ? SW_HIDE : SW_SHOW);
+  ActiveGrid().AdjustLayout();
+}
+
+LRESULT CDlgWizardSet::OnRowCheckClick(WPARAM, LPARAM lParam) {
+  auto* row = reinterpret_cast<CBCGPGridRow*>(lParam);
+  if (!row || !row->HasCheckBox()) return 1;
+  CBCGPGridCtrlEx& grid = ActiveGrid();
+  if (IsGroupRow(row)) {
+    // The items still show the state before the click: an indeterminate group becomes ticked.
+    const std::vector<CBCGPGridRow*> items = ItemsOf(grid, row);
+    const int state = row->GetCheck() != 0 || GroupCheckOf(items) == 2 ? 1 : 0;
+    row->SetCheck(state);
+    for (CBCGPGridRow* item : items) item->SetCheck(state);
+  } else if (CBCGPGridRow* group = WizardGroupRow(grid, row)) {
+    group->SetCheck(GroupCheckOf(ItemsOf(grid, group)));
+  }
+  bool all = grid.GetRowCount() > 0;
+  for (int i = 0; i < grid.GetRowCount(); ++i) all = all && grid.GetRow(i)->GetCheck() == 1;
+  grid.SetHeaderCheckBoxState(all ? 1 : 0);
+  grid.Invalidate();
+  return 1;
+}
+
+LRESULT CDlgWizardSet::OnGridSelChanged(WPARAM, LPARAM) {
+  if (!m_bMoving) UpdateMoveButtons();
+  return 0;
+}
+
+void CDlgWizardSet::UpdateMoveButtons() {
+  CWnd* up = GetDlgItem(static_cast<int>(kMoveUpId));
+  CWnd* down = GetDlgItem(static_cast<int>(kMoveDownId));
+  if (!up || !down) return;
+  up->EnableWindow(FALSE);
+  down->EnableWindow(FALSE);
+  CBCGPGridCtrlEx& grid = ActiveGrid();
+  const CBCGPGridRow* row = grid.GetCurSel();
+  if (!row || IsGroupRow(row)) return;
+  const std::vector<CBCGPGridRow*> items = ItemsOf(grid, WizardGroupRow(grid, row));
+  if (items.empty()) return;
+  up->EnableWindow(items.front() != row);
+  down->EnableWindow(items.back() != row);
+}
+
+void CDlgWizardSet::MoveSelectedRow(BOOL bUp) {
+  CBCGPGridCtrlEx& grid = ActiveGrid();
+  CBCGPGridRow* row = grid.GetCurSel();
+  if (!row || IsGroupRow(row)) return;
+  const std::vector<CBCGPGridRow*> items = ItemsOf(grid, WizardGroupRow(grid, row));
+  if (items.empty() || (bUp ? items.front() : items.back()) == row) return;
+  m_bMoving = TRUE;
+  const int index = row->GetRowIndex();
+  const int other = bUp ? index - 1 : index + 1;
+  CBCGPGridRow* neighbour = grid.GetRow(other);
+  // The two rows trade their four values and ticks, so the item takes the neighbour's place.
+  for (int column : {kColName, kColFeature, kColCallData, kColMenuId}) {
+    const _variant_t mine = row->GetItem(column)->GetValue();
+    row->GetItem(column)->SetValue(neighbour->GetItem(column)->GetValue(), FALSE);
+    neighbour->GetItem(column)->SetValue(mine, FALSE);
+  }
+  const int check = row->GetCheck();
+  row->SetCheck(neighbour->GetCheck());
+  neighbour->SetCheck(check);
+  grid.AdjustLayout();
+  grid.SelectRow(other);
+  grid.SetCurSel(CBCGPGridItemID(other, 0));
+  m_bMoving = FALSE;
+  UpdateMoveButtons();
+}
+
+void CDlgWizardSet::OnContextMenu(CWnd*, CPoint point) {
+  CRect area;
+  m_tabs.GetWindowRect(&area);
+  if (!area.PtInRect(point) || !ActiveGrid().GetCurSel()) return;
+  LOG(INFO) << "ShowMenu";
+  CMenu menu;
+  if (!menu.CreatePopupMenu()) return;
+  menu.AppendMenu(MF_STRING, kRenameCommand, u"修改");
+  TrackBcgPopupMenu(this, &menu, point.x, point.y);
+}
+
+void CDlgWizardSet::RenameSelectedRow() {
+  CBCGPGridCtrlEx& grid = ActiveGrid();
+  CBCGPGridRow* row = grid.GetCurSel();
+  if (!row) return;
+  const CBCGPGridRow* group = IsGroupRow(row) ? nullptr : WizardGroupRow(grid, row);
+  LOG(INFO) << "Modify feature ,FeatureID : " << CellInt(row, kColFeature)
+            << " nOwnFeatureID : " << (group ? CellInt(group, kColFeature) : 0)
+            << " Show : " << CellText(row, kColName).ToUtf8() << " BindID : " << CellInt(row, kColCallData);
+  CDlgModifyFeature dialog(this);
+  dialog.m_strName = CellText(row, kColName);
+  if (dialog.DoModal() != IDOK) return;
+  row->GetItem(kColName)->SetValue(_variant_t(dialog.m_strName), FALSE);
+  grid.InvalidateRow(row);
+}
+
+void CDlgWizardSet::CollectEntries(CDBNavigationInfoList& entries) const {
+  entries.DeleteAll();
+  int groupOrder = 1, itemOrder = 1, currentGroup = 0;
+  const CBCGPGridCtrlEx* grids[] = {&m_gridPc, &m_gridWeb};
+  for (int clientType = 0; clientType < 2; ++clientType) {
+    const CBCGPGridCtrlEx& grid = *grids[clientType];
+    for (int i = 0; i < grid.GetRowCount(); ++i) {
+      const CBCGPGridRow* row = grid.GetRow(i);
+      CDBNavigationInfoData entry;
+      entry.nFeatureID = static_cast<int>(CellInt(row, kColFeature));
+      entry.menuName = CellText(row, kColName);
+      entry.m_nWorkId = CellInt(row, kColCallData);
+      entry.menuId = CellInt(row, kColMenuId);
+      entry.m_strWork = PageHost().g_factoryCode;
+      entry.bShow = row->GetCheck() != 0 ? 1 : 0;
+      entry.menuClientType = clientType;
+      if (IsGroupRow(row)) {
+        entry.orderNum = groupOrder++;
+        entry.nOwnFeatureID = 0;
+        currentGroup = entry.nFeatureID;
+        itemOrder = 1;
+      } else {
+        entry.orderNum = itemOrder++;
+        entry.nOwnFeatureID = currentGroup;
+      }
+      AppendEntry(entries, entry);
+    }
+  }
+}
+
+BOOL CDlgWizardSet::SaveNavigation(BOOL bTip, BOOL bApply) {
+  const int simple = m_checkSimple.GetCheck() == BST_CHECKED ? 1 : 0;
+  if (!CDBGlobalSetData::RequestUpdateInt(CString(kSimpleSetting), PageHost().g_factoryCode, simple, CString()))
+    return FALSE;
+  CDBNavigationInfoList entries;
+  CollectEntries(entries);
+  if (!entries.RequestAdd()) return FALSE;
+  GetAppNavigationList().RequestList();
+  if (bTip) ShowColoredTip(u"保存成功！", kTipBlue, 2);
+  // Applying a scene's table styles is not built yet: the selected scene is left as it is.
+  if (bApply && m_comboScene.GetCurSel() >= 0) LOG(INFO) << "wizard set: applying a scene is not available yet";
+  if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) main->PostMessage(UM_REFRESH_NAVIGATION);
+  return TRUE;
+}
+
+void CDlgWizardSet::OnOK() {
+  const int show = m_checkShowPane.GetCheck() == BST_CHECKED ? 1 : 0;
+  const int visible = PageHost().m_sysSet.sys_ShowDockPane;
+  LOG(INFO) << "wizard show : " << visible;
+  if ((visible != 0 ? 1 : 0) != show)
+    if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) main->PostMessage(WM_COMMAND, kPaneCommand, 0);
+  if (SaveNavigation(TRUE, TRUE) && m_nPendingTransfers <= 0) CDialogExMid::OnOK();
+}

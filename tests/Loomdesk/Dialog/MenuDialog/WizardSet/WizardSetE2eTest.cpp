@@ -1,0 +1,422 @@
+// 导航设置 through the frame's command 33356 against loomserve: the two tabs' groups and items,
+// group ticks from their items, the move buttons, renaming, the numbering of a save and what
+// loomserve keeps of it, and the duty the command needs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "BCGPGridRow.h"
+#include "DBNavigationInfo.h"
+#include "DBScenes.h"
+#include "DlgAddScene.h"
+#include "DlgModifyFeature.h"
+#include "DlgWizardSet.h"
+#include "FileHelpers.h"
+#include "IniFile.h"
+#include "MenuDialogPages.h"
+#include "NavigationEntry.h"
+#include "PageE2eTest.h"
+#include "PageHost.h"
+#include "RequestLogSink.h"
+#include "Screenshot.h"
+#include "Variant.h"
+#include "WaitUntil.h"
+#include "WizardsDlg.h"
+
+namespace {
+
+struct Entry {
+  int clientType, feature, owner, show;
+  const char16_t* name;
+  const char16_t* type;
+};
+
+// Two drawer groups of three items, one home item, and an item whose group no tab has.
+const std::vector<Entry> kMenu = {
+    {0, 10000, 0, 1, u"加工单管理", u"M"}, {0, 1, 10000, 1, u"加工单查询", u"C"}, {0, 2, 10000, 1, u"新建加工单", u"C"},
+    {0, 3, 10000, 0, u"物料准备", u"C"},   {0, 10001, 0, 1, u"牌仔管理", u"M"},   {0, 4, 10001, 1, u"牌仔", u"C"},
+    {0, 5, 10001, 1, u"扫描", u"C"},       {0, 6, 10001, 1, u"标签", u"C"},       {1, 37, 20000, 1, u"加工单", u"C"},
+    {0, 7, 19999, 1, u"无组项", u"C"},
+};
+
+CString Name(const CBCGPGridRow* row) { return loom::bcg::VariantToText(row->GetItem(0)->GetValue()); }
+long long Value(const CBCGPGridRow* row, int column) {
+  return static_cast<long long>(static_cast<long>(row->GetItem(column)->GetValue()));
+}
+
+class WizardSetE2eTest : public PageE2eTest {
+ protected:
+  void SetUp() override {
+    PageE2eTest::SetUp();
+    RegisterMenuDialogPages();
+    ASSERT_TRUE(OpenFrame());
+  }
+  static void StoreMenu(const std::vector<Entry>& entries) {
+    CDBNavigationInfoList list;
+    for (const Entry& e : entries) {
+      auto entry = std::make_unique<CDBNavigationInfoData>();
+      entry->menuClientType = e.clientType;
+      entry->nFeatureID = e.feature;
+      entry->nOwnFeatureID = e.owner;
+      entry->bShow = e.show;
+      entry->menuName = e.name;
+      entry->menuType = e.type;
+      list.AddTail(entry.release());
+    }
+    ASSERT_TRUE(list.RequestAdd());
+  }
+  // Runs 33356 with act working the open dialog; act returns the button to press.
+  bool RunDialog(std::function<int(CDlgWizardSet&)> act) {
+    bool shown = false;
+    m_responder.AnswerDialog(u"CDlgWizardSet", IDCANCEL, [&](CWnd& dialog) {
+      shown = true;
+      return act(static_cast<CDlgWizardSet&>(dialog));
+    });
+    m_frame->SendMessage(WM_COMMAND, CDlgWizardSet::kMenuCommand, 0);
+    return shown;
+  }
+  static CBCGPGridRow* RowNamed(CBCGPGridCtrl& grid, const CString& name) {
+    for (int i = 0; i < grid.GetRowCount(); ++i)
+      if (Name(grid.GetRow(i)) == name) return grid.GetRow(i);
+    return nullptr;
+  }
+  static void Select(CDlgWizardSet& dialog, CBCGPGridCtrl& grid, const CString& name) {
+    CBCGPGridRow* row = RowNamed(grid, name);
+    ASSERT_NE(row, nullptr) << name.ToUtf8();
+    grid.SetCurSel(CBCGPGridItemID(row->GetRowIndex(), 0));
+    dialog.UpdateMoveButtons();
+  }
+  static void ClickCheck(CBCGPGridCtrlEx& grid, const CString& name) {
+    CBCGPGridRow* row = RowNamed(grid, name);
+    ASSERT_NE(row, nullptr) << name.ToUtf8();
+    grid.OnRowCheckBoxClick(row);
+  }
+};
+
+TEST_F(WizardSetE2eTest, AServiceWithoutEntriesShowsEveryGroupUnderItsOwnName) {
+  StoreMenu({});
+  ASSERT_TRUE(RunDialog([](CDlgWizardSet& dialog) {
+    const NavigationEntryTable& table = GetNavigationEntries();
+    for (auto [grid, groups] :
+         {std::pair{&dialog.PcGrid(), &GetDrawerGroupIds()}, std::pair{&dialog.WebGrid(), &GetHomeGroupIds()}}) {
+      std::vector<CString> names, expected;
+      for (int i = 0; i < grid->GetRowCount(); ++i) names.push_back(Name(grid->GetRow(i)));
+      for (int id : *groups)
+        if (const NavigationEntry* group = FindNavigationGroup(table, id)) expected.push_back(group->strName);
+      EXPECT_EQ(names, expected);
+      EXPECT_GE(grid->GetRowHeight(), CDlgWizardSet::kMinRowHeight);
+      for (int column = 1; column < 4; ++column) EXPECT_FALSE(grid->GetColumnVisible(column)) << column;
+      EXPECT_TRUE(grid->GetColumnVisible(0));
+    }
+    dialog.Tabs().SetActiveTab(1);
+    loom::ui::testing::SaveScreenshot(dialog, "wizard_set_web");
+    return IDCANCEL;
+  }));
+}
+
+TEST_F(WizardSetE2eTest, TicksFollowTheItemsAndMovesStayInsideTheGroup) {
+  StoreMenu(kMenu);
+  ASSERT_TRUE(RunDialog([this](CDlgWizardSet& dialog) {
+    CBCGPGridCtrlEx& pc = dialog.PcGrid();
+    // The item of a group no tab has is not shown; groups tick from their items.
+    EXPECT_EQ(RowNamed(pc, u"无组项"), nullptr);
+    EXPECT_EQ(RowNamed(pc, u"加工单管理")->GetCheck(), 2);
+    EXPECT_EQ(RowNamed(pc, u"牌仔管理")->GetCheck(), 1);
+    EXPECT_EQ(pc.GetRow(pc.GetRowCount() - 1)->GetCheck(), 0);  // a group without items
+    ClickCheck(pc, u"扫描");
+    EXPECT_EQ(RowNamed(pc, u"牌仔管理")->GetCheck(), 2);
+    ClickCheck(pc, u"加工单管理");  // indeterminate → every item ticked
+    for (const char16_t* name : {u"加工单查询", u"新建加工单", u"物料准备"})
+      EXPECT_EQ(RowNamed(pc, name)->GetCheck(), 1);
+    ClickCheck(pc, u"加工单管理");
+    for (const char16_t* name : {u"加工单查询", u"新建加工单", u"物料准备"})
+      EXPECT_EQ(RowNamed(pc, name)->GetCheck(), 0);
+
+    CWnd* up = dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kMoveUpId));
+    CWnd* down = dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kMoveDownId));
+    struct MoveCase {
+      const char16_t* row;
+      bool up, down;
+    };
+    for (const MoveCase& c : {MoveCase{u"牌仔管理", false, false}, MoveCase{u"牌仔", false, true},
+                              MoveCase{u"扫描", true, true}, MoveCase{u"标签", true, false}}) {
+      Select(dialog, pc, c.row);
+      EXPECT_EQ(up->IsWindowEnabled() != FALSE, c.up) << CString(c.row).ToUtf8();
+      EXPECT_EQ(down->IsWindowEnabled() != FALSE, c.down) << CString(c.row).ToUtf8();
+    }
+    // 标签 moves up with its four values and its tick.
+    const CBCGPGridRow* before = RowNamed(pc, u"标签");
+    const long long feature = Value(before, 1), menuId = Value(before, 3);
+    const int index = before->GetRowIndex();
+    dialog.MoveSelectedRow(TRUE);
+    const CBCGPGridRow* moved = pc.GetRow(index - 1);
+    EXPECT_EQ(Name(moved), CString(u"标签"));
+    EXPECT_EQ(Value(moved, 1), feature);
+    EXPECT_EQ(Value(moved, 3), menuId);
+    EXPECT_EQ(moved->GetCheck(), 1);
+    EXPECT_EQ(Name(pc.GetRow(index)), CString(u"扫描"));
+    EXPECT_EQ(pc.GetRow(index)->GetCheck(), 0);
+    EXPECT_EQ(pc.GetCurSel(), moved);
+    loom::ui::testing::SaveScreenshot(dialog, "wizard_set_pc");
+
+    // Renaming: spaces only refused, blanks trimmed, the call data kept.
+    Select(dialog, pc, u"牌仔");
+    m_responder.AnswerDialog(u"CDlgModifyFeature", IDCANCEL, [this](CWnd& rename) {
+      rename.SetDlgItemText(1061, u"   ");
+      static_cast<CDlgModifyFeature&>(rename).SendMessage(WM_COMMAND, IDOK, 0);
+      EXPECT_EQ(LastTip(), CString(u"显示名称不能为空！"));
+      EXPECT_TRUE(rename.IsWindowVisible());
+      auto* edit = static_cast<CEdit*>(rename.GetDlgItem(1061));
+      EXPECT_EQ(edit->GetLimitText(), static_cast<UINT>(CDlgModifyFeature::kMaxNameLength));
+      rename.SetDlgItemText(1061, u"  吊牌  ");
+      loom::ui::testing::SaveScreenshot(rename, "wizard_rename");
+      return IDOK;
+    });
+    const long long callData = Value(RowNamed(pc, u"牌仔"), 2);
+    dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kRenameCommand, 0);
+    const CBCGPGridRow* renamed = RowNamed(pc, u"吊牌");
+    EXPECT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed ? Value(renamed, 2) : -1, callData);
+    return IDCANCEL;
+  }));
+}
+
+TEST_F(WizardSetE2eTest, SavingNumbersTheRowsAndLoomserveKeepsTheItemsListed) {
+  StoreMenu(kMenu);
+  ASSERT_TRUE(RunDialog([this](CDlgWizardSet& dialog) {
+    CBCGPGridCtrlEx& pc = dialog.PcGrid();
+    ClickCheck(pc, u"扫描");  // half of 牌仔管理 ticked
+    CDBNavigationInfoList entries;
+    dialog.CollectEntries(entries);
+    std::vector<int> order;
+    for (int i = 0; i < 8; ++i) order.push_back(entries.At(i)->orderNum);
+    EXPECT_EQ(order, (std::vector<int>{1, 1, 2, 3, 2, 1, 2, 3}));
+    const int pcGroups = static_cast<int>(GetDrawerGroupIds().size());
+    const CDBNavigationInfoData* firstWeb = entries.At(pc.GetRowCount());
+    if (!firstWeb) {
+      ADD_FAILURE() << "no WEB entry";
+      return IDCANCEL;
+    }
+    EXPECT_EQ(firstWeb->menuClientType, 1);
+    EXPECT_EQ(firstWeb->orderNum, pcGroups + 1);
+    EXPECT_EQ(entries.At(4)->bShow, 1);  // a half-ticked group is shown
+    EXPECT_EQ(entries.At(4)->nOwnFeatureID, 0);
+    EXPECT_EQ(entries.At(5)->nOwnFeatureID, 10001);
+    EXPECT_EQ(entries.At(pc.GetRowCount() - 1)->bShow, 0);  // the empty last group
+    static_cast<CButton*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kSimpleId)))->SetCheck(BST_CHECKED);
+    return IDOK;
+  }));
+  EXPECT_EQ(PageHost().GetGlobalSettingInt(u"简化导航", 0), 1);
+  // Saved twice: the items keep menuType "C" and so stay listed.
+  for (int round = 0; round < 2; ++round) {
+    CDBNavigationInfoList stored;
+    ASSERT_TRUE(stored.RequestList());
+    int items = 0;
+    for (int i = 0; i < stored.GetCount(); ++i) {
+      const CDBNavigationInfoData* entry = stored.At(i);
+      if (entry->nOwnFeatureID == 0) continue;
+      ++items;
+      EXPECT_EQ(entry->menuType, CString(u"C")) << entry->menuName.ToUtf8();
+      if (entry->nFeatureID == 5) {
+        EXPECT_EQ(entry->bShow, 0);
+      }
+    }
+    EXPECT_EQ(items, 7);  // the item whose group no tab has is not saved
+    if (round == 0) {
+      // The second opening renames an item; the list the drawer reads takes the new name.
+      ASSERT_TRUE(RunDialog([this](CDlgWizardSet& dialog) {
+        Select(dialog, dialog.PcGrid(), u"牌仔");
+        m_responder.AnswerDialog(u"CDlgModifyFeature", IDOK, [](CWnd& rename) {
+          rename.SetDlgItemText(1061, u"吊牌");
+          return IDOK;
+        });
+        dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kRenameCommand, 0);
+        return IDOK;
+      }));
+      bool renamed = false;
+      const CDBNavigationInfoList& drawer = GetAppNavigationList();
+      for (int i = 0; i < drawer.GetCount(); ++i)
+        renamed = renamed || (drawer.At(i)->menuName == CString(u"吊牌") && drawer.At(i)->nFeatureID == 4);
+      EXPECT_TRUE(renamed);
+    }
+  }
+}
+
+// The demo account's DemoAccount in the program folder's ConfigSvr.ini, put back afterwards.
+class DemoAccountSetting {
+ public:
+  explicit DemoAccountSetting(const CString& value)
+      : m_file(GetModuleFolderPath(u"ConfigSvr.ini")), m_old(ReadIniValue(u"Setting", u"DemoAccount", m_file)) {
+    WriteIniValue(u"Setting", u"DemoAccount", value, m_file);
+  }
+  ~DemoAccountSetting() { WriteIniValue(u"Setting", u"DemoAccount", m_old, m_file); }
+
+ private:
+  CString m_file, m_old;
+};
+
+long long AddScene(const CString& name, int simple) {
+  CDBScenesData scene;
+  scene.cName = name;
+  scene.bUseSimple = simple;
+  EXPECT_TRUE(scene.RequestAdd());
+  return scene.ID;
+}
+
+bool Visible(CWnd& dialog, UINT id) { return dialog.GetDlgItem(static_cast<int>(id))->IsWindowVisible() != FALSE; }
+
+TEST_F(WizardSetE2eTest, TheDemoAccountInAnyLetterCaseSeesTheSceneButtons) {
+  struct Case {
+    const char16_t* demo;
+    bool shown;
+  };
+  const CString factory = PageHost().g_factoryCode;
+  for (const Case& c : {Case{u"", false}, Case{u"OTHER1", false}, Case{nullptr, true}}) {
+    CString demo = c.demo ? CString(c.demo) : u"  " + factory;
+    demo.MakeLower();
+    DemoAccountSetting setting(demo);
+    ASSERT_TRUE(RunDialog([&c](CDlgWizardSet& dialog) {
+      for (UINT id : {CDlgWizardSet::kAddSceneId, CDlgWizardSet::kDeleteSceneId, CDlgWizardSet::kImportId,
+                      CDlgWizardSet::kExportId})
+        EXPECT_EQ(Visible(dialog, id), c.shown) << id;
+      return IDCANCEL;
+    }));
+  }
+}
+
+TEST_F(WizardSetE2eTest, AScenesIdAsksForItsEntriesAndItIsDeletedById) {
+  StoreMenu(kMenu);
+  CDBNavigationInfoList menu;
+  ASSERT_TRUE(menu.RequestList());
+  long long scanId = 0;
+  for (int i = 0; i < menu.GetCount(); ++i)
+    if (menu.At(i)->nFeatureID == 5) scanId = menu.At(i)->menuId;
+  ASSERT_NE(scanId, 0);
+  // The scene second in the list has an ID other than its place.
+  AddScene(u"旧场景", 0);
+  AddScene(u"场景甲", 0);
+  const long long sceneId = AddScene(u"场景乙", 1);
+  ASSERT_TRUE(CDBScenesData::RequestDeleteByName(u"旧场景"));
+  ASSERT_NE(sceneId, 2);
+  CDBSceneNavigationList entries;
+  auto entry = std::make_unique<CDBSceneNavigationData>();
+  // Named by its features, as a package's entries are (menuId 0); a hidden entry names nothing.
+  entry->nFeatureID = 5;
+  entry->nOwnFeatureID = 10001;
+  entry->bShow = 1;
+  entry->nSceneID = sceneId;
+  entries.AddTail(entry.release());
+  entry = std::make_unique<CDBSceneNavigationData>();
+  entry->nFeatureID = 4;
+  entry->nOwnFeatureID = 10001;
+  entry->nSceneID = sceneId;
+  entries.AddTail(entry.release());
+  ASSERT_TRUE(entries.RequestAdd());
+
+  DemoAccountSetting setting(PageHost().g_factoryCode);
+  ScopedRequestLog log;
+  ASSERT_TRUE(RunDialog([&](CDlgWizardSet& dialog) {
+    auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kSceneComboId)));
+    EXPECT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetCurSel(), -1);
+    dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kDeleteSceneId, 0);
+    EXPECT_EQ(LastTip(), CString(u"请选择需要删除的场景"));
+
+    combo->SetCurSel(1);
+    dialog.SelectScene(1);
+    EXPECT_EQ(log.Count("/basic/navigation/menu/list/scene/navigation//" + std::to_string(sceneId)), 1);
+    CBCGPGridCtrlEx& pc = dialog.PcGrid();
+    for (int i = 0; i < pc.GetRowCount(); ++i) {
+      const CBCGPGridRow* row = pc.GetRow(i);
+      if (row->GetData() == 0) {
+        EXPECT_EQ(row->GetCheck(), Name(row) == CString(u"扫描") ? 1 : 0) << Name(row).ToUtf8();
+      }
+    }
+    EXPECT_EQ(RowNamed(pc, u"牌仔管理")->GetCheck(), 2);
+    EXPECT_EQ(static_cast<CButton*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kSimpleId)))->GetCheck(),
+              BST_CHECKED);
+    EXPECT_TRUE(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kExportId))->IsWindowEnabled());
+
+    dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kDeleteSceneId, 0);
+    const auto lines = log.Lines("/basic/navigation/delete/scene/id");
+    EXPECT_EQ(lines.size(), 1u);
+    // The URL ends "&" and the ID.
+    const std::string url = lines.empty() ? std::string() : lines.front();
+    EXPECT_NE(url.find("&" + std::to_string(sceneId)), std::string::npos) << url;
+    EXPECT_EQ(combo->GetCount(), 1);
+    EXPECT_FALSE(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kExportId))->IsWindowEnabled());
+    return IDCANCEL;
+  }));
+  CDBScenesList scenes;
+  ASSERT_TRUE(scenes.RequestList());
+  EXPECT_EQ(scenes.RecordListFindById64(sceneId), nullptr);
+}
+
+TEST_F(WizardSetE2eTest, AddingASceneSavesFirstAndMakesTheSceneFromTheSavedNavigation) {
+  StoreMenu(kMenu);
+  AddScene(u"已有场景", 0);
+  DemoAccountSetting setting(PageHost().g_factoryCode);
+  ASSERT_TRUE(RunDialog([this](CDlgWizardSet& dialog) {
+    m_responder.AnswerDialog(u"CDlgAddScene", IDCANCEL, [this](CWnd& add) {
+      int report[4] = {0, 0, 0, 0};  // not a finished transfer: the dialog stays
+      add.SendMessage(CDlgAddScene::kTransferFileReport, 0, reinterpret_cast<LPARAM>(report));
+      EXPECT_TRUE(add.IsWindowVisible());
+      for (const char16_t* refused : {u"   ", u" 已有场景 "}) {
+        add.SetDlgItemText(1061, refused);
+        add.SendMessage(WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(add.IsWindowVisible());
+      }
+      EXPECT_EQ(LastTip(), CString(u"该场景已存在！"));
+      add.SetDlgItemText(1061, u" 新场景 ");
+      loom::ui::testing::SaveScreenshot(add, "wizard_add_scene");
+      return IDOK;
+    });
+    dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kAddSceneId, 0);
+    auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kSceneComboId)));
+    EXPECT_GE(combo->FindStringExact(-1, u"新场景"), 0);
+    return IDCANCEL;
+  }));
+  CDBScenesList scenes;
+  ASSERT_TRUE(scenes.RequestList());
+  const CDBScenesData* made = nullptr;
+  for (int i = 0; i < scenes.GetCount(); ++i)
+    if (auto* scene = dynamic_cast<CDBScenesData*>(scenes.GetAtIndex(i)); scene->cName == CString(u"新场景"))
+      made = scene;
+  ASSERT_NE(made, nullptr);
+  // Its entries are the shown ones of the navigation just saved.
+  CDBNavigationInfoList marked;
+  ASSERT_TRUE(marked.RequestSceneNavigation(static_cast<int>(made->ID)));
+  int shown = 0;
+  for (int i = 0; i < marked.GetCount(); ++i) shown += marked.At(i)->bShow;
+  EXPECT_GT(shown, 0);
+}
+
+// The frame's pane command makes itself the help command: that tells whether 32823 arrived.
+TEST_F(WizardSetE2eTest, APaneCommandGoesOutOnlyWhenShowTheNavigationPaneChanged) {
+  StoreMenu(kMenu);
+  for (bool flip : {false, true}) {
+    SCOPED_TRACE(flip);
+    m_frame->m_nHelpCommand = -1;
+    ASSERT_TRUE(RunDialog([flip](CDlgWizardSet& dialog) {
+      auto* pane = static_cast<CButton*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kShowPaneId)));
+      EXPECT_EQ(pane->GetCheck() == BST_CHECKED, PageHost().m_sysSet.sys_ShowDockPane != 0);
+      if (flip) pane->SetCheck(pane->GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+      return IDOK;
+    }));
+    loom::testing::PumpEvents();
+    EXPECT_EQ(m_frame->m_nHelpCommand, flip ? 32823 : -1);
+  }
+}
+
+TEST_F(WizardSetE2eTest, OnlyTheSuperAdministratorOpensIt) {
+  const CString duty = PageHost().m_currentUser.cUserDuty;
+  PageHost().m_currentUser.cUserDuty = u"管理员";
+  EXPECT_FALSE(RunDialog([](CDlgWizardSet&) { return IDCANCEL; }));
+  EXPECT_EQ(LastTip(), CString(u"职务为【超级管理员】才可以操作"));
+  PageHost().m_currentUser.cUserDuty = duty;
+}
+
+}  // namespace
