@@ -109,8 +109,13 @@ std::vector<std::string> ChosenDocuments(Context& c, Stores& stores) {
       any.push_back(MakeCondition(family, "cCode", code, false));
     from = comma + 1;
   }
-  if (!any.empty()) q.groups.push_back(std::move(any));
   const FieldDef* code = family.Find("cCode");
+  if (!any.empty()) {
+    // Read through the code's index (in its order) rather than the type's.
+    for (Condition& condition : any) condition.compare = Compare::Same;
+    q.groups.push_back(std::move(any));
+    q.sortField = code;
+  }
   std::vector<std::string> codes;
   for (const StoredRecord& record : documents.Select(q)) {
     rapidjson::Document doc;
@@ -135,6 +140,9 @@ bool LineQuery(Context& c, Stores& stores, RecordQuery& q, ListBody* body) {
     any.push_back(condition);
   }
   q.groups.push_back(std::move(any));
+  // Without a sort of the body the lines come by document, through the document code's index (the
+  // id order would scan every line).
+  if (!q.sortField) q.sortField = lines.GetFamily().Find("cSFMgnCode");
   return true;
 }
 
