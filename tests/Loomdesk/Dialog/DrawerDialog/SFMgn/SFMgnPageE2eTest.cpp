@@ -893,4 +893,30 @@ TEST_F(SFMgnDocumentE2eTest, NewCodesAndPrintingWithoutTheTemplate) {
   CloseTips();
 }
 
+TEST_F(SFMgnDocumentE2eTest, WithoutTheServiceVerifyAndDeleteFailAndTheDocumentStays) {
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  SaveLines(*page, {{u"C01", u"S", 1}});
+  Type(*page, u"cCangKu", u"A仓", TRUE);
+  const CString code = page->Document().cCode;
+  Server().Stop();
+  m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDOK);
+  CloseTips();
+  Click(*page, IDC_SFMGN_VERIFY);
+  const std::vector<CString> tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"审核失败，请重试！")), tips.end());
+  EXPECT_EQ(page->Document().cCode, code);
+  EXPECT_EQ(page->Lines().GetCount(), 1);
+  CloseTips();
+  m_responder.AnswerMessageBoxContaining(u"确定删除当前订单:", IDYES);
+  Click(*page, IDC_SFMGN_DELETE);
+  const std::vector<CString> after = TipTexts();
+  EXPECT_NE(std::find(after.begin(), after.end(), CString(u"删除失败，请重试！")), after.end());
+  EXPECT_EQ(page->Document().cCode, code);
+  Server().Restart();
+  CloseTips();
+}
+
 }  // namespace

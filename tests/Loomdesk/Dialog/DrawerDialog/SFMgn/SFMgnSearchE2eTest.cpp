@@ -2,6 +2,7 @@
 // start-up, both queries with their paging, the ticked documents folding into one line query,
 // 显示未审核 and 合并同款数据, the splitter, deleting the ticked documents with their stock, and
 // printing them by kind.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -357,6 +358,58 @@ TEST_F(SFMgnSearchE2eTest, WithoutTheServiceTheGridsAreEmptyAndNothingIsDeleted)
   EXPECT_EQ(page->LeftPaging().nPageCount, 1);
   Server().Restart();
   CloseTips();
+}
+
+TEST_F(SFMgnSearchE2eTest, EachPanelPagesOnItsOwnAndEveryShowingQueriesBoth) {
+  std::vector<std::string> documents;
+  for (int i = 0; i < 120; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "THP-%03d", i);
+    documents.push_back(Document(code, "TH", "2026-05-10", 1,
+                                 Line("SO-1", "C01", "S", 1, 1.0) + "," + Line("SO-1", "C01", "M", 1, 1.0)));
+  }
+  Insert(documents);
+  CDlgSFMgnSearch* page = OpenRange(229, u"2026-05-01", u"2026-05-31");
+  ASSERT_NE(page, nullptr);
+  const int rows = page->DocumentGrid()->GetPageRows() > 0 ? page->DocumentGrid()->GetPageRows() : 15;
+  ASSERT_LT(rows, 120);
+  EXPECT_EQ(page->LeftPaging().nPageCount, (120 + rows - 1) / rows);
+  const std::vector<CString> first = Column(*page->DocumentGrid(), u"cCode");
+  ASSERT_EQ(static_cast<int>(first.size()), rows);
+  // The left panel's page 2 (1049, then 4025): its documents, the lines of that page on page 1.
+  GridPageInfo asked = page->DocumentGrid()->GetPageInfo();
+  asked.nCurPage = 2;
+  page->SendMessage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&asked),
+                    reinterpret_cast<LPARAM>(page->DocumentGrid()));
+  PumpEvents();
+  EXPECT_EQ(page->LeftPaging().nCurPage, 2);
+  const std::vector<CString> second = Column(*page->DocumentGrid(), u"cCode");
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(second.front(), first.front());
+  EXPECT_EQ(page->LastChildCodes().Left(7), second.front());
+  EXPECT_EQ(page->RightPaging().nCurPage, 1);
+  // The right panel's page 2 leaves the left as it is.
+  asked = page->LineGrid()->GetPageInfo();
+  asked.nCurPage = 2;
+  page->SendMessage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&asked), reinterpret_cast<LPARAM>(page->LineGrid()));
+  PumpEvents();
+  EXPECT_EQ(page->RightPaging().nCurPage, 2);
+  EXPECT_EQ(page->LeftPaging().nCurPage, 2);
+  EXPECT_EQ(Column(*page->DocumentGrid(), u"cCode"), second);
+  // The footer changed on the right (1048): the lines from page 1; on the left: both from page 1.
+  const int queries = page->ChildQueries();
+  page->SendMessage(UM_GRID_REQUERY, reinterpret_cast<WPARAM>(page->LineGrid()), 0);
+  EXPECT_EQ(page->ChildQueries(), queries + 1);
+  EXPECT_EQ(page->LeftPaging().nCurPage, 2);
+  page->SendMessage(UM_GRID_REQUERY, reinterpret_cast<WPARAM>(page->DocumentGrid()), 0);
+  EXPECT_EQ(page->LeftPaging().nCurPage, 1);
+  EXPECT_EQ(Column(*page->DocumentGrid(), u"cCode"), first);
+  // Every showing runs both queries.
+  page->ShowWindow(SW_HIDE);
+  const int before = page->ChildQueries();
+  page->ShowWindow(SW_SHOW);
+  PumpEvents();
+  EXPECT_EQ(page->ChildQueries(), before + 1);
 }
 
 }  // namespace
