@@ -180,8 +180,6 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   void OpenFieldSettings();
   void SaveSettingInt(const CString& name, int value, const CString& memo);
   BOOL IsEditingAnyGrid() const;
-  // The order loaded into `order` when it may be used; its tip shown otherwise.
-  BOOL CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header);
   // The entry's numbers by key.
   EntryNumbers EntryNumbersNow() const;
   void WriteEntryNumbers(const EntryNumbers& values);
