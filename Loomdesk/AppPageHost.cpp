@@ -28,6 +28,10 @@ class CAppPageHost final : public IPageHost {
                              CBCGPGridCtrl* grid) const override {
     m_app.CopyUserDefinedFields(fields, order, grid);
   }
+  int CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header, int bIncludeOA, int bIncludeFinished,
+                         int showTip) override {
+    return m_app.CheckOrderApproval(order, header, bIncludeOA, bIncludeFinished, showTip);
+  }
 
   BOOL VerifyLoginPassword(const CString& text) const override { return m_app.VerifyLoginPassword(text); }
   void UpdateLoginPassword(const CString& text) override { m_app.UpdateLoginPassword(text); }

@@ -63,6 +63,10 @@ class IPageHost {
   // The order's user-defined field values into the input grid's rows of the same captions.
   virtual void CopyUserDefinedFields(const CDBGridFieldSetList& fields, const CDBWeavingOrderRd& order,
                                      CBCGPGridCtrl* grid) const = 0;
+  // The order of that number read into `header` with the checks of its state (the program's
+  // CheckOrderApproval): 1 when accepted, else 0, the reason in a red tip when `showTip`.
+  virtual int CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header, int bIncludeOA, int bIncludeFinished,
+                                 int showTip) = 0;
 
   // ---- the login password ----
   // TRUE when the text is the logged-in user's password.

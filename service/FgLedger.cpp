@@ -276,6 +276,39 @@ long long FgLedger::DeleteLines(const std::string& documentCode, const std::vect
   return deleted;
 }
 
+void FgLedger::DeleteDocument(const Row& header, const Deletion& why) {
+  RefuseWhileTaking();
+  const std::string code = header.Text("cCode");
+  const int sign = -FgStockSign(header.Text("cType"));
+  const bool automatic = code.rfind(kAutoPrefix, 0) == 0;
+  auto lines = stores_.Rows(kSfLine, {{"cSFMgnCode", code}});
+  // What taking the booked lines back leaves in each stock row, checked before anything moves.
+  std::map<std::vector<std::string>, long long> left;
+  for (const Row& line : lines) {
+    if (sign >= 0 || line.Int("bPending") != 0) continue;
+    const Key key = StockKey(line.doc, LineWarehouse(line, &header), automatic);
+    std::vector<std::string> values;
+    for (const auto& part : key) values.push_back(part.second);
+    auto at = left.find(values);
+    if (at == left.end()) {
+      auto rows = stores_.Rows(kFgStock, key);
+      at = left.emplace(values, rows.empty() ? 0 : rows.front().Int("nJianshu")).first;
+    }
+    at->second -= line.Int("nJianshu");
+    if (at->second < 0)
+      throw RequestError(code + ": 款号" + line.Text("cKuanhao") + " " + LineLabel(line) + "的库存不足，不能删除",
+                         kCodeRefused);
+  }
+  std::vector<long long> ids;
+  for (const Row& line : lines) ids.push_back(line.id);
+  DeleteLines(code, ids, why);
+  rapidjson::Document change(rapidjson::kObjectType);
+  PutInt(change, "bIsDelete", 1);
+  PutText(change, "cDelOperator", why.operatorId);
+  PutText(change, "dDelTime", NowText());
+  StoreRecord(stores_.Of(kSfDocument), change, stores_.Factory(), header.id);
+}
+
 long long FgLedger::BookTransferLine(rapidjson::Document& line) {
   RefuseWhileTaking();
   const std::string from = LineText(line, "cCangKu"), to = LineText(line, "cCangKuNew");

@@ -80,6 +80,10 @@ class FgLedger {
   // An unbooked line bound to an automatic stock-out (nSFRecordsID) takes that stock-out back
   // with it. The number deleted.
   long long DeleteLines(const std::string& documentCode, const std::vector<long long>& ids, const Deletion& why);
+  // Deletes every line of the document as DeleteLines does and keeps the document as deleted
+  // (bIsDelete 1, cDelOperator, dDelTime); refused whole, naming the stock row, when taking its
+  // booked stock back would leave a row below 0.
+  void DeleteDocument(const Row& header, const Deletion& why);
   // Stores the transfer line and moves its pieces from cCangKu to cCangKuNew; refused when the
   // source warehouse holds fewer. The line's id.
   long long BookTransferLine(rapidjson::Document& line);
@@ -114,6 +118,11 @@ std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
 void RegisterFgDocumentHandlers(CustomHandlers& handlers);
 // The document's nSumJianshu and fSumJE stored: the sums of its lines, the amount in whole cents.
 void StoreDocumentSums(Stores& stores, const std::string& factory, const Row& header);
+// The stock document search and the deletion of whole documents (SFDocumentSearchHandlers.cpp);
+// the line list of /order/cy/get/child searches when the request gives a date.
+void RegisterSFDocumentSearchHandlers(CustomHandlers& handlers);
+bool SearchingDocumentLines(Context& c);
+Reply SearchDocumentLines(Context& c);
 // The batch stock page's lookups (MultiInputHandlers.cpp).
 void RegisterMultiInputHandlers(CustomHandlers& handlers);
 void SeedFgStock(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value* takings,

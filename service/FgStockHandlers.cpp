@@ -156,6 +156,7 @@ std::pair<size_t, size_t> Page(Context& c, size_t total, long long maxSize) {
 // GET /order/cy/get/child: a page of the lines of document cSFCode (every line of a type when
 // cType is given), in stored order; nIncludeUnCheck 0 leaves out lines of unverified documents.
 Reply DocumentLines(Context& c) {
+  if (SearchingDocumentLines(c)) return SearchDocumentLines(c);
   Stores stores = StoresOf(c);
   const std::string code = ParamText(c, "cSFCode"), type = ParamText(c, "cType");
   std::vector<std::pair<const char*, std::string>> filters;

@@ -352,13 +352,16 @@ int PrintState(const std::vector<Row>& rows) {
   return printed == 0 ? 0 : printed == rows.size() ? 1 : 2;
 }
 
-// The order's view row: the header with the shipped pieces (none are shipped yet), the print
+// The order's view row: the header with the shipped pieces (its verified shipping lines), the print
 // states of its tickets and labels, the progress (received at the chain's last process of the
 // total) and the colours of its first cell.
 void AddViewMembers(Stores& stores, Row& order) {
   auto& alloc = order.doc.GetAllocator();
   SetMember(order.doc, "ID", rapidjson::Value(static_cast<int64_t>(order.id)), alloc);
-  SetMember(order.doc, "nQuantityFahuo", rapidjson::Value(0), alloc);
+  long long shipped = 0;
+  for (const Row& line : stores.Rows("sf_line", {{"cCode", order.Text("cWeaveOrder")}, {"cType", "FH"}}))
+    if (line.Int("bPending") == 0) shipped += line.Int("nJianshu");
+  SetMember(order.doc, "nQuantityFahuo", rapidjson::Value(static_cast<int64_t>(shipped)), alloc);
   if (!order.doc.HasMember("nPrintCount")) SetMember(order.doc, "nPrintCount", rapidjson::Value(0), alloc);
   SetMember(order.doc, "nBrPrintState",
             rapidjson::Value(PrintState(stores.Rows("barcode", {{"nOrderId", IntText(order.id)}}))), alloc);
@@ -788,6 +791,7 @@ void RegisterOrderHandlers(CustomHandlers& handlers) {
   RegisterFgStockTakingHandlers(handlers);
   RegisterMultiInputHandlers(handlers);
   RegisterFgDocumentHandlers(handlers);
+  RegisterSFDocumentSearchHandlers(handlers);
   RegisterReworkHandlers(handlers);
   RegisterProcessHandlers(handlers);
   RegisterEmployeeOutputHandlers(handlers);

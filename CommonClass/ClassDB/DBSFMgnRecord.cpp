@@ -331,6 +331,72 @@ std::unique_ptr<CStandardResult> CDBSFMgnRecordsList::RequestBarcodeUses(const C
                     HttpQueryParam(u"cBarCode", barCode) + HttpQueryParam(u"cType", type), TRUE, CString()));
 }
 
+CString CDBSFMgnRecordData::DeleteDocumentBody(const CString& memo, const CString& operatorId,
+                                               const CString& factoryCode, const CString& id, const CString& code) {
+  return u"{\"cmemo\": " + DBJsonQuoted(memo) + u",\"coperator\": " + DBJsonQuoted(operatorId) + u",\"cucode\": " +
+         DBJsonQuoted(factoryCode) + u",\"mapSFCode\": {" + DBJsonQuoted(id) + u": " + DBJsonQuoted(code) + u"}}";
+}
+
+std::unique_ptr<CStandardResult> CDBSFMgnRecordData::RequestDeleteDocument(const CString& memo,
+                                                                           const CString& operatorId,
+                                                                           const CString& factoryCode,
+                                                                           const CString& id, const CString& code) {
+  return std::unique_ptr<CStandardResult>(HttpPostGetResult(
+      u"/order/cy/del/main", DeleteDocumentBody(memo, operatorId, factoryCode, id, code), CString(), TRUE));
+}
+
+namespace {
+
+CString SFMgnSearchQuery(const SFMgnSearchParams& search) {
+  return HttpQueryParam(u"cType", search.type) + HttpQueryParam(u"startDate", search.start) +
+         HttpQueryParam(u"endDate", search.end);
+}
+
+int SFMgnCountOf(const CString& path, const CString& query, const CString& body) {
+  std::unique_ptr<CStandardResult> reply(HttpGetResult(path, query, TRUE, body));
+  if (!reply || !reply->IsSuccess()) return 0;
+  return _wtoi(reply->data);
+}
+
+}  // namespace
+
+int CDBSFMgnRecordList::RequestSearchCount(const SFMgnSearchParams& search) {
+  return SFMgnCountOf(u"/order/cy/get/main/count",
+                      SFMgnSearchQuery(search) + HttpQueryParam(u"nIncludeUnCheck", search.includeUnchecked),
+                      search.body);
+}
+
+BOOL CDBSFMgnRecordList::RequestSearchPage(const SFMgnSearchParams& search, int page, int size) {
+  DeleteAll();
+  const CString query = SFMgnSearchQuery(search) + HttpQueryParam(u"nPage", page) + HttpQueryParam(u"nSize", size) +
+                        HttpQueryParam(u"nIncludeUnCheck", search.includeUnchecked);
+  if (!HttpGetList(u"/order/cy/get/main", this, RUNTIME_CLASS(CDBSFMgnRecordData), query, TRUE, search.body) ||
+      HttpLastReplyRefused()) {
+    DeleteAll();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int CDBSFMgnRecordsList::RequestSearchCount(const CString& codes, const SFMgnSearchParams& search) {
+  return SFMgnCountOf(u"/order/cy/get/child/count",
+                      HttpQueryParam(u"cSFCode", codes) + SFMgnSearchQuery(search) +
+                          HttpQueryParam(u"nIncludeUnCheck", search.includeUnchecked),
+                      search.body);
+}
+
+BOOL CDBSFMgnRecordsList::RequestSearchPage(const CString& codes, const SFMgnSearchParams& search, int page, int size) {
+  DeleteAll();
+  const CString query = SFMgnSearchQuery(search) + HttpQueryParam(u"nPage", page) + HttpQueryParam(u"nSize", size) +
+                        HttpQueryParam(u"cSFCode", codes) + HttpQueryParam(u"nIncludeUnCheck", search.includeUnchecked);
+  if (!HttpGetList(u"/order/cy/get/child", this, RUNTIME_CLASS(CDBSFMgnRecordsData), query, TRUE, search.body) ||
+      HttpLastReplyRefused()) {
+    DeleteAll();
+    return FALSE;
+  }
+  return TRUE;
+}
+
 long long CDBSFMgnRecordsList::FirstSubmittedId(const CString& data) {
   CString text = data;
   text.Trim();

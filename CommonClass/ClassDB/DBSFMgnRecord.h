@@ -54,12 +54,36 @@ class CDBSFMgnRecordData : public CDataMid {
                             const CString& memo, const CString& warehouse, int checked, int deleted,
                             const CString& maker);
 
+  // The body of a document deletion, written by the JSON writer:
+  // {"cmemo": "..","coperator": "..","cucode": "..","mapSFCode": {"<id>": "<code>"}}.
+  static CString DeleteDocumentBody(const CString& memo, const CString& operatorId, const CString& factoryCode,
+                                    const CString& id, const CString& code);
+  // POST /order/cy/del/main of that body; the reply (null without one).
+  static std::unique_ptr<CStandardResult> RequestDeleteDocument(const CString& memo, const CString& operatorId,
+                                                                const CString& factoryCode, const CString& id,
+                                                                const CString& code);
+
   LOOM_DECLARE_FIELDS(LOOM_SF_MGN_RECORD_FIELDS)
+};
+
+// What the document search sends with every count and page: the type, the two days and whether
+// unverified documents count.
+struct SFMgnSearchParams {
+  CString type;
+  CString start;
+  CString end;
+  int includeUnchecked = 0;
+  CString body;  // the list-request body
 };
 
 class CDBSFMgnRecordList : public CTDataListMid<CDBSFMgnRecordList, CDBSFMgnRecordData> {
  public:
   void AddCopy(const CDBSFMgnRecordData& header);
+
+  // GET /order/cy/get/main/count: the documents of the search; 0 without a reply or refused.
+  static int RequestSearchCount(const SFMgnSearchParams& search);
+  // GET /order/cy/get/main: one page of them into the list; FALSE when no list came.
+  BOOL RequestSearchPage(const SFMgnSearchParams& search, int page, int size);
 };
 
 #define LOOM_SF_MGN_RECORDS_FIELDS(F) \
@@ -186,4 +210,9 @@ class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRe
   // in `message` whenever a reply came. An id list that is not numbers is refused here.
   static int RequestDeleteLines(const CString& operatorId, const CString& memo, const CString& documentCode,
                                 const CString& ids, const CString& factoryCode, CString& message);
+  // GET /order/cy/get/child/count: the lines of the documents (codes joined by ",", empty for
+  // every one) in the search; 0 without a reply or refused.
+  static int RequestSearchCount(const CString& codes, const SFMgnSearchParams& search);
+  // GET /order/cy/get/child with the search's days: one page of those lines into the list.
+  BOOL RequestSearchPage(const CString& codes, const SFMgnSearchParams& search, int page, int size);
 };

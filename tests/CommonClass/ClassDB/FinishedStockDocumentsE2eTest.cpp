@@ -269,9 +269,10 @@ TEST_F(FinishedStockDocumentsE2e, ADeletionTakesOnlyWaitingLinesAndKeepsThem) {
   EXPECT_EQ(withdrawn->GetItemString(withdrawn->GetDataArray() - 1, u"cDelMemo"), u"撤回自动出库");
 }
 
-// A generated run (fixed seed) of saves, verifications, deletions and automatic stock-outs with
-// refusals among them: after every step each stock row equals the booked lines read back behind
-// it (stock-ins and returns plus, stock-outs minus) and none is below 0.
+// A generated run (fixed seed) of saves, verifications, deletions of lines and of whole documents
+// (verified or open, as the document page and the search page delete them) and automatic
+// stock-outs with refusals among them: after every step each stock row equals the booked lines
+// read back behind it (stock-ins and returns plus, stock-outs minus) and none is below 0.
 TEST_F(FinishedStockDocumentsE2e, StockAlwaysEqualsItsBookedLines) {
   const CString style = u"FG-DOC-RUN";
   const char16_t* const warehouses[] = {u"甲库", u"乙库"};
@@ -284,18 +285,36 @@ TEST_F(FinishedStockDocumentsE2e, StockAlwaysEqualsItsBookedLines) {
     CString warehouse;
   };
   std::vector<Open> open;
+  std::vector<std::pair<CString, long long>> documents;  // every one saved and not deleted: code, ID
   std::vector<std::pair<CString, long long>> stockOuts;  // automatic ones not yet withdrawn
   for (int step = 0; step < 120; ++step) {
     SCOPED_TRACE(testing::Message() << "step " << step);
     const char16_t* warehouse = warehouses[pick(2)];
     const L line{sizes[pick(2)], 1 + pick(6)};
-    switch (pick(5)) {
+    switch (pick(6)) {
       case 0: {  // a new document saved
         const Header header = NewDocument(types[pick(3)], warehouse);
         ASSERT_TRUE(Submit(*header, style, {line})->IsSuccess());
         open.push_back({header->cCode, warehouse});
+        documents.emplace_back(header->cCode, header->ID);
         break;
       }
+      case 5:  // a whole document deleted (refused when its stock-in went out)
+        if (!documents.empty()) {
+          const size_t at = static_cast<size_t>(pick(static_cast<int>(documents.size())));
+          CString id;
+          id.Format(u"%lld", documents[at].second);
+          const auto reply =
+              CDBSFMgnRecordData::RequestDeleteDocument(u"", u"admin", Factory(), id, documents[at].first);
+          ASSERT_TRUE(reply);
+          if (reply->IsSuccess()) {
+            std::erase_if(open, [&](const Open& o) { return o.code == documents[at].first; });
+            documents.erase(documents.begin() + static_cast<long>(at));
+          } else {
+            EXPECT_NE(reply->mesg.Find(u"库存不足"), -1) << reply->mesg.ToUtf8();
+          }
+        }
+        break;
       case 1:  // verified (refused whole when short)
         if (!open.empty()) {
           const size_t at = static_cast<size_t>(pick(static_cast<int>(open.size())));

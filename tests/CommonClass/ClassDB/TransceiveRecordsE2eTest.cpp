@@ -347,7 +347,7 @@ TEST_F(OrderViewRowsE2e, ViewRowsOfSeveralOrdersInOneRequestAndPrintCounts) {
   CDBViewWeavingOrderData one;
   ASSERT_EQ(one.RequestOne(kSeedOrder), 1);
   EXPECT_EQ(one.nTotalQuantity, 80);
-  EXPECT_EQ(one.nQuantityFahuo, 0);
+  EXPECT_EQ(one.nQuantityFahuo, 2);              // the seed's verified shipment FH20261205001
   EXPECT_EQ(one.cMainClrName, CString(u"C01"));  // the first cell's colours
   EXPECT_EQ(one.nBrPrintState, 0);
   EXPECT_NEAR(one.fProcess, 0.0, 1e-9);  // nothing came back at the last process yet

@@ -262,7 +262,7 @@ void CDlgSFMgn::RunMoreSetting(UINT command) {
     OpenFieldSettings();
     return;
   } else if (command == IDC_SFMGN_PRINT || command == IDC_SFMGN_PREVIEW) {
-    LogLater("printing the document");
+    PrintDocument(command == IDC_SFMGN_PREVIEW);
     return;
   } else if (command == ID_SFMGN_IMPORT) {
     if (m_nKind == 0) LogLater("导入成衣入库 (CDlgImportStock)");
@@ -587,14 +587,8 @@ void CDlgSFMgn::OnTabActivated() {
   PublishPickerContext();
 }
 
-// ---- the commands of the neighbouring parts --------------------------------------------------------------
+// ---- the commands that open other pages --------------------------------------------------------------
 
-void CDlgSFMgn::OnNewDocument() { LogLater("新增 (a new document code)"); }
-void CDlgSFMgn::OnDeleteDocument() { LogLater("删除 (deleting the document)"); }
-void CDlgSFMgn::OnVerify() { LogLater("审核 (verifying the document)"); }
-void CDlgSFMgn::OnPrint() { LogLater("printing the document"); }
-void CDlgSFMgn::OnPrintPreview() { LogLater("printing the document"); }
-void CDlgSFMgn::OnDeleteLine() { LogLater("删除 of a line"); }
 void CDlgSFMgn::OnSearch() { OpenFunctionTab(SFMgnKindOf(m_nKind).searchFunction, 0); }
 void CDlgSFMgn::OnStockQuery() { OpenFunctionTab(kStockQueryFunction, 0); }
 void CDlgSFMgn::OnStockTaking() { OpenFunctionTab(kStockTakingFunction, 0); }

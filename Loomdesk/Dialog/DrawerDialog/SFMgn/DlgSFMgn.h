@@ -98,6 +98,17 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   // The scale's reading (a text).
   void ApplyScaleReading(const CString& reading);
 
+  // ---- the document ----
+  // Prints (or previews) the bill of the document held, its lines merged by order and main colour.
+  void PrintDocument(BOOL preview);
+  // A new document of the kind for the user copied into `document`: TRUE when the service made one.
+  BOOL CreateDocumentCode(CDBSFMgnRecordData& document, int kind, const CString& customer, const CString& memo,
+                          const CString& warehouse, int isCheck, int isDeleted);
+  // The kind's bill template under the program folder.
+  CString BillTemplatePath() const;
+  // The data set the last print handed over (empty when it stopped before).
+  const CString& LastBillDataset() const { return m_strLastBillDataset; }
+
   // ---- for the host and the tests ----
   int Kind() const { return m_nKind; }
   int EntryType() const { return m_nEntryType; }
@@ -158,6 +169,8 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
 
  private:
   void LogLater(const char* what);
+  // A document is loaded (a code and an ID above 0).
+  BOOL HasDocument() const;
   void BuildMoreMenu();
   void FillHeaderGrid();
   void CreateGrids();
@@ -167,8 +180,6 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   void OpenFieldSettings();
   void SaveSettingInt(const CString& name, int value, const CString& memo);
   BOOL IsEditingAnyGrid() const;
-  // The order loaded into `order` when it may be used; its tip shown otherwise.
-  BOOL CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header);
   // The entry's numbers by key.
   EntryNumbers EntryNumbersNow() const;
   void WriteEntryNumbers(const EntryNumbers& values);
@@ -220,4 +231,5 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   int m_nSplitter = -1;
   HCURSOR m_hCursor = nullptr;
   std::set<std::string> m_loggedLater;
+  CString m_strLastBillDataset;
 };

@@ -118,15 +118,6 @@ void CDlgSFMgn::FindYarnComposition(const CString& colourName, CString& composit
     }
 }
 
-BOOL CDlgSFMgn::CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header) {
-  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
-  header.Reset();
-  CString message;
-  if (header.RequestOneChecked(order, PageHost().g_factoryCode, 1, needCheck, 0, TRUE, TRUE, message)) return TRUE;
-  ShowColoredTip(message, kTipRed, 2);
-  return FALSE;
-}
-
 BOOL CDlgSFMgn::FillEntryFromBarcode(const CString& code) {
   m_order.Reset();
   if (code.IsEmpty()) {
@@ -142,7 +133,7 @@ BOOL CDlgSFMgn::FillEntryFromBarcode(const CString& code) {
   if (!ticket.cProductCode.IsEmpty() && ticket.cProductCode.CompareNoCase(code) == 0 &&
       ticket.cBarCode.CompareNoCase(code) != 0)
     ticket.nQuantity = 1;
-  if (!CheckOrderApproval(ticket.cWeaveOrder, m_order)) return FALSE;
+  if (!PageHost().CheckOrderApproval(ticket.cWeaveOrder, m_order, 1, 0, TRUE)) return FALSE;
   if (m_pEntryGrid) PageHost().CopyUserDefinedFields(m_entryFields, m_order, m_pEntryGrid.get());
   m_mainName = ticket.cMainClrName;
   m_mainInfo = ticket.cMainClrInfo;
@@ -202,7 +193,7 @@ BOOL CDlgSFMgn::FillEntryFromBarcode(const CString& code) {
 
 void CDlgSFMgn::FillEntryFromOrder(const CString& orderCode) {
   m_orderCells.DeleteAll();
-  if (!CheckOrderApproval(orderCode, m_order)) return;
+  if (!PageHost().CheckOrderApproval(orderCode, m_order, 1, 0, TRUE)) return;
   m_orderCells.RequestDetail2(orderCode, 0);
   m_colourGroupRows = m_orderCells.ToColorGroupTableRows();
   for (auto& [number, row] : m_colourGroupRows) {
@@ -508,7 +499,7 @@ BOOL CDlgSFMgn::SaveEntryLine() {
       return FALSE;
     }
     CDBWeavingOrderRd scratch;
-    if (!CheckOrderApproval(m_line.cCode, scratch)) return FALSE;
+    if (!PageHost().CheckOrderApproval(m_line.cCode, scratch, 1, 0, TRUE)) return FALSE;
   }
   if (m_line.nJianshu <= 0) {
     SFMgnErrorTip(u"件数不能为0", 2);

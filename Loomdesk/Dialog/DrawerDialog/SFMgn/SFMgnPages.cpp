@@ -4,6 +4,7 @@
 #include "DlgKCProinvtrans.h"
 #include "DlgKCProinvtransRecords.h"
 #include "DlgKuCunSearch.h"
+#include "DlgSFMgnSearch.h"
 #include "FunctionPageCache.h"
 
 void RegisterSFMgnPages() {
@@ -11,4 +12,5 @@ void RegisterSFMgnPages() {
   LOOM_REGISTER_PAGE(CDlgKCProinvtransRecords);
   LOOM_REGISTER_PAGE(CDlgKuCunSearch);
   LOOM_REGISTER_PAGE(CDlgKCPD);
+  LOOM_REGISTER_PAGE(CDlgSFMgnSearch);
 }

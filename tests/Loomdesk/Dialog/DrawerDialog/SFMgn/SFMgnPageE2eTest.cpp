@@ -5,7 +5,9 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
@@ -16,14 +18,19 @@
 #include "DBMultiInput.h"
 #include "DBProductInfo.h"
 #include "DBSFMgnRecord.h"
+#include "DlgDesktop.h"
 #include "DlgSFMgn.h"
 #include "DlgSendAndReceiveMgn.h"
 #include "DlgWeightReceiverNew.h"
+#include "FileHelpers.h"
+#include "Golden.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "IniFile.h"
 #include "InputGrid.h"
 #include "PageE2eTest.h"
 #include "PageHost.h"
+#include "PdfPrinterJournal.h"
 #include "RegisteredMessages.h"
 #include "RuzuzuZoriPages.h"
 #include "SFMgnColourPick.h"
@@ -635,6 +642,280 @@ TEST_F(SFMgnPageE2eTest, TheLayoutIsReadRaisedAndWrittenBack) {
   m_restore.emplace_back(u"入库管理类型", 0);
   again->HandleInputString(u"ANY-93");
   EXPECT_TRUE(again->EntryValue(u"cBarCode").IsEmpty());
+  CloseTips();
+}
+
+// ---- the document's commands: verify, delete, delete a line, print, new ------------------------------
+
+// The commands of the stock document page through the real page: the bills print to the PDF
+// printer of the report library, whose journal names each job's tables.
+class SFMgnDocumentE2eTest : public SFMgnPageE2eTest {
+ protected:
+  void SetUp() override {
+    SFMgnPageE2eTest::SetUp();
+    ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print), 0);
+  }
+  // The shipped template, printing on the PDF printer.
+  static void InstallTemplate(const char* folder, const char* name) {
+    const CString into = GetModuleFolderPath(CString(u"\\Rpts\\") + CString::FromUtf8(folder) + u"\\");
+    std::filesystem::create_directories(DiskPath(into));
+    std::filesystem::copy_file(loom::testing::BuildFolder() / "data" / "运行库" / "订单模块" / "Rpts" / folder / name,
+                               DiskPath(into) / name, std::filesystem::copy_options::overwrite_existing);
+    WriteIniValue(u"Printer", CString::FromUtf8(name), u"PDF打印机",
+                  into.Left(into.GetLength() - 1) + u"PrinterInfo.ini");
+  }
+  static void Click(CWnd& page, UINT id) {
+    CWnd* control = page.GetDlgItem(static_cast<int>(id));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control ? control->GetSafeHwnd() : nullptr));
+    PumpEvents();
+  }
+  // Lines of the seed order M01 saved (unbooked) to the page's open document, then shown.
+  static void SaveLines(CDlgSFMgn& page, const std::vector<std::tuple<const char16_t*, const char16_t*, int>>& lines,
+                        const CString& warehouse = u"A仓") {
+    CDBSFMgnRecordsList list;
+    for (const auto& [main, size, pieces] : lines) {
+      CDBSFMgnRecordsData line;
+      line.cCode = u"M01";
+      line.cKuanhao = u"KM-M01";
+      line.cCusCode = u"KH001";
+      line.cMainClrName = main;
+      line.cMainClrInfo = CString(main) == u"C01" ? u"藏青" : u"酒红";
+      line.cMainClrCylinder = CString(main) == u"C01" ? u"G1" : u"G3";
+      line.cMatchClrName = u"C02";
+      line.cMatchClrInfo = u"米白";
+      line.cMatchClrCylinder = u"G2";
+      line.cChiMa = size;
+      line.nJianshu = pieces;
+      line.fWeight = pieces * 0.3;
+      line.fPriceSingle = 40.0;
+      line.fPrice = pieces * 40.0;
+      list.AddCopy(line);
+    }
+    CDBSFMgnRecordData header;
+    header.Copy(page.Document());
+    header.cCangKu = warehouse;
+    const auto saved = list.RequestSubmit(header);
+    ASSERT_TRUE(saved && saved->IsSuccess()) << (saved ? saved->mesg.ToUtf8() : std::string("no reply"));
+    page.LoadDocument(page.CustomerCode());
+  }
+  std::string Stable(const CString& data, const CString& code) const {
+    std::string text = data.ToUtf8();
+    const auto replaceAll = [&text](const std::string& from, const std::string& to) {
+      for (size_t at = text.find(from); !from.empty() && at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    };
+    replaceAll(code.ToUtf8(), "{单号}");
+    replaceAll(m_data->UserFolder().parent_path().parent_path().string(), "{根}");
+    for (const std::string& tag : {std::string("时间"), std::string("日期")}) {
+      const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+      for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const size_t from = at + open.size();
+        text.replace(from, text.find(close, from) - from, "{" + tag + "}");
+      }
+    }
+    return text;
+  }
+  std::vector<std::pair<std::string, std::string>> Jobs() const { return loom::testing::ReadPrintJobs(m_print); }
+  // The last tip's look: 0 information (blue), 2 warning (red); -1 without a tip.
+  static int LastTipLevel() {
+    if (CMFCDesktopAlertMid::OpenAlerts().empty()) return -1;
+    auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
+    return tip ? tip->m_nLevel : -1;
+  }
+  TempFolder m_print;
+};
+
+TEST_F(SFMgnDocumentE2eTest, VerifyAsksAboutAnEmptyDocumentAndTheWarehouseThenPrintsAndLoadsTheNext) {
+  InstallTemplate("出入库管理", "入库单.repx");
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  const CString first = page->Document().cCode;
+  ASSERT_FALSE(first.IsEmpty());
+  ASSERT_TRUE(page->Lines().IsEmpty());
+  // An empty document: the question first; 否 ends there.
+  m_responder.AnswerMessageBoxContaining(u"当前订单没有数据，是否继续提交？", IDNO);
+  Click(*page, IDC_SFMGN_VERIFY);
+  ASSERT_FALSE(m_responder.Shown().empty());
+  EXPECT_EQ(m_responder.Shown().back().text, u"当前订单没有数据，是否继续提交？");
+  // 是, then the warehouse: no warehouse chosen, the error box and no request.
+  m_responder.AnswerMessageBoxContaining(u"当前订单没有数据，是否继续提交？", IDYES);
+  Click(*page, IDC_SFMGN_VERIFY);
+  EXPECT_EQ(m_responder.Shown().back().text, u"请选择仓库后再审核！！！");
+  EXPECT_EQ(m_responder.Shown().back().caption, u"错误");
+  EXPECT_EQ(page->Document().cCode, first);
+  // A warehouse picked; the service refuses an empty document and says why.
+  Type(*page, u"cCangKu", u"A仓", TRUE);
+  m_responder.AnswerMessageBoxContaining(u"当前订单没有数据，是否继续提交？", IDYES);
+  CloseTips();
+  Click(*page, IDC_SFMGN_VERIFY);
+  EXPECT_EQ(LastTip().Left(9), u"审核失败，请重试！");
+  EXPECT_NE(LastTip().Find(u"没有明细"), -1) << LastTip().ToUtf8();
+  EXPECT_EQ(LastTipLevel(), 2) << "red";
+  EXPECT_EQ(page->Document().cCode, first) << "the document as it was";
+
+  // S and M of one order and main colour, and a third line of another main colour.
+  SaveLines(*page, {{u"C01", u"S", 2}, {u"C01", u"M", 3}, {u"C03", u"S", 1}});
+  ASSERT_EQ(page->Lines().GetCount(), 3);
+  Type(*page, u"cCangKu", u"A仓", TRUE);
+  const long long before = Stock(u"S", u"A仓");
+  m_responder.AnswerMessageBoxContaining(u"审核入库单成功，是否打印入库单？", IDYES);
+  CloseTips();
+  Click(*page, IDC_SFMGN_VERIFY);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return !Jobs().empty(); }));
+  EXPECT_EQ(Jobs()[0].second, "成功");
+  loom::testing::ExpectMatchesGolden("print/sfmgn-bill-rk.golden.xml", Stable(page->LastBillDataset(), first));
+  EXPECT_EQ(Jobs()[0].first, "主单:1 子单:2");
+  EXPECT_EQ(LastTip(), u"审核成功");
+  EXPECT_EQ(LastTipLevel(), 0) << "blue";
+  EXPECT_NE(page->Document().cCode, first) << "the next open document";
+  EXPECT_FALSE(page->Document().cCode.IsEmpty());
+  EXPECT_EQ(Stock(u"S", u"A仓"), before + 2) << "the stock follows the ledger";
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& entry : std::filesystem::directory_iterator(m_print.Disk("out"))) pdfs.push_back(entry.path());
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
+  EXPECT_EQ(std::system(("pdftoppm -png -r 70 -singlefile '" + pdfs[0].string() + "' '" +
+                         loom::ui::testing::ScreenshotDir() + "/sfmgn_bill_rk'")
+                            .c_str()),
+            0);
+  CloseTips();
+}
+
+TEST_F(SFMgnDocumentE2eTest, AShipmentKeepsItsCustomerOnVerifyAndEmptiesItOnDelete) {
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 4);
+  ASSERT_NE(page, nullptr);
+  // No document: 提交 is refused without a request, printing asks for one.
+  CloseTips();
+  Click(*page, IDC_SFMGN_VERIFY);
+  EXPECT_NE(LastTip().Find(u"请先创建发货单"), -1) << LastTip().ToUtf8();
+  InstallTemplate("收发货管理", "发货单.repx");
+  page->PrintDocument(FALSE);
+  EXPECT_EQ(LastTip(), u"请先创建发货单");
+  Type(*page, u"cCusCode", u"杭州丝路服饰", TRUE);
+  ASSERT_EQ(page->CustomerCode(), u"KH001");
+  const CString first = page->Document().cCode;
+  // Verified: the customer stays and its next document is loaded.
+  m_responder.AnswerMessageBoxContaining(u"当前订单没有数据，是否继续提交？", IDYES);
+  SaveLines(*page, {{u"C01", u"L", 1}}, CString());
+  m_responder.AnswerMessageBoxContaining(u"审核发货单成功，是否打印发货单？", IDNO);
+  Click(*page, IDC_SFMGN_VERIFY);
+  EXPECT_EQ(LastTip(), u"审核成功");
+  EXPECT_EQ(page->CustomerCode(), u"KH001");
+  const CString second = page->Document().cCode;
+  EXPECT_FALSE(second.IsEmpty());
+  EXPECT_NE(second, first);
+  EXPECT_EQ(GetInputGridValue(page->HeaderGrid(), u"cCode"), second);
+  // Deleted: the customer and the page empty.
+  m_responder.AnswerMessageBoxContaining(u"确定删除当前订单:" + second + u"？", IDYES);
+  Click(*page, IDC_SFMGN_DELETE);
+  EXPECT_EQ(LastTip(), u"删除成功！");
+  EXPECT_EQ(LastTipLevel(), 0) << "blue";
+  EXPECT_TRUE(page->CustomerCode().IsEmpty());
+  EXPECT_TRUE(page->Document().cCode.IsEmpty());
+  EXPECT_TRUE(GetInputGridValue(page->HeaderGrid(), u"cCusCode").IsEmpty());
+  EXPECT_TRUE(page->Lines().IsEmpty());
+  CloseTips();
+}
+
+TEST_F(SFMgnDocumentE2eTest, DeletingTheDocumentOrALineAsksFirstAndKeepsTheRowInView) {
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  SaveLines(*page, {{u"C01", u"S", 1}, {u"C01", u"M", 2}, {u"C03", u"S", 3}});
+  ASSERT_EQ(page->Lines().GetCount(), 3);
+  const CString first = page->Document().cCode;
+  // 否 sends nothing.
+  m_responder.AnswerMessageBoxContaining(u"确定删除当前订单:" + first + u"？", IDNO);
+  Click(*page, IDC_SFMGN_DELETE);
+  EXPECT_EQ(page->Document().cCode, first);
+  // A line: the selected row goes, the same index stays in view.
+  page->RowsGrid()->SetCurSel(1, 0, FALSE);
+  const long long doomed = page->Lines().GetAtIndex(1)->ID;
+  page->SendMessage(WM_COMMAND, ID_SFMGN_DELETE_LINE, 0);
+  PumpEvents();
+  EXPECT_EQ(LastTip(), u"删除成功！");
+  ASSERT_EQ(page->Lines().GetCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_NE(page->Lines().GetAtIndex(i)->ID, doomed);
+  // Refused: the tip and the log line, nothing gone.
+  CloseTips();
+  NextRefusal(u"/order/cy/del/child");
+  page->RowsGrid()->SetCurSel(0, 0, FALSE);
+  page->SendMessage(WM_COMMAND, ID_SFMGN_DELETE_LINE, 0);
+  PumpEvents();
+  EXPECT_EQ(LastTip(), u"删除失败！");
+  EXPECT_EQ(page->Lines().GetCount(), 2);
+  // The document refused, then deleted: the next open document.
+  CloseTips();
+  NextRefusal(u"/order/cy/del/main");
+  m_responder.AnswerMessageBoxContaining(u"确定删除当前订单:", IDYES);
+  Click(*page, IDC_SFMGN_DELETE);
+  EXPECT_EQ(LastTip().Left(9), u"删除失败，请重试！");
+  EXPECT_EQ(page->Document().cCode, first);
+  m_responder.AnswerMessageBoxContaining(u"确定删除当前订单:", IDYES);
+  Click(*page, IDC_SFMGN_DELETE);
+  EXPECT_EQ(LastTip(), u"删除成功！");
+  EXPECT_FALSE(page->Document().cCode.IsEmpty());
+  EXPECT_NE(page->Document().cCode, first);
+  EXPECT_TRUE(page->Lines().IsEmpty());
+  CloseTips();
+}
+
+TEST_F(SFMgnDocumentE2eTest, NewCodesAndPrintingWithoutTheTemplate) {
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 3);
+  ASSERT_NE(page, nullptr);
+  // A template that is not there is named with its full path; the library is asked nothing.
+  std::filesystem::remove(DiskPath(page->BillTemplatePath()));
+  page->PrintDocument(FALSE);
+  EXPECT_EQ(LastTip(), page->BillTemplatePath() + u"文件不存在！");
+  EXPECT_TRUE(Jobs().empty());
+  // 新增 with an open document.
+  CloseTips();
+  const CString open = page->Document().cCode;
+  Click(*page, IDC_SFMGN_NEW);
+  EXPECT_EQ(LastTip(), u"当前订单未提交，请先提交");
+  EXPECT_EQ(page->Document().cCode, open);
+  // Without one (a shipment before its customer): the new code in the header.
+  CDlgSFMgn* shipping = Jump(*host, 4);
+  ASSERT_NE(shipping, nullptr);
+  ASSERT_TRUE(shipping->Document().cCode.IsEmpty());
+  Click(*shipping, IDC_SFMGN_NEW);
+  EXPECT_FALSE(shipping->Document().cCode.IsEmpty());
+  EXPECT_EQ(shipping->Document().cCode.Left(2), u"FH");
+  EXPECT_EQ(GetInputGridValue(shipping->HeaderGrid(), u"cCode"), shipping->Document().cCode);
+  CloseTips();
+}
+
+TEST_F(SFMgnDocumentE2eTest, WithoutTheServiceVerifyAndDeleteFailAndTheDocumentStays) {
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  SaveLines(*page, {{u"C01", u"S", 1}});
+  Type(*page, u"cCangKu", u"A仓", TRUE);
+  const CString code = page->Document().cCode;
+  Server().Stop();
+  m_responder.SetDefault(loom::ui::ModalKind::MessageBox, IDOK);
+  CloseTips();
+  Click(*page, IDC_SFMGN_VERIFY);
+  const std::vector<CString> tips = TipTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"审核失败，请重试！")), tips.end());
+  EXPECT_EQ(page->Document().cCode, code);
+  EXPECT_EQ(page->Lines().GetCount(), 1);
+  CloseTips();
+  m_responder.AnswerMessageBoxContaining(u"确定删除当前订单:", IDYES);
+  Click(*page, IDC_SFMGN_DELETE);
+  const std::vector<CString> after = TipTexts();
+  EXPECT_NE(std::find(after.begin(), after.end(), CString(u"删除失败，请重试！")), after.end());
+  EXPECT_EQ(page->Document().cCode, code);
+  Server().Restart();
   CloseTips();
 }
 
