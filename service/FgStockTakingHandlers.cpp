@@ -31,7 +31,7 @@ constexpr const char* kTakingTexts[] = {"cKuanhao",         "cCangKu",       "cM
                                         "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo", "cMatchClrCylinder",
                                         "cChiMa",           "cReason"};
 
-std::string Member(const rapidjson::Value& object, const char* name) {
+std::string TakingText(const rapidjson::Value& object, const char* name) {
   const auto it = object.FindMember(name);
   return it != object.MemberEnd() && it->value.IsString()
              ? std::string(it->value.GetString(), it->value.GetStringLength())
@@ -147,7 +147,7 @@ Reply StockChangeStatistics(Context& c) {
 
 std::string PositionKey(const rapidjson::Value& object) {
   std::string key;
-  for (const char* name : kTakingKey) key += Member(object, name) + '\x1f';
+  for (const char* name : kTakingKey) key += TakingText(object, name) + '\x1f';
   return key;
 }
 
@@ -228,7 +228,7 @@ Reply SaveStockTakingLines(Context& c) {
     const long long lineId = idMember->value.GetInt64();
     rapidjson::Document line(rapidjson::kObjectType);
     auto& a = line.GetAllocator();
-    PutText(line, "cReason", Member(element, "cReason"), a);
+    PutText(line, "cReason", TakingText(element, "cReason"), a);
     PutInt(line, "nJianshu_real", counted->value.GetInt64(), a);
     if (lineId > 0) {
       if (!own.count(lineId))
@@ -241,7 +241,7 @@ Reply SaveStockTakingLines(Context& c) {
                     [&](const Row& row, const StoredRecord&) { book[PositionKey(row.doc)] += row.Int("nJianshu"); });
       bookRead = true;
     }
-    for (const char* name : kTakingTexts) PutText(line, name, Member(element, name), a);
+    for (const char* name : kTakingTexts) PutText(line, name, TakingText(element, name), a);
     PutInt(line, "id_Inventory", id, a);
     const auto at = book.find(PositionKey(line));
     PutInt(line, "nJianshu_kc", at != book.end() ? at->second : 0, a);

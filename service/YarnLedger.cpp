@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "IdBatch.h"
+#include "RecordHandlers.h"
 #include "Text.h"
 
 namespace loomserve {

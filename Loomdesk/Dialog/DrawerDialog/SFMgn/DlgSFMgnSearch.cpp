@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "Cursor.h"
 #include "DBFaDanFang.h"
 #include "DateRangeIni.h"
 #include "DialogTemplateOnce.h"
