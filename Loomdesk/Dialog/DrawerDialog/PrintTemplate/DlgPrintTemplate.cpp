@@ -47,8 +47,8 @@ void RegisterLibraryTemplate() {
        CString(u"MS Shell Dlg"),
        9,
        {ui::Control(u"", D::IDC_FOLDER_TABS, u"SysTabControl32", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 7, 130, 14),
-        ui::ListBox(D::IDC_MODULE_LIST, 7, 22, 130, 300,
-                    LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER),
+        // Drawn by the list itself: a plain list box holds and shows its lines.
+        ui::ListBox(D::IDC_MODULE_LIST, 7, 22, 130, 300, LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER),
         ui::LText(u"", D::IDC_GRID_PLACE, 140, 7, 270, 240), ui::LText(u"", D::IDC_PICTURE_PLACE, 415, 7, 260, 320),
         ui::EditText(D::IDC_REMARK, 140, 250, 270, 70, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER),
         ui::PushButton(u"一键备份", D::IDC_BACKUP_ALL, 7, 350, 60, 14),
