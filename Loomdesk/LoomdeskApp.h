@@ -239,6 +239,8 @@ class CLoomdeskApp {
   // be made.
   BOOL ShowSendReceiveSumWindow(BOOL show);
   CWnd* GetStatisticsPopup() { return WindowOf(ToolWindow(kStatisticsPopupKey).Current()); }
+  // The window of any tool window by key, null while none was made.
+  CWnd* GetToolWindow(const CString& key) { return WindowOf(ToolWindow(key).Current()); }
   // ---- the floating order-picture window (加工单图片) ----
   // With the picture-float option on, the viewer's window is shown (made on the first show);
   // either way the viewer is given the order.

@@ -3,6 +3,7 @@
 # class or enum that another header of the same library names differently. A unit leaves this
 # list once what clashes is shared or renamed.
 set(LOOMDESK_UNITY_ALONE
+  Loomdesk/Dialog/DrawerDialog/PrintTemplate/TemplateTransfers.cpp
   CommonClass/ClassDB/DBDataDic.cpp
   CommonClass/ClassDB/DBFaDanFang.cpp
   CommonClass/ClassDB/DBFileInfo.cpp

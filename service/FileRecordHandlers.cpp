@@ -3,8 +3,10 @@
 #include "Crypto.h"
 #include "FileRecords.h"
 #include "HandlerSupport.h"
+#include "ObjectStorage.h"
 #include "Text.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -273,12 +275,20 @@ Reply FileOwnerList(Context& c) {
                                                           {"nParam_FileType", std::to_string(type)}})));
 }
 
+// A preview is answered under its template's id: the library ties the two by ID.
 Reply FileTemplateList(Context& c) {
   const long long isPublic = NeedId(c, "bPublic");
   const long long type = NeedId(c, "nFileType");
   if (type != 98 && type != 99) throw RequestError("nFileType 应为 98 或 99");
   RecordStore files = Files(c, isPublic != 0);
-  return MakeSuccessRaw(RowsJson(Rows(files, {{"cOwnerKind", kOwnerRepx}, {"nParam_FileType", std::to_string(type)}})));
+  auto rows = Rows(files, {{"cOwnerKind", kOwnerRepx}, {"nParam_FileType", std::to_string(type)}});
+  if (type == 99)
+    for (auto& row : rows) {
+      const long long owner = row.Int("nOwnerID");
+      row.id = owner;
+      if (auto member = row.doc.FindMember("ID"); member != row.doc.MemberEnd()) member->value.SetInt64(owner);
+    }
+  return MakeSuccessRaw(RowsJson(rows));
 }
 
 // The first picture of each owner named, in the order named; owners without one give nothing.
@@ -310,38 +320,111 @@ Reply FileOwnerDelete(Context& c) {
   return IdReply(deleted);
 }
 
-void RefusePublic(Context& c) {
-  if (const auto isPublic = ParamInt(c, "bPublic"); isPublic && *isPublic != 0)
-    throw RequestError("公共目录的文件不能修改", kCodeRefused);
+// The public library (bPublic 1) is written only by a factory marked to keep it; true for it.
+bool PublicWrite(Context& c) {
+  const auto isPublic = ParamInt(c, "bPublic");
+  if (!isPublic || *isPublic == 0) return false;
+  if (!PublicTemplatesAllowed(c.db, c.factory)) throw RequestError("公共目录的文件不能修改", kCodeRefused);
+  return true;
 }
 
-// The factory's own templates (bIsPic 0) or previews (1) of the ids in the body.
+// Templates (bIsPic 0) of the ids in the body, or the previews (1) of the templates of those ids
+// with their objects; of the factory's own library or, for a marked factory, the public one.
 Reply FileTemplateDelete(Context& c) {
-  RefusePublic(c);
-  const long long type = NeedId(c, "bIsPic") != 0 ? 99 : 98;
+  const bool publicLibrary = PublicWrite(c);
+  const bool pictures = NeedId(c, "bIsPic") != 0;
   const auto& body = NeedArray(c);
-  RecordStore files = Files(c);
+  RecordStore files = Files(c, publicLibrary);
   long long deleted = 0;
   for (const auto& value : body.GetArray()) {
     if (!value.IsInt64()) throw RequestError("请求体应为数字数组");
-    auto found = Rows(files, {{"cOwnerKind", kOwnerRepx}, {"nParam_FileType", std::to_string(type)}});
-    for (const auto& row : found)
-      if (row.id == value.GetInt64() && files.Delete(row.id)) ++deleted;
+    auto found = Rows(files, {{"cOwnerKind", kOwnerRepx}, {"nParam_FileType", pictures ? "99" : "98"}});
+    for (const auto& row : found) {
+      if ((pictures ? row.Int("nOwnerID") : row.id) != value.GetInt64()) continue;
+      const std::string key = row.Text("cRelativePath");
+      if (!files.Delete(row.id)) continue;
+      ++deleted;
+      std::error_code ignored;
+      if (const auto path = pictures ? c.service.Storage().PathOf(key) : std::nullopt)
+        std::filesystem::remove(*path, ignored);
+    }
   }
   return IdReply(deleted);
 }
 
 Reply FileTemplateRemark(Context& c) {
-  RefusePublic(c);
+  const bool publicLibrary = PublicWrite(c);
   const long long id = NeedId(c, "nRepxId");
   const std::string* remark = c.Param("cRemark");
-  RecordStore files = Files(c);
+  RecordStore files = Files(c, publicLibrary);
   const auto text = files.StoredDoc(id);
   Row record;
   if (text) record.doc.Parse(text->c_str(), text->size());
   if (!text || !record.doc.IsObject() || record.Text("cOwnerKind") != kOwnerRepx)
     throw RequestError("模板不存在", kCodeRefused);
-  return IdReply(Change().Set("cRemark", remark ? *remark : std::string()).Store(files, c.factory, id));
+  return IdReply(
+      Change().Set("cRemark", remark ? *remark : std::string()).Store(files, PublicOr(c.factory, publicLibrary), id));
+}
+
+// The factory codes marked to keep the public template library, in code order.
+Reply InnerAccounts(Context& c) {
+  auto stmt = c.db.Prepare("SELECT key FROM meta WHERE key LIKE 'public_templates:%' AND value = '1' ORDER BY key");
+  rapidjson::Document codes(rapidjson::kArrayType);
+  constexpr std::string_view prefix = "public_templates:";
+  while (stmt.Step()) {
+    const std::string key = stmt.Text(0);
+    codes.PushBack(rapidjson::Value(key.substr(prefix.size()).c_str(), codes.GetAllocator()), codes.GetAllocator());
+  }
+  return MakeSuccessRaw(ToJsonText(codes));
+}
+
+// Test fixture: the body's files, each {key, content or contentBase64 (neither: no object), kind, owner, id, public,
+// remark}, stored as the library's objects and records (an explicit id may exceed 32 bits).
+Reply SeedTemplateFiles(Context& c) {
+  const auto& body = NeedArray(c);
+  for (const auto& file : body.GetArray()) {
+    if (!file.IsObject() || !file.HasMember("key") || !file["key"].IsString()) throw RequestError("缺少 key");
+    const std::string key = file["key"].GetString();
+    std::optional<std::string> given;
+    if (file.HasMember("content") && file["content"].IsString()) given = std::string(file["content"].GetString());
+    if (file.HasMember("contentBase64") && file["contentBase64"].IsString()) {
+      given = Base64Decode(file["contentBase64"].GetString());
+      if (!given) throw RequestError("contentBase64 无效");
+    }
+    std::string bytes;
+    if (given) {
+      const auto path = c.service.Storage().PathOf(key);
+      if (!path) throw RequestError("无效的 key: " + key);
+      bytes = *given;
+      std::filesystem::create_directories(path->parent_path());
+      std::ofstream(*path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const bool isPublic = file.HasMember("public") && file["public"].IsTrue();
+    const auto number = [&](const char* name) -> long long {
+      return file.HasMember(name) && file[name].IsInt64() ? file[name].GetInt64() : 0;
+    };
+    const std::string name = key.substr(key.rfind('/') + 1);
+    const size_t dot = name.rfind('.');
+    const std::string remark = file.HasMember("remark") && file["remark"].IsString() ? file["remark"].GetString() : "";
+    Change record;
+    record.Set("cRelativePath", key)
+        .Set("cFileName", name)
+        .Set("cFileExtension", dot == std::string::npos ? std::string() : name.substr(dot + 1))
+        .Set("cFileMD5", Md5Hex(bytes))
+        .Set("nFileSize", static_cast<long long>(bytes.size()))
+        .Set("nParam_FileType", number("kind") ? number("kind") : 98LL)
+        .Set("cUploadUserID", std::string("admin"))
+        .Set("cUploadTime", NowText())
+        .Set("cRemark", remark)
+        .Set("bPublic", isPublic ? 1LL : 0LL)
+        .Set("cOwnerKind", std::string(kOwnerRepx))
+        .Set("nOwnerID", number("owner"))
+        .Set("nTemplateId", number("owner"));
+    RecordStore store = Files(c, isPublic);
+    if (number("id") > 0) store.RaiseNextId(number("id"));
+    record.Store(store, PublicOr(c.factory, isPublic), 0);
+  }
+  return MakeSuccess();
 }
 
 }  // namespace
@@ -353,6 +436,8 @@ void RegisterFileRecordHandlers(CustomHandlers& handlers) {
   handlers["fileOwnerDelete"] = {FileOwnerDelete, true};
   handlers["fileTemplateDelete"] = {FileTemplateDelete, true};
   handlers["fileTemplateRemark"] = {FileTemplateRemark, true};
+  handlers["innerAccounts"] = {InnerAccounts, false};
+  handlers["testSeedTemplateFiles"] = {SeedTemplateFiles, true};
 }
 
 }  // namespace loomserve

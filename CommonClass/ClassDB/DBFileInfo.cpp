@@ -1,6 +1,9 @@
 #include "DBFileInfo.h"
 
 #include <memory>
+#include <string_view>
+
+#include <rapidjson/document.h>
 
 #include "DBRequests.h"
 #include "HttpHelpers.h"
@@ -117,4 +120,50 @@ BOOL CDBFileInfoList::RequestDeleteRepx(int bPublic, int bIsPic, const CString& 
                                       HttpQueryParam(u"bPublic", bPublic) + HttpQueryParam(u"bIsPic", bIsPic), TRUE);
   UiHooks::Tip(ok ? CString(u"删除成功！") : CString(u"删除失败！"), kTipWarning, kTipMs);
   return ok;
+}
+
+namespace {
+// The reply's data array when its code is the success code, else null.
+const rapidjson::Value* SuccessArray(const rapidjson::Document& reply) {
+  if (!reply.IsObject()) return nullptr;
+  const auto code = reply.FindMember("code");
+  const auto data = reply.FindMember("data");
+  if (code == reply.MemberEnd() || !code->value.IsString() || std::string_view(code->value.GetString()) != "000000")
+    return nullptr;
+  if (data == reply.MemberEnd() || !data->value.IsArray()) return nullptr;
+  return &data->value;
+}
+}  // namespace
+
+BOOL CDBFileInfoList::RequestInnerAccounts(std::vector<CString>& codes) {
+  codes.clear();
+  return HttpGetWithCallback(
+      u"/basic/user/user/inner/account",
+      [&codes](rapidjson::Document& reply) {
+        if (const rapidjson::Value* data = SuccessArray(reply))
+          for (const auto& item : data->GetArray())
+            if (item.IsString()) codes.push_back(CString::FromUtf8(item.GetString()));
+        return 0;
+      },
+      CString(), TRUE, CString());
+}
+
+BOOL CDBFileInfoList::RequestRepxFolders(std::map<int, CString>& folders) {
+  folders.clear();
+  return HttpPostWithCallback(
+      u"/order/file/get/folder/repx", CString(),
+      [&folders](rapidjson::Document& reply) {
+        if (const rapidjson::Value* data = SuccessArray(reply))
+          for (const auto& item : data->GetArray()) {
+            if (!item.IsObject()) continue;
+            const auto id = item.FindMember("ID");
+            if (id == item.MemberEnd() || !id->value.IsInt()) continue;
+            const auto name = item.FindMember("cFolder");
+            folders.emplace(id->value.GetInt(), name != item.MemberEnd() && name->value.IsString()
+                                                    ? CString::FromUtf8(name->value.GetString())
+                                                    : CString());
+          }
+        return 0;
+      },
+      CString(), TRUE);
 }

@@ -3,6 +3,9 @@
 // the accessories, the styles and the print-template library.
 #pragma once
 
+#include <map>
+#include <vector>
+
 #include "CString.h"
 #include "DataListMid.h"
 #include "DataMid.h"
@@ -77,6 +80,11 @@ class CDBFileInfoList : public CDataListMid {
   // Deletes templates (bIsPic 0) or their previews (1) of the comma-separated
   // ids; the outcome is shown as a tip. TRUE on success.
   static BOOL RequestDeleteRepx(int bPublic, int bIsPic, const CString& ids);
+  // The factory codes the service lets keep the public library; FALSE when no reply came.
+  static BOOL RequestInnerAccounts(std::vector<CString>& codes);
+  // The template library's module folders, id -> name; emptied first, a repeated id dropped.
+  // FALSE when no reply came (the request layer has shown why).
+  static BOOL RequestRepxFolders(std::map<int, CString>& folders);
 
   CDBFileInfoData* At(int index) const { return dynamic_cast<CDBFileInfoData*>(GetAtIndex(index)); }
 

@@ -294,20 +294,20 @@ CString Decimal(long long value) {
 
 // The id in the service's answer to a stored template: "data" as an integer or
 // as decimal text; 0 when there is none.
-int TemplateIdOf(const CString& reply) {
+long long TemplateIdOf(const CString& reply) {
   const std::string text = reply.ToUtf8();
   rapidjson::Document doc;
   doc.Parse(text.data(), text.size());
   if (doc.HasParseError() || !doc.IsObject()) return 0;
   auto data = doc.FindMember("data");
   if (data == doc.MemberEnd()) return 0;
-  if (data->value.IsInt()) return data->value.GetInt();
+  if (data->value.IsInt64()) return data->value.GetInt64();
   if (!data->value.IsString()) return 0;
   const std::string digits(data->value.GetString(), data->value.GetStringLength());
-  if (digits.empty() || digits.size() > 9 ||
+  if (digits.empty() || digits.size() > 18 ||
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
-  return std::stoi(digits);
+  return std::stoll(digits);
 }
 
 bool Readable(const CString& path) {
@@ -432,7 +432,8 @@ CString CFileTransForHttp::TemplateFolder(const char16_t* part, const CString& m
   return folder;
 }
 
-int CFileTransForHttp::UploadTemplateFile(int kind, UploadBatch batch, CString module, BOOL isPublic, CString remark) {
+long long CFileTransForHttp::UploadTemplateFile(int kind, UploadBatch batch, CString module, BOOL isPublic,
+                                                CString remark) {
   m_strFactoryCode = GetHttpSessionValues().strFactoryCode;
   if (kind != FileTemplate_Repx) return -1;
   UploadPlan plan{TemplateFolder(u"模板文件", module, isPublic), u"repx", kind, 8, isPublic ? 1 : 0, remark};
@@ -444,7 +445,7 @@ int CFileTransForHttp::UploadTemplateFile(int kind, UploadBatch batch, CString m
     return 0;
   }
   UiHooks::Tip(u"上传模板文件成功！", kTipLevel, kTipMs);
-  const int id = TemplateIdOf(lastStored);
+  const long long id = TemplateIdOf(lastStored);
   if (id == 0) {
     LOG(WARNING) << "UploadTemplateFile: no template id in " << lastStored.ToUtf8();
     UiHooks::Tip(u"模板文件已上传，但服务未返回模板编号，无法附加预览图片。", kTipLevel, kTipMs);
@@ -452,8 +453,8 @@ int CFileTransForHttp::UploadTemplateFile(int kind, UploadBatch batch, CString m
   return id;
 }
 
-int CFileTransForHttp::UploadTemplatePicture(int kind, int templateId, UploadBatch batch, CString module, BOOL isPublic,
-                                             CString remark) {
+int CFileTransForHttp::UploadTemplatePicture(int kind, long long templateId, UploadBatch batch, CString module,
+                                             BOOL isPublic, CString remark) {
   m_strFactoryCode = GetHttpSessionValues().strFactoryCode;
   if (kind != FileTemplate_Picture) return -1;
   UploadPlan plan{

@@ -53,8 +53,9 @@ class CFileTransForHttp {
   // 98. Shows whether a file was stored; returns the id of the new template
   // (the service's answer to the last stored file), 0 when none was stored or
   // no id came back (with a warning that no preview picture can be attached).
-  int UploadTemplateFile(int kind, UploadBatch batch, CString module, BOOL isPublic, CString remark);
-  int UploadTemplatePicture(int kind, int templateId, UploadBatch batch, CString module, BOOL isPublic,
+  // Ids are 64-bit: the service numbers templates past 2^31.
+  long long UploadTemplateFile(int kind, UploadBatch batch, CString module, BOOL isPublic, CString remark);
+  int UploadTemplatePicture(int kind, long long templateId, UploadBatch batch, CString module, BOOL isPublic,
                             CString remark);  // 99
 
   // Posts one file with the policy: "#" in the object name becomes "-" (the

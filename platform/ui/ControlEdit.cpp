@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "Controls.h"
 #include "Controls_p.h"
@@ -76,7 +77,14 @@ class EditAdapter : public ControlAdapter {
         if (line) {
           line->insert(text);
         } else {
-          multi->insertPlainText(FromCrLf(text));
+          // The limit holds for what is typed or inserted into a multi-line edit too.
+          QString insert = FromCrLf(text);
+          if (limit > 0) {
+            const QTextCursor c = multi->textCursor();
+            const int kept = multi->toPlainText().size() - (c.selectionEnd() - c.selectionStart());
+            insert.truncate(std::max(0, limit - kept));
+          }
+          multi->insertPlainText(insert);
         }
         result = 0;
         return true;

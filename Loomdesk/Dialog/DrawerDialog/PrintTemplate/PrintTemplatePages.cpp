@@ -1,3 +1,5 @@
 #include "PrintTemplatePages.h"
 
-void RegisterPrintTemplatePages() {}
+#include "DlgPrintTemplate.h"
+
+void RegisterPrintTemplatePages() { RegisterPrintTemplateWindow(); }
