@@ -12,6 +12,7 @@
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
 #include "DlgYarnKuCunDetail.h"
+#include "DlgYarnStockWarn.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "Menu.h"
@@ -237,9 +238,7 @@ void CDlgYarnStockRecordSearch::ModifyDyeLot() {
   if (m_dyeLotEditor && m_dyeLotEditor(record) == IDOK) QueryRecords(m_paging.nCurPage);
 }
 
-void CDlgYarnStockRecordSearch::OpenStockWarning() {
-  LOG(INFO) << "纱线库存记录: 生产库存预警 left out: its pop-up is not built yet";
-}
+void CDlgYarnStockRecordSearch::OpenStockWarning() { OpenYarnStockWarn(); }
 
 void CDlgYarnStockRecordSearch::OnIgnoreDyeLot() {
   QueryRecords(1);
