@@ -657,6 +657,13 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        {}, {}, false, "GET"},
       {"read the operation log", "/meslog/get/logs/v1", kAdminOnly, none, text(R"({"npage": 1,"nsize": 5})"), {}, {},
        false, "GET"},
+      // 库存盘点 (231): saving, ending and cancelling a taking that is none is the rule's no; the
+      // start comes last, since the administrator's opens a taking.
+      {"save a stock taking's lines", "/order/cy/inv/save/list", kAdminOnly, text("id=987654321"), text("[]"), {}, {},
+       true},
+      {"end a stock taking", "/order/cy/inv/end/check", kAdminOnly, text("Id=987654321"), none, {}, {}, true},
+      {"cancel a stock taking", "/order/cy/inv/cancel/check", kAdminOnly, text("Id=987654321"), none, {}, {}, true},
+      {"start a stock taking", "/order/cy/inv/start/check", kAdminOnly, none, none, {}, {}, true},
   };
   std::set<std::string> covered;
   for (const auto& c : cases) {

@@ -99,7 +99,7 @@ std::unique_ptr<CDlgBCGGrid> CDlgKCPD::CreatePanel(CTableKey key) {
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(key, attr);
   auto panel = std::make_unique<CDlgBCGGrid>(nullptr);
   panel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  panel->SetWindowText(key == tablekey::KCPD_LEFT ? u"KCPD_LEFT" : u"KCPD_RIGHT");
+  panel->SetWindowText(key.Text());
   panel->SetTableConfigName(key);
   panel->SetForwardEnter(TRUE);
   panel->SetTableAttr(attr, 2);

@@ -88,7 +88,7 @@ BOOL CDlgKCPDInput::OnInitDialog() {
     AddTableColumn(&attr, index++, size, size, u"", u"", 1, 1, 80, 1, 0, 0, 18, 0, 0, u"");
   m_pPanel = std::make_unique<CDlgBCGGrid>(nullptr);
   m_pPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pPanel->SetWindowText(u"KCPD_INPUT");
+  m_pPanel->SetWindowText(tablekey::KCPD_INPUT.Text());
   m_pPanel->SetTableConfigName(tablekey::KCPD_INPUT);
   m_pPanel->SetForwardEnter(TRUE);
   m_pPanel->SetTableAttr(attr, 2);
