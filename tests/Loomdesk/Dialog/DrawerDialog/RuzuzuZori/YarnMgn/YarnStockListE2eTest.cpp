@@ -105,7 +105,7 @@ TEST_F(YarnStockListE2eTest, RowsPerLotOrPerColourAndAStoppedService) {
   EXPECT_EQ(page->Paging().nPageCount, 1);
 }
 
-TEST_F(YarnStockListE2eTest, TheWarningButtonNeedsItsRightAndItsPopUpIsLeftOut) {
+TEST_F(YarnStockListE2eTest, TheWarningButtonNeedsItsRightAndTheJumpOpensItsPopUp) {
   // 领料员 holds the stock tab (19) but not the warning (21), nor 删除库存 (123) or 修改缸号 (124).
   const std::string body = "{\"cUserID\":\"stkpicker\",\"cUserName\":\"stkpicker\",\"cPassword\":\"" +
                            CBase64::EncodeText(CString(u"Picker-Pass1")).ToUtf8() +
@@ -123,12 +123,12 @@ TEST_F(YarnStockListE2eTest, TheWarningButtonNeedsItsRightAndItsPopUpIsLeftOut) 
   EXPECT_FALSE(Enabled(*page, IDC_YARN_STOCK_MODIFY_LOT)) << "unticking enables it only with 124";
   CloseFrame();
 
-  // The host's jump to the warning reaches the page, which logs that its pop-up is left out.
+  // The host's jump to the warning reaches the page, which opens 生产库存预警 once.
   page = ShowStock();
   ASSERT_NE(page, nullptr);
   Jump(*m_host, 7);
   EXPECT_EQ(m_host->GetActivePage(), CDlgTabYarnMgn::kStock);
-  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::Dialog), 0);
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::Dialog), 1);
 }
 
 TEST_F(YarnStockListE2eTest, DeleteStockAsksThenDeletesTheLotWithItsMovements) {
