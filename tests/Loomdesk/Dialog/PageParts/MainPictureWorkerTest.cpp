@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "FileDownloadRecord.h"
@@ -160,14 +160,14 @@ class MainPictureWorkerTest : public UiTest {
     return MainPictureFileDigest(cache.path);
   }
   // A transfer that writes the file (or fails) and reports as the real one does; the keys it got.
-  MainPictureDownload Fake(bool succeed, std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
-    return [this, succeed, delay](const CString& folder, const CString& key, const CString&, long long id,
-                                  HWND window) {
+  // While the gate is shut each fetch is held there (a slow transfer), up to a limit.
+  MainPictureDownload Fake(bool succeed) {
+    return [this, succeed](const CString& folder, const CString& key, const CString&, long long id, HWND window) {
       {
-        std::lock_guard lock(m_lock);
+        std::unique_lock lock(m_lock);
         m_fetched.push_back(key);
+        m_gate.wait_for(lock, std::chrono::seconds(10), [this] { return m_gateOpen; });
       }
-      std::this_thread::sleep_for(delay);
       const CString path = folder + u"\\" + GetFileNameFromPath(key);
       if (succeed) {
         CreateDirectoryTree(folder);
@@ -186,7 +186,17 @@ class MainPictureWorkerTest : public UiTest {
   std::filesystem::path m_root;
   CString m_base;
   CReportSink m_sink;
+  void OpenGate() {
+    {
+      std::lock_guard lock(m_lock);
+      m_gateOpen = true;
+    }
+    m_gate.notify_all();
+  }
+
   std::mutex m_lock;
+  std::condition_variable m_gate;
+  bool m_gateOpen = true;
   std::vector<CString> m_fetched;
 };
 
@@ -229,10 +239,12 @@ TEST_F(MainPictureWorkerTest, StoppedMidWayTheWorkerEndsAfterTheFileInHand) {
     colour.Format(u"S%02d", i);
     files.push_back({i, Key(colour, u"p.png"), u"0123456789abcdef0123456789abcdef"});
   }
-  CMainPictureWorkers workers(kYarn, Fake(true, std::chrono::milliseconds(50)));
+  m_gateOpen = false;
+  CMainPictureWorkers workers(kYarn, Fake(true));
   workers.Start(files, m_sink.GetSafeHwnd(), m_base);
   ASSERT_TRUE(WaitUntil([&] { return !Fetched().empty(); }));
   workers.Stop();
+  OpenGate();
   // Waiting on the UI thread keeps the worker's sends flowing: no hang.
   const auto started = std::chrono::steady_clock::now();
   workers.Wait();
