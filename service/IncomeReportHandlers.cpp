@@ -1,6 +1,8 @@
 // The finance reports over stored records: the income and expense search (counted and paged),
 // each worker's output of a period, and the send/receive records behind a worker's pay. Sums are
 // kept in whole units of 0.0001 and rounded to cents once.
+#include "Envelope.h"
+#include "IdBatch.h"
 #include "ListQuery.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -24,6 +27,7 @@ namespace loomserve {
 namespace {
 
 constexpr long long kUnitsPerMoney = 10000;  // 0.0001
+constexpr int kUnitPlaces = 4;
 
 long long Units(double value) { return std::isfinite(value) ? std::llround(value * kUnitsPerMoney) : 0; }
 
@@ -188,23 +192,36 @@ Reply WorkerOutputReport(Context& c) {
     return w;
   };
   {
+    // Summed by SQLite per worker, direction and process: the records themselves are never parsed.
     RecordStore& records = stores.Of("trans_record");
+    const Family& family = records.GetFamily();
+    const auto field = [&](const char* name) {
+      const FieldDef* found = family.Find(name);
+      if (!found) throw std::logic_error(std::string("trans_record has no field ") + name);
+      return found;
+    };
     RecordQuery query;
-    AddDayBounds(records.GetFamily(), "dRecordTime", start, end, query);
-    if (!process.empty()) AddCondition(query, MakeCondition(records.GetFamily(), "cProName", process, false));
-    if (!order.empty()) AddCondition(query, MakeCondition(records.GetFamily(), "cWeaveOrder", order, true));
-    for (const Row& record : Stores::Parse(records.Select(query))) {
-      const std::string id = record.Text("cUserID");
-      if (id.empty()) continue;
+    AddDayBounds(family, "dRecordTime", start, end, query);
+    if (!process.empty()) AddCondition(query, MakeCondition(family, "cProName", process, false));
+    if (!order.empty()) AddCondition(query, MakeCondition(family, "cWeaveOrder", order, true));
+    const FieldDef* pieces = field("nReceiptNum");
+    const std::vector<RecordStore::GroupKey> keys{{field("cUserID")}, {field("nRecordType")}, {field("cProName")}};
+    const std::vector<RecordStore::GroupSum> sums{{pieces, nullptr, 0},
+                                                  {pieces, field("fUnitGongJia"), kUnitPlaces, true},
+                                                  {field("fReceiptWeight"), nullptr, 0},
+                                                  {pieces, field("fWasteYarnWeight"), kUnitPlaces, true}};
+    records.EachGroup(query, keys, sums, false, [&](const Statement& group) {
+      const std::string id = group.Text(0);
+      if (id.empty()) return;
       WorkerOutput& w = worker(id);
-      if (record.Int("nRecordType") != 1) continue;
-      const long long pieces = record.Int("nReceiptNum");
-      w.pieces += pieces;
-      w.pay += pieces * Units(record.Real("fUnitGongJia"));
-      w.received += Units(record.Real("fReceiptWeight"));
-      w.waste += pieces * Units(record.Real("fWasteYarnWeight"));
-      w.piecesByProcess[record.Text("cProName")] += pieces;
-    }
+      if (group.Int(1) != 1) return;
+      const long long received = std::llround(group.Real(3));
+      w.pieces += received;
+      w.pay += Units(group.Real(4));
+      w.received += Units(group.Real(5));
+      w.waste += Units(group.Real(6));
+      w.piecesByProcess[group.Text(2)] += received;
+    });
   }
   if (workers.empty()) return MakeSuccessRaw("[]");
   for (const Row& statement : stores.Rows("salary_settle", {{"cType", "工价结算单"}, {"bIsDeleted", "0"}})) {
@@ -317,7 +334,7 @@ std::map<std::string, long long> SalarySums(RecordStore& store, const RecordQuer
     const bool pay = field == "fZongGongJia";
     const FieldDef* def = family.Find(pay ? "nReceiptNum" : field);
     if (!def) continue;
-    sums.push_back({def, pay ? family.Find("fUnitGongJia") : nullptr, 4});
+    sums.push_back({def, pay ? family.Find("fUnitGongJia") : nullptr, kUnitPlaces, true});
     names.push_back(field);
   }
   std::map<std::string, long long> out;
@@ -333,6 +350,20 @@ std::map<std::string, long long> SalarySums(RecordStore& store, const RecordQuer
     out[names[i]] = names[i] == "fZongGongJia" || IsSalaryWeight(names[i]) ? Units(total) : std::llround(total);
   }
   return out;
+}
+
+// The first record of each merged group, in their order: kept for the page requests that follow
+// the count while nothing is written.
+std::shared_ptr<const Service::KeptResult> SalaryGroups(Context& c, RecordStore& store, const RecordQuery& query,
+                                                        const std::vector<RecordStore::GroupKey>& keys) {
+  std::string key = "salary merged\n" + c.factory;
+  for (const char* name : {"sDateStart", "sDateEnd", "sUserID"}) key += '\n' + ParamText(c, name);
+  key += '\n' + ToJsonText(c.Json(true));
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  auto found = std::make_shared<Service::KeptResult>();
+  found->ids = store.GroupFirsts(query, keys);
+  c.service.Keep(std::move(key), c.generation, found);
+  return found;
 }
 
 // sDateStart/sDateEnd on the day of dRecordTime, sUserID (empty: every worker), nMerge 1: one
@@ -383,20 +414,29 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
   const std::vector<RecordStore::GroupKey> keys = {
       {family.Find("cWeaveOrder")}, {family.Find("cProName")}, {family.Find("cUserID")}};
   if (countOnly) {
-    *countOnly = search.merged ? static_cast<long long>(store.GroupFirsts(query, keys).size()) : store.Count(query);
+    *countOnly =
+        search.merged ? static_cast<long long>(SalaryGroups(c, store, query, keys)->ids.size()) : store.Count(query);
     return search;
   }
   if (page > 0) {
     search.sums = SalarySums(store, query, search.statistics);
-    query.limit = size;
-    query.offset = (page - 1) * size;
     search.paged = true;
   }
   if (search.merged && search.paged) {
-    const std::vector<RecordStore::GroupSum> sums = {{family.Find("nReceiptNum"), nullptr, 0},
-                                                     {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 4}};
+    // Only the page's groups are summed, found by their first records.
+    const std::vector<long long>& firsts = SalaryGroups(c, store, query, keys)->ids;
+    const auto from =
+        static_cast<size_t>(std::min<long long>((page - 1) * size, static_cast<long long>(firsts.size())));
+    const size_t to = std::min(firsts.size(), from + static_cast<size_t>(size));
+    const std::vector<RecordStore::GroupSum> sums = {
+        {family.Find("nReceiptNum"), nullptr, 0},
+        {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), kUnitPlaces, true}};
     rapidjson::Document groups;
-    const std::string text = store.GroupTotals(query, keys, sums);
+    const std::string text = from < to
+                                 ? store.GroupTotals(query, keys, sums, false,
+                                                     IdArrayJson({firsts.begin() + static_cast<std::ptrdiff_t>(from),
+                                                                  firsts.begin() + static_cast<std::ptrdiff_t>(to)}))
+                                 : std::string("[]");
     groups.Parse(text.c_str(), text.size());
     if (groups.IsArray()) {
       for (const rapidjson::Value& group : groups.GetArray()) {
@@ -419,6 +459,10 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
       }
     }
   } else {
+    if (search.paged) {
+      query.limit = size;
+      query.offset = (page - 1) * size;
+    }
     search.records = Stores::Parse(store.Select(query));
   }
   std::set<std::string> codes;

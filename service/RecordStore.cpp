@@ -410,17 +410,22 @@ std::string RecordStore::CoveringIndexLedBy(const std::vector<const FieldDef*>& 
 
 namespace {
 // A sum's value of one record: the field, or the field times `times` rounded to its places.
-std::string SumValue(const std::string& field, const std::string& times, int places) {
+std::string SumValue(const std::string& field, const std::string& times, int places, bool roundTimes) {
   std::string value = "IFNULL(" + field + ", 0)";
   if (times.empty()) return value;
   const std::string scale = "1e" + std::to_string(std::clamp(places, 0, 6));
+  if (roundTimes) return value + " * ROUND(IFNULL(" + times + ", 0) * " + scale + ") / " + scale;
   return "ROUND(" + value + " * IFNULL(" + times + ", 0) * " + scale + ") / " + scale;
 }
+
 }  // namespace
 
 RecordStore::GroupSource RecordStore::GroupFrom(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                                                 const std::vector<GroupSum>& sums, bool fieldsFirst,
                                                 const std::string& firsts, std::vector<const Condition*>& binds) const {
+  const auto sumOf = [this](const GroupSum& sum) {
+    return SumValue(Expr(*sum.field), sum.times ? Expr(*sum.times) : "", sum.places, sum.roundTimes);
+  };
   GroupSource source;
   std::vector<std::string> fields;
   std::vector<const FieldDef*> ownFields;  // the unmapped keys'
@@ -464,16 +469,14 @@ RecordStore::GroupSource RecordStore::GroupFrom(const RecordQuery& query, const 
       fields[i] = "r" + std::to_string(i);
     }
     for (size_t i = 0; i < sums.size(); ++i) {
-      pre += "TOTAL(" + SumValue(Expr(*sums[i].field), sums[i].times ? Expr(*sums[i].times) : "", sums[i].places) +
-             ") AS p" + std::to_string(i) + ", ";
+      pre += "TOTAL(" + sumOf(sums[i]) + ") AS p" + std::to_string(i) + ", ";
       source.sums.push_back("p" + std::to_string(i));
     }
     source.from =
         " FROM (SELECT " + pre + "MIN(id) AS f FROM " + table + where + (keys.empty() ? "" : " GROUP BY " + keys) + ")";
     source.first = "f";
   } else {
-    for (const GroupSum& sum : sums)
-      source.sums.push_back(SumValue(Expr(*sum.field), sum.times ? Expr(*sum.times) : "", sum.places));
+    for (const GroupSum& sum : sums) source.sums.push_back(sumOf(sum));
     source.from = " FROM " + table;
     source.first = "id";
   }

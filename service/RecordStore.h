@@ -41,11 +41,12 @@ class RecordStore {
   // Totals of the fields over every record of the query (paging ignored), as a JSON object text.
   std::string Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields);
   // One sum of GroupTotals: the field's total, or the total of the field times `times` with each
-  // product rounded to `places` decimals.
+  // product rounded to `places` decimals (with `roundTimes`, `times` is rounded before it multiplies).
   struct GroupSum {
     const FieldDef* field = nullptr;
     const FieldDef* times = nullptr;
     int places = 2;
+    bool roundTimes = false;
   };
   // One key of GroupTotals: the field's value, or with `map` (a JSON object text from the field's
   // values to others, such as an order id to its style) the value it maps to, "" for one not in it.

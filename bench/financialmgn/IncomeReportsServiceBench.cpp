@@ -5,7 +5,8 @@
 //   payer filter; tens of milliseconds.
 // - 添加收入: the pop-up's two lists of the issuer (its statements and its earlier entries); under
 //   300 ms together.
-// - 工资明细: the year's count and first page of every worker, merged and not; under 300 ms.
+// - 工资明细: the year's count and first page of every worker, merged and not, each pair a new
+//   search; under 300 ms.
 // - 工人产量: the year's rows of every worker.
 #include <benchmark/benchmark.h>
 
@@ -114,10 +115,13 @@ void BM_SalaryPage(benchmark::State& state) {
   HttpsClient& client = TheBench().Client();
   const auto [start, end] = Year();
   const std::string query = "sDateStart=" + start + "&sDateEnd=" + end + "&nMerge=" + std::to_string(state.range(0));
-  const std::string body = R"({"fuzzymatchMap":{},"exactMatchMap":{},"sortMap":{},"statisticsMap":{)" +
-                           std::string(state.range(1) ? R"("nReceiptNum":"1","fZongGongJia":"1")" : "") + "}}";
-  long long rows = 0;
+  const std::string maps = R"({"fuzzymatchMap":{},"exactMatchMap":{},"sortMap":{},"statisticsMap":{)" +
+                           std::string(state.range(1) ? R"("nReceiptNum":"1","fZongGongJia":"1")" : "") + "}";
+  long long rows = 0, search = 0;
   for (auto _ : state) {
+    // Each pair is a new search: the merged groups loomserve keeps between count and page are
+    // found again every time.
+    const std::string body = maps + R"(,"search":)" + std::to_string(++search) + "}";
     const auto counted = client.Call("GET", "/order/report/employee/salary/details/count", query, body);
     const auto page =
         client.Call("GET", "/order/report/employee/salary/details/records", query + "&nPage=1&nSize=50", body);

@@ -527,6 +527,34 @@ TEST(RecordStoreTest, EachGroupReadsTheGroupsOfGroupTotals) {
   EXPECT_EQ(any, sorted);
 }
 
+// A product sum rounds each record's product, or with roundTimes the multiplier first (a piece
+// rate of 0.12345 pays 0.1235 a piece, as the statements do).
+TEST(RecordStoreTest, ProductSumsRoundTheProductOrTheMultiplier) {
+  TempDir dir;
+  Connection db(dir.path / "sums.db");
+  RouteTable table = RouteTable::Parse(
+      R"({"families": {"rec": {"id": "ID", "factory": "cUCode",)"
+      R"( "fields": {"ID": "int", "cUCode": "string", "cWho": "string", "nNum": "int", "fRate": "double"}}},)"
+      R"( "routes": []})",
+      false);
+  RecordStore::EnsureTables(db, table);
+  RecordStore store(db, *table.FindFamily("rec"), "F1");
+  for (const char* doc : {R"({"cWho":"a","nNum":10,"fRate":0.12345})", R"({"cWho":"a","nNum":3,"fRate":2.5})",
+                          R"({"cWho":"b","nNum":7})"})
+    store.Insert(doc, nullptr);
+  const Family& family = *table.FindFamily("rec");
+  const FieldDef* num = family.Find("nNum");
+  const FieldDef* rate = family.Find("fRate");
+  const std::vector<RecordStore::GroupKey> keys{RecordStore::GroupKey(family.Find("cWho"))};
+  const std::vector<RecordStore::GroupSum> sums{{num, rate, 4, false}, {num, rate, 4, true}};
+  std::vector<std::string> out;
+  store.EachGroup({}, keys, sums, true, [&](const Statement& row) {
+    out.push_back(row.Text(0) + ":" + std::to_string(std::llround(row.Real(1) * 1e4)) + "/" +
+                  std::to_string(std::llround(row.Real(2) * 1e4)));
+  });
+  EXPECT_EQ(out, (std::vector<std::string>{"a:87345/87350", "b:0/0"}));
+}
+
 // A store made before fields were stored: at the next start their columns are filled, the
 // compound index is made again over the columns (a sum seeks and covers on it), the document
 // index of a stored field goes, and a later start leaves the indexes as they are.

@@ -489,6 +489,58 @@ TEST_F(FinanceReportsE2eTest, SalaryDetailsJumpsPagesFiltersMergesAndTotals) {
   }
 }
 
+// Merged pages of one order each: a record stored between two queries shows in the next one (a
+// new group and a changed sum), and a rate of more than four places pays what the unmerged rows pay.
+TEST_F(FinanceReportsE2eTest, MergedSalaryPagesFollowRecordsStoredBetweenQueries) {
+  SeedWorkers();
+  InsertRecord({"woB", "横机", "WMRG-1", 1, 2, 1.5, 0, 0, "2024-05-02 08:00:00"});
+  InsertRecord({"woB", "横机", "WMRG-2", 1, 3, 1.5, 0, 0, "2024-05-03 08:00:00"});
+  auto* page = dynamic_cast<Details*>(ShowFunction(203));
+  ASSERT_NE(page, nullptr);
+  tagSalaryDetailJumpParam jump{u"2024-05-01", u"2024-05-31", u"2024-05-01_2024-05-31", u"woB", u""};
+  ShowFunction(203, reinterpret_cast<LPARAM>(&jump));
+  tag_GridCtrl_TableAtrri attr;
+  page->m_checkMerge.SetCheck(BST_CHECKED);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(Details::IDC_MERGE, BN_CLICKED), 0);
+  page->GetGridPanel()->GetTableAttrFromGrid(attr);
+  attr.iPageRows = 1;
+  page->GetGridPanel()->SetTableAttrEx(attr, 2);
+  const auto only = [&](int number) {
+    page->Query(number);
+    const GridTableMap rows = Rows(page->GetGridPanel());
+    EXPECT_EQ(rows.size(), 1u) << "page " << number;
+    return rows.empty() ? GridRowMap() : rows.begin()->second;
+  };
+  EXPECT_EQ(Cell(only(1), u"cWeaveOrder"), CString(u"WMRG-1"));
+  EXPECT_EQ(page->Paging().nPageCount, 2);
+  EXPECT_EQ(Cell(only(2), u"nReceiptNum"), CString(u"3"));
+
+  InsertRecord({"woB", "横机", "WMRG-2", 1, 4, 1.5, 0, 0, "2024-05-04 08:00:00"});
+  InsertRecord({"woB", "横机", "WMRG-3", 1, 10, 0.12345, 0, 0, "2024-05-05 08:00:00"});
+  const GridRowMap second = only(2);
+  EXPECT_EQ(Cell(second, u"cWeaveOrder"), CString(u"WMRG-2"));
+  EXPECT_EQ(Cell(second, u"nReceiptNum"), CString(u"7"));
+  EXPECT_EQ(Cell(second, u"fZongGongJia"), CString(u"10.50"));
+  EXPECT_EQ(page->Paging().nPageCount, 3);
+  const GridRowMap third = only(3);
+  EXPECT_EQ(Cell(third, u"cWeaveOrder"), CString(u"WMRG-3"));
+  EXPECT_EQ(Cell(third, u"fZongGongJia"), CString(u"1.24"));  // 10 × 0.1235
+
+  page->m_checkMerge.SetCheck(BST_UNCHECKED);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(Details::IDC_MERGE, BN_CLICKED), 0);
+  page->GetGridPanel()->GetTableAttrFromGrid(attr);
+  attr.iPageRows = 50;
+  page->GetGridPanel()->SetTableAttrEx(attr, 2);
+  page->Query(1);
+  bool found = false;
+  for (const auto& [key, row] : Rows(page->GetGridPanel()))
+    if (Cell(row, u"cWeaveOrder") == CString(u"WMRG-3")) {
+      found = true;
+      EXPECT_EQ(Cell(row, u"fZongGongJia"), CString(u"1.24"));
+    }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(FinanceReportsE2eTest, WithTheServiceStoppedThePagesShowEmptyGrids) {
   auto* search = dynamic_cast<Search*>(ShowFunction(202));
   ASSERT_NE(search, nullptr);
