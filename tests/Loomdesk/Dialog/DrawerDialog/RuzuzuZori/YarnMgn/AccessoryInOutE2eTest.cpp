@@ -22,6 +22,7 @@
 #include "InputGrid.h"
 #include "LoomdeskView.h"
 #include "PageHost.h"
+#include "RegisterPages.h"
 #include "RegisteredMessages.h"
 #include "YarnMgnE2eFixture.h"
 
@@ -352,46 +353,6 @@ TEST_F(AccessoryInOutE2eTest, TheKindsKeepTheirFormsAndListsAndDeleteExactlyTheT
   EXPECT_EQ(Rows(grid).size(), 1u);
 }
 
-TEST_F(AccessoryInOutE2eTest, TheButtonsOpenTheStockTabAndTheAddedSupplierIsKept) {
-  Page* page = OpenAccessoryPage();
-  ASSERT_NE(page, nullptr);
-  // 添加 in the supplier picker: the new supplier in the cell, kept for the next save.
-  const CString added = u"FLIO新辅料厂";
-  m_responder.AnswerDialog(u"CDlgPopUpAdd", IDCANCEL, [&](CWnd& dialog) {
-    auto* add = dynamic_cast<CDlgPopUpAdd*>(&dialog);
-    if (add && add->GetInputForm()) {
-      SetInputGridValue(add->GetInputForm()->m_pGrid, u"cSupplierName", added);
-      SetInputGridValue(add->GetInputForm()->m_pGrid, u"cType", u"辅料厂家");
-    }
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POPUP_ADD_CONFIRM, BN_CLICKED), 0);
-    return IDCANCEL;
-  });
-  page->SendMessage(UM_SUPPLIER_SELECTED, 0, 1);
-  loom::testing::PumpEvents();
-  EXPECT_EQ(page->FormValue(u"cSupplier"), added);
-  EXPECT_EQ(page->GetSupplierName(), added);
-  EXPECT_FALSE(page->GetSupplierCode().IsEmpty());
-  const CDBSupplierMgnData* stored = CDBSupplierMgnList::GetShared()->FindByNameAndType(added, u"辅料厂家");
-  ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(page->GetSupplierCode(), stored->cSupplierCode);
-
-  // 供应商管理 in the picker and 出入库记录查询 open their functions in tabs of the frame.
-  const int tabs = m_template->GetView()->GetTabCount();
-  ASSERT_TRUE(IsFunctionPageAvailable(235));
-  page->SendMessage(UM_SUPPLIER_SELECTED, 0, 2);
-  loom::testing::PumpEvents();
-  EXPECT_EQ(m_template->GetView()->GetTabCount(), tabs + 1);
-  if (!IsFunctionPageAvailable(233)) RegisterPage<CAccessoryRecordSearchStandIn>(u"CDlgFuliaoRkOrCkRecordSearch");
-  m_host->ShowPage(CDlgTabYarnMgn::kAccessoryInOut);
-  Click(*page, IDC_FULIAORK_RECORDS);
-  EXPECT_EQ(m_template->GetView()->GetTabCount(), tabs + 2);
-
-  // 库存查询: the host's tab 6.
-  m_host->ShowPage(CDlgTabYarnMgn::kAccessoryInOut);
-  Click(*page, IDC_FULIAORK_STOCK);
-  EXPECT_EQ(m_host->GetActivePage(), CDlgTabYarnMgn::kAccessoryStock);
-}
-
 TEST_F(AccessoryInOutE2eTest, FieldDisplaySettingsRebuildTheCurrentKindsFormOnly) {
   Page* page = OpenAccessoryPage();
   ASSERT_NE(page, nullptr);
@@ -425,6 +386,68 @@ TEST_F(AccessoryInOutE2eTest, FieldDisplaySettingsRebuildTheCurrentKindsFormOnly
   for (int i = 0; i < fields.GetCount(); ++i)
     if (fields.GetAtIndex(i)->FieldName == u"cMemo") fields.GetAtIndex(i)->bShow = 1;
   ASSERT_TRUE(fields.RequestUpdate());
+}
+
+// Last: it registers every page of the program, which the cases before do not expect.
+TEST_F(AccessoryInOutE2eTest, TheButtonsOpenTheStockTabAndTheAddedSupplierIsKept) {
+  Page* page = OpenAccessoryPage();
+  ASSERT_NE(page, nullptr);
+  // 添加 in the supplier picker: the new supplier in the cell, kept for the next save.
+  const CString added = u"FLIO新辅料厂";
+  m_responder.AnswerDialog(u"CDlgPopUpAdd", IDCANCEL, [&](CWnd& dialog) {
+    auto* add = dynamic_cast<CDlgPopUpAdd*>(&dialog);
+    if (add && add->GetInputForm()) {
+      SetInputGridValue(add->GetInputForm()->m_pGrid, u"cSupplierName", added);
+      SetInputGridValue(add->GetInputForm()->m_pGrid, u"cType", u"辅料厂家");
+    }
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_POPUP_ADD_CONFIRM, BN_CLICKED), 0);
+    return IDCANCEL;
+  });
+  page->SendMessage(UM_SUPPLIER_SELECTED, 0, 1);
+  loom::testing::PumpEvents();
+  EXPECT_EQ(page->FormValue(u"cSupplier"), added);
+  EXPECT_EQ(page->GetSupplierName(), added);
+  EXPECT_FALSE(page->GetSupplierCode().IsEmpty());
+  const CDBSupplierMgnData* stored = CDBSupplierMgnList::GetShared()->FindByNameAndType(added, u"辅料厂家");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(page->GetSupplierCode(), stored->cSupplierCode);
+
+  // 供应商管理 in the picker and 出入库记录查询 open their functions in tabs of the frame.
+  RegisterAllPages();
+  const int tabs = m_template->GetView()->GetTabCount();
+  ASSERT_TRUE(IsFunctionPageAvailable(235));
+  page->SendMessage(UM_SUPPLIER_SELECTED, 0, 2);
+  loom::testing::PumpEvents();
+  EXPECT_EQ(m_template->GetView()->GetTabCount(), tabs + 1);
+  if (!IsFunctionPageAvailable(233)) RegisterPage<CAccessoryRecordSearchStandIn>(u"CDlgFuliaoRkOrCkRecordSearch");
+  m_host->ShowPage(CDlgTabYarnMgn::kAccessoryInOut);
+  Click(*page, IDC_FULIAORK_RECORDS);
+  EXPECT_EQ(m_template->GetView()->GetTabCount(), tabs + 2);
+
+  // 库存查询: the host's tab 6.
+  m_host->ShowPage(CDlgTabYarnMgn::kAccessoryInOut);
+  Click(*page, IDC_FULIAORK_STOCK);
+  EXPECT_EQ(m_host->GetActivePage(), CDlgTabYarnMgn::kAccessoryStock);
+}
+
+// The picture path takes the number and the picture name only as single path components.
+TEST(AccessoryPicturePathTest, PartsThatWouldLeaveTheLibraryGiveNoPath) {
+  const struct {
+    const char16_t* number;
+    const char16_t* picture;
+    const char16_t* path;
+  } cases[] = {
+      {u"FL01", u"p.jpg", u"D:\\data\\用户文件\\订单\\辅料库\\FL01\\图片文件\\p.jpg"},
+      {u"FL01", u"", u""},
+      {u"", u"p.jpg", u""},
+      {u"..", u"p.jpg", u""},
+      {u"FL01", u"..\\..\\p.jpg", u""},
+      {u"FL01", u"sub/p.jpg", u""},
+      {u"FL\\01", u"p.jpg", u""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AccessoryPicturePath(u"D:\\data", c.number, c.picture), CString(c.path))
+        << CString(c.number).ToUtf8() << " " << CString(c.picture).ToUtf8();
 }
 
 }  // namespace
