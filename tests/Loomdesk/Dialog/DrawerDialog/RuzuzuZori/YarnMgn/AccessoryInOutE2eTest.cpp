@@ -252,7 +252,6 @@ TEST_F(AccessoryInOutE2eTest, SavesAppendTheReturnedRecordAndClearTheFormButItsD
   EXPECT_EQ(page->FormValue(u"cOperateTime"), CString(u"2026-12-01"));
   EXPECT_EQ(page->GetSupplierCode(), CString());
   EXPECT_EQ(page->GetSupplierName(), CString());
-  loom::ui::testing::SaveScreenshot(*m_frame, "accessory_inout");
 
   // No picture, and a picture name that would leave the library: neither gets a picture cell.
   for (const char16_t* number : {kZip, kLabel}) {
@@ -264,6 +263,15 @@ TEST_F(AccessoryInOutE2eTest, SavesAppendTheReturnedRecordAndClearTheFormButItsD
   }
   EXPECT_EQ(rows.size(), 3u);
   EXPECT_EQ(Movements(), before + 3);
+  // The next movement typed in, wide enough for the saved rows' columns.
+  Type(*page, u"cFuliaoNo", kButton);
+  Type(*page, u"nNumber", u"4");
+  CRect shown;
+  m_host->GetWindowRect(&shown);
+  m_host->SetWindowPos(nullptr, 0, 0, 1800, shown.Height(), SWP_NOMOVE | SWP_NOZORDER);
+  loom::testing::PumpEvents();
+  loom::ui::testing::SaveScreenshot(*m_host, "accessory_inout");
+  m_host->SetWindowPos(nullptr, 0, 0, shown.Width(), shown.Height(), SWP_NOMOVE | SWP_NOZORDER);
 }
 
 TEST_F(AccessoryInOutE2eTest, RequiredFieldsAndRefusalsSendNothingOrKeepTheForm) {
