@@ -506,7 +506,13 @@ LRESULT CDlgFuliaoRkOrCk::OnSupplierPopupAction(WPARAM, LPARAM lParam) {
 void CDlgFuliaoRkOrCk::OnSave() {
   CJumpGrid* form = GetCurrentForm();
   if (!form) return;
-  if (!CheckRequiredFields(m_fieldSets[m_nKind], form)) return;
+  // A required field the settings do not show has no row to fill in: the service decides on it.
+  const CDBGridFieldSetList& fields = m_fieldSets[m_nKind];
+  std::vector<CString> notShown;
+  for (int i = 0; i < fields.GetCount(); ++i)
+    if (const CDBGridFieldSet* field = fields.GetAtIndex(i); field && field->bShow == 0)
+      notShown.push_back(field->FieldName);
+  if (!CheckRequiredFields(fields, form, notShown)) return;
   ExchangeRecordForm(m_record, form, FALSE);
   m_record.cSupplier = m_strSupplierCode;
   m_record.cSupplierName = m_strSupplierName;

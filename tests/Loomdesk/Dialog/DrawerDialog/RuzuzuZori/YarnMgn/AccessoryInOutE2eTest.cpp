@@ -365,11 +365,14 @@ TEST_F(AccessoryInOutE2eTest, FieldDisplaySettingsRebuildTheCurrentKindsFormOnly
   Page* page = OpenAccessoryPage();
   ASSERT_NE(page, nullptr);
   Choose(*page, Page::kStockOut);
-  // The stock-out screen hides 备注 (as the dialog would save it).
+  // The stock-out screen hides 备注, required (as the dialog would save it).
   CDBGridFieldSetList fields;
   ASSERT_TRUE(fields.RequestListByIndex(Page::kStockOutScreen));
   for (int i = 0; i < fields.GetCount(); ++i)
-    if (fields.GetAtIndex(i)->FieldName == u"cMemo") fields.GetAtIndex(i)->bShow = 0;
+    if (fields.GetAtIndex(i)->FieldName == u"cMemo") {
+      fields.GetAtIndex(i)->bShow = 0;
+      fields.GetAtIndex(i)->MustFill = 1;
+    }
   ASSERT_TRUE(fields.RequestUpdate());
   struct Case {
     int answer;
@@ -387,12 +390,15 @@ TEST_F(AccessoryInOutE2eTest, FieldDisplaySettingsRebuildTheCurrentKindsFormOnly
     EXPECT_EQ(FindInputGridRow(page->GetForm(Page::kStockOut), u"cMemo") != nullptr, c.memoRow);
     EXPECT_NE(FindInputGridRow(page->GetForm(Page::kStockIn), u"cMemo"), nullptr);
   }
-  // Saving without the row sends the memo empty.
+  // Saving without the row sends the memo empty: a required field without a row asks nothing.
   Enter(*page, kZip, u"1");
   ASSERT_EQ(LastTip(), CString(u"保存成功！"));
   EXPECT_EQ(page->GetRecord().cMemo, CString());
   for (int i = 0; i < fields.GetCount(); ++i)
-    if (fields.GetAtIndex(i)->FieldName == u"cMemo") fields.GetAtIndex(i)->bShow = 1;
+    if (fields.GetAtIndex(i)->FieldName == u"cMemo") {
+      fields.GetAtIndex(i)->bShow = 1;
+      fields.GetAtIndex(i)->MustFill = 0;
+    }
   ASSERT_TRUE(fields.RequestUpdate());
 }
 
