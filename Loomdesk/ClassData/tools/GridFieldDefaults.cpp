@@ -65,26 +65,50 @@ constexpr const char16_t* kReworkEntryFields[] = {
     u"cMatchClrName", u"cMatchClrCylinder", u"cMatchClrInfo",    u"cChiMa",
     u"nNum",          u"fUnitPrice",        u"fTotalPrice",      u"cReason"};
 
-bool IsReworkEntryTable(int index) { return index == 15 || index == 16; }
+// The accessory stock-in and stock-out tables (27, 28) give the page's entry forms the same way:
+// the number and the count required; the maker and the kind, which the page sets, hidden.
+constexpr const char16_t* kAccessoryEntryFields[] = {
+    u"cFuliaoNo", u"cName",        u"cBigCategory", u"cMidCategory", u"cSmallCategory",
+    u"cColor",    u"cComposition", u"cCompany",     u"fUnitPrice",   u"nNumber",
+    u"fPrice",    u"cSupplier",    u"cLocation",    u"cOperateTime", u"cMemo"};
 
-int ReworkEntryType(const CString& field) {
-  if (field == u"nNum") return kFieldInteger;
-  if (field == u"fUnitPrice" || field == u"fTotalPrice") return kFieldDecimal1 + 1;
+struct EntryFormTable {
+  int index;
+  const char16_t* const* first;
+  const char16_t* const* last;
+  const char16_t* count;  // the required count field; the accessories' number is required too
+};
+constexpr EntryFormTable kEntryFormTables[] = {
+    {15, std::begin(kReworkEntryFields), std::end(kReworkEntryFields), u"nNum"},
+    {16, std::begin(kReworkEntryFields), std::end(kReworkEntryFields), u"nNum"},
+    {27, std::begin(kAccessoryEntryFields), std::end(kAccessoryEntryFields), u"nNumber"},
+    {28, std::begin(kAccessoryEntryFields), std::end(kAccessoryEntryFields), u"nNumber"}};
+
+const EntryFormTable* EntryForm(int index) {
+  for (const EntryFormTable& form : kEntryFormTables)
+    if (form.index == index) return &form;
+  return nullptr;
+}
+
+int EntryFieldType(const CString& field) {
+  if (field == u"nNum" || field == u"nNumber") return kFieldInteger;
+  if (field == u"fUnitPrice" || field == u"fTotalPrice" || field == u"fPrice") return kFieldDecimal1 + 1;
+  if (field == u"cOperateTime") return kFieldDate;
   return kFieldText;
 }
 
-void AddReworkEntryForm(const tag_GridCtrl_TableAtrri& attr, const CString& table, CDBGridFieldSetList& all) {
+void AddEntryForm(const EntryFormTable& form, const tag_GridCtrl_TableAtrri& attr, const CString& table,
+                  CDBGridFieldSetList& all) {
   int sort = 0;
   auto add = [&](const CString& id, int shown) {
-    const int mustFill = id == u"nNum" ? 1 : 0;
+    const int mustFill = id == form.count || (form.index >= 27 && id == u"cFuliaoNo") ? 1 : 0;
     all.AddCopy(CDBGridFieldSet(id, attr.mapColumns.at(id).strColShowName, shown, ++sort, 0, shown,
-                                shown ? ReworkEntryType(id) : kFieldText, CString(), table, CString(), mustFill));
+                                shown ? EntryFieldType(id) : kFieldText, CString(), table, CString(), mustFill));
   };
-  for (const char16_t* field : kReworkEntryFields)
-    if (attr.mapColumns.count(field)) add(field, 1);
+  for (const char16_t* const* field = form.first; field != form.last; ++field)
+    if (attr.mapColumns.count(*field)) add(*field, 1);
   for (const auto& [position, id] : attr.mapColIndex)
-    if (std::find(std::begin(kReworkEntryFields), std::end(kReworkEntryFields), id) == std::end(kReworkEntryFields))
-      add(id, 0);
+    if (std::find(form.first, form.last, id) == form.last) add(id, 0);
 }
 
 }  // namespace
@@ -111,8 +135,8 @@ int main() {
       }
       continue;
     }
-    if (IsReworkEntryTable(index)) {
-      AddReworkEntryForm(attr, table, all);
+    if (const EntryFormTable* form = EntryForm(index)) {
+      AddEntryForm(*form, attr, table, all);
       continue;
     }
     for (const auto& [position, id] : attr.mapColIndex) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DlgFuliaoRkOrCk.h"
 #include "DlgYarnRKorCK.h"
 #include "DlgYarnRecipientsAndReturnRecordSearch.h"
 #include "DlgYarnRkAndCkRecordSearch.h"
@@ -141,7 +142,7 @@ TEST_F(YarnMgnHostE2eTest, PageJumpsShowTheirPageAndCallItAsTheKindSays) {
   std::map<CString, std::pair<BYTE, CString>> filters;
   host->GetInOutSearch()->Grid()->GetFilterBarTexts(filters);
   EXPECT_EQ(filters[u"cYarnFactoryName"].second, CString(u"桐乡恒丰纱线"));
-  EXPECT_TRUE(host->GetPlaceholder(Host::kAccessoryInOut)->Calls().empty());
+  EXPECT_NE(dynamic_cast<CDlgFuliaoRkOrCk*>(host->GetPage(Host::kAccessoryInOut)), nullptr);
 }
 
 TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) {
@@ -159,7 +160,9 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
     stockLinked.Format(u"%d, %s", host->GetStockPage()->LinkedFlag(), host->GetStockPage()->LinkedText().GetString());
     EXPECT_EQ(stockLinked, arguments);
     for (Host::Page quiet : {Host::kAccessoryInOut, Host::kAccessoryStock})
-      EXPECT_TRUE(host->GetPlaceholder(quiet)->Calls().empty());
+      if (CDlgYarnPagePlaceholder* page = host->GetPlaceholder(quiet)) {
+        EXPECT_TRUE(page->Calls().empty());
+      }
   };
   auto clear = [&] {
     for (int page = 0; page < Host::kPageCount; ++page)
