@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -1190,16 +1191,18 @@ enum class GroupOrder { FirstCome, Any };
 
 // Calls `each` with every group's row: the keys in columns 0.., the integer sums after them
 // (read through GroupSumAt).
+const FieldDef* FieldOf(const Family& family, const char* familyName, const char* name) {
+  const FieldDef* found = family.Find(name);
+  if (!found) throw std::logic_error(std::string("the family ") + familyName + " has no field " + name);
+  return found;
+}
+
 void ForEachGroup(Stores& stores, const char* familyName, const std::vector<const char*>& keys,
                   const std::vector<const char*>& sums, const RecordQuery& query, GroupOrder order,
                   const std::function<void(const Statement&)>& each) {
   RecordStore& store = stores.Of(familyName);
   const Family& family = store.GetFamily();
-  auto field = [&](const char* name) {
-    const FieldDef* found = family.Find(name);
-    if (!found) throw std::logic_error(std::string("the family ") + familyName + " has no field " + name);
-    return found;
-  };
+  auto field = [&](const char* name) { return FieldOf(family, familyName, name); };
   std::vector<RecordStore::GroupKey> groupBy;
   for (const char* name : keys) groupBy.emplace_back(field(name));
   std::vector<RecordStore::GroupSum> totals;
@@ -1490,24 +1493,36 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
   std::unordered_map<std::string, std::size_t> indexOf;
   std::unordered_map<long long, ScheduleOrder> touched;  // the orders of the worker's records
   std::string key, cellText;
-  ForEachGroup(stores, kTrans, WithCellFields({"cUserID", "nProcessID", "nOrderId", "nRecordType"}), {"nReceiptNum"},
-               query, GroupOrder::FirstCome, [&](const Statement& row) {
-                 const long long orderId = row.Int(2);
-                 auto order = orders.find(orderId);
-                 const std::string& style = order == orders.end() ? std::string() : order->second.style;
-                 if (order != orders.end()) touched.try_emplace(orderId, order->second);
-                 cellText = IntText(orderId) + '\x1f';
-                 AppendCellKey(cellText, style, row, 4);
-                 key.assign(row.TextView(0));
-                 key += '\x1f' + IntText(row.Int(1)) + '\x1f' + cellText;
-                 auto [it, added] = indexOf.try_emplace(key, keys.size());
-                 if (added) {
-                   keys.emplace_back(row.Text(0), row.Int(1), orderId, CellKeyOfRow(style, row, 4));
-                   sums.emplace_back(0, 0);
-                   cellTexts.push_back(cellText);
-                 }
-                 (row.Int(3) == 0 ? sums[it->second].first : sums[it->second].second) += GroupSumAt(row, 9);
-               });
+  // The worker's records are grouped here, in one pass over the covering index: grouping them in
+  // the store sorted every record by nine keys first.
+  std::vector<const FieldDef*> fields;
+  std::vector<const char*> names = WithCellFields({"cUserID", "nProcessID", "nOrderId", "nRecordType"});
+  names.push_back("nReceiptNum");
+  for (const char* name : names) fields.push_back(FieldOf(family, kTrans, name));
+  std::vector<long long> firsts;  // each row's first record
+  stores.Of(kTrans).EachRow(query, fields, [&](const Statement& row) {
+    const long long orderId = row.Int(3);
+    auto order = orders.find(orderId);
+    const std::string& style = order == orders.end() ? std::string() : order->second.style;
+    if (order != orders.end()) touched.try_emplace(orderId, order->second);
+    cellText = IntText(orderId) + '\x1f';
+    AppendCellKey(cellText, style, row, 5);
+    key.assign(row.TextView(1));
+    key += '\x1f' + IntText(row.Int(2)) + '\x1f' + cellText;
+    auto [it, added] = indexOf.try_emplace(key, keys.size());
+    if (added) {
+      keys.emplace_back(row.Text(1), row.Int(2), orderId, CellKeyOfRow(style, row, 5));
+      sums.emplace_back(0, 0);
+      cellTexts.push_back(cellText);
+      firsts.push_back(row.Int(0));
+    } else {
+      firsts[it->second] = std::min(firsts[it->second], row.Int(0));
+    }
+    (row.Int(4) == 0 ? sums[it->second].first : sums[it->second].second) += row.Int(10);
+  });
+  std::vector<std::size_t> firstCome(keys.size());
+  std::iota(firstCome.begin(), firstCome.end(), std::size_t{0});
+  std::sort(firstCome.begin(), firstCome.end(), [&](std::size_t a, std::size_t b) { return firsts[a] < firsts[b]; });
   const OrderCells orderCells = ReadOrderCells(stores, touched, true, CellsOfOrders(stores, touched));
   std::map<long long, std::string> processNames;
   for (const auto& process : stores.Rows("process", {})) processNames[process.id] = process.Text("cName");
@@ -1517,7 +1532,7 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
 
   std::vector<rapidjson::Value> rows;
   rows.reserve(keys.size());
-  for (std::size_t at = 0; at < keys.size(); ++at) {
+  for (const std::size_t at : firstCome) {
     const auto& [worker, processId, orderId, cell] = keys[at];
     const auto& [style, mainName, matchName, mainInfo, matchInfo, size] = cell;
     auto order = orders.find(orderId);

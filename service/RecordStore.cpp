@@ -559,6 +559,26 @@ void RecordStore::EachGroup(const RecordQuery& query, const std::vector<GroupKey
   while (stmt.Step()) each(stmt);
 }
 
+void RecordStore::EachRow(const RecordQuery& query, const std::vector<const FieldDef*>& fields,
+                          const std::function<void(const Statement&)>& each) {
+  std::vector<const Condition*> binds;
+  std::string select = "SELECT id";
+  for (const FieldDef* field : fields) select += ", " + Expr(*field);
+  // Read through an index that holds every field, led by the fields the query asks equal.
+  std::vector<const FieldDef*> lead, others = fields;
+  for (const auto& group : query.groups)
+    for (const Condition& condition : group) {
+      others.push_back(condition.field);
+      if (group.size() == 1 && !condition.fuzzy && condition.compare == Compare::Equal) lead.push_back(condition.field);
+    }
+  std::string from = From(query);
+  if (const std::string index = CoveringIndexLedBy(lead, others); !index.empty())
+    from = " FROM " + table_ + " INDEXED BY " + index;
+  auto stmt = connection_.Prepare(select + from + Where(query, binds));
+  BindAll(stmt, binds, 2);
+  while (stmt.Step()) each(stmt);
+}
+
 std::vector<long long> RecordStore::GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                                                 bool fieldsFirst) {
   std::vector<const Condition*> binds;

@@ -69,6 +69,10 @@ class RecordStore {
   // order the grouping gives (paging ignored).
   void EachGroup(const RecordQuery& query, const std::vector<GroupKey>& groupBy, const std::vector<GroupSum>& sums,
                  bool firstCome, const std::function<void(const Statement&)>& each);
+  // The fields of each record of the query, in no set order: the id in column 0, the fields after
+  // it (paging ignored).
+  void EachRow(const RecordQuery& query, const std::vector<const FieldDef*>& fields,
+               const std::function<void(const Statement&)>& each);
   // The id of each group's first record, in the order of GroupTotals (paging ignored).
   std::vector<long long> GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
                                      bool fieldsFirst = false);

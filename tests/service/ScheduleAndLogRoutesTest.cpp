@@ -43,7 +43,12 @@ class ScheduleAndLogRoutesTest : public SharedServerTest<ScheduleAndLogRoutesTes
         R"({"nRowNo":1,"nQuantity":15,"cMainClrName":"C03","cMainClrInfo":"酒红","cMatchClrName":"","cMatchClrInfo":"","cChiMa":"S"}],)"
         R"("trans":[["横机",0,0,"S",8,"zhangsan"],["横机",1,0,"S",3,"zhangsan"],["横机",0,0,"S",2,"lisi"]]},)"
         R"({"rd":{"cWeaveOrder":"SD-JG2","cKuanhao":"SD-0002","dRecordDate":"2025-07-02","nTotalQuantity":4},)"
-        R"("details":[{"nRowNo":0,"nQuantity":4,"cMainClrName":"C01","cChiMa":"L"}]}])");
+        R"("details":[{"nRowNo":0,"nQuantity":4,"cMainClrName":"C01","cChiMa":"L"}]},)"
+        // SD-JG3 in August: wangwu gets 2 of S back, then is sent 6 of M and 4 of S.
+        R"({"rd":{"cWeaveOrder":"SD-JG3","cKuanhao":"SD-0002","dRecordDate":"2025-08-04","dOrderDate":"2025-08-04",)"
+        R"("nTotalQuantity":12},"details":[{"nRowNo":0,"nQuantity":7,"cMainClrName":"C05","cChiMa":"S"},)"
+        R"({"nRowNo":0,"nQuantity":5,"cMainClrName":"C05","cChiMa":"M"}],)"
+        R"("trans":[["横机",1,0,"S",2,"wangwu"],["横机",0,0,"M",6,"wangwu"],["横机",0,0,"S",4,"wangwu"]]}])");
     ASSERT_TRUE(seeded.Ok()) << seeded.body;
   }
 
@@ -123,6 +128,31 @@ TEST_F(ScheduleAndLogRoutesTest, WorkerRowsPerProcessOrderColourAndSizeFilterByT
   EXPECT_EQ(row["nSend"].GetInt64(), 8);
   EXPECT_EQ(row["nRecv"].GetInt64(), 3);
   EXPECT_STRNE(row["cUserName"].GetString(), "zhangsan");  // the worker's name, found by the id
+}
+
+// Rows come in the order of their first records, with or without the worker named, and each sums
+// both directions of its cell.
+TEST_F(ScheduleAndLogRoutesTest, WorkerRowsComeInTheOrderOfTheirFirstRecords) {
+  const std::string august = R"({"fuzzymatchMap": {},"exactMatchMap": {%s},"sortMap": {},"statisticsMap": {},)"
+                             R"("sDateBegin": "2025-08-01","sDateEnd": "2025-08-31","nPage": 1,"nSize": 15})";
+  for (const char* exact : {"", R"("cUserName": "wangwu")"}) {
+    SCOPED_TRACE(exact);
+    char body[1024];
+    std::snprintf(body, sizeof body, august.c_str(), exact);
+    HttpReply page = client_.Call("GET", "/order/report/production/schedule/details2", "", body);
+    ASSERT_TRUE(page.Ok()) << page.body;
+    ASSERT_EQ(page.Data().Size(), 2u);
+    const rapidjson::Value& small = page.Data()[0];
+    const rapidjson::Value& m = page.Data()[1];
+    EXPECT_STREQ(small["cChiMa"].GetString(), "S");
+    EXPECT_EQ(small["nQuantity"].GetInt64(), 7);
+    EXPECT_EQ(small["nSend"].GetInt64(), 4);
+    EXPECT_EQ(small["nRecv"].GetInt64(), 2);
+    EXPECT_STREQ(m["cChiMa"].GetString(), "M");
+    EXPECT_EQ(m["nSend"].GetInt64(), 6);
+    EXPECT_EQ(m["nRecv"].GetInt64(), 0);
+    EXPECT_EQ(CountOf(client_.Call("GET", "/order/report/production/schedule/details2/count", "", body)), "2");
+  }
 }
 
 TEST_F(ScheduleAndLogRoutesTest, EveryWriteLeavesOneEntryWithoutThePassword) {
