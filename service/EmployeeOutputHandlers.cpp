@@ -97,55 +97,38 @@ Reply EmployeeOutput(Context& c) {
   for (const auto& row : stores.Rows("user_bind", bound))
     if (!row.Text("cUserID").empty()) outputs[{row.Text("cUserID"), row.Int("nProcessID")}];
 
-  // This month's records up to today, summed per worker, process and direction in two grouped
-  // queries (the month, then today) over the records' own columns.
+  // This month's records up to today, summed per worker, process and direction in one pass over
+  // the records' own columns (grouping them in the store sorted every record first).
   RecordStore& records = stores.Of("trans_record");
   const Family& family = records.GetFamily();
-  const std::string tomorrow = DayAfter(today);
-  const std::vector<RecordStore::GroupKey> groupBy = {family.Find("cUserID"), family.Find("nProcessID"),
-                                                      family.Find("nRecordType")};
-  // The pay of a receipt to the cent, as the record lists give it.
-  const std::vector<RecordStore::GroupSum> sums = {{family.Find("nReceiptNum"), nullptr, 0},
-                                                   {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 2}};
-  auto add = [&](const std::string& from, bool ofToday) {
-    RecordQuery query;
-    Condition first = MakeCondition(family, "dRecordTime", from, false);
-    first.compare = Compare::AtLeast;
-    AddCondition(query, std::move(first));
-    Condition last = MakeCondition(family, "dRecordTime", tomorrow, false);
-    last.compare = Compare::Below;
-    AddCondition(query, std::move(last));
-    if (process != 0) AddCondition(query, MakeCondition(family, "nProcessID", std::to_string(process), false));
-    rapidjson::Document groups;
-    const std::string text = records.GroupTotals(query, groupBy, sums);
-    groups.Parse(text.c_str(), text.size());
-    if (!groups.IsArray()) return;
-    for (const auto& group : groups.GetArray()) {
-      const auto number = [&](const char* name) {
-        auto it = group.FindMember(name);
-        return it == group.MemberEnd() || !it->value.IsNumber() ? 0.0 : it->value.GetDouble();
-      };
-      auto user = group.FindMember("g0");
-      const std::string worker =
-          user != group.MemberEnd() && user->value.IsString() ? user->value.GetString() : std::string();
-      auto processOf = group.FindMember("g1");
-      const long long processId =
-          processOf != group.MemberEnd() && processOf->value.IsInt64() ? processOf->value.GetInt64() : 0;
-      Output& out = outputs[{worker, processId}];
-      const bool received = number("g2") != 0;
-      const long long pieces = std::llround(number("s0"));
-      const long long cents = received ? std::llround(number("s1") * 100.0) : 0;
-      if (ofToday) {
-        (received ? out.todayRecv : out.todaySend) += pieces;
-        out.todayCents += cents;
-      } else {
-        (received ? out.monthRecv : out.monthSend) += pieces;
-        out.monthCents += cents;
-      }
+  RecordQuery query;
+  Condition first = MakeCondition(family, "dRecordTime", monthStart, false);
+  first.compare = Compare::AtLeast;
+  AddCondition(query, std::move(first));
+  Condition last = MakeCondition(family, "dRecordTime", DayAfter(today), false);
+  last.compare = Compare::Below;
+  AddCondition(query, std::move(last));
+  if (process != 0) AddCondition(query, MakeCondition(family, "nProcessID", std::to_string(process), false));
+  std::vector<const FieldDef*> fields;
+  for (const char* name : {"cUserID", "nProcessID", "nRecordType", "dRecordTime", "nReceiptNum", "fUnitGongJia"})
+    fields.push_back(family.Find(name));
+  std::pair<std::string, long long> slot;  // worker, process
+  records.EachRow(query, fields, [&](const Statement& row) {
+    slot.first.assign(row.TextView(1));
+    slot.second = row.Int(2);
+    Output& out = outputs[slot];
+    const bool received = row.Int(3) != 0;
+    const bool ofToday = row.TextView(4).substr(0, today.size()) == today;
+    const long long pieces = row.Int(5);
+    // The pay of a receipt to the cent, as the record lists give it.
+    const long long cents = received ? std::llround(static_cast<double>(pieces) * row.Real(6) * 100.0) : 0;
+    (received ? out.monthRecv : out.monthSend) += pieces;
+    out.monthCents += cents;
+    if (ofToday) {
+      (received ? out.todayRecv : out.todaySend) += pieces;
+      out.todayCents += cents;
     }
-  };
-  add(monthStart, false);
-  add(today, true);
+  });
 
   rapidjson::Document data(rapidjson::kArrayType);
   auto& alloc = data.GetAllocator();
