@@ -159,10 +159,18 @@ std::function<void(ImportRun&)> CDlgImportColor::MakeImportWork() {
   job.path = m_strPath;
   job.columns = m_columns;
   job.factory = ImportFactoryCode();
-  // The worker's own list from here on: a supplier it adds is found by later rows and later runs.
-  if (!m_suppliers) m_suppliers = std::make_shared<CDBSupplierMgnList>();
-  job.suppliers = m_suppliers;
-  return [job](ImportRun& run) { run.Finished(RunColourImport(job, run)); };
+  // The list goes to the worker and comes back with its last note, so one thread at a time holds
+  // it and a supplier a run adds is known to the next run. When a stopped worker still holds it,
+  // the new run reads it again.
+  job.suppliers = std::move(m_suppliers);
+  if (!job.suppliers) {
+    job.suppliers = std::make_shared<CDBSupplierMgnList>();
+    job.suppliers->RequestList();
+  }
+  return [job](ImportRun& run) {
+    const ImportCounts counts = RunColourImport(job, run);
+    run.Finished(counts, job.suppliers);
+  };
 }
 
 void CDlgImportColor::StartImportThread() {
@@ -203,6 +211,7 @@ void CDlgImportColor::HandleNotes(ImportRun& run) {
         ShowColoredTip(note.text, note.colour, kImportTipSeconds);
         break;
       case ImportNote::Kind::kFinished:
+        if (note.suppliers) m_suppliers = std::move(note.suppliers);
         m_nSaved = note.counts.saved;
         m_nFailed = note.counts.failed;
         if (m_nSaved > 0) m_nChanged = 1;

@@ -43,6 +43,7 @@ class CDlgImportColor : public CDialogExMid {
 
   int GetImportState() const { return m_nState; }
   CColorListBox& GetLogList() { return m_listLog; }
+  CMFCEditBrowseCtrl& GetPathEdit() { return m_editPath; }
   const ImportColumnMap& GetColumnMap() const { return m_columns; }
 
  protected:

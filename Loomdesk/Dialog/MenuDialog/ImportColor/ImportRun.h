@@ -32,7 +32,8 @@ struct ImportNote {
   Kind kind = Kind::kLine;
   CString text;
   COLORREF colour = 0;
-  ImportCounts counts;  // kFinished: the run's figures
+  ImportCounts counts;                            // kFinished: the run's figures
+  std::shared_ptr<CDBSupplierMgnList> suppliers;  // kFinished: the list the worker held, handed back
 };
 
 class ImportRun {
@@ -41,9 +42,12 @@ class ImportRun {
   explicit ImportRun(std::function<void()> notify) : m_notify(std::move(notify)) {}
 
   // ---- the worker
-  void Line(const CString& text, COLORREF colour) { Queue({ImportNote::Kind::kLine, text, colour, {}}); }
-  void Tip(const CString& text, COLORREF colour) { Queue({ImportNote::Kind::kTip, text, colour, {}}); }
-  void Finished(ImportCounts counts) { Queue({ImportNote::Kind::kFinished, CString(), 0, counts}); }
+  void Line(const CString& text, COLORREF colour) { Queue({ImportNote::Kind::kLine, text, colour, {}, nullptr}); }
+  void Tip(const CString& text, COLORREF colour) { Queue({ImportNote::Kind::kTip, text, colour, {}, nullptr}); }
+  // The last note of a run; the worker touches nothing of it afterwards.
+  void Finished(ImportCounts counts, std::shared_ptr<CDBSupplierMgnList> suppliers = nullptr) {
+    Queue({ImportNote::Kind::kFinished, CString(), 0, counts, std::move(suppliers)});
+  }
   // Waits while paused; false once a stop is requested.
   bool Hold();
   bool StopRequested() const;
@@ -95,7 +99,7 @@ struct ColourImportJob {
   CString path;
   ImportColumnMap columns;
   CString factory;
-  std::shared_ptr<CDBSupplierMgnList> suppliers;  // the worker's own from the start on
+  std::shared_ptr<CDBSupplierMgnList> suppliers;  // the worker's alone until it hands the list back
 };
 ImportCounts RunColourImport(const ColourImportJob& job, ImportRun& run);
 

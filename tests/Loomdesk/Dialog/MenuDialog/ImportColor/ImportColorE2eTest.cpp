@@ -21,6 +21,7 @@
 #include "DlgImportColor.h"
 #include "DlgImportStock.h"
 #include "DlgImportYarn.h"
+#include "DlgYarnRKorCK.h"
 #include "HttpHelpers.h"
 #include "ImportOpeners.h"
 #include "StandardResult.h"
@@ -200,15 +201,20 @@ TEST_F(ImportColorE2eTest, TwoRowsAreSavedAndThePageReloads) {
   }));
 }
 
+// The seeded C01 has stock in two lots (G1, G2) and their movements.
 TEST_F(ImportColorE2eTest, AKnownColourIsReplacedInPlaceAndANewSupplierIsAddedOnce) {
   auto* page = OpenPage<CDlgColorMgn>(kColorMgnFunction);
   ASSERT_NE(page, nullptr);
-  const auto before = Stored(u"C1");
+  const auto before = Stored(u"C01");
   ASSERT_TRUE(before);
-  double stockBefore = 0;
-  ASSERT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stockBefore, u"C1", u"K1"));
+  std::vector<double> stockBefore;
+  for (const char16_t* lot : {u"G1", u"G2"}) {
+    double stock = 0;
+    ASSERT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C01", lot));
+    stockBefore.push_back(stock);
+  }
   const CString path = Workbook("replace.xlsx", {{Text("色号"), Text("颜色"), Text("供应商")},
-                                                 {Text("C1"), Text("朱红"), Text("新纱厂甲")},
+                                                 {Text("C01"), Text("朱红"), Text("新纱厂甲")},
                                                  {Text("NEW-S2"), Text("白"), Text("新纱厂甲")}});
   std::vector<Line> lines;
   ImportFromPage(*page, [&](CDlgImportColor& dialog) {
@@ -216,17 +222,21 @@ TEST_F(ImportColorE2eTest, AKnownColourIsReplacedInPlaceAndANewSupplierIsAddedOn
     ASSERT_TRUE(WaitIdle(dialog));
     lines = Lines(dialog);
   });
-  EXPECT_NE(std::find(lines.begin(), lines.end(), Blue(u"色号 C1 已存在并替换")), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), Blue(u"色号 C01 已存在并替换")), lines.end());
   EXPECT_EQ(lines.back(), Green(u"本次成功导入：2条,失败0条"));
-  const auto after = Stored(u"C1");
+  const auto after = Stored(u"C01");
   ASSERT_TRUE(after);
   EXPECT_EQ(after->ID, before->ID);
   EXPECT_EQ(after->cColorInfo, CString(u"朱红"));
-  EXPECT_EQ(after->cUserDefine1, CString(u"导入前"));  // no column: kept
+  EXPECT_EQ(after->cShazhi, before->cShazhi);  // no column: kept
   EXPECT_EQ(after->cLocation, before->cLocation);
-  double stockAfter = 0;
-  ASSERT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stockAfter, u"C1", u"K1"));
-  EXPECT_DOUBLE_EQ(stockAfter, stockBefore);
+  std::vector<double> stockAfter;
+  for (const char16_t* lot : {u"G1", u"G2"}) {
+    double stock = 0;
+    ASSERT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C01", lot));
+    stockAfter.push_back(stock);
+  }
+  EXPECT_EQ(stockAfter, stockBefore);
   EXPECT_EQ(SuppliersNamed(u"新纱厂甲"), 1);
   const auto second = Stored(u"NEW-S2");
   ASSERT_TRUE(second);
@@ -395,13 +405,22 @@ TEST_F(ImportColorE2eTest, PauseHoldsContinueResumesAndStopEndsWithTheCountsSoFa
   EXPECT_FALSE(Stored(u"S-3"));
 }
 
-TEST_F(ImportColorE2eTest, HelpAndTheRememberedPath) {
+TEST_F(ImportColorE2eTest, HelpTheBrowseButtonAndTheRememberedPath) {
   auto* page = OpenPage<CDlgColorMgn>(kColorMgnFunction);
   ASSERT_NE(page, nullptr);
   const CString path = Workbook("remembered.xlsx", {{Text("色号")}});
   const std::vector<CString> boxes = ImportFromPage(*page, [&](CDlgImportColor& dialog) {
     dialog.SendMessage(WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
-    dialog.GetDlgItem(IDC_IMPORT_PATH)->SetWindowText(path);
+    loom::ui::testing::ModalResponder files;
+    files.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+      if (request.kind != loom::ui::ModalKind::FileOpen) return false;
+      EXPECT_EQ(request.style, static_cast<UINT>(0x1806));
+      answer.result = IDOK;
+      answer.paths = {path};
+      return true;
+    });
+    dialog.GetPathEdit().ClickBrowseButton();
+    EXPECT_EQ(files.Pending(), 0u);
   });
   EXPECT_EQ(boxes, (std::vector<CString>{u"导入字段的配置与显示的字段名称一致！"}));
   ImportFromPage(*page, [&](CDlgImportColor& dialog) {
