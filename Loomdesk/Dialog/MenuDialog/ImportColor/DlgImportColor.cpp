@@ -2,11 +2,15 @@
 
 #include <glog/logging.h>
 
+#include <memory>
+#include <vector>
+
 #include "AppHelpers.h"
 #include "CommonDialogs.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
+#include "Gdi.h"
 #include "PageHost.h"
 #include "ThreadHandle.h"
 #include "WinMessages.h"
@@ -22,6 +26,21 @@ constexpr DWORD kImportStopWaitMs = 1000;
 constexpr char16_t kImportWorkbookFilter[] = u"Worksheet Files(*.xls;*.xlsx)|*.xls;*.xlsx||";
 constexpr DWORD kImportWorkbookDialogFlags =
     OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+
+// The browse button's picture: three dots on white.
+HBITMAP ImportBrowseBitmap() {
+  static const std::unique_ptr<CBitmap> bitmap = [] {
+    constexpr int kSide = 18;
+    std::vector<DWORD> bits(kSide * kSide, 0x00FFFFFF);
+    for (const int left : {3, 8, 13})
+      for (int r = 11; r < 13; ++r)
+        for (int c = left; c < left + 2; ++c) bits[static_cast<std::size_t>(r * kSide + c)] = 0;
+    auto made = std::make_unique<CBitmap>();
+    made->CreateBitmap(kSide, kSide, 1, 32, bits.data());
+    return made;
+  }();
+  return static_cast<HBITMAP>(*bitmap);
+}
 
 CString ImportFactoryCode() {
   const CString& own = PageHost().m_currentUser.cUCode;
@@ -91,6 +110,7 @@ void CDlgImportColor::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgImportColor::OnInitDialog() {
   CDialogExMid::OnInitDialog();
   m_editPath.EnableBrowseButton();
+  m_editPath.SetBrowseButtonImage(ImportBrowseBitmap(), FALSE);
   RegisterCtrlDefValue(IDC_IMPORT_PATH, CString());
   m_fieldSettings.RequestList(m_strFieldTable);
   BuildColumnMap();
