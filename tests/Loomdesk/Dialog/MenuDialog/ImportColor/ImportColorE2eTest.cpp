@@ -1,9 +1,9 @@
 // 导入色号 opened from 色号管理's 导入 (function 218) through the frame against loomserve: workbooks
 // generated for each case (.xlsx here, .xls by python3-xlwt), the list's lines and colours, the
-// records on the service, a known colour replaced with its stock and movements kept, a new supplier
+// records on the service, a known colour replaced in place with its stock kept, a new supplier
 // added once, the path checks and header checks, pause, continue and stop against a slowed route,
-// the close box while running, the help box and the path remembered; and the sister dialogs'
-// mended runs through their openers.
+// the close box while running, the help box and the path remembered; the sister dialogs' mended
+// runs through their openers, and the yarn stock-in tab and the stock-in document page opening them.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +21,8 @@
 #include "DlgImportColor.h"
 #include "DlgImportStock.h"
 #include "DlgImportYarn.h"
+#include "DlgSFMgn.h"
+#include "DlgSendAndReceiveMgn.h"
 #include "DlgYarnRKorCK.h"
 #include "HttpHelpers.h"
 #include "ImportOpeners.h"
@@ -466,6 +468,29 @@ TEST_F(ImportColorE2eTest, TheSisterImportsEndTheirRunSayingTheyAreNotAvailable)
         EXPECT_EQ(dialog.GetColumnMap().at(u"cColorName"), CString(u"色号"));
         runCases(dialog, yarnCases);
       });
+}
+
+TEST_F(ImportColorE2eTest, TheStockInDocumentPageOpensTheStockImport) {
+  ASSERT_TRUE(OpenFrame());
+  auto* host = dynamic_cast<CDlgSendAndReceiveMgn*>(ShowFunction(43));
+  ASSERT_NE(host, nullptr);
+  int jump = 2;  // 入库管理
+  host->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&jump), 0);
+  loom::testing::PumpEvents();
+  auto* page = dynamic_cast<CDlgSFMgn*>(host->ChildPage());
+  ASSERT_NE(page, nullptr);
+  bool opened = false;
+  loom::ui::testing::ModalResponder responder;
+  responder.AnswerDialog(u"CDlgImportStock", 0, [&](CWnd& dialog) {
+    opened = true;
+    CString caption;
+    dialog.GetWindowText(caption);
+    EXPECT_EQ(caption, CString(u"导入成衣入库"));
+    dialog.SendMessage(WM_CLOSE);
+    return 0;
+  });
+  page->RunMoreSetting(ID_SFMGN_IMPORT);
+  EXPECT_TRUE(opened);
 }
 
 }  // namespace
