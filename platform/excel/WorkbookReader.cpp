@@ -239,7 +239,7 @@ class ElementStream {
           if (IsNameEnd(m_buffer[nameEnd])) break;
           ++nameEnd;
         } else if (!Fill()) {
-          return false;
+          return Truncated();
         }
       }
       const std::string_view qualified = std::string_view(m_buffer).substr(lt + 1, nameEnd - lt - 1);
@@ -251,16 +251,16 @@ class ElementStream {
       const std::string fullName(qualified);
       std::size_t tagEnd = 0;
       while ((tagEnd = StartTagEnd(nameEnd)) == std::string::npos)
-        if (!Fill()) return false;
+        if (!Fill()) return Truncated();
       std::size_t end = tagEnd + 1;
       if (m_buffer[tagEnd - 1] != '/') {
         const std::string close = "</" + fullName;
         std::size_t found = 0;
         while ((found = m_buffer.find(close, tagEnd)) == std::string::npos)
-          if (!Fill()) return false;
+          if (!Fill()) return Truncated();
         std::size_t gt = 0;
         while ((gt = m_buffer.find('>', found)) == std::string::npos)
-          if (!Fill()) return false;
+          if (!Fill()) return Truncated();
         end = gt + 1;
       }
       name.assign(LocalName(fullName));
@@ -269,9 +269,14 @@ class ElementStream {
       return true;
     }
   }
+  // A failed read, or a part that ends inside a tag or an element.
   bool Failed() const { return m_failed; }
 
  private:
+  bool Truncated() {
+    m_failed = true;
+    return false;
+  }
   static bool IsNameEnd(char ch) {
     return ch == ' ' || ch == '>' || ch == '/' || ch == '\t' || ch == '\n' || ch == '\r';
   }

@@ -133,6 +133,48 @@ TEST_F(WorkbookReaderTest, UsedRangeGivesRowsWithoutCellsAsEmptyRows) {
   }
 }
 
+TEST_F(WorkbookReaderTest, PrefixedElementsAndADamagedSheet) {
+  struct Case {
+    const char* what;
+    std::string sheet;
+    std::vector<std::vector<std::u16string>> rows;
+    bool damaged;
+  };
+  const std::vector<Case> cases = {
+      {"elements with a namespace prefix",
+       "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
+       "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>前缀</x:t></x:is></x:c>"
+       "<x:c r=\"B1\"><x:v>2</x:v></x:c></x:row></x:sheetData></x:worksheet>",
+       {{u"前缀", u"2"}},
+       false},
+      {"an attribute holding '>' and a self-closed row",
+       "<worksheet><sheetData><row r=\"1\" spans=\"1:2\" x14ac:note=\"a>b\"><c r=\"A1\" t=\"str\"><v>&lt;x&gt; "
+       "&amp;</v></c></row><row r=\"2\"/><row r=\"3\"><c r=\"A3\"><v>1</v></c></row></sheetData></worksheet>",
+       {{u"<x> &"}, {}, {u"1"}},
+       false},
+      {"cut off inside a row",
+       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v>",
+       {{u"1"}},
+       true},
+      {"a row that is no XML",
+       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</c></row>"
+       "</sheetData></worksheet>",
+       {{u"1"}},
+       true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = PathOf("raw.xlsx");
+    fs::remove(path);
+    XlsxOptions options;
+    options.rawSheet = c.sheet;
+    ASSERT_TRUE(WriteXlsx(path, {}, options)) << c.what;
+    const ReadSheet sheet = ReadAll(path);
+    ASSERT_EQ(sheet.status, WorkbookOpen::kOpened) << c.what;
+    EXPECT_EQ(sheet.rows, c.rows) << c.what;
+    EXPECT_EQ(!sheet.error.empty(), c.damaged) << c.what << ": " << sheet.error;
+  }
+}
+
 TEST_F(WorkbookReaderTest, FilesThatAreNoWorkbook) {
   struct Case {
     const char* what;

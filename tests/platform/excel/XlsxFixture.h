@@ -36,6 +36,7 @@ struct XlsxOptions {
   std::string dimension;                // the sheet's dimension ref; none when empty
   bool numberRows = true;               // rows and cells carry their r attributes
   std::vector<std::size_t> rowNumbers;  // the rows' numbers when set (gaps allowed), else 1, 2, ...
+  std::string rawSheet;                 // the first sheet's XML as it stands (the rows are then unused)
 };
 
 inline std::string XmlEscaped(const std::string& text) {
@@ -150,7 +151,7 @@ inline std::string SheetXml(const std::vector<FixtureRow>& rows, const XlsxOptio
 // Writes the workbook; false when the file could not be written.
 inline bool WriteXlsx(const std::string& path, const std::vector<FixtureRow>& rows, const XlsxOptions& options = {}) {
   std::vector<std::string> shared;
-  const std::string sheet = SheetXml(rows, options, shared);
+  const std::string sheet = options.rawSheet.empty() ? SheetXml(rows, options, shared) : options.rawSheet;
   std::string strings =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst "
       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"" +

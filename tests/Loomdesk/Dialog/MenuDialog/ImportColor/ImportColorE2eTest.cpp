@@ -68,6 +68,15 @@ class ImportColorE2eTest : public YarnMgnE2eTest {
     return CString(path);
   }
 
+  CString RawWorkbook(const std::string& name, const std::string& sheet) {
+    const std::string path = (m_dir / name).string();
+    fs::remove(path);
+    XlsxOptions options;
+    options.rawSheet = sheet;
+    EXPECT_TRUE(WriteXlsx(path, {}, options));
+    return CString(path);
+  }
+
   static std::vector<Line> Lines(CDlgImportColor& dialog) {
     std::vector<Line> lines;
     CColorListBox& list = dialog.GetLogList();
@@ -268,6 +277,11 @@ TEST_F(ImportColorE2eTest, PathHeaderAndRowChecks) {
        {Red(u"色号列不存在！"), Green(u"读取结束"), end, none}},
       {"only the header", Workbook("h3.xlsx", {{Text("色号"), Text("颜色")}}), {Green(u"读取结束"), end, none}},
       {"a file that is no workbook", CString(text), {Red(u"文件不是可读取的Excel工作簿，不能导入！"), end, none}},
+      {"a sheet cut off: nothing of it is saved",
+       RawWorkbook("cut.xlsx",
+                   "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>色号</t></is></c></row>"
+                   "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>CUT-1</t></is></c></row><row r=\"3\"><c "),
+       {Blue(u"已读取色号 : CUT-1"), Red(u"工作簿第2行之后无法读取，本次不导入！"), Green(u"读取结束"), end, none}},
       {"a row without colour number is left out, the rest saved",
        Workbook("h4.xlsx", {{Text("色号"), Text("颜色"), Text("颜色")},
                             {Text("CHK-1"), Text("左"), Text("右")},
@@ -301,6 +315,7 @@ TEST_F(ImportColorE2eTest, PathHeaderAndRowChecks) {
   ASSERT_TRUE(checked);
   EXPECT_EQ(checked->cColorInfo, CString(u"右"));  // two equal headers: the right-hand one
   EXPECT_FALSE(Stored(u"X1"));
+  EXPECT_FALSE(Stored(u"CUT-1"));
 }
 
 TEST_F(ImportColorE2eTest, CellKindsFromAnXlsWorkbook) {
