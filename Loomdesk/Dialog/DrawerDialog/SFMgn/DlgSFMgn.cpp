@@ -21,6 +21,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "GridPopupDlgItemUserDlg.h"
+#include "ImportOpeners.h"
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
@@ -265,7 +266,7 @@ void CDlgSFMgn::RunMoreSetting(UINT command) {
     PrintDocument(command == IDC_SFMGN_PREVIEW);
     return;
   } else if (command == ID_SFMGN_IMPORT) {
-    if (m_nKind == 0) LogLater("导入成衣入库 (CDlgImportStock)");
+    if (m_nKind == 0) OpenStockImport();
     return;
   }
   m_menuMore.CheckMenuItem(ID_SFMGN_USE_SCALE, MF_BYCOMMAND | (m_bUseScale ? MF_CHECKED : MF_UNCHECKED));

@@ -15,6 +15,7 @@
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
+#include "ImportOpeners.h"
 #include "PageHost.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
@@ -296,7 +297,9 @@ void CDlgColorMgn::OnDelete() {
   QueryRecords(1);
 }
 
-void CDlgColorMgn::OnImport() { LOG(INFO) << "色号管理: 导入 left out: the import pop-up is not built yet"; }
+void CDlgColorMgn::OnImport() {
+  if (OpenColourImport()) QueryRecords(1);
+}
 
 // ---- messages ----------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "GridPopupDlgItemUserDlg.h"
+#include "ImportOpeners.h"
 #include "InputGrid.h"
 #include "Menu.h"
 #include "OpenFunctionTab.h"
@@ -394,9 +395,7 @@ void CDlgYarnRKorCK::OnShowRecordSearch() {
 
 void CDlgYarnRKorCK::OnColourMaster() { OpenFunctionTab(kInOutColourFunction, 0); }
 
-void CDlgYarnRKorCK::OnImportYarn() {
-  LOG(INFO) << "CDlgYarnRKorCK::OnImportYarn: the yarn import pop-up CDlgImportYarn is not built yet; nothing shown";
-}
+void CDlgYarnRKorCK::OnImportYarn() { OpenYarnImport(); }
 
 LRESULT CDlgYarnRKorCK::OnSupplierPickerAction(WPARAM, LPARAM lParam) {
   if (lParam == 1) {

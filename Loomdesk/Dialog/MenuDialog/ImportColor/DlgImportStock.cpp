@@ -1,0 +1,23 @@
+#include "DlgImportStock.h"
+
+IMPLEMENT_DYNAMIC(CDlgImportStock, CDlgImportColor)
+
+CDlgImportStock::CDlgImportStock(CWnd* pParent) : CDlgImportColor(IDD, u"导入成衣入库", u"RkMgn", pParent) {}
+
+void CDlgImportStock::BuildColumnMap() {
+  m_columns = BuildImportColumnMap(m_fieldSettings);
+  m_required.clear();
+  for (int i = 0; i < m_fieldSettings.GetCount(); ++i) {
+    const CDBGridFieldSet* setting = m_fieldSettings.GetAtIndex(i);
+    if (setting && setting->MustFill != 0) m_required[setting->FieldName] = setting->ShowName;
+  }
+  m_columns[u"cCangKu"] = u"仓库";
+}
+
+std::function<void(ImportRun&)> CDlgImportStock::MakeImportWork() {
+  const CString path = m_strPath;
+  return [path](ImportRun& run) {
+    RunUnavailableImport(path, u"成衣入库导入", run);
+    run.Finished({});
+  };
+}
