@@ -37,19 +37,6 @@ CString IntakeExtension(const CString& path) {
   return ext;
 }
 
-CString IntakePasteName() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const int millis =
-      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  CString name;
-  name.Format(u"ZYR-%d%d%d%d%d%d%d.jpg", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-              local.tm_min, local.tm_sec, millis);
-  return name;
-}
-
 void OfferToPicturePanel(CDlgPic& panel, const std::vector<CString>& paths) {
   for (const CString& path : paths) {
     if (panel.GetPictureCount(0) >= kPicturePanelLimit) break;
@@ -125,14 +112,29 @@ void AddPictureFiles(CWnd* parent, CDlgPic& panel, const std::vector<CString>& p
   OfferToPicturePanel(panel, converted);
 }
 
-void PastePictures(CWnd* parent, CDlgPic& panel, PictureClipboard& clipboard, const CString& folder) {
+CString PastedPictureName(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  const int millis =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  CString name;
+  name.Format(u"ZYR-%d%d%d%d%d%d%d.jpg", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+              local.tm_min, local.tm_sec, millis);
+  return name;
+}
+
+void PastePictures(CWnd* parent, CDlgPic& panel, PictureClipboard& clipboard, const CString& pasteFolder,
+                   const CString& pictureFolder) {
+  const std::vector<CString> files = std::move(clipboard.files);
+  clipboard.files.clear();
   if (clipboard.kind == 1) {
-    const CString path = folder + IntakePasteName();
-    if (clipboard.image && CreateDirectoryTree(folder) && SaveImageAsJpeg(clipboard.image.get(), path))
-      clipboard.files.push_back(path);
+    const CString path = pasteFolder + PastedPictureName(std::chrono::system_clock::now());
+    if (clipboard.image && CreateDirectoryTree(pasteFolder) && SaveImageAsJpeg(clipboard.image.get(), path))
+      OfferToPicturePanel(panel, {path});
     else
       ShowColoredTip(u"粘贴生成文件失败!", kIntakeRed, 3, parent);
   }
-  OfferToPicturePanel(panel, clipboard.files);
-  clipboard.files.clear();
+  // Files from the clipboard are held to the same rules as chosen ones.
+  if (!files.empty()) AddPictureFiles(parent, panel, files, pictureFolder);
 }

@@ -1,9 +1,10 @@
 // Pictures taken into group 0 of a picture panel, at most five: chosen in the file dialog (each
 // name at most 100 characters, each file under 30 MiB, a JPEG copy made in the page's folder)
-// or pasted from the clipboard (picture files as they are, a bitmap saved as a JPEG). The pages
+// or pasted from the clipboard (picture files as chosen ones, a bitmap saved as a JPEG). The pages
 // with a picture panel (order entry, colour numbers, accessories) share it.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <vector>
@@ -44,7 +45,11 @@ void ChoosePictureFiles(CWnd* parent, CDlgPic& panel, const CString& folder);
 // with nothing added. Otherwise each file's JPEG copy is written into the folder (made first)
 // under its own name, and the copies go to group 0 while it holds fewer than five.
 void AddPictureFiles(CWnd* parent, CDlgPic& panel, const std::vector<CString>& paths, const CString& folder);
-// Kind 1: the bitmap saved as "ZYR-<local time>.jpg" in the folder ("粘贴生成文件失败!" when it
-// cannot be); then the clipboard's pictures go to group 0 while it holds fewer than five, and
-// its file list is emptied.
-void PastePictures(CWnd* parent, CDlgPic& panel, PictureClipboard& clipboard, const CString& folder);
+// The name a bitmap pasted at that moment takes: "ZYR-" and the local year, month, day, hour,
+// minute, second and millisecond without leading zeros, then ".jpg".
+CString PastedPictureName(std::chrono::system_clock::time_point when);
+// Kind 1: the bitmap saved as PastedPictureName() in the paste folder ("粘贴生成文件失败!" when it
+// cannot be) and added. Picture files from the clipboard pass AddPictureFiles (the checks and the
+// JPEG copy in the picture folder) as chosen files do. The clipboard's file list is emptied.
+void PastePictures(CWnd* parent, CDlgPic& panel, PictureClipboard& clipboard, const CString& pasteFolder,
+                   const CString& pictureFolder);

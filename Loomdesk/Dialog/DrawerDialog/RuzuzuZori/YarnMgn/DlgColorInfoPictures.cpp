@@ -124,7 +124,9 @@ LRESULT CDlgColorInfo::OnPanelAddRequest(WPARAM, LPARAM) {
 
 void CDlgColorInfo::OnAddPicture() { ChoosePictureFiles(this, m_picturePanel, ConvertedPictureFolder()); }
 
-void CDlgColorInfo::OnPastePicture() { PastePictures(this, m_picturePanel, m_clipboard, PastedPictureFolder()); }
+void CDlgColorInfo::OnPastePicture() {
+  PastePictures(this, m_picturePanel, m_clipboard, PastedPictureFolder(), ConvertedPictureFolder());
+}
 
 void CDlgColorInfo::DeletePicture() {
   if (m_nSelectedPicture < 0) return;
