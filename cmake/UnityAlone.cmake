@@ -50,6 +50,7 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoMgn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoMgnChild.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoMgnChildPictures.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/SupplierKindCell.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgTabYarnMgn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnStockWarn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRecipientsAndReturnRecordSearch.cpp

@@ -14,6 +14,7 @@
 #include "FileHelpers.h"
 #include "ImageGdiplus.h"
 #include "ImageHelpers.h"
+#include "Menu.h"
 
 namespace {
 
@@ -137,4 +138,66 @@ void PastePictures(CWnd* parent, CDlgPic& panel, PictureClipboard& clipboard, co
   }
   // Files from the clipboard are held to the same rules as chosen ones.
   if (!files.empty()) AddPictureFiles(parent, panel, files, pictureFolder);
+}
+
+BOOL CreatePopUpPicturePanel(CDlgPic& panel, CWnd* parent, UINT placeId) {
+  CRect place;
+  if (CWnd* holder = parent->GetDlgItem(static_cast<int>(placeId))) {
+    holder->GetWindowRect(&place);
+    parent->ScreenToClient(&place);
+    holder->ShowWindow(SW_HIDE);
+  }
+  if (!panel.Create(IDD_PIC_PANEL, parent)) return FALSE;
+  panel.MoveWindow(place);
+  panel.AddGroup(0, CString());
+  panel.SetAllGroupsOption(0);
+  panel.SetThumbOption(0, TRUE);
+  panel.SetThumbSize(5, 5);
+  panel.SetMode(1, 2);
+  panel.ShowWindow(SW_SHOW);
+  panel.SetDefaultPicture(GetModuleFolderPath(u"运行库\\订单模块\\res\\addPic.png"), TRUE);
+  return TRUE;
+}
+
+std::vector<CString> PanelPictureFiles(const CDlgPic& panel) {
+  CStringList files;
+  panel.GetPictureFiles(0, files);
+  std::vector<CString> paths;
+  for (POSITION pos = files.GetHeadPosition(); pos;) paths.push_back(files.GetNext(pos));
+  return paths;
+}
+
+BOOL PreparePanelPictureMenu(CDlgPic& panel, PictureClipboard& clipboard, CMenu& menu, CPoint point, int& selected) {
+  if (!panel.GetSafeHwnd()) return FALSE;
+  CRect area;
+  panel.GetWindowRect(&area);
+  if (!area.PtInRect(point)) return FALSE;
+  int group = -1;
+  int index = -1;
+  const BOOL overThumbs = panel.GroupFromPoint(point, &group, &index);
+  if (!overThumbs && !panel.IsPointInPreview(point)) return FALSE;
+  if (overThumbs)
+    selected = index > panel.GetPictureCount(0) - 1 ? -1 : index;
+  else
+    selected = panel.GetSelectedIndex(0);
+  ReadPictureClipboard(clipboard);
+  using loom::ui::MenuCommand;
+  using loom::ui::MenuPopup;
+  loom::ui::RegisterMenuTemplate(
+      IDR_PICTURE_PANEL_MENU,
+      {MenuPopup(u"图片", {MenuCommand(u"添加", ID_PICTURE_PANEL_ADD), MenuCommand(u"粘贴", ID_PICTURE_PANEL_PASTE),
+                           MenuCommand(u"删除", ID_PICTURE_PANEL_DELETE)})});
+  if (!menu.LoadMenu(IDR_PICTURE_PANEL_MENU)) return FALSE;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (selected == -1) popup->EnableMenuItem(ID_PICTURE_PANEL_DELETE, MF_GRAYED);
+  if (clipboard.kind == 2) popup->EnableMenuItem(ID_PICTURE_PANEL_PASTE, MF_GRAYED);
+  return TRUE;
+}
+
+void TrackPanelPictureMenu(CWnd* owner, CMenu& menu, CPoint point) {
+  // The pop-up takes the first sub-menu over: the bar lets go of it.
+  CMenu popup;
+  popup.Attach(menu.GetSubMenu(0)->GetSafeHmenu());
+  menu.RemoveMenu(0, MF_BYPOSITION);
+  TrackBcgPopupMenu(owner, &popup, point.x, point.y);
 }

@@ -12,12 +12,18 @@
 #include "CString.h"
 
 class CDlgPic;
+class CMenu;
 class CWnd;
 namespace Gdiplus {
 class Image;
 }
 
 inline constexpr int kPicturePanelLimit = 5;
+// The pop-ups' picture menu (添加, 粘贴, 删除) and its commands.
+inline constexpr UINT IDR_PICTURE_PANEL_MENU = 998;
+inline constexpr UINT ID_PICTURE_PANEL_ADD = 33271;
+inline constexpr UINT ID_PICTURE_PANEL_PASTE = 33165;
+inline constexpr UINT ID_PICTURE_PANEL_DELETE = 33268;
 
 // What the clipboard offered at the last right-click on the panel.
 struct PictureClipboard {
@@ -53,3 +59,15 @@ CString PastedPictureName(std::chrono::system_clock::time_point when);
 // JPEG copy in the picture folder) as chosen files do. The clipboard's file list is emptied.
 void PastePictures(CWnd* parent, CDlgPic& panel, PictureClipboard& clipboard, const CString& pasteFolder,
                    const CString& pictureFolder);
+
+// A pop-up's panel over its place holder (hidden): group 0, thumbnails five by five, the
+// placeholder picture "运行库\订单模块\res\addPic.png". FALSE when it cannot be made.
+BOOL CreatePopUpPicturePanel(CDlgPic& panel, CWnd* parent, UINT placeId);
+// The files of group 0, in panel order.
+std::vector<CString> PanelPictureFiles(const CDlgPic& panel);
+// The picture menu a right-click at the screen point opens; FALSE off the thumbnails and the
+// preview. selected becomes the thumbnail's index (-1 past the last picture) or the preview's
+// selection; 删除 is greyed without one, 粘贴 when the clipboard holds no picture.
+BOOL PreparePanelPictureMenu(CDlgPic& panel, PictureClipboard& clipboard, CMenu& menu, CPoint point, int& selected);
+// Shows the menu's first sub-menu at the point for the owner.
+void TrackPanelPictureMenu(CWnd* owner, CMenu& menu, CPoint point);

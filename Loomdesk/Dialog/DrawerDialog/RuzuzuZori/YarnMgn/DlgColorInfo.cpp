@@ -18,6 +18,7 @@
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
+#include "SupplierKindCell.h"
 
 IMPLEMENT_DYNAMIC(CDlgColorInfo, CDialogExMid)
 
@@ -67,20 +68,6 @@ void RegisterColorInfoTemplate() {
                                    ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
                                    ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
                                    ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)}});
-}
-
-std::unique_ptr<CGridPopupDlgItemUserDlg> NewColorInfoSupplierCell() {
-  auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_Supplier), 879, 1);
-  item->SetShowField(u"cSupplierName");
-  item->SetKeyField(u"cSupplierName");
-  item->m_bLoadRows = FALSE;
-  item->SetPopupCallback([](UINT_PTR target, LPARAM) {
-    auto* rows = reinterpret_cast<GridTableMap*>(target);
-    if (!rows) return 0;
-    CDBSupplierMgnList::GetShared()->ToTableRows(*rows, kColorInfoSupplierKind, 0);
-    return static_cast<int>(rows->size());
-  });
-  return item;
 }
 
 }  // namespace
@@ -190,8 +177,8 @@ void CDlgColorInfo::BuildInputRows() {
     const CString key = field->FieldName;
     CBCGPGridRow* row = grid->CreateRow(grid->GetColumnCount());
     if (IsColorInfoKey(key, u"cYarnFactory")) {
-      InitInputGridTextRow(row, field->ShowName, key, NewColorInfoSupplierCell().release(), FALSE, TRUE,
-                           field->MustFill != 0);
+      InitInputGridTextRow(row, field->ShowName, key, NewSupplierKindCell(kColorInfoSupplierKind).release(), FALSE,
+                           TRUE, field->MustFill != 0);
       if (field->bShow == 0) MarkInputGridRowHidden(row);
     } else {
       InitInputGridRowFromField(row, field, 0);

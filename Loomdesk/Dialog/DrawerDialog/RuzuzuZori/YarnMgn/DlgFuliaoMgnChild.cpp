@@ -21,6 +21,7 @@
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
+#include "SupplierKindCell.h"
 
 IMPLEMENT_DYNAMIC(CDlgFuliaoMgnChild, CTabDialog)
 
@@ -66,20 +67,6 @@ void RegisterFuliaoChildTemplate() {
                                    ui::PushButton(u"取消", IDC_FULIAOCHILD_CANCEL, 508, 279, 50, 14)}});
 }
 
-std::unique_ptr<CGridPopupDlgItemUserDlg> NewFuliaoSupplierCell() {
-  auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_Supplier), 879, 1);
-  item->SetShowField(u"cSupplierName");
-  item->SetKeyField(u"cSupplierName");
-  item->m_bLoadRows = FALSE;
-  item->SetPopupCallback([](UINT_PTR target, LPARAM) {
-    auto* rows = reinterpret_cast<GridTableMap*>(target);
-    if (!rows) return 0;
-    CDBSupplierMgnList::GetShared()->ToTableRows(*rows, kFuliaoSupplierKind, 0);
-    return static_cast<int>(rows->size());
-  });
-  return item;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgFuliaoMgnChild, CTabDialog)
@@ -96,9 +83,9 @@ BEGIN_MESSAGE_MAP(CDlgFuliaoMgnChild, CTabDialog)
   ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgFuliaoMgnChild::OnSupplierPicked)
   ON_MESSAGE(UM_PICTURE_PANEL_CLICK, &CDlgFuliaoMgnChild::OnPreviewClicked)
   ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgFuliaoMgnChild::OnWaitBoxPoll)
-  ON_COMMAND(ID_FULIAOCHILD_PIC_ADD, &CDlgFuliaoMgnChild::OnAddPicture)
-  ON_COMMAND(ID_FULIAOCHILD_PIC_PASTE, &CDlgFuliaoMgnChild::OnPastePicture)
-  ON_COMMAND(ID_FULIAOCHILD_PIC_DELETE, &CDlgFuliaoMgnChild::OnDeletePicture)
+  ON_COMMAND(ID_PICTURE_PANEL_ADD, &CDlgFuliaoMgnChild::OnAddPicture)
+  ON_COMMAND(ID_PICTURE_PANEL_PASTE, &CDlgFuliaoMgnChild::OnPastePicture)
+  ON_COMMAND(ID_PICTURE_PANEL_DELETE, &CDlgFuliaoMgnChild::OnDeletePicture)
 END_MESSAGE_MAP()
 
 CDlgFuliaoMgnChild::CDlgFuliaoMgnChild(CWnd* pParent)
@@ -195,7 +182,7 @@ void CDlgFuliaoMgnChild::BuildInputGrid() {
     const CString key = field->FieldName;
     CBCGPGridRow* row = grid->CreateRow(grid->GetColumnCount());
     if (IsFuliaoKey(key, u"cSupplier"))
-      InitInputGridTextRow(row, field->ShowName, key, NewFuliaoSupplierCell().release(), FALSE, TRUE,
+      InitInputGridTextRow(row, field->ShowName, key, NewSupplierKindCell(kFuliaoSupplierKind).release(), FALSE, TRUE,
                            field->MustFill != 0);
     else
       InitInputGridRowFromField(row, field, 0);
@@ -355,7 +342,7 @@ BOOL CDlgFuliaoMgnChild::SaveAccessory(BOOL continueAdding) {
       m_accessory.cSupplierName = supplier->cSupplierName;
   }
   m_accessory.bAutoCode = m_bAutoCode ? 1 : 0;
-  const std::vector<CString> pictures = PanelPictures();
+  const std::vector<CString> pictures = PanelPictureFiles(m_picturePanel);
   if (!pictures.empty()) {
     CString name = GetFileNameFromPath(pictures.front());
     name.Replace(u"#", u"-");

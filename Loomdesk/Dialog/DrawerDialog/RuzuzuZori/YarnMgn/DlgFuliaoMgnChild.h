@@ -27,10 +27,6 @@ inline constexpr UINT IDC_FULIAOCHILD_AUTOCODE = 4689;
 inline constexpr UINT IDC_FULIAOCHILD_GRID_PLACE = 4531;
 inline constexpr UINT IDC_FULIAOCHILD_PICTURE_PLACE = 4053;
 inline constexpr UINT IDC_FULIAOCHILD_GRID = 4530;
-inline constexpr UINT IDR_FULIAOCHILD_PICTURE_MENU = 998;
-inline constexpr UINT ID_FULIAOCHILD_PIC_ADD = 33271;
-inline constexpr UINT ID_FULIAOCHILD_PIC_PASTE = 33165;
-inline constexpr UINT ID_FULIAOCHILD_PIC_DELETE = 33268;
 
 // Where each picture of the panel came from: a stored file's ID, or 0 for one added since the
 // pop-up opened. Kept beside the panel, position for position.
@@ -134,7 +130,6 @@ class CDlgFuliaoMgnChild : public CTabDialog, public CProgressDialog_Implement {
   void LoadPictures();
   // 1 every new picture handed over, else the failed transfer's result (0 or -1).
   int UploadPictures();
-  std::vector<CString> PanelPictures() const;
   void TakeIntoPanel(const std::function<void()>& intake);
 
   CDBFuliaoMgnData m_accessory;

@@ -10,15 +10,6 @@
 
 namespace {
 
-void RegisterFuliaoPictureMenu() {
-  using loom::ui::MenuCommand;
-  using loom::ui::MenuPopup;
-  loom::ui::RegisterMenuTemplate(
-      IDR_FULIAOCHILD_PICTURE_MENU,
-      {MenuPopup(u"图片", {MenuCommand(u"添加", ID_FULIAOCHILD_PIC_ADD), MenuCommand(u"粘贴", ID_FULIAOCHILD_PIC_PASTE),
-                           MenuCommand(u"删除", ID_FULIAOCHILD_PIC_DELETE)})});
-}
-
 CString KeyLastPart(const CString& key) {
   CString name = key;
   name.Replace(u"\\", u"/");
@@ -58,30 +49,8 @@ CString CDlgFuliaoMgnChild::ConvertedPictureFolder() {
 
 CString CDlgFuliaoMgnChild::PastedPictureFolder() { return GetModuleFolderPath(u"用户文件\\订单\\temp\\Paste\\"); }
 
-std::vector<CString> CDlgFuliaoMgnChild::PanelPictures() const {
-  CStringList files;
-  m_picturePanel.GetPictureFiles(0, files);
-  std::vector<CString> paths;
-  for (POSITION pos = files.GetHeadPosition(); pos;) paths.push_back(files.GetNext(pos));
-  return paths;
-}
-
 void CDlgFuliaoMgnChild::SetupPicturePanel() {
-  CRect place;
-  if (CWnd* holder = GetDlgItem(static_cast<int>(IDC_FULIAOCHILD_PICTURE_PLACE))) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->ShowWindow(SW_HIDE);
-  }
-  if (!m_picturePanel.Create(IDD_PIC_PANEL, this)) return;
-  m_picturePanel.AddGroup(0, CString());
-  m_picturePanel.SetAllGroupsOption(0);
-  m_picturePanel.SetThumbOption(0, TRUE);
-  m_picturePanel.SetThumbSize(5, 5);
-  m_picturePanel.SetMode(1, 2);
-  m_picturePanel.ShowWindow(SW_SHOW);
-  m_picturePanel.MoveWindow(place);
-  m_picturePanel.SetDefaultPicture(GetModuleFolderPath(u"运行库\\订单模块\\res\\addPic.png"), TRUE);
+  CreatePopUpPicturePanel(m_picturePanel, this, IDC_FULIAOCHILD_PICTURE_PLACE);
 }
 
 void CDlgFuliaoMgnChild::LoadPictures() {
@@ -111,37 +80,15 @@ void CDlgFuliaoMgnChild::LoadPictures() {
 }
 
 BOOL CDlgFuliaoMgnChild::PreparePictureMenu(CMenu& menu, CPoint point) {
-  if (!m_picturePanel.GetSafeHwnd()) return FALSE;
-  CRect panel;
-  m_picturePanel.GetWindowRect(&panel);
-  if (!panel.PtInRect(point)) return FALSE;
-  int group = -1;
-  int index = -1;
-  const BOOL overThumbs = m_picturePanel.GroupFromPoint(point, &group, &index);
-  if (!overThumbs && !m_picturePanel.IsPointInPreview(point)) return FALSE;
-  if (overThumbs)
-    m_nSelectedPicture = index > m_picturePanel.GetPictureCount(0) - 1 ? -1 : index;
-  else
-    m_nSelectedPicture = m_picturePanel.GetSelectedIndex(0);
-  ReadPictureClipboard(m_clipboard);
-  RegisterFuliaoPictureMenu();
-  if (!menu.LoadMenu(IDR_FULIAOCHILD_PICTURE_MENU)) return FALSE;
-  CMenu* popup = menu.GetSubMenu(0);
-  if (m_nSelectedPicture == -1) popup->EnableMenuItem(ID_FULIAOCHILD_PIC_DELETE, MF_GRAYED);
-  if (m_clipboard.kind == 2) popup->EnableMenuItem(ID_FULIAOCHILD_PIC_PASTE, MF_GRAYED);
-  return TRUE;
+  return PreparePanelPictureMenu(m_picturePanel, m_clipboard, menu, point, m_nSelectedPicture);
 }
 
 void CDlgFuliaoMgnChild::OnContextMenu(CWnd* pWnd, CPoint point) {
   CMenu bar;
-  if (PreparePictureMenu(bar, point)) {
-    CMenu popup;
-    popup.Attach(bar.GetSubMenu(0)->GetSafeHmenu());
-    bar.RemoveMenu(0, MF_BYPOSITION);
-    TrackBcgPopupMenu(this, &popup, point.x, point.y);
-    return;
-  }
-  CTabDialog::OnContextMenu(pWnd, point);
+  if (PreparePictureMenu(bar, point))
+    TrackPanelPictureMenu(this, bar, point);
+  else
+    CTabDialog::OnContextMenu(pWnd, point);
 }
 
 LRESULT CDlgFuliaoMgnChild::OnPreviewClicked(WPARAM, LPARAM) {
@@ -180,7 +127,7 @@ void CDlgFuliaoMgnChild::OnDeletePicture() {
 }
 
 int CDlgFuliaoMgnChild::UploadPictures() {
-  const std::vector<CString> paths = PanelPictures();
+  const std::vector<CString> paths = PanelPictureFiles(m_picturePanel);
   if (paths.empty()) return 1;
   m_storedFiles.RequestFuliaoFiles(m_accessory.ID, kPictureKind);
   for (const CString& path : paths) {
