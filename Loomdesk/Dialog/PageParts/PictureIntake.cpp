@@ -2,6 +2,7 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -200,4 +201,29 @@ void TrackPanelPictureMenu(CWnd* owner, CMenu& menu, CPoint point) {
   popup.Attach(menu.GetSubMenu(0)->GetSafeHmenu());
   menu.RemoveMenu(0, MF_BYPOSITION);
   TrackBcgPopupMenu(owner, &popup, point.x, point.y);
+}
+
+void LayOutPicturePopUp(CWnd& popUp, const PicturePopUpLayout& layout, int gridWidth) {
+  if (!layout.grid || !layout.grid->GetSafeHwnd()) return;
+  CRect client;
+  popUp.GetClientRect(&client);
+  constexpr int margin = 8;
+  constexpr int buttonHeight = 26;
+  constexpr UINT keep = SWP_NOZORDER | SWP_NOACTIVATE;
+  const int height = std::max(40, static_cast<int>(client.Height()) - buttonHeight - 3 * margin);
+  layout.grid->SetWindowPos(nullptr, margin, margin, gridWidth, height, keep);
+  if (layout.panel && layout.panel->GetSafeHwnd())
+    layout.panel->SetWindowPos(nullptr, 2 * margin + gridWidth, margin,
+                               std::max(40, static_cast<int>(client.Width()) - gridWidth - 3 * margin), height, keep);
+  const int top = client.Height() - margin - buttonHeight;
+  if (CWnd* box = popUp.GetDlgItem(static_cast<int>(layout.checkBox)))
+    box->SetWindowPos(nullptr, margin, top, layout.checkBoxWidth, buttonHeight, keep);
+  int right = client.Width() - margin;
+  for (UINT id : layout.buttonsFromRight)
+    if (CWnd* button = popUp.GetDlgItem(static_cast<int>(id))) {
+      const int width = id == layout.wideButton ? 110 : 80;
+      right -= width;
+      button->SetWindowPos(nullptr, right, top, width, buttonHeight, keep);
+      right -= margin;
+    }
 }

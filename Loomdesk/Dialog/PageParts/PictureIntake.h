@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <vector>
@@ -71,3 +72,15 @@ std::vector<CString> PanelPictureFiles(const CDlgPic& panel);
 BOOL PreparePanelPictureMenu(CDlgPic& panel, PictureClipboard& clipboard, CMenu& menu, CPoint point, int& selected);
 // Shows the menu's first sub-menu at the point for the owner.
 void TrackPanelPictureMenu(CWnd* owner, CMenu& menu, CPoint point);
+// An entry pop-up's layout: the grid at the left growing with the height (gridWidth from the
+// client width), the panel beside it growing both ways, the check box at the bottom left and the
+// buttons from the bottom right leftwards (the wide one 110, the others 80).
+struct PicturePopUpLayout {
+  CWnd* grid;
+  CDlgPic* panel;
+  UINT checkBox;
+  int checkBoxWidth;
+  std::initializer_list<UINT> buttonsFromRight;
+  UINT wideButton;
+};
+void LayOutPicturePopUp(CWnd& popUp, const PicturePopUpLayout& layout, int gridWidth);

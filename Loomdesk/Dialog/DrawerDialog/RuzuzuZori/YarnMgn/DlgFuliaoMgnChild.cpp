@@ -235,30 +235,16 @@ void CDlgFuliaoMgnChild::ExchangeRecordWithGrid(CDBFuliaoMgnData& accessory, BOO
 }
 
 void CDlgFuliaoMgnChild::LayoutControls() {
-  if (!m_inputGrid || !m_inputGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  constexpr int margin = 8;
-  constexpr int buttonHeight = 26;
-  constexpr UINT keep = SWP_NOZORDER | SWP_NOACTIVATE;
-  // The grid grows with the height, the pictures with both; the buttons keep to the bottom edge.
-  const int gridWidth = std::min(360, std::max(220, client.Width() * 2 / 5));
-  const int height = std::max(40, client.Height() - buttonHeight - 3 * margin);
-  m_inputGrid->SetWindowPos(nullptr, margin, margin, gridWidth, height, keep);
-  if (m_picturePanel.GetSafeHwnd())
-    m_picturePanel.SetWindowPos(nullptr, 2 * margin + gridWidth, margin,
-                                std::max(40, client.Width() - gridWidth - 3 * margin), height, keep);
-  const int top = client.Height() - margin - buttonHeight;
-  if (CWnd* box = GetDlgItem(static_cast<int>(IDC_FULIAOCHILD_AUTOCODE)))
-    box->SetWindowPos(nullptr, margin, top, 170, buttonHeight, keep);
-  int right = client.Width() - margin;
-  for (UINT id : {IDC_FULIAOCHILD_CANCEL, IDC_FULIAOCHILD_OK, IDC_FULIAOCHILD_CONTINUE, IDC_FULIAOCHILD_FIELDS})
-    if (CWnd* button = GetDlgItem(static_cast<int>(id))) {
-      const int width = id == IDC_FULIAOCHILD_FIELDS ? 110 : 80;
-      right -= width;
-      button->SetWindowPos(nullptr, right, top, width, buttonHeight, keep);
-      right -= margin;
-    }
+  LayOutPicturePopUp(*this,
+                     {m_inputGrid.get(),
+                      &m_picturePanel,
+                      IDC_FULIAOCHILD_AUTOCODE,
+                      170,
+                      {IDC_FULIAOCHILD_CANCEL, IDC_FULIAOCHILD_OK, IDC_FULIAOCHILD_CONTINUE, IDC_FULIAOCHILD_FIELDS},
+                      IDC_FULIAOCHILD_FIELDS},
+                     std::min(360, std::max(220, static_cast<int>(client.Width()) * 2 / 5)));
 }
 
 void CDlgFuliaoMgnChild::OnSize(UINT nType, int cx, int cy) {
@@ -279,12 +265,7 @@ LRESULT CDlgFuliaoMgnChild::OnGridItemChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CDlgFuliaoMgnChild::OnSupplierPicked(WPARAM wParam, LPARAM lParam) {
-  const auto* picked = reinterpret_cast<const GridPopupPickedRecord*>(lParam);
-  if (!picked || !m_inputGrid || static_cast<UINT>(wParam) != IDC_FULIAOCHILD_GRID) return 0;
-  auto* item = dynamic_cast<CGridPopupDlgItemUserDlg*>(picked->cell.pItem);
-  if (!item || !IsFuliaoKey(FuliaoKeyOfRow(item->GetParentRow()), u"cSupplier")) return 0;
-  const auto code = item->m_mapPickedRow.find(u"cSupplierCode");
-  m_strSupplierCode = code == item->m_mapPickedRow.end() ? CString() : code->second.m_strText;
+  if (m_inputGrid) PickedSupplierCode(wParam, lParam, IDC_FULIAOCHILD_GRID, u"cSupplier", m_strSupplierCode);
   return 0;
 }
 
