@@ -371,10 +371,6 @@ TEST_F(FuliaoMgnE2eTest, AnAutomaticAddUploadsEachPictureOnceAndTheNextSaveUploa
                   Type(popUp, u"cSupplier", u"义乌华达辅料");
                   EXPECT_EQ(popUp.GetSupplierCode(), CString(u"GY002"));
                   AddPictures(popUp, {first, second});
-                  CRect window;
-                  popUp.GetWindowRect(&window);
-                  popUp.SetWindowPos(nullptr, 0, 0, 900, 520, SWP_NOMOVE | SWP_NOZORDER);
-                  loom::testing::PumpEvents();
                   loom::ui::testing::SaveScreenshot(popUp, "accessory_edit");
                   return 0;
                 },
