@@ -47,6 +47,10 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/StyleLibraryRules.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/ColorInfoPictureTransfer.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgColorMgn.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoMgn.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoMgnChild.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoMgnChildPictures.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/SupplierKindCell.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgTabYarnMgn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnStockWarn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRecipientsAndReturnRecordSearch.cpp

@@ -18,7 +18,7 @@ namespace {
 enum class OwnerCode {
   None,    // the file has no owner record
   Number,  // the owner's number, looked up in its family
-  Id,      // the owner's ID in decimal (loomserve keeps no accessory records)
+  Id,      // the owner's ID in decimal
   Folder,  // the owner's number, the folder "…/<number>/图片文件/" of the key, looked up in its family
 };
 
@@ -35,7 +35,7 @@ constexpr FileKindOwner kFileKindOwners[] = {
     {56, kOwnerOrder, OwnerCode::Number, "order", "cWeaveOrder"},
     {59, kOwnerStyle, OwnerCode::Number, "style", "cStyleNo"},
     {60, kOwnerStyle, OwnerCode::Number, "style", "cStyleNo"},
-    {61, kOwnerFuliao, OwnerCode::Id},
+    {61, kOwnerFuliao, OwnerCode::Number, "accessory", "cFuliaoNo"},
     {62, kOwnerColor, OwnerCode::Folder, "color", "cColorName"},
     {63, kOwnerWelcome, OwnerCode::None},
     {98, kOwnerRepx, OwnerCode::None},

@@ -38,6 +38,7 @@ const std::vector<TableRoute>& Routes() {
       {15, {tablekey::XmlDefectiveAndRework}},
       {16, {tablekey::XmlDefectiveAndRework}},
       {17, {tablekey::XmlColorMgn}},
+      {29, {tablekey::XML_TABLE_FuliaoMgn}},
   };
   return routes;
 }
@@ -75,6 +76,7 @@ const std::vector<CaptionCheck>& CaptionChecks() {
       {tablekey::XmlInComeMgnSearch, {13, 14}, {u"cCode"}},
       {tablekey::XmlDefectiveAndRework, {15, 16}, {}},
       {tablekey::XmlColorMgn, {17}, {}},
+      {tablekey::XML_TABLE_FuliaoMgn, {29}, {}},
   };
   return checks;
 }

@@ -215,8 +215,10 @@ TEST_F(ObjectStorageTest, ACallbackStoredFileIsListedUnderItsOwner) {
   } cases[] = {
       {"colour picture", "DEMO01/纱线管理/C01/图片文件/", "62", "C01", "GET", "/order/file/get/color/file/list",
        "nColorId=1&nFileType=62", "color", 1},
-      {"accessory picture", "DEMO01/辅料库/1/图片文件/", "61", "1", "GET", "/order/file/get/fuliao/file/list",
-       "nFuliaoId=1&nFileType=61", "fuliao", 1},
+      {"accessory picture", "DEMO01/辅料库/FL00003/图片文件/", "61", "FL00003", "GET",
+       "/order/file/get/fuliao/file/list", "nFuliaoId=3&nFileType=61", "fuliao", 3},
+      {"accessory loomserve does not keep", "DEMO01/辅料库/FL99999/图片文件/", "61", "FL99999", "", "", "", "fuliao",
+       0},
       {"style picture", "DEMO01/款式库/KS-2024-001/图片文件/", "59", "KS-2024-001", "GET",
        "/order/file/get/style/file/list", style + "&nFileType=59", "style", styleId},
       {"style file", "DEMO01/款式库/KS-2024-001/其他文件/", "60", "KS-2024-001", "GET",

@@ -210,7 +210,7 @@ void CDlgWeaveOrderNew::OnPasteFiles() {
 void CDlgWeaveOrderNew::OnAddPictures() { ChoosePictureFiles(this, m_dlgPic, m_tempFolder.PictureFolder()); }
 
 void CDlgWeaveOrderNew::OnPastePicture() {
-  PastePictures(this, m_dlgPic, m_pictureClipboard, m_tempFolder.PasteFolder());
+  PastePictures(this, m_dlgPic, m_pictureClipboard, m_tempFolder.PasteFolder(), m_tempFolder.PictureFolder());
 }
 
 // ---- files -----------------------------------------------------------------------------------

@@ -12,3 +12,8 @@ BOOL DownloadColorInfoPicture(const CString& folder, const CString& key, const C
   CFileTransForHttp transfer;
   return transfer.DownloadFile(folder, {{key, md5}}, nullptr, {}) > 0;
 }
+
+int UploadAccessoryPictureFile(const CString& number, const CString& path) {
+  CFileTransForHttp transfer;
+  return transfer.UploadAccessoryPicture(number, FileFuliao_Picture, {{path, GetFileNameFromPath(path)}});
+}

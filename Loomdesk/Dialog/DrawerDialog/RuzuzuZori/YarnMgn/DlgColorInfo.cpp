@@ -18,6 +18,7 @@
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
+#include "SupplierKindCell.h"
 
 IMPLEMENT_DYNAMIC(CDlgColorInfo, CDialogExMid)
 
@@ -67,20 +68,6 @@ void RegisterColorInfoTemplate() {
                                    ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
                                    ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
                                    ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)}});
-}
-
-std::unique_ptr<CGridPopupDlgItemUserDlg> NewColorInfoSupplierCell() {
-  auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_Supplier), 879, 1);
-  item->SetShowField(u"cSupplierName");
-  item->SetKeyField(u"cSupplierName");
-  item->m_bLoadRows = FALSE;
-  item->SetPopupCallback([](UINT_PTR target, LPARAM) {
-    auto* rows = reinterpret_cast<GridTableMap*>(target);
-    if (!rows) return 0;
-    CDBSupplierMgnList::GetShared()->ToTableRows(*rows, kColorInfoSupplierKind, 0);
-    return static_cast<int>(rows->size());
-  });
-  return item;
 }
 
 }  // namespace
@@ -190,8 +177,8 @@ void CDlgColorInfo::BuildInputRows() {
     const CString key = field->FieldName;
     CBCGPGridRow* row = grid->CreateRow(grid->GetColumnCount());
     if (IsColorInfoKey(key, u"cYarnFactory")) {
-      InitInputGridTextRow(row, field->ShowName, key, NewColorInfoSupplierCell().release(), FALSE, TRUE,
-                           field->MustFill != 0);
+      InitInputGridTextRow(row, field->ShowName, key, NewSupplierKindCell(kColorInfoSupplierKind).release(), FALSE,
+                           TRUE, field->MustFill != 0);
       if (field->bShow == 0) MarkInputGridRowHidden(row);
     } else {
       InitInputGridRowFromField(row, field, 0);
@@ -217,30 +204,16 @@ void CDlgColorInfo::BuildInputRows() {
 }
 
 void CDlgColorInfo::SetupLayout() {
-  if (!m_inputGrid || !m_inputGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  constexpr int margin = 8;
-  constexpr int buttonHeight = 26;
-  constexpr UINT keep = SWP_NOZORDER | SWP_NOACTIVATE;
-  // The grid grows with the height, the pictures with both; the buttons keep to the bottom edge.
-  const int gridWidth = std::min(320, std::max(200, client.Width() / 2 - margin));
-  const int height = std::max(40, client.Height() - buttonHeight - 3 * margin);
-  m_inputGrid->SetWindowPos(nullptr, margin, margin, gridWidth, height, keep);
-  if (m_picturePanel.GetSafeHwnd())
-    m_picturePanel.SetWindowPos(nullptr, 2 * margin + gridWidth, margin,
-                                std::max(40, client.Width() - gridWidth - 3 * margin), height, keep);
-  const int top = client.Height() - margin - buttonHeight;
-  if (CWnd* box = GetDlgItem(static_cast<int>(IDC_COLORINFO_AUTOCODE)))
-    box->SetWindowPos(nullptr, margin, top, 150, buttonHeight, keep);
-  int right = client.Width() - margin;
-  for (UINT id : {IDC_COLORINFO_CANCEL, IDC_COLORINFO_OK, IDC_COLORINFO_CONTINUE, IDC_COLORINFO_FIELDS})
-    if (CWnd* button = GetDlgItem(static_cast<int>(id))) {
-      const int width = id == IDC_COLORINFO_FIELDS ? 110 : 80;
-      right -= width;
-      button->SetWindowPos(nullptr, right, top, width, buttonHeight, keep);
-      right -= margin;
-    }
+  LayOutPicturePopUp(*this,
+                     {m_inputGrid.get(),
+                      &m_picturePanel,
+                      IDC_COLORINFO_AUTOCODE,
+                      150,
+                      {IDC_COLORINFO_CANCEL, IDC_COLORINFO_OK, IDC_COLORINFO_CONTINUE, IDC_COLORINFO_FIELDS},
+                      IDC_COLORINFO_FIELDS},
+                     std::min(320, std::max(200, static_cast<int>(client.Width()) / 2 - 8)));
 }
 
 void CDlgColorInfo::OnSize(UINT nType, int cx, int cy) {
@@ -313,12 +286,7 @@ LRESULT CDlgColorInfo::OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CDlgColorInfo::OnPopupCellClosed(WPARAM wParam, LPARAM lParam) {
-  const auto* picked = reinterpret_cast<const GridPopupPickedRecord*>(lParam);
-  if (!picked || !m_inputGrid || static_cast<UINT>(wParam) != IDC_COLORINFO_GRID) return 0;
-  auto* item = dynamic_cast<CGridPopupDlgItemUserDlg*>(picked->cell.pItem);
-  if (!item || !IsColorInfoKey(ColorInfoKeyOfRow(item->GetParentRow()), u"cYarnFactory")) return 0;
-  const auto code = item->m_mapPickedRow.find(u"cSupplierCode");
-  m_strSupplierCode = code == item->m_mapPickedRow.end() ? CString() : code->second.m_strText;
+  if (m_inputGrid) PickedSupplierCode(wParam, lParam, IDC_COLORINFO_GRID, u"cYarnFactory", m_strSupplierCode);
   return 0;
 }
 

@@ -28,10 +28,10 @@ inline constexpr UINT IDC_COLORINFO_GRID_PLACE = 3505;
 inline constexpr UINT IDC_COLORINFO_PICTURE_PLACE = 4570;
 inline constexpr UINT IDC_COLORINFO_GRID = 4115;
 // The picture panel's menu and its commands.
-inline constexpr UINT IDR_COLORINFO_PICTURE_MENU = 998;
-inline constexpr UINT ID_COLORINFO_PIC_ADD = 33271;
-inline constexpr UINT ID_COLORINFO_PIC_PASTE = 33165;
-inline constexpr UINT ID_COLORINFO_PIC_DELETE = 33268;
+inline constexpr UINT IDR_COLORINFO_PICTURE_MENU = IDR_PICTURE_PANEL_MENU;
+inline constexpr UINT ID_COLORINFO_PIC_ADD = ID_PICTURE_PANEL_ADD;
+inline constexpr UINT ID_COLORINFO_PIC_PASTE = ID_PICTURE_PANEL_PASTE;
+inline constexpr UINT ID_COLORINFO_PIC_DELETE = ID_PICTURE_PANEL_DELETE;
 
 class CDlgColorInfo : public CDialogExMid, public CProgressDialog_Implement {
   DECLARE_DYNAMIC(CDlgColorInfo)

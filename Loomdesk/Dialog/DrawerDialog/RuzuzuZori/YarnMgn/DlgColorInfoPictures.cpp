@@ -14,15 +14,6 @@
 
 namespace {
 
-void RegisterColorInfoPictureMenu() {
-  using loom::ui::MenuCommand;
-  using loom::ui::MenuPopup;
-  loom::ui::RegisterMenuTemplate(
-      IDR_COLORINFO_PICTURE_MENU,
-      {MenuPopup(u"图片", {MenuCommand(u"添加", ID_COLORINFO_PIC_ADD), MenuCommand(u"粘贴", ID_COLORINFO_PIC_PASTE),
-                           MenuCommand(u"删除", ID_COLORINFO_PIC_DELETE)})});
-}
-
 // 32 lower-case hex digits; empty when the file cannot be read.
 CString ColorInfoFileMd5(const CString& path) {
   std::ifstream in(DiskPath(path), std::ios::binary);
@@ -56,65 +47,20 @@ CString CDlgColorInfo::MainPictureName(const CString& path, BOOL replaceHash) {
   return name;
 }
 
-std::vector<CString> CDlgColorInfo::PanelPictures() const {
-  CStringList files;
-  m_picturePanel.GetPictureFiles(0, files);
-  std::vector<CString> paths;
-  for (POSITION pos = files.GetHeadPosition(); pos;) paths.push_back(files.GetNext(pos));
-  return paths;
-}
+std::vector<CString> CDlgColorInfo::PanelPictures() const { return PanelPictureFiles(m_picturePanel); }
 
-void CDlgColorInfo::InitPicturePanel() {
-  CRect place;
-  if (CWnd* holder = GetDlgItem(static_cast<int>(IDC_COLORINFO_PICTURE_PLACE))) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->ShowWindow(SW_HIDE);
-  }
-  if (!m_picturePanel.Create(IDD_PIC_PANEL, this)) return;
-  m_picturePanel.MoveWindow(place);
-  m_picturePanel.AddGroup(0, CString());
-  m_picturePanel.SetAllGroupsOption(0);
-  m_picturePanel.SetThumbOption(0, TRUE);
-  m_picturePanel.SetThumbSize(5, 5);
-  m_picturePanel.SetMode(1, 2);
-  m_picturePanel.ShowWindow(SW_SHOW);
-  m_picturePanel.SetDefaultPicture(GetModuleFolderPath(u"运行库\\订单模块\\res\\addPic.png"), TRUE);
-}
+void CDlgColorInfo::InitPicturePanel() { CreatePopUpPicturePanel(m_picturePanel, this, IDC_COLORINFO_PICTURE_PLACE); }
 
 BOOL CDlgColorInfo::PreparePictureMenu(CMenu& menu, CPoint point) {
-  if (!m_picturePanel.GetSafeHwnd()) return FALSE;
-  CRect panel;
-  m_picturePanel.GetWindowRect(&panel);
-  if (!panel.PtInRect(point)) return FALSE;
-  int group = -1;
-  int index = -1;
-  const BOOL overThumbs = m_picturePanel.GroupFromPoint(point, &group, &index);
-  if (!overThumbs && !m_picturePanel.IsPointInPreview(point)) return FALSE;
-  if (overThumbs)
-    m_nSelectedPicture = index > m_picturePanel.GetPictureCount(0) - 1 ? -1 : index;
-  else
-    m_nSelectedPicture = m_picturePanel.GetSelectedIndex(0);
-  ReadPictureClipboard(m_clipboard);
-  RegisterColorInfoPictureMenu();
-  if (!menu.LoadMenu(IDR_COLORINFO_PICTURE_MENU)) return FALSE;
-  CMenu* popup = menu.GetSubMenu(0);
-  if (m_nSelectedPicture == -1) popup->EnableMenuItem(ID_COLORINFO_PIC_DELETE, MF_GRAYED);
-  if (m_clipboard.kind == 2) popup->EnableMenuItem(ID_COLORINFO_PIC_PASTE, MF_GRAYED);
-  return TRUE;
+  return PreparePanelPictureMenu(m_picturePanel, m_clipboard, menu, point, m_nSelectedPicture);
 }
 
 void CDlgColorInfo::OnContextMenu(CWnd* pWnd, CPoint point) {
   CMenu bar;
-  if (PreparePictureMenu(bar, point)) {
-    // The pop-up takes the first sub-menu over: the bar lets go of it.
-    CMenu popup;
-    popup.Attach(bar.GetSubMenu(0)->GetSafeHmenu());
-    bar.RemoveMenu(0, MF_BYPOSITION);
-    TrackBcgPopupMenu(this, &popup, point.x, point.y);
-    return;
-  }
-  CDialogExMid::OnContextMenu(pWnd, point);
+  if (PreparePictureMenu(bar, point))
+    TrackPanelPictureMenu(this, bar, point);
+  else
+    CDialogExMid::OnContextMenu(pWnd, point);
 }
 
 LRESULT CDlgColorInfo::OnPanelAddRequest(WPARAM, LPARAM) {
@@ -124,7 +70,9 @@ LRESULT CDlgColorInfo::OnPanelAddRequest(WPARAM, LPARAM) {
 
 void CDlgColorInfo::OnAddPicture() { ChoosePictureFiles(this, m_picturePanel, ConvertedPictureFolder()); }
 
-void CDlgColorInfo::OnPastePicture() { PastePictures(this, m_picturePanel, m_clipboard, PastedPictureFolder()); }
+void CDlgColorInfo::OnPastePicture() {
+  PastePictures(this, m_picturePanel, m_clipboard, PastedPictureFolder(), ConvertedPictureFolder());
+}
 
 void CDlgColorInfo::DeletePicture() {
   if (m_nSelectedPicture < 0) return;

@@ -336,7 +336,7 @@ TEST_F(OrderFilesE2eTest, ThePictureMenuGraysWhatCannotBeDoneAndPastesEachPictur
   page->OnPastePicture();
   const std::vector<CString> shown = PanelFiles(*page);
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[1], second) << "pasted picture files keep their own paths";
+  EXPECT_EQ(shown[1], page->TempFolder().PictureFolder() + u"b.PNG") << "pasted picture files are converted copies";
 
   // A bitmap on the clipboard becomes a ZYR- picture of the page's paste folder.
   QImage image(16, 8, QImage::Format_RGB32);

@@ -352,7 +352,7 @@ TEST_F(ColorInfoEditorE2eTest, PastingTakesPictureFilesOrABitmapAndIgnoresOtherF
       EXPECT_TRUE(Grayed(menu, ID_COLORINFO_PIC_PASTE));
       EXPECT_TRUE(Grayed(menu, ID_COLORINFO_PIC_DELETE));
     }
-    // Picture files among them: taken as they are.
+    // Picture files among them: taken.
     EXPECT_TRUE(::OpenClipboard(nullptr));
     ::EmptyClipboard();
     EXPECT_TRUE(ClipboardWriteFileDrop({note, picture}));
@@ -363,7 +363,8 @@ TEST_F(ColorInfoEditorE2eTest, PastingTakesPictureFilesOrABitmapAndIgnoresOtherF
       EXPECT_FALSE(Grayed(menu, ID_COLORINFO_PIC_PASTE));
     }
     editor.OnPastePicture();
-    EXPECT_EQ(PanelFiles(editor), std::vector<CString>{picture});
+    // Taken as chosen files are: a JPEG copy in the editor's folder.
+    EXPECT_EQ(PanelFiles(editor), std::vector<CString>{Editor::ConvertedPictureFolder() + u"clip.png"});
     // A bitmap alone: a ZYR- picture of the paste folder.
     EXPECT_TRUE(::OpenClipboard(nullptr));
     ::EmptyClipboard();

@@ -1,0 +1,300 @@
+#include "DlgFuliaoMgn.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include <glog/logging.h>
+
+#include "AppHelpers.h"
+#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
+#include "DlgFuliaoMgnChild.h"
+#include "FileDownloadRecord.h"
+#include "FileHelpers.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "GridFieldSetMgr.h"
+#include "GridMessages.h"
+#include "PageHost.h"
+#include "RegisteredMessages.h"
+#include "TableKeys.h"
+
+IMPLEMENT_DYNAMIC(CDlgFuliaoMgn, CTabDialog)
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr int kFuliaoRowHeight = 25;
+
+CString FuliaoRowText(const GridRowMap& row, const char16_t* field) {
+  const auto cell = row.find(field);
+  return cell == row.end() ? CString() : cell->second.m_strText;
+}
+
+CString FuliaoIdList(const CDBFileInfoList& files) {
+  CString ids;
+  for (int i = 0; i < files.GetCount(); ++i)
+    if (const CDBFileInfoData* file = files.At(i)) {
+      CString one;
+      one.Format(u"%lld,", file->ID);
+      ids += one;
+    }
+  ids.TrimRight(u',');
+  return ids;
+}
+
+}  // namespace
+
+const MainPictureLibrary& FuliaoMainPictureLibrary() {
+  static const MainPictureLibrary library{u"辅料库", u"辅料库/", u"/图片文件", u"cFuliaoNo"};
+  return library;
+}
+
+void FuliaoRowsMatching(const CDBFuliaoMgnList& accessories, const CString& text, GridTableMap& rows,
+                        MainPictureRowIndex& index) {
+  rows.clear();
+  accessories.ToTableRows(rows);
+  if (!text.IsEmpty()) {
+    CString wanted = text;
+    wanted.MakeLower();
+    GridTableMap kept;
+    for (auto& [key, row] : rows) {
+      CString number = FuliaoRowText(row, u"cFuliaoNo");
+      number.MakeLower();
+      if (number.Find(wanted) >= 0) kept.emplace(static_cast<std::int64_t>(kept.size()), std::move(row));
+    }
+    rows = std::move(kept);
+  }
+  index.Build(rows, FuliaoMainPictureLibrary().keyColumn);
+}
+
+BEGIN_MESSAGE_MAP(CDlgFuliaoMgn, CTabDialog)
+  ON_WM_SIZE()
+  ON_WM_DESTROY()
+  ON_BN_CLICKED(IDC_FULIAOMGN_QUERY, &CDlgFuliaoMgn::OnQuery)
+  ON_BN_CLICKED(IDC_FULIAOMGN_ADD, &CDlgFuliaoMgn::OnAddClicked)
+  ON_BN_CLICKED(IDC_FULIAOMGN_EDIT, &CDlgFuliaoMgn::OnEditClicked)
+  ON_BN_CLICKED(IDC_FULIAOMGN_DELETE, &CDlgFuliaoMgn::OnDeleteClicked)
+  ON_NOTIFY(NM_RETURN, IDC_FULIAOMGN_SEARCH, &CDlgFuliaoMgn::OnSearchReturn)
+  ON_MESSAGE(UM_GRID_DBLCLK, &CDlgFuliaoMgn::OnGridDblClick)
+  ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgFuliaoMgn::OnFileDownload)
+END_MESSAGE_MAP()
+
+CDlgFuliaoMgn::CDlgFuliaoMgn(CWnd* pParent) : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
+  ui::RegisterDialogTemplateOnce(
+      {IDD,
+       CString(u"辅料维护"),
+       800,
+       400,
+       ui::kChildDialogStyle,
+       0,
+       CString(u"MS Shell Dlg"),
+       9,
+       {ui::EditText(IDC_FULIAOMGN_SEARCH, 0, 0, 100, 14), ui::PushButton(u"查询", IDC_FULIAOMGN_QUERY, 0, 0, 50, 14),
+        ui::PushButton(u"添加", IDC_FULIAOMGN_ADD, 0, 0, 50, 14),
+        ui::PushButton(u"修改", IDC_FULIAOMGN_EDIT, 0, 0, 50, 14),
+        ui::PushButton(u"删除", IDC_FULIAOMGN_DELETE, 0, 0, 50, 14)}});
+}
+
+CDlgFuliaoMgn::~CDlgFuliaoMgn() {
+  m_pictureWorkers.Stop();
+  m_pictureWorkers.Wait();
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+}
+
+void CDlgFuliaoMgn::DoDataExchange(CDataExchange* pDX) {
+  CTabDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_FULIAOMGN_SEARCH, m_editSearch);
+}
+
+BOOL CDlgFuliaoMgn::OnInitDialog() {
+  CTabDialog::OnInitDialog();
+  m_editSearch.EnableSearchMode(TRUE, u"辅料编号查询");
+  m_editSearch.SetNotifyWnd(this);
+  InitGrid();
+  QueryRecords();
+  LayoutControls();
+  return TRUE;
+}
+
+void CDlgFuliaoMgn::InitGrid() {
+  if (!m_pGrid) m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(kFieldTable, tablekey::XML_TABLE_FuliaoMgn, nullptr);
+  tag_GridCtrl_TableAtrri style;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::XML_TABLE_FuliaoMgn, style);
+  style.isMultiRowSelect = 1;  // 删除 works on the checked rows
+  if (!m_pGrid->GetSafeHwnd()) m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetTableAttr(style, 2);
+  m_pGrid->SetTableConfigName(tablekey::XML_TABLE_FuliaoMgn);
+  m_pGrid->RefreshGrid(TRUE);
+  m_pGrid->ShowWindow(SW_SHOW);
+}
+
+void CDlgFuliaoMgn::LayoutControls() {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !m_editSearch.GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  const int y = client.top + 5;
+  const struct {
+    UINT id;
+    int x, width;
+  } row[] = {{IDC_FULIAOMGN_SEARCH, 5, 120},
+             {IDC_FULIAOMGN_QUERY, 130, 80},
+             {IDC_FULIAOMGN_ADD, 215, 80},
+             {IDC_FULIAOMGN_EDIT, 300, 80},
+             {IDC_FULIAOMGN_DELETE, 385, 80}};
+  for (const auto& control : row)
+    if (CWnd* window = GetDlgItem(static_cast<int>(control.id)))
+      window->SetWindowPos(nullptr, client.left + control.x, y, control.width, kFuliaoRowHeight,
+                           SWP_NOZORDER | SWP_SHOWWINDOW);
+  m_pGrid->SetWindowPos(nullptr, client.left + 5, client.top + 35, client.Width() - 5, client.Height() - 35,
+                        SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+// ---- the query ---------------------------------------------------------------------------------
+
+void CDlgFuliaoMgn::QueryRecords() {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
+  ShowLoadingDialog(1);
+  if (!m_accessories.RequestList()) m_accessories.DeleteAll();
+  CString text;
+  m_editSearch.GetWindowText(text);
+  text.Trim();
+  GridTableMap rows;
+  FuliaoRowsMatching(m_accessories, text, rows, m_rowIndex);
+  CString ids;
+  for (const auto& [key, row] : rows) ids += FuliaoRowText(row, u"ID") + u",";
+  ids.TrimRight(u',');
+  m_pGrid->SetTableData(std::move(rows));
+  m_pGrid->RefreshGrid(TRUE);
+  // The rows are shown; their pictures follow from a worker.
+  m_pictures.DeleteAll();
+  if (!ids.IsEmpty() && m_pictures.RequestFuliaosMainPic(ids)) StartPictures();
+  HideLoadingDialog();
+}
+
+void CDlgFuliaoMgn::StartPictures() {
+  std::vector<MainPictureFile> files;
+  for (int i = 0; i < m_pictures.GetCount(); ++i)
+    if (const CDBFileInfoData* file = m_pictures.At(i))
+      files.push_back({file->ID, file->cRelativePath, file->cFileMD5});
+  m_pictureWorkers.Start(std::move(files), GetSafeHwnd(), PageHost().m_strDataRoot);
+}
+
+LRESULT CDlgFuliaoMgn::OnFileDownload(WPARAM wParam, LPARAM lParam) {
+  // A closing page takes no report: the worker's send returns at once.
+  if (m_pictureWorkers.Stopping() || !m_pGrid) return 0;
+  const auto* record = reinterpret_cast<const FileDownloadRecord*>(lParam);
+  // A failed fetch sets nothing; the next query tries again.
+  if (!record || wParam != 1 || record->localPath.IsEmpty() || !FileExists(record->localPath)) return 0;
+  std::int64_t rowKey = 0;
+  if (!m_rowIndex.Find(MainPictureOwnerOfPath(record->localPath, FuliaoMainPictureLibrary()), &rowKey)) return 0;
+  m_pGrid->SetCellValue(record->localPath, static_cast<int>(rowKey), u"cMainPic");
+  return 0;
+}
+
+// ---- commands ----------------------------------------------------------------------------------
+
+void CDlgFuliaoMgn::RunPopUp(const CDBFuliaoMgnData* accessory) {
+  CDlgFuliaoMgnChild popUp(this);
+  if (accessory) popUp.SetFuliaoData(*accessory);
+  popUp.SetOwnerPage([this] { QueryRecords(); });
+  if (popUp.DoModal() == IDOK) QueryRecords();
+}
+
+void CDlgFuliaoMgn::OnAdd() { RunPopUp(nullptr); }
+
+void CDlgFuliaoMgn::OnEdit() {
+  if (!m_pGrid) return;
+  GridRowMap selected;
+  if (!m_pGrid->GetCurSelRowData(selected) || selected.empty()) {
+    ShowTipPopup(u"请选择数据!", 2, 2);
+    return;
+  }
+  CString idText;
+  m_pGrid->GetCurSelCellText(idText, u"ID");
+  const long long id = std::atoll(idText.ToUtf8().c_str());
+  const CDBFuliaoMgnData* found = nullptr;
+  for (POSITION pos = m_accessories.GetHeadPosition(); pos && !found;) {
+    const auto* accessory = dynamic_cast<const CDBFuliaoMgnData*>(m_accessories.GetNext(pos));
+    if (accessory && accessory->ID == id) found = accessory;
+  }
+  // A row the list does not hold would open as a new accessory.
+  if (!found) {
+    ShowTipPopup(u"数据异常！", 1, 2);
+    return;
+  }
+  CDBFuliaoMgnData copy;
+  copy.CopyFrom(found);
+  RunPopUp(&copy);
+}
+
+void CDlgFuliaoMgn::OnDelete() {
+  if (!m_pGrid) return;
+  GridTableMap rows;
+  m_pGrid->GetCheckedRowsData(rows);
+  if (rows.empty()) {
+    GridRowMap selected;
+    if (m_pGrid->GetCurSelRowData(selected) && !selected.empty()) rows[0] = std::move(selected);
+  }
+  if (rows.empty()) {
+    ShowTipPopup(u"请选择数据!", 2, 2);
+    return;
+  }
+  if (ShowPromptBox(u"是否删除选中的数据?", MB_YESNO) != IDYES) return;
+  CString refused;
+  for (const auto& [key, row] : rows) {
+    CDBFuliaoMgnData accessory;
+    accessory.FromTableRow(row);
+    // The pictures go only once the accessory is gone, so a refused delete keeps them.
+    CDBFileInfoList files;
+    const BOOL listed = accessory.ID > 0 && files.RequestFuliaoFiles(accessory.ID, kFileFuliaoPicture);
+    if (!accessory.RequestDelete()) {
+      refused += (refused.IsEmpty() ? CString() : CString(u"、")) + accessory.cFuliaoNo;
+      continue;
+    }
+    if (listed && files.GetCount() > 0) files.RequestDeleteFuliaoFiles(accessory.ID, FuliaoIdList(files));
+  }
+  if (refused.IsEmpty())
+    ShowTipPopup(u"删除成功！", 0, 2);
+  else
+    ShowTipPopup(u"以下辅料删除失败：" + refused, 1, 3);
+  QueryRecords();
+}
+
+// ---- messages ----------------------------------------------------------------------------------
+
+void CDlgFuliaoMgn::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  LayoutControls();
+}
+
+void CDlgFuliaoMgn::OnDestroy() {
+  m_pictureWorkers.Stop();
+  m_pictureWorkers.Wait();
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  CTabDialog::OnDestroy();
+}
+
+BOOL CDlgFuliaoMgn::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
+      pMsg->hwnd == m_editSearch.GetSafeHwnd())
+    QueryRecords();
+  return CTabDialog::PreTranslateMessage(pMsg);
+}
+
+void CDlgFuliaoMgn::OnQuery() { QueryRecords(); }
+void CDlgFuliaoMgn::OnAddClicked() { OnAdd(); }
+void CDlgFuliaoMgn::OnEditClicked() { OnEdit(); }
+void CDlgFuliaoMgn::OnDeleteClicked() { OnDelete(); }
+
+void CDlgFuliaoMgn::OnSearchReturn(NMHDR*, LRESULT* pResult) {
+  QueryRecords();
+  if (pResult) *pResult = 0;
+}
+
+LRESULT CDlgFuliaoMgn::OnGridDblClick(WPARAM, LPARAM lParam) {
+  const auto* cell = reinterpret_cast<const GridCellRecord*>(lParam);
+  if (cell && cell->nRow > -1 && m_pGrid) OnEdit();
+  return 0;
+}
