@@ -27,7 +27,6 @@
 #include "Menu.h"
 #include "NavigationEntry.h"
 #include "PageHost.h"
-#include "Path.h"
 #include "RegisteredMessages.h"
 #include "SceneFiles.h"
 #include "SceneStorage.h"
@@ -652,13 +651,9 @@ int CDlgWizardSet::DownloadSceneArchive(const CString& sceneName, const CString&
   CFileTransForHttp http;
   const CString key = SceneStorageKeyOf(scene->cOssPath, http.GetStorageBaseUrl());
   if (key.IsEmpty()) return 0;
-  // Fetched as it is stored (an archive of one table file stays an archive), then reported here.
-  const int downloaded = http.DownloadFile(folder, {{key, CString()}}, nullptr, {});
-  CString localPath = folder;
-  localPath.TrimRight(u"\\");
-  FileDownloadRecord record{scene->ID, downloaded, key, localPath + u"\\" + PathFileName(key), CString()};
-  SendMessage(UM_FILE_DOWNLOAD, static_cast<WPARAM>(downloaded), reinterpret_cast<LPARAM>(&record));
-  return downloaded == 1 ? 1 : 0;
+  // The transfer library stores the archive packed once more; the download unpacks that layer and
+  // reports the file here (UM_FILE_DOWNLOAD) before it returns.
+  return http.DownloadFile(folder, {{key, CString()}}, m_hWnd, {{key, static_cast<int>(scene->ID)}}) == 1 ? 1 : 0;
 }
 
 LRESULT CDlgWizardSet::OnFileDownloaded(WPARAM, LPARAM lParam) {

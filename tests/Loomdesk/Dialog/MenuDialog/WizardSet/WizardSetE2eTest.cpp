@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "BCGPGridRow.h"
+#include "Base64.h"
 #include "CodePage.h"
+#include "ConfigCipher.h"
 #include "DBNavigationInfo.h"
 #include "DBScenes.h"
 #include "DlgAddScene.h"
@@ -42,6 +44,7 @@
 #include "Variant.h"
 #include "WaitUntil.h"
 #include "WizardsDlg.h"
+#include "testing/HttpsClient.h"
 
 namespace {
 
@@ -736,6 +739,58 @@ TEST_F(WizardSetSceneE2eTest, ApplyingASceneDownloadsItsTableStylesAndCloses) {
     EXPECT_TRUE(CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::XML_MULTI_KUANHAO, loaded));
     EXPECT_EQ(loaded.DataRowHeight, rowHeight);
   }
+}
+
+// Through the transfer library's own worker: the imported archive goes to loomserve's object
+// storage, its end report closes the import, and applying the scene fetches the same object.
+TEST_F(WizardSetSceneE2eTest, TheUploadAndTheDownloadMeetInObjectStorage) {
+  ferrilink_test_set_recorder(nullptr);
+  ASSERT_EQ(FileTrans_easy_InitGlobalData(), 1);
+  HttpsClient http(Server());
+  const HttpReply access = http.Call("GET", "/basic/test/oss/access/key", "code=" + PageHost().g_factoryCode.ToUtf8());
+  ASSERT_TRUE(access.Ok()) << access.body;
+  const auto b64 = [](const char* text) { return CBase64::EncodeText(CString(text)).ToUtf8(); };
+  const auto write = [](const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  };
+  // The installation's transfer settings in object-storage mode, under the base folder.
+  write(Root() / "运行库" / "订单模块" / "ConfigSvr.ini",
+        "[SQLSVR]\nSVR=" + b64("127.0.0.1") + "\nHTTPMODE=TRUE\nDB=" + b64("F01DB") +
+            "\nUCODE=" + PageHost().g_factoryCode.ToUtf8() + "\n[Setting]\nCaFile=" + Server().CaCertPath() + "\n");
+  write(Root() / "运行库" / "订单模块" / "FileTransSecret.ini",
+        std::string("[Secret]\nAESKEY=") + kTestConfigKey + "\nAESIV=" + kTestConfigIv + "\n");
+  write(Root() / "用户文件" / "订单" / "URLConfig.ini",
+        "[Settings]\nENDPOINT=https://127.0.0.1:" + std::to_string(Server().Port()) +
+            "/ossapi/\nA_KEY_ID=" + EncryptConfigValue(access.Data()["id"].GetString()) +
+            "\nA_KEY_S=" + EncryptConfigValue(access.Data()["secret"].GetString()) +
+            "\nBUCKET=" + EncryptConfigValue("loomserve") + "\n");
+  DemoAccountSetting setting(PageHost().g_factoryCode);
+  const CString name = u"往返场景";
+  scenetest::Items items = {
+      {"config.xml", scenetest::ConfigXml("Velk_scene", "往返", kNavigation, kGrid)},
+      {"往返.rar", scenetest::ZipBytes(Root() / "inner.zip", {{"往返表.XML", "<a/>"}, {"往返表2.XML", "<b/>"}})}};
+  const fs::path package = Package("往返.rar", items);
+  const fs::path object =
+      fs::path(Server().DataDir()) / "objects" / GetSceneStoragePath(PageHost().g_factoryCode, name).ToUtf8();
+  ASSERT_TRUE(RunDialog([&](CDlgWizardSet& dialog) {
+    Import(dialog, package, {name});
+    EXPECT_TRUE(loom::testing::WaitUntil([] { return LastTip() == CString(u"导入场景成功！"); }));
+    EXPECT_TRUE(WaitBoxGone());
+    EXPECT_EQ(dialog.PendingTransfers(), 0);
+    EXPECT_TRUE(fs::exists(object));
+    auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kSceneComboId)));
+    const int index = combo->FindStringExact(-1, name);
+    EXPECT_GE(index, 0);
+    combo->SetCurSel(index);
+    dialog.SelectScene(index);
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    return IDCANCEL;
+  }));
+  FileTrans_easy_ClearGlobalData();
+  EXPECT_TRUE(fs::exists(DiskPath(GetUserTableConfigDir()) / "往返表.XML"));
+  EXPECT_TRUE(fs::exists(DiskPath(GetUserTableConfigDir()) / "往返表2.XML"));
 }
 
 TEST_F(WizardSetSceneE2eTest, AFailedSaveFromAddShowsAnErrorAndNoAddSceneDialog) {
