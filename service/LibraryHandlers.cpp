@@ -127,16 +127,6 @@ Reply SceneInsert(Context& c) {
   return AsRecordRoute(c, HandlerKind::Insert, c.params);
 }
 
-bool IsAdministratorSession(Context& c) {
-  const Family* users = c.service.Routes().FindFamily("user");
-  if (!users || !c.session) return false;
-  RecordStore store(c.db, *users, c.factory);
-  auto text = store.StoredDoc(c.session->userId);
-  rapidjson::Document self;
-  if (text) self.Parse(text->c_str(), text->size());
-  return text && self.IsObject() && IsAdministrator(self);
-}
-
 constexpr char kSimpleNavigationSetting[] = "简化导航";
 constexpr const char* kSceneGridMembers[] = {"ShowName", "bShow",     "bShowWeb", "nSortId",
                                              "TreeCate", "FieldType", "MustFill"};
@@ -186,7 +176,7 @@ Reply SettingListOrApplyScene(Context& c) {
   if (sceneId && *sceneId > 0) {
     RecordStore scenes = StoreOf(c, "scene");
     if (auto text = scenes.StoredDoc(*sceneId)) {
-      if (!IsAdministratorSession(c)) throw RequestError("没有应用场景的权限", kCodeForbidden);
+      if (!SessionIsAdministrator(c)) throw RequestError("没有应用场景的权限", kCodeForbidden);
       rapidjson::Document scene;
       scene.Parse(text->c_str(), text->size());
       if (!scene.IsObject()) throw RequestError("场景记录无效", kCodeRefused);

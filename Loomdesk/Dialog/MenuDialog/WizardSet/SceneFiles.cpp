@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ArchiveItemPath.h"
 #include "CodePage.h"
 #include "FileHelpers.h"
 #include "XmlHelpers.h"
@@ -19,27 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The item's stored name as a path below the folder; empty when any part of it leads elsewhere
-// (absolute, a drive, "..", control characters).
-fs::path SafeItemPath(std::u16string name) {
-  for (char16_t& c : name)
-    if (c == u'\\') c = u'/';
-  if (name.empty() || name.front() == u'/') return {};
-  fs::path relative;
-  std::size_t start = 0;
-  while (start < name.size()) {
-    std::size_t end = name.find(u'/', start);
-    if (end == std::u16string::npos) end = name.size();
-    const std::u16string part = name.substr(start, end - start);
-    if (!part.empty()) {
-      if (!IsSafePathComponent(CString(part))) return {};
-      relative /= Utf16ToUtf8(part);
-    }
-    start = end + 1;
-  }
-  return relative;
-}
 
 bool ExtractCurrentItem(unzFile archive, const fs::path& target) {
   std::error_code error;
@@ -97,9 +77,8 @@ int UnzipToFolder(const CString& archivePath, const CString& folder) {
       char stored[1024] = {};
       if (unzGetCurrentFileInfo64(archive, &info, stored, sizeof stored - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
         continue;
-      // Bit 11 marks a UTF-8 name; others are in the OEM code page.
-      const std::u16string name = (info.flag & 0x800) ? Utf8ToUtf16(stored) : CodePageToUtf16(stored, CP_OEMCP);
-      const fs::path relative = SafeItemPath(name);
+      const std::u16string name = ZipItemName(stored, info.flag);
+      const fs::path relative = SafeArchiveItemPath(name);
       if (relative.empty()) {
         LOG(WARNING) << "unzip: refused the item " << Utf16ToUtf8(name) << " of " << archivePath.ToUtf8();
         continue;
