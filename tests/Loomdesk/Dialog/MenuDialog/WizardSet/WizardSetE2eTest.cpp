@@ -553,6 +553,7 @@ TEST_F(WizardSetSceneE2eTest, AnImportMakesTheSceneUploadsItsArchiveAndEndsWithT
     dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kImportId, 0);
     // The archive is on its way: the wait box stays, 确定 would not close.
     EXPECT_NE(loom::waitbox::CurrentBox(), nullptr);
+    if (CBCGPProgressDlg* box = loom::waitbox::CurrentBox()) loom::ui::testing::SaveScreenshot(*box, "wizard_import");
     EXPECT_EQ(dialog.PendingTransfers(), 1);
     EXPECT_NE(LastTip(), CString(u"导入场景成功！"));
     EXPECT_EQ(g_uploads.size(), 1u);
