@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ArchiveItemPath.h"
 #include "CodePage.h"
 #include "FileHelpers.h"
 
@@ -26,28 +27,6 @@ void MoveReplacing(const std::filesystem::path& from, const std::filesystem::pat
   if (!error) return;
   if (std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error))
     std::filesystem::remove(from, error);
-}
-
-// The entry's stored name as a relative disk path below the folder, or empty when any part of it
-// would lead elsewhere (absolute, "..", a drive or control characters).
-std::filesystem::path SafeEntryPath(const std::u16string& name) {
-  std::u16string text = name;
-  for (char16_t& c : text)
-    if (c == u'\\') c = u'/';
-  if (text.empty() || text.front() == u'/') return {};
-  std::filesystem::path relative;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(u'/', start);
-    if (end == std::u16string::npos) end = text.size();
-    const std::u16string part = text.substr(start, end - start);
-    if (!part.empty()) {
-      if (!IsSafePathComponent(CString(part))) return {};
-      relative /= Utf16ToUtf8(part);
-    }
-    start = end + 1;
-  }
-  return relative;
 }
 
 bool ExtractCurrent(unzFile archive, const std::filesystem::path& target, const unz_file_info64& info) {
@@ -130,9 +109,8 @@ int MarvotransDownload(const CString& path, BOOL deleteArchive) {
       char stored[1024] = {};
       if (unzGetCurrentFileInfo64(archive, &info, stored, sizeof stored - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
         continue;
-      // Bit 11 marks a UTF-8 name; others are in the OEM code page.
-      const std::u16string name = (info.flag & 0x800) ? Utf8ToUtf16(stored) : CodePageToUtf16(stored, CP_OEMCP);
-      const std::filesystem::path relative = SafeEntryPath(name);
+      const std::u16string name = ZipItemName(stored, info.flag);
+      const std::filesystem::path relative = SafeArchiveItemPath(name);
       if (relative.empty()) continue;
       const bool isFolder = !name.empty() && (name.back() == u'/' || name.back() == u'\\');
       std::error_code error;

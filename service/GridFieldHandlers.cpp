@@ -107,7 +107,9 @@ std::vector<Setting> Settings(RecordStore& store, const std::string& tableName) 
   return settings;
 }
 
-bool IsManager(Context& c) {
+}  // namespace
+
+bool SessionIsAdministrator(Context& c) {
   const Family* users = c.service.Routes().FindFamily("user");
   if (!users || !c.session) return false;
   RecordStore store(c.db, *users, c.factory);
@@ -116,6 +118,8 @@ bool IsManager(Context& c) {
   if (text) self.Parse(text->c_str(), text->size());
   return text && self.IsObject() && IsAdministrator(self);
 }
+
+namespace {
 
 // The object without the members of the names (any case).
 rapidjson::Document Without(const rapidjson::Value& object, std::initializer_list<std::string_view> names) {
@@ -166,7 +170,7 @@ Reply GridFieldList(Context& c) {
 Reply GridFieldUpdate(Context& c) {
   const auto& body = NeedRecords(c);
   RecordStore store(c.db, GridFamily(c.service), c.factory);
-  const bool manager = IsManager(c);
+  const bool manager = SessionIsAdministrator(c);
   for (const auto& element : body.GetArray()) {
     const long long id = RecordIdOf(store.GetFamily(), element);
     // An unknown or another factory's id refuses the whole save (nothing is committed).
@@ -190,7 +194,7 @@ Reply GridFieldImport(Context& c) {
     levels.emplace(TextMemberOf(old.doc, "FieldName"), IntMemberOf(old.doc, "nLevel"));
     store.Delete(old.id);
   }
-  const bool manager = IsManager(c);
+  const bool manager = SessionIsAdministrator(c);
   for (const auto& element : body.GetArray()) {
     rapidjson::Document record = Without(element, {"ID", "TableName"});
     SetMember(record, "TableName", rapidjson::Value(table.c_str(), record.GetAllocator()));

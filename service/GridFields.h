@@ -9,6 +9,7 @@ namespace loomserve {
 
 class Service;
 class Connection;
+struct Context;
 
 // The defaults of one table (every table when tableName is empty) stored for the factory.
 void CopyGridFieldDefaults(Service& service, Connection& connection, const std::string& factory,
@@ -18,5 +19,8 @@ void CopyGridFieldDefaults(Service& service, Connection& connection, const std::
 // TableName and FieldName with the members to set, and `highIdTable`, a table stored last with
 // ids above 2^31).
 void SeedGridFields(Service& service, Connection& connection, const std::string& factory, const rapidjson::Value* seed);
+
+// Whether the session's user is an administrator (the managers of the grid field levels).
+bool SessionIsAdministrator(Context& c);
 
 }  // namespace loomserve

@@ -1,8 +1,10 @@
 // Roles and their menus, navigation scenes, the style library, income and expense entries and
 // the payees: the routes whose rules a generic route does not hold.
 #include "FileRecords.h"
+#include "GridFields.h"
 #include "HandlerSupport.h"
 #include "Rights.h"
+#include "Seed.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
@@ -103,6 +105,90 @@ Reply RoleMenusSave(Context& c) {
 
 // ---- scenes ---------------------------------------------------------------------------------
 
+// Scenes are written only by the demo factory (--demo-factory, else the seeded one); the route's
+// right has already asked for an administrator.
+void NeedDemoFactory(Context& c) {
+  const std::string& option = c.service.GetOptions().demoFactory;
+  if (!AsciiIEquals(c.factory, option.empty() ? SeededFactoryCode() : option))
+    throw RequestError("只有演示账户可以修改场景", kCodeRefused);
+}
+
+// The record kind's own handling of the request, as if the route were of that kind.
+Reply AsRecordRoute(Context& c, HandlerKind kind, std::map<std::string, std::string> params) {
+  Route route = c.route;
+  route.kind = kind;
+  Context inner(c.service, c.request, route, c.db, c.session, c.factory, std::move(params));
+  inner.generation = c.generation;
+  return HandleRecordRoute(inner);
+}
+
+Reply SceneInsert(Context& c) {
+  NeedDemoFactory(c);
+  return AsRecordRoute(c, HandlerKind::Insert, c.params);
+}
+
+constexpr char kSimpleNavigationSetting[] = "简化导航";
+constexpr const char* kSceneGridMembers[] = {"ShowName", "bShow",     "bShowWeb", "nSortId",
+                                             "TreeCate", "FieldType", "MustFill"};
+
+// The scene's grid field settings replace the factory's of those tables and fields (a field the
+// factory lacks is added), and 简化导航 takes the scene's bUseSimple.
+void ApplyScene(Context& c, long long sceneId, const rapidjson::Value& scene) {
+  RecordStore fields = StoreOf(c, "grid_field");
+  // A factory without settings starts from the defaults, as its first listing would.
+  if (fields.Count(RecordQuery()) == 0) CopyGridFieldDefaults(c.service, c.db, c.factory, "");
+  std::map<std::pair<std::string, std::string>, long long> byField;
+  for (const auto& row : Rows(fields, {}))
+    byField.emplace(std::make_pair(row.Text("TableName"), row.Text("FieldName")), row.id);
+  RecordStore sceneGrid = StoreOf(c, "scene_grid");
+  for (const auto& row : Rows(sceneGrid, {{"nSceneID", std::to_string(sceneId)}})) {
+    const auto key = std::make_pair(row.Text("TableName"), row.Text("FieldName"));
+    if (key.first.empty() || key.second.empty()) continue;
+    Change change;
+    for (const char* member : kSceneGridMembers) {
+      const auto found = row.doc.FindMember(member);
+      if (found == row.doc.MemberEnd()) continue;
+      if (found->value.IsString())
+        change.Set(member, std::string(found->value.GetString(), found->value.GetStringLength()));
+      else if (found->value.IsInt64())
+        change.Set(member, static_cast<long long>(found->value.GetInt64()));
+    }
+    const auto stored = byField.find(key);
+    if (stored == byField.end()) change.Set("TableName", key.first).Set("FieldName", key.second);
+    byField[key] = change.Store(fields, c.factory, stored == byField.end() ? 0 : stored->second);
+  }
+  const auto simple = scene.FindMember("bUseSimple");
+  const bool useSimple = simple != scene.MemberEnd() && ((simple->value.IsBool() && simple->value.GetBool()) ||
+                                                         (simple->value.IsInt64() && simple->value.GetInt64() != 0));
+  RecordStore settings = StoreOf(c, "global_setting");
+  const auto found = Rows(settings, {{"myName", kSimpleNavigationSetting}});
+  Change setting;
+  setting.Set("myValue", useSimple ? "1" : "0");
+  if (found.empty()) setting.Set("myName", kSimpleNavigationSetting).Set("myMemo", "");
+  setting.Store(settings, c.factory, found.empty() ? 0 : found.front().id);
+}
+
+// The factory's settings; an id naming one of its scenes applies that scene first (an
+// administrator only) and then lists every setting.
+Reply SettingListOrApplyScene(Context& c) {
+  const std::string* id = c.Param("id");
+  const std::optional<long long> sceneId = id ? ParseInteger(Trim(*id)) : std::nullopt;
+  if (sceneId && *sceneId > 0) {
+    RecordStore scenes = StoreOf(c, "scene");
+    if (auto text = scenes.StoredDoc(*sceneId)) {
+      if (!SessionIsAdministrator(c)) throw RequestError("没有应用场景的权限", kCodeForbidden);
+      rapidjson::Document scene;
+      scene.Parse(text->c_str(), text->size());
+      if (!scene.IsObject()) throw RequestError("场景记录无效", kCodeRefused);
+      ApplyScene(c, *sceneId, scene);
+      auto params = c.params;
+      params.erase("id");
+      return AsRecordRoute(c, HandlerKind::List, std::move(params));
+    }
+  }
+  return AsRecordRoute(c, HandlerKind::List, c.params);
+}
+
 Reply SceneCount(Context& c) {
   RecordStore scenes = StoreOf(c, "scene");
   return IdReply(static_cast<long long>(Rows(scenes, {{"cName", NeedParam(c, "cName")}}).size()));
@@ -119,6 +205,7 @@ void DeleteScene(Context& c, RecordStore& scenes, long long id) {
 }
 
 Reply SceneDelete(Context& c) {
+  NeedDemoFactory(c);
   const std::string name = NeedParam(c, "cName");
   RecordStore scenes = StoreOf(c, "scene");
   const auto found = Rows(scenes, {{"cName", name}});
@@ -129,6 +216,7 @@ Reply SceneDelete(Context& c) {
 
 // The id comes as a bare query item ("...&7").
 Reply SceneDeleteById(Context& c) {
+  NeedDemoFactory(c);
   std::optional<long long> id;
   for (const auto& [key, value] : c.params)
     if (value.empty() && !key.empty() &&
@@ -143,6 +231,7 @@ Reply SceneDeleteById(Context& c) {
 
 // Every element names an existing scene by nSceneID.
 Reply StoreSceneRows(Context& c, const char* family) {
+  NeedDemoFactory(c);
   const auto& body = NeedArray(c);
   RecordStore scenes = StoreOf(c, "scene");
   RecordStore rows = StoreOf(c, family);
@@ -585,6 +674,8 @@ void RegisterLibraryHandlers(CustomHandlers& handlers) {
   handlers["roleMenusSave"] = {RoleMenusSave, true};
   handlers["navigationMenuInsert"] = {NavigationMenuInsert, true};
   handlers["sceneCount"] = {SceneCount, false};
+  handlers["sceneInsert"] = {SceneInsert, true};
+  handlers["settingListOrApplyScene"] = {SettingListOrApplyScene, true};
   handlers["sceneNavigationMenuIds"] = {SceneNavigationMenuIds, false};
   handlers["sceneDeleteById"] = {SceneDeleteById, true};
   handlers["sceneDelete"] = {SceneDelete, true};

@@ -213,6 +213,9 @@ constexpr std::string_view kLoginWrites[] = {
     "/basic/grid/field/get/list",
     "/basic/grid/field/update",
     "/basic/grid/field/import/list",
+    // Every user reads the settings here; an id naming a scene applies it, which the handler
+    // allows an administrator only.
+    "/basic/global/config/get/list",
     // The template library offers the factory's own templates to every user; the public
     // library's templates are refused by the handlers.
     "/order/file/del/file/repx",

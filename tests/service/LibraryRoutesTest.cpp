@@ -22,6 +22,13 @@ class LibraryRoutesTest : public ::testing::Test {
     server_ = new LoomserveProcess;
     HttpsClient setup(*server_);
     ASSERT_TRUE(setup.Call("POST", "/basic/test/factory/create", "code=OTHER3&password=other-pw").Ok());
+    // The seeded menu, before a test replaces it.
+    HttpsClient demo(*server_);
+    demo.Login("admin", server_->AdminPassword(), "DEMO01");
+    HttpReply menu = demo.Call("GET", "/basic/navigation/menu/list/nav");
+    ASSERT_TRUE(menu.Ok()) << menu.body;
+    for (const auto& e : menu.Data().GetArray())
+      seededMenu_.emplace_back(e["menuClientType"].GetInt(), e["nFeatureID"].GetInt(), e["nOwnFeatureID"].GetInt());
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -38,6 +45,7 @@ class LibraryRoutesTest : public ::testing::Test {
   }
 
   static inline LoomserveProcess* server_ = nullptr;
+  static inline std::vector<std::tuple<int, int, int>> seededMenu_;  // client type, feature, owner
   HttpsClient demo_{*server_}, other_{*server_};
 };
 
@@ -317,6 +325,90 @@ TEST_F(LibraryRoutesTest, TheFactorysWelcomePictureIsKeptOnlyAsAPlainFileName) {
                   .Call("POST", "/basic/factory/update", "",
                         "{\"ID\":" + id + ",\"bCustomWelcomePic\":0,\"cCusWelcomePic\":\"\"}")
                   .Ok());
+}
+
+}  // namespace
+
+namespace {
+
+long long AddScene(HttpsClient& client, const std::string& name, bool simple) {
+  HttpReply added = client.Call("POST", "/basic/navigation/insert/scene", "",
+                                "{\"cName\":\"" + name + "\",\"bUseSimple\":" + (simple ? "true" : "false") + "}");
+  return added.Ok() && added.Data().IsObject() ? added.Data()["ID"].GetInt64() : 0;
+}
+
+// Only the demo factory's administrators write scenes: another factory's are refused, nothing kept.
+TEST_F(LibraryRoutesTest, OnlyTheDemoFactoryWritesScenes) {
+  const long long kept = AddScene(demo_, "演示场景", false);
+  ASSERT_GT(kept, 0);
+  const std::string id = std::to_string(kept);
+  struct Write {
+    const char* path;
+    std::string query, body;
+  } writes[] = {
+      {"/basic/navigation/insert/scene", "", R"({"cName":"他厂场景"})"},
+      {"/basic/navigation/delete/scene", "cName=" + UrlEscape("演示场景"), ""},
+      {"/basic/navigation/delete/scene/id", id, ""},
+      {"/basic/navigation/insert/scene/navigation", "", "[{\"nSceneID\":" + id + ",\"nFeatureID\":1}]"},
+      {"/basic/navigation/insert/scene/grid", "", "[{\"nSceneID\":" + id + ",\"TableName\":\"T\"}]"},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.path);
+    HttpReply reply = other_.Call("POST", w.path, w.query, w.body);
+    EXPECT_EQ(reply.Code(), "100409") << reply.body;
+  }
+  EXPECT_TRUE(other_.Call("GET", "/basic/navigation/menu/list/scene").Data().Empty());
+  bool found = false;
+  for (const auto& scene : demo_.Call("GET", "/basic/navigation/menu/list/scene").Data().GetArray())
+    found = found || scene["ID"].GetInt64() == kept;
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(demo_.Call("POST", "/basic/navigation/delete/scene", "cName=" + UrlEscape("演示场景")).Ok());
+}
+
+// The settings list with a scene's id applies it: its grid field settings replace the factory's
+// (a field the factory lacks is added) and 简化导航 takes its bUseSimple; an id naming no scene
+// lists as before.
+TEST_F(LibraryRoutesTest, ReadingTheSettingsWithASceneIdAppliesTheScene) {
+  HttpReply fields = demo_.Call("GET", "/basic/grid/field/get/list");
+  ASSERT_TRUE(fields.Ok() && fields.Data().Size() > 0) << fields.body;
+  const std::string table = fields.Data()[0]["TableName"].GetString();
+  const std::string field = fields.Data()[0]["FieldName"].GetString();
+  const long long sceneId = AddScene(demo_, "应用场景", true);
+  ASSERT_GT(sceneId, 0);
+  const std::string id = std::to_string(sceneId);
+  ASSERT_TRUE(demo_
+                  .Call("POST", "/basic/navigation/insert/scene/grid", "",
+                        "[{\"nSceneID\":" + id + ",\"TableName\":\"" + table + "\",\"FieldName\":\"" + field +
+                            "\",\"ShowName\":\"场景标题\",\"bShow\":0,\"nSortId\":7},{\"nSceneID\":" + id +
+                            ",\"TableName\":\"" + table + "\",\"FieldName\":\"SceneOnly\",\"ShowName\":\"新字段\"}]")
+                  .Ok());
+  HttpReply none = demo_.Call("GET", "/basic/global/config/get/list", "cUCode=DEMO01&id=999999");
+  ASSERT_TRUE(none.Ok()) << none.body;
+  EXPECT_TRUE(none.Data().Empty());
+
+  HttpReply applied = demo_.Call("GET", "/basic/global/config/get/list", "cUCode=DEMO01&id=" + id);
+  ASSERT_TRUE(applied.Ok()) << applied.body;
+  std::string simple;
+  for (const auto& s : applied.Data().GetArray())
+    if (std::string(s["myName"].GetString()) == "简化导航") simple = s["myValue"].GetString();
+  EXPECT_EQ(simple, "1");
+  std::map<std::string, std::tuple<std::string, int, int>> byField;
+  for (const auto& f : demo_.Call("GET", "/basic/grid/field/get/list", "TableName=" + table).Data().GetArray())
+    byField[f["FieldName"].GetString()] = {f["ShowName"].GetString(), f["bShow"].GetInt(), f["nSortId"].GetInt()};
+  EXPECT_EQ(byField[field], std::make_tuple(std::string("场景标题"), 0, 7));
+  EXPECT_EQ(std::get<0>(byField["SceneOnly"]), "新字段");
+}
+
+// The home page's items (client type 1) come under the groups 20000-20005 of the mobile menu tree.
+TEST_F(LibraryRoutesTest, TheSeedHasTheHomeMenusItems) {
+  std::map<int, int> itemsByGroup;
+  for (const auto& [type, feature, owner] : seededMenu_) {
+    if (owner >= 20000 && owner <= 20005) {
+      EXPECT_EQ(type, 1) << feature;
+      ++itemsByGroup[owner];
+    }
+  }
+  for (int group = 20000; group <= 20005; ++group) EXPECT_GT(itemsByGroup[group], 0) << group;
 }
 
 }  // namespace

@@ -697,6 +697,23 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
   }
 }
 
+// Reading the settings with a scene's id applies the scene: only an administrator may.
+TEST_F(RightsTest, OnlyAnAdministratorAppliesASceneThroughTheSettingsList) {
+  HttpReply added = users_[kAdmin].Call("POST", "/basic/navigation/insert/scene", "",
+                                        R"({"cName":"权限应用场景","bUseSimple":false})");
+  ASSERT_TRUE(added.Ok()) << added.body;
+  const std::string id = std::to_string(added.Data()["ID"].GetInt64());
+  for (int r : {kClerk, kStaff, kRecorder, kAuditor}) {
+    SCOPED_TRACE(kRoleNames[r]);
+    HttpReply reply = users_[r].Call("GET", "/basic/global/config/get/list", "cUCode=DEMO01&id=" + id);
+    EXPECT_EQ(reply.Code(), "100403") << reply.body;
+    // Without a scene's id the list stays open to them.
+    EXPECT_TRUE(users_[r].Call("GET", "/basic/global/config/get/list", "Name=").Ok());
+  }
+  EXPECT_TRUE(users_[kAdmin].Call("GET", "/basic/global/config/get/list", "cUCode=DEMO01&id=" + id).Ok());
+  EXPECT_TRUE(users_[kAdmin].Call("POST", "/basic/navigation/delete/scene/id", id).Ok());
+}
+
 TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
   struct Read {
     const char* method;

@@ -117,7 +117,7 @@ TEST_F(DrawerTest, SimplifiedAndLiteDrawersHaveOneGroup) {
     int simplified;
     bool lite;
     size_t items;
-  } cases[] = {{"simplified", 1, false, 88}, {"lite mode", 0, true, 4}};
+  } cases[] = {{"simplified", 1, false, 60}, {"lite mode", 0, true, 4}};  // the home page's items are not listed
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GetNavigationContext().simplifiedNavigation = [&c] { return c.simplified; };

@@ -10,17 +10,28 @@
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "CommonDialogs.h"
 #include "DBGlobalSet.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
 #include "DlgAddScene.h"
 #include "DlgModifyFeature.h"
+#include "FerrilinkApi.h"
+#include "FileDownloadRecord.h"
 #include "FileHelpers.h"
+#include "FileKinds.h"
+#include "FileTransEasyClient.h"
+#include "FileTransForHttp.h"
 #include "FrameInterfaces.h"
 #include "IniFile.h"
 #include "Menu.h"
 #include "NavigationEntry.h"
 #include "PageHost.h"
+#include "RegisteredMessages.h"
+#include "SceneFiles.h"
+#include "SceneStorage.h"
+#include "SmallDialogs.h"
+#include "TableAttrXml.h"
 #include "Variant.h"
 #include "WizardsDlg.h"
 
@@ -36,7 +47,13 @@ BEGIN_MESSAGE_MAP(CDlgWizardSet, CDialogExMid)
   ON_CBN_SELCHANGE(CDlgWizardSet::kSceneComboId, &CDlgWizardSet::OnSceneChanged)
   ON_BN_CLICKED(CDlgWizardSet::kAddSceneId, &CDlgWizardSet::OnAddScene)
   ON_BN_CLICKED(CDlgWizardSet::kDeleteSceneId, &CDlgWizardSet::OnDeleteScene)
+  ON_BN_CLICKED(CDlgWizardSet::kImportId, &CDlgWizardSet::OnImport)
+  ON_MESSAGE(CDlgWizardSet::kTransferFileReport, &CDlgWizardSet::OnTransferReport)
+  ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgWizardSet::OnFileDownloaded)
+  ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgWizardSet::OnWaitBoxPoll)
 END_MESSAGE_MAP()
+
+static_assert(CDlgWizardSet::kTransferFileReport == FERRILINK_UM_UPLOAD);
 
 namespace {
 namespace ui = loom::ui;
@@ -443,8 +460,11 @@ BOOL CDlgWizardSet::SaveNavigation(BOOL bTip, BOOL bApply) {
   if (!entries.RequestAdd()) return FALSE;
   GetAppNavigationList().RequestList();
   if (bTip) ShowColoredTip(u"保存成功！", kTipBlue, 2);
-  // Applying a scene's table styles is not built yet: the selected scene is left as it is.
-  if (bApply && m_comboScene.GetCurSel() >= 0) LOG(INFO) << "wizard set: applying a scene is not available yet";
+  if (const int selected = m_comboScene.GetCurSel(); bApply && selected >= 0) {
+    CString name;
+    m_comboScene.GetLBText(selected, name);
+    ApplyScene(static_cast<long long>(m_comboScene.GetItemData(selected)), name);
+  }
   if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) main->PostMessage(UM_REFRESH_NAVIGATION);
   return TRUE;
 }
@@ -456,4 +476,196 @@ void CDlgWizardSet::OnOK() {
   if ((visible != 0 ? 1 : 0) != show)
     if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) main->PostMessage(WM_COMMAND, kPaneCommand, 0);
   if (SaveNavigation(TRUE, TRUE) && m_nPendingTransfers <= 0) CDialogExMid::OnOK();
+}
+
+// ---- scene packages -----------------------------------------------------------------------
+
+namespace {
+constexpr char16_t kSceneFilter[] = u"场景导出文件(*.rar)|*.rar|所有文件 (*.*)|*.*||";
+}  // namespace
+
+CString CDlgWizardSet::ImportFolder() { return PageHost().m_strDataRoot + u"\\用户文件\\订单\\temp\\import\\unzip\\"; }
+
+CString CDlgWizardSet::DownloadFolder() {
+  return PageHost().m_strDataRoot + u"\\用户文件\\订单\\temp\\TableXml\\Down\\";
+}
+
+void CDlgWizardSet::OnImportScene() {
+  CFileDialog fileDialog(TRUE, u".rar", nullptr, OFN_HIDEREADONLY, kSceneFilter, this);
+  fileDialog.m_ofn.lpstrTitle = u"选择导入文件";
+  if (fileDialog.DoModal() != IDOK) return;
+  const CString package = fileDialog.GetPathName();
+  LOG(INFO) << "导入场景 " << package.ToUtf8();
+  CString name = SceneNameOfPackage(package);
+  for (;;) {
+    CDlgPopValue prompt(this);
+    prompt.SetTexts(u"添加场景", name, u"输入场景名称", 0, 0);
+    if (prompt.DoModal() != IDOK) return;
+    name = prompt.GetValue();
+    name.Trim();
+    int count = 0;
+    if (!CDBScenesData::RequestCountByName(name, count)) {
+      LOG(INFO) << "检测场景出错！";
+      return;
+    }
+    if (count == 0) break;
+    ShowColoredTip(u"该场景已存在！", kTipRed, 2);
+  }
+
+  const CString folder = ImportFolder();
+  if (!ResetFolder(folder)) LOG(WARNING) << "cannot make " << folder.ToUtf8();
+  UnzipToFolder(package, folder);
+  const CString config = folder + u"config.xml";
+  if (!FileExists(config)) {
+    ShowColoredTip(u"读取场景文件出错！", kTipRed, 2);
+    LOG(INFO) << config.ToUtf8() << " 文件不存在";
+    return;
+  }
+  ScenePackage read;
+  ReadScenePackage(config, read);
+  if (!read.parsed) {
+    LOG(WARNING) << "cannot parse " << config.ToUtf8();
+    return;
+  }
+  if (!read.IsScene()) {
+    ShowColoredTip(u"该文件不是场景文件", kTipRed, 2);
+    return;
+  }
+  if (read.name.IsEmpty() &&
+      ShowMessageBoxFor(this, u"该场景文件无对应的表格样式，继续导入？", u"警告", MB_YESNO | MB_ICONWARNING) != IDYES)
+    return;
+
+  m_bRecordsSaved = 0;
+  m_bUploadFinished = 0;
+  m_bUploadFailed = FALSE;
+  // A package without an archive stores none, so its scene names no object.
+  const CString key = read.name.IsEmpty() ? CString() : GetSceneStoragePath(PageHost().g_factoryCode, name);
+  CDBScenesData scene;
+  scene.cName = name;
+  scene.cOssPath = key.IsEmpty() ? CString() : CFileTransForHttp().GetStorageBaseUrl() + key;
+  scene.bUseSimple = read.bUseSimple;
+  if (!scene.RequestAdd()) {
+    LOG(ERROR) << "添加场景出错！";
+    return;
+  }
+  m_bImporting = TRUE;
+  m_strImportName = name;
+  ShowWaitBox(u"导入场景中...", m_hWnd, this);
+
+  if (!read.name.IsEmpty()) {
+    // The archive's name comes from the package: it must stay one file of the unpack folder.
+    const CString archive = read.name + u".rar";
+    const bool present = IsSafePathComponent(archive) && FileExists(folder + archive);
+    if (!present || UploadSceneArchive(folder + archive, key) == 0) {
+      ShowColoredTip(u"上传表格样式出错！", kTipRed, 2);
+      LOG(ERROR) << "上传表格样式出错！";
+      const BOOL deleted = CDBScenesData::RequestDeleteByName(name);
+      LOG(INFO) << "上传文件失败后删除场景结果：" << (deleted ? 1 : 0);
+      m_bImporting = FALSE;
+      CloseWaitBox();
+      return;
+    }
+  } else {
+    m_bUploadFinished = 1;  // nothing to upload
+  }
+
+  // The records name the new scene; a refused post takes the scene away again.
+  read.navigation.SetSceneId(scene.ID);
+  read.grid.SetSceneId(scene.ID);
+  if ((!read.navigation.IsEmpty() && !read.navigation.RequestAdd()) ||
+      (!read.grid.IsEmpty() && !read.grid.RequestAdd())) {
+    const BOOL deleted = CDBScenesData::RequestDeleteByName(name);
+    LOG(ERROR) << "导入场景的导航或表格设置未保存，删除场景结果：" << (deleted ? 1 : 0);
+    ShowColoredTip(u"保存场景的导航或表格设置出错，场景未导入", kTipRed, 2);
+    m_bImporting = FALSE;
+    CloseWaitBox();
+    return;
+  }
+  m_bRecordsSaved = 1;
+  FinishImport();
+}
+
+int CDlgWizardSet::UploadSceneArchive(const CString& localPath, const CString& storagePath) {
+  CFileTransEasyClient client(PageHost().m_strDataRoot, m_hWnd, -1);
+  client.SetTarget(u"123", File_Resource, 0);
+  client.m_uploadPairs[storagePath] = localPath;
+  if (client.m_uploadPairs.empty()) return 1;
+  const int started = client.Perform(0);
+  if (started != 1) {
+    LOG(WARNING) << "scene archive upload not started: " << started;
+    return 0;
+  }
+  ++m_nPendingTransfers;
+  return 1;
+}
+
+LRESULT CDlgWizardSet::OnTransferReport(WPARAM, LPARAM lParam) {
+  const int* values = reinterpret_cast<const int*>(lParam);
+  if (!values || values[1] == 0) return 0;
+  --m_nPendingTransfers;
+  if (!m_bImporting) return 0;
+  m_bUploadFinished = 1;
+  m_bUploadFailed = values[1] != 1;
+  FinishImport();
+  return 0;
+}
+
+void CDlgWizardSet::CloseWaitBox() {
+  CancelWaitBox();
+  SendMessage(UM_WAIT_BOX_POLL);
+}
+
+void CDlgWizardSet::FinishImport() {
+  if (!m_bRecordsSaved || !m_bUploadFinished || !m_bImporting) return;
+  m_bImporting = FALSE;
+  CloseWaitBox();
+  if (m_bUploadFailed) {
+    // The scene would name an archive the storage never got.
+    const BOOL deleted = CDBScenesData::RequestDeleteByName(m_strImportName);
+    LOG(ERROR) << "上传表格样式出错！ 删除场景结果：" << (deleted ? 1 : 0);
+    ShowColoredTip(u"上传表格样式出错！", kTipRed, 2);
+  } else {
+    ShowColoredTip(u"导入场景成功！", kTipBlue, 2);
+  }
+  m_scenes.RequestList();
+  FillSceneCombo();
+}
+
+void CDlgWizardSet::ApplyScene(long long sceneId, const CString& sceneName) {
+  if (!CDBGlobalSetData::RequestById(sceneId))
+    ShowColoredTip(u"应用场景的显示配置失败！", kTipRed, 2);
+  else
+    PageHost().ReloadGridFieldSet();
+  DownloadSceneArchive(sceneName, DownloadFolder());
+}
+
+int CDlgWizardSet::DownloadSceneArchive(const CString& sceneName, const CString& folder) {
+  CDBScenesList fresh;
+  if (!fresh.RequestList()) return 0;
+  const CDBScenesData* scene = nullptr;
+  for (int i = 0; i < fresh.GetCount() && !scene; ++i)
+    if (const auto* candidate = dynamic_cast<const CDBScenesData*>(fresh.GetAtIndex(i));
+        candidate && candidate->cName == sceneName)
+      scene = candidate;
+  if (!scene) return 0;
+  CFileTransForHttp http;
+  const CString key = SceneStorageKeyOf(scene->cOssPath, http.GetStorageBaseUrl());
+  if (key.IsEmpty()) return 0;
+  // The transfer library stores the archive packed once more; the download unpacks that layer and
+  // reports the file here (UM_FILE_DOWNLOAD) before it returns.
+  return http.DownloadFile(folder, {{key, CString()}}, m_hWnd, {{key, static_cast<int>(scene->ID)}}) == 1 ? 1 : 0;
+}
+
+LRESULT CDlgWizardSet::OnFileDownloaded(WPARAM, LPARAM lParam) {
+  const auto* record = reinterpret_cast<const FileDownloadRecord*>(lParam);
+  if (!record) return 0;
+  --m_nPendingTransfers;
+  if (record->result == 1 && !record->localPath.IsEmpty()) {
+    LOG(INFO) << "down load file success";
+    CreateDirectoryTree(GetUserTableConfigDir());
+    if (UnzipToFolder(record->localPath, GetUserTableConfigDir()) != 1)
+      LOG(WARNING) << "the scene archive " << record->localPath.ToUtf8() << " is no zip archive";
+  }
+  if (m_nPendingTransfers <= 0) EndDialog(IDOK);
+  return 0;
 }

@@ -10,8 +10,9 @@
 #include "DBNavigationInfo.h"
 #include "DBScenes.h"
 #include "DialogExMid.h"
+#include "ProgressDialogImplement.h"
 
-class CDlgWizardSet : public CDialogExMid {
+class CDlgWizardSet : public CDialogExMid, public CProgressDialog_Implement {
   DECLARE_DYNAMIC(CDlgWizardSet)
 
  public:
@@ -31,6 +32,10 @@ class CDlgWizardSet : public CDialogExMid {
   static constexpr UINT kDeleteSceneId = 1420;
   static constexpr UINT kImportId = 1116;
   static constexpr UINT kExportId = 2110;
+  // UM_TRANSFER_FILE_REPORT: the transfer library's report of one file to its window (wParam the
+  // file's text, lParam four ints, the second non-zero once the file's transfer ended, 1 when it
+  // succeeded).
+  static constexpr UINT kTransferFileReport = 5121;
 
   explicit CDlgWizardSet(CWnd* pParent = nullptr);
 
@@ -45,12 +50,27 @@ class CDlgWizardSet : public CDialogExMid {
   void UpdateMoveButtons();
   // The combo's selection became the scene at that position (-1: none).
   void SelectScene(int nComboIndex);
+  // 导入: a scene package made into a scene on the service, its table-style archive uploaded.
+  void OnImportScene();
+  // Starts the upload of the file to the object key; 0 when it was not started, else 1.
+  int UploadSceneArchive(const CString& localPath, const CString& storagePath);
+  // Once the records are posted and the upload has ended: the wait box closed, the result shown
+  // and the scenes reloaded.
+  void FinishImport();
+  // The service applies the scene; its table-style archive is downloaded and unpacked.
+  void ApplyScene(long long sceneId, const CString& sceneName);
+  // The archive of the scene of that name into the folder; 1 when it was downloaded, else 0.
+  int DownloadSceneArchive(const CString& sceneName, const CString& folder);
+  // The scene archive folders under the base folder of the user's files.
+  static CString ImportFolder();
+  static CString DownloadFolder();
   // Whether the factory is the demo account of the configuration file (any letter case).
   static bool IsDemoAccount(const CString& demoAccount, const CString& factoryCode);
 
   // The configuration file holding [Setting] DemoAccount; the program folder's ConfigSvr.ini.
   CString m_strConfigFile;
 
+  int PendingTransfers() const { return m_nPendingTransfers; }
   CBCGPGridCtrlEx& PcGrid() { return m_gridPc; }
   CBCGPGridCtrlEx& WebGrid() { return m_gridWeb; }
   CBCGPTabWnd& Tabs() { return m_tabs; }
@@ -70,6 +90,10 @@ class CDlgWizardSet : public CDialogExMid {
   afx_msg void OnSceneChanged() { SelectScene(m_comboScene.GetCurSel()); }
   afx_msg void OnAddScene();
   afx_msg void OnDeleteScene();
+  afx_msg void OnImport() { OnImportScene(); }
+  afx_msg LRESULT OnTransferReport(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnFileDownloaded(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnWaitBoxPoll(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }
 
  private:
   void CreateGrid(CBCGPGridCtrlEx& grid, UINT id);
@@ -89,6 +113,14 @@ class CDlgWizardSet : public CDialogExMid {
   CBCGPButton m_checkSimple;
   BOOL m_bMoving = FALSE;
   int m_nPendingTransfers = 0;
+  // The import running: its scene, the records-saved and upload-finished marks, and whether the
+  // upload failed.
+  BOOL m_bImporting = FALSE;
+  CString m_strImportName;
+  int m_bRecordsSaved = 0;
+  int m_bUploadFinished = 0;
+  BOOL m_bUploadFailed = FALSE;
+  void CloseWaitBox();
 };
 
 // The group row of a row (itself for a group row), or null.
