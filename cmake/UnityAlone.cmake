@@ -47,6 +47,8 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/StyleLibraryRules.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/ColorInfoPictureTransfer.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgColorMgn.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoKuCun.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoRkOrCkRecordSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgTabYarnMgn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnStockWarn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRecipientsAndReturnRecordSearch.cpp

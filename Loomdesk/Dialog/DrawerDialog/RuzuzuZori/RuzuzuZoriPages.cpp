@@ -3,6 +3,7 @@
 #include "DlgColorMgn.h"
 #include "DlgDefectiveAndRework.h"
 #include "DlgFZDProductDetails.h"
+#include "DlgFuliaoRkOrCkRecordSearch.h"
 #include "DlgSendAndReceiveMgn.h"
 #include "DlgTabYarnMgn.h"
 #include "DlgViewPicture.h"
@@ -21,5 +22,6 @@ void RegisterRuzuzuZoriPages() {
   LOOM_REGISTER_PAGE(CDlgDefectiveAndRework);
   LOOM_REGISTER_PAGE(CDlgTabYarnMgn);
   LOOM_REGISTER_PAGE(CDlgColorMgn);
+  LOOM_REGISTER_PAGE(CDlgFuliaoRkOrCkRecordSearch);
   LOOM_REGISTER_PAGE(CDlgSendAndReceiveMgn);
 }

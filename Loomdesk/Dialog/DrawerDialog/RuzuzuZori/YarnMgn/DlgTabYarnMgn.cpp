@@ -5,6 +5,7 @@
 #include "AppHelpers.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
+#include "DlgFuliaoKuCun.h"
 #include "DlgYarnLossRate.h"
 #include "DlgYarnPagePlaceholder.h"
 #include "DlgYarnRKorCK.h"
@@ -127,6 +128,8 @@ void CDlgTabYarnMgn::CreatePages() {
       page = std::make_unique<CDlgYarnSale>(nullptr);
     else if (row.page == kSaleRecords)
       page = std::make_unique<CDlgYarnSaleSearch>(nullptr);
+    else if (row.page == kAccessoryStock)
+      page = std::make_unique<CDlgFuliaoKuCun>(nullptr);
     else
       page = std::make_unique<CDlgYarnPagePlaceholder>(row.templateId, CString(row.className));
     page->CreateTab(row.templateId, this, nullptr);

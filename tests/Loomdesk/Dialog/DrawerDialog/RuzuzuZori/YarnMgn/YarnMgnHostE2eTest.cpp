@@ -159,7 +159,9 @@ TEST_F(YarnMgnHostE2eTest, AnotherKindSetsTheCurrentOrderAndEightPagesHearOfIt) 
     stockLinked.Format(u"%d, %s", host->GetStockPage()->LinkedFlag(), host->GetStockPage()->LinkedText().GetString());
     EXPECT_EQ(stockLinked, arguments);
     for (Host::Page quiet : {Host::kAccessoryInOut, Host::kAccessoryStock})
-      EXPECT_TRUE(host->GetPlaceholder(quiet)->Calls().empty());
+      if (auto* placeholder = host->GetPlaceholder(quiet)) {
+        EXPECT_TRUE(placeholder->Calls().empty());
+      }
   };
   auto clear = [&] {
     for (int page = 0; page < Host::kPageCount; ++page)
