@@ -98,15 +98,7 @@ void CDBFuliaoRkOrCkList::RequestPage(const CString& sFilter, const CString& sta
 }
 
 BOOL CDBFuliaoRkOrCkList::RequestModifyUnitPrice(const std::vector<long long>& ids, double price) {
-  if (ids.empty()) return FALSE;
-  rapidjson::StringBuffer buffer;
-  JsonUtf8Writer writer(buffer);
-  writer.StartArray();
-  for (const long long id : ids) writer.Int64(id);
-  writer.EndArray();
-  CString query;
-  query.Format(u"&fPrice=%.2f", price);
-  return HttpPost(u"/basic/material/modify/unitprice", JsonWrittenText(buffer), query, TRUE);
+  return DBRequestUnitPrice(u"/basic/material/modify/unitprice", ids, price);
 }
 
 void CDBFuliaoRkOrCkList::ToTableRows(GridTableMap& rows) const {

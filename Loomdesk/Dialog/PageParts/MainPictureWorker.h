@@ -64,6 +64,22 @@ class MainPictureRowIndex {
   std::map<CString, std::int64_t> m_rows;
 };
 
+class CMainPictureWorkers;
+
+// The main-picture file records of a list (CDBFileInfoList) as a worker takes them.
+template <class FileList>
+std::vector<MainPictureFile> MainPictureFilesOf(const FileList& files) {
+  std::vector<MainPictureFile> out;
+  for (int i = 0; i < files.GetCount(); ++i)
+    if (const auto* file = files.At(i)) out.push_back({file->ID, file->cRelativePath, file->cFileMD5});
+  return out;
+}
+// What a page's UM_FILE_DOWNLOAD handler sets: the grid row of the reported picture's owner and
+// the local path for its picture cell. False while the workers stop, for a failed fetch, a file
+// that is not there, or an owner no row names.
+bool MainPictureReportTarget(const CMainPictureWorkers& workers, const MainPictureRowIndex& rows, WPARAM result,
+                             LPARAM record, std::int64_t* rowKey, CString* path);
+
 class CMainPictureWorkers {
  public:
   explicit CMainPictureWorkers(const MainPictureLibrary& library,
