@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -65,6 +66,18 @@ class MainPictureRowIndex {
 };
 
 class CMainPictureWorkers;
+
+// The IDs of a list's records in list order joined by "," (the main-picture request's ids).
+template <class RecordList>
+CString MainPictureOwnerIds(const RecordList& records) {
+  CString ids;
+  for (int i = 0; i < records.GetCount(); ++i)
+    if (const auto* record = records.GetAtIndex(i)) {
+      if (!ids.IsEmpty()) ids += u",";
+      ids += CString(std::to_string(record->ID));
+    }
+  return ids;
+}
 
 // The main-picture file records of a list (CDBFileInfoList) as a worker takes them.
 template <class FileList>

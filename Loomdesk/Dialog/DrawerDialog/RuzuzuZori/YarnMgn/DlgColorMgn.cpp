@@ -176,15 +176,7 @@ void CDlgColorMgn::QueryRecords(int page) {
 }
 
 void CDlgColorMgn::StartPictures() {
-  CString ids;
-  for (int i = 0; i < m_colours.GetCount(); ++i) {
-    const CDBColorInfoData* colour = m_colours.GetAtIndex(i);
-    if (!colour) continue;
-    CString id;
-    id.Format(u"%d,", colour->ID);
-    ids += id;
-  }
-  ids.TrimRight(u',');
+  const CString ids = MainPictureOwnerIds(m_colours);
   m_pictures.DeleteAll();
   if (ids.IsEmpty() || !m_pictures.RequestColorsMainPic(ids)) return;
   m_pictureWorkers.Start(MainPictureFilesOf(m_pictures), GetSafeHwnd(), PageHost().m_strDataRoot);

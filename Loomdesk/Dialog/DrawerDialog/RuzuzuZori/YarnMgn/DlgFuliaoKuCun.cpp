@@ -122,14 +122,7 @@ void CDlgFuliaoKuCun::QueryRecords() {
 }
 
 void CDlgFuliaoKuCun::StartPictures() {
-  CString ids;
-  for (int i = 0; i < m_stock.GetCount(); ++i)
-    if (const CDBFuliaoKucunData* row = m_stock.GetAtIndex(i)) {
-      CString id;
-      id.Format(u"%lld,", row->ID);
-      ids += id;
-    }
-  ids.TrimRight(u',');
+  const CString ids = MainPictureOwnerIds(m_stock);
   m_pictures.DeleteAll();
   if (ids.IsEmpty() || !m_pictures.RequestFuliaosMainPic(ids)) return;
   m_pictureWorkers.Start(MainPictureFilesOf(m_pictures), GetSafeHwnd(), PageHost().m_strDataRoot);
