@@ -51,6 +51,8 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoMgnChild.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoMgnChildPictures.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/SupplierKindCell.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoKuCun.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgFuliaoRkOrCkRecordSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgTabYarnMgn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnStockWarn.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRecipientsAndReturnRecordSearch.cpp

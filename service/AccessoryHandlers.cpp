@@ -220,7 +220,9 @@ Reply AccessoryMoveDelete(Context& c) {
 RecordQuery MovementQuery(Context& c, RecordStore& store, ListBody* body) {
   RecordQuery q;
   const Family& family = store.GetFamily();
-  const std::pair<const char*, Compare> dates[] = {{"startDate", Compare::DayFrom}, {"endDate", Compare::DayTo}};
+  // The client sends the day after its range as the end: a time before it (a day alone: before
+  // that day begins).
+  const std::pair<const char*, Compare> dates[] = {{"startDate", Compare::DayFrom}, {"endDate", Compare::Below}};
   for (const auto& [param, compare] : dates) {
     const std::string day = Trim(ParamText(c, param));
     if (day.empty()) continue;
@@ -260,9 +262,123 @@ Reply AccessoryMovePage(Context& c) {
   return MakeSuccessWith([&](std::string& out) { store.AppendSelected(q, out); }, data2);
 }
 
+// A price text ("12.3", "0.125") in whole cents, half up; nothing for a text that is no plain
+// decimal number of at most 9 whole digits.
+std::optional<long long> PriceCents(const std::string& text) {
+  const size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+  const auto digits = [](const std::string& part) {
+    return std::all_of(part.begin(), part.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  };
+  if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(fraction)) return std::nullopt;
+  if (point != std::string::npos && fraction.empty()) return std::nullopt;
+  long long cents = std::stoll(whole) * 100;
+  const std::string places = (fraction + "000").substr(0, 3);
+  cents += (places[0] - '0') * 10 + (places[1] - '0') + (places[2] >= '5' ? 1 : 0);
+  return cents;
+}
+
+// POST ?fPrice, body [ids]: fUnitPrice := the price to the cent (half up), fPrice := nNumber x
+// price, the stock's money with them. A bad price, no ids, or an id that is not a number or not
+// a movement of the factory refuses the whole post before anything is written.
+Reply AccessoryModifyUnitPrice(Context& c) {
+  const auto cents = PriceCents(Trim(NeedParam(c, "fPrice")));
+  if (!cents) throw RequestError("fPrice 必须是不小于 0 的数字");
+  const std::vector<long long> ids = ReadIdBatch(YarnBodyArray(c), true);
+  if (ids.empty()) throw RequestError("没有要修改的记录");
+  AccessoryLedger ledger(c);
+  ledger.Reprice(ids, *cents);
+  ledger.Commit();
+  return MakeSuccessRaw(IntText(static_cast<long long>(ids.size())));
+}
+
+// ---- test seed ---------------------------------------------------------------------------------
+
+void SeedText(rapidjson::Document& doc, const char* name, const std::string& value) {
+  auto& a = doc.GetAllocator();
+  doc.AddMember(rapidjson::Value(name, a), rapidjson::Value(value.c_str(), a), a);
+}
+
+rapidjson::Document SeedDocument(const char* json) {
+  rapidjson::Document doc;
+  doc.Parse(json);
+  return doc;
+}
+
+// POST (test routes), once: the accessory suppliers FS901 嘉兴盛达辅料 and FS902 义乌恒美辅料, the
+// yarn supplier FS903 of FS901's name; the accessories FLM-01 纽扣, FLM-02 拉链 and FLM-03 商标; 40
+// movements through the ledger, one a day from 1 to 20 October and 1 to 20 November 2026, the
+// suppliers in turn, every fourth a stock-out, nNumber 10 to 14, fPrice nNumber x the accessory's
+// price. 46, the records written; 0 the second time.
+Reply SeedAccessoryRecords(Context& c) {
+  Stores stores = StoresOf(c);
+  if (FindRecord(stores.Of(kAccessory), "cFuliaoNo", "FLM-01")) return MakeSuccessRaw("0");
+  const char* suppliers[][3] = {{"FS901", "嘉兴盛达辅料", "辅料厂家"},
+                                {"FS902", "义乌恒美辅料", "辅料厂家"},
+                                {"FS903", "嘉兴盛达辅料", "纱线厂家"}};
+  for (const auto& [code, name, type] : suppliers) {
+    rapidjson::Document doc = SeedDocument(R"({"cPhone":"","cMemo":"","fOpeningArrears":0,"bInvalid":0,"cAddr":""})");
+    SeedText(doc, "cSupplierCode", code);
+    SeedText(doc, "cSupplierName", name);
+    SeedText(doc, "cType", type);
+    StoreRecord(stores.Of("supplier"), doc, stores.Factory(), 0);
+  }
+  struct Item {
+    const char *number, *name, *middle, *unit;
+    long long cents;
+  };
+  const Item items[] = {{"FLM-01", "纽扣", "纽扣", "个", 35},
+                        {"FLM-02", "拉链", "拉链", "条", 125},
+                        {"FLM-03", "商标", "标签", "张", 250}};
+  for (const Item& item : items) {
+    rapidjson::Document doc = SeedDocument(
+        R"({"cBigCategory":"辅料","cSmallCategory":"","cComposition":"","cColor":"黑","cSupplier":"FS901",)"
+        R"("cSupplierName":"嘉兴盛达辅料","cLocation":"F-01","cMainPic":"","cCreateTime":"2026-09-30 08:00:00"})");
+    SeedText(doc, "cFuliaoNo", item.number);
+    SeedText(doc, "cName", item.name);
+    SeedText(doc, "cMidCategory", item.middle);
+    SeedText(doc, "cCompany", item.unit);
+    doc.AddMember("fUnitPrice", static_cast<double>(item.cents) / 100.0, doc.GetAllocator());
+    StoreRecord(stores.Of(kAccessory), doc, stores.Factory(), 0);
+  }
+  AccessoryLedger ledger(c);
+  for (int i = 0; i < 40; ++i) {
+    const Item& item = items[i % 3];
+    const auto& supplier = suppliers[i % 2];
+    const int number = 10 + i % 5;
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-%02d-%02d %02d:%02d:00", i < 20 ? 10 : 11, i % 20 + 1, 8 + i % 9,
+                  (i * 7) % 60);
+    rapidjson::Document doc(rapidjson::kObjectType);
+    SeedText(doc, "cFuliaoNo", item.number);
+    SeedText(doc, "cName", item.name);
+    SeedText(doc, "cBigCategory", "辅料");
+    SeedText(doc, "cMidCategory", item.middle);
+    SeedText(doc, "cColor", "黑");
+    SeedText(doc, "cCompany", item.unit);
+    SeedText(doc, "cSupplier", supplier[0]);
+    SeedText(doc, "cSupplierName", supplier[1]);
+    SeedText(doc, "cOperateTime", time);
+    SeedText(doc, "cMaker", "admin");
+    SeedText(doc, "cLocation", "F-01");
+    SeedText(doc, "cMemo", i == 0 ? "辅料检索种子" : "");
+    auto& a = doc.GetAllocator();
+    doc.AddMember("nType", i % 4 == 3 ? 1 : 0, a);
+    doc.AddMember("nNumber", number, a);
+    doc.AddMember("fUnitPrice", static_cast<double>(item.cents) / 100.0, a);
+    doc.AddMember("fPrice", static_cast<double>(number * item.cents) / 100.0, a);
+    ledger.Add(doc);
+  }
+  ledger.Commit();
+  return MakeSuccessRaw("46");
+}
+
 }  // namespace
 
 void RegisterAccessoryHandlers(CustomHandlers& handlers) {
+  handlers["accessoryModifyUnitPrice"] = {AccessoryModifyUnitPrice, true};
+  handlers["testAccessoryRecordSeed"] = {SeedAccessoryRecords, true};
   handlers["accessoryAdd"] = {AccessoryAdd, true};
   handlers["accessoryUpdate"] = {AccessoryUpdate, true};
   handlers["accessoryDelete"] = {AccessoryDelete, true};

@@ -64,6 +64,28 @@ void AccessoryLedger::Delete(const std::vector<long long>& ids) {
   store.DeleteEach(IdArrayJson(ids));
 }
 
+void AccessoryLedger::Reprice(const std::vector<long long>& ids, long long priceCents) {
+  RecordStore& store = stores_.Of(kAccessoryMove);
+  NeedKnownIds(store, ids, "出入库记录不存在");
+  std::vector<std::pair<long long, long long>> amounts;  // id -> amount in cents
+  for (const long long id : ids) {
+    const auto stored = store.Get(id);
+    rapidjson::Document doc;
+    doc.Parse(stored->json.c_str(), stored->json.size());
+    const rapidjson::Value* count = YarnMember(doc, "nNumber");
+    const long long number = count != nullptr && count->IsInt64() ? count->GetInt64() : 0;
+    amounts.emplace_back(id, number * priceCents);
+    touched_.insert(YarnMemberText(doc, "cFuliaoNo"));
+  }
+  for (const auto& [id, cents] : amounts) {
+    rapidjson::Document change(rapidjson::kObjectType);
+    auto& a = change.GetAllocator();
+    change.AddMember("fUnitPrice", static_cast<double>(priceCents) / 100.0, a);
+    change.AddMember("fPrice", static_cast<double>(cents) / 100.0, a);
+    StoreRecord(store, change, c_.factory, id);
+  }
+}
+
 void AccessoryLedger::Commit() {
   RecordStore& stock = stores_.Of(kAccessoryStock);
   for (const std::string& number : touched_) {

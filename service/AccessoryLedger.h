@@ -34,6 +34,9 @@ class AccessoryLedger {
   std::string Add(const rapidjson::Value& record);
   // Movements of the factory deleted; an unknown id refuses them all.
   void Delete(const std::vector<long long>& ids);
+  // Movements of the factory re-priced: fUnitPrice the price, fPrice nNumber x price (whole
+  // cents); an unknown id refuses them all before any is written.
+  void Reprice(const std::vector<long long>& ids, long long priceCents);
   // Writes the stock row of every accessory number touched, from its movements.
   void Commit();
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DBRequests.h"
+#include "Decimal.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpUrl.h"
@@ -123,8 +124,4 @@ void CDBFuliaoMgnList::ToTableRows(GridTableMap& rows) const {
 
 std::int64_t FuliaoNextRow(const GridTableMap& rows) { return static_cast<std::int64_t>(rows.size()); }
 
-CString FuliaoMoneyText(double value) {
-  CString text;
-  text.Format(u"%.2lf", value);
-  return text;
-}
+CString FuliaoMoneyText(double value) { return ExactMoneyText(value); }

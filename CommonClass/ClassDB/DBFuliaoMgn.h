@@ -75,5 +75,5 @@ class CDBFuliaoMgnList : public CTDataListMid<CDBFuliaoMgnList, CDBFuliaoMgnData
 
 // The grid-row index the next appended row takes: the number of rows already there.
 std::int64_t FuliaoNextRow(const GridTableMap& rows);
-// "%.2lf".
+// "%.2lf" of the value's shortest decimal form, half up (1.005 -> "1.01", not the binary "1.00").
 CString FuliaoMoneyText(double value);

@@ -97,6 +97,10 @@ void CDBFuliaoRkOrCkList::RequestPage(const CString& sFilter, const CString& sta
                        body);
 }
 
+BOOL CDBFuliaoRkOrCkList::RequestModifyUnitPrice(const std::vector<long long>& ids, double price) {
+  return DBRequestUnitPrice(u"/basic/material/modify/unitprice", ids, price);
+}
+
 void CDBFuliaoRkOrCkList::ToTableRows(GridTableMap& rows) const {
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* m = dynamic_cast<const CDBFuliaoRkOrCkData*>(GetNext(pos));

@@ -56,6 +56,8 @@ class CDBFuliaoRkOrCkList : public CTDataListMid<CDBFuliaoRkOrCkList, CDBFuliaoR
   // One row per movement, appended under the next row numbers; cSupplier and cSupplierName
   // both carry the supplier's name.
   void ToTableRows(GridTableMap& rows) const;
+  // The unit price of the movements ("&fPrice=%.2f", the ids as a JSON array); FALSE without ids.
+  static BOOL RequestModifyUnitPrice(const std::vector<long long>& ids, double price);
 };
 
 // The delete body: {"cmaker":..,"cucode":..,"ids":[..]} with the ids as JSON integers.

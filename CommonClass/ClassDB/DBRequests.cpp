@@ -45,6 +45,18 @@ CString DBIdArrayJson(const std::vector<CString>& ids) {
   return JsonWrittenText(buffer);
 }
 
+BOOL DBRequestUnitPrice(const CString& path, const std::vector<long long>& ids, double price) {
+  if (ids.empty()) return FALSE;
+  rapidjson::StringBuffer buffer;
+  JsonUtf8Writer writer(buffer);
+  writer.StartArray();
+  for (const long long id : ids) writer.Int64(id);
+  writer.EndArray();
+  CString query;
+  query.Format(u"&fPrice=%.2f", price);
+  return HttpPost(path, JsonWrittenText(buffer), query, TRUE);
+}
+
 BOOL DBRequestDelete(const CString& path, const std::vector<CString>& ids) {
   if (ids.empty()) return FALSE;
   return HttpPost(path, DBIdArrayJson(ids), CString(), TRUE);

@@ -35,6 +35,9 @@ BOOL DBRequestSave(const CString& path, const CDataMid& record);
 BOOL DBRequestDelete(const CString& path, const std::vector<CString>& ids);
 // The JSON array that DBRequestDelete sends.
 CString DBIdArrayJson(const std::vector<CString>& ids);
+// A new unit price of records: the ids as a JSON array of integers POSTed with the query
+// "&fPrice=%.2f". No ids sends nothing and gives FALSE.
+BOOL DBRequestUnitPrice(const CString& path, const std::vector<long long>& ids, double price);
 
 // One record: a new record of elementClass from the reply's `data` (an
 // object, or the first element of an array), or null.

@@ -140,15 +140,7 @@ BOOL CDBYarnMgnRecordList::RequestDelete(const CString& ids, const CString& make
 }
 
 BOOL CDBYarnMgnRecordList::RequestModifyUnitPrice(const std::vector<long long>& ids, double price) {
-  if (ids.empty()) return FALSE;
-  rapidjson::StringBuffer buffer;
-  JsonUtf8Writer writer(buffer);
-  writer.StartArray();
-  for (const long long id : ids) writer.Int64(id);
-  writer.EndArray();
-  CString query;
-  query.Format(u"&fPrice=%.2f", price);
-  return HttpPost(kUnitPricePath, JsonWrittenText(buffer), query, TRUE);
+  return DBRequestUnitPrice(kUnitPricePath, ids, price);
 }
 
 void CDBYarnMgnRecordList::FillRow(const CDBYarnMgnRecordData& r, GridRowMap& row, bool withSupplierCode) {

@@ -620,6 +620,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text(R"({"cFuliaoNo":"RT-NONE","nType":0,"nNumber":1})"), {}, {}, true},
       {"delete accessory movements", "/basic/material/delete/record", kFeature, none,
        text(R"({"cmaker":"admin","cucode":"DEMO01","ids":[987654321]})"), {}, {}, true},
+      {"re-price accessory movements", "/basic/material/modify/unitprice", kFeature, text("fPrice=1.00"),
+       text("[987654321]"), {}, {}, true},
       // The partners' statements: 原料客户对账管理 (154), 供应商对账管理 (82); the yarn sale pages (109,
       // 110) read a customer's receivable, the stock records (108) a supplier's statement.
       {"read a customer's receivable", "/order/financial/get/material/cus/receivables", kFeature,

@@ -64,6 +64,18 @@ bool MainPictureRowIndex::Find(const CString& owner, std::int64_t* rowKey) const
   return true;
 }
 
+bool MainPictureReportTarget(const CMainPictureWorkers& workers, const MainPictureRowIndex& rows, WPARAM result,
+                             LPARAM record, std::int64_t* rowKey, CString* path) {
+  // A closing page takes no report: the worker's send returns at once.
+  if (workers.Stopping()) return false;
+  const auto* report = reinterpret_cast<const FileDownloadRecord*>(record);
+  // A failed fetch sets nothing; the next query tries again.
+  if (!report || result != 1 || report->localPath.IsEmpty() || !FileExists(report->localPath)) return false;
+  if (!rows.Find(MainPictureOwnerOfPath(report->localPath, workers.Library()), rowKey)) return false;
+  *path = report->localPath;
+  return true;
+}
+
 // ---- CMainPictureWorkers -----------------------------------------------------------------------
 
 CMainPictureWorkers::CMainPictureWorkers(const MainPictureLibrary& library, MainPictureDownload download)

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -63,6 +64,34 @@ class MainPictureRowIndex {
  private:
   std::map<CString, std::int64_t> m_rows;
 };
+
+class CMainPictureWorkers;
+
+// The IDs of a list's records in list order joined by "," (the main-picture request's ids).
+template <class RecordList>
+CString MainPictureOwnerIds(const RecordList& records) {
+  CString ids;
+  for (int i = 0; i < records.GetCount(); ++i)
+    if (const auto* record = records.GetAtIndex(i)) {
+      if (!ids.IsEmpty()) ids += u",";
+      ids += CString(std::to_string(record->ID));
+    }
+  return ids;
+}
+
+// The main-picture file records of a list (CDBFileInfoList) as a worker takes them.
+template <class FileList>
+std::vector<MainPictureFile> MainPictureFilesOf(const FileList& files) {
+  std::vector<MainPictureFile> out;
+  for (int i = 0; i < files.GetCount(); ++i)
+    if (const auto* file = files.At(i)) out.push_back({file->ID, file->cRelativePath, file->cFileMD5});
+  return out;
+}
+// What a page's UM_FILE_DOWNLOAD handler sets: the grid row of the reported picture's owner and
+// the local path for its picture cell. False while the workers stop, for a failed fetch, a file
+// that is not there, or an owner no row names.
+bool MainPictureReportTarget(const CMainPictureWorkers& workers, const MainPictureRowIndex& rows, WPARAM result,
+                             LPARAM record, std::int64_t* rowKey, CString* path);
 
 class CMainPictureWorkers {
  public:

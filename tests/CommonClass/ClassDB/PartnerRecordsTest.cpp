@@ -243,6 +243,15 @@ TEST(PartnerRecords, AccessoryRowsFollowTheRowsAlreadyThere) {
   EXPECT_EQ(Cell(stockRows, 0, u"fstockMoney"), "0.00");
 }
 
+// Prices and amounts are shown as the decimals they are, rounded half up, not as their binary.
+TEST(PartnerRecords, AccessoryMoneyIsShownExactlyToTheCent) {
+  const struct {
+    double value;
+    const char* shown;
+  } cases[] = {{1.005, "1.01"}, {2.675, "2.68"}, {0.125, "0.13"}, {6, "6.00"}, {1234567.8, "1234567.80"}, {0, "0.00"}};
+  for (const auto& c : cases) EXPECT_EQ(FuliaoMoneyText(c.value).ToUtf8(), c.shown) << c.value;
+}
+
 TEST(PartnerRecords, AccessoryFromARowTakesTheLoginsFactory) {
   CHttpSessionValues session = GetHttpSessionValues();
   const CHttpSessionValues saved = session;

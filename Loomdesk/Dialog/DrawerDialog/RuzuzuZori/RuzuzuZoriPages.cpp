@@ -4,6 +4,7 @@
 #include "DlgDefectiveAndRework.h"
 #include "DlgFZDProductDetails.h"
 #include "DlgFuliaoMgn.h"
+#include "DlgFuliaoRkOrCkRecordSearch.h"
 #include "DlgSendAndReceiveMgn.h"
 #include "DlgTabYarnMgn.h"
 #include "DlgViewPicture.h"
@@ -23,5 +24,6 @@ void RegisterRuzuzuZoriPages() {
   LOOM_REGISTER_PAGE(CDlgTabYarnMgn);
   LOOM_REGISTER_PAGE(CDlgColorMgn);
   LOOM_REGISTER_PAGE(CDlgFuliaoMgn);
+  LOOM_REGISTER_PAGE(CDlgFuliaoRkOrCkRecordSearch);
   LOOM_REGISTER_PAGE(CDlgSendAndReceiveMgn);
 }

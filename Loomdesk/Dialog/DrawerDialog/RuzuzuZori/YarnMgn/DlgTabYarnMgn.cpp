@@ -6,6 +6,7 @@
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
 #include "DlgFuliaoRkOrCk.h"
+#include "DlgFuliaoKuCun.h"
 #include "DlgYarnLossRate.h"
 #include "DlgYarnPagePlaceholder.h"
 #include "DlgYarnRKorCK.h"
@@ -130,6 +131,8 @@ void CDlgTabYarnMgn::CreatePages() {
       page = std::make_unique<CDlgYarnSaleSearch>(nullptr);
     else if (row.page == kAccessoryInOut)
       page = std::make_unique<CDlgFuliaoRkOrCk>(nullptr);
+    else if (row.page == kAccessoryStock)
+      page = std::make_unique<CDlgFuliaoKuCun>(nullptr);
     else
       page = std::make_unique<CDlgYarnPagePlaceholder>(row.templateId, CString(row.className));
     page->CreateTab(row.templateId, this, nullptr);

@@ -79,7 +79,7 @@ CDlgYarnRecordSearch::~CDlgYarnRecordSearch() { m_menuMore.DestroyMenu(); }
 
 void CDlgYarnRecordSearch::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_YARN_SEARCH_EDIT, m_editSearch);
+  DDX_Control(pDX, m_traits.searchEditId, m_editSearch);
   if (GetDlgItem(static_cast<int>(IDC_YARN_SEARCH_TYPE))) DDX_Control(pDX, IDC_YARN_SEARCH_TYPE, m_cmbType);
   if (GetDlgItem(static_cast<int>(IDC_YARN_SEARCH_PARTNER))) DDX_Control(pDX, IDC_YARN_SEARCH_PARTNER, m_editPartner);
   if (GetDlgItem(static_cast<int>(IDC_YARN_SEARCH_MORE))) DDX_Control(pDX, IDC_YARN_SEARCH_MORE, m_btnMore);
@@ -212,10 +212,13 @@ void CDlgYarnRecordSearch::QueryRecords(int page) {
     own.emplace_back(m_traits.typeKey, type);
   }
   if (const CString code = PartnerCode(); !code.IsEmpty()) own.emplace_back(m_traits.partnerExactKey, code);
-  m_strLastBody = YarnRecordSearchBody(ReadGridListQuery(*m_pGrid, GridSumTypes::Shown, m_traits.recordClass), own);
+  CGridListQuery query = ReadGridListQuery(*m_pGrid, GridSumTypes::Shown, m_traits.recordClass);
+  SendFilterFieldsAs(query, m_traits.filterKeysSentAs);
+  m_strLastBody = YarnRecordSearchBody(query, own);
   CString keyword, start, end;
   m_editSearch.GetWindowText(keyword);
-  if (m_pDateButton) m_pDateButton->GetDateRangeText(start, end);
+  // The range stays on the button; only the texts sent move.
+  if (m_pDateButton) m_pDateButton->GetRangeTextShifted(start, end, 0, m_traits.endShiftDays);
   int count = 0;
   if (!m_traits.requestCount(&count, start, end, keyword, m_strLastBody)) count = 0;
   const int rows = m_pGrid->GetPageRows();
@@ -240,7 +243,7 @@ void CDlgYarnRecordSearch::DeleteChecked() {
   GridTableMap checked;
   m_pGrid->GetCheckedRowsData(checked);
   if (checked.empty()) {
-    ShowColoredTip(u"请选择要删除的数据!", kTipRed, 3);
+    ShowColoredTip(m_traits.noDeleteRowsTip, kTipRed, 3);
     return;
   }
   if (ShowPromptBox(u"是否删除选中的数据?", MB_YESNO) != IDYES) return;
@@ -249,13 +252,13 @@ void CDlgYarnRecordSearch::DeleteChecked() {
   const CDBPersonInfoData& user = PageHost().m_currentUser;
   const CString factory = user.cUCode.IsEmpty() ? PageHost().g_factoryCode : user.cUCode;
   if (!m_traits.requestDelete(YarnJoinIds(ids), user.cUserName, factory)) {
-    ShowColoredTip(u"删除失败!", kTipRed, 3);
+    ShowColoredTip(m_traits.deleteFailedTip, kTipRed, 3);
     return;
   }
-  ShowColoredTip(u"删除成功!", kTipBlue, 3);
+  ShowColoredTip(m_traits.deleteDoneTip, kTipBlue, 3);
   // The count, the footer and the page label change with the records: the page again, or page 1
   // when it is gone.
-  QueryRecords(m_paging.nCurPage);
+  QueryRecords(m_traits.deleteListsPageOne ? 1 : m_paging.nCurPage);
 }
 
 void CDlgYarnRecordSearch::ModifyUnitPrice() {
@@ -270,7 +273,7 @@ void CDlgYarnRecordSearch::ModifyUnitPrice() {
   if (ids.empty()) return;
   CDlgModifyPrice amount(this);
   if (amount.DoModal() != IDOK) return;
-  if (ShowPromptBox(u"修改单价将会影响纱线记录总金额，是否继续？", MB_YESNO) != IDYES) return;
+  if (ShowPromptBox(m_traits.priceQuestion, MB_YESNO) != IDYES) return;
   const auto price = Decimal::ParseText(amount.m_strAmount, Decimal::kMoneyPlaces);
   if (price && m_traits.requestUnitPrice(ids, price->ToDouble())) {
     ShowColoredTip(u"修改成功！", kTipBlue, 2);

@@ -76,6 +76,16 @@ struct CYarnRecordSearchTraits {
   (int* count, const CString& start, const CString& end, const CString& keyword, const CString& body);
   BOOL (*requestDelete)(const CString& ids, const CString& maker, const CString& factoryCode);
   BOOL (*requestUnitPrice)(const std::vector<long long>& ids, double price);  // null: none
+  // Where a member differs from the yarn pages (the defaults are theirs).
+  UINT searchEditId = IDC_YARN_SEARCH_EDIT;
+  int endShiftDays = 0;  // the query's end date: the range's end moved by this many days
+  // Filter-bar fields sent under another key (the column shows names, the service filters by key).
+  std::vector<std::pair<CString, CString>> filterKeysSentAs = {};
+  const char16_t* priceQuestion = u"修改单价将会影响纱线记录总金额，是否继续？";
+  const char16_t* noDeleteRowsTip = u"请选择要删除的数据!";
+  const char16_t* deleteFailedTip = u"删除失败!";
+  const char16_t* deleteDoneTip = u"删除成功!";
+  bool deleteListsPageOne = false;  // else the page again, or page 1 when it is gone
 };
 
 class CDlgYarnRecordSearch : public CTabDialog {

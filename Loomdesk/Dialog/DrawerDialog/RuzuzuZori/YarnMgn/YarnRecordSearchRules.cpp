@@ -69,6 +69,16 @@ CString YarnRecordSearchBody(const CGridListQuery& query, const std::vector<std:
   return body.ToJson();
 }
 
+void SendFilterFieldsAs(CGridListQuery& query, const std::vector<std::pair<CString, CString>>& sentAs) {
+  for (const auto& [field, key] : sentAs) {
+    const auto text = query.filters.find(field);
+    if (text == query.filters.end()) continue;
+    auto moved = text->second;
+    query.filters.erase(text);
+    query.filters[key] = std::move(moved);
+  }
+}
+
 void CYarnPickedPartner::Pick(const CString& name, const CString& code) {
   m_name = name;
   m_code = code;
@@ -98,6 +108,18 @@ CString YarnJoinIds(const std::vector<long long>& ids) {
     text += CString(std::to_string(id));
   }
   return text;
+}
+
+std::vector<long long> YarnSplitIds(const CString& ids) {
+  std::vector<long long> out;
+  int start = 0;
+  while (start <= ids.GetLength()) {
+    int comma = ids.Find(u',', start);
+    if (comma < 0) comma = ids.GetLength();
+    if (auto id = WholeNumber(ids.Mid(start, comma - start))) out.push_back(*id);
+    start = comma + 1;
+  }
+  return out;
 }
 
 // ---- the stock-in/out bill -----------------------------------------------------------------------

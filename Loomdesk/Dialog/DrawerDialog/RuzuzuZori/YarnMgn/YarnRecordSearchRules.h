@@ -25,6 +25,10 @@ class CDBSupplierStatementsList;
 // bar's, as the spaced list-request body.
 CString YarnRecordSearchBody(const CGridListQuery& query, const std::vector<std::pair<CString, CString>>& ownExact);
 
+// Filter-bar texts of the fields named first sent under the second name (a text already there
+// under that name gives way).
+void SendFilterFieldsAs(CGridListQuery& query, const std::vector<std::pair<CString, CString>>& sentAs);
+
 // The partner picked in a pick edit. Its code is sent only while the edit shows the picked name:
 // a text typed over it drops the code until the next pick, and "" or "全部" sends none.
 class CYarnPickedPartner {
@@ -44,6 +48,8 @@ class CYarnPickedPartner {
 std::vector<long long> YarnRowIds(const GridTableMap& rows, const std::vector<const char16_t*>& cells);
 // "1,2,3".
 CString YarnJoinIds(const std::vector<long long>& ids);
+// The whole numbers of such a text, in order; other parts are left out.
+std::vector<long long> YarnSplitIds(const CString& ids);
 
 // ---- the stock-in/out bill ("纱线出入库单") -------------------------------------------------------
 

@@ -91,6 +91,42 @@ TEST(YarnRowIdsTest, TakesWholeNumberIdsOfRowsWithEveryNamedCell) {
   EXPECT_EQ(YarnRowIds(rows, {}), (std::vector<long long>{9007199254740993LL, 12, 7}));
   EXPECT_EQ(YarnJoinIds({9007199254740993LL, 7}), CString(u"9007199254740993,7"));
   EXPECT_TRUE(YarnJoinIds({}).IsEmpty());
+  // Split back as the accessory search's delete needs them.
+  EXPECT_EQ(YarnSplitIds(u"9007199254740993,7"), (std::vector<long long>{9007199254740993LL, 7}));
+  EXPECT_EQ(YarnSplitIds(u"3,,x, 4 ,"), (std::vector<long long>{3, 4}));
+  EXPECT_TRUE(YarnSplitIds(u"").empty());
+}
+
+// The accessory search's 供应商 column shows names: its filter text goes out under cSupplierName.
+TEST(YarnRecordSearchBodyTest, AFilterFieldSentUnderAnotherKeyKeepsItsTypeAndText) {
+  const std::vector<std::pair<CString, CString>> sentAs = {{u"cSupplier", u"cSupplierName"}};
+  const struct {
+    const char* name;
+    GridFilterTexts filters;
+    const char16_t* body;
+  } cases[] = {
+      {"fuzzy",
+       {{u"cSupplier", {0, u"盛达"}}, {u"cFuliaoNo", {0, u"FL"}}},
+       u"{\"fuzzymatchMap\": {\"cFuliaoNo\": \"FL\",\"cSupplierName\": \"盛达\"},\"exactMatchMap\": {},\"sortMap\": "
+       u"{},\"statisticsMap\": {}}"},
+      {"exact",
+       {{u"cSupplier", {1, u"嘉兴盛达辅料"}}},
+       u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {\"cSupplierName\": \"嘉兴盛达辅料\"},\"sortMap\": {},"
+       u"\"statisticsMap\": {}}"},
+      {"the column's text wins over one under the key",
+       {{u"cSupplier", {0, u"甲"}}, {u"cSupplierName", {0, u"乙"}}},
+       u"{\"fuzzymatchMap\": {\"cSupplierName\": \"甲\"},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {}}"},
+      {"no such filter",
+       {{u"cName", {0, u"扣"}}},
+       u"{\"fuzzymatchMap\": {\"cName\": \"扣\"},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {}}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGridListQuery query;
+    query.filters = c.filters;
+    SendFilterFieldsAs(query, sentAs);
+    EXPECT_EQ(YarnRecordSearchBody(query, {}), CString(c.body));
+  }
 }
 
 // ---- the stock-in/out bill ---------------------------------------------------------------------

@@ -1,0 +1,172 @@
+#include "DlgFuliaoKuCun.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "AppHelpers.h"
+#include "DialogTemplate.h"
+#include "DialogTemplateOnce.h"
+#include "GridCtrlTableAttributeOp.h"
+#include "PageHost.h"
+#include "RegisteredMessages.h"
+#include "TableKeys.h"
+
+IMPLEMENT_DYNAMIC(CDlgFuliaoKuCun, CTabDialog)
+
+namespace ui = loom::ui;
+
+namespace {
+
+constexpr int kStockRowHeight = 25;
+
+}  // namespace
+
+const MainPictureLibrary& FuliaoStockPictureLibrary() {
+  static const MainPictureLibrary library{u"辅料库", u"辅料库/", u"/图片文件", u"cFuliaoNo"};
+  return library;
+}
+
+BEGIN_MESSAGE_MAP(CDlgFuliaoKuCun, CTabDialog)
+  ON_WM_SIZE()
+  ON_WM_SHOWWINDOW()
+  ON_WM_DESTROY()
+  ON_BN_CLICKED(IDC_FULIAO_STOCK_QUERY, &CDlgFuliaoKuCun::OnQuery)
+  ON_BN_CLICKED(IDC_FULIAO_STOCK_MASTER, &CDlgFuliaoKuCun::OnMasterClicked)
+  ON_NOTIFY(NM_RETURN, IDC_FULIAO_STOCK_SEARCH, &CDlgFuliaoKuCun::OnSearchReturn)
+  ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgFuliaoKuCun::OnFileDownload)
+END_MESSAGE_MAP()
+
+CDlgFuliaoKuCun::CDlgFuliaoKuCun(CWnd* pParent)
+    : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoStockPictureLibrary()) {
+  ui::RegisterDialogTemplateOnce({IDD,
+                                  CString(u"辅料库存查询"),
+                                  800,
+                                  400,
+                                  ui::kChildDialogStyle,
+                                  0,
+                                  CString(u"MS Shell Dlg"),
+                                  9,
+                                  {ui::EditText(IDC_FULIAO_STOCK_SEARCH, 0, 0, 100, 14),
+                                   ui::PushButton(u"查询", IDC_FULIAO_STOCK_QUERY, 0, 0, 50, 14),
+                                   ui::PushButton(u"辅料维护", IDC_FULIAO_STOCK_MASTER, 0, 0, 50, 14)}});
+}
+
+CDlgFuliaoKuCun::~CDlgFuliaoKuCun() {
+  m_pictureWorkers.Stop();
+  m_pictureWorkers.Wait();
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+}
+
+void CDlgFuliaoKuCun::DoDataExchange(CDataExchange* pDX) {
+  CTabDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_FULIAO_STOCK_SEARCH, m_editSearch);
+  DDX_Control(pDX, IDC_FULIAO_STOCK_QUERY, m_btnQuery);
+  DDX_Control(pDX, IDC_FULIAO_STOCK_MASTER, m_btnMaster);
+}
+
+BOOL CDlgFuliaoKuCun::OnInitDialog() {
+  CTabDialog::OnInitDialog();
+  InitGrid();
+  LayoutControls();
+  return TRUE;
+}
+
+void CDlgFuliaoKuCun::InitGrid() {
+  m_editSearch.EnableSearchMode(TRUE, u"辅料编号");
+  m_editSearch.SetNotifyWnd(this);
+  if (!m_pGrid) m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  tag_GridCtrl_TableAtrri style;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::XML_TABLE_FuliaoStock, style);
+  if (!m_pGrid->GetSafeHwnd()) m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetTableAttr(style, 2);
+  m_pGrid->SetTableConfigName(tablekey::XML_TABLE_FuliaoStock);
+  m_pGrid->RefreshGrid(TRUE);
+  m_pGrid->ShowWindow(SW_SHOW);
+}
+
+void CDlgFuliaoKuCun::LayoutControls() {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !m_editSearch.GetSafeHwnd()) return;
+  CRect client;
+  GetClientRect(&client);
+  const int y = client.top + 5;
+  const struct {
+    UINT id;
+    int x, width;
+  } row[] = {{IDC_FULIAO_STOCK_SEARCH, 5, 120}, {IDC_FULIAO_STOCK_QUERY, 130, 80}, {IDC_FULIAO_STOCK_MASTER, 215, 80}};
+  for (const auto& control : row)
+    if (CWnd* window = GetDlgItem(static_cast<int>(control.id)))
+      window->SetWindowPos(nullptr, client.left + control.x, y, control.width, kStockRowHeight,
+                           SWP_NOZORDER | SWP_SHOWWINDOW);
+  m_pGrid->SetWindowPos(nullptr, client.left + 5, client.top + 35, std::max(10, client.Width() - 10),
+                        std::max(10, client.Height() - 35), SWP_NOZORDER | SWP_SHOWWINDOW);
+}
+
+// ---- the query ---------------------------------------------------------------------------------
+
+void CDlgFuliaoKuCun::QueryRecords() {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
+  ++m_nQueries;
+  ShowLoadingDialog(1);
+  CString keyword;
+  m_editSearch.GetWindowText(keyword);
+  // The whole stock comes in one reply; a failed request leaves the list empty.
+  m_stock.RequestList(keyword, 0, 0);
+  GridTableMap table;
+  m_stock.ToTableRows(table);
+  m_rowIndex.Build(table, FuliaoStockPictureLibrary().keyColumn);
+  m_pGrid->SetTableData(std::move(table));
+  m_pGrid->RefreshGrid(TRUE);
+  // The rows are shown; their pictures follow from a worker.
+  StartPictures();
+  HideLoadingDialog();
+}
+
+void CDlgFuliaoKuCun::StartPictures() {
+  const CString ids = MainPictureOwnerIds(m_stock);
+  m_pictures.DeleteAll();
+  if (ids.IsEmpty() || !m_pictures.RequestFuliaosMainPic(ids)) return;
+  m_pictureWorkers.Start(MainPictureFilesOf(m_pictures), GetSafeHwnd(), PageHost().m_strDataRoot);
+}
+
+LRESULT CDlgFuliaoKuCun::OnFileDownload(WPARAM wParam, LPARAM lParam) {
+  std::int64_t rowKey = 0;
+  CString path;
+  if (m_pGrid && MainPictureReportTarget(m_pictureWorkers, m_rowIndex, wParam, lParam, &rowKey, &path))
+    m_pGrid->SetCellValue(path, static_cast<int>(rowKey), u"cMainPic");
+  return 0;
+}
+
+void CDlgFuliaoKuCun::OpenMaster() { PageHost().OpenFunction(kMasterFunction, 0); }
+
+// ---- messages ----------------------------------------------------------------------------------
+
+void CDlgFuliaoKuCun::OnSize(UINT nType, int cx, int cy) {
+  CTabDialog::OnSize(nType, cx, cy);
+  LayoutControls();
+}
+
+void CDlgFuliaoKuCun::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CTabDialog::OnShowWindow(bShow, nStatus);
+  if (bShow) QueryRecords();
+}
+
+void CDlgFuliaoKuCun::OnDestroy() {
+  m_pictureWorkers.Stop();
+  m_pictureWorkers.Wait();
+  CTabDialog::OnDestroy();
+}
+
+BOOL CDlgFuliaoKuCun::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
+      pMsg->hwnd == m_editSearch.GetSafeHwnd())
+    QueryRecords();
+  return CTabDialog::PreTranslateMessage(pMsg);
+}
+
+void CDlgFuliaoKuCun::OnQuery() { QueryRecords(); }
+void CDlgFuliaoKuCun::OnMasterClicked() { OpenMaster(); }
+
+void CDlgFuliaoKuCun::OnSearchReturn(NMHDR*, LRESULT* pResult) {
+  QueryRecords();
+  if (pResult) *pResult = 0;
+}
