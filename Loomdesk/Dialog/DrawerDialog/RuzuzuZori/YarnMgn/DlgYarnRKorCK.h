@@ -42,8 +42,9 @@ inline constexpr UINT ID_YARNRK_MODIFY = 33457;
 
 // The colour data of a yarn record into the colour-number master: updated when the colour number
 // is known, added otherwise, with `price` as its unit price (none: a known colour keeps its
-// price, a new one gets 0). "网络故障，保存失败！" and FALSE when the write fails.
-BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record);
+// price, a new one gets 0). `failureTip` in red and FALSE when the write fails.
+BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record,
+                                const CString& failureTip = u"网络故障，保存失败！");
 
 // What the yarn entry pages differ by, one row per page: 原料出入库 (two modes, stock-out 0 and
 // stock-in 1) and 纱线销售 (one mode, kept at 0: a sale takes yarn out as a stock-out does, with no
