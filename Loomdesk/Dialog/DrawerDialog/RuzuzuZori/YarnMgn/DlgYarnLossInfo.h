@@ -3,6 +3,7 @@
 
 #include "BCGPControls.h"
 #include "DialogExMid.h"
+#include "Gdi.h"
 
 inline constexpr UINT IDC_YARNLOSSINFO_TEXT = 2777;
 
