@@ -28,20 +28,6 @@ constexpr char16_t kModifySupplierKind[] = u"纱线厂家";
 constexpr int kModifyAddSupplierKind = 30;
 constexpr int kModifySupplierFunction = 235;
 
-std::unique_ptr<CGridPopupDlgItemUserDlg> ModifyPickCell(const CString& value, CRuntimeClass* popup,
-                                                         const CString& table, const char16_t* shown,
-                                                         const char16_t* key, std::function<int(GridTableMap&)> rows) {
-  auto item = std::make_unique<CGridPopupDlgItemUserDlg>(value, popup, 879, 1);
-  if (!table.IsEmpty()) item->SetPopupTableName(table);
-  item->SetShowField(shown);
-  item->SetKeyField(key);
-  item->m_bLoadRows = FALSE;
-  item->SetPopupCallback([rows = std::move(rows)](UINT_PTR target, LPARAM) {
-    return target ? rows(*reinterpret_cast<GridTableMap*>(target)) : 0;
-  });
-  return item;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CYarnRecordModifyPopup, CTabDialog)
@@ -93,15 +79,17 @@ void CYarnRecordModifyPopup::CreateGrid() {
 
 std::unique_ptr<CBCGPGridItem> CYarnRecordModifyPopup::MakePickerCell(const CString& key) {
   if (IsKey(key, OrderKey()))
-    return ModifyPickCell(RecordOrder(), RUNTIME_CLASS(CEditPopupDlg_WeaveOrder), tablekey::XmlYarnMgnWeaveOrderSelect,
-                          u"cWeaveOrder", u"cKuanhao", [](GridTableMap& rows) { return LoadOrderPickerRows(rows); });
+    return YarnPickerCell(
+        RecordOrder(), RUNTIME_CLASS(CEditPopupDlg_WeaveOrder), tablekey::XmlYarnMgnWeaveOrderSelect, u"cWeaveOrder",
+        u"cKuanhao", [](GridTableMap& rows) { return LoadOrderPickerRows(rows); }, 1);
   if (IsKey(key, u"cColorName"))
-    return ModifyPickCell(RecordColour(), RUNTIME_CLASS(CEditPopupDlg_Color),
-                          tablekey::XmlYarnMgnColorNameWithStockSelect, u"cColorName", u"fStockWeight",
-                          [this](GridTableMap& rows) { return ProvideColorRows(rows); });
+    return YarnPickerCell(
+        RecordColour(), RUNTIME_CLASS(CEditPopupDlg_Color), tablekey::XmlYarnMgnColorNameWithStockSelect, u"cColorName",
+        u"fStockWeight", [this](GridTableMap& rows) { return ProvideColorRows(rows); }, 1);
   if (CDlgYarnRKorCK::IsMillKey(key)) {
-    auto item = ModifyPickCell(RecordSupplierName(), RUNTIME_CLASS(CEditPopupDlg_Supplier), CString(), u"cSupplierName",
-                               u"cSupplierName", [](GridTableMap& rows) { return LoadYarnMillPickerRows(rows); });
+    auto item = YarnPickerCell(
+        RecordSupplierName(), RUNTIME_CLASS(CEditPopupDlg_Supplier), CString(), u"cSupplierName", u"cSupplierName",
+        [](GridTableMap& rows) { return LoadYarnMillPickerRows(rows); }, 1);
     item->SetPopupOptions(TRUE, TRUE, [this](UINT_PTR wParam, LPARAM lParam) {
       if (GetSafeHwnd()) PostMessage(UM_SUPPLIER_SELECTED, static_cast<WPARAM>(wParam), lParam);
     });
