@@ -49,6 +49,7 @@ CDlgYarnCRKModify::~CDlgYarnCRKModify() = default;
 
 void CDlgYarnCRKModify::SetRecord(const CDBYarnMgnRecordData& record, int kind) {
   m_record.Copy(record);
+  m_strOpenedSupplierCode = record.cYarnFactory;
   m_nKind = kind;
 }
 
@@ -102,10 +103,11 @@ void CDlgYarnCRKModify::OnColorChanged(const CString& colour) {
 void CDlgYarnCRKModify::OnBnClickedOk() {
   if (!CheckRequiredFields(m_fields, m_grid.get())) return;
   ReadGridToRecord();
-  // The cell holds the supplier's name; the record keeps the code (none for an unknown name).
-  m_record.cYarnFactoryName = m_record.cYarnFactory;
-  m_record.cYarnFactory = SupplierCodeOfName(m_record.cYarnFactory);
-  if (m_record.cYarnFactory.IsEmpty()) m_record.cYarnFactoryName.Empty();
+  // The cell holds the supplier's name; the record keeps the code. A name no yarn mill bears is
+  // stored empty, the name the cell opened with as it was.
+  const CString typed = m_record.cYarnFactory;
+  m_record.cYarnFactory = SupplierCodeOfName(typed, m_strOpenedSupplierCode);
+  m_record.cYarnFactoryName = m_record.cYarnFactory.IsEmpty() && typed != m_openedSupplierName ? CString() : typed;
   const bool stockIn = IsStockIn();
   m_record.cType = IsSale() ? u"销售" : stockIn ? u"入库" : u"出库";
   m_record.cMaker = PageHost().m_currentUser.cUserID;

@@ -49,6 +49,7 @@ class CDlgYarnCRKModify : public CYarnRecordModifyPopup {
   bool IsStockIn() const;
 
   CDBYarnMgnRecordData m_record;
+  CString m_strOpenedSupplierCode;
   int m_nKind = 0;
 };
 

@@ -103,6 +103,7 @@ void CYarnRecordModifyPopup::FillGrid() {
   grid->SendMessage(WM_SETREDRAW, FALSE, 0);
   grid->RemoveAll();
   bool hasCylinder = false;
+  m_openedSupplierName = RecordSupplierName();
   for (int i = 0; i < m_fields.GetCount(); ++i) {
     CDBGridFieldSet* field = m_fields.GetAtIndex(i);
     if (!field) continue;
@@ -250,13 +251,16 @@ void CYarnRecordModifyPopup::ReadGridToRecord() {
   }
 }
 
-CString CYarnRecordModifyPopup::SupplierCodeOfName(const CString& name) {
+CString CYarnRecordModifyPopup::SupplierCodeOfName(const CString& name, const CString& openedCode) const {
   CString trimmed = name;
   trimmed.Trim();
   if (trimmed.IsEmpty()) return CString();
-  const CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared();
-  const CDBSupplierMgnData* supplier = suppliers ? suppliers->FindByNameAndType(trimmed, kModifySupplierKind) : nullptr;
-  return supplier ? supplier->cSupplierCode : CString();
+  CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared();
+  if (suppliers && suppliers->GetCount() == 0) suppliers->RequestList();
+  if (const CDBSupplierMgnData* supplier =
+          suppliers ? suppliers->FindByNameAndType(trimmed, kModifySupplierKind) : nullptr)
+    return supplier->cSupplierCode;
+  return name == m_openedSupplierName ? openedCode : CString();
 }
 
 CString CYarnRecordModifyPopup::SupplierNameOf(const CString& code, const CString& name) {

@@ -90,8 +90,9 @@ class CYarnRecordModifyPopup : public CTabDialog {
   // Every row of the grid read back through ReadValue.
   void ReadGridToRecord();
   CString Value(const CString& key) const;
-  // The supplier's name (a yarn mill's, 纱线厂家) as its code; empty when none bears it.
-  static CString SupplierCodeOfName(const CString& name);
+  // The supplier's name (a yarn mill's, 纱线厂家) as its code; empty when none bears it. The name
+  // the cell opened with keeps the record's own code.
+  CString SupplierCodeOfName(const CString& name, const CString& openedCode) const;
   // The supplier's name a record's code gives, else the record's name.
   static CString SupplierNameOf(const CString& code, const CString& name);
   // The colour's texts into the cells of the rows that exist; the price too when asked.
@@ -113,6 +114,7 @@ class CYarnRecordModifyPopup : public CTabDialog {
   CDBGridFieldSetList m_fields;
   std::vector<CYarnColourEntry> m_colours;
   GridTableMap m_colourRows;
+  CString m_openedSupplierName;
 
  private:
   void CreateGrid();

@@ -111,7 +111,9 @@ class YarnMovementModifyE2eTest : public YarnMgnE2eTest {
     TypeOn(page, u"fWeight", u"1");
     CloseTips();
     Click(page, IDC_YARNRK_SAVE);
-    ASSERT_TRUE(Tipped(u"保存成功！"));
+    std::string tips;
+    for (const CString& tip : TipTexts()) tips += tip.ToUtf8() + ";";
+    ASSERT_TRUE(Tipped(u"保存成功！")) << tips;
     ASSERT_TRUE(page.GetCurrentRecordGrid()->SetCurSel(0, 0, FALSE));
   }
   // As the user commits a value of the pop-up's grid.
@@ -166,6 +168,9 @@ TEST_F(YarnMovementModifyE2eTest, EachKindIsCorrectedThroughItsPage) {
     ASSERT_NE(page, nullptr);
     SaveOne(*page);
     const double priceBefore = ColourPrice();
+    GridTableMap before;
+    ASSERT_TRUE(CDBYarnMgnRecordList::RequestRowsByIds(&before, BatchCell(Listed(*page), u"ID")));
+    ASSERT_EQ(before.size(), 1u);
     m_responder.AnswerDialog(u"CDlgYarnCRKModify", IDC_YARNMODIFY_OK, [&](CWnd& wnd) {
       auto& popup = dynamic_cast<MovePopup&>(wnd);
       EXPECT_EQ(popup.GetKind(), kind.sale ? MovePopup::kSaleKind : kind.mode);
@@ -190,6 +195,13 @@ TEST_F(YarnMovementModifyE2eTest, EachKindIsCorrectedThroughItsPage) {
     const GridRowMap row = Listed(*page);
     EXPECT_EQ(BatchWeight(row, u"fWeight").ToCString(), CString(u"12.5000"));
     EXPECT_EQ(BatchCell(row, u"cType"), CString(kind.type));
+    GridTableMap stored;
+    ASSERT_TRUE(CDBYarnMgnRecordList::RequestRowsByIds(&stored, BatchCell(row, u"ID")));
+    ASSERT_EQ(stored.size(), 1u);
+    for (const char16_t* key : {u"cYarnFactory", u"cYarnFactoryName"}) {
+      EXPECT_EQ(BatchCell(stored.begin()->second, key), BatchCell(before.begin()->second, key))
+          << "an untouched supplier kept: " << CString(key).ToUtf8();
+    }
     EXPECT_EQ(ColourPrice(), kind.syncs ? 3.0 : priceBefore);
     ServiceSetting(kOverStockSetting, u"1");
   }
