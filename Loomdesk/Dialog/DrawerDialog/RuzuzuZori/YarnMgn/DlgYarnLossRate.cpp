@@ -1,7 +1,5 @@
 #include "DlgYarnLossRate.h"
 
-#include <glog/logging.h>
-
 #include <algorithm>
 
 #include "AppHelpers.h"
@@ -11,6 +9,7 @@
 #include "DateRangeIni.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
+#include "DlgYarnLossInfo.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "TableKeys.h"
 #include "UserCtrlDefValue.h"
@@ -294,9 +293,7 @@ void CDlgYarnLossRate::OnMergeClicked() {
   QueryMode();
 }
 
-void CDlgYarnLossRate::OnInfoClicked() {
-  LOG(INFO) << "CDlgYarnLossRate: the formula explanation DlgYarnLossInfo is not built yet";
-}
+void CDlgYarnLossRate::OnInfoClicked() { OpenYarnLossInfo(); }
 
 void CDlgYarnLossRate::OnDateFieldChanged() { QueryMode(); }
 

@@ -43,10 +43,13 @@ constexpr UINT kInOutGridRightClick = 2025;
 
 bool InOutKeyIs(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
-std::unique_ptr<CGridPopupDlgItemUserDlg> InOutPickerCell(CRuntimeClass* popup, const CString& table,
-                                                          const char16_t* shown, const char16_t* key,
-                                                          std::function<int(GridTableMap&)> rows) {
-  auto item = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), popup, 879, 0);
+}  // namespace
+
+std::unique_ptr<CGridPopupDlgItemUserDlg> YarnPickerCell(const CString& value, CRuntimeClass* popup,
+                                                         const CString& table, const char16_t* shown,
+                                                         const char16_t* key, std::function<int(GridTableMap&)> rows,
+                                                         int option) {
+  auto item = std::make_unique<CGridPopupDlgItemUserDlg>(value, popup, 879, option);
   if (!table.IsEmpty()) item->SetPopupTableName(table);
   item->SetShowField(shown);
   item->SetKeyField(key);
@@ -56,8 +59,6 @@ std::unique_ptr<CGridPopupDlgItemUserDlg> InOutPickerCell(CRuntimeClass* popup, 
   });
   return item;
 }
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgYarnRKorCK, CTabDialog)
   ON_WM_SIZE()
@@ -234,15 +235,15 @@ void CDlgYarnRKorCK::CreateInputGrids() {
 
 std::unique_ptr<CBCGPGridItem> CDlgYarnRKorCK::MakeInputCell(const CString& key) {
   if (InOutKeyIs(key, u"cWeaveCode"))
-    return InOutPickerCell(RUNTIME_CLASS(CEditPopupDlg_WeaveOrder), tablekey::XmlYarnMgnWeaveOrderSelect,
-                           u"cWeaveOrder", u"cKuanhao", [](GridTableMap& rows) { return LoadOrderPickerRows(rows); });
+    return YarnPickerCell(CString(), RUNTIME_CLASS(CEditPopupDlg_WeaveOrder), tablekey::XmlYarnMgnWeaveOrderSelect,
+                          u"cWeaveOrder", u"cKuanhao", [](GridTableMap& rows) { return LoadOrderPickerRows(rows); });
   if (InOutKeyIs(key, u"cColorName"))
-    return InOutPickerCell(RUNTIME_CLASS(CEditPopupDlg_Yarn), tablekey::XmlYarnMgnColorNameWithStockSelect,
-                           u"cColorName", u"fStockWeight",
-                           [this](GridTableMap& rows) { return LoadColourPickerRows(rows); });
+    return YarnPickerCell(CString(), RUNTIME_CLASS(CEditPopupDlg_Yarn), tablekey::XmlYarnMgnColorNameWithStockSelect,
+                          u"cColorName", u"fStockWeight",
+                          [this](GridTableMap& rows) { return LoadColourPickerRows(rows); });
   if (IsMillKey(key)) {
-    auto item = InOutPickerCell(RUNTIME_CLASS(CEditPopupDlg_Supplier), CString(), u"cSupplierName", u"cSupplierName",
-                                [](GridTableMap& rows) { return LoadYarnMillPickerRows(rows); });
+    auto item = YarnPickerCell(CString(), RUNTIME_CLASS(CEditPopupDlg_Supplier), CString(), u"cSupplierName",
+                               u"cSupplierName", [](GridTableMap& rows) { return LoadYarnMillPickerRows(rows); });
     item->SetPopupOptions(TRUE, TRUE, [this](UINT_PTR wParam, LPARAM lParam) {
       if (GetSafeHwnd()) PostMessage(UM_SUPPLIER_SELECTED, static_cast<WPARAM>(wParam), lParam);
     });
@@ -250,8 +251,8 @@ std::unique_ptr<CBCGPGridItem> CDlgYarnRKorCK::MakeInputCell(const CString& key)
   }
   if (m_traits.customerRow && IsCustomerKey(key)) {
     auto item =
-        InOutPickerCell(RUNTIME_CLASS(CEditPopupDlg_MaterialCus), CString(), u"cMaterialCusName", u"cMaterialCusName",
-                        [](GridTableMap& rows) { return LoadYarnCustomerPickerRows(rows); });
+        YarnPickerCell(CString(), RUNTIME_CLASS(CEditPopupDlg_MaterialCus), CString(), u"cMaterialCusName",
+                       u"cMaterialCusName", [](GridTableMap& rows) { return LoadYarnCustomerPickerRows(rows); });
     item->SetPopupOptions(TRUE, TRUE, [this](UINT_PTR wParam, LPARAM lParam) {
       if (GetSafeHwnd()) PostMessage(UM_MATERIAL_CUSTOMER_SELECTED, static_cast<WPARAM>(wParam), lParam);
     });

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "YarnStockQuery.h"
 
 class CBCGPGridItem;
+class CGridPopupDlgItemUserDlg;
 
 // Controls of template 3030.
 inline constexpr UINT IDC_YARNRK_STOCK_IN = 185;
@@ -42,8 +44,16 @@ inline constexpr UINT ID_YARNRK_MODIFY = 33457;
 
 // The colour data of a yarn record into the colour-number master: updated when the colour number
 // is known, added otherwise, with `price` as its unit price (none: a known colour keeps its
-// price, a new one gets 0). "网络故障，保存失败！" and FALSE when the write fails.
-BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record);
+// price, a new one gets 0). `failureTip` in red and FALSE when the write fails.
+BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record,
+                                const CString& failureTip = u"网络故障，保存失败！");
+
+// A picker cell of the yarn input grids (pop-up 879): its table, shown and key fields, and the
+// candidate rows asked afresh at each opening.
+std::unique_ptr<CGridPopupDlgItemUserDlg> YarnPickerCell(const CString& value, CRuntimeClass* popup,
+                                                         const CString& table, const char16_t* shown,
+                                                         const char16_t* key, std::function<int(GridTableMap&)> rows,
+                                                         int option = 0);
 
 // What the yarn entry pages differ by, one row per page: 原料出入库 (two modes, stock-out 0 and
 // stock-in 1) and 纱线销售 (one mode, kept at 0: a sale takes yarn out as a stock-out does, with no

@@ -150,7 +150,8 @@ class InOutSupplierCodes {
 
 }  // namespace
 
-BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record) {
+BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record,
+                                const CString& failureTip) {
   CDBColorInfoData colour;
   const BOOL known = colour.RequestByName(record.cColorName);
   colour.cColorName = record.cColorName;
@@ -168,7 +169,7 @@ BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRec
   else if (!known)
     colour.fUnitPrice = 0.0;
   if (known ? colour.RequestUpdate() : colour.RequestAdd()) return TRUE;
-  ShowColoredTip(u"网络故障，保存失败！", kInOutBatchRed, 2);
+  ShowColoredTip(failureTip, kInOutBatchRed, 2);
   return FALSE;
 }
 

@@ -1,7 +1,6 @@
 // The entry rules of 原料出入库: reading and writing the input grid, what a changed order, colour
 // number, weight or price fills in, the pickers' choices, the single save with its check of the
 // colour-number master, the saved rows, and deleting and modifying them.
-#include <glog/logging.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "DBMaterialCusMgn.h"
 #include "DBSupplierMgn.h"
 #include "DBYarnStockRecord.h"
+#include "DlgYarnCRKModify.h"
 #include "DlgYarnRKorCK.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpHelpers.h"
@@ -412,13 +412,4 @@ void CDlgYarnRKorCK::OnDeleteRecords() {
   ClearEntryInputs();
 }
 
-void CDlgYarnRKorCK::OnModifyRecord() {
-  CDlgBCGGrid* grid = GetCurrentRecordGrid();
-  GridRowMap row;
-  if (!grid || !grid->GetCurSelRowData(row) || row.empty()) {
-    InOutRedTip(u"请选择数据");
-    return;
-  }
-  LOG(INFO) << "CDlgYarnRKorCK::OnModifyRecord: the modify pop-up CDlgYarnCRKModify is not built yet; record "
-            << (row.count(u"ID") ? row.at(u"ID").m_strText.ToUtf8() : std::string()) << " left as it is";
-}
+void CDlgYarnRKorCK::OnModifyRecord() { OpenYarnRecordModify(*this); }

@@ -368,22 +368,4 @@ void CDlgYarnRecipients::OnDelete() {
   ClearInput();
 }
 
-void CDlgYarnRecipients::OnModify() {
-  CDlgBCGGrid* panel = GetCurrentRecordPanel();
-  GridRowMap row;
-  if (!panel || !panel->GetCurSelRowData(row) || row.empty()) {
-    RedTip(u"请选择数据");
-    return;
-  }
-  CDBYarnRecipientsRecordData record;
-  record.FromTableRow(row);
-  // The record goes back whole: what the row carries beside the edited fields stays as stored.
-  for (const auto& [field, member] : {std::pair{u"dDate", &record.dDate}, std::pair{u"cKuanhao", &record.cKuanhao}})
-    if (const auto cell = row.find(field); cell != row.end()) *member = cell->second.m_strText;
-  record.cPersonID = WorkerIdOf(record.cPersonName);
-  CDlgYarnRecipientsModify dialog(nullptr);
-  dialog.SetFieldSettings(m_fieldSets[m_nMode]);
-  dialog.SetRecord(record);
-  dialog.m_pPage = this;
-  if (dialog.DoModal() == IDOK) ReloadRecordGrid();
-}
+void CDlgYarnRecipients::OnModify() { OpenYarnRecipientsModify(*this); }

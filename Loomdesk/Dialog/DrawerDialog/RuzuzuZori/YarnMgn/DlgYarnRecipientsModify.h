@@ -3,68 +3,46 @@
 // lot, supplier, weights and tubes can be corrected, and 确定 sends the record back whole.
 #pragma once
 
-#include <memory>
-#include <vector>
-
-#include "BCGPControls.h"
-#include "DBGridFieldSet.h"
 #include "DBYarnRecipientsRecord.h"
-#include "GridRowCell.h"
-#include "JumpGrid.h"
-#include "TabDialog.h"
-#include "YarnStockQuery.h"
+#include "YarnRecordModifyPopup.h"
 
 class CDlgYarnRecipients;
 
-inline constexpr UINT IDC_YARNMODIFY_OK = 2512;
-inline constexpr UINT IDC_YARNMODIFY_CANCEL = 8;
-inline constexpr UINT IDC_YARNMODIFY_GRID = 4115;
-
-class CDlgYarnRecipientsModify : public CTabDialog {
+class CDlgYarnRecipientsModify : public CYarnRecordModifyPopup {
   DECLARE_DYNAMIC(CDlgYarnRecipientsModify)
 
  public:
-  static constexpr UINT IDD = 1176;
-
   explicit CDlgYarnRecipientsModify(CWnd* pParent = nullptr);
   ~CDlgYarnRecipientsModify() override;
 
-  void SetFieldSettings(const CDBGridFieldSetList& fields);
   void SetRecord(const CDBYarnRecipientsRecordData& record) { m_record.Copy(record); }
   const CDBYarnRecipientsRecordData& GetRecord() const { return m_record; }
-  CJumpGrid* GetGrid() const { return m_grid.get(); }
 
-  // The reactions to a changed value of the key.
-  void OnValueChanged(const CString& key, const CString& value);
-  void OnOrderChanged(const CString& order);
-  void OnColorChanged(const CString& colour);
-  void RefreshCylinderOptions(const CString& order, const CString& colour);
-  int ProvideColorRows(GridTableMap& rows);
-  afx_msg void OnBnClickedOk();
+  void OnValueChanged(const CString& key, const CString& value) override;
+  void OnColorChanged(const CString& colour) override;
+  void OnBnClickedOk() override;
 
   // The opening page: its mode decides issue or return.
   CDlgYarnRecipients* m_pPage = nullptr;
 
  protected:
-  DECLARE_MESSAGE_MAP()
-  BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg void OnCancelButton();
-  afx_msg LRESULT OnGridItemChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnSupplierSelected(WPARAM wParam, LPARAM lParam);
+  CString OrderKey() const override { return u"cWeaveOrder"; }
+  CString RecordOrder() const override { return m_record.cWeaveOrder; }
+  CString RecordColour() const override { return m_record.cColorName; }
+  CString RecordCylinder() const override { return m_record.cColorCylinder; }
+  CString RecordSupplierName() const override;
+  bool OffersOrderLots() const override { return !IsIssue(); }
+  void QueryColourRows(GridTableMap& rows, const CString& order) override;
+  void FillValue(CBCGPGridItem* value, const CString& key) override;
+  void ReadValue(const CString& key, const CString& value) override;
 
  private:
   bool IsIssue() const;
-  void CreateGrid();
-  void FillGrid();
-  void LayoutControls();
-  void ReadGridToRecord();
   void RecalcNetWeight();
-  CString Value(const CString& key) const;
 
   CDBYarnRecipientsRecordData m_record;
-  std::unique_ptr<CJumpGrid> m_grid;
-  CDBGridFieldSetList m_fields;
-  std::vector<CYarnColourEntry> m_colours;
-  GridTableMap m_colourRows;
 };
+
+// 修改 of the issue/return page: the record of the row selected in the mode's list into the pop-up
+// with the mode's field settings; the list again after IDOK. "请选择数据" without a row.
+INT_PTR OpenYarnRecipientsModify(CDlgYarnRecipients& page);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <glog/logging.h>
-
 #include "AppHelpers.h"
 #include "DBPersonInfo.h"
 #include "DBYarnMgnRecord.h"
@@ -12,6 +10,7 @@
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
 #include "DlgYarnKuCunDetail.h"
+#include "DlgYarnStockModify.h"
 #include "DlgYarnStockWarn.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
@@ -42,11 +41,6 @@ CString CellText(const GridRowMap& row, const char16_t* field) {
 }
 
 bool HasCell(const GridRowMap& row, const char16_t* field) { return row.find(field) != row.end(); }
-
-INT_PTR DyeLotEditorLeftOut(const CDBYarnMgnRecordData& record) {
-  LOG(INFO) << "纱线库存记录: 修改缸号 of stock row " << record.ID << " left out: its pop-up is not built yet";
-  return IDCANCEL;
-}
 
 void RegisterStockListTemplate() {
   ui::RegisterDialogTemplateOnce(
@@ -89,7 +83,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnStockRecordSearch, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgYarnStockRecordSearch::CDlgYarnStockRecordSearch(CWnd* pParent)
-    : CTabDialog(IDD, pParent), m_dyeLotEditor(&DyeLotEditorLeftOut) {
+    : CTabDialog(IDD, pParent), m_dyeLotEditor(&OpenYarnStockModify) {
   RegisterStockListTemplate();
 }
 
@@ -231,7 +225,7 @@ void CDlgYarnStockRecordSearch::ModifyDyeLot() {
     return;
   }
   CDBYarnMgnRecordData record;
-  record.cUCode = PageHost().m_currentUser.cUCode;
+  record.cUCode = PageHost().g_factoryCode;
   if (HasCell(row, u"ID")) record.ID = std::atoll(CellText(row, u"ID").ToUtf8().c_str());
   if (HasCell(row, u"cColorCylinder")) record.cColorCylinder = CellText(row, u"cColorCylinder");
   if (HasCell(row, u"cColorName")) record.cColorName = CellText(row, u"cColorName");

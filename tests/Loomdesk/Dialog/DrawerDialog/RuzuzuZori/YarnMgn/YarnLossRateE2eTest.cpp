@@ -11,6 +11,7 @@
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
 #include "DBYarnRecipientsRecord.h"
+#include "DlgYarnLossInfo.h"
 #include "DlgYarnLossRate.h"
 #include "LoomdeskApp.h"
 #include "ManualTimerClock.h"
@@ -433,6 +434,32 @@ TEST_F(YarnLossRateE2eTest, TheSplitterMovesBothGridsAndItsPlaceTheMergeAndTheRa
   page->GetRangeButton().GetDateRangeText(begin, finish);
   EXPECT_EQ(begin, CString(u"2026-11-01"));
   EXPECT_EQ(finish, CString(u"2026-11-30"));
+}
+
+// "?" shows the formulas: the eight pieces in their order, line feeds as written.
+TEST_F(YarnLossRateE2eTest, TheHelpButtonShowsTheFormulas) {
+  Page* page = OpenLossPage();
+  ASSERT_NE(page, nullptr);
+  const CString expected =
+      u"1、员工实时损耗率 = (领用纱线重量-退回纱线重量-衣片收发净重量)/ (领用纱线重量-退回纱线重量)\n\n"
+      u"2、员工损耗率 = (领用纱线重量-退回纱线重量-衣片收发净重量)/ (领用纱线重量-退回纱线重量)\n\n"
+      u"3、加工单损耗率 = (领用纱线重量-退回纱线重量-衣片收发净重量)/ (领用纱线重量-退回纱线重量)\n\n"
+      u"注：\n1. 员工实时损耗率计算 ：在最近生产或完成的加工单中，员工的损耗率"
+      u"\n2. 员工损耗率计算 ：员工参与的所有完结的加工单中，员工的平均损耗率"
+      u"\n3. 加工单损耗率 ：参与本加工单的所有员工共同产生的纱线损耗，除以领用退回之差"
+      u"\n4. 衣片收发净重量 = 收发重量-单件废纱重量*收发件数";
+  EXPECT_EQ(DlgYarnLossInfo::FormulaText(), expected);
+  bool shown = false;
+  m_responder.AnswerDialog(u"DlgYarnLossInfo", IDOK, [&](CWnd& wnd) {
+    CString text;
+    wnd.GetDlgItem(static_cast<int>(IDC_YARNLOSSINFO_TEXT))->GetWindowText(text);
+    EXPECT_EQ(text, expected);
+    shown = true;
+    loom::ui::testing::SaveScreenshot(wnd, "loss_rate_formulas");
+    return 0;
+  });
+  Click(*page, IDC_LOSS_INFO);
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

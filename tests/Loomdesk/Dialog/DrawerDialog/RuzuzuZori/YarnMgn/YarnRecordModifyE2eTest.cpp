@@ -6,9 +6,11 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBYarnRecipientsRecord.h"
+#include "DBYarnStockRecord.h"
 #include "DlgBCGGrid.h"
 #include "DlgYarnRecipientsModify.h"
 #include "InputGrid.h"
+#include "RequestLogSink.h"
 #include "YarnBatchRows.h"
 #include "YarnMgnE2eFixture.h"
 
@@ -32,6 +34,37 @@ class YarnRecordModifyE2eTest : public YarnMgnE2eTest {
     popup.SendMessage(BCGM_GRID_ITEM_CHANGED, static_cast<WPARAM>(grid->GetDlgCtrlID()),
                       reinterpret_cast<LPARAM>(&info));
     loom::testing::PumpEvents();
+  }
+  // One issue (or return) of the seeded order's colour saved on the page and selected.
+  void SaveOne(Page& page) {
+    Type(page, u"cWeaveOrder", kSeedOrder);
+    Type(page, u"cPersonName", kModifyWorker);
+    Type(page, u"fWeight", u"0.5");
+    CloseTips();
+    Click(page, IDC_YARNREC_SAVE);
+    ASSERT_TRUE(Tipped(u"保存成功！"));
+    ASSERT_TRUE(page.GetCurrentRecordPanel()->SetCurSel(0, 0, FALSE));
+  }
+  static void ToReturnMode(Page& page) {
+    page.CheckDlgButton(IDC_YARNREC_ISSUE, BST_UNCHECKED);
+    page.CheckDlgButton(IDC_YARNREC_RETURN, BST_CHECKED);
+    Click(page, IDC_YARNREC_RETURN);
+  }
+  static std::vector<CString> Options(CDlgYarnRecipientsModify& popup) {
+    std::vector<CString> options;
+    CBCGPGridItem* item = GetInputGridValueItem(popup.GetGrid(), u"cColorCylinder");
+    for (int i = 0; item && i < item->GetOptionCount(); ++i) options.push_back(item->GetOption(i));
+    return options;
+  }
+  static std::vector<CString> Lots(bool ofOrder, const CString& colour) {
+    CStringList lots;
+    if (ofOrder)
+      CDBYarnStockRecordsList::RequestCylindersForOrder(lots, kSeedOrder, colour);
+    else
+      CDBYarnStockRecordsList::RequestCylinderList(lots, colour);
+    std::vector<CString> out;
+    for (POSITION pos = lots.GetHeadPosition(); pos;) out.push_back(lots.GetNext(pos));
+    return out;
   }
 };
 
@@ -63,7 +96,7 @@ TEST_F(YarnRecordModifyE2eTest, TheSelectedRecordIsCorrectedAndListedAgain) {
     // Without the order's colours: every lot of the colour number, the first one taken.
     CBCGPGridItem* lot = GetInputGridValueItem(grid, u"cColorCylinder");
     EXPECT_TRUE(lot && lot->GetOptionCount() >= 1 && GetInputGridValue(grid, u"cColorCylinder") == lot->GetOption(0));
-    loom::ui::testing::SaveScreenshot(popup, "yarn_record_modify");
+    loom::ui::testing::SaveScreenshot(popup, "yarn_issue_modify");
     return static_cast<int>(IDC_YARNMODIFY_OK);
   });
   CloseTips();
@@ -78,6 +111,94 @@ TEST_F(YarnRecordModifyE2eTest, TheSelectedRecordIsCorrectedAndListedAgain) {
   EXPECT_EQ(BatchWeight(row, u"fWeight").ToCString(), CString(u"2.5000"));
   EXPECT_EQ(BatchWeight(row, u"fNetWeight").ToCString(), CString(u"2.0000"));
   EXPECT_EQ(BatchCell(row, u"cType"), CString(u"领用"));
+}
+
+// The net weight follows the gross weight, the tube weight and the tube count, and nothing else:
+// not the opening, not a hand-typed net weight, not another cell.
+TEST_F(YarnRecordModifyE2eTest, TheNetWeightFollowsItsThreeCellsOnly) {
+  Page* page = OpenIssuePage();
+  ASSERT_NE(page, nullptr);
+  SaveOne(*page);
+  m_responder.AnswerDialog(u"CDlgYarnRecipientsModify", IDC_YARNMODIFY_CANCEL, [&](CWnd& wnd) {
+    auto& popup = dynamic_cast<CDlgYarnRecipientsModify&>(wnd);
+    CJumpGrid* grid = popup.GetGrid();
+    const CString opened = GetInputGridValue(grid, u"fNetWeight");
+    Commit(popup, u"cMemo", u"改");
+    EXPECT_EQ(GetInputGridValue(grid, u"fNetWeight"), opened);
+    const struct {
+      const char16_t* key;
+      const char16_t* value;
+      const char16_t* net;
+    } steps[] = {{u"fPaperTubeWeight", u"0.25", nullptr},
+                 {u"nPaperTubeNum", u"4", nullptr},
+                 {u"fWeight", u"10", u"9.0000"},
+                 {u"nPaperTubeNum", u"6", u"8.5000"},
+                 {u"fPaperTubeWeight", u"0.5", u"7.0000"},
+                 {u"fNetWeight", u"6.5", u"6.5"},
+                 {u"cMemo", u"再改", u"6.5"},
+                 {u"fWeight", u"10", u"7.0000"}};
+    for (const auto& step : steps) {
+      Commit(popup, step.key, step.value);
+      if (step.net) {
+        EXPECT_EQ(GetInputGridValue(grid, u"fNetWeight"), CString(step.net)) << CString(step.key).ToUtf8();
+      }
+    }
+    return 0;
+  });
+  ScopedRequestLog log;
+  EXPECT_EQ(OpenYarnRecipientsModify(*page), IDCANCEL);
+  EXPECT_EQ(log.Count("/basic/yarn/modify/recipient"), 0);
+  EXPECT_EQ(log.Count("/get/recipient/records/ids"), 0) << "取消 reloads nothing";
+}
+
+// A saved issue at its warning weight is told in red and still closes with IDOK; an empty warning
+// reply is no warning. Returning asks no warning, takes an order without approval and offers the
+// order's lots.
+TEST_F(YarnRecordModifyE2eTest, IssuingWarnsAndClosesReturningAsksNoWarning) {
+  Page* page = OpenIssuePage();
+  ASSERT_NE(page, nullptr);
+  ServiceSetting(u"生产库存预警重量", u"0");
+  SaveOne(*page);
+  {
+    ScopedRequestLog log;
+    m_responder.AnswerDialog(u"CDlgYarnRecipientsModify", IDC_YARNMODIFY_OK, [&](CWnd& wnd) {
+      auto& popup = dynamic_cast<CDlgYarnRecipientsModify&>(wnd);
+      EXPECT_EQ(Options(popup), Lots(false, u"C01")) << "issuing offers every lot of the colour";
+      return 0;
+    });
+    CloseTips();
+    EXPECT_EQ(OpenYarnRecipientsModify(*page), IDOK);
+    EXPECT_EQ(TipTexts(), std::vector<CString>{u"保存成功！"}) << "an empty warning list is no warning";
+    EXPECT_EQ(log.Count("/basic/yarn/get/stock/warning"), 1);
+  }
+  ServiceSetting(u"生产库存预警重量", u"100000");
+  ASSERT_TRUE(page->GetCurrentRecordPanel()->SetCurSel(0, 0, FALSE));
+  {
+    ScopedRequestLog log;
+    m_responder.AnswerDialog(u"CDlgYarnRecipientsModify", IDC_YARNMODIFY_OK);
+    CloseTips();
+    EXPECT_EQ(OpenYarnRecipientsModify(*page), IDOK) << "the warning closes the pop-up as well";
+    EXPECT_TRUE(Tipped(u"保存成功！\n该色号库存已触发生产库存预警！"));
+    EXPECT_EQ(log.Count("/basic/yarn/modify/recipient"), 1);
+    EXPECT_EQ(log.Count("/get/recipient/records/ids"), 1) << "the list read again";
+  }
+  ToReturnMode(*page);
+  SaveOne(*page);
+  {
+    ScopedRequestLog log;
+    m_responder.AnswerDialog(u"CDlgYarnRecipientsModify", IDC_YARNMODIFY_OK, [&](CWnd& wnd) {
+      auto& popup = dynamic_cast<CDlgYarnRecipientsModify&>(wnd);
+      EXPECT_EQ(Options(popup), Lots(true, u"C01")) << "returning offers the order's lots";
+      Commit(popup, u"cWeaveOrder", u"M02");
+      EXPECT_EQ(GetInputGridValue(popup.GetGrid(), u"cWeaveOrder"), CString(u"M02"));
+      return 0;
+    });
+    CloseTips();
+    EXPECT_EQ(OpenYarnRecipientsModify(*page), IDOK);
+    EXPECT_TRUE(Tipped(u"保存成功！"));
+    EXPECT_EQ(log.Count("/basic/yarn/get/stock/warning"), 0);
+  }
+  ServiceSetting(u"生产库存预警重量", u"0");
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "DBYarnMgnRecord.h"
 #include "DBYarnStockRecord.h"
 #include "DlgYarnKuCunDetail.h"
+#include "DlgYarnStockModify.h"
 #include "DlgYarnStockRecordSearch.h"
 #include "GridMessages.h"
+#include "InputGrid.h"
 #include "RequestLogSink.h"
 #include "YarnMgnE2eFixture.h"
 
@@ -262,6 +264,76 @@ TEST_F(YarnStockListE2eTest, ModifyDyeLotQueriesTheSamePageOnlyAfterOk) {
       EXPECT_NE(log.Last("/basic/yarn/get/stock/list").find("nCurPage=1"), std::string::npos);
     }
   }
+}
+
+// 修改缸号 through its pop-up: one row under the stock-in settings' caption, 取消 reloading nothing,
+// an emptied lot sending nothing and still closing, a lot that needs escaping arriving whole, a
+// refused rename keeping the pop-up open; a key of another letter case gives no row.
+TEST_F(YarnStockListE2eTest, TheDyeLotPopUpRenamesTheSelectedLot) {
+  StockIn(u"YS03", u"M1", 2.0);
+  CDlgYarnStockRecordSearch* page = ShowStock();
+  ASSERT_NE(page, nullptr);
+  Search(*page, u"YS03");
+  const struct {
+    const char16_t* lot;  // typed; null: 取消
+    int updates;
+    int reloads;
+  } steps[] = {{nullptr, 0, 0}, {u"", 0, 1}, {u"A 1&", 1, 1}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(page->Grid()->SelectRow(0));
+    ScopedRequestLog log;
+    m_responder.AnswerDialog(u"CDlgYarnStockModify", step.lot ? IDOK : IDCANCEL, [&](CWnd& wnd) {
+      auto& popup = dynamic_cast<CDlgYarnStockModify&>(wnd);
+      CJumpGrid* grid = popup.GetGrid();
+      EXPECT_EQ(grid->GetRowCount(), 1);
+      if (CBCGPGridRow* row = grid->GetRowCount() ? grid->GetRow(0) : nullptr) {
+        EXPECT_EQ(row->GetItem(0)->GetLabel(), CString(u"缸号"));
+      }
+      EXPECT_EQ(GetInputGridValue(grid, u"cColorCylinder"), CString(u"M1"));
+      if (!step.lot) loom::ui::testing::SaveScreenshot(popup, "yarn_stock_modify");
+      if (step.lot) SetInputGridValue(grid, u"cColorCylinder", step.lot);
+      return 0;
+    });
+    Click(*page, IDC_YARN_STOCK_MODIFY_LOT);
+    EXPECT_EQ(log.Count("/basic/yarn/update/stock/cylinder"), step.updates);
+    EXPECT_EQ(log.Count("/basic/yarn/get/stock/list"), step.reloads);
+    if (step.updates) {
+      EXPECT_NE(log.Last("/basic/yarn/update/stock/cylinder").find("sCylinder=A%201%26"), std::string::npos)
+          << log.Last("/basic/yarn/update/stock/cylinder");
+    }
+  }
+  EXPECT_TRUE(HasStock(u"YS03", u"A 1&"));
+  EXPECT_FALSE(HasStock(u"YS03", u"M1"));
+
+  // A rename the service refuses: told, the pop-up stays until 取消.
+  CDBYarnMgnRecordData unknown;
+  unknown.ID = 987654321;
+  unknown.cColorCylinder = u"X1";
+  CDlgYarnStockModify refused(nullptr);
+  refused.SetRecord(unknown);
+  m_responder.AnswerDialog(u"CDlgYarnStockModify", IDOK);
+  m_responder.AnswerDialog(u"CDlgYarnStockModify", IDCANCEL);
+  CloseTips();
+  EXPECT_EQ(refused.DoModal(), IDCANCEL);
+  EXPECT_TRUE(Tipped(u"保存失败！"));
+
+  // The dye-lot setting named in another case: no row, and 确定 sends the record's own lot.
+  CDBGridFieldSetList fields;
+  ASSERT_TRUE(fields.RequestListByIndex(6));
+  auto rename = [&fields](const CString& from, const CString& to) {
+    for (int i = 0; i < fields.GetCount(); ++i)
+      if (fields.GetAtIndex(i)->FieldName == from) fields.GetAtIndex(i)->FieldName = to;
+    ASSERT_TRUE(fields.RequestUpdate());
+  };
+  rename(u"cColorCylinder", u"ccolorcylinder");
+  CDlgYarnStockModify other(nullptr);
+  other.SetRecord(unknown);
+  m_responder.AnswerDialog(u"CDlgYarnStockModify", IDCANCEL, [](CWnd& wnd) {
+    EXPECT_EQ(dynamic_cast<CDlgYarnStockModify&>(wnd).GetGrid()->GetRowCount(), 0);
+    return 0;
+  });
+  other.DoModal();
+  rename(u"ccolorcylinder", u"cColorCylinder");
 }
 
 }  // namespace
