@@ -352,7 +352,10 @@ TEST_F(PrintTemplateLibraryE2eTest, TheUploadDialogChecksItsEntriesBeforeSending
   responder.AnswerDialog(u"CDlgUpload", IDOK, [&](CWnd& wnd) {
     auto& dialog = dynamic_cast<CDlgUpload&>(wnd);
     dialog.m_editFile.SetWindowText(repx);
-    dialog.m_editPicture.SetWindowText(png);
+    // The picture through its browse button.
+    responder.AnswerFileDialog({png});
+    dialog.m_editPicture.ClickBrowseButton();
+    EXPECT_EQ(Text(dialog.m_editPicture), png);
     dialog.m_editRemark.ReplaceSel(CString(u'字', 250));
     EXPECT_EQ(dialog.m_editRemark.GetLimitText(), static_cast<UINT>(CDlgUpload::kRemarkLimit));
     EXPECT_EQ(Text(dialog.m_editRemark).GetLength(), CDlgUpload::kRemarkLimit) << "typing stops at the limit";
