@@ -25,6 +25,7 @@
 #include "SmallDialogs.h"
 #include "StandardResult.h"
 #include "TempFolder.h"
+#include "VisualTheme.h"
 #include "WaitUntil.h"
 
 namespace {
@@ -118,7 +119,7 @@ class PrintTemplateLibraryE2eTest : public PageE2eTest {
   Page* Open() {
     if (!OpenFrame()) return nullptr;
     m_frame->SendMessage(WM_COMMAND, Page::kMenuCommand, 0);
-    auto* page = dynamic_cast<Page*>(theApp().GetToolWindow(printtemplate::kLibraryWindowKey));
+    auto* page = dynamic_cast<Page*>(theApp().GetToolWindow(kPrintTemplateWindowKey));
     return page && page->IsWindowVisible() ? page : nullptr;
   }
   // By its exact text: the list's own search ignores letter case.
@@ -223,6 +224,14 @@ TEST_F(PrintTemplateLibraryE2eTest, ModulesTemplatesAndDetailsShowAsTheServiceKe
   const long long before = Downloads(Own("图片文件/发织单/甲.png"));
   page->RefreshTemplateLists();
   EXPECT_EQ(Downloads(Own("图片文件/发织单/甲.png")), before);
+
+  // A theme change draws the shown window again and leaves a hidden one hidden.
+  m_frame->SendMessage(BCGM_CHANGEVISUALMANAGER, 0, 0);
+  EXPECT_TRUE(page->IsWindowVisible());
+  page->ShowWindow(SW_HIDE);
+  m_frame->SendMessage(BCGM_CHANGEVISUALMANAGER, 0, 0);
+  EXPECT_FALSE(page->IsWindowVisible());
+  page->ShowWindow(SW_SHOW);
 
   MINMAXINFO limits{};
   page->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
