@@ -116,6 +116,14 @@ TEST_F(PrintTemplateLibraryBench, RefreshesAndDownloadsFetchOnlyWhatDiffers) {
   const std::vector<long long> fetched = Downloads(pictures);
   for (int r = 0; r < runs; ++r) matching.push_back(Millis([&] { page->RefreshTemplateLists(); }));
   EXPECT_EQ(Downloads(pictures), fetched) << "a matching copy is not fetched again";
+  // The refresh's two list requests alone.
+  std::vector<double> requests;
+  for (int r = 0; r < runs; ++r)
+    requests.push_back(Millis([&] {
+      CDBFileInfoList templatesOnly, picturesOnly;
+      templatesOnly.RequestRepxFiles(0, kFileTemplate);
+      picturesOnly.RequestRepxFiles(0, kFileTemplatePreview);
+    }));
   EXPECT_EQ(fetched.front(), runs + 1) << "the opening and each emptied cache fetched it";
 
   // 一键下载: every template first, then with 490 of the 500 local copies matching.
@@ -155,7 +163,8 @@ TEST_F(PrintTemplateLibraryBench, RefreshesAndDownloadsFetchOnlyWhatDiffers) {
   const double fetchingMedian = Median(fetching), matchingMedian = Median(matching);
   std::cout << "refresh, " << kPictures << " pictures fetched: median " << fetchingMedian << " ms\n"
             << "refresh, " << kPictures << " pictures matching: median " << matchingMedian << " ms ("
-            << (fetchingMedian > 0 ? matchingMedian / fetchingMedian : 0) << " of the fetching one)\n"
+            << (fetchingMedian > 0 ? matchingMedian / fetchingMedian : 0)
+            << " of the fetching one; its two list requests " << Median(requests) << " ms)\n"
             << "一键下载 over " << listed << " listed, " << kBulk << " fetched: " << all << " ms\n"
             << "一键下载 with " << kBulk - kDiffering << " matching, " << again << " fetched: " << some << " ms\n"
             << "FillTemplateGrid of " << kGridTemplates << " templates in " << kGridModules << " modules: median "
