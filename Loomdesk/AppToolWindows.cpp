@@ -49,6 +49,8 @@ void CLoomdeskApp::RefreshFloatingWindows() {
   if (auto* window = dynamic_cast<IMaterialWindow*>(ToolWindow(kMaterialWindowKey).Existing()))
     window->OnChangeVisualManager();
   if (CToolDialog<CDlgNotifyTip>* tip = m_noticeTip.Existing()) loom::ui::ApplyVisualManagerChange(tip->Wnd());
+  if (IToolWindow* library = ToolWindow(kPrintTemplateWindowKey).Existing())
+    loom::ui::ApplyVisualManagerChange(library->Wnd());
 }
 
 // ---- the production-details tool window ---------------------------------------------------

@@ -129,10 +129,11 @@ IPageHost& PageHost();
 
 // ---- the one registry of tool-window makers ----
 // The keys of the tool windows the program shows.
-inline constexpr char16_t kMaterialWindowKey[] = u"material";              // 物料准备
-inline constexpr char16_t kProductDetailsWindowKey[] = u"productDetails";  // 生产明细
-inline constexpr char16_t kStatisticsPopupKey[] = u"statistics";           // 未收回统计
-inline constexpr char16_t kOrderPictureWindowKey[] = u"orderPicture";      // 加工单图片
+inline constexpr char16_t kMaterialWindowKey[] = u"material";                   // 物料准备
+inline constexpr char16_t kProductDetailsWindowKey[] = u"productDetails";       // 生产明细
+inline constexpr char16_t kStatisticsPopupKey[] = u"statistics";                // 未收回统计
+inline constexpr char16_t kOrderPictureWindowKey[] = u"orderPicture";           // 加工单图片
+inline constexpr char16_t kPrintTemplateWindowKey[] = u"printTemplateLibrary";  // 打印模板库
 
 // Registers (or with an empty maker removes) how the tool window of a key is made; its page area
 // registers it with its pages. The object is made on first need, its window when first shown.

@@ -21,7 +21,7 @@ class CFileTransForHttp {
   // Object key -> expected lower-case MD5 digest (empty: always fetched).
   using DownloadFiles = std::map<CString, CString>;
   // Object key -> the caller's id, put into the key's download record.
-  using DownloadIds = std::map<CString, int>;
+  using DownloadIds = std::map<CString, std::int64_t>;
 
   // The folders of the key layout, the callback description of the server
   // environment (read once here) and the storage base URL of the settings.

@@ -39,13 +39,14 @@ class CReportLibraryRegistration {
   int Check();
 
   CString RecordedVersion() const;
+  // Records the registered version (empty: none) in the profile.
+  void RecordVersion(const CString& version) const;
   CString ModulePath() const { return m_strFolder + u"\\Loomreport.dll"; }
   CString TypeLibraryPath() const { return m_strFolder + u"\\Loomreport.tlb"; }
 
  private:
   // The program's exit code, -1 when it could not be started.
   int RunTool(const CString& parameters) const;
-  void RecordVersion(const CString& version) const;
 
   CString m_strFolder;
   CString m_strTool;

@@ -1,13 +1,30 @@
 #include "EditBrowseCtrl.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 
 #include "GdiQt.h"
 
 IMPLEMENT_DYNAMIC(CMFCEditBrowseCtrl, CEdit)
+
+namespace {
+// The button's label drawn as its picture: an edit shows its actions by their icons only.
+QIcon LabelIcon(const QString& label, const QWidget& edit) {
+  const QFontMetrics metrics(edit.font());
+  QPixmap pixmap(std::max(16, metrics.horizontalAdvance(label) + 4), std::max(16, metrics.height()));
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setFont(edit.font());
+  painter.setPen(edit.palette().color(QPalette::Text));
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, label);
+  return QIcon(pixmap);
+}
+}  // namespace
 
 CMFCEditBrowseCtrl::~CMFCEditBrowseCtrl() {
   if (m_bOwnImage && m_hImage) ::DeleteObject(m_hImage);
@@ -40,7 +57,11 @@ void CMFCEditBrowseCtrl::SetBrowseButtonImage(HBITMAP hBitmap, BOOL bAutoDestroy
 void CMFCEditBrowseCtrl::ShowImage() {
   if (!m_pBrowse) return;
   CBitmap* bitmap = m_hImage ? CBitmap::FromHandle(m_hImage) : nullptr;
-  m_pBrowse->setIcon(bitmap ? QIcon(QPixmap::fromImage(BitmapImage(*bitmap))) : QIcon());
+  if (bitmap) {
+    m_pBrowse->setIcon(QIcon(QPixmap::fromImage(BitmapImage(*bitmap))));
+  } else if (const QWidget* edit = GetWidget()) {
+    m_pBrowse->setIcon(LabelIcon(m_pBrowse->text(), *edit));
+  }
 }
 
 void CMFCEditBrowseCtrl::ClickBrowseButton() {

@@ -184,7 +184,7 @@ LRESULT CDlgPrintTemplate::OnBulkDone(WPARAM, LPARAM) {
 }
 
 void RegisterPrintTemplateWindow() {
-  RegisterToolWindowMaker(kLibraryWindowKey, [] { return std::make_unique<CToolDialog<CDlgPrintTemplate>>(); });
+  RegisterToolWindowMaker(kPrintTemplateWindowKey, [] { return std::make_unique<CToolDialog<CDlgPrintTemplate>>(); });
   RegisterFrameDialog(CDlgPrintTemplate::kMenuCommand,
-                      [](CWnd*) { PageHost().ShowToolWindow(kLibraryWindowKey, TRUE); });
+                      [](CWnd*) { PageHost().ShowToolWindow(kPrintTemplateWindowKey, TRUE); });
 }

@@ -1,6 +1,7 @@
 #include "DlgUpload.h"
 
 #include "AppHelpers.h"
+#include "CommonDialogs.h"
 #include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "FrameWnd.h"
@@ -33,6 +34,11 @@ void RegisterUploadTemplate() {
 }
 }  // namespace
 
+void CFileBrowseEdit::OnBrowse() {
+  CFileDialog dialog(TRUE, u"", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, m_filter, GetParent());
+  if (dialog.DoModal() == IDOK) SetWindowText(dialog.GetPathName());
+}
+
 BEGIN_MESSAGE_MAP(CDlgUpload, CBCGPDialog)
   ON_EN_CHANGE(IDC_UPLOAD_PICTURE, &CDlgUpload::OnPictureChanged)
   ON_WM_DESTROY()
@@ -59,6 +65,8 @@ BOOL CDlgUpload::OnInitDialog() {
   CBCGPDialog::OnInitDialog();
   m_picture.SetBackColor(RGB(255, 255, 255), FALSE);
   m_editRemark.SetLimitText(kRemarkLimit);
+  m_editFile.EnableBrowseButton();
+  m_editPicture.EnableBrowseButton();
   return TRUE;
 }
 

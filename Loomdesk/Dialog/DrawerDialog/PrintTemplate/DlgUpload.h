@@ -6,10 +6,21 @@
 
 #include "BCGPDialog.h"
 #include "BCGPEdit.h"
+#include "EditBrowseCtrl.h"
 #include "ImageDib.h"
 #include "PicutureCtrl.h"
 
 inline constexpr UINT UM_CHILD_CLOSED_UPLOAD = 0x151C;
+
+// A path edit whose browse button picks a file through the file dialog with its filter.
+class CFileBrowseEdit : public CMFCEditBrowseCtrl {
+ public:
+  explicit CFileBrowseEdit(const char16_t* filter) : m_filter(filter) {}
+  void OnBrowse() override;
+
+ private:
+  const char16_t* m_filter;
+};
 
 class CDlgUpload : public CBCGPDialog {
   DECLARE_DYNAMIC(CDlgUpload)
@@ -29,8 +40,8 @@ class CDlgUpload : public CBCGPDialog {
 
   CPicutureCtrl m_picture;
   CBCGPEdit m_editRemark;
-  CBCGPEdit m_editFile;
-  CBCGPEdit m_editPicture;
+  CFileBrowseEdit m_editFile{u"打印模板(*.repx)|*.repx||"};
+  CFileBrowseEdit m_editPicture{u"图片文件(*.png;*.bmp;*.jpg)|*.png;*.bmp;*.jpg||"};
 
  protected:
   DECLARE_MESSAGE_MAP()

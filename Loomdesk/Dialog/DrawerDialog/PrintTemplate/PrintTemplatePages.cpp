@@ -1,5 +1,9 @@
 #include "PrintTemplatePages.h"
 
 #include "DlgPrintTemplate.h"
+#include "PrintDialogs.h"
 
-void RegisterPrintTemplatePages() { RegisterPrintTemplateWindow(); }
+void RegisterPrintTemplatePages() {
+  RegisterPrintTemplateWindow();
+  RegisterPrintDialogs();
+}

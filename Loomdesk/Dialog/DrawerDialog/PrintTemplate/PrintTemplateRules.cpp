@@ -9,6 +9,7 @@
 #include "FileHelpers.h"
 #include "MD5.h"
 #include "StringSplit.h"
+#include "TemplateStore.h"
 #include "TextConvert.h"
 
 namespace printtemplate {
@@ -26,7 +27,7 @@ CString UnderRoot(const CString& root, const char16_t* middle, const CString& mo
 }  // namespace
 
 CString TemplateStoreFolder(const CString& root, const CString& module) {
-  return UnderRoot(root, u"\\运行库\\订单模块\\Rpts\\", module, u"\\");
+  return UnderRoot(TemplateStoreRoot(root), u"\\", module, u"\\");
 }
 
 CString PictureCacheFolder(const CString& root, const CString& module) {

@@ -16,7 +16,6 @@ inline constexpr long long kSmallestFile = 5;
 inline constexpr COLORREF kLibraryRed = RGB(255, 0, 0);
 inline constexpr COLORREF kLibraryBlue = RGB(0, 0, 255);
 inline constexpr UINT UM_BULK_DONE = WM_USER + 0x310;  // a bulk worker ended
-inline constexpr char16_t kLibraryWindowKey[] = u"printTemplateLibrary";
 
 // The text between the part ("模板文件/" or "图片文件/") and "/" + name in the key; empty when
 // either is missing.

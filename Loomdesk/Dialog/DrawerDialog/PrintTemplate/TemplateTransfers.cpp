@@ -20,7 +20,7 @@ bool DownloadObject(const CString& folder, const CString& key, HWND window, long
   if (folder.IsEmpty()) return false;
   CreateDirectoryTree(folder);
   CFileTransForHttp transfer;
-  return transfer.DownloadFile(folder, {{key, CString()}}, window, {{key, static_cast<int>(id)}}) != 0;
+  return transfer.DownloadFile(folder, {{key, CString()}}, window, {{key, id}}) != 0;
 }
 
 }  // namespace printtemplate

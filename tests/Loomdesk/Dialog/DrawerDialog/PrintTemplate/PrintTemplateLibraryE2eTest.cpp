@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "SmallDialogs.h"
 #include "StandardResult.h"
 #include "TempFolder.h"
+#include "VisualTheme.h"
 #include "WaitUntil.h"
 
 namespace {
@@ -117,7 +119,7 @@ class PrintTemplateLibraryE2eTest : public PageE2eTest {
   Page* Open() {
     if (!OpenFrame()) return nullptr;
     m_frame->SendMessage(WM_COMMAND, Page::kMenuCommand, 0);
-    auto* page = dynamic_cast<Page*>(theApp().GetToolWindow(printtemplate::kLibraryWindowKey));
+    auto* page = dynamic_cast<Page*>(theApp().GetToolWindow(kPrintTemplateWindowKey));
     return page && page->IsWindowVisible() ? page : nullptr;
   }
   // By its exact text: the list's own search ignores letter case.
@@ -222,6 +224,14 @@ TEST_F(PrintTemplateLibraryE2eTest, ModulesTemplatesAndDetailsShowAsTheServiceKe
   const long long before = Downloads(Own("图片文件/发织单/甲.png"));
   page->RefreshTemplateLists();
   EXPECT_EQ(Downloads(Own("图片文件/发织单/甲.png")), before);
+
+  // A theme change draws the shown window again and leaves a hidden one hidden.
+  m_frame->SendMessage(BCGM_CHANGEVISUALMANAGER, 0, 0);
+  EXPECT_TRUE(page->IsWindowVisible());
+  page->ShowWindow(SW_HIDE);
+  m_frame->SendMessage(BCGM_CHANGEVISUALMANAGER, 0, 0);
+  EXPECT_FALSE(page->IsWindowVisible());
+  page->ShowWindow(SW_SHOW);
 
   MINMAXINFO limits{};
   page->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
@@ -351,7 +361,10 @@ TEST_F(PrintTemplateLibraryE2eTest, TheUploadDialogChecksItsEntriesBeforeSending
   responder.AnswerDialog(u"CDlgUpload", IDOK, [&](CWnd& wnd) {
     auto& dialog = dynamic_cast<CDlgUpload&>(wnd);
     dialog.m_editFile.SetWindowText(repx);
-    dialog.m_editPicture.SetWindowText(png);
+    // The picture through its browse button.
+    responder.AnswerFileDialog({png});
+    dialog.m_editPicture.ClickBrowseButton();
+    EXPECT_EQ(Text(dialog.m_editPicture), png);
     dialog.m_editRemark.ReplaceSel(CString(u'字', 250));
     EXPECT_EQ(dialog.m_editRemark.GetLimitText(), static_cast<UINT>(CDlgUpload::kRemarkLimit));
     EXPECT_EQ(Text(dialog.m_editRemark).GetLength(), CDlgUpload::kRemarkLimit) << "typing stops at the limit";
@@ -503,6 +516,96 @@ TEST_F(PrintTemplateLibraryE2eTest, AStoppedServiceKeepsTheModulesAndEmptiesTheL
   EXPECT_EQ(page->m_templates.GetCount(), 0);
   EXPECT_TRUE(Names(*page).empty());
   Server().Restart();
+}
+
+// Runs last: it empties the private folder.
+TEST_F(PrintTemplateLibraryE2eTest, PicturesASecondPressPublicUploadsAndDeletingAFolderWhole) {
+  ASSERT_TRUE(HttpPost(
+      u"/basic/test/print/template/files",
+      CString::FromUtf8("[" + Fixture(Own("模板文件/牌仔管理/丙.repx"), "丙模板", 98, 0, 5100, false, "") + "]"),
+      CString(), TRUE));
+  SetMark(true);
+  Page* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->m_bMayEditPublic, 1);
+  SelectModule(*page, u"牌仔管理");
+  SelectRows(*page, {u"丙.repx"});
+  ASSERT_EQ(page->m_picturePanel.GetPictureCount(0), 0);
+  const CString png = CString::FromUtf8(m_files.Disk("丙.png").string());
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  ASSERT_TRUE(image.save(QString::fromStdString(DiskPath(png).string()), "PNG"));
+
+  // A click on the empty preview and 添加 both store a picture under the template's id.
+  const struct {
+    const char* name;
+    std::function<void()> press;
+  } adds[] = {{"empty preview", [page] { page->SendMessage(UM_PIC_PREVIEW_PRESSED, 0, 0); }},
+              {"添加", [page] { page->SendMessage(WM_COMMAND, Page::ID_PICTURE_ADD, 0); }}};
+  for (const auto& add : adds) {
+    SCOPED_TRACE(add.name);
+    m_responder.AnswerFileDialog({png});
+    add.press();
+    EXPECT_EQ(LastTip(), CString(u"图片上传成功"));
+    ASSERT_NE(page->m_grid.GetCurSel(), nullptr);
+    EXPECT_EQ(page->m_grid.GetCurSel()->GetItem(0)->GetLabel(), CString(u"丙.repx"));
+    EXPECT_EQ(page->m_picturePanel.GetPictureCount(0), 1);
+    EXPECT_TRUE(FileExists(printtemplate::PictureCacheFolder(theApp().m_strDataRoot, u"牌仔管理") + u"丙.png"));
+    // 删除 removes the service's picture records of the template.
+    page->SendMessage(WM_COMMAND, Page::ID_PICTURE_DELETE, 0);
+    EXPECT_EQ(page->m_picturePanel.GetPictureCount(0), 0);
+    for (int i = 0; i < page->m_pictures.GetCount(); ++i) EXPECT_NE(page->m_pictures.At(i)->ID, 5100);
+  }
+
+  // 一键下载 pressed again while its worker runs: refused, one worker.
+  CloseTips();
+  Click(*page, Page::IDC_DOWNLOAD_ALL);
+  Click(*page, Page::IDC_DOWNLOAD_ALL);
+  EXPECT_EQ(LastTip(), CString(u"正在传输模板，请等待本次完成后再操作！"));
+  ASSERT_TRUE(WaitUntil([&] { return !page->BulkWorkerRunning(); }));
+
+  // A marked factory uploads into the shared folder, without its factory code.
+  SelectTab(*page, 1);
+  SelectModule(*page, u"员工管理");
+  const CString repx = CString::FromUtf8(m_files.Disk("公共员工.repx").string());
+  Write(repx, "<公共员工/>");
+  m_responder.AnswerDialog(u"CDlgUpload", IDOK, [&](CWnd& wnd) {
+    auto& dialog = dynamic_cast<CDlgUpload&>(wnd);
+    dialog.m_editFile.SetWindowText(repx);
+    m_responder.AnswerMessageBox(IDYES);  // without a picture
+    return 0;
+  });
+  Click(*page, Page::IDC_UPLOAD);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(*page, u"公共员工.repx") >= 0; }));
+  bool found = false;
+  for (int i = 0; i < page->m_templates.GetCount(); ++i) {
+    const CDBFileInfoData* record = page->m_templates.At(i);
+    if (record->cFileName != CString(u"公共员工.repx")) continue;
+    found = true;
+    EXPECT_EQ(record->cRelativePath, CString::FromUtf8(Shared("模板文件/员工管理/公共员工.repx")));
+  }
+  EXPECT_TRUE(found);
+
+  // 一键删除 asks, naming the folder and the count; No keeps everything.
+  const int shared = page->m_templates.GetCount();
+  m_responder.AnswerMessageBox(IDNO);
+  Click(*page, Page::IDC_DELETE_ALL);
+  CString question;
+  question.Format(u"确定要删除公共目录的全部%d个模板吗？", shared);
+  EXPECT_EQ(m_responder.MessageTexts().back(), question);
+  EXPECT_EQ(page->m_templates.GetCount(), shared);
+  SetMark(false);
+
+  // Yes deletes every module's templates of the tab; an empty list then sends nothing and asks nothing.
+  SelectTab(*page, 0);
+  ASSERT_GT(page->m_templates.GetCount(), 0);
+  m_responder.AnswerMessageBox(IDYES);
+  Click(*page, Page::IDC_DELETE_ALL);
+  EXPECT_EQ(page->m_templates.GetCount(), 0);
+  EXPECT_TRUE(Names(*page).empty());
+  const size_t asked = m_responder.MessageTexts().size();
+  Click(*page, Page::IDC_DELETE_ALL);
+  EXPECT_EQ(m_responder.MessageTexts().size(), asked);
 }
 
 }  // namespace
