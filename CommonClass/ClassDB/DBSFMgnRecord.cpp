@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,9 +64,9 @@ void CDBSFMgnRecordsData::Copy(const CDBSFMgnRecordsData& other) {
   mapChiMaAmount = other.mapChiMaAmount;
 }
 
-// Every row starts as a copy of one row of empty cells and has its texts written in: the ids are
-// made once and the tree is copied whole, not put together cell after cell (10,000 lines fill
-// the stock document page's list).
+// Every row starts as a copy of one row of empty cells and has its texts written in, in the
+// row's own order: the ids are made once, the tree is copied whole, not put together cell after
+// cell, and no cell is looked up (10,000 lines fill the stock document page's list).
 GridRowMap CDBSFMgnRecordsData::ToTableRow() const {
   static const char16_t* const kFields[] = {u"ID",
                                             u"cSFMgnCode",
@@ -108,6 +109,13 @@ GridRowMap CDBSFMgnRecordsData::ToTableRow() const {
     for (const GridFieldId& id : kIds) DBRowTextCell(blank, id, CString());
     return blank;
   }();
+  // For each cell of the blank row in its order, the place of its field in kFields.
+  static const std::vector<size_t> kTextOf = [] {
+    std::vector<size_t> places;
+    for (const auto& [field, cell] : kBlank)
+      places.push_back(static_cast<size_t>(std::find(kIds.begin(), kIds.end(), field) - kIds.begin()));
+    return places;
+  }();
   CString id, pieces, weightSingle, weightSingleReal, weight, priceSingle, price;
   id.Format(u"%lld", static_cast<long long>(ID));
   pieces.Format(u"%d", static_cast<int>(nJianshu));
@@ -116,44 +124,46 @@ GridRowMap CDBSFMgnRecordsData::ToTableRow() const {
   weight.Format(u"%.4f", static_cast<double>(fWeight));
   priceSingle.Format(u"%.2f", static_cast<double>(fPriceSingle));
   price.Format(u"%.2f", static_cast<double>(fPrice));
-  const CString texts[] = {id,
-                           cSFMgnCode,
-                           cCode,
-                           cCusCode,
-                           cMainClrName,
-                           cMainClrCylinder,
-                           cMatchClrName,
-                           cMatchClrCylinder,
-                           cChiMa,
-                           cBarCode,
-                           cKuanhao,
-                           cKuanMemo,
-                           cMainClrInfo,
-                           cMatchClrInfo,
-                           pieces,
-                           weightSingle,
-                           weightSingleReal,
-                           weight,
-                           priceSingle,
-                           price,
-                           SFMgnTypeLabel(cType),
-                           cUCode,
-                           cUserDefine1,
-                           cUserDefine2,
-                           cUserDefine3,
-                           cUserDefine4,
-                           cUserDefine5,
-                           cUserDefine6,
-                           cUserDefine7,
-                           cUserDefine8,
-                           cUserDefine9,
-                           cUserDefine10,
-                           cYarnChengfen,
-                           dOprateTime,
-                           cMaker};
+  const CString type = SFMgnTypeLabel(cType);
+  const CString* const texts[] = {&id,
+                                  &cSFMgnCode,
+                                  &cCode,
+                                  &cCusCode,
+                                  &cMainClrName,
+                                  &cMainClrCylinder,
+                                  &cMatchClrName,
+                                  &cMatchClrCylinder,
+                                  &cChiMa,
+                                  &cBarCode,
+                                  &cKuanhao,
+                                  &cKuanMemo,
+                                  &cMainClrInfo,
+                                  &cMatchClrInfo,
+                                  &pieces,
+                                  &weightSingle,
+                                  &weightSingleReal,
+                                  &weight,
+                                  &priceSingle,
+                                  &price,
+                                  &type,
+                                  &cUCode,
+                                  &cUserDefine1,
+                                  &cUserDefine2,
+                                  &cUserDefine3,
+                                  &cUserDefine4,
+                                  &cUserDefine5,
+                                  &cUserDefine6,
+                                  &cUserDefine7,
+                                  &cUserDefine8,
+                                  &cUserDefine9,
+                                  &cUserDefine10,
+                                  &cYarnChengfen,
+                                  &dOprateTime,
+                                  &cMaker};
   static_assert(std::size(texts) == std::size(kFields));
   GridRowMap row = kBlank;
-  for (size_t f = 0; f < std::size(texts); ++f) row.find(kIds[f])->second.m_strText = texts[f];
+  auto place = kTextOf.begin();
+  for (auto& [field, cell] : row) cell.m_strText = *texts[*place++];
   return row;
 }
 

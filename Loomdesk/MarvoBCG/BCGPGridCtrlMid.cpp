@@ -92,19 +92,17 @@ BOOL CBCGPGridCtrlMid::IsRowFilteredByFilterBar(CBCGPGridRow* pRow) {
   return CBCGPGridCtrl::IsRowFilteredByFilterBar(pRow);
 }
 
-BOOL CBCGPGridCtrlMid::IsItemFilteredByFilterBar(CBCGPGridItem* pItem, int nColumn, const CString& strFilter) {
+int CBCGPGridCtrlMid::FindFilterBarText(CString strLabel, int nColumn, const CString& strFilter) {
   const auto index = m_tableAttr.mapColIndex.find(nColumn + 1);
-  if (pItem && index != m_tableAttr.mapColIndex.end()) {
+  if (index != m_tableAttr.mapColIndex.end()) {
     const auto column = m_tableAttr.mapColumns.find(index->second);
     if (column != m_tableAttr.mapColumns.end() && column->second.enSerchType == 1) {
-      CString label = pItem->GetLabel();
-      if (IsFilterBarIgnoreCase()) label.MakeLower();
-      if (label != strFilter) return TRUE;
-      if (IsFilterBarHighlightText()) pItem->SetHighlightText(0, strFilter.GetLength());
-      return FALSE;
+      // Exact search: the whole label.
+      if (IsFilterBarIgnoreCase()) strLabel.MakeLower();
+      return strLabel == strFilter ? 0 : -1;
     }
   }
-  return CBCGPGridCtrl::IsItemFilteredByFilterBar(pItem, nColumn, strFilter);
+  return CBCGPGridCtrl::FindFilterBarText(std::move(strLabel), nColumn, strFilter);
 }
 
 // ---- header and check boxes ---------------------------------------------------------------------------

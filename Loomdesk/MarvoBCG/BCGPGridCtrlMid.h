@@ -80,7 +80,7 @@ class CBCGPGridCtrlMid : public CBCGPGridCtrl {
   BOOL IsRowFiltered(CBCGPGridRow* pRow) override;
   BOOL IsRowFilteredByFilterBar(CBCGPGridRow* pRow) override;
   // Search type 1 of the column in m_tableAttr: the label must equal the text.
-  BOOL IsItemFilteredByFilterBar(CBCGPGridItem* pItem, int nColumn, const CString& strFilter) override;
+  int FindFilterBarText(CString strLabel, int nColumn, const CString& strFilter) override;
 
   // ---- header, check boxes -----------------------------------------------------------
   // The owner may veto (non-zero answer to BCGM_GRID_HEADERCHECKBOX_CLICK);

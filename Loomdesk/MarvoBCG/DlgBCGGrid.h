@@ -454,6 +454,21 @@ class CDlgBCGGrid : public CTabDialog {
   void AddDataRows(BOOL bReload);
   // The grid's item maker: the item of the row's cell in the column, set up as a rebuild sets it.
   void MakeCell(CBCGPGridRow& row, int column);
+  // The grid's value reader: for a cell that takes the grid's default item, the value (and label
+  // format) MakeCell's item would hold; FALSE for a cell of another kind.
+  BOOL ReadPlainCell(const CBCGPGridRow& row, int column, CBCGPGridWaitingValue& value) const;
+  // The field and cell a waiting row shows in the column (null for none).
+  const GridRowMap::value_type* PlacedCell(const CBCGPGridRow& row, int column) const;
+  // PlacedCell for the value reader, kept per column and row id (the source checks the slot): a
+  // column read in full is read again at each sort or filter, and the panel never adds or removes
+  // cells of a shown row. Emptied at each rebuild.
+  const GridRowMap::value_type* KnownPlacedCell(const CBCGPGridRow& row, int column) const;
+  struct KnownCell {
+    const GridRowMap* source = nullptr;
+    const GridRowMap::value_type* placed = nullptr;
+  };
+  mutable std::vector<std::vector<KnownCell>> m_knownCells;
+  size_t m_nRowsBuilt = 0;
   // Read-only, tint, enable, value and background of a built cell.
   void SetUpCell(CBCGPGridRow* pRow, int column, const CString& field, const GridRowCell& cell, const RowBuild& how,
                  BOOL bOwnItem);

@@ -97,16 +97,19 @@ BOOL FooterFromRows(CBCGPGridCtrl& grid, int column, BYTE type, BYTE numberForma
   std::int64_t numerators = 0;
   std::int64_t denominators = 0;
   BOOL fraction = FALSE;
+  CBCGPGridWaitingValue waiting;
   for (int r = 0; r < rows; ++r) {
     CBCGPGridRow* row = grid.GetRow(r);
     if (!row || row->m_nVisibleIndex < 0) continue;
-    CBCGPGridItem* item = row->GetItem(column);
-    if (!item) continue;
+    // A waiting cell is read without being made.
+    const BOOL told = row->ReadWaitingValue(column, waiting);
+    CBCGPGridItem* item = told ? nullptr : row->GetItem(column);
+    if (!told && !item) continue;
     ++summed;
     if (type != kSumFraction) {
-      sum += SumValue(item->GetValue());
+      sum += !told ? SumValue(item->GetValue()) : waiting.text ? _wtof(*waiting.text) : SumValue(waiting.value);
     } else {
-      const CString text = loom::bcg::VariantToText(item->GetValue());
+      const CString text = told ? waiting.GetValueText() : loom::bcg::VariantToText(item->GetValue());
       const int slash = text.Find(u'/');
       if (slash >= 0) {
         fraction = TRUE;

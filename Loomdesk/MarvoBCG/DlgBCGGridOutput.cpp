@@ -166,9 +166,13 @@ BOOL CDlgBCGGrid::GetPrintRowDataSetFromGrid(CString& text) {
     DataSet set("GridDataSet");
     for (CBCGPGridRow* row : OutputRows()) {
       TiXmlElement* record = set.Record();
+      CBCGPGridWaitingValue waiting;
       for (const auto& [column, field] : m_mapColumnField) {
-        CBCGPGridItem* item = row->GetItem(column);
-        const CString value = item ? item->FormatItem() : CString();
+        CString value;
+        if (row->ReadWaitingValue(column, waiting))
+          value = waiting.GetLabel();  // the default item's FormatItem
+        else if (CBCGPGridItem* item = row->GetItem(column))
+          value = item->FormatItem();
         if (!value.IsEmpty()) DataSet::Value(record, field, value);
       }
     }

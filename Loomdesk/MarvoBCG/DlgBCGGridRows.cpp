@@ -32,6 +32,40 @@ BOOL IsExactlyItemMid(const CBCGPGridItem* pItem) {
   return pItem && pItem->GetRuntimeClass() == RUNTIME_CLASS(CBCGPGridItemMid);
 }
 
+BOOL HasKindItem(BYTE kind) {
+  switch (kind) {
+    case kCellKindCheck:
+    case kCellKindCheckOn1:
+    case kCellKindList:
+    case kCellKindListEdit:
+    case kCellKindPopup:
+    case kCellKindUserPopup:
+    case kCellKindSecret:
+    case kCellKindButton:
+    case kCellKindBall:
+    case kCellKindPercent:
+    case kCellKindPercentLimit:
+    case kCellKindPicture:
+    case kCellKindHideZero:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+const char16_t* RealFormat(BYTE valueType, const CString& field, int nFormatRule) {
+  switch (valueType) {
+    case kValueTwoDecimals:
+      return nFormatRule == kFormatRefresh && field == u"iKouzhong" ? u"%.4f" : u"%.2f";
+    case kValueThreeDecimals:
+      return u"%.3f";
+    case kValueFourDecimals:
+      return u"%.4f";
+    default:
+      return nullptr;
+  }
+}
+
 void SetRealFormat(CBCGPGridItem* pItem, const char16_t* format, BOOL bAnyMid) {
   if (!pItem) return;
   const bool fits = bAnyMid ? pItem->IsKindOf(RUNTIME_CLASS(CBCGPGridItemMid)) : IsExactlyItemMid(pItem);
@@ -142,6 +176,8 @@ const GridPopupColumn* CDlgBCGGrid::FindPopupColumn(int column) const {
 }
 
 CBCGPGridItem* CDlgBCGGrid::MakeKindItem(int column, const GridRowCell& cell, BOOL bReload) {
+  // The value reader counts on every other kind taking the default item.
+  if (!HasKindItem(cell.m_byCellKind)) return nullptr;
   const CString& text = cell.m_strText;
   switch (cell.m_byCellKind) {
     case kCellKindCheck:
@@ -195,15 +231,10 @@ void CDlgBCGGrid::ApplyValueType(CBCGPGridRow* pRow, int column, const CString& 
       }
       break;
     case kValueTwoDecimals:
-      SetRealFormat(pItem, nFormatRule == kFormatRefresh && field == u"iKouzhong" ? u"%.4f" : u"%.2f", FALSE);
-      pItem->SetValue(_variant_t(_wtof(text)), bRedraw);
-      break;
     case kValueThreeDecimals:
-      SetRealFormat(pItem, u"%.3f", FALSE);
-      pItem->SetValue(_variant_t(_wtof(text)), bRedraw);
-      break;
     case kValueFourDecimals:
-      SetRealFormat(pItem, u"%.4f", TRUE);
+      SetRealFormat(pItem, RealFormat(cell.m_byValueType, field, nFormatRule),
+                    cell.m_byValueType == kValueFourDecimals);
       pItem->SetValue(_variant_t(_wtof(text)), bRedraw);
       break;
     case kValueText:
@@ -245,20 +276,61 @@ void CDlgBCGGrid::SetUpCell(CBCGPGridRow* pRow, int column, const CString& field
   if (hasNumbers && item) item->SetBackgroundColor(static_cast<COLORREF>(cell.m_spNumbers->front()), FALSE);
 }
 
-void CDlgBCGGrid::MakeCell(CBCGPGridRow& row, int column) {
-  // The cell placed in the column: of its fields, the one that comes last in the row's cells.
+const GridRowMap::value_type* CDlgBCGGrid::PlacedCell(const CBCGPGridRow& row, int column) const {
+  // Of the column's fields, the one that comes last in the row's cells.
   const auto* cells = reinterpret_cast<const GridRowMap*>(row.GetItemSource());
-  const GridFieldId* field = nullptr;
-  const GridRowCell* cell = nullptr;
-  if (cells && column >= 0 && column < static_cast<int>(m_cellPlan.columnFields.size())) {
-    const std::vector<GridFieldId>& fields = m_cellPlan.columnFields[static_cast<size_t>(column)];
-    for (auto it = fields.rbegin(); it != fields.rend() && !cell; ++it) {
-      if (const auto found = cells->find(*it); found != cells->end()) {
-        field = &found->first;
-        cell = &found->second;
-      }
-    }
+  if (!cells || column < 0 || column >= static_cast<int>(m_cellPlan.columnFields.size())) return nullptr;
+  const std::vector<GridFieldId>& fields = m_cellPlan.columnFields[static_cast<size_t>(column)];
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+    if (const auto found = cells->find(*it); found != cells->end()) return &*found;
+  return nullptr;
+}
+
+const GridRowMap::value_type* CDlgBCGGrid::KnownPlacedCell(const CBCGPGridRow& row, int column) const {
+  const auto* cells = reinterpret_cast<const GridRowMap*>(row.GetItemSource());
+  const int id = row.GetRowId();
+  if (!cells || column < 0 || column >= static_cast<int>(m_knownCells.size()) || id < 0 ||
+      static_cast<size_t>(id) >= m_nRowsBuilt)
+    return PlacedCell(row, column);
+  std::vector<KnownCell>& known = m_knownCells[static_cast<size_t>(column)];
+  if (known.empty()) known.resize(m_nRowsBuilt);
+  KnownCell& slot = known[static_cast<size_t>(id)];
+  if (slot.source != cells) slot = {cells, PlacedCell(row, column)};
+  return slot.placed;
+}
+
+BOOL CDlgBCGGrid::ReadPlainCell(const CBCGPGridRow& row, int column, CBCGPGridWaitingValue& value) const {
+  // MakeCell's default item, as SetUpCell's value step leaves it.
+  if (m_pGrid->GetItemRTC(column) != RUNTIME_CLASS(CBCGPGridItemMid)) return FALSE;
+  const GridRowMap::value_type* placed = KnownPlacedCell(row, column);
+  if (!placed) return TRUE;  // no cell: the new item's empty value
+  const GridFieldId* field = &placed->first;
+  const GridRowCell* cell = &placed->second;
+  if (HasKindItem(cell->m_byCellKind)) return FALSE;
+  const CString& text = cell->m_strText;
+  switch (cell->m_byValueType) {
+    case kValueInteger:
+      value.value = _variant_t(static_cast<int>(_wtoi(text)));
+      return TRUE;
+    case kValueTwoDecimals:
+    case kValueThreeDecimals:
+    case kValueFourDecimals:
+      value.value = _variant_t(_wtof(text));
+      value.format =
+          RealFormat(cell->m_byValueType, field->Name(), m_cellPlan.bReload ? kFormatReload : kFormatRefresh);
+      return TRUE;
+    case kValueBallUpdate:
+      return TRUE;  // no value is set: the new item's empty one
+    default:
+      value.text = &text;
+      return TRUE;
   }
+}
+
+void CDlgBCGGrid::MakeCell(CBCGPGridRow& row, int column) {
+  const GridRowMap::value_type* placed = PlacedCell(row, column);
+  const GridFieldId* field = placed ? &placed->first : nullptr;
+  const GridRowCell* cell = placed ? &placed->second : nullptr;
   const RowBuild how{m_cellPlan.bReload};
   // The item of the cell's kind, else the grid's default item.
   CBCGPGridItem* own = cell ? MakeKindItem(column, *cell, how.bReload) : nullptr;
@@ -270,7 +342,12 @@ void CDlgBCGGrid::AddDataRows(BOOL bReload) {
   CMarvoBCGGridCtrl& grid = *m_pGrid;
   m_retiredData.clear();  // no row is built from it any more
   m_cellPlan.bReload = bReload;
+  m_knownCells.assign(m_cellPlan.columnFields.size(), {});
+  m_nRowsBuilt = m_mapData.size();
   grid.SetDeferredItemMaker([this](CBCGPGridRow& row, int column) { MakeCell(row, column); });
+  grid.SetDeferredValueReader([this](const CBCGPGridRow& row, int column, CBCGPGridWaitingValue& value) {
+    return ReadPlainCell(row, column, value);
+  });
   const int columns = grid.GetColumnCount();
   // Each row gets a place per column; its items are made when they are first shown or read.
   for (auto& [key, cells] : m_mapData) {

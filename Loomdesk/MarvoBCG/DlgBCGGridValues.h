@@ -39,6 +39,10 @@ inline constexpr int kFormatUpdate = 2;   // UpdateRowCells: no "%d" format
 
 BOOL PictureFileExists(const CString& path);
 BOOL IsCheckKind(BYTE kind);
+// Whether a cell of the kind gets an item of its own; the others take the grid's default item.
+BOOL HasKindItem(BYTE kind);
+// The label format of a real value type ("%.2f" …); null for the other types.
+const char16_t* RealFormat(BYTE valueType, const CString& field, int nFormatRule);
 BOOL IsExactlyItemMid(const CBCGPGridItem* pItem);
 // The real format on the item when it is exactly a CBCGPGridItemMid (or, with bAnyMid, derived from one).
 void SetRealFormat(CBCGPGridItem* pItem, const char16_t* format, BOOL bAnyMid);

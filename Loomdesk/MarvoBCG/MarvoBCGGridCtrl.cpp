@@ -304,8 +304,8 @@ void CMarvoBCGGridCtrl::OnCellButton() {
 BOOL CMarvoBCGGridCtrl::IsRowFilteredByCustomFilter(CBCGPGridRow* pRow) const {
   const CustomFilterParam& f = m_customFilter;
   if (f.bShowAll || f.nColumn < 0 || f.nColumn > 5 || !pRow) return FALSE;
-  CBCGPGridItem* item = pRow->GetItem(f.nColumn);
-  const CString label = item ? item->GetLabel() : CString();
+  CString label;
+  pRow->GetCellLabel(f.nColumn, label);
   if (f.nColumn == 0) {
     CString text = label, wanted = f.strText;
     return text.MakeLower().Find(wanted.MakeLower().GetString()) < 0 ? TRUE : FALSE;

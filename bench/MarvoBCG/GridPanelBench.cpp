@@ -219,15 +219,19 @@ std::unique_ptr<Window> FilledWindow() {
   return window;
 }
 
-// Sorting a fresh fill by column 0 (texts) or 2 (numbers): the first sort, then the other way.
+// Sorting a fresh fill by column 0 (texts) or 2 (numbers): the first sort, then the other way;
+// the second argument 0 takes the grid's value reader away, so that the sort makes the column's
+// items as it did before the reader.
 void BM_PanelSort100k(benchmark::State& state) {
   const int column = static_cast<int>(state.range(0));
+  const bool reader = state.range(1) != 0;
   WarmUp();
   double first = 0, second = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto window = FilledWindow();
     CMarvoBCGGridCtrl& grid = *window->panel->GetGrid();
+    if (!reader) grid.SetDeferredValueReader(nullptr);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     grid.SetSortColumn(column, TRUE, FALSE);
@@ -242,18 +246,26 @@ void BM_PanelSort100k(benchmark::State& state) {
   state.counters["first_ms"] = first;
   state.counters["second_ms"] = second;
 }
-BENCHMARK(BM_PanelSort100k)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PanelSort100k)
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A filter-bar text on column 0 of a fresh fill, and the text taken away again.
 void BM_PanelFilter100k(benchmark::State& state) {
   WarmUp();
-  double shown = 0;
+  double shown = 0, first = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto window = FilledWindow();
     CMarvoBCGGridCtrl& grid = *window->panel->GetGrid();
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     grid.SetFilterBarText(0, u"k12");
+    first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     shown = grid.GetRowCount(TRUE);
     grid.SetFilterBarText(0, u"");
     state.PauseTiming();
@@ -261,8 +273,56 @@ void BM_PanelFilter100k(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["rows_shown"] = shown;
+  state.counters["first_ms"] = first;
 }
 BENCHMARK(BM_PanelFilter100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What every sort, filter or sum of a fresh fill reads: the values of a text (0) or a number (2)
+// column's cells, which wait for their items (the first read, and later ones); against the
+// same values read from the items once they are made, and the making of them.
+void BM_PanelReadColumn100k(benchmark::State& state) {
+  const int column = static_cast<int>(state.range(0));
+  WarmUp();
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  double first = 0, later = 0, making = 0, items = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = FilledWindow();
+    const std::vector<CBCGPGridRow*> rows = window->panel->GetGrid()->GetShownRows();
+    state.ResumeTiming();
+    double sum = 0;
+    CBCGPGridWaitingValue value;
+    auto start = Clock::now();
+    for (CBCGPGridRow* row : rows)
+      if (row->ReadWaitingValue(column, value)) sum += value.text ? value.text->GetLength() : value.value.dblVal;
+    first = since(start);
+    start = Clock::now();
+    for (CBCGPGridRow* row : rows)
+      if (row->ReadWaitingValue(column, value)) sum += value.text ? value.text->GetLength() : value.value.dblVal;
+    later = since(start);
+    start = Clock::now();
+    for (CBCGPGridRow* row : rows) benchmark::DoNotOptimize(row->GetItem(column));
+    making = since(start);
+    start = Clock::now();
+    for (CBCGPGridRow* row : rows) {
+      const VARIANT& v = row->GetItem(column)->GetValue();
+      sum += v.vt == VT_BSTR ? SysStringLen(v.bstrVal) : v.dblVal;
+    }
+    items = since(start);
+    benchmark::DoNotOptimize(sum);
+    state.PauseTiming();
+    window.reset();
+    state.ResumeTiming();
+  }
+  state.counters["first_ms"] = first;
+  state.counters["later_ms"] = later;
+  state.counters["make_items_ms"] = making;
+  state.counters["from_items_ms"] = items;
+}
+BENCHMARK(BM_PanelReadColumn100k)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SetTableAttr60Columns(benchmark::State& state) {
   Window window;

@@ -198,8 +198,9 @@ class CBCGPGridCtrl : public CWnd {
   // Whether a row is hidden by the filters (filter bar, then the filter callback).
   virtual BOOL IsRowFiltered(CBCGPGridRow* pRow);
   virtual BOOL IsRowFilteredByFilterBar(CBCGPGridRow* pRow);
-  // Whether the item fails the filter-bar text: its label does not contain it.
-  virtual BOOL IsItemFilteredByFilterBar(CBCGPGridItem* pItem, int nColumn, const CString& strFilter);
+  // Where the filter-bar text lies in a cell's label (lower-cased first when case is ignored); -1
+  // when the label fails it: here, when it does not contain the text.
+  virtual int FindFilterBarText(CString strLabel, int nColumn, const CString& strFilter);
   // The value filter: pfnCallback null uses the grid's own, which lets a row
   // through when every column entry of GetFilterParams passes its label.
   void EnableFilter(PFNGRIDFILTERCALLBACK pfnCallback = nullptr, LPARAM lParam = 0);
@@ -278,6 +279,13 @@ class CBCGPGridCtrl : public CWnd {
   void SetDeferredItemMaker(DeferredItemMaker maker);
   // Runs the maker for the place (the rows call it).
   void MakeDeferredItem(CBCGPGridRow* pRow, int nColumn);
+  // Tells what the maker's item of a waiting place would hold without making it, so that sorting,
+  // filtering and other readers of whole columns leave the place waiting: TRUE with the value,
+  // exactly as the made item would give it; FALSE when only the item can tell (it is made then).
+  using DeferredValueReader = std::function<BOOL(const CBCGPGridRow& row, int nColumn, CBCGPGridWaitingValue& value)>;
+  void SetDeferredValueReader(DeferredValueReader reader);
+  // Runs the reader for the place (the rows call it); FALSE without one.
+  BOOL ReadDeferredValue(const CBCGPGridRow& row, int nColumn, CBCGPGridWaitingValue& value) const;
 
   // ---- merged cells ------------------------------------------------------------------------------
   // Merges the cells of the range (rows by index, columns from m_nLeft to

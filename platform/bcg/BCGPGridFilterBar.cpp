@@ -317,23 +317,23 @@ BOOL CBCGPGridCtrl::IsRowFiltered(CBCGPGridRow* pRow) {
 
 BOOL CBCGPGridCtrl::IsRowFilteredByFilterBar(CBCGPGridRow* pRow) {
   if (!m_pState->m_bFilterBar || !pRow) return FALSE;
+  CString label;
   for (const BCGP_FILTER_COLUMN_INFO& e : m_pState->m_arrFilterBar) {
     if (e.strFilter.IsEmpty()) continue;
-    CBCGPGridItem* item = pRow->GetItem(e.nCol);
-    if (item && IsItemFilteredByFilterBar(item, e.nCol, e.strFilter)) return TRUE;
+    // A waiting cell is read without being made.
+    if (!pRow->GetCellLabel(e.nCol, label)) continue;
+    const int at = FindFilterBarText(std::move(label), e.nCol, e.strFilter);
+    if (at < 0) return TRUE;
+    if (IsFilterBarHighlightText())
+      if (CBCGPGridItem* item = pRow->GetItem(e.nCol)) item->SetHighlightText(at, e.strFilter.GetLength());
   }
   return FALSE;
 }
 
-BOOL CBCGPGridCtrl::IsItemFilteredByFilterBar(CBCGPGridItem* pItem, int nColumn, const CString& strFilter) {
+int CBCGPGridCtrl::FindFilterBarText(CString strLabel, int nColumn, const CString& strFilter) {
   (void)nColumn;
-  if (!pItem || strFilter.IsEmpty()) return FALSE;
-  CString label = pItem->GetLabel();
-  if (IsFilterBarIgnoreCase()) label.MakeLower();
-  const int at = label.Find(strFilter);
-  if (at < 0) return TRUE;
-  if (IsFilterBarHighlightText()) pItem->SetHighlightText(at, strFilter.GetLength());
-  return FALSE;
+  if (IsFilterBarIgnoreCase()) strLabel.MakeLower();
+  return strLabel.Find(strFilter);
 }
 
 void CBCGPGridCtrl::EnableFilter(PFNGRIDFILTERCALLBACK pfnCallback, LPARAM lParam) {
@@ -361,8 +361,9 @@ LRESULT CBCGPGridCtrl::DefaultFilterCallback(WPARAM wParam, LPARAM lParam) {
   if (!row || !grid || !grid->m_pState->m_pFilterParams) return 0;
   for (const auto& [column, entry] : grid->m_pState->m_pFilterParams->GetEntries()) {
     if (entry->IsEmpty()) continue;
-    CBCGPGridItem* item = row->GetItem(column);
-    if (!entry->Passes(item ? item->GetLabel() : CString())) return 1;
+    CString label;
+    row->GetCellLabel(column, label);
+    if (!entry->Passes(label)) return 1;
   }
   return 0;
 }
@@ -374,10 +375,9 @@ void CBCGPGridCtrl::GetColumnValuesList(int nColumn, CStringList& lstValues, BOO
   if (nColumn < 0 || nColumn >= GetColumnCount()) return;
   std::set<std::u16string> seen;
   std::vector<CString> values;
+  CString label;
   for (CBCGPGridRow* row : m_pState->rows) {
-    CBCGPGridItem* item = row->GetItem(nColumn);
-    if (!item) continue;
-    const CString label = item->GetLabel();
+    if (!row->GetCellLabel(nColumn, label)) continue;
     if (bSkipEmpty && label.IsEmpty()) continue;
     if (seen.insert(std::u16string(label.GetString(), static_cast<size_t>(label.GetLength()))).second)
       values.push_back(label);

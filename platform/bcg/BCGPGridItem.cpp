@@ -97,8 +97,9 @@ BOOL CBCGPGridItem::SetValue(const _variant_t& varValue, BOOL bRedraw) {
   return TRUE;
 }
 
-CString CBCGPGridItem::FormatItem() {
-  const VARIANT& v = m_varValue;
+CString CBCGPGridItem::FormatItem() { return FormatValue(m_varValue); }
+
+CString CBCGPGridItem::FormatValue(const VARIANT& v) {
   CString text;
   if (v.vt == VT_R4 && !CBCGPGridRow::m_strFormatFloat.IsEmpty()) {
     text.Format(CBCGPGridRow::m_strFormatFloat.GetString(), static_cast<double>(v.fltVal));

@@ -41,6 +41,8 @@ class CBCGPGridItem : public CObject {
   // The text the cell shows: the value formatted (reals with the row's
   // global formats when set, else as VT_BSTR conversion gives them).
   virtual CString FormatItem();
+  // The text of a value as FormatItem gives it for this class.
+  static CString FormatValue(const VARIANT& value);
   // The label drawn and copied; FormatItem unless a class says otherwise.
   virtual CString GetLabel();
   // Reads an edited text into the value, keeping its type; FALSE when the

@@ -28,6 +28,36 @@ CBCGPGridItem* CBCGPGridRow::GetItem(int nColumn) const {
   return item || m_nDeferredItems == 0 ? item : const_cast<CBCGPGridRow*>(this)->MakeDeferredItem(nColumn);
 }
 
+CString CBCGPGridWaitingValue::GetValueText() const { return text ? *text : loom::bcg::VariantToText(value); }
+
+CString CBCGPGridWaitingValue::GetLabel() const {
+  if (text) return *text;
+  if (format && value.vt == VT_R8) {
+    CString label;
+    label.Format(format, value.dblVal);
+    return label;
+  }
+  return CBCGPGridItem::FormatValue(value);
+}
+
+BOOL CBCGPGridRow::ReadWaitingValue(int nColumn, CBCGPGridWaitingValue& value) const {
+  if (m_nDeferredItems == 0 || !m_pWndList || nColumn < 0 || nColumn >= static_cast<int>(m_arrRowItems.size()) ||
+      m_arrRowItems[static_cast<size_t>(nColumn)])
+    return FALSE;
+  return m_pWndList->ReadDeferredValue(*this, nColumn, value);
+}
+
+BOOL CBCGPGridRow::GetCellLabel(int nColumn, CString& strLabel) const {
+  CBCGPGridWaitingValue waiting;
+  if (ReadWaitingValue(nColumn, waiting)) {
+    strLabel = waiting.GetLabel();
+    return TRUE;
+  }
+  CBCGPGridItem* item = GetItem(nColumn);
+  strLabel = item ? item->GetLabel() : CString();
+  return item ? TRUE : FALSE;
+}
+
 BOOL CBCGPGridRow::DeferItems(int nColumns) {
   if (!m_arrRowItems.empty() || m_bVirtualPending) return FALSE;
   m_arrRowItems.assign(static_cast<size_t>(std::max(0, nColumns)), nullptr);

@@ -8,10 +8,27 @@
 #include "BCGPGridTypes.h"
 #include "CString.h"
 #include "Object.h"
+#include "Variant.h"
 
 class CBCGPGridCtrl;
 class CBCGPGridItem;
 class CDC;
+
+// What the item of a waiting place will hold, told without making it (CBCGPGridRow::ReadWaitingValue),
+// for the readers of whole columns: sorting, filtering, sums. Either a text (the item's value would
+// be a VT_BSTR of it) or a value of another type, a real with the format of its label.
+struct CBCGPGridWaitingValue {
+  const CString* text = nullptr;     // lives as long as the row's cells
+  _variant_t value;                  // without a text
+  const char16_t* format = nullptr;  // a VT_R8 value's label format (printf form); nullptr: the rows' formats
+
+  // The item's value (a copy of the text as VT_BSTR).
+  _variant_t GetValue() const { return text ? _variant_t(*text) : value; }
+  // The text of the value (the text itself, else its conversion), as the item's value gives it.
+  CString GetValueText() const;
+  // The item's label (CBCGPGridItem::GetLabel).
+  CString GetLabel() const;
+};
 
 class CBCGPGridRow : public CObject {
   DECLARE_SERIAL(CBCGPGridRow)
@@ -49,6 +66,19 @@ class CBCGPGridRow : public CObject {
   // A word for the item maker (where the row's cells come from), apart from the row's data.
   DWORD_PTR GetItemSource() const { return m_dwItemSource; }
   void SetItemSource(DWORD_PTR dwSource) { m_dwItemSource = dwSource; }
+  // The value of a waiting place as its item would hold it, told by the grid's value reader
+  // (CBCGPGridCtrl::SetDeferredValueReader) without making the item. FALSE when the place has
+  // its item, lies outside the row or the reader cannot tell: GetItem makes the item then.
+  BOOL ReadWaitingValue(int nColumn, CBCGPGridWaitingValue& value) const;
+  // The item in the column when it is made; null for a waiting place (nothing is made).
+  CBCGPGridItem* GetMadeItem(int nColumn) const {
+    return nColumn >= 0 && nColumn < static_cast<int>(m_arrRowItems.size())
+               ? m_arrRowItems[static_cast<size_t>(nColumn)]
+               : nullptr;
+  }
+  // The label of the cell in the column: its item's, or a waiting place's told by the value
+  // reader. FALSE (the label empty) without an item in the column.
+  BOOL GetCellLabel(int nColumn, CString& strLabel) const;
 
   // ---- identity and data --------------------------------------------------------------------
   int GetRowId() const { return m_nIdRow; }

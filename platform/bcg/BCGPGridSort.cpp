@@ -53,24 +53,32 @@ class ColumnKeys {
     // in a pass of their own.
     const std::size_t n = rows.size();
     bool numbers = false, texts = false, others = false;
+    CBCGPGridWaitingValue waiting;
     for (std::size_t i = 0; i < n; ++i) {
       if (i + 2 * kAhead < n) __builtin_prefetch(rows[i + 2 * kAhead]);
       if (i + kAhead < n)
-        if (const CBCGPGridItem* ahead = rows[i + kAhead]->GetItem(column)) __builtin_prefetch(&ahead->GetValue());
+        if (const CBCGPGridItem* ahead = rows[i + kAhead]->GetMadeItem(column)) __builtin_prefetch(&ahead->GetValue());
       if (ids) ids[i] = rows[i]->GetRowId();
-      const CBCGPGridItem* item = rows[i]->GetItem(column);
-      if (!item) {
+      // A waiting cell is read without being made.
+      const bool told = rows[i]->ReadWaitingValue(column, waiting);
+      const CBCGPGridItem* item = told ? nullptr : rows[i]->GetItem(column);
+      if (!told && !item) {
         m_kind[i] = Kind::None;
         continue;
       }
-      const VARIANT& v = item->GetValue();
-      if (IsNumber(v.vt)) {
+      const VARIANT& v = told ? static_cast<const VARIANT&>(waiting.value) : item->GetValue();
+      if (told && waiting.text) {
+        m_kind[i] = Kind::Text;
+        m_value[i].text = {waiting.text->GetString(), static_cast<std::uint32_t>(waiting.text->GetLength())};
+        texts = true;
+      } else if (IsNumber(v.vt)) {
         m_kind[i] = Kind::Number;
         m_value[i].number = loom::bcg::VariantToDouble(v);
         numbers = true;
       } else if (v.vt == VT_BSTR) {
         m_kind[i] = Kind::Text;
-        m_value[i].text = v.bstrVal;  // its length is read in the pass that takes the text
+        // Its length is read in the pass that takes the text.
+        m_value[i].text = {v.bstrVal, kLengthOfBstr};
         texts = true;
       } else {
         m_kind[i] = Kind::Other;
@@ -81,7 +89,7 @@ class ColumnKeys {
     if (others || (numbers && texts)) {
       m_labels.resize(n);
       for (std::size_t i = 0; i < n; ++i)
-        if (m_kind[i] != Kind::None) m_labels[i] = rows[i]->GetItem(column)->GetLabel();
+        if (m_kind[i] != Kind::None) rows[i]->GetCellLabel(column, m_labels[i]);
     }
     if (texts) KeepTexts(n);
   }
@@ -131,10 +139,16 @@ class ColumnKeys {
     std::uint32_t length;
   };
   static constexpr std::uint32_t kKeyChars = 8;
+  // A text before its key: the characters and their number, or a BSTR whose length is read later.
+  struct TextRef {
+    const char16_t* chars;
+    std::uint32_t length;
+  };
+  static constexpr std::uint32_t kLengthOfBstr = 0xFFFFFFFFu;
   // A row's value: a number, a text of the cell while the texts are taken, then its key.
   union Value {
     double number;
-    BSTR text;
+    TextRef text;
     TextKey key;
   };
 
@@ -173,11 +187,15 @@ class ColumnKeys {
     m_texts.reserve(n * 16);
     for (std::size_t i = 0; i < n; ++i) {
       if (m_kind[i] != Kind::Text) continue;
-      // The length lies just before the text.
-      if (i + kAhead < n && m_kind[i + kAhead] == Kind::Text && m_value[i + kAhead].text)
-        __builtin_prefetch(reinterpret_cast<const char*>(m_value[i + kAhead].text) - sizeof(std::uint64_t));
-      const BSTR bstr = m_value[i].text;
-      const std::u16string_view text = bstr ? std::u16string_view(bstr, SysStringLen(bstr)) : std::u16string_view();
+      // A BSTR's length lies just before the text.
+      if (i + kAhead < n && m_kind[i + kAhead] == Kind::Text && m_value[i + kAhead].text.chars)
+        __builtin_prefetch(reinterpret_cast<const char*>(m_value[i + kAhead].text.chars) - sizeof(std::uint64_t));
+      const TextRef ref = m_value[i].text;
+      std::u16string_view text;
+      if (ref.length != kLengthOfBstr)
+        text = std::u16string_view(ref.chars, ref.length);
+      else if (ref.chars)
+        text = std::u16string_view(ref.chars, SysStringLen(const_cast<BSTR>(ref.chars)));
       TextKey key{0, 0, 0, static_cast<std::uint32_t>(m_texts.size()), static_cast<std::uint32_t>(text.size())};
       for (std::size_t k = 0; k < text.size(); ++k) {
         const char16_t c = text[k];

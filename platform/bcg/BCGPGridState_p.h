@@ -104,6 +104,7 @@ struct GridMembers {
   LPARAM m_lVirtualParam = 0;
   int m_nVirtualItemsMade = 0;
   CBCGPGridCtrl::DeferredItemMaker m_deferredItemMaker;
+  CBCGPGridCtrl::DeferredValueReader m_deferredValueReader;
   int m_nMakingItems = 0;  // deferred items being made: no redraws meanwhile
   CBCGPGridSerializeManager m_serializeManager;
 

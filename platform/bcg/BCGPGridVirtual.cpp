@@ -1,5 +1,6 @@
 // Virtual mode: rows whose cells are made from a callback when first needed; and
-// rows whose items are made one by one by the program's maker when first asked for.
+// rows whose items are made one by one by the program's maker when first asked for, and
+// whose values its reader can tell before then.
 #include "BCGPGridCtrl.h"
 #include "BCGPGridState_p.h"
 
@@ -63,4 +64,14 @@ void CBCGPGridCtrl::MakeDeferredItem(CBCGPGridRow* pRow, int nColumn) {
     Making& operator=(const Making&) = delete;
   } making(m_pState->m_nMakingItems);
   m_pState->m_deferredItemMaker(*pRow, nColumn);
+}
+
+void CBCGPGridCtrl::SetDeferredValueReader(DeferredValueReader reader) {
+  m_pState->m_deferredValueReader = std::move(reader);
+}
+
+BOOL CBCGPGridCtrl::ReadDeferredValue(const CBCGPGridRow& row, int nColumn, CBCGPGridWaitingValue& value) const {
+  if (!m_pState->m_deferredValueReader) return FALSE;
+  value = CBCGPGridWaitingValue();
+  return m_pState->m_deferredValueReader(row, nColumn, value);
 }

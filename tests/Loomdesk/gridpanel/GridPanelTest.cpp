@@ -752,5 +752,119 @@ TEST_F(PanelTest, RowsOutOfViewShowTheirOwnCellsWhenFirstRead) {
   EXPECT_GT(waiting, 2900) << "the other columns still wait";
 }
 
+// Sorting, filtering and sums read the cells of plain kinds without making their items, and find
+// exactly what the made items would hold: the same values, labels, order, rows and totals.
+TEST_F(PanelTest, WaitingCellsAreSortedFilteredAndSummedAsTheirItemsWouldBe) {
+  const struct Column {
+    const char16_t* field;
+    BYTE kind;
+    BYTE valueType;
+    bool told;  // read without its item
+  } columns[] = {{u"cText", 0, 6, true},       {u"cPlain", 0, 0, true},      {u"nInt", 0, 1, true},
+                 {u"fTwo", 0, 2, true},        {u"iKouzhong", 0, 2, true},   {u"fThree", 0, 3, true},
+                 {u"fFour", 0, 4, true},       {u"cBallUpdate", 0, 7, true}, {u"cOddKind", 11, 6, true},
+                 {u"cMissing", 0, 6, true},    {u"bCheck", 1, 1, false},     {u"cList", 2, 6, false},
+                 {u"nHideZero", 15, 1, false}, {u"cButton", 6, 6, false},    {u"cPass", kGridCellKindSecret, 6, false}};
+  const CString key = u"XML_TEST_GRIDPANEL_WAITING";
+  tag_GridCtrl_TableAtrri attr;
+  int index = 1;
+  for (const Column& c : columns) AddColumn(attr, index++, c.field, c.field, 70);
+  for (const char16_t* summed : {u"nInt", u"fTwo", u"fFour", u"cText"}) attr.mapColumns[summed].enColSumType = 1;
+  attr.isShowSumBar = 1;
+  attr.isShowSortBar = 1;
+  attr.isAllowSort = 1;
+  WriteUserStyle(key, attr);
+  constexpr int kRows = 3000;
+  GridTableMap rows;
+  for (int r = 0; r < kRows; ++r) {
+    GridRowMap& row = rows[r];
+    CString text, number;
+    text.Format(u"%s款%03d", r % 3 ? u"k" : u"K", (r * 7) % 200);
+    number.Format(u"%.5f", ((r * 13) % 97) / 7.0 - 5);
+    for (const Column& c : columns) {
+      if (CString(c.field) == u"cMissing") continue;
+      CString value = c.valueType == 1 ? CString() : c.valueType >= 2 && c.valueType <= 4 ? number : text;
+      if (c.valueType == 1) value.Format(u"%d", (r * 37) % 50 - 10);
+      GridRowSetCell(row, c.field, value, c.valueType, c.kind, {}, {u"针织", u"梭织"});
+    }
+  }
+  // The same rows twice: one panel reads its waiting cells, the other has every item made first.
+  CDlgBCGGrid& waiting = MakePanel(key, rows);
+  CDlgBCGGrid& made = MakePanel(key, rows);
+  CMarvoBCGGridCtrl& grid = *waiting.GetGrid();
+  CMarvoBCGGridCtrl& madeGrid = *made.GetGrid();
+  for (int r = 0; r < kRows; ++r) madeGrid.GetRow(r)->MakeDeferredItems();
+  made.UpdateFooter(&madeGrid, TRUE);
+  const auto waitingRows = [&] {
+    int n = 0;
+    for (int r = 0; r < kRows; ++r) n += grid.GetRow(r)->HasDeferredItems() ? 1 : 0;
+    return n;
+  };
+  ASSERT_GT(waitingRows(), kRows - 100);
+  // Each cell of a far row as told, then as its item holds it once made.
+  for (size_t c = 0; c < std::size(columns); ++c) {
+    SCOPED_TRACE(CString(columns[c].field).ToUtf8());
+    const int column = static_cast<int>(c);
+    CBCGPGridWaitingValue value;
+    CBCGPGridRow* row = grid.GetRow(kRows - 1 - column);
+    EXPECT_EQ(row->ReadWaitingValue(column, value) != FALSE, columns[c].told);
+    CBCGPGridItem* item = madeGrid.GetRow(kRows - 1 - column)->GetItem(column);
+    ASSERT_NE(item, nullptr);
+    if (!columns[c].told) continue;
+    EXPECT_EQ(CString(item->GetRuntimeClass()->m_lpszClassName), CString(u"CBCGPGridItemMid"));
+    EXPECT_TRUE(value.GetValue() == item->GetValue());
+    EXPECT_EQ(value.GetValue().vt, item->GetValue().vt);
+    EXPECT_EQ(value.GetLabel(), item->GetLabel());
+    CString label;
+    EXPECT_TRUE(row->GetCellLabel(column, label));
+    EXPECT_EQ(label, item->GetLabel());
+  }
+  // The totals under the summed columns.
+  for (const char16_t* summed : {u"nInt", u"fTwo", u"fFour", u"cText"}) {
+    int column = -1;
+    ASSERT_TRUE(waiting.GetFieldColumn(column, summed));
+    EXPECT_EQ(CString(grid.GetColumnsInfo().GetColumnFooterText(column)),
+              CString(madeGrid.GetColumnsInfo().GetColumnFooterText(column)))
+        << CString(summed).ToUtf8();
+  }
+  EXPECT_NE(CString(grid.GetColumnsInfo().GetColumnFooterText(2)), CString());
+  // Every column sorted both ways: the same order of rows.
+  const auto order = [](CMarvoBCGGridCtrl& g) {
+    std::vector<int> ids;
+    for (int r = 0; r < g.GetRowCount(); ++r) ids.push_back(g.GetRow(r)->GetRowId());
+    return ids;
+  };
+  for (size_t c = 0; c < std::size(columns); ++c) {
+    for (const BOOL ascending : {TRUE, FALSE}) {
+      grid.SetSortColumn(static_cast<int>(c), ascending, FALSE);
+      madeGrid.SetSortColumn(static_cast<int>(c), ascending, FALSE);
+      EXPECT_EQ(order(grid), order(madeGrid)) << CString(columns[c].field).ToUtf8() << " " << ascending;
+    }
+  }
+  // A text and a label of a number in the filter bar: the same rows pass.
+  const struct {
+    int column;
+    const char16_t* text;
+  } filters[] = {{0, u"k款01"}, {3, u"-3.5"}, {2, u"-1"}, {6, u"0.0000"}};
+  grid.EnableFilterBar(TRUE);
+  madeGrid.EnableFilterBar(TRUE);
+  for (const auto& f : filters) {
+    grid.SetFilterBarText(f.column, f.text);
+    madeGrid.SetFilterBarText(f.column, f.text);
+    EXPECT_GT(madeGrid.GetRowCount(TRUE), 0) << CString(f.text).ToUtf8();
+    EXPECT_LT(madeGrid.GetRowCount(TRUE), kRows) << CString(f.text).ToUtf8();
+    EXPECT_EQ(grid.GetRowCount(TRUE), madeGrid.GetRowCount(TRUE)) << CString(f.text).ToUtf8();
+    EXPECT_EQ(order(grid), order(madeGrid));
+    grid.SetFilterBarText(f.column, u"");
+    madeGrid.SetFilterBarText(f.column, u"");
+  }
+  // Only the columns of other kinds and the rows shown were made.
+  EXPECT_GT(waitingRows(), kRows - 100);
+  int madeOfPlain = 0;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < 10; ++c) madeOfPlain += grid.GetRow(r)->GetMadeItem(c) ? 1 : 0;
+  EXPECT_LT(madeOfPlain, 10 * 200);
+}
+
 }  // namespace
 }  // namespace gridpaneltest

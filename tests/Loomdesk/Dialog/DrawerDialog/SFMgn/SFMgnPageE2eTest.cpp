@@ -14,6 +14,7 @@
 #include "BCGPGridRow.h"
 #include "DBBarCodeRd.h"
 #include "DBColorInfo.h"
+#include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
 #include "DBMultiInput.h"
 #include "DBProductInfo.h"
@@ -142,6 +143,16 @@ class SFMgnPageE2eTest : public PageE2eTest {
         HttpQueryParam(u"path", path) + HttpQueryParam(u"mesg", u"测试拒绝") + HttpQueryParam(u"n", nth), FALSE, u""));
     ASSERT_TRUE(set && set->IsSuccess());
   }
+  // A stock-in page entering by pieces with the order typed into its entry.
+  CDlgSFMgn* ManualStockIn(const CString& order) {
+    CDlgSendAndReceiveMgn* host = OpenHost();
+    CDlgSFMgn* page = host ? Jump(*host, 2) : nullptr;
+    if (!page) return nullptr;
+    ChooseEntryType(*page, 2);
+    m_restore.emplace_back(u"入库管理类型", 0);
+    Type(*page, u"cCode", order);
+    return page;
+  }
   // A shipping page of customer KH001 entering by pieces, with the order M01's first colour pair in
   // the size and n pieces.
   CDlgSFMgn* ShipmentOf(CDlgSendAndReceiveMgn& host, const CString& size, int pieces) {
@@ -262,6 +273,15 @@ TEST_F(SFMgnPageE2eTest, EachKindStartsWithItsHeaderCaptionsAndDocument) {
   EXPECT_FALSE(shipping->Document().cCode.IsEmpty());
   EXPECT_EQ(GetInputGridValue(shipping->HeaderGrid(), u"cCode"), shipping->Document().cCode);
   loom::ui::testing::SaveScreenshot(*m_frame, "sfmgn_fh_customer");
+  // The open document refused: "系统异常！" and the grids as they were.
+  const CString shown = GetInputGridValue(shipping->HeaderGrid(), u"cCode");
+  const int rows = shipping->RowsGrid()->GetDataRowCount();
+  NextRefusal(u"/order/cy/get/main/info");
+  CloseTips();
+  shipping->LoadDocument(u"KH001");
+  EXPECT_EQ(LastTip(), u"系统异常！");
+  EXPECT_EQ(GetInputGridValue(shipping->HeaderGrid(), u"cCode"), shown);
+  EXPECT_EQ(shipping->RowsGrid()->GetDataRowCount(), rows);
   CloseTips();
 }
 
@@ -411,13 +431,8 @@ TEST_F(SFMgnPageE2eTest, SaveRefusesInTurnAndSendsNothing) {
 TEST_F(SFMgnPageE2eTest, AnOrderPickedFillsItsSizesAndAColourGroupItsColoursOnly) {
   // Order M01: colour group 1 (C01, sizes S 10, M 20, L 30), group 2 (C03, S 5, M 0, L 15), no group 0.
   Setting(u"允许收发管理总件数超过发织单总件数", 0);
-  CDlgSendAndReceiveMgn* host = OpenHost();
-  ASSERT_NE(host, nullptr);
-  CDlgSFMgn* page = Jump(*host, 2);
+  CDlgSFMgn* page = ManualStockIn(u"M01");
   ASSERT_NE(page, nullptr);
-  ChooseEntryType(*page, 2);
-  m_restore.emplace_back(u"入库管理类型", 0);
-  Type(*page, u"cCode", u"M01");
   CBCGPGridItem* sizes = GetInputGridValueItem(page->EntryGrid(), u"cChiMa");
   ASSERT_NE(sizes, nullptr);
   std::vector<CString> options;
@@ -469,6 +484,74 @@ TEST_F(SFMgnPageE2eTest, AnOrderPickedFillsItsSizesAndAColourGroupItsColoursOnly
   EXPECT_EQ(line->cMainClrCylinder, u"G3");
   EXPECT_EQ(line->cChiMa, u"S");
   EXPECT_EQ(line->nJianshu, 2);
+  CloseTips();
+}
+
+TEST_F(SFMgnPageE2eTest, AnOrderWithColourGroupZeroGivesTheDefaultsAndAnUnapprovedOrderIsRefused) {
+  // Order JG20260001: colour group 0 first (C01/C02, S 10, M 20, L 30), then group 1 (C03).
+  CDlgSFMgn* page = ManualStockIn(u"JG20260001");
+  ASSERT_NE(page, nullptr);
+  const std::vector<std::pair<CString, CString>> defaults{{u"cCode", u"JG20260001"},     {u"cChiMa", u"S"},
+                                                          {u"nJianshu", u"10"},          {u"cMainClrName", u"C01"},
+                                                          {u"cMainClrInfo", u"藏青"},    {u"cMainClrCylinder", u"G1"},
+                                                          {u"cMatchClrName", u"C02"},    {u"cMatchClrInfo", u"米白"},
+                                                          {u"cMatchClrCylinder", u"G2"}, {u"cKuanhao", u"K2026-01"}};
+  for (const auto& [key, value] : defaults) EXPECT_EQ(page->EntryValue(key), value) << key.ToUtf8();
+  EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fWeight")), 3.3) << "10 x 0.33";
+  EXPECT_DOUBLE_EQ(_wtof(page->EntryValue(u"fPrice")), 450.0) << "10 x 45";
+  // Approval asked for: the unapproved M02 is refused with its tip and the entry stays as it was.
+  Setting(u"加工单需要审核", 1);
+  ASSERT_TRUE(CDBGlobalSetList::GetShared()->RequestList(CString()));
+  CloseTips();
+  Type(*page, u"cCode", u"M02");
+  EXPECT_EQ(LastTip(), u"加工单未审核！");
+  for (const auto& [key, value] : defaults) {
+    if (key == u"cCode") continue;
+    EXPECT_EQ(page->EntryValue(key), value) << key.ToUtf8();
+  }
+  // An approved order still loads.
+  Type(*page, u"cCode", u"M01");
+  EXPECT_EQ(page->EntryValue(u"cKuanhao"), u"KM-M01");
+  SetSetting(u"加工单需要审核", 0);
+  EXPECT_TRUE(CDBGlobalSetList::GetShared()->RequestList(CString()));
+  CloseTips();
+}
+
+TEST_F(SFMgnPageE2eTest, TheOwnStockIssuerIsNamedInTheRowsAndTakenAsAShipmentsCustomer) {
+  CDBFaDanFangData own;
+  own.cCusCode = u"BCBH93";
+  own.cCusName = u"本厂备货";
+  own.bOurFactory = 1;
+  ASSERT_TRUE(own.RequestAdd());
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(CDBFaDanFangList::GetShared()->RequestList());
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  // Each line's issuer by its code: a known code shows the name, an unknown one and none stay.
+  const struct {
+    const char16_t* code;
+    const char16_t* shown;
+  } lines[] = {{u"BCBH93", u"本厂备货"}, {u"KH001", u"杭州丝路服饰"}, {u"NOSUCH", u"NOSUCH"}, {u"", u""}};
+  page->Lines().DeleteAll();
+  for (const auto& l : lines) {
+    CDBSFMgnRecordsData line;
+    line.cCusCode = l.code;
+    line.nJianshu = 1;
+    page->Lines().AddCopy(line);
+  }
+  page->FillRowsGrid();
+  for (int r = 0; r < static_cast<int>(std::size(lines)); ++r) {
+    CString shown;
+    ASSERT_TRUE(page->RowsGrid()->GetCellText(shown, r, u"cCusCode"));
+    EXPECT_EQ(shown, lines[r].shown) << r;
+  }
+  // A shipment for 本厂备货: its code and its open document.
+  CDlgSFMgn* shipping = Jump(*host, 4);
+  ASSERT_NE(shipping, nullptr);
+  Type(*shipping, u"cCusCode", u"本厂备货", TRUE);
+  EXPECT_EQ(shipping->CustomerCode(), u"BCBH93");
+  EXPECT_FALSE(shipping->Document().cCode.IsEmpty());
   CloseTips();
 }
 
