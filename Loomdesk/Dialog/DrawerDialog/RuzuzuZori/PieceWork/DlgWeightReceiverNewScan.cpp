@@ -149,8 +149,10 @@ void CDlgWeightReceiverNew::EditBarcodeCell(const CString& key) {
   // The row may lie below the visible rows; the click point is taken once it is shown.
   m_pInputGrid->EnsureVisible(row);
   CPoint point;
-  if (value) point = value->GetRect().TopLeft() + CPoint(10, 10);
-  m_pInputGrid->EditItem(row, &point);
+  const bool laidOut = value && !value->GetRect().IsRectEmpty();
+  if (laidOut) point = value->GetRect().TopLeft() + CPoint(10, 10);
+  // Before the grid has laid the row out a click point would miss it: the selected cell is edited.
+  m_pInputGrid->EditItem(row, laidOut ? &point : nullptr);
 }
 
 void CDlgWeightReceiverNew::FocusInputRow(const CString& key) {
