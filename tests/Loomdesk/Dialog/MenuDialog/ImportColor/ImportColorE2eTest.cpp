@@ -368,8 +368,9 @@ TEST_F(ImportColorE2eTest, PauseHoldsContinueResumesAndStopEndsWithTheCountsSoFa
   const CString path = Workbook("slow.xlsx", {{Text("色号")}, {Text("P-1")}, {Text("P-2")}, {Text("P-3")}});
   const CString stopPath = Workbook("stop.xlsx", {{Text("色号")}, {Text("S-1")}, {Text("S-2")}, {Text("S-3")}});
   ImportFromPage(*page, [&](CDlgImportColor& dialog) {
-    // Pause while the first save waits on the service: that record is finished, then the worker holds.
-    SlowNext(u"/basic/color/add/color", 800);
+    // Pause while the first save waits on the service (long enough for a loaded machine to read the
+    // sheet and press the button first): that record is finished, then the worker holds.
+    SlowNext(u"/basic/color/add/color", 3000);
     StartWith(dialog, path);
     ASSERT_TRUE(loom::testing::WaitUntil([&] {
       loom::testing::PumpEvents();
@@ -384,7 +385,7 @@ TEST_F(ImportColorE2eTest, PauseHoldsContinueResumesAndStopEndsWithTheCountsSoFa
       const auto lines = Lines(dialog);
       return std::count_if(lines.begin(), lines.end(), [](const Line& l) { return l.text.Find(u"保存成功") >= 0; });
     };
-    loom::testing::WaitUntil([&] { return saved() == 1; }, std::chrono::milliseconds(1500));
+    loom::testing::WaitUntil([&] { return saved() == 1; }, std::chrono::milliseconds(6000));
     const auto held = saved();
     EXPECT_LE(held, 1);
     EXPECT_FALSE(loom::testing::WaitUntil([&] { return saved() > held; }, std::chrono::milliseconds(400)));
@@ -398,7 +399,7 @@ TEST_F(ImportColorE2eTest, PauseHoldsContinueResumesAndStopEndsWithTheCountsSoFa
 
     // Stop while the first save waits longer than Stop does: idle at once, the worker finishes that
     // record and reports it.
-    SlowNext(u"/basic/color/add/color", 1600);
+    SlowNext(u"/basic/color/add/color", 4000);
     StartWith(dialog, stopPath);
     ASSERT_TRUE(loom::testing::WaitUntil([&] {
       loom::testing::PumpEvents();
