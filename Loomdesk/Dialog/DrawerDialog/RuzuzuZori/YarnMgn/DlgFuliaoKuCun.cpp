@@ -6,6 +6,7 @@
 #include "AppHelpers.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
+#include "DlgFuliaoMgn.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
 #include "RegisteredMessages.h"
@@ -21,11 +22,6 @@ constexpr int kStockRowHeight = 25;
 
 }  // namespace
 
-const MainPictureLibrary& FuliaoStockPictureLibrary() {
-  static const MainPictureLibrary library{u"辅料库", u"辅料库/", u"/图片文件", u"cFuliaoNo"};
-  return library;
-}
-
 BEGIN_MESSAGE_MAP(CDlgFuliaoKuCun, CTabDialog)
   ON_WM_SIZE()
   ON_WM_SHOWWINDOW()
@@ -37,7 +33,7 @@ BEGIN_MESSAGE_MAP(CDlgFuliaoKuCun, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgFuliaoKuCun::CDlgFuliaoKuCun(CWnd* pParent)
-    : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoStockPictureLibrary()) {
+    : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
   ui::RegisterDialogTemplateOnce({IDD,
                                   CString(u"辅料库存查询"),
                                   800,
@@ -113,7 +109,7 @@ void CDlgFuliaoKuCun::QueryRecords() {
   m_stock.RequestList(keyword, 0, 0);
   GridTableMap table;
   m_stock.ToTableRows(table);
-  m_rowIndex.Build(table, FuliaoStockPictureLibrary().keyColumn);
+  m_rowIndex.Build(table, FuliaoMainPictureLibrary().keyColumn);
   m_pGrid->SetTableData(std::move(table));
   m_pGrid->RefreshGrid(TRUE);
   // The rows are shown; their pictures follow from a worker.

@@ -16,9 +16,6 @@ inline constexpr UINT IDC_FULIAO_STOCK_SEARCH = 2933;
 inline constexpr UINT IDC_FULIAO_STOCK_QUERY = 1911;
 inline constexpr UINT IDC_FULIAO_STOCK_MASTER = 4534;
 
-// The accessories' pictures: the 辅料库 cache, keys ".../辅料库/<accessory number>/图片文件/<name>".
-const MainPictureLibrary& FuliaoStockPictureLibrary();
-
 class CDlgFuliaoKuCun : public CTabDialog {
   DECLARE_DYNAMIC(CDlgFuliaoKuCun)
 
