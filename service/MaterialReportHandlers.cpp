@@ -258,11 +258,11 @@ Reply MaterialPreparation(Context& c) {
   return MakeSuccess(&out);
 }
 
-// A report figure in ten-thousandths of a kg: never refused, as a setting or a sum of any size
-// must not stop the report; what is no number or not above 0 counts as 0, beyond 10^10 kg as that.
+// A report figure in the ledger's units: never refused, as a setting or a sum of any size must
+// not stop the report; what is no number or not above 0 counts as 0, beyond 10^10 kg as that.
 long long WarnUnits(double kg) {
   if (!std::isfinite(kg) || kg <= 0) return 0;
-  return std::llround(std::min(kg, 1e10) * 10000.0);
+  return YarnUnits(std::min(kg, 1e10));
 }
 
 // GET: per colour number its stock, the need of the orders neither finished nor void and the yarn

@@ -134,7 +134,10 @@ long long YarnUnits(double kg) {
     } else if (*p == '.') {
       pointAt = static_cast<int>(digits.size());
     } else if (*p == 'e' || *p == 'E') {
-      exponent = std::atoi(p + 1);
+      // The text is not terminated: the exponent is read within what was written.
+      const char* from = p + 1;
+      if (from < written.ptr && *from == '+') ++from;
+      std::from_chars(from, written.ptr, exponent);
       break;
     } else {
       digits += *p;

@@ -169,17 +169,19 @@ TEST_F(MaterialReportRoutesTest, AStockInListIsStoredWholeOrNotAtAll) {
 }
 
 TEST_F(MaterialReportRoutesTest, TheWarningListsLowStockAndColoursTheOrdersOutrun) {
-  // C1: stock 7 against 10 needed, 5/7 used by receive; C2: stock 2; C3: none against 4.
+  // C1: stock 7 against 10 needed, 5/7 used by receive; C2: stock 2; C3: none against 4. `warning`:
+  // what /basic/yarn/get/stock/warning warns of among C1 and C2 by the weight alone.
   const struct {
     const char *limit, *shortFlag, *usage;
-    std::vector<std::string> listed;
+    std::vector<std::string> listed, warning;
   } cases[] = {
-      {"0", "1", "0", {"C1", "C3"}},    // short of the open need
-      {"2.5", "0", "0", {"C2"}},        // at or below the warning weight (C3 keeps no stock)
-      {"2.5", "1", "1", {"C2", "C3"}},  // both; C1 issued 3 of 10 leaves 7 open, not more than its stock
-      {"0", "0", "0", {}},
-      {"100000", "0", "0", {"C1", "C2"}},  // every colour keeping stock
-      {"abc", "", "0", {"C1", "C3"}},      // an unset flag counts as 1; a weight that is no number as 0
+      {"0", "1", "0", {"C1", "C3"}, {}},        // short of the open need
+      {"2.5", "0", "0", {"C2"}, {"C2"}},        // at or below the warning weight (C3 keeps no stock)
+      {"2.5", "1", "1", {"C2", "C3"}, {"C2"}},  // both; C1 issued 3 of 10 leaves 7 open, not more than its stock
+      {"0", "0", "0", {}, {}},
+      {"100000", "0", "0", {"C1", "C2"}, {"C1", "C2"}},  // every colour keeping stock
+      {"3e5", "0", "0", {"C1", "C2"}, {"C1", "C2"}},
+      {"abc", "", "0", {"C1", "C3"}, {}},  // an unset flag counts as 1; a weight that is no number as 0
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.limit) + "/" + c.shortFlag + "/" + c.usage);
@@ -191,6 +193,13 @@ TEST_F(MaterialReportRoutesTest, TheWarningListsLowStockAndColoursTheOrdersOutru
     std::vector<std::string> listed;
     for (const auto& row : reply.Data().GetArray()) listed.push_back(row["cColorName"].GetString());
     EXPECT_EQ(listed, c.listed);
+    std::vector<std::string> warning;
+    for (const char* colour : {"C1", "C2"}) {
+      HttpReply one = own_.Call("GET", "/basic/yarn/get/stock/warning", std::string("cSehao=") + colour);
+      ASSERT_TRUE(one.Ok()) << one.body;
+      if (one.Data().Size() == 1) warning.push_back(colour);
+    }
+    EXPECT_EQ(warning, c.warning);
   }
   Setting("纱线用量计算类型", "0");
   Setting("订单生产不够用", "1");

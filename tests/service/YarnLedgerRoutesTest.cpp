@@ -26,9 +26,22 @@ TEST(YarnUnits, RoundsTheShortestDecimalHalfAwayFromZero) {
   const struct {
     double kg;
     long long units;
-  } cases[] = {{1.5, 15000},  {0.00005, 1},     {-0.00005, -1}, {0.00004999, 0},
-               {1.15, 11500}, {2.67445, 26745}, {1e-7, 0},      {123456.78915, 1234567892},
-               {0, 0}};
+  } cases[] = {{1.5, 15000},
+               {0.00005, 1},
+               {-0.00005, -1},
+               {0.00004999, 0},
+               {1.15, 11500},
+               {2.67445, 26745},
+               {1e-7, 0},
+               {123456.78915, 1234567892},
+               {0, 0},
+               // written with an exponent ("1e+05", "1e-04"): read within the digits written
+               {100000, 1000000000},
+               {300000, 3000000000},
+               {1e6, 10000000000},
+               {-2e5, -2000000000},
+               {0.0001, 1},
+               {1e10, 100000000000000}};
   for (const auto& c : cases) EXPECT_EQ(loomserve::YarnUnits(c.kg), c.units) << c.kg;
   EXPECT_THROW(loomserve::YarnUnits(std::numeric_limits<double>::quiet_NaN()), loomserve::RequestError);
   EXPECT_THROW(loomserve::YarnUnits(1e20), loomserve::RequestError);
