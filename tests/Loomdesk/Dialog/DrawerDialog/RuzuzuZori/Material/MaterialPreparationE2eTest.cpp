@@ -1,12 +1,17 @@
 // 物料准备 for ticked orders and 生产库存预警 against loomserve: the seed order JG20260001 needs
 // C01, C02 and C03 (S 10, M 20, L 30 pieces); the colour master holds their prices and places.
 #include <QTest>
+#include <QVariant>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileHelpers.h"
@@ -20,13 +25,48 @@
 #include "DlgMaterialPreparation.h"
 #include "DlgMaterialPreparationWnd.h"
 #include "DlgYarnStockWarn.h"
+#include "HttpHelpers.h"
 #include "PageE2eTest.h"
+#include "RequestLogSink.h"
 #include "Screenshot.h"
+#include "StaffE2eFixture.h"
+#include "StandardResult.h"
 #include "WaitUntil.h"
 
 namespace {
 
 constexpr char16_t kSeedOrder[] = u"JG20260001";
+
+CString Cell(CDlgBCGGrid& grid, int row, const char16_t* field) {
+  CString text;
+  grid.GetCellText(text, row, field);
+  return text;
+}
+// The row id of the first row of that colour number, -1 when none.
+int RowOf(CDlgBCGGrid& grid, const char16_t* colour, const char16_t* field = u"MainColor") {
+  for (int row = 0; row < grid.GetDataRowCount(); ++row)
+    if (Cell(grid, row, field) == CString(colour)) return row;
+  return -1;
+}
+void Tick(CWnd& page, UINT id, bool on) {
+  page.CheckDlgButton(static_cast<int>(id), on ? BST_CHECKED : BST_UNCHECKED);
+  page.SendMessage(WM_COMMAND, id, 0);
+}
+// The preparation window of the orders run modally, act working its page; true when it ran.
+bool RunPreparationWindow(loom::ui::testing::ModalResponder& responder, std::vector<CString> orders,
+                          const std::function<void(CDlgMaterialPreparation& page)>& act) {
+  CDlgMaterialPreparationWnd window(nullptr);
+  window.m_vecOrders = std::move(orders);
+  bool ran = false;
+  responder.AnswerDialog(u"CDlgMaterialPreparationWnd", IDOK, [&](CWnd& dialog) {
+    if (CDlgMaterialPreparation* page = dynamic_cast<CDlgMaterialPreparationWnd&>(dialog).GetPage()) {
+      act(*page);
+      ran = true;
+    }
+    return IDOK;
+  });
+  return window.DoModal() == IDOK && ran;
+}
 
 class MaterialPreparationE2eTest : public PageE2eTest {
  protected:
@@ -37,22 +77,18 @@ class MaterialPreparationE2eTest : public PageE2eTest {
     ASSERT_TRUE(OpenFrame());
   }
 
-  static CString Cell(CDlgBCGGrid& grid, int row, const char16_t* field) {
-    CString text;
-    grid.GetCellText(text, row, field);
-    return text;
-  }
-  // The row id of the first row of that colour number, -1 when none.
-  static int RowOf(CDlgBCGGrid& grid, const char16_t* colour, const char16_t* field = u"MainColor") {
-    for (int row = 0; row < grid.GetDataRowCount(); ++row)
-      if (Cell(grid, row, field) == CString(colour)) return row;
-    return -1;
-  }
-  static void Tick(CWnd& page, UINT id, bool on) {
-    page.CheckDlgButton(static_cast<int>(id), on ? BST_CHECKED : BST_UNCHECKED);
-    page.SendMessage(WM_COMMAND, id, 0);
-  }
   static double Number(const CString& text) { return _wtof(text); }
+  // The 色号 of each 主表 of a print data set, in order.
+  static std::vector<std::string> PrintedColours(const CString& dataSet) {
+    std::vector<std::string> colours;
+    const std::string text = dataSet.ToUtf8();
+    const std::string open = "<色号>", close = "</色号>";
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+      const size_t start = at + open.size();
+      colours.push_back(text.substr(start, text.find(close, start) - start));
+    }
+    return colours;
+  }
   // Types the text into the cell and tells the page, as the grid does after an edit.
   static void Edit(CDlgMaterialPreparation& page, int row, const char16_t* field, const CString& text) {
     CDlgBCGGrid& grid = *page.GetGridPanel();
@@ -113,6 +149,10 @@ TEST_F(MaterialPreparationE2eTest, TheTickedOrdersNeedsMergeAndTheActualPurchase
     page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
     EXPECT_EQ(LastTip(), CString(u"物料入库成功！"));
     EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), CString());
+    // Pressed again: the booked rows are cleared, nothing is booked twice.
+    m_responder.AnswerMessageBox(IDYES);
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
+    EXPECT_EQ(LastTip(), CString(u"没有数据要入库！"));
     page->SendMessage(WM_COMMAND, IDC_MATPREP_QUERY, 0);
     EXPECT_NEAR(Number(Cell(grid, RowOf(grid, u"C01"), u"KuCunNum")), stockBefore + 2.5, 1e-4);
     checked = true;
@@ -203,7 +243,8 @@ TEST_F(MaterialPreparationE2eTest, PrintingGoesToThePdfPrinterAndAMissingTemplat
   std::filesystem::remove(disk);
   CDlgMaterialPreparationWnd window(nullptr);
   window.m_vecOrders = {kSeedOrder};
-  bool checked = false;
+  bool checked = false, allPrinted = false;
+  std::filesystem::path firstPdf;
   m_responder.AnswerDialog(u"CDlgMaterialPreparationWnd", IDOK, [&](CWnd& dialog) {
     CDlgMaterialPreparation* page = dynamic_cast<CDlgMaterialPreparationWnd&>(dialog).GetPage();
     if (!page) return IDOK;
@@ -217,24 +258,58 @@ TEST_F(MaterialPreparationE2eTest, PrintingGoesToThePdfPrinterAndAMissingTemplat
                                disk, std::filesystem::copy_options::overwrite_existing);
     WriteIniValue(u"Printer", u"物料准备.repx", u"PDF打印机", path.Left(path.ReverseFind(u'\\')) + u"PrinterInfo.ini");
     // Nothing checked: every data row.
+    CDlgBCGGrid& grid = *page->GetGridPanel();
     page->SendMessage(WM_COMMAND, IDC_MATPREP_PRINT, 0);
-    const auto jobs = loom::testing::ReadPrintJobs(print);
+    auto jobs = loom::testing::ReadPrintJobs(print);
     EXPECT_EQ(jobs.size(), 1u);
     if (jobs.size() == 1) {
-      EXPECT_EQ(jobs[0].first, "主表:" + std::to_string(page->GetGridPanel()->GetDataRowCount()));
+      EXPECT_EQ(jobs[0].first, "主表:" + std::to_string(grid.GetDataRowCount()));
       EXPECT_EQ(jobs[0].second, "成功");
     }
+    allPrinted = std::filesystem::directory_iterator(print.Disk("out")) != std::filesystem::directory_iterator();
+    if (!allPrinted) return IDOK;
+    firstPdf = std::filesystem::directory_iterator(print.Disk("out"))->path();
+
+    // With the grid's check boxes on, only the ticked rows, in row order.
+    EXPECT_GE(grid.GetDataRowCount(), 3);
+    tag_GridCtrl_TableAtrri attr;
+    EXPECT_TRUE(grid.GetTableAttrFromGrid(attr));
+    attr.isMultiRowSelect = 1;
+    grid.SetTableAttrEx(attr, 2);
+    grid.ReloadGrid(TRUE);
+    std::vector<int> ticked = {2, 0};
+    EXPECT_TRUE(grid.SetCheckedRows(ticked, TRUE));
+    EXPECT_EQ(PrintedColours(page->BuildPrintDataSet()),
+              (std::vector<std::string>{Cell(grid, 0, u"MainColor").ToUtf8(), Cell(grid, 2, u"MainColor").ToUtf8()}));
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_PRINT, 0);
+    jobs = loom::testing::ReadPrintJobs(print);
+    EXPECT_EQ(jobs.size(), 2u);
+    if (jobs.size() == 2) {
+      EXPECT_EQ(jobs[1].first, "主表:2");
+    }
+
+    // 打印预览 shows the report and prints nothing.
+    int previews = 0, pages = 0;
+    m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+      if (request.className != CString(u"CLoomreportPreview")) return false;
+      ++previews;
+      pages = request.widget->property("pageCount").toInt();
+      answer.result = IDCANCEL;
+      return true;
+    });
+    page->SendMessage(WM_COMMAND, IDC_MATPREP_PREVIEW, 0);
+    EXPECT_EQ(previews, 1);
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(loom::testing::ReadPrintJobs(print).size(), 2u);
     checked = true;
     return IDOK;
   });
   EXPECT_EQ(window.DoModal(), IDOK);
   EXPECT_TRUE(checked);
-  std::vector<std::filesystem::path> pdfs;
-  for (const auto& entry : std::filesystem::directory_iterator(print.Disk("out"))) pdfs.push_back(entry.path());
-  ASSERT_EQ(pdfs.size(), 1u);
+  ASSERT_TRUE(allPrinted);
   const std::string picture = loom::ui::testing::ScreenshotDir() + "/material_preparation_print";
   std::filesystem::create_directories(loom::ui::testing::ScreenshotDir());
-  EXPECT_EQ(std::system(("pdftoppm -png -r 100 -singlefile '" + pdfs[0].string() + "' '" + picture + "'").c_str()), 0);
+  EXPECT_EQ(std::system(("pdftoppm -png -r 100 -singlefile '" + firstPdf.string() + "' '" + picture + "'").c_str()), 0);
 }
 
 TEST_F(MaterialPreparationE2eTest, TheWarningReadsAndWritesItsThreeSettings) {
@@ -350,21 +425,37 @@ TEST_F(MaterialPreparationE2eTest, NoOrdersListsEveryOpenOrderAndTheRadioWritesT
 }
 
 TEST_F(MaterialPreparationE2eTest, TheOrderEntrysPanelAddsColoursWithoutRecordsAndTakesNewTotals) {
+  // A finished order (outside every open-order list) with four records: C01 in two dye lots, C02, C03.
+  const std::string lotWeights[][2] = {{"C01", "G1"}, {"C01", "G7"}, {"C02", ""}, {"C03", ""}};
+  std::string weights;
+  for (const auto& [colour, lot] : lotWeights)
+    weights += std::string(weights.empty() ? "" : ",") + R"({"nRowNo":0,"nJianshu":10,"cSehao":")" + colour +
+               R"(","cSewei":"主色","cChiMa":"M","cCylinder":")" + lot + R"(","fWeight":0.5})";
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/order/mgn/add",
+      CString(R"({"rd":{"cWeaveOrder":"MP-FOUR","cKuanhao":"K-4","nTotalQuantity":10,"isFinished":1},"weights":[)" +
+              weights + R"(],"colorMap":{"C01":"藏青","C02":"米白","C03":"酒红"}})"),
+      u"", TRUE));
+  ASSERT_TRUE(added && added->IsSuccess()) << (added ? added->mesg.ToUtf8() : "no reply");
+
   const std::vector<MaterialColourKey> four = {
       {u"C01", u"藏青", u""}, {u"C02", u"米白", u""}, {u"C03", u"酒红", u""}, {u"C04", u"驼色", u""}};
+  const std::vector<MaterialColourKey> fourLots = {
+      {u"C01", u"藏青", u"G1"}, {u"C02", u"米白", u""}, {u"C03", u"酒红", u""}, {u"C04", u"驼色", u""}};
   const struct {
     CString order;
-    size_t keys;
+    std::vector<MaterialColourKey> keys;
     std::vector<std::string> colours;
   } cases[] = {
-      {kSeedOrder, 4, {"C01", "C02", "C03", "C04"}},  // three with records, one with stock and price only
-      {kSeedOrder, 3, {"C01", "C02", "C03"}},         // as many records as colours: nothing added
-      {CString(), 2, {"C01", "C02"}},                 // a new order: the colour list
+      {kSeedOrder, four, {"C01", "C02", "C03", "C04"}},  // three with records, one with stock and price only
+      {kSeedOrder, {four.begin(), four.begin() + 3}, {"C01", "C02", "C03"}},  // as many records as colours
+      {u"MP-FOUR", fourLots, {"C01", "C01", "C02", "C03"}},           // four records, four colours: C04 not added
+      {CString(), {four.begin(), four.begin() + 2}, {"C01", "C02"}},  // a new order: the colour list
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.keys);
+    SCOPED_TRACE(c.order.ToUtf8() + " " + std::to_string(c.keys.size()));
     CDlgMaterialPreparation page(nullptr);
-    ASSERT_TRUE(page.CreatePanel(m_frame.get(), c.order, {four.begin(), four.begin() + c.keys}));
+    ASSERT_TRUE(page.CreatePanel(m_frame.get(), c.order, c.keys));
     EXPECT_EQ(page.m_mode, 2);
     std::vector<std::string> colours;
     for (const MaterialPrepRow& row : page.Rows()) colours.push_back(row.cColorName.ToUtf8());
@@ -373,8 +464,13 @@ TEST_F(MaterialPreparationE2eTest, TheOrderEntrysPanelAddsColoursWithoutRecordsA
     const int navy = RowOf(grid, u"C01");
     ASSERT_GE(navy, 0);
     EXPECT_EQ(Cell(grid, navy, u"YarnPrice"), CString(u"85.00"));
-    page.UpdateColorRow(u"C01", u"藏青", u"", 30.123456);
+    const MaterialColourKey& first = c.keys.front();
+    page.UpdateColorRow(first.cColorName, first.cColorInfo, first.cCylinder, 30.123456);
     EXPECT_EQ(Cell(grid, navy, u"TotalNum"), CString(u"30.1235"));
+    int rewritten = 0;
+    for (int row = 0; row < grid.GetDataRowCount(); ++row)
+      if (Cell(grid, row, u"TotalNum") == u"30.1235") ++rewritten;
+    EXPECT_EQ(rewritten, 1);                     // the other dye lot of C01 keeps its total
     page.UpdateColorRow(u"C09", u"无", u"", 1);  // no such colour: nothing
     EXPECT_EQ(grid.GetDataRowCount(), static_cast<int>(c.colours.size()));
     page.DestroyWindow();
@@ -479,6 +575,55 @@ TEST_F(MaterialPreparationE2eTest, DestroyingTheOrderEntrysPanelSavesItsPendingP
     if (colours.GetAtIndex(i)->cColorName == u"C03") price = colours.GetAtIndex(i)->fUnitPrice;
   EXPECT_EQ(price, 91.25);
   EXPECT_TRUE(CDBColorInfoData::RequestUpdatePrice(u"C03", u"酒红", 90));
+}
+
+// A clerk whose permission scheme holds 物料准备 (3) and who is no administrator: the purchase is
+// booked, while the factory-wide settings, which only an administrator may change, are refused
+// in red and stay as they were.
+class MaterialClerkE2eTest : public StaffE2eTest {};
+
+TEST_F(MaterialClerkE2eTest, AClerkBooksThePurchaseButTheFactorySettingsAreRefused) {
+  MakeScheme(u"备料", u"3");
+  AddLogin("matclerk1", "备料", "生产文员");
+  const CString usage = CDBGlobalSetData::RequestValue(kYarnUsageSetting);
+  const CString weight = CDBGlobalSetData::RequestValue(kWarnWeightSetting);
+  ASSERT_TRUE(LoginAs("matclerk1"));
+  ASSERT_TRUE(OpenFrame(u"matclerk1"));
+
+  EXPECT_TRUE(RunPreparationWindow(m_responder, {kSeedOrder}, [&](CDlgMaterialPreparation& page) {
+    Tick(page, IDC_MATPREP_SHOW_NO_NEED, true);
+    // The other usage kind: shown, not stored.
+    const bool byIssue = page.GetCalcType() == 0;
+    page.CheckDlgButton(IDC_MATPREP_BY_TRANS, byIssue ? BST_UNCHECKED : BST_CHECKED);
+    page.CheckDlgButton(IDC_MATPREP_BY_ISSUE, byIssue ? BST_CHECKED : BST_UNCHECKED);
+    page.SendMessage(WM_COMMAND, byIssue ? IDC_MATPREP_BY_ISSUE : IDC_MATPREP_BY_TRANS, 0);
+    EXPECT_EQ(page.GetCalcType(), byIssue ? 1 : 0);
+    EXPECT_EQ(LastTip(), CString(u"纱线用量计算类型保存失败"));
+    EXPECT_EQ(CDBGlobalSetData::RequestValue(kYarnUsageSetting), usage);
+    // The purchase is the clerk's to book.
+    CDlgBCGGrid& grid = *page.GetGridPanel();
+    const int navy = RowOf(grid, u"C01");
+    ASSERT_GE(navy, 0);
+    grid.SetCellText(u"0.5", navy, u"REAL_CG");
+    m_responder.AnswerMessageBox(IDYES);
+    page.SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
+    EXPECT_EQ(LastTip(), CString(u"物料入库成功！"));
+  }));
+
+  bool warned = false;
+  m_responder.AnswerDialog(u"CDlgYarnStockWarn", IDOK, [&](CWnd& dialog) {
+    ScopedRequestLog log;
+    CloseTips();
+    dialog.SetDlgItemText(IDC_WARN_WEIGHT, u"5");
+    dialog.SendMessage(WM_COMMAND, IDC_WARN_REQUERY, 0);
+    EXPECT_EQ(LastTip(), u"设置[" + CString(kWarnWeightSetting) + u"]保存失败");
+    EXPECT_EQ(log.Count("/order/report/yarn/stock/warn"), 0);  // refused: no new query
+    EXPECT_EQ(CDBGlobalSetData::RequestValue(kWarnWeightSetting), weight);
+    warned = true;
+    return IDOK;
+  });
+  OpenYarnStockWarn();
+  EXPECT_TRUE(warned);
 }
 
 }  // namespace

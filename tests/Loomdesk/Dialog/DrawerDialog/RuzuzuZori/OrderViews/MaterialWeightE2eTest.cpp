@@ -4,19 +4,23 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "BCGPGridColumnsInfoEx.h"
+#include "DBMaterialPreparation.h"
 #include "DlgBCGGrid.h"
 #include "DlgDesktop.h"
 #include "DlgMaterialAndWeight.h"
+#include "DlgMaterialPreparation.h"
 #include "DlgMaterialPreparationWnd.h"
 #include "FrameTestSupport.h"
 #include "MultiLineHeaderGridCtrl.h"
 #include "PageE2eTest.h"
 #include "Picture.h"
 #include "RegisterPages.h"
+#include "RequestLogSink.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
 #include "Variant.h"
@@ -173,6 +177,43 @@ TEST_F(MaterialWeightE2eTest, ThePreparationWindowHoldsTheTickedOrders) {
   });
   EXPECT_EQ(window.DoModal(), IDOK);
   EXPECT_EQ(seen, (std::vector<CString>{kSeedOrder, u"M01"}));
+}
+
+// 查询 in the window's preparation page: two numbers typed with a comma reach the service as two
+// given ones would, and the window is told the text as typed; an empty box keeps the rows.
+TEST_F(MaterialWeightE2eTest, TwoOrdersTypedIntoThePageAreSentAsGivenAndTheirTextReachesTheWindow) {
+  Box(true);
+  ASSERT_NE(Window(), nullptr);
+  CDlgMaterialPreparation* page = Window()->GetPage();
+  ASSERT_NE(page, nullptr);
+  const auto valueOf = [](const std::string& line, const std::string& key) {
+    const size_t at = line.find(key + "=");
+    if (at == std::string::npos) return std::string("<none>");
+    const size_t start = at + key.size() + 1;
+    return line.substr(start, line.find_first_of("& ", start) - start);
+  };
+  ScopedRequestLog log;
+  page->SetDlgItemText(IDC_MATPREP_ORDERS, CString(kSeedOrder) + u",M01");
+  page->SendMessage(WM_COMMAND, IDC_MATPREP_QUERY, 0);
+  const std::string typed = log.Last("/order/report/material/preparation");
+  std::set<CString> orders;
+  for (const MaterialPrepRow& row : page->Rows()) orders.insert(row.cWeaveOrder);
+  EXPECT_EQ(orders, (std::set<CString>{kSeedOrder, u"M01"}));
+  // The window loads the details of the text as typed.
+  const std::string sent = valueOf(typed, "cWeaveOrder");
+  EXPECT_NE(sent.find("M01"), std::string::npos) << typed;
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return valueOf(log.Last("/order/mgn/get/detail"), "cOrder") == sent; }));
+  CDBMaterialPreparationDataList given;
+  given.RequestList({kSeedOrder, u"M01"}, page->GetCalcType());
+  EXPECT_EQ(sent, valueOf(log.Last("/order/report/material/preparation"), "cWeaveOrder"));
+  EXPECT_EQ(valueOf(typed, "nType"), valueOf(log.Last("/order/report/material/preparation"), "nType"));
+
+  const int shown = page->GetGridPanel()->GetDataRowCount();
+  log.Clear();
+  page->SetDlgItemText(IDC_MATPREP_ORDERS, u"");
+  page->SendMessage(WM_COMMAND, IDC_MATPREP_QUERY, 0);
+  EXPECT_EQ(log.Count("/order/report/material/preparation"), 0);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), shown);
 }
 
 }  // namespace
