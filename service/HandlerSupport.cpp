@@ -41,8 +41,7 @@ std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char
   for (auto& record : store.Select(query)) {
     Row row;
     row.id = record.id;
-    row.doc.Parse(record.json.c_str(), record.json.size());
-    if (row.doc.HasParseError() || !row.doc.IsObject()) throw std::runtime_error("stored document damaged");
+    ParseRecordText(record.json, row.pool, row.doc);
     rows.push_back(std::move(row));
   }
   return rows;

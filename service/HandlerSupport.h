@@ -2,6 +2,7 @@
 // What the custom handlers share: the stored records of a family as parsed documents, members
 // of request bodies read without regard to case, and a change of some members of one record.
 #include "QueryParams.h"
+#include "RecordDocument.h"
 #include "RecordHandlers.h"
 #include "RecordStore.h"
 #include "Service.h"
@@ -18,6 +19,7 @@ namespace loomserve {
 
 struct Row {
   long long id = 0;
+  std::unique_ptr<RecordPool> pool;  // the document's when parsed from a stored record
   rapidjson::Document doc;
 
   std::string Text(const char* name) const;

@@ -2,6 +2,7 @@
 // What the order and ticket handlers share: stored rows as parsed documents, the stores of one
 // factory, the chain order of process settings, and the order save of the add route and the seed.
 #include "ListQuery.h"
+#include "RecordDocument.h"
 #include "RecordStore.h"
 #include "Service.h"
 
@@ -23,6 +24,7 @@ inline const Family& FamilyOf(const RouteTable& routes, const char* name) {
 
 struct Row {
   long long id = 0;
+  std::unique_ptr<RecordPool> pool;  // the document's when parsed from a stored record
   rapidjson::Document doc;
 
   std::string Text(const char* name) const {
@@ -68,8 +70,7 @@ class Stores {
     for (auto& record : records) {
       Row row;
       row.id = record.id;
-      row.doc.Parse(record.json.c_str(), record.json.size());
-      if (row.doc.HasParseError() || !row.doc.IsObject()) throw std::runtime_error("stored document damaged");
+      ParseRecordText(record.json, row.pool, row.doc);
       rows.push_back(std::move(row));
     }
     return rows;

@@ -41,7 +41,7 @@ CString MainPictureFileDigest(const CString& path) {
 MainPictureDownload ObjectStorageMainPictureDownload() {
   return [](const CString& folder, const CString& key, const CString& md5, long long id, HWND window) {
     CFileTransForHttp transfer;
-    return transfer.DownloadFile(folder, {{key, md5}}, window, {{key, static_cast<int>(id)}});
+    return transfer.DownloadFile(folder, {{key, md5}}, window, {{key, id}});
   };
 }
 

@@ -45,6 +45,7 @@ TEST_F(DownloadTest, ALocalCopyIsFetchedUnlessItsDigestMatchesExactly) {
       {"another digest", true, Md5Of("other"), true},
       {"no local copy", false, Md5Of(remote), true},
   };
+  const std::int64_t id = (std::int64_t{1} << 32) + 7;  // ids are kept whole past 32 bits
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.localCopy)
@@ -53,12 +54,12 @@ TEST_F(DownloadTest, ALocalCopyIsFetchedUnlessItsDigestMatchesExactly) {
       fs::remove(folder_.Disk("p.jpg"));
     DownloadWindow window;
     const CString key = Key("发织单库/A1/图片文件/p.jpg");
-    EXPECT_EQ(trans_->DownloadFile(folder_.Text(), {{key, CString::FromUtf8(c.digest)}}, window.hwnd, {{key, 7}}), 1);
+    EXPECT_EQ(trans_->DownloadFile(folder_.Text(), {{key, CString::FromUtf8(c.digest)}}, window.hwnd, {{key, id}}), 1);
     EXPECT_EQ(folder_.Read("p.jpg"), c.fetched ? remote : local);
     ASSERT_EQ(window.reports.size(), c.fetched ? 1u : 0u);
     if (c.fetched) {
       EXPECT_EQ(window.reports[0].wParam, 1);
-      EXPECT_EQ(window.reports[0].record.id, 7);
+      EXPECT_EQ(window.reports[0].record.id, id);
       EXPECT_EQ(window.reports[0].record.key, key);
       EXPECT_EQ(window.reports[0].record.localPath, folder_.Text(u"p.jpg"));
     }
