@@ -82,3 +82,16 @@ int UnzipArchiveToFolder(const fs::path& archivePath, const fs::path& folder, bo
   unzClose(archive);
   return 1;
 }
+
+int UnzipSoleItem(const fs::path& archivePath, const fs::path& target) {
+  unzFile archive = unzOpen64(archivePath.c_str());
+  if (!archive) return -1;
+  unz_global_info64 info{};
+  if (unzGetGlobalInfo64(archive, &info) != UNZ_OK || info.number_entry != 1) {
+    unzClose(archive);
+    return -1;
+  }
+  const bool ok = unzGoToFirstFile(archive) == UNZ_OK && ExtractCurrentItem(archive, target);
+  unzClose(archive);
+  return ok ? 1 : 0;
+}

@@ -1,4 +1,5 @@
-// Unpacking a zip archive into a folder, its items' relative paths recreated below it.
+// Unpacking zip archives: into a folder, the items' relative paths recreated below it, or the one
+// item of an archive into a file of its own name.
 #pragma once
 
 #include <filesystem>
@@ -9,3 +10,8 @@
 // with its item. -1 when the archive cannot be opened, else 1.
 int UnzipArchiveToFolder(const std::filesystem::path& archivePath, const std::filesystem::path& folder,
                          bool bSetFileTimes);
+
+// Writes the item of an archive that holds exactly one into the file at target (the item's own
+// name is not used). -1 when the file is no archive or holds another number of items, 0 when the
+// item could not be written (the file may be left partly written), else 1.
+int UnzipSoleItem(const std::filesystem::path& archivePath, const std::filesystem::path& target);
