@@ -1,5 +1,5 @@
-// Unpacking a zip archive into a folder: items below the folder, folders made, file times kept
-// only when asked for, a file that is no archive refused.
+// Unpacking zip archives: items below a folder, folders made, file times kept only when asked
+// for, the one item of an archive under a given name, a file that is no archive refused.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zip.h>
@@ -57,7 +57,26 @@ TEST(ZipFolder, AFileThatIsNoArchiveIsRefused) {
   folder.Write("plain.zip", "not a zip");
   EXPECT_EQ(UnzipArchiveToFolder(folder.Disk("plain.zip"), folder.Disk("out"), true), -1);
   EXPECT_EQ(UnzipArchiveToFolder(folder.Disk("missing.zip"), folder.Disk("out"), false), -1);
+  EXPECT_EQ(UnzipSoleItem(folder.Disk("plain.zip"), folder.Disk("out.txt")), -1);
   EXPECT_FALSE(std::filesystem::exists(folder.Disk("out")));
+}
+
+TEST(ZipFolder, TheSoleItemGoesUnderTheGivenNameAndTwoItemsAreNoSuchArchive) {
+  TempFolder folder;
+  zipFile archive = zipOpen64(folder.Disk("one.zip").c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(archive, nullptr);
+  zip_fileinfo info{};
+  ASSERT_EQ(zipOpenNewFileInZip64(archive, "../stored name.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION, 0),
+            ZIP_OK);
+  zipWriteInFileInZip(archive, "beta", 4);
+  zipCloseFileInZip(archive);
+  zipClose(archive, nullptr);
+  EXPECT_EQ(UnzipSoleItem(folder.Disk("one.zip"), folder.Disk("target.bin")), 1);
+  EXPECT_EQ(folder.Read("target.bin"), "beta");
+  MakeArchive(folder.Disk("two.zip"));
+  EXPECT_EQ(UnzipSoleItem(folder.Disk("two.zip"), folder.Disk("other.bin")), -1);
+  EXPECT_FALSE(std::filesystem::exists(folder.Disk("other.bin")));
 }
 
 }  // namespace
