@@ -75,9 +75,15 @@ void CBCGPGridRow::Expand(BOOL bExpand) {
   const BOOL expand = bExpand ? TRUE : FALSE;
   if (m_bExpanded == expand) return;
   m_bExpanded = expand;
-  if (!m_pWndList || m_nIndex < 0 || m_arrSubItems.empty()) return;
-  m_pWndList->m_pState->layoutPending = true;
-  if (m_pWndList->GetSafeHwnd() && !m_pWndList->IsRedrawSuspended()) m_pWndList->AdjustLayout();
+  CBCGPGridCtrl* grid = m_pWndList;
+  if (!grid || m_nIndex < 0 || m_arrSubItems.empty()) return;
+  grid->m_pState->layoutPending = true;
+  if (grid->GetSafeHwnd() && !grid->IsRedrawSuspended()) grid->AdjustLayout();
+  // A current row that went out of sight hands the selection to the closed group.
+  if (CBCGPGridRow* current = grid->GetCurSel(); !expand && current && IsSubItem(current)) {
+    const int column = grid->GetCurSelItemID().m_nColumn;
+    grid->SetCurSel(CBCGPGridItemID(m_nIndex, column < 0 ? 0 : column));
+  }
 }
 
 BOOL CBCGPGridRow::IsParentExpanded() const {

@@ -85,8 +85,11 @@ TEST_F(GridSubRowsTest, SubRowsFollowTheirGroupAndCloseWithIt) {
   const CRect button = grid->GetRowExpandButtonRect(a);
   ASSERT_FALSE(button.IsRectEmpty());
   EXPECT_TRUE(grid->GetRowExpandButtonRect(Row(u"A1")).IsRectEmpty());  // nothing to open
+  grid->SetCurSel(CBCGPGridItemID(Row(u"A4a")->GetRowIndex(), 1));
   Click(button.CenterPoint());
   EXPECT_FALSE(a->IsExpanded());
+  EXPECT_EQ(grid->GetCurSel(), a);  // the current row was closed away
+  EXPECT_EQ(grid->GetCurSelItemID().m_nColumn, 1);
   EXPECT_FALSE(Row(u"A4a")->IsParentExpanded());
   EXPECT_EQ(Names(true), (Names_t{u"A", u"B", u"B1", u"B2", u"B3"}));
   EXPECT_EQ(grid->GetRowCount(), 10);
