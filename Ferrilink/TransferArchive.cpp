@@ -1,8 +1,6 @@
 #include "TransferArchive.h"
 
 #include <sys/stat.h>
-#include <unzip.h>
-#include <utime.h>
 #include <zip.h>
 
 #include <ctime>
@@ -11,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "ArchiveItemPath.h"
 #include "CodePage.h"
 #include "FileHelpers.h"
+#include "ZipFolder.h"
 
 namespace {
 
@@ -27,35 +25,6 @@ void MoveReplacing(const std::filesystem::path& from, const std::filesystem::pat
   if (!error) return;
   if (std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error))
     std::filesystem::remove(from, error);
-}
-
-bool ExtractCurrent(unzFile archive, const std::filesystem::path& target, const unz_file_info64& info) {
-  std::error_code error;
-  std::filesystem::create_directories(target.parent_path(), error);
-  if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  bool ok = static_cast<bool>(out);
-  std::vector<char> buffer(64 * 1024);
-  int read = 0;
-  while (ok && (read = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-    ok = static_cast<bool>(out.write(buffer.data(), read));
-  if (read < 0) ok = false;
-  out.close();
-  if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
-  std::tm stamp{};
-  stamp.tm_year = static_cast<int>(info.tmu_date.tm_year) - 1900;
-  stamp.tm_mon = static_cast<int>(info.tmu_date.tm_mon);
-  stamp.tm_mday = static_cast<int>(info.tmu_date.tm_mday);
-  stamp.tm_hour = static_cast<int>(info.tmu_date.tm_hour);
-  stamp.tm_min = static_cast<int>(info.tmu_date.tm_min);
-  stamp.tm_sec = static_cast<int>(info.tmu_date.tm_sec);
-  stamp.tm_isdst = -1;
-  const std::time_t when = std::mktime(&stamp);
-  if (ok && when != static_cast<std::time_t>(-1)) {
-    const utimbuf times{when, when};
-    utime(target.c_str(), &times);
-  }
-  return ok;
 }
 
 }  // namespace
@@ -94,33 +63,11 @@ int MarvotransUpload(CString& path) {
 
 int MarvotransDownload(const CString& path, BOOL deleteArchive) {
   const std::filesystem::path archivePath = DiskPath(path);
-  unzFile archive = unzOpen64(archivePath.c_str());
-  if (!archive) {
+  if (UnzipArchiveToFolder(archivePath, archivePath.parent_path(), true) == -1) {
     if (deleteArchive && path.Right(kArchiveDownloadSuffix.GetLength()) == kArchiveDownloadSuffix)
       MoveReplacing(archivePath, DiskPath(path.Left(path.GetLength() - kArchiveDownloadSuffix.GetLength())));
     return -1;
   }
-  const std::filesystem::path folder = archivePath.parent_path();
-  unz_global_info64 global{};
-  if (unzGetGlobalInfo64(archive, &global) == UNZ_OK && global.number_entry > 0 &&
-      unzGoToFirstFile(archive) == UNZ_OK) {
-    do {
-      unz_file_info64 info{};
-      char stored[1024] = {};
-      if (unzGetCurrentFileInfo64(archive, &info, stored, sizeof stored - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
-        continue;
-      const std::u16string name = ZipItemName(stored, info.flag);
-      const std::filesystem::path relative = SafeArchiveItemPath(name);
-      if (relative.empty()) continue;
-      const bool isFolder = !name.empty() && (name.back() == u'/' || name.back() == u'\\');
-      std::error_code error;
-      if (isFolder)
-        std::filesystem::create_directories(folder / relative, error);
-      else
-        ExtractCurrent(archive, folder / relative, info);
-    } while (unzGoToNextFile(archive) == UNZ_OK);
-  }
-  unzClose(archive);
   if (deleteArchive) {
     std::error_code error;
     std::filesystem::remove(archivePath, error);

@@ -115,7 +115,7 @@ LRESULT CBCGPGridCtrlMid::OnHeaderCheckBoxClick(int nColumn) {
 
 void CBCGPGridCtrlMid::OnRowCheckBoxClick(CBCGPGridRow* pRow) {
   if (!pRow || !GetNotifyTarget()) return;
-  pRow->SetCheck(pRow->GetCheck() ? 0 : 1);
+  pRow->SetCheck(pRow->GetCheck() == 1 ? 0 : 1);  // a partly checked group becomes checked
   SendToOwner(BCGM_GRID_ROW_CHECKBOX_CLICK, reinterpret_cast<LPARAM>(pRow));
   InvalidateRow(pRow);
 }

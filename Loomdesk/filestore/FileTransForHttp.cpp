@@ -1,7 +1,6 @@
 #include "FileTransForHttp.h"
 
 #include <glog/logging.h>
-#include <unzip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +26,7 @@
 #include "TextConvert.h"
 #include "UiHooks.h"
 #include "WinMessages.h"
+#include "ZipFolder.h"
 
 namespace {
 
@@ -141,24 +141,6 @@ bool ReplaceWith(const CString& temp, const CString& target) {
   return !error;
 }
 
-// Writes the archive's current item into the file at path.
-bool ExtractCurrentItem(unzFile archive, const CString& path) {
-  if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
-  std::FILE* out = std::fopen(DiskPath(path).c_str(), "wb");
-  bool ok = out != nullptr;
-  char buffer[64 * 1024];
-  while (ok) {
-    const int read = unzReadCurrentFile(archive, buffer, sizeof buffer);
-    if (read < 0) ok = false;
-    if (read <= 0) break;
-    ok = std::fwrite(buffer, 1, static_cast<std::size_t>(read), out) == static_cast<std::size_t>(read);
-  }
-  if (out) ok = std::fclose(out) == 0 && ok;
-  // The item's CRC is checked when it is closed.
-  ok = unzCloseCurrentFile(archive) == UNZ_OK && ok;
-  return ok;
-}
-
 enum class Unpacked { NotAnArchive, Done, Failed };
 
 // A stored file packed as a zip archive of one file lands on target under the
@@ -166,17 +148,11 @@ enum class Unpacked { NotAnArchive, Done, Failed };
 // items is a file in its own right (an Office document, a real archive) and is
 // not an archive here: unpacking it would leave only its last item.
 Unpacked UnpackOnto(const CString& archivePath, const CString& target) {
-  unzFile archive = unzOpen64(DiskPath(archivePath).c_str());
-  if (!archive) return Unpacked::NotAnArchive;
-  unz_global_info64 info{};
-  if (unzGetGlobalInfo64(archive, &info) != UNZ_OK || info.number_entry != 1) {
-    unzClose(archive);
-    return Unpacked::NotAnArchive;
-  }
   const CString temp = MakeTempFileName(target, u".part");
-  const bool ok = unzGoToFirstFile(archive) == UNZ_OK && ExtractCurrentItem(archive, temp) && ReplaceWith(temp, target);
+  const int unpacked = UnzipSoleItem(DiskPath(archivePath), DiskPath(temp));
+  if (unpacked == -1) return Unpacked::NotAnArchive;
+  const bool ok = unpacked == 1 && ReplaceWith(temp, target);
   if (!ok) RemoveQuietly(temp);
-  unzClose(archive);
   return ok ? Unpacked::Done : Unpacked::Failed;
 }
 

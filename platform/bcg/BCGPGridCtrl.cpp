@@ -75,9 +75,8 @@ CBCGPGridCtrl::~CBCGPGridCtrl() {
   CloseEditor();
   m_pState->filterEdits.clear();  // their windows go before the grid's
   if (CBCGPGridFilterPopupMenu* popup = std::exchange(m_pState->filterPopup, nullptr)) popup->OnGridGone();
-  for (CBCGPGridRow* row : m_pState->rows) delete row;
-  m_pState->rows.clear();
   m_pState->shown.clear();
+  DeleteAllRows();
   if (m_hWnd) DestroyWindow();
 }
 
@@ -187,16 +186,20 @@ int CBCGPGridCtrl::AddRow(CBCGPGridRow* pRow, BOOL bRecalcLayout) {
   if (!pRow) return -1;
   auto& rows = m_pState->rows;
   const int index = static_cast<int>(rows.size());
-  pRow->SetOwnerList(this);
-  pRow->m_nIndex = index;
-  pRow->m_nIdRow = index;
-  rows.push_back(pRow);
-  if (GetColumnsInfo().GetSortColumnCount() > 0) m_pState->orderDirty = true;
-  if (bRecalcLayout && !m_pState->m_bNoRedraw)
-    AdjustLayout();
-  else
-    m_pState->layoutPending = true;
-  return index;
+  if (pRow->m_arrSubItems.empty() && !pRow->m_pParent) {
+    pRow->SetOwnerList(this);
+    pRow->m_nIndex = index;
+    pRow->m_nIdRow = index;
+    rows.push_back(pRow);
+    if (GetColumnsInfo().GetSortColumnCount() > 0) m_pState->orderDirty = true;
+    if (bRecalcLayout && !m_pState->m_bNoRedraw)
+      AdjustLayout();
+    else
+      m_pState->layoutPending = true;
+    return index;
+  }
+  // A row with its sub-rows: the whole tree after the last row.
+  return PlaceRows(index, pRow, bRecalcLayout);
 }
 
 BOOL CBCGPGridCtrl::RemoveRow(int nPos, BOOL bRedraw) {
@@ -209,6 +212,17 @@ BOOL CBCGPGridCtrl::RemoveRow(int nPos, BOOL bRedraw) {
       if (block->GetRange().m_nTop > nPos) block->MoveRows(-1);
   }
   CBCGPGridRow* row = st.rows[static_cast<size_t>(nPos)];
+  // Its sub-rows go first, the deepest last one each time.
+  while (!row->m_arrSubItems.empty()) {
+    CBCGPGridRow* last = row->m_arrSubItems.back();
+    while (!last->m_arrSubItems.empty()) last = last->m_arrSubItems.back();
+    RemoveRow(last->m_nIndex, FALSE);
+  }
+  if (CBCGPGridRow* parent = std::exchange(row->m_pParent, nullptr)) {
+    auto& siblings = parent->m_arrSubItems;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), row), siblings.end());
+    --st.subRows;
+  }
   if (st.edited && st.edited->GetParentRow() == row) {
     m_pState->m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
     EndEditItem(FALSE);
@@ -252,8 +266,7 @@ void CBCGPGridCtrl::RemoveAll() {
   }
   st.shown.clear();
   st.merged.clear();
-  for (CBCGPGridRow* row : st.rows) delete row;
-  st.rows.clear();
+  DeleteAllRows();
   st.selection.clear();
   st.current.SetNull();
   st.anchor.SetNull();

@@ -64,7 +64,12 @@ class CBCGPGridCtrl : public CWnd {
   // Adds the row (owned from now on) at the end; its id becomes its index.
   // With bRedraw (and redrawing on) the grid lays itself out at once.
   int AddRow(CBCGPGridRow* pRow, BOOL bRecalcLayout = TRUE);
-  // Deletes the row at the index; FALSE when there is none.
+  // Puts the row (owned from now on, with its sub-rows) after the row at the index and the rows
+  // below it, as its next sibling: under the same parent, or at the top level. Its id is the row
+  // count before it came. The new row's index; -1 (the row not taken) when there is no row at
+  // the index or the row is in a grid or under another row already.
+  int InsertRowAfter(int nPos, CBCGPGridRow* pRow, BOOL bRedraw = TRUE);
+  // Deletes the row at the index with its sub-rows; FALSE when there is none.
   BOOL RemoveRow(int nPos, BOOL bRedraw = TRUE);
   void RemoveAll();
   // nPos is the row index (hidden rows counted).
@@ -240,6 +245,18 @@ class CBCGPGridCtrl : public CWnd {
   // Every row the filters let through takes the check state.
   void CheckShownRows(int nCheck);
 
+  // ---- sub-rows ---------------------------------------------------------------------------------------
+  // A button before the first column of a row with sub-rows expands and collapses it (on by
+  // default); a double click on such a row does too. Sub-rows are indented by their level.
+  void EnableTreeButtons(BOOL bEnable = TRUE);
+  BOOL IsTreeButtonsEnabled() const;
+  // Where a row's expand button is drawn (empty when none).
+  CRect GetRowExpandButtonRect(const CBCGPGridRow* pRow) const;
+  // How far the row's check box and first value stand in from the left of the first column.
+  int GetRowIndent(const CBCGPGridRow* pRow) const;
+  // Whether some row is a sub-row of another.
+  BOOL HasSubRows() const;
+
   // ---- header menu buttons -----------------------------------------------------------------------------
   // A button at the right of a column's header (the value filter opens from it).
   virtual BOOL HasHeaderMenuButton(int nColumn) const;
@@ -326,7 +343,8 @@ class CBCGPGridCtrl : public CWnd {
   BOOL IsDragInsertMarkerVisible() const;
   void ShowDragFrame(BOOL bShow);
   BOOL IsDragFrameVisible() const;
-  // Moves a row to another index (ids stay); FALSE for an index outside.
+  // Moves a row to another index (ids stay); FALSE for an index outside, and in a grid with
+  // sub-rows (they keep their places under their parents).
   BOOL MoveRow(int nFrom, int nTo, BOOL bRedraw = TRUE);
   // What a drag carries between grids: the dragged row indexes.
   CBCGPGridSerializeManager* GetSerializeManager();
@@ -626,6 +644,11 @@ class CBCGPGridCtrl : public CWnd {
   void RecalcFonts();
   void LayOut();
   void RebuildShownRows();
+  // Puts the row and its sub-rows at the index of the rows; the new index of the row.
+  int PlaceRows(int nIndex, CBCGPGridRow* pRow, BOOL bRedraw);
+  // Deletes every row (the grid's own list; the rows' links to one another dropped first).
+  void DeleteAllRows();
+  void KeepSubRowsWithParents();
   void SortRows();
   void SortRowsByKeys();
   bool RangeCells(const CBCGPGridRange& range, std::vector<CBCGPGridItem*>& cells) const;

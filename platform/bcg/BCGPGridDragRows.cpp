@@ -62,7 +62,7 @@ BOOL CBCGPGridCtrl::DoDragOver(CPoint pt) {
 BOOL CBCGPGridCtrl::MoveRow(int nFrom, int nTo, BOOL bRedraw) {
   auto& st = *m_pState;
   const int count = static_cast<int>(st.rows.size());
-  if (nFrom < 0 || nFrom >= count || nTo < 0 || nTo >= count) return FALSE;
+  if (nFrom < 0 || nFrom >= count || nTo < 0 || nTo >= count || st.subRows > 0) return FALSE;
   if (nFrom == nTo) return TRUE;
   if (st.edited) {
     m_pState->m_dwEndEditReason = EndEdit_Layout;

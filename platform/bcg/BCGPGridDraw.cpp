@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 #include "BCGPGridTypes.h"
 #include "GdiQt.h"
@@ -36,6 +37,15 @@ void DrawCheckBox(CDC* pDC, const CRect& rect, int nState) {
     pDC->LineTo(rect.right - w / 5, rect.top + w / 4);
     pDC->SelectObject(old);
   }
+}
+
+void DrawExpandButton(CDC* pDC, const CRect& rect, BOOL bExpanded) {
+  pDC->FillSolidRect(&rect, RGB(255, 255, 255));
+  pDC->Draw3dRect(&rect, RGB(128, 128, 128), RGB(128, 128, 128));
+  const CPoint centre = rect.CenterPoint();
+  const int arm = std::max(1, rect.Width() / 2 - 2);
+  pDC->FillSolidRect(centre.x - arm, centre.y, 2 * arm + 1, 1, RGB(32, 32, 32));
+  if (!bExpanded) pDC->FillSolidRect(centre.x, centre.y - arm, 1, 2 * arm + 1, RGB(32, 32, 32));
 }
 
 void DrawSortArrow(CDC* pDC, const CRect& rect, bool bAscending, COLORREF colour) {

@@ -23,6 +23,8 @@ UINT AlignFormat(int align);
 
 // A check box: 0 clear, 1 checked, 2 partly (a filled square).
 void DrawCheckBox(CDC* pDC, const CRect& rect, int nState);
+// The expand button of a row with sub-rows: a boxed minus while expanded, else a plus.
+void DrawExpandButton(CDC* pDC, const CRect& rect, BOOL bExpanded);
 // A header menu button in one of its six pictures (see GetHeaderMenuButtonImageIndex).
 void DrawHeaderMenuButton(CDC* pDC, const CRect& rect, int nImage);
 // A small filled triangle pointing up (ascending) or down.

@@ -317,6 +317,12 @@ BOOL CBCGPGridCtrl::IsRowFiltered(CBCGPGridRow* pRow) {
 
 BOOL CBCGPGridCtrl::IsRowFilteredByFilterBar(CBCGPGridRow* pRow) {
   if (!m_pState->m_bFilterBar || !pRow) return FALSE;
+  if (!pRow->GetSubItems().empty()) {
+    // A group goes when none of its sub-rows passes.
+    for (CBCGPGridRow* sub : pRow->GetSubItems())
+      if (!IsRowFilteredByFilterBar(sub)) return FALSE;
+    return TRUE;
+  }
   CString label;
   for (const BCGP_FILTER_COLUMN_INFO& e : m_pState->m_arrFilterBar) {
     if (e.strFilter.IsEmpty()) continue;

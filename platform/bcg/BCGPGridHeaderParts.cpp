@@ -28,13 +28,14 @@ void CBCGPGridCtrl::SetHeaderCheckBoxState(int nState) {
 }
 
 void CBCGPGridCtrl::UpdateHeaderCheckbox() {
-  int checked = 0, total = 0;
+  int checked = 0, some = 0, total = 0;
   for (CBCGPGridRow* row : m_pState->rows) {
     if (!row->HasCheckBox()) continue;
     ++total;
-    checked += row->GetCheck() ? 1 : 0;
+    checked += row->GetCheck() == 1 ? 1 : 0;
+    some += row->GetCheck() != 0 ? 1 : 0;
   }
-  SetHeaderCheckBoxState(total > 0 && checked == total ? 1 : checked > 0 ? 2 : 0);
+  SetHeaderCheckBoxState(total > 0 && checked == total ? 1 : some > 0 ? 2 : 0);
 }
 
 CRect CBCGPGridCtrl::GetRowCheckBoxRect(const CBCGPGridRow* pRow) const {
@@ -42,8 +43,10 @@ CRect CBCGPGridCtrl::GetRowCheckBoxRect(const CBCGPGridRow* pRow) const {
   if (!m_pState->m_bCheckBoxes || !pRow || !pRow->HasCheckBox() || st.shownColumns.empty()) return CRect();
   const CRect row = pRow->GetRect();
   if (row.IsRectEmpty()) return CRect();
-  const CRect cell = GetColumnRect(st.shownColumns.front(), row.top, row.bottom);
-  return cell.IsRectEmpty() ? CRect() : BoxIn(cell, m_nRowHeight);
+  CRect cell = GetColumnRect(st.shownColumns.front(), row.top, row.bottom);
+  if (cell.IsRectEmpty()) return CRect();
+  cell.left += GetRowIndent(pRow);
+  return BoxIn(cell, m_nRowHeight);
 }
 
 CRect CBCGPGridCtrl::GetHeaderCheckBoxRect() const {
@@ -62,7 +65,10 @@ int CBCGPGridCtrl::GetCheckBoxColumn() const {
 
 void CBCGPGridCtrl::OnRowCheckBoxClick(CBCGPGridRow* pRow) {
   if (!pRow) return;
-  pRow->SetCheck(pRow->GetCheck() ? 0 : 1);
+  // A partly checked group becomes checked; its sub-rows and the rows above follow.
+  pRow->SetCheck(pRow->GetCheck() == 1 ? 0 : 1);
+  pRow->CheckSubItems(pRow->GetCheck());
+  pRow->UpdateParentCheckbox();
   UpdateHeaderCheckbox();
   NotifyOwner(BCGM_GRID_ROW_CHECKBOX_CLICK, reinterpret_cast<LPARAM>(pRow));
   InvalidateRow(pRow);
@@ -77,8 +83,14 @@ LRESULT CBCGPGridCtrl::OnHeaderCheckBoxClick(int nColumn) {
 }
 
 void CBCGPGridCtrl::CheckShownRows(int nCheck) {
+  // Rows under a closed group are checked too: only the filters keep rows out.
   for (CBCGPGridRow* row : m_pState->rows)
     if (row->HasCheckBox() && !IsRowFiltered(row)) row->SetCheck(nCheck);
+  if (m_pState->subRows > 0) {
+    // Groups follow their sub-rows, the deepest first, where filtered rows kept their state.
+    for (auto it = m_pState->rows.rbegin(); it != m_pState->rows.rend(); ++it)
+      if (!(*it)->GetSubItems().empty()) (*it)->UpdateCheckFromSubItems();
+  }
   if (m_hWnd) Invalidate(FALSE);
 }
 

@@ -240,6 +240,10 @@ void CBCGPGridCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
     SetFocus();
   }
   if (!row) return;
+  if (GetRowExpandButtonRect(row).PtInRect(point)) {
+    row->Expand(!row->IsExpanded());
+    return;
+  }
   if (GetRowCheckBoxRect(row).PtInRect(point)) {
     OnRowCheckBoxClick(row);
     return;

@@ -125,7 +125,10 @@ void CBCGPGridCtrl::RebuildShownRows() {
   st.shown.clear();
   st.shown.reserve(st.rows.size());
   for (CBCGPGridRow* row : st.rows) {
-    if (row->IsItemVisible() && !IsRowFiltered(row)) {
+    // A sub-row shows under a shown, expanded parent (parents come before their sub-rows).
+    const CBCGPGridRow* parent = row->GetParent();
+    const bool open = !parent || (parent->IsExpanded() && parent->m_nVisibleIndex >= 0);
+    if (open && row->IsItemVisible() && !IsRowFiltered(row)) {
       row->m_nVisibleIndex = static_cast<int>(st.shown.size());
       st.shown.push_back(row);
     } else {

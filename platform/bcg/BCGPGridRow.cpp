@@ -19,6 +19,9 @@ CBCGPGridRow::CBCGPGridRow(int nColumnsNum, DWORD_PTR dwData, int nBlockSize) : 
 }
 
 CBCGPGridRow::~CBCGPGridRow() {
+  // Sub-rows in a grid are the grid's; the others go with their row.
+  for (CBCGPGridRow* sub : m_arrSubItems)
+    if (sub->m_nIndex < 0) delete sub;
   for (CBCGPGridItem* item : m_arrRowItems) delete item;
 }
 
@@ -147,6 +150,9 @@ void CBCGPGridRow::OnDrawItems(CDC* pDC, CRect rect) {
   if (!grid) return;
   const BOOL borders = grid->IsGridItemBorders();
   const int checkColumn = m_bHasCheckBox ? grid->GetCheckBoxColumn() : -1;
+  // The first column holds the level's indent, the expand button and the check box before the value.
+  const int indent = grid->GetRowIndent(this);
+  const int treeColumn = indent > 0 && !grid->GetShownColumns().empty() ? grid->GetShownColumns().front() : -1;
   for (int c : grid->GetShownColumns()) {
     CBCGPGridItem* item = GetItem(c);
     if (!item) continue;
@@ -172,13 +178,16 @@ void CBCGPGridRow::OnDrawItems(CDC* pDC, CRect rect) {
       if (partial) pDC->RestoreDC(-1);
       continue;
     }
-    if (c == checkColumn) {
-      // The check box before the value, which keeps the rest of the cell.
-      const CRect box = grid->GetRowCheckBoxRect(this);
+    if (c == checkColumn || c == treeColumn) {
+      // The indent, button and check box before the value, which keeps the rest of the cell.
       CRect value = cell;
-      value.left = std::min<int>(value.right, box.right + 2);
+      value.left = std::min<int>(value.right, cell.left + indent);
+      const CRect box = c == checkColumn ? grid->GetRowCheckBoxRect(this) : CRect();
+      if (!box.IsRectEmpty()) value.left = std::min<int>(value.right, box.right + 2);
       pDC->FillSolidRect(cell.left, cell.top, value.left - cell.left, cell.Height(), grid->GetBkColor());
-      loom::bcg::DrawCheckBox(pDC, box, m_nCheck);
+      if (const CRect button = grid->GetRowExpandButtonRect(this); !button.IsRectEmpty())
+        loom::bcg::DrawExpandButton(pDC, button, m_bExpanded);
+      if (!box.IsRectEmpty()) loom::bcg::DrawCheckBox(pDC, box, m_nCheck);
       item->OnDrawValue(pDC, value);
     } else {
       item->OnDrawValue(pDC, cell);
@@ -192,7 +201,10 @@ void CBCGPGridRow::OnDrawItems(CDC* pDC, CRect rect) {
 
 BOOL CBCGPGridRow::OnDblClick(CPoint point) {
   CBCGPGridItem* item = HitTest(point);
-  return item ? item->OnDblClick(point) : FALSE;
+  if (item && item->OnDblClick(point)) return TRUE;
+  if (m_arrSubItems.empty()) return FALSE;
+  Expand(!m_bExpanded);  // a group opens and closes
+  return TRUE;
 }
 
 CBCGPGridItem* CBCGPGridRow::HitTest(CPoint point, GridClickArea* pnArea) const {

@@ -90,11 +90,44 @@ class CBCGPGridRow : public CObject {
   CBCGPGridCtrl* GetOwnerList() const { return m_pWndList; }
   void SetOwnerList(CBCGPGridCtrl* pWndList) { m_pWndList = pWndList; }
 
+  // ---- sub-rows ---------------------------------------------------------------------------
+  // A row that may hold sub-rows (a group of rows under it); off by default.
+  void AllowSubItems(BOOL bAllow = TRUE) { m_bAllowSubItems = bAllow ? TRUE : FALSE; }
+  BOOL IsGroup() const { return m_bAllowSubItems; }
+  // Appends the row (owned from now on, with its own sub-rows) as the last sub-row. In a grid it
+  // is placed after this row's last descendant; a row not yet added takes its sub-rows along
+  // when it is. FALSE (the row not taken) when this row allows no sub-rows or pItem is in a grid
+  // or under another row already.
+  BOOL AddSubItem(CBCGPGridRow* pItem, BOOL bRedraw = TRUE);
+  // The sub-rows in order; bRecursive counts their sub-rows too.
+  int GetSubItemsCount(BOOL bRecursive = FALSE) const;
+  CBCGPGridRow* GetSubItem(int nIndex) const;
+  const std::vector<CBCGPGridRow*>& GetSubItems() const { return m_arrSubItems; }
+  // The row this one is a sub-row of, or null for a top-level row.
+  CBCGPGridRow* GetParent() const { return m_pParent; }
+  // Whether the row lies somewhere below this one.
+  BOOL IsSubItem(const CBCGPGridRow* pRow) const;
+  // 0 for a top-level row, 1 for its sub-rows, ….
+  int GetHierarchyLevel() const;
+  // A group shows its sub-rows while expanded (the default).
+  void Expand(BOOL bExpand = TRUE);
+  BOOL IsExpanded() const { return m_bExpanded; }
+  // Whether every row above this one is expanded.
+  BOOL IsParentExpanded() const;
+  // Every sub-row, to the deepest, takes the check state (those without a check box excepted).
+  void CheckSubItems(int nCheck);
+  // The rows above this one take their state from their sub-rows: 1 when all are checked, 0 when
+  // none is, else 2; a parent without sub-rows that have check boxes keeps its own.
+  void UpdateParentCheckbox();
+  // This row's state from its sub-rows, by the same rule.
+  void UpdateCheckFromSubItems();
+
   // ---- state ------------------------------------------------------------------------------
   void Enable(BOOL bEnable = TRUE);
   BOOL IsEnabled() const { return m_bEnabled; }
   BOOL IsSelected() const;
-  // The row's check box (with the grid's check boxes on): 0 clear, 1 checked.
+  // The row's check box (with the grid's check boxes on): 0 clear, 1 checked, 2 some of its
+  // sub-rows checked.
   void SetCheck(int nCheck) { m_nCheck = nCheck; }
   int GetCheck() const { return m_nCheck; }
   // Whether the row has a check box at all (rows can go without one).
@@ -140,4 +173,8 @@ class CBCGPGridRow : public CObject {
   DWORD_PTR m_dwItemSource = 0;
   CBCGPGridItem* MakeDeferredItem(int nColumn);
   BOOL m_bHasCheckBox = TRUE;
+  BOOL m_bAllowSubItems = FALSE;
+  BOOL m_bExpanded = TRUE;
+  CBCGPGridRow* m_pParent = nullptr;         // not owned
+  std::vector<CBCGPGridRow*> m_arrSubItems;  // owned while the row is in no grid, else the grid's
 };

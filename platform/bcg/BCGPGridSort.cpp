@@ -360,6 +360,7 @@ void CBCGPGridCtrl::SortRows() {
     std::stable_sort(st.rows.begin(), st.rows.end(),
                      [this](const CBCGPGridRow* a, const CBCGPGridRow* b) { return CompareRows(a, b) < 0; });
   }
+  if (st.subRows > 0) KeepSubRowsWithParents();  // sorted among their siblings
   for (size_t i = 0; i < st.rows.size(); ++i) st.rows[i]->m_nIndex = static_cast<int>(i);
   if (current) st.current.m_nRow = current->m_nIndex;
   if (anchor) st.anchor.m_nRow = anchor->m_nIndex;

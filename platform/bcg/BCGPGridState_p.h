@@ -98,6 +98,7 @@ struct GridMembers {
   LPARAM m_lFilterParam = 0;
   std::unique_ptr<CBCGPGridFilterParams> m_pFilterParams;
   BOOL m_bCheckBoxes = FALSE;
+  BOOL m_bTreeButtons = TRUE;
   BOOL m_bRowDragAndDrop = FALSE;
   BOOL m_bVirtualMode = FALSE;
   BCGPGRID_CALLBACK m_pfnVirtualCallback = nullptr;
@@ -121,6 +122,7 @@ struct GridMembers {
 struct GridState : GridMembers {
   std::vector<CBCGPGridRow*> rows;   // owned, by row index
   std::vector<CBCGPGridRow*> shown;  // not owned, the shown rows in order
+  int subRows = 0;                   // rows that are sub-rows of another
 
   std::vector<ColumnPlace> places;  // by column index
   std::vector<int> shownColumns;    // shown column indexes in display order

@@ -60,7 +60,6 @@ namespace ui = loom::ui;
 constexpr UINT kTabPlaceId = 4233;
 constexpr UINT kPaneCommand = 32823;
 constexpr char16_t kSimpleSetting[] = u"简化导航";
-constexpr DWORD_PTR kGroupRow = 1;  // row data of a group row; items carry 0
 enum Column { kColName = 0, kColFeature = 1, kColCallData = 2, kColMenuId = 3 };
 
 void RegisterWizardSetTemplate() {
@@ -93,9 +92,12 @@ CString CellText(const CBCGPGridRow* row, int column) {
   return item ? loom::bcg::VariantToText(item->GetValue()) : CString();
 }
 
-bool IsGroupRow(const CBCGPGridRow* row) { return row && row->GetData() == kGroupRow; }
+// Groups are the top-level rows; their items are their sub-rows.
+bool IsGroupRow(const CBCGPGridRow* row) { return row && !row->GetParent(); }
 
-// A row of the four columns.
+constexpr int kColumns[] = {kColName, kColFeature, kColCallData, kColMenuId};
+
+// A row of the four columns; a group row can hold sub-rows.
 CBCGPGridRow* MakeRow(CBCGPGridCtrl& grid, const CString& name, int feature, long long callData, long long menuId,
                       bool group) {
   CBCGPGridRow* row = grid.CreateRow(grid.GetColumnCount());
@@ -103,30 +105,16 @@ CBCGPGridRow* MakeRow(CBCGPGridCtrl& grid, const CString& name, int feature, lon
   row->GetItem(kColFeature)->SetValue(_variant_t(feature), FALSE);
   row->GetItem(kColCallData)->SetValue(_variant_t(callData), FALSE);
   row->GetItem(kColMenuId)->SetValue(_variant_t(menuId), FALSE);
-  row->SetData(group ? kGroupRow : 0);
+  row->AllowSubItems(group ? TRUE : FALSE);
   return row;
 }
 
-// The items of a group row: the rows after it up to the next group.
-std::vector<CBCGPGridRow*> ItemsOf(const CBCGPGridCtrl& grid, const CBCGPGridRow* group) {
-  std::vector<CBCGPGridRow*> items;
-  if (!IsGroupRow(group)) return items;
-  for (int i = group->GetRowIndex() + 1; i < grid.GetRowCount(); ++i) {
-    CBCGPGridRow* row = grid.GetRow(i);
-    if (IsGroupRow(row)) break;
-    items.push_back(row);
-  }
-  return items;
-}
-
-// 0 no item ticked, 1 all ticked, 2 some ticked; a group without items stays 0.
-int GroupCheckOf(const std::vector<CBCGPGridRow*>& items) {
-  bool any = false, all = !items.empty();
-  for (const CBCGPGridRow* item : items) {
-    any = any || item->GetCheck() != 0;
-    all = all && item->GetCheck() != 0;
-  }
-  return all ? 1 : (any ? 2 : 0);
+// A new item row with the row's four values and tick.
+CBCGPGridRow* CopyItemRow(CBCGPGridCtrl& grid, const CBCGPGridRow& row) {
+  CBCGPGridRow* copy = grid.CreateRow(grid.GetColumnCount());
+  for (int column : kColumns) copy->GetItem(column)->SetValue(row.GetItem(column)->GetValue(), FALSE);
+  copy->SetCheck(row.GetCheck());
+  return copy;
 }
 
 // Appends a copy of an entry, the fields the service never sees included.
@@ -166,13 +154,6 @@ void BuildTabList(const CDBNavigationInfoList& master, CDBNavigationInfoList& li
 }
 }  // namespace
 
-CBCGPGridRow* WizardGroupRow(const CBCGPGridCtrl& grid, const CBCGPGridRow* row) {
-  if (!row) return nullptr;
-  for (int i = row->GetRowIndex(); i >= 0; --i)
-    if (CBCGPGridRow* candidate = grid.GetRow(i); IsGroupRow(candidate)) return candidate;
-  return nullptr;
-}
-
 CDlgWizardSet::CDlgWizardSet(CWnd* pParent)
     : CDialogExMid(IDD, pParent), m_strConfigFile(GetModuleFolderPath(u"ConfigSvr.ini")) {
   RegisterWizardSetTemplate();
@@ -190,6 +171,7 @@ void CDlgWizardSet::CreateGrid(CBCGPGridCtrlEx& grid, UINT id) {
   grid.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), &m_tabs, id);
   grid.EnableColumnAutoSize(TRUE);
   grid.EnableCheckBoxes(TRUE);
+  grid.EnableTreeButtons(FALSE);
   grid.EnableHeader(FALSE, 0);
   grid.EnableRowHeader(TRUE, 0xFFFFFFFF, 1);
   grid.SetFixedRowHeight(kMinRowHeight);
@@ -275,23 +257,23 @@ void CDlgWizardSet::BuildLists() {
 void CDlgWizardSet::FillGrid(CBCGPGridCtrlEx& grid, const CDBNavigationInfoList& list, BOOL bLayout) {
   grid.SetRedraw(FALSE);
   grid.RemoveAll();
-  // Each group once, followed by its items; items of a group the list lacks are dropped.
+  // Each group once, its items as its sub-rows; items of a group the list lacks are dropped.
   std::set<int> seen;
   for (int i = 0; i < list.GetCount(); ++i) {
     const CDBNavigationInfoData* group = list.At(i);
     if (!group || group->nOwnFeatureID != 0 || !seen.insert(group->nFeatureID).second) continue;
     CBCGPGridRow* groupRow = MakeRow(grid, group->menuName, group->nFeatureID, group->m_nWorkId, group->menuId, true);
     grid.AddRow(groupRow, FALSE);
-    std::vector<CBCGPGridRow*> items;
     for (int j = 0; j < list.GetCount(); ++j) {
       const CDBNavigationInfoData* item = list.At(j);
       if (!item || item->nOwnFeatureID != group->nFeatureID) continue;
       CBCGPGridRow* row = MakeRow(grid, item->menuName, item->nFeatureID, item->m_nWorkId, item->menuId, false);
       row->SetCheck(item->bShow != 0 ? 1 : 0);
-      grid.AddRow(row, FALSE);
-      items.push_back(row);
+      groupRow->AddSubItem(row, FALSE);
     }
-    groupRow->SetCheck(GroupCheckOf(items));
+    // A group without items stays clear.
+    groupRow->SetCheck(0);
+    groupRow->UpdateCheckFromSubItems();
   }
   grid.SetRedraw(TRUE);
   if (bLayout) grid.AdjustLayout();
@@ -332,19 +314,11 @@ void CDlgWizardSet::SelectScene(int nComboIndex) {
 LRESULT CDlgWizardSet::OnRowCheckClick(WPARAM, LPARAM lParam) {
   auto* row = reinterpret_cast<CBCGPGridRow*>(lParam);
   if (!row || !row->HasCheckBox()) return 1;
+  // The grid has toggled the row (a partly ticked group became ticked): its items and its group follow.
+  row->CheckSubItems(row->GetCheck());
+  row->UpdateParentCheckbox();
   CBCGPGridCtrlEx& grid = ActiveGrid();
-  if (IsGroupRow(row)) {
-    // The items still show the state before the click: an indeterminate group becomes ticked.
-    const std::vector<CBCGPGridRow*> items = ItemsOf(grid, row);
-    const int state = row->GetCheck() != 0 || GroupCheckOf(items) == 2 ? 1 : 0;
-    row->SetCheck(state);
-    for (CBCGPGridRow* item : items) item->SetCheck(state);
-  } else if (CBCGPGridRow* group = WizardGroupRow(grid, row)) {
-    group->SetCheck(GroupCheckOf(ItemsOf(grid, group)));
-  }
-  bool all = grid.GetRowCount() > 0;
-  for (int i = 0; i < grid.GetRowCount(); ++i) all = all && grid.GetRow(i)->GetCheck() == 1;
-  grid.SetHeaderCheckBoxState(all ? 1 : 0);
+  grid.UpdateHeaderCheckbox();
   grid.Invalidate();
   return 1;
 }
@@ -362,32 +336,28 @@ void CDlgWizardSet::UpdateMoveButtons() {
   down->EnableWindow(FALSE);
   CBCGPGridCtrlEx& grid = ActiveGrid();
   const CBCGPGridRow* row = grid.GetCurSel();
-  if (!row || IsGroupRow(row)) return;
-  const std::vector<CBCGPGridRow*> items = ItemsOf(grid, WizardGroupRow(grid, row));
-  if (items.empty()) return;
-  up->EnableWindow(items.front() != row);
-  down->EnableWindow(items.back() != row);
+  const CBCGPGridRow* group = row ? row->GetParent() : nullptr;
+  if (!group || group->GetSubItems().empty()) return;
+  up->EnableWindow(group->GetSubItems().front() != row);
+  down->EnableWindow(group->GetSubItems().back() != row);
 }
 
 void CDlgWizardSet::MoveSelectedRow(BOOL bUp) {
   CBCGPGridCtrlEx& grid = ActiveGrid();
   CBCGPGridRow* row = grid.GetCurSel();
-  if (!row || IsGroupRow(row)) return;
-  const std::vector<CBCGPGridRow*> items = ItemsOf(grid, WizardGroupRow(grid, row));
-  if (items.empty() || (bUp ? items.front() : items.back()) == row) return;
+  const CBCGPGridRow* group = row ? row->GetParent() : nullptr;
+  if (!group || group->GetSubItems().empty() ||
+      (bUp ? group->GetSubItems().front() : group->GetSubItems().back()) == row)
+    return;
   m_bMoving = TRUE;
   const int index = row->GetRowIndex();
+  // Up: a copy of the item above goes in after this one and the item above goes. Down: a copy of
+  // this one goes in after the item below and this one goes. Either way the item ends at `other`.
+  const int copied = bUp ? index - 1 : index;
+  const int after = bUp ? index : index + 1;
   const int other = bUp ? index - 1 : index + 1;
-  CBCGPGridRow* neighbour = grid.GetRow(other);
-  // The two rows trade their four values and ticks, so the item takes the neighbour's place.
-  for (int column : {kColName, kColFeature, kColCallData, kColMenuId}) {
-    const _variant_t mine = row->GetItem(column)->GetValue();
-    row->GetItem(column)->SetValue(neighbour->GetItem(column)->GetValue(), FALSE);
-    neighbour->GetItem(column)->SetValue(mine, FALSE);
-  }
-  const int check = row->GetCheck();
-  row->SetCheck(neighbour->GetCheck());
-  neighbour->SetCheck(check);
+  grid.InsertRowAfter(after, CopyItemRow(grid, *grid.GetRow(copied)), FALSE);
+  grid.RemoveRow(copied, FALSE);
   grid.AdjustLayout();
   grid.SelectRow(other);
   grid.SetCurSel(CBCGPGridItemID(other, 0));
@@ -410,7 +380,7 @@ void CDlgWizardSet::RenameSelectedRow() {
   CBCGPGridCtrlEx& grid = ActiveGrid();
   CBCGPGridRow* row = grid.GetCurSel();
   if (!row) return;
-  const CBCGPGridRow* group = IsGroupRow(row) ? nullptr : WizardGroupRow(grid, row);
+  const CBCGPGridRow* group = row->GetParent();
   LOG(INFO) << "Modify feature ,FeatureID : " << CellInt(row, kColFeature)
             << " nOwnFeatureID : " << (group ? CellInt(group, kColFeature) : 0)
             << " Show : " << CellText(row, kColName).ToUtf8() << " BindID : " << CellInt(row, kColCallData);

@@ -122,6 +122,3 @@ class CDlgWizardSet : public CDialogExMid, public CProgressDialog_Implement {
   BOOL m_bUploadFailed = FALSE;
   void CloseWaitBox();
 };
-
-// The group row of a row (itself for a group row), or null.
-CBCGPGridRow* WizardGroupRow(const CBCGPGridCtrl& grid, const CBCGPGridRow* row);

@@ -2,39 +2,21 @@
 
 #include <glog/logging.h>
 #include <tinyxml.h>
-#include <unzip.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
-#include <vector>
 
-#include "ArchiveItemPath.h"
 #include "CodePage.h"
 #include "FileHelpers.h"
 #include "XmlHelpers.h"
+#include "ZipFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ExtractCurrentItem(unzFile archive, const fs::path& target) {
-  std::error_code error;
-  fs::create_directories(target.parent_path(), error);
-  if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  bool ok = static_cast<bool>(out);
-  std::vector<char> buffer(64 * 1024);
-  int read = 0;
-  while (ok && (read = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-    ok = static_cast<bool>(out.write(buffer.data(), read));
-  if (read < 0) ok = false;
-  out.close();
-  return unzCloseCurrentFile(archive) == UNZ_OK && ok;
-}
 
 CString ElementText(const TiXmlElement* element) {
   const char* text = element ? element->GetText() : nullptr;
@@ -68,30 +50,7 @@ void ForEachEntry(const TiXmlElement* list, Visit visit) {
 }  // namespace
 
 int UnzipToFolder(const CString& archivePath, const CString& folder) {
-  unzFile archive = unzOpen64(DiskPath(archivePath).c_str());
-  if (!archive) return -1;
-  const fs::path root = DiskPath(folder);
-  if (unzGoToFirstFile(archive) == UNZ_OK) {
-    do {
-      unz_file_info64 info{};
-      char stored[1024] = {};
-      if (unzGetCurrentFileInfo64(archive, &info, stored, sizeof stored - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
-        continue;
-      const std::u16string name = ZipItemName(stored, info.flag);
-      const fs::path relative = SafeArchiveItemPath(name);
-      if (relative.empty()) {
-        LOG(WARNING) << "unzip: refused the item " << Utf16ToUtf8(name) << " of " << archivePath.ToUtf8();
-        continue;
-      }
-      std::error_code error;
-      if (name.back() == u'/' || name.back() == u'\\')
-        fs::create_directories(root / relative, error);
-      else if (!ExtractCurrentItem(archive, root / relative))
-        LOG(WARNING) << "unzip: cannot write " << (root / relative).string();
-    } while (unzGoToNextFile(archive) == UNZ_OK);
-  }
-  unzClose(archive);
-  return 1;
+  return UnzipArchiveToFolder(DiskPath(archivePath), DiskPath(folder), false);
 }
 
 std::unique_ptr<char[]> WideToOemAlloc(const CString& text) {

@@ -180,6 +180,12 @@ TEST_F(WizardSetE2eTest, TicksFollowTheItemsAndMovesStayInsideTheGroup) {
     EXPECT_EQ(Name(pc.GetRow(index)), CString(u"扫描"));
     EXPECT_EQ(pc.GetRow(index)->GetCheck(), 0);
     EXPECT_EQ(pc.GetCurSel(), moved);
+    // The items are the group's sub-rows, in their new order.
+    const CBCGPGridRow* group = RowNamed(pc, u"牌仔管理");
+    EXPECT_EQ(group->GetSubItemsCount(), 3);
+    EXPECT_EQ(moved->GetParent(), group);
+    EXPECT_EQ(group->GetSubItem(1), moved);
+    EXPECT_EQ(group->GetSubItem(2), pc.GetRow(index));  // 扫描
     loom::ui::testing::SaveScreenshot(dialog, "wizard_set_pc");
 
     // Renaming: spaces only refused, blanks trimmed, the call data kept.
@@ -208,7 +214,8 @@ TEST_F(WizardSetE2eTest, SavingNumbersTheRowsAndLoomserveKeepsTheItemsListed) {
   StoreMenu(kMenu);
   ASSERT_TRUE(RunDialog([this](CDlgWizardSet& dialog) {
     CBCGPGridCtrlEx& pc = dialog.PcGrid();
-    ClickCheck(pc, u"扫描");  // half of 牌仔管理 ticked
+    ClickCheck(pc, u"扫描");                     // half of 牌仔管理 ticked
+    RowNamed(pc, u"加工单管理")->Expand(FALSE);  // a closed group's items are saved all the same
     CDBNavigationInfoList entries;
     dialog.CollectEntries(entries);
     std::vector<int> order;
@@ -351,7 +358,7 @@ TEST_F(WizardSetE2eTest, AScenesIdAsksForItsEntriesAndItIsDeletedById) {
     CBCGPGridCtrlEx& pc = dialog.PcGrid();
     for (int i = 0; i < pc.GetRowCount(); ++i) {
       const CBCGPGridRow* row = pc.GetRow(i);
-      if (row->GetData() == 0) {
+      if (row->GetParent()) {
         EXPECT_EQ(row->GetCheck(), Name(row) == CString(u"扫描") ? 1 : 0) << Name(row).ToUtf8();
       }
     }
