@@ -12,6 +12,9 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Database.h"
@@ -51,17 +54,16 @@ std::string ReceivedAtLastProcess(const char* alias) {
              "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
              "t.s_nOrderId = ") +
          OrderIdValue(alias) +
-         " AND +t.s_nRecordType = 1 AND +t.s_nProcessID = (SELECT json_extract(p.doc, '$.nProcessID') FROM "
-         "f_order_proset p WHERE p.ucode = ?1 AND json_extract(p.doc, '$.nWeavID') = " +
+         " AND +t.s_nRecordType = 1 AND +t.s_nProcessID = (SELECT p.s_nProcessID FROM "
+         "f_order_proset p WHERE p.ucode = ?1 AND p.s_nWeavID = " +
          OrderIdValue(alias) +
-         " AND IFNULL(json_extract(p.doc, '$.nProcessID'), 0) <> 0 AND IFNULL(json_extract(p.doc, "
-         "'$.nNextProcessID'), 0) = 0 LIMIT 1))";
+         " AND IFNULL(p.s_nProcessID, 0) <> 0 AND IFNULL(p.s_nNextProcessID, 0) = 0 ORDER BY p.id LIMIT 1))";
 }
 
 std::string OrderedPieces(const char* alias) {
   return std::string(
-             "(SELECT IFNULL(SUM(json_extract(c.doc, '$.nQuantity')), 0) FROM f_order_cell c WHERE c.ucode "
-             "= ?1 AND json_extract(c.doc, '$.nOrderId') = ") +
+             "(SELECT IFNULL(SUM(c.s_nQuantity), 0) FROM f_order_cell c WHERE c.ucode "
+             "= ?1 AND c.s_nOrderId = ") +
          OrderIdValue(alias) + ")";
 }
 
@@ -301,7 +303,7 @@ Reply ProcessStatistics(Context& c) {
       "FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3 GROUP BY p), "
       "yesterday AS (SELECT t.s_nProcessID AS p, SUM(IFNULL(t.s_nReceiptNum, 0)) AS recv FROM f_trans_record t "
       "WHERE t.ucode = ?1 AND t.s_dRecordTime >= ?4 AND t.s_dRecordTime < ?5 AND t.s_nRecordType = 1 GROUP BY p), "
-      "links AS (SELECT DISTINCT json_extract(l.doc, '$.nWeavID') AS oid, json_extract(l.doc, '$.nProcessID') AS p "
+      "links AS (SELECT DISTINCT l.s_nWeavID AS oid, l.s_nProcessID AS p "
       "FROM f_order_proset l WHERE l.ucode = ?1), "
       "pieces AS (SELECT links.p AS p, SUM(IFNULL(" +
       J("o", "nTotalQuantity") + ", 0)) AS q FROM links JOIN f_order o ON o.id = links.oid WHERE o.ucode = ?1 AND " +
@@ -395,11 +397,11 @@ Reply ProcessBacklog(Context& c) {
       "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
       "t.s_nOrderId = (pg.oid + 0) AND t.s_nRecordType = ";
   const std::string sql =
-      "WITH pg AS MATERIALIZED (SELECT o.id AS oid, l.id AS lid, json_extract(l.doc, '$.nProcessID') AS p, "
+      "WITH pg AS MATERIALIZED (SELECT o.id AS oid, l.id AS lid, l.s_nProcessID AS p, "
       "json_extract(l.doc, '$.cProcessName') AS pname FROM f_order o JOIN f_order_proset l ON l.ucode = ?1 AND "
-      "json_extract(l.doc, '$.nWeavID') = (o.id + 0) WHERE o.ucode = ?1 AND " +
+      "l.s_nWeavID = (o.id + 0) WHERE o.ucode = ?1 AND " +
       scope +
-      " AND IFNULL(json_extract(l.doc, '$.nProcessID'), 0) <> 0 AND o.id >= ?5 AND (o.id > ?5 OR l.id > ?6) "
+      " AND IFNULL(l.s_nProcessID, 0) <> 0 AND o.id >= ?5 AND (o.id > ?5 OR l.id > ?6) "
       "ORDER BY o.id, l.id LIMIT ?3 OFFSET ?4) "
       "SELECT " +
       J("o", "cWeaveOrder") + ", " + J("o", "cPihao") + ", " + J("o", "cKuanhao") +
@@ -413,7 +415,7 @@ Reply ProcessBacklog(Context& c) {
       "s.s_cSFMgnCode AND json_extract(d.doc, '$.cType') = 'FH')), " +
       J("o", "dJiaohuoDate") + ", IFNULL(NULLIF(" + J("o", "dFinishedDate") +
       ", ''), (SELECT MAX(json_extract(l.doc, '$.cDeliveryDate')) FROM f_order_proset l WHERE l.ucode = ?1 AND "
-      "json_extract(l.doc, '$.nWeavID') = (pg.oid + 0))), " +
+      "l.s_nWeavID = (pg.oid + 0))), " +
       J("o", "cCusCode") + ", " + J("o", "cCusName") +
       ", pg.oid, pg.lid FROM pg JOIN f_order o ON o.id = pg.oid ORDER BY pg.oid, pg.lid";
   auto stmt = c.db.Prepare(sql);
@@ -490,49 +492,74 @@ void BindProgressOrders(Statement& stmt, Context& c) {
 // Whether the link l is one of the order `alias` at a process (the start record left out), ?3 the
 // process or 0 for all.
 std::string ProgressLink(const char* alias) {
-  return std::string("l.ucode = ?1 AND json_extract(l.doc, '$.nWeavID') = (") + alias +
-         ".oid + 0) AND IFNULL(json_extract(l.doc, '$.nProcessID'), 0) <> 0 AND (?3 = 0 OR json_extract(l.doc, "
-         "'$.nProcessID') = ?3)";
+  return std::string("l.ucode = ?1 AND l.s_nWeavID = (") + alias +
+         ".oid + 0) AND IFNULL(l.s_nProcessID, 0) <> 0 AND (?3 = 0 OR l.s_nProcessID = ?3)";
 }
 
 // Per order of the scope in id order, its grid rows: its cells times its links at the process.
 std::string ProgressCounts() {
   return ProgressScope() +
          ", counts AS MATERIALIZED (SELECT s.oid AS oid, (SELECT COUNT(*) FROM f_order_cell c WHERE c.ucode = ?1 AND "
-         "json_extract(c.doc, '$.nOrderId') = (s.oid + 0)) * (SELECT COUNT(*) FROM f_order_proset l WHERE " +
+         "c.s_nOrderId = (s.oid + 0)) * (SELECT COUNT(*) FROM f_order_proset l WHERE " +
          ProgressLink("s") + ") AS n FROM scope s)";
 }
 
 // Per process of the factory in use that a chain of the orders holds or that has their records, in
 // iSort then id order: the pieces of those orders whose chain holds it and the pieces sent and
-// received at it.
+// received at it. The links and the records are read order by order through their covering
+// indexes and summed here: a grouping in SQL would sort them all first.
 Reply ProgressChart(Context& c) {
-  const std::string sql =
-      "WITH " + ProgressScope() +
-      ", links AS (SELECT DISTINCT s.oid AS oid, s.total AS total, json_extract(l.doc, '$.nProcessID') AS p FROM "
-      "scope s JOIN f_order_proset l ON l.ucode = ?1 AND json_extract(l.doc, '$.nWeavID') = (s.oid + 0) WHERE "
-      "IFNULL(json_extract(l.doc, '$.nProcessID'), 0) <> 0), "
-      "pieces AS (SELECT p, SUM(total) AS q FROM links GROUP BY p), "
-      "sums AS (SELECT t.s_nProcessID AS p, "
-      "SUM(CASE WHEN t.s_nRecordType = 0 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS sent, "
-      "SUM(CASE WHEN t.s_nRecordType = 1 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS recv "
-      "FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_nOrderId IN (SELECT oid FROM scope) GROUP BY p) "
-      "SELECT pr.id, json_extract(pr.doc, '$.cName'), IFNULL(q.q, 0), IFNULL(s.sent, 0), IFNULL(s.recv, 0) "
-      "FROM f_process pr LEFT JOIN pieces q ON q.p = pr.id LEFT JOIN sums s ON s.p = pr.id WHERE pr.ucode = ?1 AND "
-      "IFNULL(json_extract(pr.doc, '$.bDeleted'), 0) = 0 AND (q.p IS NOT NULL OR s.p IS NOT NULL) "
-      "ORDER BY IFNULL(json_extract(pr.doc, '$.iSort'), 0), pr.id";
-  auto stmt = c.db.Prepare(sql);
-  BindProgressOrders(stmt, c);
+  struct Sums {
+    long long pieces = 0, sent = 0, recv = 0;
+  };
+  std::unordered_map<long long, Sums> byProcess;  // the processes in a chain of the orders or with their records
+  {
+    // Kind 0: an order's pieces and a process of its chain; kind 1: a record's process, type and pieces.
+    auto stmt = c.db.Prepare("WITH " + ProgressScope() +
+                             " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON l.ucode "
+                             "= ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION ALL "
+                             "SELECT 1, t.s_nProcessID, t.s_nRecordType, IFNULL(t.s_nReceiptNum, 0) FROM scope s JOIN "
+                             "f_trans_record t ON t.ucode = ?1 AND t.s_nOrderId = (s.oid + 0) WHERE t.s_nProcessID "
+                             "IS NOT NULL");
+    BindProgressOrders(stmt, c);
+    // An order counts once per process, however many of its links hold it.
+    struct PairHash {
+      std::size_t operator()(const std::pair<long long, long long>& p) const {
+        return std::hash<long long>()(p.first) * 31 + std::hash<long long>()(p.second);
+      }
+    };
+    std::unordered_set<std::pair<long long, long long>, PairHash> seen;
+    while (stmt.Step()) {
+      if (stmt.Int(0) == 0) {
+        const long long process = stmt.Int(3);
+        if (seen.emplace(stmt.Int(1), process).second) byProcess[process].pieces += stmt.Int(2);
+        continue;
+      }
+      Sums& sums = byProcess[stmt.Int(1)];
+      if (stmt.IsNull(2)) continue;
+      if (const long long type = stmt.Int(2); type == 0)
+        sums.sent += stmt.Int(3);
+      else if (type == 1)
+        sums.recv += stmt.Int(3);
+    }
+  }
+  auto stmt = c.db.Prepare(
+      "SELECT pr.id, json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = ?1 AND "
+      "IFNULL(json_extract(pr.doc, '$.bDeleted'), 0) = 0 ORDER BY IFNULL(json_extract(pr.doc, '$.iSort'), 0), pr.id");
+  stmt.Bind(1, c.factory);
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
   while (stmt.Step()) {
+    const auto found = byProcess.find(stmt.Int(0));
+    if (found == byProcess.end()) continue;
+    const Sums& sums = found->second;
     rapidjson::Value row(rapidjson::kObjectType);
     row.AddMember("nProcessID", static_cast<int64_t>(stmt.Int(0)), alloc);
     row.AddMember("nProcessId", static_cast<int64_t>(stmt.Int(0)), alloc);
     AddText(row, "cName", stmt.IsNull(1) ? "" : stmt.Text(1), out);
-    row.AddMember("nQuantity", static_cast<int64_t>(stmt.Int(2)), alloc);
-    row.AddMember("nSend", static_cast<int64_t>(stmt.Int(3)), alloc);
-    row.AddMember("nRecv", static_cast<int64_t>(stmt.Int(4)), alloc);
+    row.AddMember("nQuantity", static_cast<int64_t>(sums.pieces), alloc);
+    row.AddMember("nSend", static_cast<int64_t>(sums.sent), alloc);
+    row.AddMember("nRecv", static_cast<int64_t>(sums.recv), alloc);
     out.PushBack(row, alloc);
   }
   return MakeSuccess(&out);
@@ -560,25 +587,24 @@ std::string RowRecords(const char* process, int type) {
 Reply ProgressGrid(Context& c) {
   const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 50);
   if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
-  const std::string cell = "IFNULL(json_extract(c.doc, '$.";
   const std::string sql =
       "WITH " + ProgressCounts() +
       ", ranged AS (SELECT oid, n, SUM(n) OVER (ORDER BY oid ROWS UNBOUNDED PRECEDING) AS upto FROM counts WHERE n > "
       "0), "
       "pick AS MATERIALIZED (SELECT oid, upto - n AS first FROM ranged WHERE upto > ?4 AND upto - n < ?4 + ?5), "
-      "r AS MATERIALIZED (SELECT pick.oid AS oid, json_extract(l.doc, '$.nProcessID') AS p, l.doc AS link, " +
-      cell + "cMainClrName'), '') AS main, " + cell + "cMainClrInfo'), '') AS mainInfo, " + cell +
-      "cMatchClrName'), '') AS match, " + cell + "cMatchClrInfo'), '') AS matchInfo, " + cell +
-      "cChiMa'), '') AS size, " + cell +
-      "nQuantity'), 0) AS q, pick.first - 1 + ROW_NUMBER() OVER (PARTITION BY pick.oid ORDER BY l.id, " + cell +
-      "nRowNo'), 0), c.id) AS at FROM pick JOIN f_order_proset l ON " + ProgressLink("pick") +
-      " JOIN f_order_cell c ON c.ucode = ?1 AND json_extract(c.doc, '$.nOrderId') = (pick.oid + 0)) "
+      "r AS MATERIALIZED (SELECT pick.oid AS oid, l.s_nProcessID AS p, l.doc AS link, IFNULL(c.s_cMainClrName, '') AS "
+      "main, IFNULL(c.s_cMainClrInfo, '') AS mainInfo, IFNULL(c.s_cMatchClrName, '') AS match, "
+      "IFNULL(c.s_cMatchClrInfo, "
+      "'') AS matchInfo, IFNULL(c.s_cChiMa, '') AS size, IFNULL(c.s_nQuantity, 0) AS q, pick.first - 1 + ROW_NUMBER() "
+      "OVER (PARTITION BY pick.oid ORDER BY l.id, IFNULL(json_extract(c.doc, '$.nRowNo'), 0), c.id) AS at FROM pick "
+      "JOIN f_order_proset l ON " +
+      ProgressLink("pick") +
+      " JOIN f_order_cell c ON c.ucode = ?1 AND c.s_nOrderId = (pick.oid + 0)) "
       "SELECT " +
       J("o", "cWeaveOrder") + ", r.main, r.mainInfo, r.match, r.matchInfo, r.size, " + "IFNULL((SELECT " +
-      RowRecords("json_extract(pl.doc, '$.nProcessID')", 1) +
-      " FROM f_order_proset pl WHERE pl.ucode = ?1 AND json_extract(pl.doc, '$.nWeavID') = (r.oid + 0) AND "
-      "IFNULL(json_extract(pl.doc, '$.nProcessID'), 0) <> 0 AND json_extract(pl.doc, '$.nNextProcessID') = r.p "
-      "LIMIT 1), r.q), " +
+      RowRecords("pl.s_nProcessID", 1) +
+      " FROM f_order_proset pl WHERE pl.ucode = ?1 AND pl.s_nWeavID = (r.oid + 0) AND "
+      "IFNULL(pl.s_nProcessID, 0) <> 0 AND pl.s_nNextProcessID = r.p ORDER BY pl.id LIMIT 1), r.q), " +
       RowRecords("r.p", 1) + ", r.q, " +
       "(SELECT IFNULL(SUM(json_extract(w.doc, '$.nNum')), 0) FROM f_rework w WHERE w.ucode = ?1 AND "
       "json_extract(w.doc, '$.cWeaveOrder') = " +

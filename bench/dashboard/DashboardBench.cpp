@@ -67,6 +67,14 @@ Fixture& Shared() {
   return fixture;
 }
 
+// Why a request failed, for the benchmark's error line: the reply, or the transfer's failure when
+// there is none (such as the client's time limit).
+std::string FailureOf(const std::string& path, const HttpReply& reply) {
+  if (!reply.body.empty()) return path + ": " + reply.body;
+  return path + ": no reply (HTTP status " + std::to_string(reply.status) + ", curl code " +
+         std::to_string(reply.curlCode) + ")";
+}
+
 std::string Query(int view, int timeType) {
   return "nTimeType=" + std::to_string(timeType) + "&nShowType=" + std::to_string(duizhang::ShowTypeOfView(view));
 }
@@ -85,7 +93,7 @@ void BM_IncomeRequest(benchmark::State& state) {
   size_t elements = 0;
   for (auto _ : state) {
     HttpReply reply = f.client->Call("GET", kIncomePath, Query(view, timeType));
-    if (!reply.Ok()) state.SkipWithError(reply.body.c_str());
+    if (!reply.Ok()) state.SkipWithError(FailureOf(kIncomePath, reply).c_str());
     elements = reply.Data().IsArray() ? reply.Data().Size() : 0;
   }
   state.counters["elements"] = static_cast<double>(elements);
@@ -171,7 +179,7 @@ void BM_TileRequest(benchmark::State& state) {
   size_t elements = 0;
   for (auto _ : state) {
     HttpReply reply = f.client->Call("GET", HomePath(ask), ask.query);
-    if (!reply.Ok()) state.SkipWithError(reply.body.c_str());
+    if (!reply.Ok()) state.SkipWithError(FailureOf(HomePath(ask), reply).c_str());
     elements = reply.Data().IsArray() ? reply.Data().Size() : 0;
   }
   state.counters["elements"] = static_cast<double>(elements);
@@ -340,7 +348,7 @@ void BM_ProcessBacklog(benchmark::State& state) {
     for (int page = 1;; ++page) {
       HttpReply reply = f.client->Call("GET", "/order/report/gx/expectant",
                                        "cWeaveOrders=&nPage=" + std::to_string(page) + "&nSize=200");
-      if (!reply.Ok()) state.SkipWithError(reply.body.c_str());
+      if (!reply.Ok()) state.SkipWithError(FailureOf("/order/report/gx/expectant", reply).c_str());
       if (!reply.Ok() || !reply.Data().IsArray()) break;
       for (const auto& e : reply.Data().GetArray()) {
         GxBacklogRecord r;
@@ -376,10 +384,11 @@ void BM_ProgressPage(benchmark::State& state) {
   long long count = 0;
   // Each request's own time, summed over the iterations.
   double chartMs = 0, countMs = 0, gridMs = 0;
-  const auto timed = [&f](double& total, const char* path, const char* query) {
+  const auto timed = [&f, &state](double& total, const char* path, const char* query) {
     const auto start = std::chrono::steady_clock::now();
     HttpReply reply = f.client->Call("GET", path, query);
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!reply.Ok()) state.SkipWithError(FailureOf(path, reply).c_str());
     return reply;
   };
   for (auto _ : state) {
@@ -387,8 +396,6 @@ void BM_ProgressPage(benchmark::State& state) {
     HttpReply counted = timed(countMs, "/order/report/production/progress/grid/count", "cWeaveOrders=&nProcessID=0");
     HttpReply page =
         timed(gridMs, "/order/report/production/progress/grid", "cWeaveOrders=&nProcessID=0&nPage=1&nSize=50");
-    for (const HttpReply* reply : {&chart, &counted, &page})
-      if (!reply->Ok()) state.SkipWithError(reply->body.c_str());
     const std::vector<FZDGridRow> built = fzdgrid::ReadRows(AsResult(page).get());
     panel.SetTableData(fzdgrid::TableOf(built));
     panel.RefreshGrid(1);

@@ -427,6 +427,60 @@ TEST_F(HomeTileRoutesTest, ProgressChartAndGridSumTheListedOrdersPerCellAndLinkA
   EXPECT_EQ(ask("grid", "HT-PG1", "0", 1, 1001).Code(), "100400");
 }
 
+// The chart over a chain that passes a process twice, records at a process outside the chain, and
+// the chain changed afterwards: the links' stored process columns follow the change.
+TEST_F(HomeTileRoutesTest, ProgressChartCountsAnOrderOncePerProcessAndFollowsAChangedChain) {
+  const std::string knit = ProcessIdOf(client_, "横机"), join = ProcessIdOf(client_, "套口"),
+                    iron = ProcessIdOf(client_, "整烫");
+  const auto chain = [](const std::vector<std::pair<std::string, std::string>>& links) {
+    std::string text;
+    for (const auto& [process, next] : links)
+      text +=
+          std::string(text.empty() ? "" : ",") + R"({"nProcessID":)" + process + R"(,"nNextProcessID":)" + next + "}";
+    return "[" + text + "]";
+  };
+  const std::string cells = R"("details":[{"nRowNo":0,"nQuantity":6,"cChiMa":"S","cMainClrName":"C01"},)"
+                            R"({"nRowNo":1,"nQuantity":6,"cChiMa":"M","cMainClrName":"C01"}])";
+  const std::string header = R"("cWeaveOrder":"HT-PG3","cKuanhao":"K-HT-PG3","nTotalQuantity":12)";
+  ASSERT_TRUE(client_
+                  .Call("POST", "/order/mgn/add", "",
+                        "{\"rd\":{" + header + "}," + cells + R"(,"prosetWeavList":)" +
+                            chain({{"0", knit}, {knit, join}, {join, knit}, {knit, "0"}}) + "}")
+                  .Ok());
+  HttpReply found = client_.Call("GET", "/order/mgn/get", "cOrder=HT-PG3");
+  ASSERT_TRUE(found.Ok() && found.Data().HasMember("ID")) << found.body;
+  const long long id = found.Data()["ID"].GetInt64();
+  AddRecord(client_, id, "HT-PG3", knit, "ht-pg3", 0, 6, 1.0, "2030-02-01 08:00:00");
+  AddRecord(client_, id, "HT-PG3", iron, "ht-pg3", 1, 4, 1.0, "2030-02-01 09:00:00");
+  const auto bars = [&] {
+    HttpReply chart = client_.Call("GET", "/order/report/production/progress/chart", "cWeaveOrders=HT-PG3");
+    EXPECT_TRUE(chart.Ok()) << chart.body;
+    std::string text;
+    if (chart.Data().IsArray())
+      for (const auto& e : chart.Data().GetArray())
+        text += std::string(e["cName"].GetString()) + " " + std::to_string(e["nQuantity"].GetInt64()) + "/" +
+                std::to_string(e["nSend"].GetInt64()) + "/" + std::to_string(e["nRecv"].GetInt64()) + "; ";
+    return text;
+  };
+  const auto count = [&](const std::string& process) {
+    HttpReply reply = client_.Call("GET", "/order/report/production/progress/grid/count",
+                                   "cWeaveOrders=HT-PG3&nProcessID=" + process);
+    EXPECT_TRUE(reply.Ok() && reply.Data().IsInt64()) << reply.body;
+    return reply.Data().IsInt64() ? reply.Data().GetInt64() : -1;
+  };
+  EXPECT_EQ(bars(), "横机 12/6/0; 套口 12/0/0; 整烫 0/0/4; ") << "the order once at 横机, 整烫 by its record alone";
+  EXPECT_EQ(count(knit), 4) << "two cells times two links at 横机";
+
+  ASSERT_TRUE(client_
+                  .Call("POST", "/order/mgn/update", "",
+                        "{\"rd\":{\"ID\":" + std::to_string(id) + "," + header + "}," + cells +
+                            R"(,"prosetWeavList":)" + chain({{"0", join}, {join, "0"}}) + "}")
+                  .Ok());
+  EXPECT_EQ(bars(), "横机 0/6/0; 套口 12/0/0; 整烫 0/0/4; ") << "横机 left the chain, its record stays";
+  EXPECT_EQ(count(knit), 0);
+  EXPECT_EQ(count(join), 2);
+}
+
 TEST_F(HomeTileRoutesTest, YarnLossWeightsEqualTheMovementsAndReceiptsOfTheWorkerAndTheOrder) {
   const long long id = AddOrder(
       client_, "HT-LOSS",
