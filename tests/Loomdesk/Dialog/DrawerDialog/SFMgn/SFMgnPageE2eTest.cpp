@@ -608,6 +608,32 @@ TEST_F(SFMgnPageE2eTest, TheOwnStockIssuerIsNamedInTheRowsAndTakenAsAShipmentsCu
     ASSERT_TRUE(page->RowsGrid()->GetCellText(shown, r, u"cCusCode"));
     EXPECT_EQ(shown, lines[r].shown) << r;
   }
+  // Filled again with fewer, then more lines (the rows shown are written again in place): each
+  // row is its line's, none is left over.
+  for (const int count : {2, 6}) {
+    SCOPED_TRACE(count);
+    page->Lines().DeleteAll();
+    for (int i = 0; i < count; ++i) {
+      CDBSFMgnRecordsData line;
+      line.ID = 100 + i;
+      line.cCusCode = lines[(i + 1) % std::size(lines)].code;
+      line.nJianshu = i + 1;
+      page->Lines().AddCopy(line);
+    }
+    page->FillRowsGrid();
+    GridTableMap shown;
+    ASSERT_TRUE(page->RowsGrid()->GetTableData(shown));
+    ASSERT_EQ(shown.size(), static_cast<size_t>(count));
+    int i = 0;
+    for (const auto& [key, row] : shown) {
+      const CDBSFMgnRecordsData* line = page->Lines().GetAtIndex(i);
+      GridRowMap want = line->ToTableRow();
+      want.at(u"cCusCode").m_strText = lines[(i + 1) % std::size(lines)].shown;
+      ASSERT_EQ(row.size(), want.size());
+      for (const auto& [field, cell] : want) EXPECT_EQ(row.at(field).m_strText, cell.m_strText) << field.ToUtf8();
+      ++i;
+    }
+  }
   // A shipment for 本厂备货: its code and its open document.
   CDlgSFMgn* shipping = Jump(*host, 4);
   ASSERT_NE(shipping, nullptr);
