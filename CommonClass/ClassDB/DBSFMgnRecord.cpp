@@ -64,58 +64,93 @@ void CDBSFMgnRecordsData::Copy(const CDBSFMgnRecordsData& other) {
   mapChiMaAmount = other.mapChiMaAmount;
 }
 
+namespace {
+
+// A line's grid row: its fields, the row of empty text cells every row starts from and, for each
+// cell of that row in its order, the place of its field in the list.
+struct SFLineRowLayout {
+  std::vector<GridFieldId> ids;
+  GridRowMap blank;
+  std::vector<size_t> textOf;
+};
+
+const SFLineRowLayout& LineRowLayout() {
+  static const SFLineRowLayout layout = [] {
+    SFLineRowLayout made;
+    made.ids = {u"ID",
+                u"cSFMgnCode",
+                u"cCode",
+                u"cCusCode",
+                u"cMainClrName",
+                u"cMainClrCylinder",
+                u"cMatchClrName",
+                u"cMatchClrCylinder",
+                u"cChiMa",
+                u"cBarCode",
+                u"cKuanhao",
+                u"cKuanMemo",
+                u"cMainClrInfo",
+                u"cMatchClrInfo",
+                u"nJianshu",
+                u"fWeightSingle",
+                u"fWeightSingleReal",
+                u"fWeight",
+                u"fPriceSingle",
+                u"fPrice",
+                u"cType",
+                u"cUCode",
+                u"cUserDefine1",
+                u"cUserDefine2",
+                u"cUserDefine3",
+                u"cUserDefine4",
+                u"cUserDefine5",
+                u"cUserDefine6",
+                u"cUserDefine7",
+                u"cUserDefine8",
+                u"cUserDefine9",
+                u"cUserDefine10",
+                u"cYarnChengfen",
+                u"dOprateTime",
+                u"cMaker"};
+    for (const GridFieldId& id : made.ids) DBRowTextCell(made.blank, id, CString());
+    for (const auto& [field, cell] : made.blank)
+      made.textOf.push_back(static_cast<size_t>(std::find(made.ids.begin(), made.ids.end(), field) - made.ids.begin()));
+    return made;
+  }();
+  return layout;
+}
+
+}  // namespace
+
 // Every row starts as a copy of one row of empty cells and has its texts written in, in the
 // row's own order: the ids are made once, the tree is copied whole, not put together cell after
 // cell, and no cell is looked up (10,000 lines fill the stock document page's list).
 GridRowMap CDBSFMgnRecordsData::ToTableRow() const {
-  static const char16_t* const kFields[] = {u"ID",
-                                            u"cSFMgnCode",
-                                            u"cCode",
-                                            u"cCusCode",
-                                            u"cMainClrName",
-                                            u"cMainClrCylinder",
-                                            u"cMatchClrName",
-                                            u"cMatchClrCylinder",
-                                            u"cChiMa",
-                                            u"cBarCode",
-                                            u"cKuanhao",
-                                            u"cKuanMemo",
-                                            u"cMainClrInfo",
-                                            u"cMatchClrInfo",
-                                            u"nJianshu",
-                                            u"fWeightSingle",
-                                            u"fWeightSingleReal",
-                                            u"fWeight",
-                                            u"fPriceSingle",
-                                            u"fPrice",
-                                            u"cType",
-                                            u"cUCode",
-                                            u"cUserDefine1",
-                                            u"cUserDefine2",
-                                            u"cUserDefine3",
-                                            u"cUserDefine4",
-                                            u"cUserDefine5",
-                                            u"cUserDefine6",
-                                            u"cUserDefine7",
-                                            u"cUserDefine8",
-                                            u"cUserDefine9",
-                                            u"cUserDefine10",
-                                            u"cYarnChengfen",
-                                            u"dOprateTime",
-                                            u"cMaker"};
-  static const std::vector<GridFieldId> kIds(std::begin(kFields), std::end(kFields));
-  static const GridRowMap kBlank = [] {
-    GridRowMap blank;
-    for (const GridFieldId& id : kIds) DBRowTextCell(blank, id, CString());
-    return blank;
-  }();
-  // For each cell of the blank row in its order, the place of its field in kFields.
-  static const std::vector<size_t> kTextOf = [] {
-    std::vector<size_t> places;
-    for (const auto& [field, cell] : kBlank)
-      places.push_back(static_cast<size_t>(std::find(kIds.begin(), kIds.end(), field) - kIds.begin()));
-    return places;
-  }();
+  GridRowMap row = LineRowLayout().blank;
+  WriteTableTexts(row);
+  return row;
+}
+
+void CDBSFMgnRecordsData::FillTableRow(GridRowMap& row) const {
+  const GridRowMap& blank = LineRowLayout().blank;
+  const bool same =
+      row.size() == blank.size() && std::equal(row.begin(), row.end(), blank.begin(),
+                                               [](const auto& a, const auto& b) { return a.first == b.first; });
+  if (!same) {
+    row = ToTableRow();
+    return;
+  }
+  // Each cell as the blank row has it, its text's storage kept for the new text.
+  auto from = blank.begin();
+  for (auto& [field, cell] : row) {
+    CString text = std::move(cell.m_strText);
+    cell = (from++)->second;
+    cell.m_strText = std::move(text);
+  }
+  WriteTableTexts(row);
+}
+
+void CDBSFMgnRecordsData::WriteTableTexts(GridRowMap& row) const {
   CString id, pieces, weightSingle, weightSingleReal, weight, priceSingle, price;
   id.Format(u"%lld", static_cast<long long>(ID));
   pieces.Format(u"%d", static_cast<int>(nJianshu));
@@ -160,11 +195,10 @@ GridRowMap CDBSFMgnRecordsData::ToTableRow() const {
                                   &cYarnChengfen,
                                   &dOprateTime,
                                   &cMaker};
-  static_assert(std::size(texts) == std::size(kFields));
-  GridRowMap row = kBlank;
-  auto place = kTextOf.begin();
+
+  static_assert(std::size(texts) == 35);
+  auto place = LineRowLayout().textOf.begin();
   for (auto& [field, cell] : row) cell.m_strText = *texts[*place++];
-  return row;
 }
 
 void CDBSFMgnRecordsList::AddCopy(const CDBSFMgnRecordsData& line) {

@@ -154,12 +154,19 @@ class CDBSFMgnRecordsData : public CDataMid {
 
   // The grid row; the type cell shows the type's label, the record keeps its code.
   GridRowMap ToTableRow() const;
+  // The same into a row made before (a list filled again): a row of ToTableRow's cells keeps its
+  // cells and the storage of their texts; any other row is made afresh.
+  void FillTableRow(GridRowMap& row) const;
 
   LOOM_DECLARE_FIELDS(LOOM_SF_MGN_RECORDS_FIELDS)
   // Not registered, never sent: size -> pieces, weight and amount of the merged lines.
   std::map<CString, int> mapChiMaJianshu;
   std::map<CString, double> mapChiMaWeight;
   std::map<CString, double> mapChiMaAmount;
+
+ private:
+  // The row's texts into the cells of ToTableRow's row.
+  void WriteTableTexts(GridRowMap& row) const;
 };
 
 class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRecordsData> {

@@ -251,6 +251,20 @@ BOOL CDlgBCGGrid::GetTableData(DataMap& data) const {
   return TRUE;
 }
 
+CDlgBCGGrid::DataMap CDlgBCGGrid::TakeTableData() {
+  if (HasGridWindow()) {
+    CMarvoBCGGridCtrl& grid = *m_pGrid;
+    grid.SendMessage(WM_SETREDRAW, FALSE);
+    for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
+    grid.SendMessage(WM_SETREDRAW, TRUE);
+  }
+  m_retiredData.clear();
+  m_bRowsFromData = FALSE;
+  DataMap taken = std::move(m_mapData);
+  m_mapData.clear();
+  return taken;
+}
+
 BOOL CDlgBCGGrid::SetTableAttrAndData(const tag_GridCtrl_TableAtrri& attr, const DataMap& data, int nAlign) {
   SetTableAttr(attr, nAlign);
   return SetTableData(data);

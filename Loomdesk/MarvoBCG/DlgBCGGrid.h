@@ -151,6 +151,10 @@ class CDlgBCGGrid : public CTabDialog {
   BOOL SetTableData(DataMap&& data);
   // Clears the caller's map and copies the data into it; TRUE.
   BOOL GetTableData(DataMap& data) const;
+  // Hands the data map over for a refill that reuses its rows and cells: the grid's rows go
+  // first (none points into the map afterwards) and the panel is left empty until the next
+  // SetTableData and rebuild.
+  DataMap TakeTableData();
   // SetTableAttr with the attribute and alignment, then as SetTableData; TRUE.
   BOOL SetTableAttrAndData(const tag_GridCtrl_TableAtrri& attr, const DataMap& data, int nAlign);
   int GetDataRowCount() const { return static_cast<int>(m_mapData.size()); }

@@ -1,6 +1,7 @@
 // The stock document page through the real frame against loomserve: a ticket scanned and saved
 // at once into a stock-in document of 2,000 lines (the check, the submit, the lines read again and
-// shown; target 250 ms), and 10,000 lines shown with their issuers' names (target 150 ms).
+// shown; target 250 ms; the reading and the showing of the lines apart, the showing against rows
+// made afresh), and 10,000 lines shown with their issuers' names (target 150 ms).
 // LOOMDESK_BENCH_RUNS sets the runs per figure (5).
 #include <QCoreApplication>
 
@@ -84,6 +85,25 @@ TEST_F(SFMgnPageBench, AScanSavedIntoADocumentOfTwoThousandLines) {
   ASSERT_FALSE(scans.empty());
   std::cout << "scan saved into a document of 2,000 lines: " << Median(scans) << " ms (median of " << scans.size()
             << ")" << std::endl;
+  // The page's own part after the submit: the lines read again and shown (their rows written
+  // again in place), against rows made afresh for the same lines and shown.
+  std::vector<double> read, filled, fresh;
+  for (int r = 0; r < runs; ++r) {
+    read.push_back(Millis([&] { page->Lines().RequestByDocument(page->Document().cCode); }));
+    filled.push_back(Millis([&] { page->FillRowsGrid(); }));
+    fresh.push_back(Millis([&] {
+      GridTableMap rows;
+      std::int64_t key = 0;
+      for (POSITION pos = page->Lines().GetHeadPosition(); pos; ++key)
+        if (const auto* line = dynamic_cast<const CDBSFMgnRecordsData*>(page->Lines().GetNext(pos)))
+          rows.emplace_hint(rows.end(), key, line->ToTableRow());
+      page->RowsGrid()->SetTableData(std::move(rows));
+      page->RowsGrid()->RefreshGrid(TRUE);
+    }));
+  }
+  std::cout << "  of which the " << page->Lines().GetCount() << " lines read again: " << Median(read)
+            << " ms, shown: " << Median(filled) << " ms (rows made afresh and shown: " << Median(fresh) << " ms)"
+            << std::endl;
   EXPECT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"入库管理扫条码自动保存", theApp().g_factoryCode, 0, u"测试"));
   EXPECT_TRUE(
       CDBGlobalSetData::RequestUpdateInt(u"允许收发管理总件数超过发织单总件数", theApp().g_factoryCode, 0, u"测试"));

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cmath>
@@ -445,9 +446,15 @@ double _wtof(const char16_t* s) {
       text += exponent;
     }
   }
-  // strtod in the "C" locale, whatever locale the program runs in.
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  double v = strtod_l(text.c_str(), nullptr, cLocale);
+  // The text read whole by from_chars (the same correctly rounded value as strtod, without its
+  // locale and its slower path); a value out of range as strtod gives it (infinity or 0), in the
+  // "C" locale whatever locale the program runs in.
+  double v = 0.0;
+  const char* const end = text.data() + text.size();
+  if (const auto [at, error] = std::from_chars(text.data(), end, v); error != std::errc() || at != end) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    v = strtod_l(text.c_str(), nullptr, cLocale);
+  }
   return negative ? -v : v;
 }
 

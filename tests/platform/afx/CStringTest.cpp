@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -296,13 +297,24 @@ TEST(CStringTest, NumbersFromTextTable) {
     const char16_t* text;
     double value;
   } reals[] = {
-      {u"3.25", 3.25}, {u"  -0.5kg", -0.5}, {u"1e3", 1000.0},   {u"1e", 1.0},    {u".5", 0.5},         {u"5.", 5.0},
-      {u"abc", 0.0},   {u"", 0.0},          {u"+2.5E-1", 0.25}, {u"12,5", 12.0}, {u"1e400", HUGE_VAL},
+      {u"3.25", 3.25},      {u"  -0.5kg", -0.5},
+      {u"1e3", 1000.0},     {u"1e", 1.0},
+      {u".5", 0.5},         {u"5.", 5.0},
+      {u"abc", 0.0},        {u"", 0.0},
+      {u"+2.5E-1", 0.25},   {u"12,5", 12.0},
+      {u"1e400", HUGE_VAL}, {u"-1e400", -HUGE_VAL},
+      {u"1e-400", 0.0},     {u"4.9e-324", 4.9e-324},
+      {u"00012.50", 12.5},
   };
   for (const auto& c : reals) {
     SCOPED_TRACE(CString(c.text).ToUtf8());
     EXPECT_DOUBLE_EQ(_wtof(c.text), c.value);
     EXPECT_DOUBLE_EQ(_tstof(c.text), c.value);
+  }
+  // The nearest double, to the bit.
+  for (const char16_t* text : {u"0.1", u"0.30000000000000004", u"2.2250738585072011e-308", u"1234567.8912345678"}) {
+    SCOPED_TRACE(CString(text).ToUtf8());
+    EXPECT_EQ(_wtof(text), std::strtod(CString(text).ToUtf8().c_str(), nullptr));
   }
 }
 

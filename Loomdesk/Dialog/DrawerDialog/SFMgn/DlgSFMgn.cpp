@@ -467,17 +467,25 @@ void CDlgSFMgn::FillRowsGrid() {
     if (const CDBFaDanFangData* issuer = issuers->GetAtIndex(i))
       issuerNames.emplace(issuer->cCusCode, issuer->cCusName);
   static const GridFieldId kIssuer(u"cCusCode");
-  GridTableMap rows;
+  // The rows shown so far are written again in place: a save adds one line to a document whose
+  // other rows only get their texts back, without a new cell or text storage each.
+  GridTableMap rows = m_pRowsGrid->TakeTableData();
+  auto at = rows.begin();
   std::int64_t key = 0;
   for (POSITION pos = m_lines.GetHeadPosition(); pos; ++key) {
     const auto* line = dynamic_cast<const CDBSFMgnRecordsData*>(m_lines.GetNext(pos));
     if (!line) continue;
-    GridRowMap row = line->ToTableRow();
+    while (at != rows.end() && at->first < key) at = rows.erase(at);
+    if (at != rows.end() && at->first == key)
+      line->FillTableRow(at->second);
+    else
+      at = rows.emplace_hint(at, key, line->ToTableRow());
+    GridRowMap& row = (at++)->second;
     if (!line->cCusCode.IsEmpty())
       if (const auto name = issuerNames.find(line->cCusCode); name != issuerNames.end())
         row.find(kIssuer)->second.m_strText = name->second;
-    rows.emplace_hint(rows.end(), key, std::move(row));
   }
+  rows.erase(at, rows.end());
   m_pRowsGrid->SetTableData(std::move(rows));
   m_pRowsGrid->RefreshGrid(TRUE);
 }

@@ -1,9 +1,12 @@
 // The stock document rules without a window: the bill's lines merged by order and main colour,
 // the search's lines merged by style, colours and size, the filter bar turned into the list body,
-// and the deletion body of a document.
+// the deletion body of a document, and a line's grid row written again in place.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DBSFMgnRecord.h"
 #include "SFMgnDocumentRules.h"
@@ -156,6 +159,58 @@ TEST(SFMgnDeleteBody, TheDocumentDeletionBodyIsWrittenByTheJsonWriter) {
             CString(uR"({"cmemo": "","coperator": "admin","cucode": "F001","mapSFCode": {"1234": "RK20261201001"}})"));
   EXPECT_EQ(CDBSFMgnRecordData::DeleteDocumentBody(CString(), u"a\"b", u"F001", u"1", u"RK\\1"),
             CString(uR"({"cmemo": "","coperator": "a\"b","cucode": "F001","mapSFCode": {"1": "RK\\1"}})"));
+}
+
+// Every cell of the two rows alike: field, text, kinds, numbers and lists.
+void ExpectSameRow(const GridRowMap& got, const GridRowMap& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (auto g = got.begin(), w = want.begin(); w != want.end(); ++g, ++w) {
+    SCOPED_TRACE(w->first.ToUtf8());
+    EXPECT_EQ(g->first, w->first);
+    EXPECT_EQ(g->second.m_strText, w->second.m_strText);
+    EXPECT_EQ(g->second.m_byValueType, w->second.m_byValueType);
+    EXPECT_EQ(g->second.m_byCellKind, w->second.m_byCellKind);
+    EXPECT_EQ(g->second.m_byDisabled, w->second.m_byDisabled);
+    EXPECT_EQ(g->second.m_nValue1, w->second.m_nValue1);
+    EXPECT_EQ(g->second.m_spOptions == nullptr, w->second.m_spOptions == nullptr);
+    EXPECT_EQ(g->second.m_spNumbers == nullptr, w->second.m_spNumbers == nullptr);
+  }
+}
+
+TEST(SFMgnLineRow, ARowWrittenAgainInPlaceIsTheRowOfTheNewLine) {
+  CDBSFMgnRecordsList list;
+  CDBSFMgnRecordsData& before = Add(list, u"M01", u"C01", u"S", 3, 0.9, 12.5);
+  before.cBarCode = u"A-LONG-BARCODE-0001";
+  before.cType = u"RK";
+  CDBSFMgnRecordsData& after = Add(list, u"JG20260001", u"C03", u"XL", 12, 4.2, 3.45);
+  after.ID = 77;
+  after.cType = u"CK";
+  after.cMaker = u"admin";
+  struct Case {
+    const char* name;
+    std::function<void(GridRowMap&)> alter;  // what happened to the row since it was made
+  };
+  const Case cases[] = {
+      {"as made", [](GridRowMap&) {}},
+      {"a cell tinted and given a list and a kind",
+       [](GridRowMap& row) {
+         GridRowCell& cell = row.at(u"cChiMa");
+         cell.m_spNumbers = std::make_shared<std::vector<int>>(1, 255);
+         cell.m_spOptions = std::make_shared<std::vector<CString>>(1, u"S");
+         cell.m_byCellKind = 2;
+         cell.m_nValue1 = 5;
+       }},
+      {"a cell more", [](GridRowMap& row) { GridRowSetCell(row, u"cExtra", u"x"); }},
+      {"a cell fewer", [](GridRowMap& row) { row.erase(row.find(u"cMaker")); }},
+      {"empty", [](GridRowMap& row) { row.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridRowMap row = before.ToTableRow();
+    c.alter(row);
+    after.FillTableRow(row);
+    ExpectSameRow(row, after.ToTableRow());
+  }
 }
 
 }  // namespace

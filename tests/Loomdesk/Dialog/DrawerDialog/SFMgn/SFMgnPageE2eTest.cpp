@@ -33,8 +33,10 @@
 #include "PageHost.h"
 #include "PdfPrinterJournal.h"
 #include "RegisteredMessages.h"
+#include "RequestLogSink.h"
 #include "RuzuzuZoriPages.h"
 #include "SFMgnColourPick.h"
+#include "SFMgnPickerContext.h"
 #include "StandardResult.h"
 #include "WaitUntil.h"
 
@@ -212,10 +214,34 @@ TEST_F(SFMgnPageE2eTest, TheHostOffersTheUsersEntriesAndOpensThemOnJumps) {
   key.wParam = 'q';
   host->PreTranslateMessage(&key);
   EXPECT_EQ(stockOut->CollectedText(), u"q");
-  // Hidden, the host lets no page take the scale's readings.
-  theApp().m_hScaleReceiver = stockOut->m_hWnd;
+  // Hidden, the host lets no page take the scale's readings; shown again, a page with the scale on
+  // takes them again, one without it does not.
+  m_restore.emplace_back(u"出库使用电子秤", 0);
+  stockOut->RunMoreSetting(ID_SFMGN_USE_SCALE);
+  ASSERT_EQ(theApp().m_hScaleReceiver, stockOut->m_hWnd);
   host->SendMessage(UM_TAB_HIDDEN);
   EXPECT_EQ(theApp().m_hScaleReceiver, nullptr);
+  EXPECT_EQ(host->SendMessage(UM_TAB_ACTIVATED), 1);
+  EXPECT_EQ(theApp().m_hScaleReceiver, stockOut->m_hWnd);
+  stockOut->RunMoreSetting(ID_SFMGN_USE_SCALE);
+  host->SendMessage(UM_TAB_HIDDEN);
+  host->SendMessage(UM_TAB_ACTIVATED);
+  EXPECT_EQ(theApp().m_hScaleReceiver, nullptr);
+  // A field-settings change reaches the child: its rows grid takes the service's new caption.
+  CDBGridFieldSetList fields;
+  ASSERT_TRUE(fields.RequestListByIndex(SFMgnFieldScreen(1)));
+  CDBGridFieldSet* size = fields.FindByFieldName(u"cChiMa");
+  ASSERT_NE(size, nullptr);
+  const CString caption = size->ShowName;
+  size->ShowName = u"尺码九三";
+  ASSERT_TRUE(fields.RequestUpdate());
+  EXPECT_EQ(host->SendMessage(UM_FIELD_SETTINGS_CHANGED), 1);
+  tag_GridCtrl_TableAtrri shown;
+  stockOut->RowsGrid()->GetTableAttrFromGrid(shown);
+  ASSERT_EQ(shown.mapColumns.count(u"cChiMa"), 1u);
+  EXPECT_EQ(shown.mapColumns.at(u"cChiMa").strColShowName, u"尺码九三");
+  size->ShowName = caption;
+  EXPECT_TRUE(fields.RequestUpdate());
   jump = 0;
   host->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&jump), 0);
   PumpEvents();
@@ -265,11 +291,18 @@ TEST_F(SFMgnPageE2eTest, EachKindStartsWithItsHeaderCaptionsAndDocument) {
     EXPECT_FALSE(page->EntryGrid()->m_bEnterLeavesGrid);
     if (c.jump == 2) loom::ui::testing::SaveScreenshot(*m_frame, "sfmgn_rk");
   }
-  // A customer picked: its open document, and the pickers search its orders.
+  // A shipment without a customer: empty header values and no open document asked for.
+  ScopedRequestLog log;
   CDlgSFMgn* shipping = Jump(*host, 4);
   ASSERT_NE(shipping, nullptr);
+  for (const CString& key : Keys(shipping->HeaderGrid()))
+    EXPECT_TRUE(GetInputGridValue(shipping->HeaderGrid(), key).IsEmpty()) << key.ToUtf8();
+  EXPECT_EQ(log.Count("/order/cy/get/main/info"), 0);
+  // A customer picked: its open document, and the order picker searches its orders.
   Type(*shipping, u"cCusCode", u"杭州丝路服饰", TRUE);
   EXPECT_EQ(shipping->CustomerCode(), u"KH001");
+  EXPECT_EQ(log.Count("/order/cy/get/main/info"), 1);
+  EXPECT_EQ(ShippingPickerCustomer(), u"KH001");
   EXPECT_FALSE(shipping->Document().cCode.IsEmpty());
   EXPECT_EQ(GetInputGridValue(shipping->HeaderGrid(), u"cCode"), shipping->Document().cCode);
   loom::ui::testing::SaveScreenshot(*m_frame, "sfmgn_fh_customer");
@@ -282,6 +315,35 @@ TEST_F(SFMgnPageE2eTest, EachKindStartsWithItsHeaderCaptionsAndDocument) {
   EXPECT_EQ(LastTip(), u"系统异常！");
   EXPECT_EQ(GetInputGridValue(shipping->HeaderGrid(), u"cCode"), shown);
   EXPECT_EQ(shipping->RowsGrid()->GetDataRowCount(), rows);
+  CloseTips();
+}
+
+TEST_F(SFMgnPageE2eTest, TheStockQueryAndSearchButtonsFollowTheUsersRights) {
+  // 库存查询 needs right 14 (and shows on RK and CK only); 查询 needs 30 on FH and 69 on TH.
+  struct Case {
+    int jump;
+    int withheld;  // 0: every right
+    bool stockQuery, search;
+  };
+  const Case cases[] = {
+      {2, 0, true, true},    {2, 14, false, true}, {3, 14, false, true}, {3, 30, true, true},   {4, 0, false, true},
+      {4, 30, false, false}, {4, 69, false, true}, {6, 0, false, true},  {6, 69, false, false}, {6, 30, false, true},
+  };
+  ASSERT_TRUE(OpenFrame(u"wenyuan"));
+  auto* host = dynamic_cast<CDlgSendAndReceiveMgn*>(ShowFunction(43));
+  ASSERT_NE(host, nullptr);
+  std::vector<int>& rights = theApp().m_currentUser.m_vecPermitFeatureIds;
+  const std::vector<int> kept = rights;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "jump " << c.jump << " without " << c.withheld);
+    rights = {12, 13, 28, 68, 14, 30, 69};
+    std::erase(rights, c.withheld);
+    CDlgSFMgn* page = Jump(*host, c.jump);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Visible(*page, IDC_SFMGN_STOCK_QUERY), c.stockQuery);
+    EXPECT_EQ(Visible(*page, IDC_SFMGN_SEARCH), c.search);
+  }
+  rights = kept;
   CloseTips();
 }
 
@@ -545,6 +607,32 @@ TEST_F(SFMgnPageE2eTest, TheOwnStockIssuerIsNamedInTheRowsAndTakenAsAShipmentsCu
     CString shown;
     ASSERT_TRUE(page->RowsGrid()->GetCellText(shown, r, u"cCusCode"));
     EXPECT_EQ(shown, lines[r].shown) << r;
+  }
+  // Filled again with fewer, then more lines (the rows shown are written again in place): each
+  // row is its line's, none is left over.
+  for (const int count : {2, 6}) {
+    SCOPED_TRACE(count);
+    page->Lines().DeleteAll();
+    for (int i = 0; i < count; ++i) {
+      CDBSFMgnRecordsData line;
+      line.ID = 100 + i;
+      line.cCusCode = lines[(i + 1) % std::size(lines)].code;
+      line.nJianshu = i + 1;
+      page->Lines().AddCopy(line);
+    }
+    page->FillRowsGrid();
+    GridTableMap shown;
+    ASSERT_TRUE(page->RowsGrid()->GetTableData(shown));
+    ASSERT_EQ(shown.size(), static_cast<size_t>(count));
+    int i = 0;
+    for (const auto& [key, row] : shown) {
+      const CDBSFMgnRecordsData* line = page->Lines().GetAtIndex(i);
+      GridRowMap want = line->ToTableRow();
+      want.at(u"cCusCode").m_strText = lines[(i + 1) % std::size(lines)].shown;
+      ASSERT_EQ(row.size(), want.size());
+      for (const auto& [field, cell] : want) EXPECT_EQ(row.at(field).m_strText, cell.m_strText) << field.ToUtf8();
+      ++i;
+    }
   }
   // A shipment for 本厂备货: its code and its open document.
   CDlgSFMgn* shipping = Jump(*host, 4);
