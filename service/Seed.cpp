@@ -259,6 +259,9 @@ std::string SeedIfNew(Service& service) {
   }
   SeedStaffBindings(*lease, service.Routes(), factory);
   SeedObjects(service, *lease, seed, factory);
+  // The factories that keep the public template library.
+  if (auto inner = seed.FindMember("innerAccounts"); inner != seed.MemberEnd() && inner->value.IsArray())
+    for (const auto& code : inner->value.GetArray()) AllowPublicTemplates(*lease, code.GetString(), true);
   const auto gridFields = seed.FindMember("gridFields");
   SeedGridFields(service, *lease, factory, gridFields != seed.MemberEnd() ? &gridFields->value : nullptr);
   WriteMeta(*lease, "seeded", NowText());

@@ -25,6 +25,10 @@ class LibraryRoutesTest : public ::testing::Test {
     // The seeded menu, before a test replaces it.
     HttpsClient demo(*server_);
     demo.Login("admin", server_->AdminPassword(), "DEMO01");
+    // The factories the seed marks to keep the public templates, before a test clears a mark.
+    HttpReply inner = demo.Call("GET", "/basic/user/user/inner/account");
+    ASSERT_TRUE(inner.Ok() && inner.Data().IsArray()) << inner.body;
+    for (const auto& code : inner.Data().GetArray()) seededInner_.emplace_back(code.GetString());
     HttpReply menu = demo.Call("GET", "/basic/navigation/menu/list/nav");
     ASSERT_TRUE(menu.Ok()) << menu.body;
     for (const auto& e : menu.Data().GetArray())
@@ -46,6 +50,7 @@ class LibraryRoutesTest : public ::testing::Test {
 
   static inline LoomserveProcess* server_ = nullptr;
   static inline std::vector<std::tuple<int, int, int>> seededMenu_;  // client type, feature, owner
+  static inline std::vector<std::string> seededInner_;
   HttpsClient demo_{*server_}, other_{*server_};
 };
 
@@ -102,7 +107,15 @@ TEST_F(LibraryRoutesTest, AnotherFactoryNeitherSeesNorChangesTheDemoFactorysReco
             income);
 }
 
+TEST_F(LibraryRoutesTest, TheSeedMarksTheDemoFactoryAloneToKeepThePublicTemplates) {
+  EXPECT_EQ(seededInner_, std::vector<std::string>{"DEMO01"});
+}
+
 TEST_F(LibraryRoutesTest, ThePublicTemplatesAreSharedAndReadOnly) {
+  // Read-only for an unmarked factory: the seed's mark of the demo factory cleared first.
+  ASSERT_TRUE(HttpsClient(*server_).Call("POST", "/basic/test/factory/public/templates", "code=DEMO01&allowed=0").Ok());
+  HttpReply inner = demo_.Call("GET", "/basic/user/user/inner/account");
+  ASSERT_TRUE(inner.Ok() && inner.Data().IsArray() && inner.Data().Empty()) << inner.body;
   const HttpReply own = demo_.Call("POST", "/order/file/get/repx/file/list", "bPublic=1&nFileType=98");
   const HttpReply theirs = other_.Call("POST", "/order/file/get/repx/file/list", "bPublic=1&nFileType=98");
   ASSERT_TRUE(own.Ok() && theirs.Ok());

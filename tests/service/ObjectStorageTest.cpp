@@ -351,7 +351,9 @@ TEST_F(ObjectStorageTest, FactoriesAreKeptApart) {
   std::filesystem::create_directories(server_->DataDir() + "/objects/resources");
   std::ofstream(server_->DataDir() + "/objects/resources/welcome.png") << "resource";
   EXPECT_EQ(Download("resources/welcome.png", "").body, "resource");
-  // The public template folder takes a factory that loomserve allows to keep it.
+  // The public template folder takes a factory that loomserve allows to keep it: the seed's mark
+  // of the demo factory cleared first.
+  ASSERT_TRUE(setup.Call("POST", "/basic/test/factory/public/templates", "code=DEMO01&allowed=0").Ok());
   HttpReply unmarked = client_.Call("GET", "/file/get/upload/url",
                                     "dbname=ZUD_IVARIVO_ZEDO&url=" + UrlEscape("quorin_repx/模板文件/发货单/"));
   EXPECT_EQ(unmarked.Code(), "100403") << unmarked.body;

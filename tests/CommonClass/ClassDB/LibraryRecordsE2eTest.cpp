@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "DBRoleScheme.h"
 #include "DBScenes.h"
 #include "DBStyleMgn.h"
+#include "HttpHelpers.h"
 #include "HttpsE2eSupport.h"
+#include "StandardResult.h"
 
 namespace {
 
@@ -391,7 +394,12 @@ TEST_F(LibraryE2e, FileRecordsOfEveryOwnerAreListedAndDeleted) {
   ASSERT_TRUE(files.RequestStyleFiles(1, kFileStyleMachine));
   EXPECT_EQ(files.GetCount(), 0);
 
-  // Template remark and deletion; the public library is read-only.
+  // Template remark and deletion; the public library is read-only once the seed's mark of the
+  // demo factory is cleared.
+  const std::unique_ptr<CStandardResult> unmarked(
+      HttpGetResult(u"/basic/test/factory/public/templates",
+                    HttpQueryParam(u"code", u"DEMO01") + HttpQueryParam(u"allowed", u"0"), FALSE, u""));
+  ASSERT_TRUE(unmarked && unmarked->IsSuccess());
   tips_.Clear();
   ASSERT_TRUE(files.RequestRepxFiles(0, kFileTemplate));
   const long long own = files.At(0)->ID;

@@ -345,6 +345,9 @@ TEST_F(UploadThroughServiceTest, AnotherFactorysFolderGetsNoPolicy) {
   CFileTransForHttp trans;
   EXPECT_EQ(trans.UploadWelcomePicture(63, Batch({u"two.png"})), -1);
   EXPECT_THAT(tips_.TipTexts(), ElementsAre(::testing::HasSubstr("只能上传到本工厂的目录")));
+  // The seed marks the demo factory to keep the public templates: cleared for this case.
+  HttpsClient setup(Server());
+  ASSERT_TRUE(setup.Call("POST", "/basic/test/factory/public/templates", "code=DEMO01&allowed=0").Ok());
   EXPECT_EQ(trans.UploadTemplateFile(98, Batch({u"two.png"}), u"订单", TRUE, u""), -1) << "public folder, unmarked";
 }
 

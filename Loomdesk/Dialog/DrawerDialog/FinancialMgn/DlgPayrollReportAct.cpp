@@ -25,7 +25,7 @@ constexpr char16_t kOutputSection[] = u"CDlgPayrollReportAct";
 constexpr char16_t kOutputTitle[] = u"工人产量";
 constexpr char16_t kOutputAllProcesses[] = u"全部工序";
 constexpr int kOutputSalaryDetailsFunction = 203;
-constexpr UINT kOutputHelpMenu = 25;
+constexpr UINT kOutputHelpMenu = 128;  // the menu resource the help data keys its tips under
 
 using OutputPage = CDlgPayrollReportAct;
 
@@ -204,7 +204,8 @@ LRESULT CDlgPayrollReportAct::OnRangeChosen(WPARAM, LPARAM) {
 
 LRESULT CDlgPayrollReportAct::OnGridDoubleClick(WPARAM, LPARAM lParam) {
   const auto* cell = reinterpret_cast<const GridCellRecord*>(lParam);
-  if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !cell || cell->nRow < 0) return 0;
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !cell || !m_pGrid->IsCursorInGrid() || !m_pGrid->IsValidRow(cell->nRow))
+    return 0;
   OpenSalaryDetails();
   return 1;
 }

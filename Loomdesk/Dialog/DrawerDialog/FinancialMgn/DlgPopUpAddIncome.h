@@ -89,6 +89,8 @@ class CDlgPopUpAddIncome : public CTabDialog {
   // The payees a typed name matched (expense).
   const CDBPersonInfoList& GetMatches() const { return m_matches; }
 
+  // The counterpart of that code and name chosen: both side lists asked for its code.
+  void ChooseCounterpart(const CString& code, const CString& name);
   // Both side lists for the key (the counterpart's code, or the typed name without one).
   void LoadSettlements(const CString& key);
   void LoadEntries(const CString& key);
@@ -121,7 +123,6 @@ class CDlgPopUpAddIncome : public CTabDialog {
   void SetStaticText(UINT id, const CString& text);
   void ShowTotals();
   BOOL IsInputGrid(WPARAM wParam) const;
-  void ChooseCounterpart(const CString& code, const CString& name);
 
   CDBPersonInfoList m_matches;
   CDBPersonInfoList m_payees;

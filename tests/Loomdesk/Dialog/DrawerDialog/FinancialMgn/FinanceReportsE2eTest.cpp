@@ -5,6 +5,10 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <QCursor>
+#include <QWidget>
+#include <tuple>
+#include <vector>
 
 #include "AppHelpers.h"
 #include "BtnTimeDrop.h"
@@ -16,6 +20,7 @@
 #include "DlgPayrollReportView.h"
 #include "DlgReceivablesSearch.h"
 #include "FinancialMgnPages.h"
+#include "GridMessages.h"
 #include "HttpHelpers.h"
 #include "PageE2eTest.h"
 #include "PageHost.h"
@@ -411,6 +416,45 @@ TEST_F(FinanceReportsE2eTest, WorkerOutputSelectsAJumpsWorkerAndOpensTheSalaryDe
   EXPECT_EQ(worker.ToUtf8(), "产量乙");
   details->m_btnRange.GetDateRangeText(start, end);
   EXPECT_EQ((start + u"~" + end).ToUtf8(), "2024-03-01~2024-03-31");
+}
+
+// A double-click opens 工资明细 only on a row with the mouse over the grid; 帮助 asks the help
+// tips of the help menu for the frame's last command.
+TEST_F(FinanceReportsE2eTest, WorkerOutputsDoubleClickActsOverTheGridAndItsHelpNamesTheHelpMenu) {
+  SeedWorkers();
+  StoreRange(u"CDlgPayrollReportAct", u"2024-03-01,2024-03-31", u"2024-03-01", u"2024-03-31");
+  auto* page = dynamic_cast<Output*>(ShowFunction(45));
+  ASSERT_NE(page, nullptr);
+  page->m_editOrder.SetWindowText(u"WOUT-");
+  page->Query();
+  ASSERT_FALSE(Rows(page->GetGridPanel()).empty());
+  CLoomdeskView* view = m_template->GetView();
+  ASSERT_EQ(view->GetTabCount(), 1);
+  QWidget* grid = page->GetGridPanel()->GetGrid()->GetWidget();
+  const auto doubleClick = [&](int row) {
+    GridCellRecord cell{nullptr, row, 0, 0};
+    page->SendMessage(UM_GRID_DBLCLK, reinterpret_cast<WPARAM>(page->GetGridPanel()), reinterpret_cast<LPARAM>(&cell));
+  };
+  // Outside the grid, then over it on no row: nothing opens.
+  QCursor::setPos(grid->mapToGlobal(QPoint(-20, -20)));
+  doubleClick(0);
+  EXPECT_EQ(view->GetTabCount(), 1);
+  QCursor::setPos(grid->mapToGlobal(grid->rect().center()));
+  doubleClick(-1);
+  EXPECT_EQ(view->GetTabCount(), 1);
+  doubleClick(0);
+  ASSERT_EQ(view->GetTabCount(), 2);
+  EXPECT_NE(dynamic_cast<Details*>(view->GetTabPage(1)), nullptr);
+
+  std::vector<std::tuple<UINT, int, BOOL>> helps;
+  m_frame->SetHelpTipHandler(
+      [&helps](UINT menu, int command, BOOL refresh) { helps.emplace_back(menu, command, refresh); });
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(Output::IDC_HELP_TIP, BN_CLICKED), 0);
+  m_frame->SetHelpTipHandler(nullptr);
+  ASSERT_EQ(helps.size(), 1u);
+  EXPECT_EQ(std::get<0>(helps[0]), 128u);
+  EXPECT_EQ(std::get<1>(helps[0]), m_frame->m_nHelpCommand);
+  EXPECT_FALSE(std::get<2>(helps[0]));
 }
 
 // ---- 工资明细 -------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "BCGPGridItem.h"
+#include "BCGPGridItems.h"
 #include "BCGPGridRow.h"
 #include "DBInComeMgn.h"
 #include "DBMaterialCusStatements.h"
@@ -122,6 +123,15 @@ class IncomeAddE2eTest : public PageE2eTest {
     BCGPGRID_ITEM_INFO info;
     add.GetInputForm()->SendMessage(BCGM_GRID_ITEM_ENDINPLACEEDIT, static_cast<WPARAM>(Form(add).GetDlgCtrlID()),
                                     reinterpret_cast<LPARAM>(&info));
+  }
+  // The date cell's calendar set to a day and closed, as a user picks it.
+  static void PickDay(Add& add, const COleDateTime& day) {
+    CBCGPGridItem* item = GetInputGridValueItem(&Form(add), u"dPayDate");
+    ASSERT_TRUE(item && Form(add).BeginEdit(item, nullptr, BeginEdit_F2));
+    auto* calendar = dynamic_cast<CBCGPDateTimeCtrl*>(Form(add).GetInPlaceEditWnd());
+    ASSERT_NE(calendar, nullptr);
+    calendar->SetDate(day);
+    ASSERT_TRUE(Form(add).EndEditItem(TRUE));
   }
   static bool HasTip(const CString& text) {
     for (const CString& tip : TipTexts())
@@ -312,13 +322,15 @@ TEST_F(IncomeAddE2eTest, SavingChecksInOrderSendsTheRecordAndRemembersItsTexts) 
   struct Case {
     const char16_t* type;
     const char16_t* money;
+    bool noDate;      // the calendar's "no date" day picked: the cell shows empty
     const char* tip;  // null: saved
   } cases[] = {
-      {u"", u"abc", "类型不能为空！"},    {u"其他", u"0", "金额不能为0！"}, {u"其他", u"0.0000001", "金额不能为0！"},
-      {u"其他", u"abc", "金额不能为0！"}, {u"其他", u"12.3", nullptr},
+      {u"", u"abc", true, "类型不能为空！"},           {u"其他", u"0", true, "金额不能为0！"},
+      {u"其他", u"0.0000001", false, "金额不能为0！"}, {u"其他", u"abc", false, "金额不能为0！"},
+      {u"其他", u"12.3", true, "日期不能为空！"},      {u"其他", u"12.3", false, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(CString(c.money).ToUtf8());
+    SCOPED_TRACE(CString(c.money).ToUtf8() + (c.noDate ? " without a date" : ""));
     CloseTips();
     bool stayed = false;
     const INT_PTR result = RunPopUp(13, [&](Add& add) {
@@ -327,6 +339,10 @@ TEST_F(IncomeAddE2eTest, SavingChecksInOrderSendsTheRecordAndRemembersItsTexts) 
       // The counterpart cell follows the type; the picked counterpart stays the pop-up's.
       SetInputGridValue(&Form(add), u"fMoney", c.money);
       SetInputGridValue(&Form(add), u"cMemo", u"保存备注");
+      if (c.noDate) {
+        PickDay(add, COleDateTime(1971, 1, 1, 0, 0, 0));
+        EXPECT_TRUE(GetInputGridValue(&Form(add), u"dPayDate").IsEmpty());
+      }
       add.SendMessage(WM_COMMAND, MAKEWPARAM(Add::IDC_SAVE, BN_CLICKED), 0);
       stayed = add.IsWindowVisible() != FALSE;
       return 0;
