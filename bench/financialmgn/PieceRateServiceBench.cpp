@@ -1,9 +1,9 @@
 // The piece-rate statement's query against a loomserve holding 200,000 send/receive records:
 // 500 orders of 100 tickets each, sent and received at 横机 and 套口 by ten workers, so one
 // worker holds 10,000 receipts over the 500 orders. get/gj/jsd of each view for that worker over
-// the year. Target: each within 50 ms median. The same through the request layer as the statement
-// page fetches it (request, reply parse, records). LOOMDESK_BENCH_ORDERS sets the number of orders
-// (50 for the suite's brief run, 500 for the figures).
+// the year, timed to the reply's last byte. Target: each within 50 ms median. The same through the request layer as the
+// statement page fetches it (request, reply parse, records). LOOMDESK_BENCH_ORDERS sets the number of orders (50 for
+// the suite's brief run, 500 for the figures).
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 
@@ -90,10 +90,12 @@ void BM_Statement(benchmark::State& state) {
   for (auto _ : state) {
     const HttpReply reply = bench.Statement(view);
     if (!reply.Ok()) state.SkipWithError(reply.body.substr(0, 200).c_str());
+    // The route's time to its last byte: the bench client's own parse of the reply is not the route's.
+    state.SetIterationTime(reply.seconds);
   }
   state.counters["receipts"] = static_cast<double>(bench.receipts);
 }
-BENCHMARK(BM_Statement)->ArgName("view")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Statement)->ArgName("view")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StatementRecords(benchmark::State& state) {
   const Bench& bench = TheBench();
