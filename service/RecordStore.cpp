@@ -580,16 +580,23 @@ void RecordStore::EachRow(const RecordQuery& query, const std::vector<const Fiel
 }
 
 std::vector<long long> RecordStore::GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
-                                                bool fieldsFirst) {
+                                                bool fieldsFirst, const std::vector<GroupSum>& sums,
+                                                std::vector<double>* totals) {
+  const std::vector<GroupSum> summed = totals ? sums : std::vector<GroupSum>{};
   std::vector<const Condition*> binds;
-  const GroupSource source = GroupFrom(query, groupBy, {}, fieldsFirst, {}, binds);
-  std::string keys;
+  const GroupSource source = GroupFrom(query, groupBy, summed, fieldsFirst, {}, binds);
+  std::string keys, columns;
   for (const std::string& expr : source.keys) keys += (keys.empty() ? "" : ", ") + expr;
-  auto stmt = connection_.Prepare("SELECT first FROM (SELECT MIN(" + source.first + ") AS first" + source.from +
+  for (const std::string& sum : source.sums) columns += ", TOTAL(" + sum + ")";
+  auto stmt = connection_.Prepare("SELECT * FROM (SELECT MIN(" + source.first + ") AS first" + columns + source.from +
                                   (keys.empty() ? "" : " GROUP BY " + keys) + ") ORDER BY first");
   BindGroupSource(stmt, groupBy, binds, fieldsFirst, source.picks);
+  if (totals) totals->assign(summed.size(), 0.0);
   std::vector<long long> firsts;
-  while (stmt.Step()) firsts.push_back(stmt.Int(0));
+  while (stmt.Step()) {
+    firsts.push_back(stmt.Int(0));
+    for (std::size_t i = 0; i < summed.size(); ++i) (*totals)[i] += stmt.Real(static_cast<int>(i) + 1);
+  }
   return firsts;
 }
 

@@ -73,9 +73,11 @@ class RecordStore {
   // it (paging ignored).
   void EachRow(const RecordQuery& query, const std::vector<const FieldDef*>& fields,
                const std::function<void(const Statement&)>& each);
-  // The id of each group's first record, in the order of GroupTotals (paging ignored).
+  // The id of each group's first record, in the order of GroupTotals (paging ignored). With `sums`
+  // in the same pass each sum's total over the groups into `totals`.
   std::vector<long long> GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
-                                     bool fieldsFirst = false);
+                                     bool fieldsFirst = false, const std::vector<GroupSum>& sums = {},
+                                     std::vector<double>* totals = nullptr);
   // Values of one field, in row order, as a JSON array text.
   std::string Values(const RecordQuery& query, const FieldDef& field);
 

@@ -124,6 +124,7 @@ class Service {
   struct KeptResult {
     std::vector<long long> ids;
     std::vector<double> numbers;
+    std::map<std::string, std::string> texts;  // what was built from it, by what it answers (a page)
   };
   std::shared_ptr<const KeptResult> Kept(const std::string& key, std::uint64_t generation);
   // Keeps one result (the last), when nothing was written since the generation.

@@ -1056,13 +1056,16 @@ std::string MergedSearchKey(Context& c, const Search& search) {
   return "trans merged\n" + c.factory + '\n' + search.maker + '\n' + text.GetString();
 }
 
+// A search with totals sums the groups in the same pass (the count's body names them as the
+// list's does).
 std::shared_ptr<const Service::KeptResult> MergedGroups(Context& c, Stores& stores, const Search& search,
                                                         const RecordQuery& query) {
   const std::string key = MergedSearchKey(c, search);
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
   auto found = std::make_shared<Service::KeptResult>();
-  found->ids =
-      stores.Of(kTrans).GroupFirsts(query, GroupFields(stores, search.mergeKind), GroupsFieldsFirst(search.mergeKind));
+  RecordStore& store = stores.Of(kTrans);
+  found->ids = store.GroupFirsts(query, GroupFields(stores, search.mergeKind), GroupsFieldsFirst(search.mergeKind),
+                                 GroupSums(store.GetFamily()), search.totals.empty() ? nullptr : &found->numbers);
   c.service.Keep(key, c.generation, found);
   return found;
 }
@@ -1087,6 +1090,9 @@ std::shared_ptr<const Service::KeptResult> WithTotals(Context& c, Stores& stores
   c.service.Keep(MergedSearchKey(c, search), c.generation, found);
   return found;
 }
+
+// The pages of a merged search kept with its groups.
+constexpr std::size_t kKeptPages = 32;
 
 Reply TransSearchCount(Context& c) {
   Stores stores = StoresOf(c);
@@ -1169,7 +1175,10 @@ Reply TransSearchList(Context& c) {
       }
       data2.PushBack(sums, data2.GetAllocator());
     }
-    // The page's groups by their first records.
+    // The page's groups by their first records, kept with the groups once built.
+    const std::string page = IntText(search.page) + "/" + IntText(search.size);
+    if (auto kept = groups->texts.find(page); kept != groups->texts.end())
+      return MakeSuccessRaw(kept->second, ToJsonText(data2));
     const std::size_t first = std::min(groups->ids.size(), static_cast<std::size_t>((search.page - 1) * search.size));
     const std::size_t count = std::min(groups->ids.size() - first, static_cast<std::size_t>(search.size));
     if (count > 0) {
@@ -1177,7 +1186,13 @@ Reply TransSearchList(Context& c) {
                                           groups->ids.begin() + static_cast<std::ptrdiff_t>(first + count));
       for (auto& row : GroupedRows(stores, search, query, alloc, IdArrayJson(firsts))) out.PushBack(row, alloc);
     }
-    return MakeSuccess(&out, &data2);
+    std::string rows = ToJsonText(out);
+    if (groups->texts.size() < kKeptPages) {
+      auto more = std::make_shared<Service::KeptResult>(*groups);
+      more->texts.emplace(page, rows);
+      c.service.Keep(MergedSearchKey(c, search), c.generation, more);
+    }
+    return MakeSuccessRaw(rows, ToJsonText(data2));
   }
   auto rows = !byQuery ? SearchRows(stores, search, alloc)
               : none   ? std::vector<rapidjson::Value>{}

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "DBRequests.h"
 #include "HttpHelpers.h"
@@ -108,21 +109,36 @@ void CDBQuerySettleLists::FillFromData(const CString& data) {
   const std::string text = data.ToUtf8();
   doc.Parse(text.c_str(), text.size());
   if (doc.HasParseError() || !doc.IsObject()) return;
-  FillList<CDBQuerySettleData1>(doc, "list1", list1);
-  FillList<CDBQuerySettleData2>(doc, "list2", list2);
+  FillFromValue(doc);
+}
+
+void CDBQuerySettleLists::FillFromValue(const rapidjson::Value& data) {
+  FillList<CDBQuerySettleData1>(data, "list1", list1);
+  FillList<CDBQuerySettleData2>(data, "list2", list2);
 }
 
 int CDBQuerySettleLists::RequestGjStatement(const CString& cUserId, const CString& cDateStart, const CString& cDateEnd,
                                             int nSortType) {
   list1.DeleteAll();
   list2.DeleteAll();
-  const auto result =
-      DBRequestAnswer(u"/order/financial/settle/get/gj/jsd",
+  // The lists straight from the reply's `data` (a reply of thousands of records is not written
+  // out as text and read again); a `data` text is read as its JSON.
+  int answered = 0;
+  const auto read = [this, &answered](rapidjson::Document& reply) {
+    if (HttpLastReplyStatus().kind != HttpReplyKind::Success) return 0;
+    answered = 1;
+    const rapidjson::Value* data = JsonFindValue(reply, "data");
+    if (data && data->IsObject())
+      FillFromValue(*data);
+    else if (data && data->IsString())
+      FillFromData(CString::FromUtf8(std::string_view(data->GetString(), data->GetStringLength())));
+    return 1;
+  };
+  HttpGetWithCallback(u"/order/financial/settle/get/gj/jsd", read,
                       HttpQueryParam(u"cUserId", cUserId) + HttpQueryParam(u"cDateStart", cDateStart) +
-                          HttpQueryParam(u"cDateEnd", cDateEnd) + HttpQueryParam(u"nSortType", nSortType));
-  if (!result) return 0;
-  FillFromData(result->data);
-  return 1;
+                          HttpQueryParam(u"cDateEnd", cDateEnd) + HttpQueryParam(u"nSortType", nSortType),
+                      TRUE, CString());
+  return answered;
 }
 
 CString CDBQuerySettleData2::RequestLastDate(const CString& cCusCode, const CString& cType) {

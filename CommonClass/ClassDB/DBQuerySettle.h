@@ -151,8 +151,9 @@ struct CDBQuerySettleLists {
   // Both lists emptied, then filled from the reply's `data` ("list1" and "list2" arrays of an
   // object). 1 when the service answered, 0 when it refused or did not answer.
   int RequestGjStatement(const CString& cUserId, const CString& cDateStart, const CString& cDateEnd, int nSortType);
-  // The filling from a `data` text, as RequestGjStatement does it.
+  // The filling from a `data` text, and from `data` itself as RequestGjStatement does it.
   void FillFromData(const CString& data);
+  void FillFromValue(const rapidjson::Value& data);
 };
 
 // An id of a record the service stores: decimal digits only.

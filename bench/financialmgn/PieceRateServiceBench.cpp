@@ -1,9 +1,11 @@
 // The piece-rate statement's query against a loomserve holding 200,000 send/receive records:
 // 500 orders of 100 tickets each, sent and received at 横机 and 套口 by ten workers, so one
 // worker holds 10,000 receipts over the 500 orders. get/gj/jsd of each view for that worker over
-// the year. Target: each within 50 ms median. LOOMDESK_BENCH_ORDERS sets the number of orders (50
-// for the suite's brief run, 500 for the figures).
+// the year, timed to the reply's last byte. Target: each within 50 ms median. The same through the request layer as the
+// statement page fetches it (request, reply parse, records). LOOMDESK_BENCH_ORDERS sets the number of orders (50 for
+// the suite's brief run, 500 for the figures).
 #include <benchmark/benchmark.h>
+#include <glog/logging.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "DBQuerySettle.h"
+#include "HttpsTestItem.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 
@@ -63,6 +67,10 @@ struct Bench {
     const auto listed = Statement(2);
     if (!listed.Ok()) throw std::runtime_error(listed.body.substr(0, 300));
     receipts = static_cast<long long>(listed.Data()["list1"].Size());
+    FLAGS_minloglevel = google::GLOG_ERROR;  // the program's default level
+    if (!httpstest::UseLocalServiceAndLogin(server->Port(), server->CaCertPath(), server->FactoryCode(),
+                                            server->AdminUser(), server->AdminPassword()))
+      throw std::runtime_error("request layer login refused");
   }
   HttpReply Statement(int view) const {
     return client->Call(
@@ -82,10 +90,25 @@ void BM_Statement(benchmark::State& state) {
   for (auto _ : state) {
     const HttpReply reply = bench.Statement(view);
     if (!reply.Ok()) state.SkipWithError(reply.body.substr(0, 200).c_str());
+    // The route's time to its last byte: the bench client's own parse of the reply is not the route's.
+    state.SetIterationTime(reply.seconds);
   }
   state.counters["receipts"] = static_cast<double>(bench.receipts);
 }
-BENCHMARK(BM_Statement)->ArgName("view")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Statement)->ArgName("view")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StatementRecords(benchmark::State& state) {
+  const Bench& bench = TheBench();
+  const int view = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    CDBQuerySettleLists lists;
+    if (!lists.RequestGjStatement(CString(Worker(1)), u"2026-1-1", u"2026-12-31", view))
+      state.SkipWithError("the statement was not fetched");
+    else if (view == kSettleByRecord && lists.list1.GetCount() != bench.receipts)
+      state.SkipWithError("records missing");
+  }
+}
+BENCHMARK(BM_StatementRecords)->ArgName("view")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

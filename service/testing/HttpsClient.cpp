@@ -6,8 +6,20 @@
 #include <curl/curl.h>
 
 namespace {
+struct Collected {
+  std::string* body;
+  CURL* curl;
+};
+
+// The first block reserves the announced length, so a large reply is not copied as it grows.
 size_t Collect(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
+  auto* into = static_cast<Collected*>(user);
+  if (into->body->empty()) {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(into->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+      into->body->reserve(static_cast<size_t>(length));
+  }
+  into->body->append(data, size * count);
   return size * count;
 }
 }  // namespace
@@ -45,7 +57,8 @@ HttpReply HttpsClient::Perform(const std::string& method, const std::string& url
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // test paths with ".." reach the server as written
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  Collected collected{&reply.body, curl};
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json;charset=UTF-8");
   if (mime) {
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, static_cast<curl_mime*>(mime));
@@ -58,7 +71,10 @@ HttpReply HttpsClient::Perform(const std::string& method, const std::string& url
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
   reply.curlCode = curl_easy_perform(curl);
-  if (reply.curlCode == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  if (reply.curlCode == CURLE_OK) {
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &reply.seconds);
+  }
   curl_slist_free_all(headers);
   reply.json.Parse(reply.body.c_str(), reply.body.size());
   if (reply.json.HasParseError()) reply.json.SetNull();

@@ -18,6 +18,7 @@ struct HttpReply {
   int curlCode = 0;
   std::string body;
   rapidjson::Document json;  // null unless the body is JSON
+  double seconds = 0;        // from sending the request to the reply's last byte, as curl timed it
 
   std::string Text(const char* member) const;  // a text member of the top level, or ""
   std::string Code() const { return Text("code"); }

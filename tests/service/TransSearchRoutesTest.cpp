@@ -461,6 +461,9 @@ TEST_F(TransSearchRoutesTest, MergedPagesFollowWritesAndKeepRecordsWithoutSomeFi
   EXPECT_DOUBLE_EQ(pages(pieces, weight), 12.0);
   EXPECT_EQ(pieces, 40);
   EXPECT_DOUBLE_EQ(weight, 12.0);
+  // A page listed again while nothing is written is the same page.
+  const std::string firstPage = JsonText(List(body).Data());
+  EXPECT_EQ(JsonText(List(body).Data()), firstPage);
 
   // A weight changed after the count: the pages and the totals follow.
   HttpReply all = client_.Call("GET", "/order/trans/get/list/2", "cCode=TW01");
@@ -469,7 +472,9 @@ TEST_F(TransSearchRoutesTest, MergedPagesFollowWritesAndKeepRecordsWithoutSomeFi
                   .Call("POST", "/order/trans/change/weight", "fWeight=9",
                         "[" + std::to_string(all.Data()[0]["ID"].GetInt64()) + "]")
                   .Ok());
-  EXPECT_DOUBLE_EQ(List(body).json["data2"][0]["fReceiptWeight"].GetDouble(), 18.0);  // no count in between
+  HttpReply changed = List(body);  // no count in between
+  EXPECT_DOUBLE_EQ(changed.json["data2"][0]["fReceiptWeight"].GetDouble(), 18.0);
+  EXPECT_NE(JsonText(changed.Data()), firstPage);  // the changed record's group is on page 1
   EXPECT_DOUBLE_EQ(pages(pieces, weight), 18.0);
   EXPECT_DOUBLE_EQ(weight, 18.0);
 

@@ -1,5 +1,7 @@
 #include <glog/logging.h>
 
+#include <utility>
+
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "HttpCheck.h"
@@ -80,6 +82,11 @@ void Parse(Reply& reply) {
 }
 
 }  // namespace
+
+Reply::Reply(bool handedToCaller)
+    : lease(!handedToCaller), text(lease.TakeText()), parseInPlace(!handedToCaller), doc(lease.Pool()) {}
+
+Reply::~Reply() { lease.GiveBack(std::move(text), doc.GetAllocator().Size()); }
 
 CString Reply::MesgText() const { return mesg ? JsonValueToText(*mesg) : CString(); }
 

@@ -86,8 +86,7 @@ CStandardResult* ResultRequest(Method method, const CString& path, const CString
 
 BOOL CallbackRequest(Method method, const CString& path, const CString& query, BOOL withFactoryCode,
                      const CString& body, const HttpReplyCallback& callback) {
-  Reply reply;
-  reply.parseInPlace = false;
+  Reply reply(/*handedToCaller=*/true);
   if (!Request(method, path, query, withFactoryCode, body, reply) || !reply.isObject) return FALSE;
   if (callback) callback(reply.doc);
   return TRUE;

@@ -8,6 +8,7 @@
 
 #include "CString.h"
 #include "HttpHelpers.h"
+#include "HttpReceiveBuffers.h"
 
 namespace https_detail {
 
@@ -15,9 +16,17 @@ enum class Method { Get, Post };
 
 // One reply as the helpers read it.
 struct Reply {
-  bool arrived = false;  // the transport answered with a 2xx status
-  std::string text;      // the reply text (UTF-8); parsed in place, the document's strings point into it
-  // False for a document handed to a caller, which may keep it beyond the text.
+  // handedToCaller: the document goes to a caller, which may keep it beyond the text; it is parsed
+  // into memory of its own.
+  explicit Reply(bool handedToCaller = false);
+  ~Reply();
+  Reply(const Reply&) = delete;
+  Reply& operator=(const Reply&) = delete;
+
+  CHttpReceiveLease lease;  // the thread's buffers; outlives the text and the document
+  bool arrived = false;     // the transport answered with a 2xx status
+  std::string text;         // the reply text (UTF-8); parsed in place, the document's strings point into it
+  // False for a document handed to a caller.
   bool parseInPlace = true;
   rapidjson::Document doc;
   bool isObject = false;

@@ -152,7 +152,9 @@ std::atomic<std::size_t> g_maxReplyBytes{kHttpMaxReplyBytes};
 struct ReplySink {
   std::string* text;
   std::size_t limit;
+  CURL* handle;
   bool overflow = false;
+  bool sized = false;  // room made for the announced length
 };
 
 std::size_t WriteLimited(char* data, std::size_t size, std::size_t count, void* userdata) {
@@ -161,6 +163,15 @@ std::size_t WriteLimited(char* data, std::size_t size, std::size_t count, void* 
   if (sink->text->size() > sink->limit || bytes > sink->limit - sink->text->size()) {
     sink->overflow = true;
     return 0;  // libcurl ends the transfer
+  }
+  // Room for the whole reply at its first block when the length came with it, instead of growing
+  // (and copying) block by block.
+  if (!sink->sized) {
+    sink->sized = true;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
+        static_cast<std::size_t>(length) <= sink->limit)
+      sink->text->reserve(sink->text->size() + static_cast<std::size_t>(length));
   }
   sink->text->append(data, bytes);
   return bytes;
@@ -181,7 +192,7 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, settings.nConnectTimeoutMs);
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, settings.nTimeoutMs);
-  ReplySink sink{&reply, g_maxReplyBytes.load()};
+  ReplySink sink{&reply, g_maxReplyBytes.load(), handle};
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteLimited);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
   char error[CURL_ERROR_SIZE] = {};

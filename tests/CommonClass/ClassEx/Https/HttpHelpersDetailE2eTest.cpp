@@ -385,6 +385,34 @@ TEST_F(HttpHelpersDetailTest, TheServiceCertificateMustBeTrusted) {
 }
 
 // A reply past the limit is refused with a clear message instead of growing without bound.
+// Replies read into the thread's kept buffers: a small reply after a large one, and a reply
+// received inside a callback while the callback's own reply is still read.
+TEST_F(HttpHelpersDetailTest, RepliesAfterALargerOneAndInsideACallbackReadTheirOwnText) {
+  const std::string large(std::size_t{2} << 20, 'x');
+  std::unique_ptr<CStandardResult> echoed(HttpGetResult(u"/basic/test/echo", u"", TRUE, CString(large)));
+  ASSERT_NE(echoed, nullptr);
+  EXPECT_EQ(Member(DataOf(*echoed), "body").size(), large.size());
+  CDataListMid list;
+  ASSERT_TRUE(HttpGetList(u"/basic/test/item/list", &list, Item(), HttpQueryParam(u"cCode", u"SEED1"), TRUE, u""));
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(ItemAt(list, 0)->cName, CString(u"种子"));
+
+  std::string outer;
+  const bool called = HttpGetWithCallback(
+      u"/basic/test/echo",
+      [&](rapidjson::Document& reply) {
+        list.DeleteAll();
+        HttpGetList(u"/basic/test/item/list", &list, Item(), HttpQueryParam(u"cCode", u"SEED1"), TRUE, u"");
+        outer = Member(reply["data"], "body");
+        return 0;
+      },
+      u"", TRUE, u"outer body");
+  EXPECT_TRUE(called);
+  EXPECT_EQ(outer, "outer body");
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(ItemAt(list, 0)->nQty, 7);
+}
+
 TEST_F(HttpHelpersDetailTest, AReplyLargerThanTheLimitIsRefused) {
   SetHttpMaxReplyBytes(64);  // less than any envelope
   EXPECT_EQ(std::unique_ptr<CStandardResult>(HttpGetResult(u"/basic/test/echo", u"", TRUE, u"")), nullptr);
