@@ -252,6 +252,8 @@ std::string SeedIfNew(Service& service) {
     SeedOrders(*lease, service.Routes(), factory, orders->value, Member(adminDoc, "cUserID").GetString());
   if (auto documents = seed.FindMember("stockDocuments"); documents != seed.MemberEnd())
     SeedStockDocuments(*lease, service.Routes(), factory, documents->value);
+  if (auto series = seed.FindMember("stockSeries"); series != seed.MemberEnd())
+    SeedStockSeries(*lease, service.Routes(), service.Storage(), factory, series->value);
   {
     const auto takings = seed.FindMember("stockTakings"), transfers = seed.FindMember("stockTransfers");
     SeedFgStock(*lease, service.Routes(), factory, takings != seed.MemberEnd() ? &takings->value : nullptr,
