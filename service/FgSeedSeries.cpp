@@ -116,7 +116,7 @@ void SeedSeriesStyles(Connection& db, const RouteTable& routes, ObjectStorage& s
     const bool climbing = i + 1 == numbers.size();
     rapidjson::Value record(rapidjson::kObjectType);
     Text(record, "cOwnerKind", kOwnerStyle, alloc);
-    Number(record, "nOwnerID", 0, alloc);
+    Number(record, "nOwnerID", styleId, alloc);
     Number(record, "nParam_FileType", 59, alloc);
     Text(record, "cRelativePath", folder + number + (climbing ? "/../图片文件/" : "/图片文件/") + picture, alloc);
     Text(record, "cFileName", picture, alloc);
@@ -129,7 +129,6 @@ void SeedSeriesStyles(Connection& db, const RouteTable& routes, ObjectStorage& s
     if (climbing) {
       // The object store refuses such a key: only the record is kept.
       RecordStore records = FileRecordStore(db, routes, factory, false);
-      record["nOwnerID"].SetInt64(styleId);
       Text(record, "cFileMD5", Md5Hex(SeedPictureBytes()), alloc);
       Number(record, "nFileSize", static_cast<long long>(SeedPictureBytes().size()), alloc);
       StoreRecord(records, record, factory, 0);
@@ -137,7 +136,6 @@ void SeedSeriesStyles(Connection& db, const RouteTable& routes, ObjectStorage& s
     }
     rapidjson::Value entry(rapidjson::kObjectType);
     entry.AddMember("record", record, alloc);
-    Text(entry, "ownerCode", number, alloc);
     entry.AddMember(
         "content",
         rapidjson::Value(SeedPictureBytes().data(), static_cast<rapidjson::SizeType>(SeedPictureBytes().size()), alloc),
