@@ -153,6 +153,19 @@ void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& st
     std::filesystem::create_directories(path->parent_path());
     std::ofstream(*path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     auto& alloc = doc.GetAllocator();
+    // "ownerCode" names the owner by its number (a style's cStyleNo), as an upload's code does.
+    if (const auto ownerCode = file.FindMember("ownerCode"); ownerCode != file.MemberEnd()) {
+      const auto kind = doc.FindMember("nParam_FileType");
+      const FileKindOwner* owner =
+          kind != doc.MemberEnd() && kind->value.IsInt64() ? FindFileKind(kind->value.GetInt64()) : nullptr;
+      const long long ownerId =
+          owner && ownerCode->value.IsString()
+              ? OwnerIdOf(db, routes, factory, *owner, ownerCode->value.GetString(), key->value.GetString())
+              : 0;
+      if (ownerId == 0) throw std::runtime_error(std::string("the seed: no owner for ") + key->value.GetString());
+      doc.RemoveMember("nOwnerID");
+      doc.AddMember("nOwnerID", static_cast<int64_t>(ownerId), alloc);
+    }
     doc.AddMember("nFileSize", static_cast<int64_t>(bytes.size()), alloc);
     // A file stored packed (a zip of one file) keeps the digest of the file it packs.
     if (!doc.HasMember("cFileMD5")) doc.AddMember("cFileMD5", rapidjson::Value(Md5Hex(bytes).c_str(), alloc), alloc);

@@ -51,7 +51,8 @@ long long StoreUploadedFile(Connection& db, const RouteTable& routes, const std:
 
 // First start: each element {"record": {...}, "content": "text", "public": bool} stores the
 // content as the object of the record's cRelativePath and the record with the content's size
-// and MD5.
+// and MD5 (a digest the record gives is kept). "ownerCode" gives the owner by its number instead of
+// the record's nOwnerID (std::runtime_error when the seed lacks that owner).
 void SeedStoredFiles(Connection& db, const RouteTable& routes, ObjectStorage& storage, const std::string& factory,
                      const rapidjson::Value& files);
 

@@ -161,5 +161,9 @@ void RegisterEmployeeOutputHandlers(CustomHandlers& handlers);
 void SeedStockDocuments(Connection& db, const RouteTable& routes, const std::string& factory,
                         const rapidjson::Value& documents);
 void RegisterStockDocHandlers(CustomHandlers& handlers);
+// The seed's "stockSeries" (FgSeedSeries.cpp): its styles with their main pictures in storage and
+// its rounds of stock documents, stored as SeedStockDocuments stores the seed's own.
+void SeedStockSeries(Connection& db, const RouteTable& routes, ObjectStorage& storage, const std::string& factory,
+                     const rapidjson::Value& series);
 
 }  // namespace loomserve

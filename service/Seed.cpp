@@ -250,6 +250,9 @@ std::string SeedIfNew(Service& service) {
     SeedStoredFiles(*lease, service.Routes(), service.Storage(), factory, files->value);
   if (auto orders = seed.FindMember("orders"); orders != seed.MemberEnd())
     SeedOrders(*lease, service.Routes(), factory, orders->value, Member(adminDoc, "cUserID").GetString());
+  // The series is older than the seed's own documents: stored first, the store keeps their date order.
+  if (auto series = seed.FindMember("stockSeries"); series != seed.MemberEnd())
+    SeedStockSeries(*lease, service.Routes(), service.Storage(), factory, series->value);
   if (auto documents = seed.FindMember("stockDocuments"); documents != seed.MemberEnd())
     SeedStockDocuments(*lease, service.Routes(), factory, documents->value);
   {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IdBatch.h"
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Rights.h"
 #include "Text.h"

@@ -257,6 +257,11 @@ TEST_F(LibraryE2e, AScenesUploadFailureRemovesItThenItIsStoredWithItsLists) {
 // ---- styles ---------------------------------------------------------------------------------
 
 TEST_F(LibraryE2e, StylesAreAddedUpdatedPagedSortedAndDeleted) {
+  // The newest of the seeded styles, which the one added here comes after.
+  CDBStyleMgnRdList seeded;
+  ASSERT_TRUE(seeded.RequestPage(CString(), kStyleSortByCreation, 1, 1));
+  ASSERT_EQ(seeded.GetCount(), 1);
+  const CString newestSeeded = seeded.GetAtIndex(0)->cStyleNo;
   RequestCapture sent;
   const CString number = CString(u"KS&") + kTricky;
   CDBStyleMgnRdData style;
@@ -300,7 +305,7 @@ TEST_F(LibraryE2e, StylesAreAddedUpdatedPagedSortedAndDeleted) {
   EXPECT_EQ(styles.GetAtIndex(0)->cStyleNo, number);  // the newest
   ASSERT_TRUE(styles.RequestPage(CString(), kStyleSortByCreation, 2, 1));
   ASSERT_EQ(styles.GetCount(), 1);
-  EXPECT_EQ(styles.GetAtIndex(0)->cStyleNo, CString(u"KS-2024-002"));
+  EXPECT_EQ(styles.GetAtIndex(0)->cStyleNo, newestSeeded);
   ASSERT_TRUE(styles.RequestPage(u"2024-00", kStyleSortByPieces, 1, 20));
   EXPECT_EQ(styles.GetCount(), 2) << "the filter is a part of the number";
 

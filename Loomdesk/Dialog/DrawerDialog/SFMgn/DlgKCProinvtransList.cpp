@@ -100,6 +100,10 @@ void CDlgKCProinvtransList::LoadStock() {
   const int count = CDBSFMgnInventoryList::RequestCount(m_strStyle, u"全部", 0, 1, none);
   m_stock.DeleteAll();
   m_stock.RequestPage(m_strStyle, u"全部", 0, 1, 1, count, none);
+  if (m_stock.GetCount() == 0) ShowColoredTip(u"该款号无库存数据!", kLookupRed, 2);
+  m_pGridPanel->SetTableData(m_stock.ToTableRows());
+  m_pGridPanel->ReloadGrid(TRUE);
+  // Pictures go onto rows: a cached one arrives at once, so the rows come first.
   if (!m_stock.cStyleIDs.IsEmpty() && m_pictures.RequestStylesMainPic(m_stock.cStyleIDs)) {
     std::vector<TransferPictureFile> files;
     for (int i = 0; i < m_pictures.GetCount(); ++i)
@@ -107,9 +111,6 @@ void CDlgKCProinvtransList::LoadStock() {
         files.push_back({file->ID, file->cRelativePath, file->cFileName, file->cFileMD5});
     StartPictureWorker(std::move(files));
   }
-  if (m_stock.GetCount() == 0) ShowColoredTip(u"该款号无库存数据!", kLookupRed, 2);
-  m_pGridPanel->SetTableData(m_stock.ToTableRows());
-  m_pGridPanel->ReloadGrid(TRUE);
   HideLoadingDialog();
 }
 

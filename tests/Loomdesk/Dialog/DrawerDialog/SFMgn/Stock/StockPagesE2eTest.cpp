@@ -3,6 +3,8 @@
 // change chart, and a stock taking started, counted by hand and through 盘点录入, saved, ended and
 // cancelled, with the service gone too.
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "DlgKanBangModeDetail.h"
 #include "DlgKuCunChart.h"
 #include "DlgKuCunSearch.h"
+#include "FileHelpers.h"
 #include "GridMessages.h"
 #include "HttpHelpers.h"
 #include "PageE2eTest.h"
@@ -31,6 +34,7 @@
 #include "SFMgnStockRules.h"
 #include "StandardResult.h"
 #include "StyleCards.h"
+#include "StyleDetailRules.h"
 #include "WaitUntil.h"
 
 namespace {
@@ -271,6 +275,41 @@ TEST_F(StockPagesE2eTest, TheKanbanShowsACardPerStyleAndItsStatisticsAreTheSearc
   page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_KANBAN);
   EXPECT_FALSE(page->IsKanban());
   EXPECT_TRUE(page->GetPanel()->IsWindowVisible());
+}
+
+// The seed's styles as cards: a main picture comes from storage into its style's cache folder; a
+// cached copy with the listed digest (given in upper case) is not fetched again; the picture whose
+// path climbs out of its folder is refused.
+TEST_F(StockPagesE2eTest, SeededCardPicturesComeFromStorageOrTheCacheAndAClimbingPathIsRefused) {
+  namespace fs = std::filesystem;
+  CDlgKuCunSearch* page = OpenQuery();
+  ASSERT_NE(page, nullptr);
+  page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_KANBAN);
+  ASSERT_TRUE(page->IsKanban());
+  ASSERT_TRUE(WaitUntil([&] { return page->PendingPictures() <= 0; }));
+  page->m_comboWarehouse.SelectString(-1, u"全部");
+  const auto show = [&](const char16_t* style) {
+    page->m_editSearch.SetWindowText(style);
+    page->QueryStock(1);
+    EXPECT_EQ(static_cast<int>(page->Cards().size()), 1) << CString(style).ToUtf8();
+    EXPECT_TRUE(WaitUntil([&] { return page->PendingPictures() <= 0; }));
+    PumpEvents();
+  };
+  const CString root = GetModuleFolderPath(CString());
+  const CString dataRoot = root.Left(root.GetLength() - 1);
+  const fs::path first = DiskPath(StylePictureCacheFolder(dataRoot, u"KC-2026-01") + u"KC-2026-01.png");
+  fs::remove(first);
+  show(u"KC-2026-01");
+  ASSERT_TRUE(fs::exists(first));
+  const auto old = fs::last_write_time(first) - std::chrono::hours(24);
+  fs::last_write_time(first, old);
+  show(u"KC-2026-01");
+  EXPECT_EQ(fs::last_write_time(first), old) << "the cached copy was kept";
+  const CString last = StylePictureCacheFolder(dataRoot, u"KC-2026-30");
+  show(u"KC-2026-30");
+  EXPECT_FALSE(fs::exists(DiskPath(last + u"KC-2026-30.png")));
+  // The folder the climbing key names: 款式库/图片文件.
+  EXPECT_FALSE(fs::exists(DiskPath(last).parent_path().parent_path().parent_path() / "图片文件" / "KC-2026-30.png"));
 }
 
 TEST_F(StockPagesE2eTest, TheChartLabelsItsPeriodsAndAsksAgainOnEveryChange) {

@@ -3,6 +3,7 @@
 // lookup (rows, choice, pictures, closing while they load) and the transfer records (range,
 // paging, filters, the debounced lines search, the splitter and printing).
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -486,39 +487,55 @@ TEST_F(TransferLookupE2eTest, AStyleWithoutStockSaysSoAndNothingCanBeChosen) {
   EXPECT_TRUE(lookup.GetSelectedRows().empty());
 }
 
-TEST_F(TransferLookupE2eTest, PicturesComeFromTheCacheOrFromStorageAndOnlyForTheirStyle) {
-  CDlgKCProinvtransList& lookup = Lookup(kStyle);
-  ASSERT_TRUE(WaitUntil([&] { return lookup.PicturesDone(); }));
-  CDlgBCGGrid* grid = lookup.GetGridPanel();
+TEST_F(TransferLookupE2eTest, OpeningTheStyleFetchesItsMainPictureOrKeepsTheCachedCopy) {
   const CString folder = CDlgKCProinvtransList::StylePictureFolder(kStyle);
   ASSERT_FALSE(folder.IsEmpty());
-  // The cached back picture: its digest in upper case still matches, so it is not fetched.
-  const std::string cached = "cached back picture";
-  Cache(folder, "kt-db-back.jpg", cached);
-  CString upper = Md5Of(cached);
-  upper.MakeUpper();
-  // Another style's cached picture and a path that climbs out of the folder.
+  const auto front = DiskPath(folder + u"kt-db-front.jpg");
+  std::filesystem::remove(front);
+  {
+    // Not cached: the style's main picture comes from storage into its folder and onto every row.
+    CDlgKCProinvtransList& lookup = Lookup(kStyle);
+    ASSERT_TRUE(WaitUntil([&] { return lookup.PicturesDone(); }));
+    PumpEvents();
+    std::ifstream in(front, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "transfer style front picture");
+    CDlgBCGGrid* grid = lookup.GetGridPanel();
+    ASSERT_GT(grid->GetDataRowCount(), 0);
+    for (int row = 0; row < grid->GetDataRowCount(); ++row)
+      EXPECT_NE(Cell(grid, row, u"cMainPic").Find(u"kt-db-front.jpg"), -1) << row;
+  }
+  // Cached: the stored digest is in upper case and still matches the copy, which is not fetched
+  // again (its time stays).
+  const auto old = std::filesystem::last_write_time(front) - std::chrono::hours(24);
+  std::filesystem::last_write_time(front, old);
+  CDlgKCProinvtransList& again = Lookup(kStyle);
+  ASSERT_TRUE(WaitUntil([&] { return again.PicturesDone(); }));
+  PumpEvents();
+  EXPECT_EQ(std::filesystem::last_write_time(front), old);
+  EXPECT_NE(Cell(again.GetGridPanel(), 0, u"cMainPic").Find(u"kt-db-front.jpg"), -1);
+}
+
+TEST_F(TransferLookupE2eTest, PicturesOfOtherStylesOrClimbingPathsAreNotWritten) {
+  CDlgKCProinvtransList& lookup = Lookup(kStyle);
+  ASSERT_TRUE(WaitUntil([&] { return lookup.PicturesDone(); }));
+  PumpEvents();
+  CDlgBCGGrid* grid = lookup.GetGridPanel();
+  const CString folder = CDlgKCProinvtransList::StylePictureFolder(kStyle);
+  // Another style's cached picture and a path that climbs out of the folder reach no row of this
+  // style and write nothing.
   const CString other = CDlgKCProinvtransList::StylePictureFolder(u"KS-2024-001");
   Cache(other, "other.jpg", "other");
   lookup.StartPictureWorker(
-      {Picture(kPictureKey, "kt-db-back.jpg", upper),
-       Picture("FACTORY/ZUD_IVARIVO_ZEDO/DEMO01/款式库/KS-2024-001/图片文件/", "other.jpg", Md5Of("other")),
+      {Picture("FACTORY/ZUD_IVARIVO_ZEDO/DEMO01/款式库/KS-2024-001/图片文件/", "other.jpg", Md5Of("other")),
        Picture("FACTORY/ZUD_IVARIVO_ZEDO/DEMO01/款式库/../图片文件/", "x.jpg", Md5Of("x"))});
   ASSERT_TRUE(WaitUntil([&] { return lookup.PicturesDone(); }));
   PumpEvents();
   for (int row = 0; row < grid->GetDataRowCount(); ++row) {
-    EXPECT_NE(Cell(grid, row, u"cMainPic").Find(u"kt-db-back.jpg"), -1) << row;
+    EXPECT_EQ(Cell(grid, row, u"cMainPic").Find(u"other.jpg"), -1) << row;
+    EXPECT_NE(Cell(grid, row, u"cMainPic").Find(u"kt-db-front.jpg"), -1) << row;
   }
-  std::ifstream back(DiskPath(folder + u"kt-db-back.jpg"), std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>()), cached)
-      << "the cached copy was kept";
   EXPECT_FALSE(std::filesystem::exists(DiskPath(folder).parent_path().parent_path() / "x.jpg"));
-  // The front picture is fetched from storage into the style's folder and shown.
-  lookup.StartPictureWorker({Picture(kPictureKey, "kt-db-front.jpg", Md5Of("transfer style front picture"))});
-  ASSERT_TRUE(WaitUntil([&] { return lookup.PicturesDone(); }));
-  PumpEvents();
-  EXPECT_TRUE(std::filesystem::exists(DiskPath(folder + u"kt-db-front.jpg")));
-  EXPECT_NE(Cell(grid, 0, u"cMainPic").Find(u"kt-db-front.jpg"), -1);
 }
 
 TEST_F(TransferLookupE2eTest, ClosingWhilePicturesLoadIsSafe) {
