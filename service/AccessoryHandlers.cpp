@@ -293,92 +293,10 @@ Reply AccessoryModifyUnitPrice(Context& c) {
   return MakeSuccessRaw(IntText(static_cast<long long>(ids.size())));
 }
 
-// ---- test seed ---------------------------------------------------------------------------------
-
-void SeedText(rapidjson::Document& doc, const char* name, const std::string& value) {
-  auto& a = doc.GetAllocator();
-  doc.AddMember(rapidjson::Value(name, a), rapidjson::Value(value.c_str(), a), a);
-}
-
-rapidjson::Document SeedDocument(const char* json) {
-  rapidjson::Document doc;
-  doc.Parse(json);
-  return doc;
-}
-
-// POST (test routes), once: the accessory suppliers FS901 嘉兴盛达辅料 and FS902 义乌恒美辅料, the
-// yarn supplier FS903 of FS901's name; the accessories FLM-01 纽扣, FLM-02 拉链 and FLM-03 商标; 40
-// movements through the ledger, one a day from 1 to 20 October and 1 to 20 November 2026, the
-// suppliers in turn, every fourth a stock-out, nNumber 10 to 14, fPrice nNumber x the accessory's
-// price. 46, the records written; 0 the second time.
-Reply SeedAccessoryRecords(Context& c) {
-  Stores stores = StoresOf(c);
-  if (FindRecord(stores.Of(kAccessory), "cFuliaoNo", "FLM-01")) return MakeSuccessRaw("0");
-  const char* suppliers[][3] = {{"FS901", "嘉兴盛达辅料", "辅料厂家"},
-                                {"FS902", "义乌恒美辅料", "辅料厂家"},
-                                {"FS903", "嘉兴盛达辅料", "纱线厂家"}};
-  for (const auto& [code, name, type] : suppliers) {
-    rapidjson::Document doc = SeedDocument(R"({"cPhone":"","cMemo":"","fOpeningArrears":0,"bInvalid":0,"cAddr":""})");
-    SeedText(doc, "cSupplierCode", code);
-    SeedText(doc, "cSupplierName", name);
-    SeedText(doc, "cType", type);
-    StoreRecord(stores.Of("supplier"), doc, stores.Factory(), 0);
-  }
-  struct Item {
-    const char *number, *name, *middle, *unit;
-    long long cents;
-  };
-  const Item items[] = {{"FLM-01", "纽扣", "纽扣", "个", 35},
-                        {"FLM-02", "拉链", "拉链", "条", 125},
-                        {"FLM-03", "商标", "标签", "张", 250}};
-  for (const Item& item : items) {
-    rapidjson::Document doc = SeedDocument(
-        R"({"cBigCategory":"辅料","cSmallCategory":"","cComposition":"","cColor":"黑","cSupplier":"FS901",)"
-        R"("cSupplierName":"嘉兴盛达辅料","cLocation":"F-01","cMainPic":"","cCreateTime":"2026-09-30 08:00:00"})");
-    SeedText(doc, "cFuliaoNo", item.number);
-    SeedText(doc, "cName", item.name);
-    SeedText(doc, "cMidCategory", item.middle);
-    SeedText(doc, "cCompany", item.unit);
-    doc.AddMember("fUnitPrice", static_cast<double>(item.cents) / 100.0, doc.GetAllocator());
-    StoreRecord(stores.Of(kAccessory), doc, stores.Factory(), 0);
-  }
-  AccessoryLedger ledger(c);
-  for (int i = 0; i < 40; ++i) {
-    const Item& item = items[i % 3];
-    const auto& supplier = suppliers[i % 2];
-    const int number = 10 + i % 5;
-    char time[32];
-    std::snprintf(time, sizeof time, "2026-%02d-%02d %02d:%02d:00", i < 20 ? 10 : 11, i % 20 + 1, 8 + i % 9,
-                  (i * 7) % 60);
-    rapidjson::Document doc(rapidjson::kObjectType);
-    SeedText(doc, "cFuliaoNo", item.number);
-    SeedText(doc, "cName", item.name);
-    SeedText(doc, "cBigCategory", "辅料");
-    SeedText(doc, "cMidCategory", item.middle);
-    SeedText(doc, "cColor", "黑");
-    SeedText(doc, "cCompany", item.unit);
-    SeedText(doc, "cSupplier", supplier[0]);
-    SeedText(doc, "cSupplierName", supplier[1]);
-    SeedText(doc, "cOperateTime", time);
-    SeedText(doc, "cMaker", "admin");
-    SeedText(doc, "cLocation", "F-01");
-    SeedText(doc, "cMemo", i == 0 ? "辅料检索种子" : "");
-    auto& a = doc.GetAllocator();
-    doc.AddMember("nType", i % 4 == 3 ? 1 : 0, a);
-    doc.AddMember("nNumber", number, a);
-    doc.AddMember("fUnitPrice", static_cast<double>(item.cents) / 100.0, a);
-    doc.AddMember("fPrice", static_cast<double>(number * item.cents) / 100.0, a);
-    ledger.Add(doc);
-  }
-  ledger.Commit();
-  return MakeSuccessRaw("46");
-}
-
 }  // namespace
 
 void RegisterAccessoryHandlers(CustomHandlers& handlers) {
   handlers["accessoryModifyUnitPrice"] = {AccessoryModifyUnitPrice, true};
-  handlers["testAccessoryRecordSeed"] = {SeedAccessoryRecords, true};
   handlers["accessoryAdd"] = {AccessoryAdd, true};
   handlers["accessoryUpdate"] = {AccessoryUpdate, true};
   handlers["accessoryDelete"] = {AccessoryDelete, true};

@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <utility>
 
 #include "IdBatch.h"
 #include "RecordHandlers.h"
@@ -24,7 +25,11 @@ long long AccessoryCents(double money) {
   return std::llround(money * 100.0);
 }
 
-AccessoryLedger::AccessoryLedger(Context& c) : c_(c), stores_(StoresOf(c)) {}
+AccessoryLedger::AccessoryLedger(Context& c) : stores_(StoresOf(c)) {
+  if (c.session) login_ = c.session->loginId;
+}
+
+AccessoryLedger::AccessoryLedger(Stores stores) : stores_(std::move(stores)) {}
 
 std::string AccessoryLedger::Add(const rapidjson::Value& record) {
   if (!record.IsObject()) throw RequestError("请求体必须是对象");
@@ -42,12 +47,12 @@ std::string AccessoryLedger::Add(const rapidjson::Value& record) {
   if (const rapidjson::Value* price = YarnMember(doc, "fPrice"); price != nullptr && price->IsNumber())
     AccessoryCents(price->GetDouble());
   if (YarnMemberText(doc, "cOperateTime").empty()) PutTextMember(doc, "cOperateTime", NowText());
-  if (YarnMemberText(doc, "cMaker").empty() && c_.session) PutTextMember(doc, "cMaker", c_.session->loginId);
+  if (YarnMemberText(doc, "cMaker").empty() && !login_.empty()) PutTextMember(doc, "cMaker", login_);
   if (YarnMemberText(doc, "cTypeName").empty())
     PutTextMember(doc, "cTypeName", type->GetInt64() == 0 ? "入库" : "出库");
   if (rapidjson::Value* id = const_cast<rapidjson::Value*>(YarnMember(doc, "ID"))) id->SetInt64(0);
   RecordStore& store = stores_.Of(kAccessoryMove);
-  const long long id = StoreRecord(store, doc, c_.factory, 0);
+  const long long id = StoreRecord(store, doc, stores_.Factory(), 0);
   touched_.insert(number);
   return store.Get(id)->json;
 }
@@ -82,8 +87,12 @@ void AccessoryLedger::Reprice(const std::vector<long long>& ids, long long price
     auto& a = change.GetAllocator();
     change.AddMember("fUnitPrice", static_cast<double>(priceCents) / 100.0, a);
     change.AddMember("fPrice", static_cast<double>(cents) / 100.0, a);
-    StoreRecord(store, change, c_.factory, id);
+    StoreRecord(store, change, stores_.Factory(), id);
   }
+}
+
+void AccessoryLedger::TouchAll() {
+  for (const Row& m : stores_.Rows(kAccessoryMove, {})) touched_.insert(m.Text("cFuliaoNo"));
 }
 
 void AccessoryLedger::Commit() {
@@ -108,7 +117,7 @@ void AccessoryLedger::Commit() {
     row.AddMember("ddate", rapidjson::Value(date.c_str(), alloc), alloc);
     row.AddMember("cMaker", rapidjson::Value(maker.c_str(), alloc), alloc);
     const auto existing = FindRecord(stock, "cFuliaoNo", number);
-    StoreRecord(stock, row, c_.factory, existing ? existing->id : 0);
+    StoreRecord(stock, row, stores_.Factory(), existing ? existing->id : 0);
   }
   touched_.clear();
 }

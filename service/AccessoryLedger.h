@@ -27,6 +27,8 @@ long long AccessoryCents(double money);
 class AccessoryLedger {
  public:
   explicit AccessoryLedger(Context& c);
+  // Outside a request (the first start's seed): movements keep the maker they carry.
+  explicit AccessoryLedger(Stores stores);
 
   // A movement stored as a new one (checked: a known accessory number, nType 0 or 1, nNumber
   // above 0; cOperateTime now, cMaker the login and cTypeName from nType when empty); its stored
@@ -37,12 +39,14 @@ class AccessoryLedger {
   // Movements of the factory re-priced: fUnitPrice the price, fPrice nNumber x price (whole
   // cents); an unknown id refuses them all before any is written.
   void Reprice(const std::vector<long long>& ids, long long priceCents);
+  // Every accessory number that has movements counted as touched.
+  void TouchAll();
   // Writes the stock row of every accessory number touched, from its movements.
   void Commit();
 
  private:
-  Context& c_;
   Stores stores_;
+  std::string login_;
   std::set<std::string> touched_;
 };
 

@@ -1,4 +1,5 @@
 #include "Seed.h"
+#include "AccessoryLedger.h"
 #include "FgLedger.h"
 #include "GridFields.h"
 
@@ -244,6 +245,12 @@ std::string SeedIfNew(Service& service) {
       RecordStore store(*lease, NeedFamily(service, family.name.GetString()), factory);
       for (const auto& record : family.value.GetArray()) StoreRecord(store, record, factory, 0);
     }
+  }
+  // The accessory stock as its ledger keeps it: from the seeded movements.
+  {
+    AccessoryLedger accessories(Stores(*lease, service.Routes(), factory));
+    accessories.TouchAll();
+    accessories.Commit();
   }
   // Stored objects with their file records: a colour, an accessory, a style, the templates.
   if (auto files = seed.FindMember("storedFiles"); files != seed.MemberEnd())

@@ -158,7 +158,7 @@ void SeedSaleStore(Stores& stores, const char* family, const char* json) {
 }
 
 // POST (test routes): the sale scene, once: the yarn customers K01 华美纺织 and K02 锦程纱业
-// (纱线客户), K03 旧城纱行 (纱线客户, voided) and K04 余料回收站 (原料客户); the colour C1 with
+// (纱线客户), K03 旧城纱行 (纱线客户, voided) and K04 余料回收站 (原料客户); the colour SC1 with
 // stock-ins of 10 kg in lot L1 and 4 kg in L2 and its sales, 2.5 kg of L1 to K01 (30.00, 10.00 paid)
 // and 1 kg of L2 to K02 (20.00); K01's income entries 200.05 and 300. A second call adds nothing
 // and answers 0, else the number of records written (11).
@@ -174,8 +174,8 @@ Reply SeedSaleScene(Context& c) {
     SeedSaleStore(stores, "material_cus", customer);
   SeedSaleStore(
       stores, "color",
-      R"({"cColorName":"C1","cColorInfo":"宝蓝","cYarnFactory":"GY001","cChengfen":"棉100%","cShazhi":"2/32",)"
-      R"("cFactoryColorName":"C1","fUnitPrice":12,"cLocation":"S-01"})");
+      R"({"cColorName":"SC1","cColorInfo":"宝蓝","cYarnFactory":"GY001","cChengfen":"棉100%","cShazhi":"2/32",)"
+      R"("cFactoryColorName":"SC1","fUnitPrice":12,"cLocation":"S-01"})");
   for (
       const char* income :
       {R"({"nType":0,"cType":"纱线销售","cPayDetail":"现金","dPayDate":"2026-11-02","fMoney":200.05,"dDate":"2026-11-02 09:00:00",)"
@@ -197,7 +197,7 @@ Reply SeedSaleScene(Context& c) {
                            Move{"销售", "L1", 2.5, 12, 10, "K01", "华美纺织", "2026-11-01 10:00:00"},
                            Move{"销售", "L2", 1, 20, 0, "K02", "锦程纱业", "2026-11-03 10:00:00"}}) {
     rapidjson::Document doc(rapidjson::kObjectType);
-    SeedSetText(doc, "cColorName", "C1");
+    SeedSetText(doc, "cColorName", "SC1");
     SeedSetText(doc, "cColorInfo", "宝蓝");
     SeedSetText(doc, "cColorCylinder", move.lot);
     SeedSetText(doc, "cYarnFactory", "GY001");

@@ -106,7 +106,7 @@ void BM_SaleBatchOf200Rows(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
       CDBYarnMgnRecordData record;
       record.cType = u"销售";
-      record.cColorName = u"C1";
+      record.cColorName = u"SC1";
       record.cColorCylinder = i % 2 ? u"L1" : u"L2";
       record.cCkFactory = u"K01";
       record.fWeight = 0.01;

@@ -1,4 +1,4 @@
-// What 辅料出入库记录 asks of loomserve: the seeded movements of two accessory suppliers over two
+// What 辅料出入库记录 asks of loomserve: the movements seeded at the first start of two accessory suppliers over two
 // months (and a yarn supplier of the same name as one of them), filtered by cSupplierName in the
 // list body and by a range whose end date is the day after it, and the unit price of checked
 // movements: fPrice = nNumber x price to the cent, the stock's money following, the whole post
@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,6 @@ class AccessoryRecordRoutesTest : public SharedServerTest<AccessoryRecordRoutesT
   static void Seed(loomserve::testing::LoomserveProcess& server) {
     HttpsClient admin(server);
     admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
-    HttpReply seeded = admin.Call("POST", "/basic/test/accessory/record/seed");
-    ASSERT_TRUE(seeded.Ok()) << seeded.body;
-    ASSERT_NE(seeded.body.find("\"data\":46"), std::string::npos) << seeded.body;
-    HttpReply again = admin.Call("POST", "/basic/test/accessory/record/seed");
-    ASSERT_NE(again.body.find("\"data\":0"), std::string::npos) << "the seed is written once: " << again.body;
     ASSERT_TRUE(
         admin.Call("POST", "/basic/test/factory/create", std::string("code=") + kOther + "&password=" + kOtherPassword)
             .Ok());
@@ -86,6 +82,29 @@ TEST_F(AccessoryRecordRoutesTest, TheSeedHasTwoAccessorySuppliersOverTwoMonthsAn
   for (const auto& s : suppliers.Data().GetArray())
     if (std::string(s["cSupplierName"].GetString()) == "嘉兴盛达辅料") ++sameName;
   EXPECT_EQ(sameName, 2) << "an accessory supplier and a yarn supplier";
+}
+
+// The stock rows are written at the first start by the ledger, from the seeded movements: each
+// accessory's quantity and money are its stock-ins less its stock-outs.
+TEST_F(AccessoryRecordRoutesTest, EveryAccessorysStockIsItsMovements) {
+  std::map<std::string, std::pair<long long, long long>> moved;  // number -> count, cents
+  HttpReply page = client_.Call("GET", kRecords, "nCurPage=1&nSize=10000", Body(""));
+  ASSERT_TRUE(page.Ok()) << page.body;
+  for (const auto& r : page.Data().GetArray()) {
+    const int sign = r["nType"].GetInt() == 1 ? -1 : 1;
+    auto& [count, cents] = moved[r["cFuliaoNo"].GetString()];
+    count += sign * r["nNumber"].GetInt();
+    cents += sign * Cents(r["fPrice"].GetDouble());
+  }
+  EXPECT_GE(moved.size(), 5u) << "FL00001, FL00002 and the three FLM- accessories";
+  HttpReply stock = client_.Call("GET", "/basic/material/get/stock/records", "nCurPage=&nSize=&sFilter=");
+  ASSERT_TRUE(stock.Ok()) << stock.body;
+  for (const auto& row : stock.Data().GetArray()) {
+    const std::string number = row["cFuliaoNo"].GetString();
+    const auto [count, cents] = moved[number];
+    EXPECT_EQ(std::llround(row["fstockNum"].GetDouble()), count) << number;
+    EXPECT_EQ(Cents(row["fstockMoney"].GetDouble()), cents) << number;
+  }
 }
 
 TEST_F(AccessoryRecordRoutesTest, TheEndDateIsTheDayAfterTheRange) {

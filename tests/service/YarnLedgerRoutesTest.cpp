@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Envelope.h"
@@ -66,6 +67,29 @@ class YarnLedgerRoutesTest : public SharedServerTest<YarnLedgerRoutesTest> {
                         double kg) {
     return client.Call("POST", IsIssueFamily(type) ? "/basic/yarn/add/recipient" : "/basic/yarn/add/inout", "",
                        Move(colour, lot, type, kg));
+  }
+  // The movements of both families (filtered by the keyword) in units: (colour, lot) -> type -> units.
+  using Moves = std::map<std::pair<std::string, std::string>, std::map<std::string, long long>>;
+  Moves Moved(const std::string& keyword) {
+    Moves moved;
+    for (const char* path : {"/basic/yarn/get/inout/records", "/basic/yarn/get/recipient/records"}) {
+      HttpReply page = client_.Call("GET", path, "nCurPage=1&nSize=10000&sFilter=" + keyword);
+      EXPECT_TRUE(page.Ok()) << page.body;
+      if (!page.Data().IsArray()) continue;
+      for (const auto& m : page.Data().GetArray())
+        moved[{m["cColorName"].GetString(), m["cColorCylinder"].GetString()}][m["cType"].GetString()] +=
+            std::llround(m["fWeight"].GetDouble() * 10000);
+    }
+    return moved;
+  }
+  static void ExpectStockIs(const rapidjson::Value& row, std::map<std::string, long long> m) {
+    auto units = [&row](const char* name) { return std::llround(row[name].GetDouble() * 10000); };
+    EXPECT_EQ(units("fRkWeight"), m["入库"]);
+    EXPECT_EQ(units("fCkWeight"), m["出库"]);
+    EXPECT_EQ(units("fSalesWeight"), m["销售"]);
+    EXPECT_EQ(units("fRecipientsWeight"), m["领用"]);
+    EXPECT_EQ(units("fReturnWeight"), m["退回"]);
+    EXPECT_EQ(units("fStockWeight"), m["入库"] - m["出库"] - m["销售"] - m["领用"] + m["退回"]);
   }
   long long StockUnits(const std::string& colour, const std::string& lot) {
     HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list3", "cSehao=" + colour + "&cGanghao=" + lot);
@@ -122,32 +146,38 @@ TEST_F(YarnLedgerRoutesTest, EightSessionsOfMixedMovementsKeepEveryLotEqualToIts
     });
   for (auto& session : sessions) session.join();
 
-  std::map<std::string, std::map<std::string, long long>> moved;  // lot -> type -> units
-  for (const char* path : {"/basic/yarn/get/inout/records", "/basic/yarn/get/recipient/records"}) {
-    HttpReply page = client_.Call("GET", path, "nCurPage=1&nSize=1000&sFilter=MIX");
-    ASSERT_TRUE(page.Ok()) << page.body;
-    for (const auto& m : page.Data().GetArray())
-      moved[m["cColorCylinder"].GetString()][m["cType"].GetString()] += std::llround(m["fWeight"].GetDouble() * 10000);
-  }
+  const auto moved = Moved("MIX");
   for (const char* lot : lots) {
     SCOPED_TRACE(lot);
-    auto& m = moved[lot];
     HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list3", std::string("cSehao=MIX&cGanghao=") + lot);
     ASSERT_TRUE(reply.Ok());
+    const auto m = moved.find({"MIX", lot});
     if (reply.Data().Empty()) {
-      EXPECT_TRUE(m.empty());
+      EXPECT_EQ(m, moved.end());
       continue;
     }
-    const auto& row = reply.Data()[0];
-    auto units = [&row](const char* name) { return std::llround(row[name].GetDouble() * 10000); };
-    EXPECT_EQ(units("fRkWeight"), m["入库"]);
-    EXPECT_EQ(units("fCkWeight"), m["出库"]);
-    EXPECT_EQ(units("fSalesWeight"), m["销售"]);
-    EXPECT_EQ(units("fRecipientsWeight"), m["领用"]);
-    EXPECT_EQ(units("fReturnWeight"), m["退回"]);
-    EXPECT_EQ(units("fStockWeight"), m["入库"] - m["出库"] - m["销售"] - m["领用"] + m["退回"]);
-    EXPECT_GE(units("fStockWeight"), 0);
+    ASSERT_NE(m, moved.end());
+    ExpectStockIs(reply.Data()[0], m->second);
+    EXPECT_GE(std::llround(reply.Data()[0]["fStockWeight"].GetDouble() * 10000), 0);
   }
+}
+
+// The seed's stock rows are written by hand beside its movements (the stock-ins and sales): every
+// lot of the first start is its movements.
+TEST_F(YarnLedgerRoutesTest, EverySeededLotIsItsMovements) {
+  auto moved = Moved("");
+  HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list", "nCurPage=1&nSize=10000&bIgnoreCylinder=false");
+  ASSERT_TRUE(reply.Ok()) << reply.body;
+  size_t rows = 0;
+  for (const auto& row : reply.Data().GetArray()) {
+    const std::pair<std::string, std::string> lot{row["cColorName"].GetString(), row["cColorCylinder"].GetString()};
+    SCOPED_TRACE(lot.first + "/" + lot.second);
+    ExpectStockIs(row, moved[lot]);
+    ++rows;
+  }
+  EXPECT_GE(rows, 8u);
+  EXPECT_GT((moved[{"C1", "G1"}]["入库"]), 0) << "the colour the import replaces";
+  EXPECT_GT((moved[{"XS01", "L1"}]["销售"]), 0);
 }
 
 TEST_F(YarnLedgerRoutesTest, DeletionsOfAnotherFactoryOrUnknownIdsAreRefused) {

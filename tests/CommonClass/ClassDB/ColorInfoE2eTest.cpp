@@ -17,7 +17,7 @@ TEST_F(ColorInfoE2e, TheSharedListAnswersLookupsOnceLoaded) {
   EXPECT_EQ(CDBColorInfoDataList::GetSharedLocations(u"C01 C02"), CString());  // never loaded
   CDBColorInfoDataList* shared = CDBColorInfoDataList::GetShared();
   ASSERT_TRUE(shared->RequestList(CString(), 0));
-  ASSERT_EQ(shared->GetCount(), 60);  // C01 to C04 and YS01 to YS56
+  ASSERT_EQ(shared->GetCount(), 61);  // C01 to C04, YS01 to YS56 and C1
   const CDBColorInfoData* first = shared->FindByName(u"C01");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->cChengfen, CString(u"羊毛70% 腈纶30%"));
@@ -47,7 +47,7 @@ TEST_F(ColorInfoE2e, RowsAndTheDeleteBody) {
   ASSERT_TRUE(list.RequestList(CString(), 0));
   GridTableMap rows;
   list.ToTableRows(rows);
-  ASSERT_EQ(rows.size(), 60u);
+  ASSERT_EQ(rows.size(), 61u);
   EXPECT_EQ(rows.begin()->second.size(), 22u);
   EXPECT_EQ(rows.begin()->second.find(u"fUnitPrice")->second.m_strText, CString(u"85.00"));
   EXPECT_EQ(CDBColorInfoDataList::DeleteBody({u"C01", u"C\"2"}, u"F"),

@@ -62,7 +62,7 @@ TEST_F(MasterDataE2e, TheSeedHoldsWhatThePagesPickFrom) {
 
   CDBSupplierMgnList suppliers;
   ASSERT_TRUE(suppliers.RequestList());
-  EXPECT_EQ(suppliers.GetCount(), 3);
+  EXPECT_EQ(suppliers.GetCount(), 6);  // GY001–GY003, FS901–FS903
 
   CDBGlobalSetList settings;
   ASSERT_TRUE(settings.RequestList(CString()));

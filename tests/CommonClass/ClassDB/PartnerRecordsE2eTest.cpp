@@ -256,9 +256,9 @@ TEST_F(PartnerRecordsE2e, TheSupplierStatementOfTheSeedHasItsPayable) {
   CDBSupplierStatementsList yarn;
   ASSERT_TRUE(yarn.RequestList(u"GY001"));
   ASSERT_EQ(yarn.GetCount(), 1);
-  EXPECT_EQ(yarn.GetAtIndex(0)->nColorTotalNum, 3 + 56);           // C01..C03 and YS01..YS56
-  EXPECT_EQ(Cents(yarn.GetAtIndex(0)->fYarnTotalAmount), 407250);  // the seed's six stock-ins
-  EXPECT_EQ(Cents(yarn.GetAtIndex(0)->fPayable), 407250 - 880000);
+  EXPECT_EQ(yarn.GetAtIndex(0)->nColorTotalNum, 3 + 56 + 1);               // C01..C03, YS01..YS56 and C1
+  EXPECT_EQ(Cents(yarn.GetAtIndex(0)->fYarnTotalAmount), 407250 + 25000);  // the seed's seven stock-ins
+  EXPECT_EQ(Cents(yarn.GetAtIndex(0)->fPayable), 407250 + 25000 - 880000);
 
   CDBSupplierStatementsList all;
   ASSERT_TRUE(all.RequestList(CString()));
@@ -405,7 +405,7 @@ TEST_F(PartnerRecordsE2e, MovementsAreCountedAndPagedOverDaysWithBlanks) {
       << log.Last("/get/stock/records");
   EXPECT_GE(stock.GetCount(), 3) << "every row for the empty page keys";
   CDBFuliaoKucunList buttons;
-  buttons.RequestList(u"纽扣", 1, 50);
+  buttons.RequestList(u"树脂纽扣", 1, 50);
   ASSERT_EQ(buttons.GetCount(), 1);
   EXPECT_EQ(std::llround(buttons.GetAtIndex(0)->fstockNum), 70);
   EXPECT_EQ(Cents(buttons.GetAtIndex(0)->fstockMoney), 3500);

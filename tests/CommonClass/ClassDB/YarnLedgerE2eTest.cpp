@@ -118,9 +118,9 @@ class YarnLedgerE2e : public httpstest::HttpsE2eTest {
 };
 
 TEST_F(YarnLedgerE2e, EveryStepKeepsTheStockEqualToItsMovements) {
-  for (const char16_t* name : {u"C1", u"C2"}) AddColour(name);
-  auto tenKg = InOut(u"C1", u"L1", u"入库", 10);
-  auto smallIssue = Issue(u"C1", u"L1", u"领用", 0.2);
+  for (const char16_t* name : {u"LC1", u"LC2"}) AddColour(name);
+  auto tenKg = InOut(u"LC1", u"L1", u"入库", 10);
+  auto smallIssue = Issue(u"LC1", u"L1", u"领用", 0.2);
   CString mesg;
   const struct Step {
     const char* what;
@@ -128,25 +128,25 @@ TEST_F(YarnLedgerE2e, EveryStepKeepsTheStockEqualToItsMovements) {
   } steps[] = {
       {"in 10 kg L1 and 3 kg L2",
        [&] {
-         auto three = InOut(u"C1", u"L2", u"入库", 3);
+         auto three = InOut(u"LC1", u"L2", u"入库", 3);
          return tenKg->RequestAdd(&mesg) && three->RequestAdd(&mesg) && tenKg->ID > 0;
        }},
       {"issue 4 from L1 with two tubes",
        [&] {
-         auto issue = Issue(u"C1", u"L1", u"领用", 4);
+         auto issue = Issue(u"LC1", u"L1", u"领用", 4);
          issue->fPaperTubeWeight = 0.05;
          issue->nPaperTubeNum = 2;
          issue->fNetWeight = 3.9;
          return issue->RequestAdd(&mesg) && issue->nPaperTubeNum == 2 && issue->ID > 0;
        }},
-      {"return 1", [&] { return Issue(u"C1", u"L1", u"退回", 1)->RequestAdd(&mesg) == TRUE; }},
-      {"out 2", [&] { return InOut(u"C1", u"L1", u"出库", 2)->RequestAdd(&mesg) == TRUE; }},
-      {"sale 0.5", [&] { return InOut(u"C1", u"L1", u"销售", 0.5)->RequestAdd(&mesg) == TRUE; }},
+      {"return 1", [&] { return Issue(u"LC1", u"L1", u"退回", 1)->RequestAdd(&mesg) == TRUE; }},
+      {"out 2", [&] { return InOut(u"LC1", u"L1", u"出库", 2)->RequestAdd(&mesg) == TRUE; }},
+      {"sale 0.5", [&] { return InOut(u"LC1", u"L1", u"销售", 0.5)->RequestAdd(&mesg) == TRUE; }},
       {"issues 0.1 and 0.2",
        [&] {
          double stock = 0;
-         return Issue(u"C1", u"L1", u"领用", 0.1)->RequestAdd(&mesg) && smallIssue->RequestAdd(&mesg) &&
-                CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C1", u"L1") && Units(stock) == 42000;
+         return Issue(u"LC1", u"L1", u"领用", 0.1)->RequestAdd(&mesg) && smallIssue->RequestAdd(&mesg) &&
+                CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"LC1", u"L1") && Units(stock) == 42000;
        }},
       {"the 0.2 issue moved to L2",
        [&] {
@@ -154,76 +154,76 @@ TEST_F(YarnLedgerE2e, EveryStepKeepsTheStockEqualToItsMovements) {
          return smallIssue->RequestModify() == TRUE;
        }},
       {"L2 renamed L3",
-       [&] { return CDBYarnStockRecordData::RequestUpdateCylinder(StockId(u"C1", u"L2"), u"L3") == TRUE; }},
+       [&] { return CDBYarnStockRecordData::RequestUpdateCylinder(StockId(u"LC1", u"L2"), u"L3") == TRUE; }},
       {"the 10 kg stock-in deleted: refused",
        [&] {
          CString ids;
          ids.Format(u"%lld", tenKg->ID);
          tips_.Clear();
          return !CDBYarnMgnRecordList::RequestDelete(ids, u"admin", CString(Server().FactoryCode())) &&
-                tips_.Boxes() == std::vector<std::string>{"C1的L1缸号库存量(4.4000)不够"};
+                tips_.Boxes() == std::vector<std::string>{"LC1的L1缸号库存量(4.4000)不够"};
        }},
       {"a 1 kg stock-in to L1 added and deleted",
        [&] {
-         auto one = InOut(u"C1", u"L1", u"入库", 1);
+         auto one = InOut(u"LC1", u"L1", u"入库", 1);
          if (!one->RequestAdd(&mesg)) return false;
          CString ids;
          ids.Format(u"%lld", one->ID);
          return CDBYarnMgnRecordList::RequestDelete(ids, u"admin", CString(Server().FactoryCode())) == TRUE;
        }},
-      {"C2 with stock deleted",
+      {"LC2 with stock deleted",
        [&] {
-         auto c2 = InOut(u"C2", u"L1", u"入库", 5);
+         auto c2 = InOut(u"LC2", u"L1", u"入库", 5);
          return c2->RequestAdd(&mesg) &&
-                CDBColorInfoDataList::RequestDelete({u"C2"}, CString(Server().FactoryCode())) == TRUE;
+                CDBColorInfoDataList::RequestDelete({u"LC2"}, CString(Server().FactoryCode())) == TRUE;
        }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     EXPECT_TRUE(step.run()) << mesg.ToUtf8();
-    ExpectStockEqualsMovements(u"C1");
+    ExpectStockEqualsMovements(u"LC1");
   }
   double stock = -1;
-  EXPECT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C1", u"L1"));
+  EXPECT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"LC1", u"L1"));
   EXPECT_EQ(Units(stock), 44000);
-  EXPECT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C1", u"L3"));
+  EXPECT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"LC1", u"L3"));
   EXPECT_EQ(Units(stock), 28000);
-  EXPECT_FALSE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C1", u"L2"));
-  EXPECT_EQ(Units(stock), 28000);                                                        // untouched
-  EXPECT_FALSE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C2", u"L1"));  // C2 is gone
+  EXPECT_FALSE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"LC1", u"L2"));
+  EXPECT_EQ(Units(stock), 28000);                                                         // untouched
+  EXPECT_FALSE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"LC2", u"L1"));  // LC2 is gone
 
   // Dye lots of the colour, of the order, and of several colours at once.
   std::vector<CString> lots{u"stale"};
-  EXPECT_TRUE(CDBYarnStockRecordsList::RequestCylinders2(lots, u"C1"));
+  EXPECT_TRUE(CDBYarnStockRecordsList::RequestCylinders2(lots, u"LC1"));
   EXPECT_EQ(lots, (std::vector<CString>{u"L1", u"L3"}));
   CStringList ofOrder;
-  EXPECT_TRUE(CDBYarnStockRecordsList::RequestCylindersForOrder(ofOrder, u"JG-Y1", u"C1"));
+  EXPECT_TRUE(CDBYarnStockRecordsList::RequestCylindersForOrder(ofOrder, u"JG-Y1", u"LC1"));
   EXPECT_EQ(ofOrder.GetCount(), 2);
   std::map<CString, std::vector<CString>> batch;
-  CDBYarnStockRecordsList::RequestBatchCylinders(batch, u"C1,C01");
-  EXPECT_EQ(batch[u"C1"], (std::vector<CString>{u"L1", u"L3"}));
+  CDBYarnStockRecordsList::RequestBatchCylinders(batch, u"LC1,C01");
+  EXPECT_EQ(batch[u"LC1"], (std::vector<CString>{u"L1", u"L3"}));
   EXPECT_EQ(batch[u"C01"], (std::vector<CString>{u"G1", u"G2"}));
 
-  // The warning: at or below the setting's weight (C1 holds 7.2 kg over its lots).
+  // The warning: at or below the setting's weight (LC1 holds 7.2 kg over its lots).
   SetSetting(u"生产库存预警重量", u"7.1999");
-  EXPECT_FALSE(CDBYarnStockRecordData::RequestStockWarning(u"C1"));
+  EXPECT_FALSE(CDBYarnStockRecordData::RequestStockWarning(u"LC1"));
   SetSetting(u"生产库存预警重量", u"7.2");
-  EXPECT_TRUE(CDBYarnStockRecordData::RequestStockWarning(u"C1"));
+  EXPECT_TRUE(CDBYarnStockRecordData::RequestStockWarning(u"LC1"));
   SetSetting(u"生产库存预警重量", u"0");
-  EXPECT_FALSE(CDBYarnStockRecordData::RequestStockWarning(u"C1"));
+  EXPECT_FALSE(CDBYarnStockRecordData::RequestStockWarning(u"LC1"));
 
   // The stock list per lot and per colour, with its counts.
   int count = -1;
-  EXPECT_TRUE(CDBYarnStockRecordsList::RequestCount(&count, u"C1", 0, CString()));
+  EXPECT_TRUE(CDBYarnStockRecordsList::RequestCount(&count, u"LC1", 0, CString()));
   EXPECT_EQ(count, 2);
-  EXPECT_TRUE(CDBYarnStockRecordsList::RequestCount(&count, u"C1", 1, CString()));
+  EXPECT_TRUE(CDBYarnStockRecordsList::RequestCount(&count, u"LC1", 1, CString()));
   EXPECT_EQ(count, 1);
   GridTableMap rows;
   HttpData2Map totals;
-  EXPECT_TRUE(CDBYarnStockRecordsList::RequestPageRows(&rows, &totals, u"C1", true, 1, 50, CString()));
+  EXPECT_TRUE(CDBYarnStockRecordsList::RequestPageRows(&rows, &totals, u"LC1", true, 1, 50, CString()));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows.at(1).at(u"fStockWeight").m_strText, CString(u"7.200000"));
-  EXPECT_TRUE(CDBYarnStockRecordsList::RequestPageRows(&rows, &totals, u"C1", false, 1, 50, CString()));
+  EXPECT_TRUE(CDBYarnStockRecordsList::RequestPageRows(&rows, &totals, u"LC1", false, 1, 50, CString()));
   EXPECT_EQ(rows.size(), 2u);
 }
 

@@ -64,7 +64,8 @@ TEST_F(StartupDataE2e, EveryListHoldsTheSeedAfterTheLogin) {
   app.LoadMenuTree();
   const std::vector<long long> counts = Counts();
   // The dictionary: sizes, warehouses, customer classes and the income types (收支类型).
-  const std::vector<long long> seeded = {3, 16, 4, 4, 4, counts[5], 4, 3, counts[8], 2};
+  // Suppliers: three of the demo and three of the accessory movements.
+  const std::vector<long long> seeded = {3, 16, 4, 4, 4, counts[5], 4, 6, counts[8], 2};
   EXPECT_EQ(counts, seeded);
   EXPECT_GE(counts[5], 5);   // the administrator and the four staff
   EXPECT_GE(counts[8], 40);  // every setting name the pages read

@@ -212,20 +212,17 @@ TEST_F(ImportColorE2eTest, TwoRowsAreSavedAndThePageReloads) {
   }));
 }
 
-// The seeded C01 has stock in two lots (G1, G2) and their movements.
+// The seeded C1 has stock in its lot G1 and a stock-in behind it.
 TEST_F(ImportColorE2eTest, AKnownColourIsReplacedInPlaceAndANewSupplierIsAddedOnce) {
   auto* page = OpenPage<CDlgColorMgn>(kColorMgnFunction);
   ASSERT_NE(page, nullptr);
-  const auto before = Stored(u"C01");
+  const auto before = Stored(u"C1");
   ASSERT_TRUE(before);
-  std::vector<double> stockBefore;
-  for (const char16_t* lot : {u"G1", u"G2"}) {
-    double stock = 0;
-    ASSERT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C01", lot));
-    stockBefore.push_back(stock);
-  }
+  double stockBefore = 0;
+  ASSERT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stockBefore, u"C1", u"G1"));
+  ASSERT_GT(stockBefore, 0);
   const CString path = Workbook("replace.xlsx", {{Text("色号"), Text("颜色"), Text("供应商")},
-                                                 {Text("C01"), Text("朱红"), Text("新纱厂甲")},
+                                                 {Text("C1"), Text("朱红"), Text("新纱厂甲")},
                                                  {Text("NEW-S2"), Text("白"), Text("新纱厂甲")}});
   std::vector<Line> lines;
   ImportFromPage(*page, [&](CDlgImportColor& dialog) {
@@ -233,20 +230,16 @@ TEST_F(ImportColorE2eTest, AKnownColourIsReplacedInPlaceAndANewSupplierIsAddedOn
     ASSERT_TRUE(WaitIdle(dialog));
     lines = Lines(dialog);
   });
-  EXPECT_NE(std::find(lines.begin(), lines.end(), Blue(u"色号 C01 已存在并替换")), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), Blue(u"色号 C1 已存在并替换")), lines.end());
   EXPECT_EQ(lines.back(), Green(u"本次成功导入：2条,失败0条"));
-  const auto after = Stored(u"C01");
+  const auto after = Stored(u"C1");
   ASSERT_TRUE(after);
   EXPECT_EQ(after->ID, before->ID);
   EXPECT_EQ(after->cColorInfo, CString(u"朱红"));
   EXPECT_EQ(after->cShazhi, before->cShazhi);  // no column: kept
   EXPECT_EQ(after->cLocation, before->cLocation);
-  std::vector<double> stockAfter;
-  for (const char16_t* lot : {u"G1", u"G2"}) {
-    double stock = 0;
-    ASSERT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stock, u"C01", lot));
-    stockAfter.push_back(stock);
-  }
+  double stockAfter = 0;
+  ASSERT_TRUE(CDBYarnStockRecordData::RequestByColorAndCylinder(stockAfter, u"C1", u"G1"));
   EXPECT_EQ(stockAfter, stockBefore);
   EXPECT_EQ(SuppliersNamed(u"新纱厂甲"), 1);
   const auto second = Stored(u"NEW-S2");

@@ -1,8 +1,11 @@
 // 辅料库存查询 (tab 6 of 物料管理) and 辅料出入库记录 (function 233) against loomserve: the stock listed at
-// every show and filtered, 辅料维护 opening the master; the movements paged with the day after the
-// range's end, the 供应商 filter sent as cSupplierName, the supplier preset, delete and unit price
-// asking first and listing page 1, the pager told after every query; a stopped service.
+// every show and filtered, its rows' stored pictures, 辅料维护 opening the master; the movements paged with the day
+// after the range's end, the 供应商 filter sent as cSupplierName, the supplier preset, delete and unit price asking
+// first and listing page 1, the pager told after every query; a stopped service.
+#include <QImage>
+
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,12 +18,13 @@
 #include "DlgFuliaoKuCun.h"
 #include "DlgFuliaoRkOrCkRecordSearch.h"
 #include "DlgModifyPrice.h"
+#include "FileHelpers.h"
 #include "FunctionPageCache.h"
 #include "HttpHelpers.h"
 #include "LoomdeskView.h"
+#include "PageHost.h"
 #include "PageJumpParams.h"
 #include "RequestLogSink.h"
-#include "StandardResult.h"
 #include "YarnMgnE2eFixture.h"
 
 namespace {
@@ -39,13 +43,6 @@ class CMasterProbe : public CTabDialog {
 
 class AccessoryPagesE2eTest : public YarnMgnE2eTest {
  protected:
-  void SetUp() override {
-    YarnMgnE2eTest::SetUp();
-    std::unique_ptr<CStandardResult> seeded(
-        HttpPostGetResult(u"/basic/test/accessory/record/seed", CString(), CString(), TRUE));
-    ASSERT_TRUE(seeded && seeded->IsSuccess());
-  }
-
   CDlgFuliaoKuCun* ShowStock() {
     m_host = OpenHost();
     if (!m_host) return nullptr;
@@ -163,6 +160,27 @@ TEST_F(AccessoryPagesE2eTest, TheStockIsListedAtEveryShowAndTheKeywordFilters) {
   enter.wParam = VK_RETURN;
   static_cast<CWnd*>(page)->PreTranslateMessage(&enter);
   EXPECT_EQ(Column(*page->Grid(), u"cFuliaoNo"), std::vector<CString>{u"FLM-03"});
+}
+
+// The seeded pictures reach their rows through the master's picture worker: FL00001's stored
+// picture, FL00002's one stored as a zip (unpacked), none for FL00003.
+TEST_F(AccessoryPagesE2eTest, TheStockRowsShowTheAccessoriesStoredPictures) {
+  CDlgFuliaoKuCun* page = ShowStock();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PictureWorkers().Running() == 0; }));
+  loom::testing::PumpEvents();
+  GridTableMap rows;
+  page->Grid()->GetTableData(rows);
+  std::map<CString, CString> pictures;
+  for (const auto& [key, row] : rows) pictures[row.at(u"cFuliaoNo").m_strText] = row.at(u"cMainPic").m_strText;
+  const auto cached = [](const CString& number, const CString& name) {
+    return PageHost().m_strDataRoot + u"\\用户文件\\订单\\辅料库\\" + number + u"\\图片文件\\" + name;
+  };
+  EXPECT_EQ(pictures[u"FL00001"], cached(u"FL00001", u"button.png"));
+  const CString zipped = cached(u"FL00002", u"zipper.png");
+  EXPECT_EQ(pictures[u"FL00002"], zipped);
+  EXPECT_EQ(QImage(QString::fromStdString(DiskPath(zipped).string())).width(), 8) << "the zip's picture, unpacked";
+  EXPECT_EQ(pictures[u"FL00003"], CString());
 }
 
 TEST_F(AccessoryPagesE2eTest, AccessoryMaintenanceOpensTheMasterFunction) {

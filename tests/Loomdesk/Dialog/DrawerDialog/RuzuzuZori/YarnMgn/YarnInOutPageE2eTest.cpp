@@ -50,8 +50,8 @@ class YarnInOutPageE2eTest : public YarnMgnE2eTest {
     YarnMgnE2eTest::TearDown();
   }
 
-  // The mill S01, colours C1 and C2, an order of C1/L1 with C2,C3 in L2，L3, stock C1/L1 5 kg and
-  // C1/L2 4 kg, and the two screens' settings: 色号 required, 入库记录人 not shown, 备注 above the
+  // The mill S01, colours C1A and C2, an order of C1A/L1 with C2,C3 in L2，L3, stock C1A/L1 5 kg and
+  // C1A/L2 4 kg, and the two screens' settings: 色号 required, 入库记录人 not shown, 备注 above the
   // staff's level.
   static void SeedOnce() {
     static bool seeded = false;
@@ -67,7 +67,7 @@ class YarnInOutPageE2eTest : public YarnMgnE2eTest {
     const CDBSupplierMgnData* stored = CDBSupplierMgnList::GetShared()->FindByNameAndType(kMill, u"纱线厂家");
     ASSERT_NE(stored, nullptr);
     s_millCode = stored->cSupplierCode;
-    for (const auto& [name, info, price] : {std::tuple{u"C1", u"一号", 12.5}, std::tuple{u"C2", u"二号", 0.0}}) {
+    for (const auto& [name, info, price] : {std::tuple{u"C1A", u"一号", 12.5}, std::tuple{u"C2", u"二号", 0.0}}) {
       CDBColorInfoData colour;
       colour.cColorName = name;
       colour.cColorInfo = info;
@@ -83,13 +83,13 @@ class YarnInOutPageE2eTest : public YarnMgnE2eTest {
         u"/order/mgn/add",
         CString(u"{\"rd\":{\"cWeaveOrder\":\"") + kOrder +
             u"\",\"cKuanhao\":\"K-IO\",\"nTotalQuantity\":10,\"isChecked\":1},\"details\":[{\"nRowNo\":0,"
-            u"\"nQuantity\":10,\"cMainClrName\":\"C1\",\"cMainClrInfo\":\"一号\",\"cMainClrCylinder\":\"L1\","
+            u"\"nQuantity\":10,\"cMainClrName\":\"C1A\",\"cMainClrInfo\":\"一号\",\"cMainClrCylinder\":\"L1\","
             u"\"cMatchClrName\":\"C2,C3\",\"cMatchClrCylinder\":\"L2，L3\",\"cMatchClrInfo\":\"二号,三号\","
             u"\"cChiMa\":\"S\"}]}",
         CString(), TRUE));
     ASSERT_TRUE(order && order->IsSuccess());
-    StockIn(u"C1", u"L1", 5.0);
-    StockIn(u"C1", u"L2", 4.0);
+    StockIn(u"C1A", u"L1", 5.0);
+    StockIn(u"C1A", u"L2", 4.0);
     for (int screen : {6, 11}) {
       CDBGridFieldSetList fields;
       ASSERT_TRUE(fields.RequestListByIndex(screen));
@@ -237,31 +237,31 @@ TEST_F(YarnInOutPageE2eTest, TheStockCheckComparesEachColourAndLotsSumWithItsSto
     const char16_t* tip;     // the red tip, empty for none
   } cases[] = {
       {"3.5 + 2 against 5",
-       {{u"C1", u"L1", u"3.5"}, {u"C1", u"L1", u"2"}},
-       {{u"C1", {{u"L1", 5.0}}}},
+       {{u"C1A", u"L1", u"3.5"}, {u"C1A", u"L1", u"2"}},
+       {{u"C1A", {{u"L1", 5.0}}}},
        false,
        1,
        FALSE,
-       u"C1的L1缸号库存量(5.0000)不够\n请修改重量",
+       u"C1A的L1缸号库存量(5.0000)不够\n请修改重量",
        u""},
       {"equal passes",
-       {{u"C1", u"L1", u"3"}, {u"C1", u"L1", u"2"}},
-       {{u"C1", {{u"L1", 5.0}}}},
+       {{u"C1A", u"L1", u"3"}, {u"C1A", u"L1", u"2"}},
+       {{u"C1A", {{u"L1", 5.0}}}},
        false,
        1,
        TRUE,
        u"",
        u""},
       {"0.1 + 0.2 against 0.3",
-       {{u"C1", u"L1", u"0.1"}, {u"C1", u"L1", u"0.2"}},
-       {{u"C1", {{u"L1", 0.3}}}},
+       {{u"C1A", u"L1", u"0.1"}, {u"C1A", u"L1", u"0.2"}},
+       {{u"C1A", {{u"L1", 0.3}}}},
        false,
        1,
        TRUE,
        u"",
        u""},
       {"0, -1 and abc ask nothing",
-       {{u"C1", u"L1", u"0"}, {u"C1", u"L2", u"-1"}, {u"C2", u"L1", u"abc"}},
+       {{u"C1A", u"L1", u"0"}, {u"C1A", u"L2", u"-1"}, {u"C2", u"L1", u"abc"}},
        {},
        false,
        -1,
@@ -269,22 +269,22 @@ TEST_F(YarnInOutPageE2eTest, TheStockCheckComparesEachColourAndLotsSumWithItsSto
        u"",
        u""},
       {"lots ascending, no entry counts 0",
-       {{u"C2", u"L9", u"1"}, {u"C1", u"L2", u"9"}, {u"C1", u"L1", u"9"}},
-       {{u"C1", {{u"L1", 5.0}, {u"L2", 4.0}}}},
+       {{u"C2", u"L9", u"1"}, {u"C1A", u"L2", u"9"}, {u"C1A", u"L1", u"9"}},
+       {{u"C1A", {{u"L1", 5.0}, {u"L2", 4.0}}}},
        false,
        3,
        FALSE,
-       u"C1的L1缸号库存量(5.0000)不够\nC1的L2缸号库存量(4.0000)不够\nC2的L9缸号库存量(0.0000)不够\n请修改重量",
+       u"C1A的L1缸号库存量(5.0000)不够\nC1A的L2缸号库存量(4.0000)不够\nC2的L9缸号库存量(0.0000)不够\n请修改重量",
        u""},
       {"a weight without colour number",
-       {{u"", u"L1", u"1"}, {u"C1", u"L1", u"1"}},
+       {{u"", u"L1", u"1"}, {u"C1A", u"L1", u"1"}},
        {},
        false,
        -1,
        FALSE,
        u"",
        u"有重量的行未填色号，无法查询库存，请填写色号！"},
-      {"a failed request", {{u"C1", u"L1", u"1"}}, {}, true, 1, FALSE, u"", u"网络异常或未取到库存数据，请稍后再试!"},
+      {"a failed request", {{u"C1A", u"L1", u"1"}}, {}, true, 1, FALSE, u"", u"网络异常或未取到库存数据，请稍后再试!"},
   };
   for (const auto& c : cases) {
     CloseTips();
@@ -313,11 +313,11 @@ TEST_F(YarnInOutPageE2eTest, TheStockCheckComparesEachColourAndLotsSumWithItsSto
     }
     EXPECT_EQ(LastTip(), CString(c.tip)) << c.name;
   }
-  // Against the service: the stock of C1/L1, and a ten-thousandth more.
-  const CString have = Stock(u"C1", u"L1");
+  // Against the service: the stock of C1A/L1, and a ten-thousandth more.
+  const CString have = Stock(u"C1A", u"L1");
   const CString more = YarnNumberOf(have).Plus(Decimal(1, Decimal::kWeightPlaces)).ToCString();
-  EXPECT_TRUE(CheckYarnStockForRows(WeighedRows({{u"C1", u"L1", have.GetString()}})));
-  EXPECT_FALSE(CheckYarnStockForRows(WeighedRows({{u"C1", u"L1", more.GetString()}})));
+  EXPECT_TRUE(CheckYarnStockForRows(WeighedRows({{u"C1A", u"L1", have.GetString()}})));
+  EXPECT_FALSE(CheckYarnStockForRows(WeighedRows({{u"C1A", u"L1", more.GetString()}})));
 }
 
 // ---- the page ---------------------------------------------------------------------------------
@@ -340,7 +340,7 @@ TEST_F(YarnInOutPageE2eTest, StockInShowsItsGridsWithTheRowsTheSettingsGiveAndAn
 
   // The order's first colour with its master data; stock-in offers every lot of it.
   Type(*page, u"cWeaveCode", kOrder);
-  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C1"));
+  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C1A"));
   EXPECT_EQ(Value(*page, u"cColorInfo"), CString(u"一号"));
   EXPECT_EQ(Value(*page, u"cShazhi"), CString(u"2/48Nm"));
   EXPECT_EQ(Mill(*page), CString(kMill));
@@ -369,7 +369,7 @@ TEST_F(YarnInOutPageE2eTest, StockInShowsItsGridsWithTheRowsTheSettingsGiveAndAn
   EXPECT_EQ(Value(*page, u"cColorName"), CString());
   ChooseMode(*page, Page::kStockIn);
   EXPECT_EQ(Value(*page, u"cWeaveCode"), CString(kOrder));
-  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C1"));
+  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C1A"));
   EXPECT_FALSE(page->GetPickerRows(Page::kStockIn).empty());
 }
 
@@ -383,7 +383,7 @@ TEST_F(YarnInOutPageE2eTest, SinglesSaveWithTheColourMasterAndListExactlyThePage
   EXPECT_EQ(LastTip(), CString(u"有必填项[色号]未填或值为空，请填写！"));
   EXPECT_TRUE(page->GetSavedIds(Page::kStockIn).empty());
 
-  // A stock-in of C1 in lot L2: the mill's code stored, the colour's price updated.
+  // A stock-in of C1A in lot L2: the mill's code stored, the colour's price updated.
   Type(*page, u"cWeaveCode", kOrder);
   Type(*page, u"cColorCylinder", u"L2");
   Type(*page, u"fUnitPrice", u"15");
@@ -401,7 +401,7 @@ TEST_F(YarnInOutPageE2eTest, SinglesSaveWithTheColourMasterAndListExactlyThePage
   EXPECT_EQ(first.cColorCylinder, CString(u"L2"));
   EXPECT_EQ(page->GetRecord().cYarnFactory, s_millCode) << "the record carries the code";
   CDBColorInfoData c1;
-  ASSERT_TRUE(c1.RequestByName(u"C1"));
+  ASSERT_TRUE(c1.RequestByName(u"C1A"));
   EXPECT_EQ(c1.fUnitPrice, 15.0);
   EXPECT_EQ(c1.cYarnFactory, s_millCode);
   // Cleared: order, date, colour name, price and memo stay.
@@ -425,7 +425,7 @@ TEST_F(YarnInOutPageE2eTest, SinglesSaveWithTheColourMasterAndListExactlyThePage
   EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 2u);
 
   // Differing only in case: asked; No saves nothing.
-  Type(*page, u"cColorName", u"C1");
+  Type(*page, u"cColorName", u"C1A");
   Type(*page, u"cShazhi", u"2/48nm");
   Type(*page, u"fWeight", u"1");
   m_responder.AnswerMessageBoxContaining(u"基本信息跟色号管理不符是否更新?", IDNO);
@@ -433,19 +433,19 @@ TEST_F(YarnInOutPageE2eTest, SinglesSaveWithTheColourMasterAndListExactlyThePage
   Click(*page, IDC_YARNRK_SAVE);
   EXPECT_EQ(LastTip(), CString(u"保存失败"));
   EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 2u);
-  ASSERT_TRUE(c1.RequestByName(u"C1"));
+  ASSERT_TRUE(c1.RequestByName(u"C1A"));
   EXPECT_EQ(c1.cShazhi, CString(u"2/48Nm"));
 
-  // Stock-out: 6 kg of C1/L1 is refused by the service, saved once the setting allows it; no
+  // Stock-out: 6 kg of C1A/L1 is refused by the service, saved once the setting allows it; no
   // price changes.
   ChooseMode(*page, Page::kStockOut);
   Type(*page, u"cWeaveCode", kOrder);
   Type(*page, u"fUnitPrice", u"20");
   Type(*page, u"fWeight", u"6");
-  const CString before = Stock(u"C1", u"L1");
+  const CString before = Stock(u"C1A", u"L1");
   CloseTips();
   Click(*page, IDC_YARNRK_SAVE);
-  EXPECT_EQ(LastTip(), CString(u"保存失败！C1的L1缸号库存量(") + before + u")不够");
+  EXPECT_EQ(LastTip(), CString(u"保存失败！C1A的L1缸号库存量(") + before + u")不够");
   EXPECT_TRUE(page->GetSavedIds(Page::kStockOut).empty());
   EXPECT_EQ(Value(*page, u"fWeight").Left(1), CString(u"6")) << "the input stays";
   ServiceSetting(kOverStock, u"1");
@@ -454,7 +454,7 @@ TEST_F(YarnInOutPageE2eTest, SinglesSaveWithTheColourMasterAndListExactlyThePage
   EXPECT_EQ(LastTip(), CString(u"保存成功！"));
   EXPECT_EQ(page->GetSavedIds(Page::kStockOut).size(), 1u);
   EXPECT_EQ(Rows(*page), 1) << "only this mode's saves";
-  ASSERT_TRUE(c1.RequestByName(u"C1"));
+  ASSERT_TRUE(c1.RequestByName(u"C1A"));
   EXPECT_EQ(c1.fUnitPrice, 15.0);
   ChooseMode(*page, Page::kStockIn);
   EXPECT_EQ(Rows(*page), 2);
@@ -483,7 +483,7 @@ TEST_F(YarnInOutPageE2eTest, ReactionsAmountsModesPresetAndFieldSettings) {
   page->SetPresetValue(TRUE, kOrder);
   loom::testing::PumpEvents();
   EXPECT_EQ(Value(*page, u"cWeaveCode"), CString(kOrder));
-  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C1"));
+  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C1A"));
   // Cleared: only the stored number goes.
   page->SetPresetValue(FALSE, CString());
   EXPECT_TRUE(page->GetPresetOrder().IsEmpty());
@@ -541,10 +541,10 @@ TEST_F(YarnInOutPageE2eTest, BatchEntryChecksTheStockOutAndSavesOneRecordARow) {
   record.cWeaveCode = kOrder;
   page->BuildBatchRowsForOrder(table, rows, record);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(BatchCell(rows.at(1), u"YarnColorGroup"), CString(u"C1+C2,C3"));
-  EXPECT_EQ(BatchCell(rows.at(1), u"cColorName") + BatchCell(rows.at(1), u"cColorCylinder"), CString(u"C1L1"));
+  EXPECT_EQ(BatchCell(rows.at(1), u"YarnColorGroup"), CString(u"C1A+C2,C3"));
+  EXPECT_EQ(BatchCell(rows.at(1), u"cColorName") + BatchCell(rows.at(1), u"cColorCylinder"), CString(u"C1AL1"));
   EXPECT_EQ(BatchCell(rows.at(3), u"cColorName") + BatchCell(rows.at(3), u"cColorCylinder"), CString(u"C3L3"));
-  EXPECT_EQ(BatchCell(rows.at(1), u"YarnCurrentStock"), Stock(u"C1", u"L1"));
+  EXPECT_EQ(BatchCell(rows.at(1), u"YarnCurrentStock"), Stock(u"C1A", u"L1"));
   EXPECT_EQ(table.mapColumns.count(u"fUnitPrice"), 0u);
   EXPECT_EQ(table.mapColIndex.at(5), CString(u"fWeight"));
   m_responder.AnswerDialog(u"CDlgYarnMgnMultiInput", IDCANCEL, [&](CWnd& wnd) {
@@ -557,9 +557,9 @@ TEST_F(YarnInOutPageE2eTest, BatchEntryChecksTheStockOutAndSavesOneRecordARow) {
   EXPECT_TRUE(page->GetSavedIds(Page::kStockOut).empty()) << "cancelled";
   Type(*page, u"cWeaveCode", u"");
 
-  // 3.5 + 2 kg of C1/L1 out: the prompt, the pop-up again, nothing saved.
-  const CString stock = Stock(u"C1", u"L1");
-  AnswerBatch({{u"C1", u"L1", u"3.5"}, {u"C1", u"L1", u"2"}});
+  // 3.5 + 2 kg of C1A/L1 out: the prompt, the pop-up again, nothing saved.
+  const CString stock = Stock(u"C1A", u"L1");
+  AnswerBatch({{u"C1A", u"L1", u"3.5"}, {u"C1A", u"L1", u"2"}});
   AnswerBatch({}, IDC_YARNMULTI_CANCEL);
   m_batchShown = 0;
   Click(*page, IDC_YARNRK_BATCH);
@@ -567,7 +567,7 @@ TEST_F(YarnInOutPageE2eTest, BatchEntryChecksTheStockOutAndSavesOneRecordARow) {
   EXPECT_EQ(ShortageBoxes(), 1);
   EXPECT_TRUE(page->GetSavedIds(Page::kStockOut).empty());
   // All weights 0: 无有效数据！ and again; Cancel saves nothing.
-  AnswerBatch({{u"C1", u"L1", u"0"}});
+  AnswerBatch({{u"C1A", u"L1", u"0"}});
   AnswerBatch({}, IDC_YARNMULTI_CANCEL);
   CloseTips();
   Click(*page, IDC_YARNRK_BATCH);
@@ -575,7 +575,7 @@ TEST_F(YarnInOutPageE2eTest, BatchEntryChecksTheStockOutAndSavesOneRecordARow) {
   EXPECT_TRUE(page->GetSavedIds(Page::kStockOut).empty());
   // With the setting at 1 the same rows are saved without a check.
   ServiceSetting(kOverStock, u"1");
-  AnswerBatch({{u"C1", u"L1", u"3.5"}, {u"C1", u"L1", u"2"}});
+  AnswerBatch({{u"C1A", u"L1", u"3.5"}, {u"C1A", u"L1", u"2"}});
   CloseTips();
   Click(*page, IDC_YARNRK_BATCH);
   EXPECT_EQ(ShortageBoxes(), 1);
@@ -583,21 +583,21 @@ TEST_F(YarnInOutPageE2eTest, BatchEntryChecksTheStockOutAndSavesOneRecordARow) {
   EXPECT_EQ(page->GetSavedIds(Page::kStockOut).size(), 2u);
   EXPECT_EQ(Rows(*page), 2);
   ServiceSetting(kOverStock, u"0");
-  EXPECT_NE(Stock(u"C1", u"L1"), stock);
+  EXPECT_NE(Stock(u"C1A", u"L1"), stock);
 
   // Stock-in: a mill's name saved as its code; a colour without a price keeps its price.
   ChooseMode(*page, Page::kStockIn);
   CDBColorInfoData c1;
-  ASSERT_TRUE(c1.RequestByName(u"C1"));
+  ASSERT_TRUE(c1.RequestByName(u"C1A"));
   const double price = c1.fUnitPrice;
-  AnswerBatch({{u"C1", u"L2", u"1", kMill}});
+  AnswerBatch({{u"C1A", u"L2", u"1", kMill}});
   CloseTips();
   Click(*page, IDC_YARNRK_BATCH);
   EXPECT_EQ(LastTip(), CString(u"批量保存成功！"));
   const auto lastSaved = LastSaved(*page, Page::kStockIn);
   const CDBYarnMgnRecordData& saved = *lastSaved;
   EXPECT_EQ(saved.cYarnFactoryName, CString(kMill));
-  ASSERT_TRUE(c1.RequestByName(u"C1"));
+  ASSERT_TRUE(c1.RequestByName(u"C1A"));
   EXPECT_EQ(c1.cYarnFactory, s_millCode);
   EXPECT_EQ(c1.fUnitPrice, price) << "no price in the batch: the stored one stays";
 
@@ -607,7 +607,7 @@ TEST_F(YarnInOutPageE2eTest, BatchEntryChecksTheStockOutAndSavesOneRecordARow) {
       HttpQueryParam(u"path", u"/basic/color/update/color") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
   ASSERT_TRUE(refuse && refuse->IsSuccess());
   const size_t before = page->GetSavedIds(Page::kStockIn).size();
-  AnswerBatch({{u"C8", u"L1", u"1"}, {u"C1", u"L1", u"1"}});
+  AnswerBatch({{u"C8", u"L1", u"1"}, {u"C1A", u"L1", u"1"}});
   CloseTips();
   Click(*page, IDC_YARNRK_BATCH);
   EXPECT_TRUE(Tipped(u"网络故障，保存失败！"));

@@ -58,8 +58,8 @@ class YarnSaleE2eTest : public YarnMgnE2eTest {
     YarnMgnE2eTest::TearDown();
   }
 
-  // The service's sale scene (customers K01 to K04, C1 in lots L1 and L2 with its sales, K01's
-  // income) and an order of C1 in both lots.
+  // The service's sale scene (customers K01 to K04, SC1 in lots L1 and L2 with its sales, K01's
+  // income) and an order of SC1 in both lots.
   static void SeedOnce() {
     static bool seeded = false;
     if (seeded) return;
@@ -71,8 +71,8 @@ class YarnSaleE2eTest : public YarnMgnE2eTest {
         u"/order/mgn/add",
         CString(u"{\"rd\":{\"cWeaveOrder\":\"") + kOrder +
             u"\",\"cKuanhao\":\"K-SALE\",\"nTotalQuantity\":10,\"isChecked\":1},\"details\":[{\"nRowNo\":0,"
-            u"\"nQuantity\":10,\"cMainClrName\":\"C1\",\"cMainClrInfo\":\"宝蓝\",\"cMainClrCylinder\":\"L1\","
-            u"\"cMatchClrName\":\"C1\",\"cMatchClrCylinder\":\"L2\",\"cMatchClrInfo\":\"宝蓝\",\"cChiMa\":\"S\"}]}",
+            u"\"nQuantity\":10,\"cMainClrName\":\"SC1\",\"cMainClrInfo\":\"宝蓝\",\"cMainClrCylinder\":\"L1\","
+            u"\"cMatchClrName\":\"SC1\",\"cMatchClrCylinder\":\"L2\",\"cMatchClrInfo\":\"宝蓝\",\"cChiMa\":\"S\"}]}",
         CString(), TRUE));
     ASSERT_TRUE(order && order->IsSuccess());
   }
@@ -185,15 +185,15 @@ TEST_F(YarnSaleE2eTest, TheRowsComeFromScreen32AndACustomerNameIsSavedAsItsCode)
 
   // An order fills its first colour and the lot its lines give.
   Type(*page, u"cWeaveCode", kOrder);
-  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C1"));
+  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"SC1"));
   EXPECT_EQ(Value(*page, u"cColorCylinder"), CString(u"L1"));
   EXPECT_EQ(Value(*page, u"cColorInfo"), CString(u"宝蓝"));
-  // The colour picker: one row for C1, its lots' stock summed, no lot.
+  // The colour picker: one row for SC1, its lots' stock summed, no lot.
   GridTableMap picker;
   page->LoadColourPickerRows(picker);
   ASSERT_EQ(picker.size(), 1u);
   EXPECT_EQ(BatchCell(picker.begin()->second, u"fStockWeight"),
-            YarnNumberOf(Stock(u"C1", u"L1")).Plus(YarnNumberOf(Stock(u"C1", u"L2"))).ToCString());
+            YarnNumberOf(Stock(u"SC1", u"L1")).Plus(YarnNumberOf(Stock(u"SC1", u"L2"))).ToCString());
   EXPECT_EQ(picker.begin()->second.count(u"cColorCylinder"), 0u);
 
   // 2.5 kg at 12: amount 30; the customer by name, stored as K01.
@@ -233,13 +233,13 @@ TEST_F(YarnSaleE2eTest, TheRowsComeFromScreen32AndACustomerNameIsSavedAsItsCode)
 TEST_F(YarnSaleE2eTest, ASingleSaleGoesOutUncheckedAndTheServiceDecidesByTheSetting) {
   Sale* page = OpenSale();
   ASSERT_NE(page, nullptr);
-  Type(*page, u"cColorName", u"C1");
+  Type(*page, u"cColorName", u"SC1");
   Type(*page, u"cColorCylinder", u"L2");
   Type(*page, u"fWeight", u"100");
-  const CString before = Stock(u"C1", u"L2");
+  const CString before = Stock(u"SC1", u"L2");
   CloseTips();
   Click(*page, IDC_YARNRK_SAVE);
-  EXPECT_EQ(LastTip(), CString(u"保存失败！C1的L2缸号库存量(") + before + u")不够");
+  EXPECT_EQ(LastTip(), CString(u"保存失败！SC1的L2缸号库存量(") + before + u")不够");
   EXPECT_TRUE(page->GetSavedIds().empty());
   EXPECT_EQ(Value(*page, u"fWeight").Left(3), CString(u"100")) << "the input stays";
   ServiceSetting(kOverStock, u"1");
@@ -261,7 +261,7 @@ TEST_F(YarnSaleE2eTest, ASingleSaleGoesOutUncheckedAndTheServiceDecidesByTheSett
   EXPECT_EQ(page->GetSavedIds().size(), 2u);
 
   // No to the colour question: 保存失败 and the input kept.
-  Type(*page, u"cColorName", u"C1");
+  Type(*page, u"cColorName", u"SC1");
   Type(*page, u"cColorInfo", u"改色");
   Type(*page, u"fWeight", u"1");
   m_responder.AnswerMessageBoxContaining(u"基本信息跟色号管理不符是否更新?", IDNO);
@@ -271,7 +271,7 @@ TEST_F(YarnSaleE2eTest, ASingleSaleGoesOutUncheckedAndTheServiceDecidesByTheSett
   EXPECT_EQ(page->GetSavedIds().size(), 2u);
   EXPECT_EQ(Value(*page, u"cColorInfo"), CString(u"改色"));
   CDBColorInfoData c1;
-  ASSERT_TRUE(c1.RequestByName(u"C1"));
+  ASSERT_TRUE(c1.RequestByName(u"SC1"));
   EXPECT_EQ(c1.cColorInfo, CString(u"宝蓝"));
 
   // A stopped service: the request layer's message, 保存失败！, the input kept.
@@ -283,7 +283,7 @@ TEST_F(YarnSaleE2eTest, ASingleSaleGoesOutUncheckedAndTheServiceDecidesByTheSett
   bool failed = false;
   for (const CString& tip : TipTexts()) failed = failed || tip.Find(u"保存失败") == 0;
   EXPECT_TRUE(failed);
-  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C1"));
+  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"SC1"));
   EXPECT_EQ(page->GetSavedIds().size(), 2u);
 }
 
@@ -316,7 +316,7 @@ TEST_F(YarnSaleE2eTest, BatchSalesTakeTheirCustomersAmountsAndTheStockCheck) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(BatchCell(rows.at(1), u"cColorCylinder"), CString(u"L1"));
   EXPECT_EQ(BatchCell(rows.at(2), u"cColorCylinder"), CString(u"L2"));
-  EXPECT_EQ(BatchCell(rows.at(2), u"YarnCurrentStock"), Stock(u"C1", u"L2"));
+  EXPECT_EQ(BatchCell(rows.at(2), u"YarnCurrentStock"), Stock(u"SC1", u"L2"));
   EXPECT_EQ(rows.at(1).at(u"cCkFactory").m_byCellKind, 14);
   EXPECT_EQ(rows.at(1).count(u"fUnitPrice"), 0u);
   m_responder.AnswerDialog(u"CDlgYarnMgnMultiInput", IDCANCEL, [&](CWnd& wnd) {
@@ -336,7 +336,7 @@ TEST_F(YarnSaleE2eTest, BatchSalesTakeTheirCustomersAmountsAndTheStockCheck) {
   Type(*page, u"fUnitPrice", u"12");
   SetInputGridValue(page->GetInputGrid(), CustomerKey(*page), u"锦程纱业");
   // (Lot L2 may be sold out by now: both from L1.)
-  AnswerBatch({{u"C1", u"L1", u"0.5", u"华美纺织"}, {u"C1", u"L1", u"0.25", u"", u"8"}});
+  AnswerBatch({{u"SC1", u"L1", u"0.5", u"华美纺织"}, {u"SC1", u"L1", u"0.25", u"", u"8"}});
   CloseTips();
   Click(*page, IDC_YARNRK_BATCH);
   EXPECT_EQ(LastTip(), CString(u"批量保存成功！"));
@@ -350,7 +350,7 @@ TEST_F(YarnSaleE2eTest, BatchSalesTakeTheirCustomersAmountsAndTheStockCheck) {
   EXPECT_EQ(Rows(*page), 2);
 
   // Above the stock at setting 0: the prompt, the pop-up again, nothing saved.
-  AnswerBatch({{u"C1", u"L1", u"99"}});
+  AnswerBatch({{u"SC1", u"L1", u"99"}});
   AnswerBatch({}, IDC_YARNMULTI_CANCEL);
   m_batchShown = 0;
   Click(*page, IDC_YARNRK_BATCH);
@@ -358,7 +358,7 @@ TEST_F(YarnSaleE2eTest, BatchSalesTakeTheirCustomersAmountsAndTheStockCheck) {
   EXPECT_EQ(ShortageBoxes(), 1);
   EXPECT_EQ(page->GetSavedIds().size(), 2u);
   // A customer who is no yarn customer: refused before anything is sent, the pop-up again.
-  AnswerBatch({{u"C1", u"L1", u"0.1"}, {u"C1", u"L1", u"0.1", u"余料回收站"}});
+  AnswerBatch({{u"SC1", u"L1", u"0.1"}, {u"SC1", u"L1", u"0.1", u"余料回收站"}});
   AnswerBatch({}, IDC_YARNMULTI_CANCEL);
   m_batchShown = 0;
   CloseTips();
@@ -372,7 +372,7 @@ TEST_F(YarnSaleE2eTest, BatchSalesTakeTheirCustomersAmountsAndTheStockCheck) {
   EXPECT_EQ(page->GetSavedIds().size(), 2u);
   // At setting 1 the same stock is sold.
   ServiceSetting(kOverStock, u"1");
-  AnswerBatch({{u"C1", u"L1", u"99"}});
+  AnswerBatch({{u"SC1", u"L1", u"99"}});
   CloseTips();
   Click(*page, IDC_YARNRK_BATCH);
   EXPECT_EQ(LastTip(), CString(u"批量保存成功！"));
@@ -459,17 +459,17 @@ TEST_F(YarnSaleE2eTest, TheSearchListsSalesOnlyAndAPickedCustomerFilters) {
   ASSERT_NE(m_host, nullptr);
   SaleSearch* page = m_host->GetSaleSearch();
   ASSERT_NE(page, nullptr);
-  Jump(*m_host, 0, u"C1");  // before the first show: kept
+  Jump(*m_host, 0, u"SC1");  // before the first show: kept
   EXPECT_TRUE(page->IsSetUpPending());
   m_host->ShowPage(CDlgTabYarnMgn::kSaleRecords);
   loom::testing::PumpEvents();
   CString text, caption;
   page->SearchEdit().GetWindowText(text);
   page->DateButton()->GetWindowText(caption);
-  EXPECT_EQ(text + u" " + caption, CString(u"C1 全部"));
+  EXPECT_EQ(text + u" " + caption, CString(u"SC1 全部"));
   EXPECT_NE(page->LastBody().Find(u"\"cType\": \"销售\""), -1) << page->LastBody();
   EXPECT_TRUE(All(Column(*page, u"cType"), u"销售"));
-  EXPECT_TRUE(All(Column(*page, u"cColorName"), u"C1"));
+  EXPECT_TRUE(All(Column(*page, u"cColorName"), u"SC1"));
   loom::ui::testing::SaveScreenshot(*m_frame, "yarn_sale_search");
 
   page->PartnerEdit().SetWindowText(u"华美纺织");
@@ -503,8 +503,8 @@ TEST_F(YarnSaleE2eTest, ThePreviewsBillMergesByCustomerWithTheServicesBalances) 
   ASSERT_NE(page, nullptr);
   page->PrintRecords(TRUE);
   EXPECT_EQ(LastTip(), CString(u"请先勾选表格数据"));
-  // The seeded sales of C1: K01's and K02's.
-  page->SearchEdit().SetWindowText(u"C1");
+  // The seeded sales of SC1: K01's and K02's.
+  page->SearchEdit().SetWindowText(u"SC1");
   Click(*page, IDC_YARN_SEARCH_QUERY);
   GridTableMap rows;
   page->Grid()->GetTableData(rows);
