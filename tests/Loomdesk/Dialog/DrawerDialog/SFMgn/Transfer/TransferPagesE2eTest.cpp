@@ -521,6 +521,35 @@ TEST_F(TransferLookupE2eTest, PicturesComeFromTheCacheOrFromStorageAndOnlyForThe
   EXPECT_NE(Cell(grid, 0, u"cMainPic").Find(u"kt-db-front.jpg"), -1);
 }
 
+TEST_F(TransferLookupE2eTest, APictureReachesEveryRowOfItsStyleAfterTheRowsAreShownAgain) {
+  CDlgKCProinvtransList& lookup = Lookup(kStyle);
+  ASSERT_TRUE(WaitUntil([&] { return lookup.PicturesDone(); }));
+  // Rows of two styles, interleaved, shown in place of the loaded ones.
+  const CString other = u"KS-2024-001";
+  GridTableMap rows;
+  for (int key = 0; key < 5; ++key) {
+    GridRowMap row;
+    GridRowSetCell(row, u"cKuanhao", key % 2 == 0 ? CString(kStyle) : other);
+    GridRowSetCell(row, u"cMainPic", CString());
+    rows.emplace(key, std::move(row));
+  }
+  lookup.ShowRows(std::move(rows));
+  CDlgBCGGrid* grid = lookup.GetGridPanel();
+  ASSERT_EQ(grid->GetDataRowCount(), 5);
+  Cache(CDlgKCProinvtransList::StylePictureFolder(kStyle), "kt-db-side.jpg", "side");
+  Cache(CDlgKCProinvtransList::StylePictureFolder(other), "ks-front.jpg", "ks");
+  lookup.StartPictureWorker(
+      {Picture(kPictureKey, "kt-db-side.jpg", Md5Of("side")),
+       Picture("FACTORY/ZUD_IVARIVO_ZEDO/DEMO01/款式库/KS-2024-001/图片文件/", "ks-front.jpg", Md5Of("ks"))});
+  ASSERT_TRUE(WaitUntil([&] { return lookup.PicturesDone(); }));
+  PumpEvents();
+  for (int row = 0; row < 5; ++row) {
+    const CString picture = Cell(grid, row, u"cMainPic");
+    EXPECT_NE(picture.Find(row % 2 == 0 ? u"kt-db-side.jpg" : u"ks-front.jpg"), -1) << row;
+    EXPECT_EQ(picture.Find(row % 2 == 0 ? u"ks-front.jpg" : u"kt-db-side.jpg"), -1) << row;
+  }
+}
+
 TEST_F(TransferLookupE2eTest, ClosingWhilePicturesLoadIsSafe) {
   CDlgKCProinvtransList& lookup = Lookup(kStyle);
   std::vector<TransferPictureFile> many;
