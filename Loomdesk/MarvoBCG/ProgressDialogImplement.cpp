@@ -42,6 +42,12 @@ struct WaitBoxState {
   void ReapFinished() {
     std::erase_if(threads, [](const PollThread& t) { return t.finished->load(); });
   }
+
+  // The box is gone: no poll has anything left to close, so every poll thread leaves at once
+  // instead of sending once more to a window that may be going away.
+  void StopPolls() {
+    for (auto& t : threads) t.thread.request_stop();
+  }
 };
 
 WaitBoxState& State() {
@@ -67,7 +73,7 @@ void PollLoop(const std::stop_token& stop, HWND hPollWindow) {
       loom::win::PostToUiThread(PollForGoneOwner);
       return;
     }
-    if (::SendMessage(hPollWindow, UM_WAIT_BOX_POLL, 0, 0) != 0) return;
+    if (stop.stop_requested() || ::SendMessage(hPollWindow, UM_WAIT_BOX_POLL, 0, 0) != 0) return;
     std::unique_lock lock(m);
     wake.wait_for(lock, stop, kPollInterval, [] { return false; });
   }
@@ -120,11 +126,13 @@ LRESULT EndGlobalWaitBox(WPARAM done, LPARAM) {
   WaitBoxState& s = State();
   if (!s.box || !IsWindow(s.box->GetSafeHwnd())) {
     s.cancel = 1;
+    if (!s.box) s.StopPolls();
     return 1;
   }
   if (!s.box->IsCancelled() && done == 0 && s.cancel == 0) return 0;
   s.cancel = 1;
   s.box.reset();
+  s.StopPolls();
   return 1;
 }
 

@@ -52,16 +52,22 @@ void MainPictureRowIndex::Build(const GridTableMap& rows, const CString& keyColu
   for (const auto& [key, row] : rows) {
     const auto cell = row.find(keyColumn);
     if (cell == row.end() || cell->second.m_strText.IsEmpty()) continue;
-    // Two rows of one owner: the first one gets the picture.
-    m_rows.try_emplace(cell->second.m_strText, key);
+    m_rows[cell->second.m_strText].push_back(key);
   }
 }
 
 bool MainPictureRowIndex::Find(const CString& owner, std::int64_t* rowKey) const {
   const auto found = m_rows.find(owner);
   if (found == m_rows.end()) return false;
-  if (rowKey) *rowKey = found->second;
+  // Two rows of one owner: the first one gets the picture.
+  if (rowKey) *rowKey = found->second.front();
   return true;
+}
+
+std::span<const std::int64_t> MainPictureRowIndex::RowsOf(const CString& owner) const {
+  const auto found = m_rows.find(owner);
+  if (found == m_rows.end()) return {};
+  return found->second;
 }
 
 bool MainPictureReportTarget(const CMainPictureWorkers& workers, const MainPictureRowIndex& rows, WPARAM result,

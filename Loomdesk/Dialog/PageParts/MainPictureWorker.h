@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,16 +54,19 @@ using MainPictureDownload =
     std::function<int(const CString& folder, const CString& key, const CString& md5, long long id, HWND window)>;
 MainPictureDownload ObjectStorageMainPictureDownload();
 
-// Grid key of the first row of each owner (the text of the key column), for the page's handler.
+// Grid keys of the rows of each owner (the text of the key column), in key order, for the page's
+// handler: built with the rows, so a picture touches only its owner's rows.
 class MainPictureRowIndex {
  public:
   void Build(const GridTableMap& rows, const CString& keyColumn);
   // The row key of the owner's first row; false when no row names it.
   bool Find(const CString& owner, std::int64_t* rowKey) const;
+  // Every row key of the owner; empty when no row names it.
+  std::span<const std::int64_t> RowsOf(const CString& owner) const;
   void Clear() { m_rows.clear(); }
 
  private:
-  std::map<CString, std::int64_t> m_rows;
+  std::map<CString, std::vector<std::int64_t>> m_rows;
 };
 
 class CMainPictureWorkers;

@@ -31,8 +31,18 @@ class CWaitPage : public CDialog, public CProgressDialog_Implement {
   DECLARE_MESSAGE_MAP()
   afx_msg LRESULT OnPoll(WPARAM wParam, LPARAM lParam) {
     ++polls;
+    if (closeDuringPoll) {
+      // The work ends on the UI thread while this poll is answered "keep waiting", as the
+      // print's wait box is closed between polls.
+      closeDuringPoll = false;
+      EndGlobalWaitBox(1, 0);
+      return 0;
+    }
     return EndGlobalWaitBox(wParam, lParam);
   }
+
+ public:
+  bool closeDuringPoll = false;
 };
 
 BEGIN_MESSAGE_MAP(CWaitPage, CDialog)
@@ -185,6 +195,19 @@ TEST_F(WaitBoxTest, OwnerDestroyedAfterAskingTheCloseLeavesNoBoxOpen) {
     page->CancelWaitBox();
     EXPECT_TRUE(WaitUntil(NoBox));
   }
+}
+
+// A box closed by its work, not by a poll: its poll thread leaves without sending again, so
+// nothing goes to a window that is torn down right after.
+TEST_F(WaitBoxTest, ABoxClosedBetweenPollsIsPolledNoMore) {
+  page->Show(u"正在打印...");
+  ASSERT_TRUE(WaitUntil([&] { return page->polls >= 1; }));
+  page->closeDuringPoll = true;
+  const int polls = page->polls;
+  ASSERT_TRUE(WaitUntil([&] { return page->polls == polls + 1; }));
+  EXPECT_TRUE(NoBox());
+  ASSERT_TRUE(WaitUntil([] { return loom::waitbox::RunningPollThreads() == 0; }));
+  EXPECT_EQ(page->polls, polls + 1) << "no poll after the close";
 }
 
 // A box whose poll window went without asking anything stays, but does not

@@ -101,8 +101,7 @@ void CDlgKCProinvtransList::LoadStock() {
   m_stock.DeleteAll();
   m_stock.RequestPage(m_strStyle, u"全部", 0, 1, 1, count, none);
   if (m_stock.GetCount() == 0) ShowColoredTip(u"该款号无库存数据!", kLookupRed, 2);
-  m_pGridPanel->SetTableData(m_stock.ToTableRows());
-  m_pGridPanel->ReloadGrid(TRUE);
+  ShowRows(m_stock.ToTableRows());
   // Pictures go onto rows: a cached one arrives at once, so the rows come first.
   if (!m_stock.cStyleIDs.IsEmpty() && m_pictures.RequestStylesMainPic(m_stock.cStyleIDs)) {
     std::vector<TransferPictureFile> files;
@@ -112,6 +111,13 @@ void CDlgKCProinvtransList::LoadStock() {
     StartPictureWorker(std::move(files));
   }
   HideLoadingDialog();
+}
+
+void CDlgKCProinvtransList::ShowRows(GridTableMap rows) {
+  if (!m_pGridPanel) return;
+  m_styleRows.Build(rows, u"cKuanhao");
+  m_pGridPanel->SetTableData(std::move(rows));
+  m_pGridPanel->ReloadGrid(TRUE);
 }
 
 CString CDlgKCProinvtransList::StylePictureFolder(const CString& style) {
@@ -167,11 +173,8 @@ LRESULT CDlgKCProinvtransList::OnFileDownloaded(WPARAM, LPARAM lParam) {
   CString path = record->localPath;
   path.Replace(u"/", u"\\");
   const CString style = GetStringBetween(path, u"款式库\\", u"\\图片文件");
-  for (int row = 0; row < m_pGridPanel->GetDataRowCount(); ++row) {
-    CString text;
-    if (m_pGridPanel->GetCellText(text, row, u"cKuanhao") && text == style)
-      m_pGridPanel->SetCellValue(path, row, u"cMainPic");
-  }
+  for (const std::int64_t row : m_styleRows.RowsOf(style))
+    m_pGridPanel->SetCellValue(path, static_cast<int>(row), u"cMainPic");
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "DBFileInfo.h"
 #include "DBSFMgnInventory.h"
 #include "GridRowCell.h"
+#include "MainPictureWorker.h"
 #include "TabDialog.h"
 
 class CDlgBCGGrid;
@@ -39,6 +40,8 @@ class CDlgKCProinvtransList : public CTabDialog {
   // The picture worker over these files (the one running is stopped first); the tests start it
   // with files of their own.
   void StartPictureWorker(std::vector<TransferPictureFile> files);
+  // Shows these rows and indexes them by style for the arriving pictures.
+  void ShowRows(GridTableMap rows);
   // Whether the worker has handled every file (or none was started).
   bool PicturesDone() const { return m_picturesDone.load(); }
   // The local folder of a style's pictures; empty when the style cannot name a folder.
@@ -66,6 +69,7 @@ class CDlgKCProinvtransList : public CTabDialog {
   CDBSFMgnInventoryList m_stock;
   CDBFileInfoList m_pictures;
   GridTableMap m_selectedRows;
+  MainPictureRowIndex m_styleRows;
   std::thread m_worker;
   std::atomic<bool> m_stopWorker{false};
   std::atomic<bool> m_picturesDone{true};

@@ -11,6 +11,7 @@
 #include "DlgBCGGrid.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "GridMessages.h"
 #include "PageHost.h"
 #include "PrintLoomreportOperat.h"
 #include "TableKeys.h"
@@ -66,6 +67,8 @@ BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CTabDialog)
   ON_BN_CLICKED(IDC_TRANSFER_RECORDS_SEARCH, &CDlgKCProinvtransRecords::OnSearch)
   ON_BN_CLICKED(IDC_TRANSFER_RECORDS_UNAUDITED, &CDlgKCProinvtransRecords::OnSearch)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgKCProinvtransRecords::OnDateRangeChanged)
+  // A click on a row, and a selection moved with the keys.
+  ON_MESSAGE(UM_GRID_CLICK, &CDlgKCProinvtransRecords::OnGridSelChanged)
   ON_MESSAGE(UM_GRID_SEL_CHANGED, &CDlgKCProinvtransRecords::OnGridSelChanged)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ROW_CHECKBOX_CLICK, &CDlgKCProinvtransRecords::OnGridSelChanged)
   ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgKCProinvtransRecords::OnGridSelChanged)
@@ -267,6 +270,7 @@ void CDlgKCProinvtransRecords::PrintSelected(BOOL preview) {
     ShowColoredTip(path + u"文件不存在！", kRecordsRed, 2);
     return;
   }
+  // The ticked rows; the selected row while the table has no check boxes.
   std::vector<int> indexes;
   if (m_pRecordGrid) m_pRecordGrid->GetCheckedRowIndexes(indexes);
   std::vector<CString> codes;

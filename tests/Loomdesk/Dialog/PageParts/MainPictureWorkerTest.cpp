@@ -93,7 +93,7 @@ TEST(MainPictureTextTest, DigestsCompareWithoutCase) {
   EXPECT_EQ(MainPictureFileDigest(u"/nonexistent/loom/none.png"), CString(u"d41d8cd98f00b204e9800998ecf8427e"));
 }
 
-TEST(MainPictureTextTest, RowIndexGivesTheFirstRowOfEachOwner) {
+TEST(MainPictureTextTest, RowIndexGivesTheFirstAndEveryRowOfEachOwner) {
   GridTableMap rows;
   for (auto [key, colour] : {std::pair{0, u"C01"}, {1, u"C02"}, {2, u"C01"}, {3, u""}}) {
     GridRowMap row;
@@ -109,6 +109,19 @@ TEST(MainPictureTextTest, RowIndexGivesTheFirstRowOfEachOwner) {
   EXPECT_EQ(key, 1);
   EXPECT_FALSE(index.Find(u"", &key));
   EXPECT_FALSE(index.Find(u"C03", &key));
+  using Keys = std::vector<std::int64_t>;
+  const auto rowsOf = [&](const char16_t* owner) {
+    const auto found = index.RowsOf(owner);
+    return Keys(found.begin(), found.end());
+  };
+  EXPECT_EQ(rowsOf(u"C01"), (Keys{0, 2}));
+  EXPECT_EQ(rowsOf(u"C02"), (Keys{1}));
+  EXPECT_TRUE(rowsOf(u"").empty());
+  EXPECT_TRUE(rowsOf(u"C03").empty());
+  // Built again with other rows, it forgets the old ones.
+  rows.erase(0);
+  index.Build(rows, u"cColorName");
+  EXPECT_EQ(rowsOf(u"C01"), (Keys{2}));
 }
 
 // A window that keeps every UM_FILE_DOWNLOAD it gets.

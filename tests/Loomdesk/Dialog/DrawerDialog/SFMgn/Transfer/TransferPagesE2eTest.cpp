@@ -2,6 +2,7 @@
 // rows, lookup merge, checks, save, confirm and cancel and what they do to the stock), the stock
 // lookup (rows, choice, pictures, closing while they load) and the transfer records (range,
 // paging, filters, the debounced lines search, the splitter and printing).
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -538,6 +539,35 @@ TEST_F(TransferLookupE2eTest, PicturesOfOtherStylesOrClimbingPathsAreNotWritten)
   EXPECT_FALSE(std::filesystem::exists(DiskPath(folder).parent_path().parent_path() / "x.jpg"));
 }
 
+TEST_F(TransferLookupE2eTest, APictureReachesEveryRowOfItsStyleAfterTheRowsAreShownAgain) {
+  CDlgKCProinvtransList& lookup = Lookup(kStyle);
+  ASSERT_TRUE(WaitUntil([&] { return lookup.PicturesDone(); }));
+  // Rows of two styles, interleaved, shown in place of the loaded ones.
+  const CString other = u"KS-2024-001";
+  GridTableMap rows;
+  for (int key = 0; key < 5; ++key) {
+    GridRowMap row;
+    GridRowSetCell(row, u"cKuanhao", key % 2 == 0 ? CString(kStyle) : other);
+    GridRowSetCell(row, u"cMainPic", CString());
+    rows.emplace(key, std::move(row));
+  }
+  lookup.ShowRows(std::move(rows));
+  CDlgBCGGrid* grid = lookup.GetGridPanel();
+  ASSERT_EQ(grid->GetDataRowCount(), 5);
+  Cache(CDlgKCProinvtransList::StylePictureFolder(kStyle), "kt-db-side.jpg", "side");
+  Cache(CDlgKCProinvtransList::StylePictureFolder(other), "ks-front.jpg", "ks");
+  lookup.StartPictureWorker(
+      {Picture(kPictureKey, "kt-db-side.jpg", Md5Of("side")),
+       Picture("FACTORY/ZUD_IVARIVO_ZEDO/DEMO01/款式库/KS-2024-001/图片文件/", "ks-front.jpg", Md5Of("ks"))});
+  ASSERT_TRUE(WaitUntil([&] { return lookup.PicturesDone(); }));
+  PumpEvents();
+  for (int row = 0; row < 5; ++row) {
+    const CString picture = Cell(grid, row, u"cMainPic");
+    EXPECT_NE(picture.Find(row % 2 == 0 ? u"kt-db-side.jpg" : u"ks-front.jpg"), -1) << row;
+    EXPECT_EQ(picture.Find(row % 2 == 0 ? u"ks-front.jpg" : u"kt-db-side.jpg"), -1) << row;
+  }
+}
+
 TEST_F(TransferLookupE2eTest, ClosingWhilePicturesLoadIsSafe) {
   CDlgKCProinvtransList& lookup = Lookup(kStyle);
   std::vector<TransferPictureFile> many;
@@ -660,18 +690,34 @@ TEST_F(TransferRecordsE2eTest, ABurstOfSelectionsRunsOneLinesSearchForTheSelecte
     if (Cell(records, r, u"cTransferCode") == u"DB20261215001") row = r;
   ASSERT_GE(row, 0);
   ASSERT_TRUE(records->SelectRow(row));
+  // A click, a selection moved with the keys and a ticked box start the timer when they come
+  // from the documents panel, not from the lines panel.
+  const UINT notices[] = {UM_GRID_CLICK, UM_GRID_SEL_CHANGED, static_cast<UINT>(BCGM_GRID_ROW_CHECKBOX_CLICK),
+                          static_cast<UINT>(BCGM_GRID_HEADERCHECKBOX_CLICK)};
+  for (UINT notice : notices) {
+    page->SendMessage(notice, reinterpret_cast<WPARAM>(records), 0);
+    EXPECT_TRUE(page->KillTimer(kTransferLinesTimer)) << notice;
+    page->SendMessage(notice, reinterpret_cast<WPARAM>(page->GetLinesGrid()), 0);
+    EXPECT_FALSE(page->KillTimer(kTransferLinesTimer)) << notice;
+  }
   const int before = page->LinesSearches();
-  for (int i = 0; i < 3; ++i) page->SendMessage(UM_GRID_SEL_CHANGED, reinterpret_cast<WPARAM>(records), 0);
+  for (int i = 0; i < 3; ++i) page->SendMessage(notices[i], reinterpret_cast<WPARAM>(records), 0);
   // The timer is the clock: the burst set it three times, it fires once.
   page->OnTimer(kTransferLinesTimer);
   EXPECT_EQ(page->LinesSearches(), before + 1);
   EXPECT_NE(page->LastLinesBody().Find(u"\"fuzzymatchMap\": {\"cTransferCode\": \"DB20261215001\"}"), -1)
       << page->LastLinesBody().ToUtf8();
   EXPECT_EQ(page->GetLinesGrid()->GetDataRowCount(), 12);
-  // The lines panel's own notices start no timer.
-  page->SendMessage(UM_GRID_SEL_CHANGED, reinterpret_cast<WPARAM>(page->GetLinesGrid()), 0);
-  PumpEvents();
-  EXPECT_EQ(page->LinesSearches(), before + 1);
+  // A real click on another document: its lines follow once the timer fires.
+  const int other = row == 0 ? 1 : 0;
+  ASSERT_LT(other, records->GetDataRowCount());
+  CBCGPGridRow* target = records->GetGrid()->GetRow(other);
+  ASSERT_NE(target, nullptr);
+  const CPoint at = target->GetRect().CenterPoint();
+  QTest::mouseClick(records->GetGrid()->GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(at.x, at.y));
+  ASSERT_TRUE(WaitUntil([&] { return page->LinesSearches() == before + 2; }));
+  EXPECT_NE(page->LastLinesBody().Find(u"\"cTransferCode\": \"" + Cell(records, other, u"cTransferCode") + u"\""), -1)
+      << page->LastLinesBody().ToUtf8();
 }
 
 TEST_F(TransferRecordsE2eTest, TheSplitterMovesTheGridsOnlyOnRelease) {
@@ -706,6 +752,12 @@ class TransferPrintE2eTest : public TransferRecordsE2eTest {
     TransferRecordsE2eTest::SetUp();
     ASSERT_EQ(loom::testing::RegisterPdfPrinter(m_print), 0);
   }
+  void TearDown() override {
+    // The program's folder outlives the run: no template is left for the next case.
+    std::error_code ignored;
+    std::filesystem::remove(DiskPath(GetModuleFolderPath(u"\\Rpts\\调拨管理\\调拨单.repx")), ignored);
+    TransferRecordsE2eTest::TearDown();
+  }
   static void InstallTemplate() {
     const CString into = GetModuleFolderPath(u"\\Rpts\\调拨管理\\");
     std::filesystem::create_directories(DiskPath(into));
@@ -737,7 +789,7 @@ TEST_F(TransferPrintE2eTest, TheFirstTickedTransferPrintsAllItsLines) {
   page->m_comboTemplate.GetWindowText(name);
   EXPECT_EQ(name, CString(u"调拨单.repx"));
   CDlgBCGGrid* records = page->GetRecordGrid();
-  // The 12-line transfer and every row after it ticked: the first in row order is printed.
+  // The table has no check boxes: the ticks take no hold and the selected transfer is printed.
   int first = -1;
   for (int r = 0; r < records->GetDataRowCount() && first < 0; ++r)
     if (Cell(records, r, u"cTransferCode") == u"DB20261215001") first = r;
@@ -765,6 +817,34 @@ TEST_F(TransferPrintE2eTest, TheFirstTickedTransferPrintsAllItsLines) {
   page->PrintSelected(TRUE);
   EXPECT_EQ(LastTip(), GetModuleFolderPath(u"\\Rpts\\调拨管理\\调拨单.repx") + u"文件不存在！");
   EXPECT_EQ(Jobs().size(), 1u);
+}
+
+TEST_F(TransferPrintE2eTest, WithCheckBoxesTheFirstTickedTransferIsPrintedNotTheSelectedOne) {
+  InstallTemplate();
+  CDlgKCProinvtransRecords* page = OpenRecords();
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid* records = page->GetRecordGrid();
+  // The user's table setting turns the check boxes on.
+  tag_GridCtrl_TableAtrri attr;
+  ASSERT_TRUE(records->GetTableAttrFromGrid(attr));
+  attr.isMultiRowSelect = 1;
+  records->SetTableAttrEx(attr, 2);
+  page->SearchRecords(1);
+  ASSERT_GE(records->GetDataRowCount(), 2);
+  int twelve = -1;
+  for (int r = 0; r < records->GetDataRowCount(); ++r)
+    if (Cell(records, r, u"cTransferCode") == u"DB20261215001") twelve = r;
+  ASSERT_GE(twelve, 0);
+  const int other = twelve == 0 ? 1 : 0;
+  std::vector<int> ticked = {twelve};
+  ASSERT_TRUE(records->SetCheckedRows(ticked, TRUE));
+  ASSERT_TRUE(records->SelectRow(other));
+  page->PrintSelected(FALSE);
+  ASSERT_TRUE(WaitUntil([&] { return !Jobs().empty(); }));
+  const std::string printed = page->LastPrintedDataset().ToUtf8();
+  EXPECT_NE(printed.find("DB20261215001"), std::string::npos);
+  EXPECT_NE(printed.find("<序号>12</序号>"), std::string::npos);
+  EXPECT_EQ(printed.find(Cell(records, other, u"cTransferCode").ToUtf8()), std::string::npos);
 }
 
 }  // namespace
