@@ -115,6 +115,10 @@ CString CDBInventoryRecordsDataList::LineJson(const CDBInventoryRecordsData& lin
   return line.ToJson(CObjectReflectJson::MemberOrder::Registration);
 }
 
+void CDBInventoryRecordsDataList::WriteLineJson(JsonTextWriter& writer, const CDBInventoryRecordsData& line) {
+  line.WriteJson(writer, nullptr, CObjectReflectJson::MemberOrder::Registration);
+}
+
 std::unique_ptr<CStandardResult> CDBInventoryRecordsDataList::RequestSave(int inventoryId, const CString& body) {
   return DBRequestPostResult(u"/order/cy/inv/save/list", body, HttpQueryParam(u"id", inventoryId));
 }

@@ -156,6 +156,7 @@ TEST(TakingSave, EveryRowInRowOrderInTheLinesMemberOrder) {
       u"\"cMainClrCylinder\":\"G1\",\"cMatchClrName\":\"C02\",\"cMatchClrInfo\":\"米白\",\"cMatchClrCylinder\":\"G2\","
       u"\"cChiMa\":\"S\",\"cReason\":\"少\\\"一件\",\"nJianshu_kc\":4,\"nJianshu_real\":0,\"cKuanhao\":\"KS-1\"}]";
   EXPECT_EQ(body.ToUtf8(), expected.ToUtf8());
+  EXPECT_EQ(CollectTakingLines(GridTableMap(), lines, &bad).ToUtf8(), "[]");
 }
 
 TEST(TakingSave, ACountThatIsNotDigitsStopsTheSaveNamingItsRow) {
