@@ -137,6 +137,43 @@ GridTableMap Rows(const std::vector<std::vector<std::pair<const char16_t*, CStri
   return table;
 }
 
+// Each line is one row of its twelve cells (cylinders not shown); a count of 0 is empty unless
+// zeroes are asked for.
+TEST(TakingRows, EachLineIsOneRowOfItsCells) {
+  CDBInventoryRecordsDataList lines;
+  Add(lines, 11, u"S", 4, 0).cReason = u"少\"一件";
+  Add(lines, -1, u"M", 0, 12, u"B仓");
+  for (const bool zeroCounted : {false, true}) {
+    SCOPED_TRACE(zeroCounted);
+    GridTableMap rows;
+    lines.ToTableRows(rows, zeroCounted);
+    ASSERT_EQ(rows.size(), 2U);
+    const std::vector<std::pair<const char16_t*, std::vector<const char16_t*>>> cells = {
+        {u"ID", {u"11", u"-1"}},
+        {u"id_Inventory", {u"7", u"7"}},
+        {u"cKuanhao", {u"KS-1", u"KS-1"}},
+        {u"cCangKu", {u"A仓", u"B仓"}},
+        {u"cMainClrName", {u"C01", u"C01"}},
+        {u"cMainClrInfo", {u"藏青", u"藏青"}},
+        {u"cMatchClrName", {u"C02", u"C02"}},
+        {u"cMatchClrInfo", {u"米白", u"米白"}},
+        {u"cChiMa", {u"S", u"M"}},
+        {u"cReason", {u"少\"一件", u""}},
+        {u"nJianshu_kc", {u"4", u"0"}},
+        {u"nJianshu_real", {zeroCounted ? u"0" : u"", u"12"}}};
+    for (std::int64_t key = 0; key < 2; ++key) {
+      const GridRowMap& row = rows.at(key);
+      EXPECT_EQ(row.size(), cells.size());
+      for (const auto& [field, texts] : cells) {
+        const auto cell = row.find(GridFieldId(field));
+        ASSERT_NE(cell, row.end()) << CString(field).ToUtf8();
+        EXPECT_EQ(cell->second.m_strText.ToUtf8(), CString(texts[key]).ToUtf8()) << CString(field).ToUtf8();
+        EXPECT_EQ(cell->second.m_byCellKind, 0);
+      }
+    }
+  }
+}
+
 TEST(TakingSave, EveryRowInRowOrderInTheLinesMemberOrder) {
   CDBInventoryRecordsDataList lines;
   Add(lines, 11, u"S", 4, 0);
