@@ -2,11 +2,22 @@
 // counted-pieces checks, the merge of count entries with their provisional ids, and the lines
 // collected for saving (member order, the stop on a count that is not digits, keyed lookups).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "DBFileInfo.h"
 #include "DBInventoryRecord.h"
+#include "FileHelpers.h"
 #include "GridCtrlTableAttri.h"
+#include "MD5.h"
+#include "OrderLibrary.h"
+#include "PictureFetch.h"
 #include "SFMgnStockRules.h"
 
 namespace {
@@ -218,6 +229,70 @@ TEST(TakingSave, CarryingTypedCountsReadsNumbersWithoutTheDigitCheck) {
                      lines);
   EXPECT_EQ(lines.GetAtIndex(0)->nJianshu_real, 9);
   EXPECT_EQ(lines.GetAtIndex(1)->nJianshu_real, 0);
+}
+
+// The cards' main pictures: a cached copy (listed with its digest in upper case) is taken without
+// a download, a missing one is fetched (here without a service, so it fails and leaves no file),
+// and a style or file name holding ".." is refused before anything is written.
+TEST(StockCardPictures, CachedMissingAndDotDotCases) {
+  const std::string tag = std::to_string(::getpid());
+  const CString cached = CString::FromUtf8("KS-CACHED-" + tag), missing = CString::FromUtf8("KS-MISSING-" + tag);
+  const std::string bytes = "cached picture bytes";
+  CMD5 md5;
+  md5.Update(bytes.data(), bytes.size());
+  CString digest = md5.ToString();
+  digest.MakeUpper();
+  const auto folderOf = [](const CString& style) { return DiskPath(StyleLibraryPictureFolder(style)); };
+  std::filesystem::create_directories(folderOf(cached));
+  std::ofstream(folderOf(cached) / "main.png", std::ios::binary) << bytes;
+  const std::filesystem::path outside = folderOf(cached).parent_path().parent_path();  // the style library
+  const struct Case {
+    CString style, name;
+    bool listed;
+    int result;  // of the fetch: 1 taken
+  } cases[] = {{cached, u"main.png", true, 1},
+               {missing, u"main.png", true, 0},
+               {u"..", u"main.png", false, 0},
+               {missing, u"..", false, 0}};
+  CDBFileInfoList files;
+  long long id = 0;
+  for (const Case& c : cases) {
+    auto* file = new CDBFileInfoData;
+    file->ID = ++id;
+    file->cRelativePath = u"FACTORY/Z/DEMO01/款式库/" + c.style + u"/图片文件/" + c.name;
+    file->cFileName = c.name;
+    file->cFileMD5 = digest;
+    files.AddTail(file);
+  }
+  const std::vector<PictureToFetch> pictures = StylePicturesToFetch(files, "stock query test");
+  std::vector<long long> listed;
+  for (const PictureToFetch& picture : pictures) listed.push_back(picture.id);
+  EXPECT_EQ(listed, (std::vector<long long>{1, 2}));
+  CPictureFetch fetch;
+  fetch.Start(pictures, nullptr, 0);
+  std::vector<FileDownloadRecord> done;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (done.size() < pictures.size() && std::chrono::steady_clock::now() < until) {
+    for (FileDownloadRecord& record : fetch.TakeDone()) done.push_back(std::move(record));
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(done.size(), pictures.size());
+  for (const FileDownloadRecord& record : done) {
+    const Case& c = cases[record.id - 1];
+    SCOPED_TRACE(c.style.ToUtf8());
+    EXPECT_EQ(record.result == 1, c.result == 1);
+    EXPECT_EQ(record.localPath.IsEmpty(), c.result != 1);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folderOf(missing) / "main.png"));
+  // Nothing was written beside the style folders.
+  EXPECT_FALSE(std::filesystem::exists(outside / "图片文件"));
+  EXPECT_FALSE(std::filesystem::exists(outside.parent_path() / "图片文件"));
+  for (const CString& style : {cached, missing}) std::filesystem::remove_all(folderOf(style).parent_path());
+  // and the library's folders, when no one else left a file there
+  std::error_code error;
+  for (auto folder = outside; folder != DiskPath(GetModuleFolderPath(CString())).parent_path();
+       folder = folder.parent_path())
+    if (!std::filesystem::remove(folder, error)) break;
 }
 
 }  // namespace
