@@ -39,6 +39,7 @@ class Statement {
 
   bool IsNull(int column) const;
   bool IsInteger(int column) const;
+  bool IsText(int column) const;
   std::string Text(int column) const;
   std::string_view TextView(int column) const;  // valid until the next step or reset
   long long Int(int column) const;

@@ -3,12 +3,16 @@
 // cancelled. Ending a taking books no adjustment: the stock rows stay as they are.
 #include "Envelope.h"
 #include "FgLedger.h"
+#include "GroupIndex.h"
+#include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <cstdio>
@@ -163,25 +167,66 @@ Reply StartStockTaking(Context& c) {
   PutText(taking, "cMaker", c.session ? c.session->loginId : std::string(), talloc);
   PutText(taking, "cMemo", "", talloc);
   const long long id = StoreRecord(stores.Of(kFgStockTaking), taking, c.factory, 0);
-  std::map<std::string, size_t> index;
-  std::vector<rapidjson::Document> lines;
-  ForEachParsed(stores.Of(kFgStock).Select(RecordQuery()), [&](const Row& row, const StoredRecord&) {
-    auto [at, added] = index.emplace(PositionKey(row.doc), lines.size());
-    if (added) {
-      lines.emplace_back(rapidjson::kObjectType);
-      rapidjson::Document& line = lines.back();
-      auto& a = line.GetAllocator();
-      PutInt(line, "id_Inventory", id, a);
-      for (const char* name : kTakingTexts) PutText(line, name, row.Text(name), a);
-      PutInt(line, "nJianshu_kc", 0, a);
-      PutInt(line, "nJianshu_real", 0, a);
-    }
-    rapidjson::Document& line = lines[at->second];
-    line["nJianshu_kc"].SetInt64(line["nJianshu_kc"].GetInt64() + row.Int("nJianshu"));
-  });
+  // One line per position, read from the stock's columns: the first row's texts, the pieces summed.
+  RecordStore& stock = stores.Of(kFgStock);
+  std::vector<const FieldDef*> fields;
+  for (const char* name : kTakingTexts) fields.push_back(stock.GetFamily().Find(name));  // null: no such column
+  std::erase(fields, nullptr);
+  const FieldDef* piecesField = stock.GetFamily().Find("nJianshu");
+  fields.push_back(piecesField);
+  const int piecesColumn = static_cast<int>(fields.size());
+  std::vector<int> keyColumns;
+  for (const char* name : kTakingKey)
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i]->name == name) keyColumns.push_back(static_cast<int>(i) + 1);
+  struct Position {
+    std::vector<std::string> texts;
+    long long pieces = 0;
+  };
+  std::vector<Position> positions;
+  GroupIndex index;
+  std::string key;
+  stock.EachRow(
+      RecordQuery(), fields,
+      [&](const Statement& row) {
+        const auto text = [&row](int column) { return row.IsText(column) ? row.TextView(column) : std::string_view(); };
+        key.clear();
+        for (int column : keyColumns) {
+          key += text(column);
+          key += '\x1f';
+        }
+        const auto [at, added] = index.Find(key);
+        if (added) {
+          Position& position = positions.emplace_back();
+          for (int column = 1; column < piecesColumn; ++column) position.texts.emplace_back(text(column));
+        }
+        positions[at].pieces += row.Int(piecesColumn);
+      },
+      true);
+  // The lines as the record layer would store them, written in one go.
   RecordStore& store = stores.Of(kFgStockTakingLine);
-  for (rapidjson::Document& line : lines)
-    if (line["nJianshu_kc"].GetInt64() > 0) StoreRecord(store, line, c.factory, 0);
+  rapidjson::StringBuffer buffer;
+  for (const Position& position : positions) {
+    if (position.pieces <= 0) continue;
+    buffer.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("id_Inventory");
+    writer.Int64(id);
+    size_t next = 0;
+    for (const char* name : kTakingTexts) {
+      writer.Key(name);
+      const bool held = next + 1 < fields.size() && fields[next]->name == name;
+      const std::string& value = held ? position.texts[next++] : std::string();
+      writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+    }
+    writer.Key("nJianshu_kc");
+    writer.Int64(position.pieces);
+    writer.Key("nJianshu_real");
+    writer.Int64(0);
+    writer.EndObject();
+    store.Insert(std::string(buffer.GetString(), buffer.GetSize()), nullptr);
+  }
   return MakeSuccessRaw(IntText(id));
 }
 
@@ -268,7 +313,9 @@ Reply CancelStockTaking(Context& c) {
   const long long id = TakingIdParam(c);
   TakingOf(stores, id, "已结束的盘点记录不能取消");
   RecordStore& lines = stores.Of(kFgStockTakingLine);
-  for (const Row& line : stores.Rows(kFgStockTakingLine, {{"id_Inventory", IntText(id)}})) lines.Delete(line.id);
+  RecordQuery ofTaking;
+  AddCondition(ofTaking, MakeCondition(lines.GetFamily(), "id_Inventory", IntText(id), false));
+  lines.DeleteEach(IdArrayJson(lines.SelectIds(ofTaking)));
   stores.Of(kFgStockTaking).Delete(id);
   return MakeSuccessRaw(IntText(id));
 }

@@ -308,14 +308,18 @@ std::string RecordStore::From(const RecordQuery& query) const {
   return from;
 }
 
+std::string RecordStore::OrderBy(const RecordQuery& query) const {
+  const char* direction = query.descending ? " DESC" : " ASC";
+  std::string sql = " ORDER BY ";
+  if (query.sortField) sql += Expr(*query.sortField) + direction + ", ";
+  return sql + "id" + (query.sortField ? " ASC" : direction);
+}
+
 void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take) {
   std::vector<const Condition*> binds;
   const bool marked = !family_.secretMarker.empty();
   std::string sql = std::string("SELECT id, ucode, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "") +
-                    From(query) + Where(query, binds) + " ORDER BY ";
-  const char* direction = query.descending ? " DESC" : " ASC";
-  if (query.sortField) sql += Expr(*query.sortField) + direction + ", ";
-  sql += std::string("id") + (query.sortField ? " ASC" : direction);
+                    From(query) + Where(query, binds) + OrderBy(query);
   if (query.limit) sql += " LIMIT ? OFFSET ?";
   auto stmt = connection_.Prepare(sql);
   BindAll(stmt, binds, 2);
@@ -560,7 +564,7 @@ void RecordStore::EachGroup(const RecordQuery& query, const std::vector<GroupKey
 }
 
 void RecordStore::EachRow(const RecordQuery& query, const std::vector<const FieldDef*>& fields,
-                          const std::function<void(const Statement&)>& each) {
+                          const std::function<void(const Statement&)>& each, bool inOrder) {
   std::vector<const Condition*> binds;
   std::string select = "SELECT id";
   for (const FieldDef* field : fields) select += ", " + Expr(*field);
@@ -571,10 +575,13 @@ void RecordStore::EachRow(const RecordQuery& query, const std::vector<const Fiel
       others.push_back(condition.field);
       if (group.size() == 1 && !condition.fuzzy && condition.compare == Compare::Equal) lead.push_back(condition.field);
     }
-  std::string from = From(query);
-  if (const std::string index = CoveringIndexLedBy(lead, others); !index.empty())
-    from = " FROM " + table_ + " INDEXED BY " + index;
-  auto stmt = connection_.Prepare(select + from + Where(query, binds));
+  if (inOrder && query.sortField) others.push_back(query.sortField);
+  std::string index = CoveringIndexLedBy(lead, others);
+  // In order, an index led by the id (and holding the rest) spares reading the documents.
+  if (const FieldDef* id = family_.Find(family_.idField); index.empty() && inOrder && id)
+    index = CoveringIndexLedBy({id}, others);
+  const std::string from = index.empty() ? From(query) : " FROM " + table_ + " INDEXED BY " + index;
+  auto stmt = connection_.Prepare(select + from + Where(query, binds) + (inOrder ? OrderBy(query) : ""));
   BindAll(stmt, binds, 2);
   while (stmt.Step()) each(stmt);
 }

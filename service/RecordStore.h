@@ -69,10 +69,10 @@ class RecordStore {
   // order the grouping gives (paging ignored).
   void EachGroup(const RecordQuery& query, const std::vector<GroupKey>& groupBy, const std::vector<GroupSum>& sums,
                  bool firstCome, const std::function<void(const Statement&)>& each);
-  // The fields of each record of the query, in no set order: the id in column 0, the fields after
-  // it (paging ignored).
+  // The fields of each record of the query: the id in column 0, the fields after it (paging
+  // ignored). In no set order, or with `inOrder` in the order Select gives.
   void EachRow(const RecordQuery& query, const std::vector<const FieldDef*>& fields,
-               const std::function<void(const Statement&)>& each);
+               const std::function<void(const Statement&)>& each, bool inOrder = false);
   // The id of each group's first record, in the order of GroupTotals (paging ignored). With `sums`
   // in the same pass each sum's total over the groups into `totals`.
   std::vector<long long> GroupFirsts(const RecordQuery& query, const std::vector<GroupKey>& groupBy,
@@ -110,6 +110,8 @@ class RecordStore {
   // The table, read through the compound index when the query fixes its leading field.
   std::string From(const RecordQuery& query) const;
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
+  // The ORDER BY clause of Select: the sort field, then the id.
+  std::string OrderBy(const RecordQuery& query) const;
   // The FROM clause of a grouping: the records, or with `fieldsFirst` their groups by the keys'
   // fields (the sums of `sums` as p0.., the first id as f), with the joins of the mapped keys;
   // each key's expression, each sum's source and the first id's. The maps are bound first

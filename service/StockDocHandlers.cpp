@@ -3,15 +3,19 @@
 // Lines are booked through the finished-goods ledger (FgLedger), the only writer of stock.
 #include "Envelope.h"
 #include "FgLedger.h"
+#include "GroupIndex.h"
 #include "OrderHandlers.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
-#include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace loomserve {
 
@@ -138,46 +142,87 @@ std::string TextParam(Context& c, const char* name) {
 }
 
 struct StockGroup {
-  StoredRecord first;  // the first stock row of the group: its id, texts and date
+  long long first = 0;  // the id of the group's first stock row
   std::string style;
   long long pieces = 0;
   double amount = 0, weight = 0;
 };
 
+// What a stock group is told apart by, then the issuer and the sums (the store's columns).
+constexpr const char* kGroupFields[] = {"cKuanhao",      "cCangKu",           "cMainClrName", "cMainClrCylinder",
+                                        "cMatchClrName", "cMatchClrCylinder", "cChiMa",       "cCusCode",
+                                        "nJianshu",      "fAllAmount",        "fAllWeight"};
+constexpr int kKeyColumns = 7, kIssuerColumn = 8, kPiecesColumn = 9, kAmountColumn = 10, kWeightColumn = 11;
+
+// A text column as a row's Text reads its member: empty when it holds no text.
+std::string_view TextColumn(const Statement& row, int column) {
+  return row.IsText(column) ? row.TextView(column) : std::string_view();
+}
+
+// A stored number as a document row reads it: the column holds the document's number read
+// exactly, while documents are parsed in normal precision, which may end a digit apart; the
+// number is written as documents are and parsed again. Each value is worked out once.
+class DocumentNumbers {
+ public:
+  double operator()(double stored) {
+    auto [at, added] = seen_.try_emplace(stored, stored);
+    if (!added) return at->second;
+    text_.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text_);
+    if (!writer.Double(stored)) return stored;
+    number_.Parse(text_.GetString(), text_.GetSize());
+    if (!number_.HasParseError() && number_.IsNumber()) at->second = number_.GetDouble();
+    return at->second;
+  }
+
+ private:
+  std::unordered_map<double, double> seen_;
+  rapidjson::StringBuffer text_;
+  rapidjson::Document number_;
+};
+
 // The stock rows matching cKuanhao (a part of the style number), cCangku and the list body, one
 // per style, warehouse, colours, dye lots and size (and issuer, with bFDF 0), in the body's sort
-// (else stored order); bShowZero 0 leaves out groups of no pieces.
+// (else stored order); bShowZero 0 leaves out groups of no pieces. Read from the store's columns,
+// no document parsed.
 std::vector<StockGroup> StockGroups(Context& c) {
   Stores stores = StoresOf(c);
   RecordStore& stock = stores.Of("fg_stock");
+  const Family& family = stock.GetFamily();
   RecordQuery query;
   const auto& body = c.Json(true);
-  if (!body.IsNull()) ReadListBody(body, stock.GetFamily(), query);
+  if (!body.IsNull()) ReadListBody(body, family, query);
   const std::string style = TextParam(c, "cKuanhao"), warehouse = TextParam(c, "cCangku");
-  if (!style.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cKuanhao", style, true));
+  if (!style.empty()) AddCondition(query, MakeCondition(family, "cKuanhao", style, true));
   // "全部" is every warehouse, as the lookups send it.
   if (!warehouse.empty() && warehouse != "全部")
-    AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
+    AddCondition(query, MakeCondition(family, "cCangKu", warehouse, false));
   const bool showZero = FlagParam(c, "bShowZero") != 0, perIssuer = FlagParam(c, "bFDF") == 0;
+  std::vector<const FieldDef*> fields;
+  for (const char* name : kGroupFields) fields.push_back(family.Find(name));
   std::vector<StockGroup> groups;
-  std::map<std::string, size_t> index;
-  ForEachParsed(stock.Select(query), [&](const Row& row, StoredRecord& record) {
-    std::string key;
-    for (const char* name :
-         {"cKuanhao", "cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cChiMa"})
-      key += row.Text(name) + '\x1f';
-    if (perIssuer) key += row.Text("cCusCode");
-    auto [at, added] = index.emplace(std::move(key), groups.size());
-    if (added) groups.push_back({std::move(record), row.Text("cKuanhao"), 0, 0, 0});
-    StockGroup& group = groups[at->second];
-    group.pieces += row.Int("nJianshu");
-    group.amount += row.Real("fAllAmount");
-    group.weight += row.Real("fAllWeight");
-  });
-  std::vector<StockGroup> kept;
-  for (auto& group : groups)
-    if (showZero || group.pieces != 0) kept.push_back(std::move(group));
-  return kept;
+  GroupIndex index;
+  std::string key;
+  DocumentNumbers numbers;
+  stock.EachRow(
+      query, fields,
+      [&](const Statement& row) {
+        key.clear();
+        for (int column = 1; column <= kKeyColumns; ++column) {
+          key += TextColumn(row, column);
+          key += '\x1f';
+        }
+        if (perIssuer) key += TextColumn(row, kIssuerColumn);
+        const auto [at, added] = index.Find(key);
+        if (added) groups.push_back({row.Int(0), std::string(TextColumn(row, 1)), 0, 0, 0});
+        StockGroup& group = groups[at];
+        group.pieces += row.Int(kPiecesColumn);
+        group.amount += numbers(row.Real(kAmountColumn));
+        group.weight += numbers(row.Real(kWeightColumn));
+      },
+      true);
+  if (!showZero) std::erase_if(groups, [](const StockGroup& group) { return group.pieces == 0; });
+  return groups;
 }
 
 // GET /order/cy/inv/count: the number of stock rows of the search.
@@ -190,12 +235,11 @@ Reply StockList(Context& c) {
   const bool perIssuer = FlagParam(c, "bFDF") == 0;
   std::vector<StockGroup> groups = StockGroups(c);
   Stores stores = StoresOf(c);
-  std::map<std::string, long long> styleIds;
-  for (const Row& style : stores.Rows("style", {})) styleIds.emplace(style.Text("cStyleNo"), style.id);
+  RecordStore& stock = stores.Of("fg_stock");
   rapidjson::Document data(rapidjson::kObjectType);
   auto& alloc = data.GetAllocator();
   rapidjson::Value rows(rapidjson::kArrayType);
-  std::set<std::string> styles;
+  std::unordered_set<std::string> styles;
   long long pieces = 0;
   double amount = 0, weight = 0;
   for (size_t i = 0; i < groups.size(); ++i) {
@@ -205,9 +249,12 @@ Reply StockList(Context& c) {
     amount += group.amount;
     weight += group.weight;
     if (static_cast<long long>(i) < (page - 1) * size || static_cast<long long>(i) >= page * size) continue;
-    Row first = std::move(Stores::Parse({group.first}).front());
-    rapidjson::Document& doc = first.doc;
-    SetInt(doc, "ID", first.id);
+    RecordQuery byId;
+    AddCondition(byId, MakeCondition(stock.GetFamily(), "ID", std::to_string(group.first), false));
+    std::vector<Row> found = Stores::Parse(stock.Select(byId));
+    if (found.empty()) continue;
+    rapidjson::Document& doc = found.front().doc;
+    SetInt(doc, "ID", group.first);
     SetInt(doc, "nJianshu", group.pieces);
     doc.RemoveMember("fAllAmount");
     doc.RemoveMember("fAllWeight");
@@ -218,8 +265,9 @@ Reply StockList(Context& c) {
       SetText(doc, "cCusCode", "");
       SetText(doc, "cCusName", "");
     }
-    const auto style = styleIds.find(group.style);
-    SetInt(doc, "nStyleID", style != styleIds.end() ? style->second : 0);
+    // the style of that number, the first stored when several hold it
+    const auto style = group.style.empty() ? std::vector<Row>() : stores.Rows("style", {{"cStyleNo", group.style}});
+    SetInt(doc, "nStyleID", style.empty() ? 0 : style.front().id);
     rows.PushBack(rapidjson::Value(doc, alloc), alloc);
   }
   data.AddMember("sfMgnInventoryDTOList", rows, alloc);

@@ -1,12 +1,16 @@
 #include "DBInventoryRecord.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNCREATE(CDBInventoryRecordData, CDataMid)
 IMPLEMENT_DYNCREATE(CDBInventoryRecordsData, CDataMid)
@@ -88,31 +92,76 @@ void CDBInventoryRecordsDataList::AddCopy(const CDBInventoryRecordsData& line) {
   AddTail(copy.release());
 }
 
+namespace {
+
+constexpr int kLineCells = 12;
+
+// A line's cell ids, and each cell's place in that list in the row map's order: a row is a copy
+// of the blank row, written in one walk over its cells.
+const std::array<GridFieldId, kLineCells>& LineCellIds() {
+  static const std::array<GridFieldId, kLineCells> ids = {
+      u"ID",           u"id_Inventory", u"cKuanhao",      u"cCangKu",
+      u"cMainClrName", u"cMainClrInfo", u"cMatchClrName", u"cMatchClrInfo",
+      u"cChiMa",       u"cReason",      u"nJianshu_kc",   u"nJianshu_real"};
+  return ids;
+}
+
+const GridRowMap& BlankLineRow() {
+  static const GridRowMap blank = [] {
+    const auto& ids = LineCellIds();
+    return GridBlankRow(std::vector<GridFieldId>(ids.begin(), ids.end()));
+  }();
+  return blank;
+}
+
+const std::array<int, kLineCells>& LineCellOrder() {
+  static const std::array<int, kLineCells> order = [] {
+    std::array<int, kLineCells> places{};
+    const auto& ids = LineCellIds();
+    int at = 0;
+    for (const auto& cell : BlankLineRow())
+      places[at++] = static_cast<int>(std::find(ids.begin(), ids.end(), cell.first) - ids.begin());
+    return places;
+  }();
+  return order;
+}
+
+}  // namespace
+
 void CDBInventoryRecordsDataList::ToTableRows(GridTableMap& rows, bool zeroCounted) const {
   rows.clear();
   std::int64_t key = 0;
+  const GridRowMap& blank = BlankLineRow();
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* line = dynamic_cast<const CDBInventoryRecordsData*>(GetNext(pos));
     if (!line) continue;
-    GridRowMap& row = rows.emplace_hint(rows.end(), key++, GridRowMap())->second;
-    GridRowSetCellFormat(row, u"ID", u"%d", line->ID);
-    GridRowSetCellFormat(row, u"id_Inventory", u"%d", line->id_Inventory);
-    for (const auto& [field, text] :
-         {std::pair{u"cKuanhao", &line->cKuanhao}, std::pair{u"cCangKu", &line->cCangKu},
-          std::pair{u"cMainClrName", &line->cMainClrName}, std::pair{u"cMainClrInfo", &line->cMainClrInfo},
-          std::pair{u"cMatchClrName", &line->cMatchClrName}, std::pair{u"cMatchClrInfo", &line->cMatchClrInfo},
-          std::pair{u"cChiMa", &line->cChiMa}, std::pair{u"cReason", &line->cReason}})
-      DBRowTextCell(row, field, *text);
-    GridRowSetCellFormat(row, u"nJianshu_kc", u"%d", line->nJianshu_kc);
-    if (line->nJianshu_real != 0 || zeroCounted)
-      GridRowSetCellFormat(row, u"nJianshu_real", u"%d", line->nJianshu_real);
-    else
-      DBRowTextCell(row, u"nJianshu_real", CString());
+    // The texts in the order of LineCellIds from cKuanhao to cReason.
+    const CString* own[] = {&line->cKuanhao,      &line->cCangKu,       &line->cMainClrName, &line->cMainClrInfo,
+                            &line->cMatchClrName, &line->cMatchClrInfo, &line->cChiMa,       &line->cReason};
+    GridRowMap& row = rows.emplace_hint(rows.end(), key++, blank)->second;
+    auto cell = row.begin();
+    for (const int place : LineCellOrder()) {
+      CString& text = (cell++)->second.m_strText;
+      if (place == 0)
+        text = IntText(line->ID);
+      else if (place == 1)
+        text = IntText(line->id_Inventory);
+      else if (place <= 9)
+        text = *own[place - 2];
+      else if (place == 10)
+        text = IntText(line->nJianshu_kc);
+      else if (line->nJianshu_real != 0 || zeroCounted)
+        text = IntText(line->nJianshu_real);
+    }
   }
 }
 
 CString CDBInventoryRecordsDataList::LineJson(const CDBInventoryRecordsData& line) {
   return line.ToJson(CObjectReflectJson::MemberOrder::Registration);
+}
+
+void CDBInventoryRecordsDataList::WriteLineJson(JsonTextWriter& writer, const CDBInventoryRecordsData& line) {
+  line.WriteJson(writer, nullptr, CObjectReflectJson::MemberOrder::Registration);
 }
 
 std::unique_ptr<CStandardResult> CDBInventoryRecordsDataList::RequestSave(int inventoryId, const CString& body) {

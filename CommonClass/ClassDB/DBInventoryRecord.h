@@ -8,6 +8,7 @@
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
+#include "JsonHelpers.h"
 #include "RecordFields.h"
 
 class CStandardResult;
@@ -85,6 +86,8 @@ class CDBInventoryRecordsDataList : public CTDataListMid<CDBInventoryRecordsData
   void ToTableRows(GridTableMap& rows, bool zeroCounted) const;
   // The line's JSON in the order of its fields.
   static CString LineJson(const CDBInventoryRecordsData& line);
+  // The same JSON written on, for a body of many lines in one writer.
+  static void WriteLineJson(JsonTextWriter& writer, const CDBInventoryRecordsData& line);
   // Saves the lines of the taking ("id"; the body a JSON array of line JSONs); the reply, null
   // without one.
   static std::unique_ptr<CStandardResult> RequestSave(int inventoryId, const CString& body);

@@ -527,6 +527,54 @@ TEST(RecordStoreTest, EachGroupReadsTheGroupsOfGroupTotals) {
   EXPECT_EQ(any, sorted);
 }
 
+// Rows read in order come in Select's order (the sort field, ties by id, or the id either way),
+// through the id-led covering index or, for a field it lacks, the table, with the query's
+// conditions; their columns are the fields asked.
+TEST(RecordStoreTest, EachRowInOrderFollowsSelect) {
+  TempDir dir;
+  Connection db(dir.path / "rows.db");
+  RouteTable table = RouteTable::Parse(
+      R"({"families": {"cell": {"id": "ID", "factory": "cUCode", "stored": ["cSize", "nQty"],)"
+      R"( "covering": [["ID", "cSize", "nQty"]],)"
+      R"( "fields": {"ID": "int", "cUCode": "string", "cSize": "string", "nQty": "int", "cMemo": "string"}}},)"
+      R"( "routes": []})",
+      false);
+  RecordStore::EnsureTables(db, table);
+  RecordStore store(db, *table.FindFamily("cell"), "F1");
+  for (const char* doc : {R"({"cSize":"M","nQty":3,"cMemo":"b"})", R"({"cSize":"L","nQty":5,"cMemo":"a"})",
+                          R"({"cSize":"M","nQty":3,"cMemo":"c"})", R"({"nQty":1})", R"({"cSize":"S","nQty":2})"})
+    store.Insert(doc, nullptr);
+  RecordStore(db, *table.FindFamily("cell"), "F2").Insert(R"({"cSize":"M","nQty":0})", nullptr);
+  const Family& family = *table.FindFamily("cell");
+  struct Case {
+    const char* sort;  // null: by id
+    bool descending;
+    const char* size;  // an exact cSize, or null
+  } cases[] = {{nullptr, false, nullptr}, {nullptr, true, nullptr}, {"nQty", false, nullptr},
+               {"nQty", true, nullptr},   {"cMemo", true, nullptr}, {"nQty", false, "M"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sort ? c.sort : "id") + (c.descending ? " desc" : " asc") + (c.size ? " M" : ""));
+    RecordQuery query;
+    if (c.sort) query.sortField = family.Find(c.sort);
+    query.descending = c.descending;
+    if (c.size) AddCondition(query, MakeCondition(family, "cSize", c.size, false));
+    std::vector<long long> selected, read;
+    for (const StoredRecord& record : store.Select(query)) selected.push_back(record.id);
+    std::string sizes;
+    store.EachRow(
+        query, {family.Find("cSize"), family.Find("nQty")},
+        [&](const Statement& row) {
+          read.push_back(row.Int(0));
+          sizes += (row.IsNull(1) ? std::string("-") : row.Text(1)) + std::to_string(row.Int(2)) + " ";
+        },
+        true);
+    EXPECT_EQ(read, selected);
+    if (!c.sort && !c.descending && !c.size) {
+      EXPECT_EQ(sizes, "M3 L5 M3 -1 S2 ");
+    }
+  }
+}
+
 // A product sum rounds each record's product, or with roundTimes the multiplier first (a piece
 // rate of 0.12345 pays 0.1235 a piece, as the statements do).
 TEST(RecordStoreTest, ProductSumsRoundTheProductOrTheMultiplier) {

@@ -20,6 +20,13 @@ struct PictureToFetch {
   CString name;    // the file name there (the key's last part)
 };
 
+class CDBFileInfoList;
+
+// The style main pictures of the list to fetch into the style library's folders: those whose
+// style (from the object key) and file name are each one part of a path (the others are logged
+// under `what`), with the digest in lower case, as the local copy's is compared.
+std::vector<PictureToFetch> StylePicturesToFetch(CDBFileInfoList& files, const char* what);
+
 class CPictureFetch {
  public:
   CPictureFetch() = default;

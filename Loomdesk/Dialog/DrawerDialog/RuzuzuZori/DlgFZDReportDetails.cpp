@@ -294,28 +294,9 @@ void CDlgFZDReportDetails::FillRows() {
   m_pGrid->RefreshGrid(TRUE);
 }
 
-std::vector<PictureToFetch> SchedulePicturesToFetch(CDBFileInfoList& files) {
-  std::vector<PictureToFetch> pictures;
-  for (int i = 0; i < files.GetCount(); ++i) {
-    const auto* file = dynamic_cast<const CDBFileInfoData*>(files.GetAtIndex(i));
-    if (!file) continue;
-    const CString style = StyleOfPicturePath(file->cRelativePath);
-    // Service texts name the local folder and file: each must stay one part of the path.
-    if (!IsSafePathComponent(style) || !IsSafePathComponent(file->cFileName)) {
-      LOG(WARNING) << "schedule details: picture " << file->cRelativePath.ToUtf8() << " refused";
-      continue;
-    }
-    // The local copy's digest is compared in lower case; the listed one may come in either.
-    CString digest = file->cFileMD5;
-    digest.MakeLower();
-    pictures.push_back({file->ID, file->cRelativePath, digest, StyleLibraryPictureFolder(style), file->cFileName});
-  }
-  return pictures;
-}
-
 void CDlgFZDReportDetails::StartPictureWorker() {
-  m_nPendingPictures =
-      m_pictureFetch.Start(SchedulePicturesToFetch(m_pictures), GetSafeHwnd(), UM_FZDRD_PICTURES_FETCHED);
+  m_nPendingPictures = m_pictureFetch.Start(StylePicturesToFetch(m_pictures, "schedule details"), GetSafeHwnd(),
+                                            UM_FZDRD_PICTURES_FETCHED);
 }
 
 LRESULT CDlgFZDReportDetails::OnPicturesFetched(WPARAM, LPARAM) {

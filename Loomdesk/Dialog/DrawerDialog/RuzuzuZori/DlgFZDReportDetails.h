@@ -57,9 +57,6 @@ std::vector<tagScheduleDetailRow> OrderScheduleRows(const std::map<int, tagSched
 GridRowMap ScheduleDetailCells(const tagScheduleDetailRow& row, const std::vector<CString>& processColumns);
 // The body of a declared-count change for the row's cells.
 CString TaxationFormBody(const GridRowMap& row, const CString& factory, int count);
-// The main pictures to fetch into the style library's folders: those whose style (from the
-// object key) and file name are each one part of a path, with the digest in lower case.
-std::vector<PictureToFetch> SchedulePicturesToFetch(CDBFileInfoList& files);
 
 class CDlgFZDReportDetails : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgFZDReportDetails)

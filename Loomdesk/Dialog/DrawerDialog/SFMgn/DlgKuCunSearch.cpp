@@ -335,23 +335,8 @@ void CDlgKuCunSearch::QueryStock(int page) {
 }
 
 void CDlgKuCunSearch::StartPictures() {
-  const CString root = GetModuleFolderPath(CString());
-  const CString dataRoot = root.Left(root.GetLength() - 1);
-  std::vector<PictureToFetch> pictures;
-  for (int i = 0; i < m_pictures.GetCount(); ++i) {
-    const CDBFileInfoData* file = m_pictures.At(i);
-    if (file == nullptr) continue;
-    const CString folder = StylePictureCacheFolder(dataRoot, StyleNoOfPictureKey(file->cRelativePath));
-    // The service names the local folder and file: each must stay one part of the path.
-    if (folder.IsEmpty() || !IsSafePathComponent(file->cFileName)) {
-      LOG(WARNING) << "stock query: picture " << file->cRelativePath.ToUtf8() << " refused";
-      continue;
-    }
-    CString md5 = file->cFileMD5;
-    md5.MakeLower();  // the local copy's digest is lower case; the listed one may not be
-    pictures.push_back({file->ID, file->cRelativePath, md5, folder.Left(folder.GetLength() - 1), file->cFileName});
-  }
-  m_nPendingPictures = m_pictureFetch.Start(std::move(pictures), GetSafeHwnd(), UM_KUCUN_PICTURES_FETCHED);
+  m_nPendingPictures =
+      m_pictureFetch.Start(StylePicturesToFetch(m_pictures, "stock query"), GetSafeHwnd(), UM_KUCUN_PICTURES_FETCHED);
 }
 
 LRESULT CDlgKuCunSearch::OnPicturesFetched(WPARAM, LPARAM) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "GridCtrlTableAttri.h"
+#include "JsonHelpers.h"
 
 void ForceReadOnlyRowSelection(tag_GridCtrl_TableAtrri& attr) {
   attr.isMultiRowSelect = 0;
@@ -119,7 +120,10 @@ void CarryCountedPieces(const GridTableMap& rows, CDBInventoryRecordsDataList& l
 
 CString CollectTakingLines(const GridTableMap& rows, CDBInventoryRecordsDataList& lines, std::int64_t* badRow) {
   const auto byId = LinesById(lines);
-  CString body;
+  // Every line into one writer: a text of its own per line and the growing body cost most.
+  JsonTextBuffer buffer;
+  JsonTextWriter writer(buffer);
+  writer.StartArray();
   for (const auto& [key, row] : rows) {
     const auto id = row.find(IdField()), reason = row.find(ReasonField()), counted = row.find(CountedField());
     if (id == row.end() || reason == row.end() || counted == row.end()) continue;
@@ -131,8 +135,8 @@ CString CollectTakingLines(const GridTableMap& rows, CDBInventoryRecordsDataList
     }
     line->second->cReason = reason->second.m_strText;
     line->second->nJianshu_real = CountEntryNumber(counted->second.m_strText);
-    if (!body.IsEmpty()) body += u",";
-    body += CDBInventoryRecordsDataList::LineJson(*line->second);
+    CDBInventoryRecordsDataList::WriteLineJson(writer, *line->second);
   }
-  return u"[" + body + u"]";
+  writer.EndArray();
+  return JsonWrittenText(buffer);
 }

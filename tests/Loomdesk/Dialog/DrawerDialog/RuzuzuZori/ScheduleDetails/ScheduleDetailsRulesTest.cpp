@@ -100,7 +100,7 @@ TEST(ScheduleDetailsRules, PicturesToFetchKeepSafeNamesAndTheirDigestInLowerCase
     file->cFileMD5 = u"0A1B2C3D4E5F";
     files.AddTail(file);
   }
-  const std::vector<PictureToFetch> pictures = SchedulePicturesToFetch(files);
+  const std::vector<PictureToFetch> pictures = StylePicturesToFetch(files, "schedule details");
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].id, 1);
   EXPECT_EQ(pictures[0].md5, CString(u"0a1b2c3d4e5f"));

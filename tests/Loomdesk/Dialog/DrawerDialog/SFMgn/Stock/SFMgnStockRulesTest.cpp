@@ -2,11 +2,22 @@
 // counted-pieces checks, the merge of count entries with their provisional ids, and the lines
 // collected for saving (member order, the stop on a count that is not digits, keyed lookups).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "DBFileInfo.h"
 #include "DBInventoryRecord.h"
+#include "FileHelpers.h"
 #include "GridCtrlTableAttri.h"
+#include "MD5.h"
+#include "OrderLibrary.h"
+#include "PictureFetch.h"
 #include "SFMgnStockRules.h"
 
 namespace {
@@ -137,6 +148,43 @@ GridTableMap Rows(const std::vector<std::vector<std::pair<const char16_t*, CStri
   return table;
 }
 
+// Each line is one row of its twelve cells (cylinders not shown); a count of 0 is empty unless
+// zeroes are asked for.
+TEST(TakingRows, EachLineIsOneRowOfItsCells) {
+  CDBInventoryRecordsDataList lines;
+  Add(lines, 11, u"S", 4, 0).cReason = u"少\"一件";
+  Add(lines, -1, u"M", 0, 12, u"B仓");
+  for (const bool zeroCounted : {false, true}) {
+    SCOPED_TRACE(zeroCounted);
+    GridTableMap rows;
+    lines.ToTableRows(rows, zeroCounted);
+    ASSERT_EQ(rows.size(), 2U);
+    const std::vector<std::pair<const char16_t*, std::vector<const char16_t*>>> cells = {
+        {u"ID", {u"11", u"-1"}},
+        {u"id_Inventory", {u"7", u"7"}},
+        {u"cKuanhao", {u"KS-1", u"KS-1"}},
+        {u"cCangKu", {u"A仓", u"B仓"}},
+        {u"cMainClrName", {u"C01", u"C01"}},
+        {u"cMainClrInfo", {u"藏青", u"藏青"}},
+        {u"cMatchClrName", {u"C02", u"C02"}},
+        {u"cMatchClrInfo", {u"米白", u"米白"}},
+        {u"cChiMa", {u"S", u"M"}},
+        {u"cReason", {u"少\"一件", u""}},
+        {u"nJianshu_kc", {u"4", u"0"}},
+        {u"nJianshu_real", {zeroCounted ? u"0" : u"", u"12"}}};
+    for (std::int64_t key = 0; key < 2; ++key) {
+      const GridRowMap& row = rows.at(key);
+      EXPECT_EQ(row.size(), cells.size());
+      for (const auto& [field, texts] : cells) {
+        const auto cell = row.find(GridFieldId(field));
+        ASSERT_NE(cell, row.end()) << CString(field).ToUtf8();
+        EXPECT_EQ(cell->second.m_strText.ToUtf8(), CString(texts[key]).ToUtf8()) << CString(field).ToUtf8();
+        EXPECT_EQ(cell->second.m_byCellKind, 0);
+      }
+    }
+  }
+}
+
 TEST(TakingSave, EveryRowInRowOrderInTheLinesMemberOrder) {
   CDBInventoryRecordsDataList lines;
   Add(lines, 11, u"S", 4, 0);
@@ -156,6 +204,7 @@ TEST(TakingSave, EveryRowInRowOrderInTheLinesMemberOrder) {
       u"\"cMainClrCylinder\":\"G1\",\"cMatchClrName\":\"C02\",\"cMatchClrInfo\":\"米白\",\"cMatchClrCylinder\":\"G2\","
       u"\"cChiMa\":\"S\",\"cReason\":\"少\\\"一件\",\"nJianshu_kc\":4,\"nJianshu_real\":0,\"cKuanhao\":\"KS-1\"}]";
   EXPECT_EQ(body.ToUtf8(), expected.ToUtf8());
+  EXPECT_EQ(CollectTakingLines(GridTableMap(), lines, &bad).ToUtf8(), "[]");
 }
 
 TEST(TakingSave, ACountThatIsNotDigitsStopsTheSaveNamingItsRow) {
@@ -180,6 +229,70 @@ TEST(TakingSave, CarryingTypedCountsReadsNumbersWithoutTheDigitCheck) {
                      lines);
   EXPECT_EQ(lines.GetAtIndex(0)->nJianshu_real, 9);
   EXPECT_EQ(lines.GetAtIndex(1)->nJianshu_real, 0);
+}
+
+// The cards' main pictures: a cached copy (listed with its digest in upper case) is taken without
+// a download, a missing one is fetched (here without a service, so it fails and leaves no file),
+// and a style or file name holding ".." is refused before anything is written.
+TEST(StockCardPictures, CachedMissingAndDotDotCases) {
+  const std::string tag = std::to_string(::getpid());
+  const CString cached = CString::FromUtf8("KS-CACHED-" + tag), missing = CString::FromUtf8("KS-MISSING-" + tag);
+  const std::string bytes = "cached picture bytes";
+  CMD5 md5;
+  md5.Update(bytes.data(), bytes.size());
+  CString digest = md5.ToString();
+  digest.MakeUpper();
+  const auto folderOf = [](const CString& style) { return DiskPath(StyleLibraryPictureFolder(style)); };
+  std::filesystem::create_directories(folderOf(cached));
+  std::ofstream(folderOf(cached) / "main.png", std::ios::binary) << bytes;
+  const std::filesystem::path outside = folderOf(cached).parent_path().parent_path();  // the style library
+  const struct Case {
+    CString style, name;
+    bool listed;
+    int result;  // of the fetch: 1 taken
+  } cases[] = {{cached, u"main.png", true, 1},
+               {missing, u"main.png", true, 0},
+               {u"..", u"main.png", false, 0},
+               {missing, u"..", false, 0}};
+  CDBFileInfoList files;
+  long long id = 0;
+  for (const Case& c : cases) {
+    auto* file = new CDBFileInfoData;
+    file->ID = ++id;
+    file->cRelativePath = u"FACTORY/Z/DEMO01/款式库/" + c.style + u"/图片文件/" + c.name;
+    file->cFileName = c.name;
+    file->cFileMD5 = digest;
+    files.AddTail(file);
+  }
+  const std::vector<PictureToFetch> pictures = StylePicturesToFetch(files, "stock query test");
+  std::vector<long long> listed;
+  for (const PictureToFetch& picture : pictures) listed.push_back(picture.id);
+  EXPECT_EQ(listed, (std::vector<long long>{1, 2}));
+  CPictureFetch fetch;
+  fetch.Start(pictures, nullptr, 0);
+  std::vector<FileDownloadRecord> done;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (done.size() < pictures.size() && std::chrono::steady_clock::now() < until) {
+    for (FileDownloadRecord& record : fetch.TakeDone()) done.push_back(std::move(record));
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(done.size(), pictures.size());
+  for (const FileDownloadRecord& record : done) {
+    const Case& c = cases[record.id - 1];
+    SCOPED_TRACE(c.style.ToUtf8());
+    EXPECT_EQ(record.result == 1, c.result == 1);
+    EXPECT_EQ(record.localPath.IsEmpty(), c.result != 1);
+  }
+  EXPECT_FALSE(std::filesystem::exists(folderOf(missing) / "main.png"));
+  // Nothing was written beside the style folders.
+  EXPECT_FALSE(std::filesystem::exists(outside / "图片文件"));
+  EXPECT_FALSE(std::filesystem::exists(outside.parent_path() / "图片文件"));
+  for (const CString& style : {cached, missing}) std::filesystem::remove_all(folderOf(style).parent_path());
+  // and the library's folders, when no one else left a file there
+  std::error_code error;
+  for (auto folder = outside; folder != DiskPath(GetModuleFolderPath(CString())).parent_path();
+       folder = folder.parent_path())
+    if (!std::filesystem::remove(folder, error)) break;
 }
 
 }  // namespace
