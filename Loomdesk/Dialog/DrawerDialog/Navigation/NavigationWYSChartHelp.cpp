@@ -56,8 +56,9 @@ CString Title(const CString& strRangeText, const CString& strStart, const CStrin
 }
 
 int ZoomFactor(BOOL bZoomed, int nLines) {
-  if (bZoomed || nLines < kWorkerAxisLinesInView) return 0;
-  return nLines / kWorkerAxisLinesInView;
+  if (bZoomed) return 0;
+  const int factor = nLines / kWorkerAxisLinesInView;
+  return factor > 1 ? factor : 0;
 }
 
 std::vector<tagWorkerOutputRow> ReadRows(CStandardResult* pReply) {
@@ -213,13 +214,9 @@ void CNavigationWYSChartHelp::Refresh() {
 
 void CNavigationWYSChartHelp::OnChartLayoutChanged(BOOL) {
   CBCGPChartVisualObjectUserLabel* chart = GetChart();
-  if (!chart) return;
-  CBCGPChartAxis* axis = chart->GetChartAxis(BCGP_CHART_X_PRIMARY_AXIS);
-  if (!axis) {
-    chart->SetDirty();
-    chart->Redraw();
-    return;
-  }
+  CBCGPChartAxis* axis = chart ? chart->GetChartAxis(BCGP_CHART_X_PRIMARY_AXIS) : nullptr;
+  if (!axis) return;
+  // A new layout is only asked for when the zoom changes: the layout calls back here.
   const int factor = workeroutput::ZoomFactor(axis->IsZoomed(), axis->GetLinesCount());
   if (factor == 0) return;
   axis->EnableScroll(TRUE);

@@ -48,8 +48,8 @@ int ChoiceToSelect(const std::vector<tagProcessChoice>& choices, BOOL bHadChoice
 // "工人产量统计 (range text)", or with a text longer than three characters and both dates
 // readable "工人产量统计(M.D-M.D)" with the end a second earlier.
 CString Title(const CString& strRangeText, const CString& strStart, const CString& strEnd);
-// The zoom a layout asks for: lines ÷ 8 (rounded down) when the axis is not zoomed and shows 8
-// or more lines; 0 for none.
+// The zoom a layout asks for: lines ÷ 8 (rounded down) when the axis is not zoomed and that
+// factor is 2 or more; 0 for none (fewer than 16 lines are shown whole).
 int ZoomFactor(BOOL bZoomed, int nLines);
 std::vector<tagWorkerOutputRow> ReadRows(CStandardResult* pReply);
 }  // namespace workeroutput

@@ -390,6 +390,62 @@ TEST_F(HomeListAndSeriesTilesE2eTest, WorkerOutputAsksForTheChosenProcessAndTheY
   EXPECT_EQ(report.strText, CString());
 }
 
+// Eight workers of a process of the test's own, two of them staff of one name: each keeps a bar
+// of its own, and an axis of 8 to 15 workers is shown whole, laid out once (it used to ask for a
+// new layout from every layout, without end).
+TEST_F(HomeListAndSeriesTilesE2eTest, TwoStaffOfOneNameEachKeepABarOnAnAxisShownWhole) {
+  const HttpReply added = m_admin->Call("POST", "/basic/process/insert", "", R"({"cName":"HW-同名工序"})");
+  ASSERT_TRUE(added.Ok()) << added.body;
+  const long long process = added.Data().IsString() ? std::stoll(added.Data().GetString()) : added.Data().GetInt64();
+  struct Worker {
+    const char* id;
+    const char* name;
+    int pieces;
+  } workers[] = {{"hwchena", "陈明", 80}, {"hww1", "同名甲", 70}, {"hwchenb", "陈明", 60}, {"hww2", "同名乙", 50},
+                 {"hww3", "同名丙", 40},  {"hww4", "同名丁", 30}, {"hww5", "同名戊", 20},  {"hww6", "同名己", 10}};
+  const std::string today = CString(JumpRecordNow().Format(u"%Y-%m-%d")).ToUtf8();
+  for (const Worker& w : workers) {
+    const std::string staff = std::string(R"({"cUserID":")") + w.id + R"(","cUserName":")" + w.name +
+                              R"(","cPermissionScheme":"普通员工","iCanLogin":0,"isManager":0})";
+    const HttpReply made = m_admin->Call("POST", "/basic/user/insert", "", staff);
+    ASSERT_TRUE(made.Ok()) << w.id << made.body;
+    const std::string record = R"({"cWeaveOrder":"HW-SAME","nProcessID":)" + std::to_string(process) +
+                               R"(,"cUserID":")" + w.id + R"(","nRecordType":1,"nReceiptNum":)" +
+                               std::to_string(w.pieces) + R"(,"fUnitGongJia":1,"dRecordTime":")" + today +
+                               " 09:00:00\"}";
+    ASSERT_TRUE(m_admin->Call("POST", "/basic/test/trans/record/insert", "", record).Ok()) << w.id;
+  }
+  ASSERT_TRUE(PageHost().RefreshProcessList());
+
+  ShowOnly(u"首页显示工人产量统计");
+  CNavigation_New* page = OpenHome();
+  ASSERT_NE(page, nullptr);
+  auto* tile = TileOf<CNavigationWYSChartHelp>(page, kTileWorkerOutput);
+  ASSERT_NE(tile, nullptr);
+  CBCGPComboBox* combo = tile->GetProcessCombo()->GetComboBox();
+  int choice = -1;
+  for (int i = 0; i < combo->GetCount(); ++i)
+    if (static_cast<long long>(combo->GetItemData(i)) == process) choice = i;
+  ASSERT_GE(choice, 0) << "the test's process is offered";
+  combo->SetCurSel(choice);
+  page->GetContainer().SendMessage(WM_COMMAND, MAKEWPARAM(kWorkerOutputComboID, CBN_SELCHANGE),
+                                   reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+  ASSERT_TRUE(Idle());
+
+  CBCGPChartVisualObjectUserLabel* chart = tile->GetChart();
+  const std::vector<CString> shown = Categories(chart);
+  ASSERT_EQ(shown.size(), std::size(workers));
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i], CString::FromUtf8(workers[i].name)) << i;
+    EXPECT_DOUBLE_EQ(chart->GetSeries(0)->GetDataPointValue(static_cast<int>(i)).GetValue(), workers[i].pieces) << i;
+  }
+  CBCGPChartAxis* axis = chart->GetChartAxis(BCGP_CHART_X_PRIMARY_AXIS);
+  EXPECT_FALSE(axis->IsZoomed());
+  chart->AdjustLayout();
+  for (int i = 0; i < static_cast<int>(shown.size()); ++i)
+    EXPECT_FALSE(chart->GetSeries(0)->GetDataPointBoundingRect(i).IsRectNull()) << "worker " << i << " in view";
+}
+
 TEST_F(HomeListAndSeriesTilesE2eTest, YarnLossDrawsTheRatesOfTheMovementsTheTestWrote) {
   // A worker's yarn on an order of this year: drawn 100, returned 20, 76 pieces of 1 kg handed in.
   ASSERT_TRUE(m_admin

@@ -286,6 +286,9 @@ TEST(HomeWorkerOutputTile, ALongWorkerAxisIsZoomedOnceToAboutEightWorkers) {
     }
   }
   EXPECT_EQ(workeroutput::ZoomFactor(TRUE, 24), 0);
+  // A factor of 1 changes nothing: no zoom is asked for, so no new layout either.
+  const std::pair<int, int> factors[] = {{0, 0}, {7, 0}, {8, 0}, {15, 0}, {16, 2}, {23, 2}, {24, 3}};
+  for (const auto& [lines, factor] : factors) EXPECT_EQ(workeroutput::ZoomFactor(FALSE, lines), factor) << lines;
 }
 
 TEST(HomeWorkerOutputTile, ContentTogglesAsForTheOrderOutput) {
