@@ -36,6 +36,15 @@ RecordStore::RecordStore(Connection& connection, const Family& family, std::stri
   if (!family_.factoryField.empty()) key(family_.factoryField);
   if (!family_.secretField.empty()) key(family_.secretField);
   for (const auto& t : family_.transient) key(t);
+  // The stored fields' columns are taken from the document as it is written, as the insert
+  // trigger would copy them.
+  std::string columns, values;
+  for (const auto& field : family_.fields) {
+    if (!field.stored) continue;
+    columns += ", " + StoredColumn(field);
+    values += ", json_extract(?2, " + JsonPath(field.name) + ")";
+  }
+  insertSql_ = "INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") VALUES(?1, json(?2), ?3" + values + ")";
 }
 
 namespace {
@@ -89,7 +98,13 @@ void EnsureStoredColumns(Connection& connection, const Family& family, const std
   }
   if (added) connection.Exec("UPDATE " + t + " SET " + fromDoc);
   const std::string copy = " BEGIN UPDATE " + t + " SET " + fromNew + " WHERE id = NEW.id; END";
-  keepTrigger(t + "_stored_insert", "CREATE TRIGGER " + t + "_stored_insert AFTER INSERT ON " + t + copy);
+  // RecordStore::Insert fills the columns in its own statement (one write of the row and of each
+  // index entry); a row inserted otherwise comes with every column empty and is filled here.
+  std::string allEmpty;
+  for (const FieldDef* field : stored)
+    allEmpty += std::string(allEmpty.empty() ? "" : " AND ") + "NEW." + StoredColumn(*field) + " IS NULL";
+  keepTrigger(t + "_stored_insert",
+              "CREATE TRIGGER " + t + "_stored_insert AFTER INSERT ON " + t + " WHEN " + allEmpty + copy);
   keepTrigger(t + "_stored_update", "CREATE TRIGGER " + t + "_stored_update AFTER UPDATE OF doc ON " + t + copy);
 }
 
@@ -205,7 +220,7 @@ void RecordStore::BindAll(Statement& stmt, const std::vector<const Condition*>& 
 }
 
 long long RecordStore::Insert(const std::string& doc, const std::string* secretHash) {
-  auto stmt = connection_.Prepare("INSERT INTO " + table_ + "(ucode, doc, secret) VALUES(?, json(?), ?)");
+  auto stmt = connection_.Prepare(insertSql_);
   stmt.Bind(1, factory_).Bind(2, doc);
   if (secretHash)
     stmt.Bind(3, *secretHash);

@@ -146,6 +146,7 @@ class RecordStore {
   std::string factory_;
   std::string table_;
   std::string outputExpr_;
+  std::string insertSql_;
   std::vector<std::string> setKeys_;  // the members outputExpr_ sets, quoted, in its order
 };
 

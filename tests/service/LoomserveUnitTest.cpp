@@ -575,6 +575,50 @@ TEST(RecordStoreTest, EachRowInOrderFollowsSelect) {
   }
 }
 
+// A stored field's column holds the document's value however the row was written: through
+// Insert (which fills the columns itself), by a plain INSERT of the document alone, and after
+// an update; a field the document lacks stays empty.
+TEST(RecordStoreTest, StoredColumnsFollowTheDocumentOnEveryWrite) {
+  TempDir dir;
+  Connection db(dir.path / "stored.db");
+  RouteTable table = RouteTable::Parse(
+      R"({"families": {"cell": {"id": "ID", "factory": "cUCode", "stored": ["nOrder", "cSize", "fQty"],)"
+      R"( "indexed": ["cSize"], "fields": {"ID": "int", "cUCode": "string", "nOrder": "int", "cSize": "string",)"
+      R"( "fQty": "double"}}}, "routes": []})",
+      false);
+  RecordStore::EnsureTables(db, table);
+  RecordStore store(db, *table.FindFamily("cell"), "F1");
+  const auto columns = [&db](long long id) {
+    auto row = db.Prepare(
+        "SELECT quote(s_nOrder) || '/' || quote(s_cSize) || '/' || quote(s_fQty) FROM f_cell "
+        "WHERE id = ?");
+    row.Bind(1, id);
+    return row.Step() ? row.Text(0) : std::string("missing");
+  };
+  const auto plainInsert = [&db](const char* doc) {
+    db.Prepare("INSERT INTO f_cell (ucode, doc) VALUES ('F1', ?)").Bind(1, std::string_view(doc)).Run();
+    return db.LastInsertId();
+  };
+  struct Case {
+    const char* doc;
+    const char* expected;
+  };
+  const Case cases[] = {{R"({"nOrder":9,"cSize":"M","fQty":1.5})", "9/'M'/1.5"},
+                        {R"({"cSize":"L"})", "NULL/'L'/NULL"},
+                        {R"({})", "NULL/NULL/NULL"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(columns(store.Insert(c.doc, nullptr)), c.expected) << c.doc;
+    EXPECT_EQ(columns(plainInsert(c.doc)), c.expected) << c.doc;
+  }
+  const long long id = store.Insert(R"({"nOrder":1,"cSize":"S"})", nullptr);
+  store.Update(id, R"({"nOrder":2,"fQty":3.25})", nullptr);
+  EXPECT_EQ(columns(id), "2/NULL/3.25");
+  // The index of the stored field finds the rows by their columns.
+  RecordQuery query;
+  AddCondition(query, MakeCondition(*table.FindFamily("cell"), "cSize", "M", false));
+  EXPECT_EQ(store.Count(query), 2);
+}
+
 // A product sum rounds each record's product, or with roundTimes the multiplier first (a piece
 // rate of 0.12345 pays 0.1235 a piece, as the statements do).
 TEST(RecordStoreTest, ProductSumsRoundTheProductOrTheMultiplier) {
