@@ -237,7 +237,10 @@ INT_PTR CDialog::DoModal() {
     empty.id = m_nIDTemplate;
     t = &empty;
   }
+  // Without a parent the active window owns the dialog, but never a tool window (a tip): it closes
+  // on its own and would take the dialog with it.
   CWnd* owner = m_pParentWnd ? m_pParentWnd : CWnd::GetActiveWindow();
+  while (!m_pParentWnd && owner && owner->m_hWnd && (owner->GetExStyle() & WS_EX_TOOLWINDOW)) owner = owner->GetOwner();
   DialogRun run;
   m_pRun = &run;
   m_bEnded = false;

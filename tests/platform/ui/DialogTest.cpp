@@ -1,6 +1,7 @@
 // Dialogs from templates in dialog units, DoModal answered by the responder,
 // modeless child dialogs, data exchange.
 #include <QWidget>
+#include <memory>
 
 #include "Controls.h"
 #include "Dialog.h"
@@ -314,6 +315,32 @@ TEST_F(DialogTest, ModelessDialogClosesLikeCancelAndGoesWithItsOwner) {
   EXPECT_FALSE(IsWindow(h));
   EXPECT_EQ(1, deaths);
   EXPECT_EQ(order, (std::vector<std::string>{"destroy:1", "post"}));
+}
+
+// A dialog without a parent opened while a tool window (a tip) is active outlives that window.
+TEST_F(DialogTest, ParentlessDialogIsNotOwnedByTheActiveToolWindow) {
+  CWnd main;
+  ASSERT_TRUE(main.CreateEx(0, nullptr, u"主窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+  main.ShowWindow(SW_SHOW);
+  auto tip = std::make_unique<CWnd>();
+  ASSERT_TRUE(
+      tip->CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, nullptr, nullptr, WS_POPUP, CRect(0, 0, 100, 40), &main, 0));
+  tip->ShowWindow(SW_SHOW);
+  tip->SetActiveWindow();
+  loom::testing::PumpEvents();
+  ASSERT_EQ(CWnd::GetActiveWindow(), tip.get());
+  CDlgValue dlg;
+  ModalResponder responder;
+  bool outlived = false;
+  responder.AnswerDialog(CString(), IDCANCEL, [&](CWnd& d) {
+    EXPECT_EQ(d.GetOwner(), &main);
+    tip->DestroyWindow();
+    outlived = IsWindow(d.m_hWnd) && d.IsWindowVisible();
+    return 0;
+  });
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_TRUE(outlived);
+  main.DestroyWindow();
 }
 
 }  // namespace

@@ -201,4 +201,35 @@ TEST_F(YarnRecordModifyE2eTest, IssuingWarnsAndClosesReturningAsksNoWarning) {
   ServiceSetting(u"生产库存预警重量", u"0");
 }
 
+// Issuing with approval asked: an unapproved order typed into the order cell is refused in red,
+// the cell keeps the text, nothing else follows and the pop-up stays open for more input.
+TEST_F(YarnRecordModifyE2eTest, IssuingRefusesAnUnapprovedOrderAndStaysOpen) {
+  Page* page = OpenIssuePage();
+  ASSERT_NE(page, nullptr);
+  SaveOne(*page);
+  Setting(u"加工单需要审核", u"1");
+  bool open = false;
+  m_responder.AnswerDialog(u"CDlgYarnRecipientsModify", IDC_YARNMODIFY_CANCEL, [&](CWnd& wnd) {
+    auto& popup = dynamic_cast<CDlgYarnRecipientsModify&>(wnd);
+    CJumpGrid* grid = popup.GetGrid();
+    const CString colour = GetInputGridValue(grid, u"cColorName");
+    const CString lot = GetInputGridValue(grid, u"cColorCylinder");
+    CloseTips();
+    Commit(popup, u"cWeaveOrder", u"M02");
+    EXPECT_EQ(TipTexts(), std::vector<CString>{u"加工单未审核！"});
+    EXPECT_EQ(GetInputGridValue(grid, u"cWeaveOrder"), CString(u"M02")) << "the cell keeps the text";
+    EXPECT_EQ(GetInputGridValue(grid, u"cColorName"), colour) << "the order's colours are not taken";
+    EXPECT_EQ(GetInputGridValue(grid, u"cColorCylinder"), lot);
+    open = popup.GetSafeHwnd() && popup.IsWindowVisible() && popup.GetDlgItem(IDC_YARNMODIFY_OK) &&
+           popup.GetDlgItem(IDC_YARNMODIFY_CANCEL);
+    return 0;
+  });
+  ScopedRequestLog log;
+  EXPECT_EQ(OpenYarnRecipientsModify(*page), IDCANCEL);
+  EXPECT_TRUE(open) << "the pop-up is still open after the refusal";
+  EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::MessageBox), 0);
+  EXPECT_EQ(log.Count("/basic/yarn/modify/recipient"), 0);
+  Setting(u"加工单需要审核", u"0");
+}
+
 }  // namespace
