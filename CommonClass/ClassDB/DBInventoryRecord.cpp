@@ -7,6 +7,7 @@
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
+#include "GridCellPlaces.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
@@ -115,14 +116,7 @@ const GridRowMap& BlankLineRow() {
 }
 
 const std::array<int, kLineCells>& LineCellOrder() {
-  static const std::array<int, kLineCells> order = [] {
-    std::array<int, kLineCells> places{};
-    const auto& ids = LineCellIds();
-    int at = 0;
-    for (const auto& cell : BlankLineRow())
-      places[at++] = static_cast<int>(std::find(ids.begin(), ids.end(), cell.first) - ids.begin());
-    return places;
-  }();
+  static const std::array<int, kLineCells> order = GridCellPlaces(BlankLineRow(), LineCellIds());
   return order;
 }
 

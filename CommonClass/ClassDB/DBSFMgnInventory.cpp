@@ -16,6 +16,7 @@
 #include "DBListBody.h"
 #include "DBListHelpers.h"
 #include "DBRequests.h"
+#include "GridCellPlaces.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
@@ -188,14 +189,7 @@ const GridRowMap& BlankStockRow() {
 }
 
 const std::array<int, kStockCells>& StockCellOrder() {
-  static const std::array<int, kStockCells> order = [] {
-    std::array<int, kStockCells> places{};
-    const auto& ids = StockCellIds();
-    int at = 0;
-    for (const auto& cell : BlankStockRow())
-      places[at++] = static_cast<int>(std::find(ids.begin(), ids.end(), cell.first) - ids.begin());
-    return places;
-  }();
+  static const std::array<int, kStockCells> order = GridCellPlaces(BlankStockRow(), StockCellIds());
   return order;
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+// Where each cell of a blank row stands among the ids it was made from: rows copied from the
+// blank row are then written in one walk over their cells, id by id in the map's order.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include "GridRowCell.h"
+
+template <std::size_t N>
+std::array<int, N> GridCellPlaces(const GridRowMap& blank, const std::array<GridFieldId, N>& ids) {
+  std::array<int, N> places{};
+  std::size_t at = 0;
+  for (const auto& cell : blank)
+    if (at < N) places[at++] = static_cast<int>(std::find(ids.begin(), ids.end(), cell.first) - ids.begin());
+  return places;
+}
