@@ -175,9 +175,47 @@ TEST_F(YarnLedgerRoutesTest, EverySeededLotIsItsMovements) {
     ExpectStockIs(row, moved[lot]);
     ++rows;
   }
-  EXPECT_GE(rows, 8u);
+  EXPECT_GE(rows, 9u);
   EXPECT_GT((moved[{"C1", "G1"}]["入库"]), 0) << "the colour the import replaces";
   EXPECT_GT((moved[{"XS01", "L1"}]["销售"]), 0);
+  for (const char* type : {"入库", "出库", "领用", "退回"}) EXPECT_GT((moved[{"YL01", "G1"}][type]), 0) << type;
+}
+
+// The seed's issue with paper tubes: its net weight is the gross less the tubes.
+TEST_F(YarnLedgerRoutesTest, TheSeededIssueWithTubesWeighsItsGrossLessTheTubes) {
+  HttpReply page = client_.Call("GET", "/basic/yarn/get/recipient/records", "nCurPage=1&nSize=10000&sFilter=YL01");
+  ASSERT_TRUE(page.Ok()) << page.body;
+  int withTubes = 0;
+  for (const auto& m : page.Data().GetArray()) {
+    if (!m.HasMember("nPaperTubeNum") || m["nPaperTubeNum"].GetInt() == 0) continue;
+    ++withTubes;
+    const auto units = [&m](const char* name) { return std::llround(m[name].GetDouble() * 10000); };
+    EXPECT_EQ(std::string(m["cType"].GetString()), "领用");
+    EXPECT_EQ(units("fNetWeight"), units("fWeight") - m["nPaperTubeNum"].GetInt() * units("fPaperTubeWeight"));
+    EXPECT_EQ(units("fNetWeight"), 30000);
+    EXPECT_EQ(std::string(m["cWeaveOrder"].GetString()), "JG20260003");
+    EXPECT_EQ(std::string(m["cUserID"].GetString()), "zhangsan");
+  }
+  EXPECT_EQ(withTubes, 1);
+}
+
+// 李四 (lisi) of the seed returned more yarn in October and November than he drew: the worker
+// output of those months shows both. A send record of his own lists him whatever else is seeded.
+TEST_F(YarnLedgerRoutesTest, TheWorkerOutputShowsTheSeededWorkerReturningMoreThanHeDrew) {
+  HttpReply sent =
+      client_.Call("POST", "/basic/test/trans/record/insert", "",
+                   R"({"cWeaveOrder":"JG20260003","cUserID":"lisi","cProName":"套口","nRecordType":0,"nReceiptNum":0,)"
+                   R"("dRecordTime":"2026-11-10 10:00:00","cMaker":"admin"})");
+  ASSERT_TRUE(sent.Ok()) << sent.body;
+  HttpReply reply =
+      client_.Call("GET", "/order/report/worker/output", "sDateStart=2026-10-01&sDateEnd=2026-11-30&cProName=");
+  ASSERT_TRUE(reply.Ok()) << reply.body;
+  const rapidjson::Value* lisi = nullptr;
+  for (const auto& row : reply.Data().GetArray())
+    if (std::string(row["cUserID"].GetString()) == "lisi") lisi = &row;
+  ASSERT_NE(lisi, nullptr) << reply.body;
+  EXPECT_DOUBLE_EQ((*lisi)["ly"].GetDouble(), 1.5);
+  EXPECT_DOUBLE_EQ((*lisi)["th"].GetDouble(), 2.0);
 }
 
 TEST_F(YarnLedgerRoutesTest, DeletionsOfAnotherFactoryOrUnknownIdsAreRefused) {

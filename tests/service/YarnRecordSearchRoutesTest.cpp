@@ -1,7 +1,7 @@
-// What the yarn record searches ask of loomserve: the seeded stock-in/out and issue/return
-// records counted and paged alike under every filter, the list body's sort and totals, and the
-// unit price of checked records (weight x price to the cent, the whole post refused for one bad
-// id, rights 114 and 113 for a forced request).
+// What the yarn record searches ask of loomserve: the test route's stock-in/out and issue/return
+// records counted and paged alike under every filter, beside the records of the first start, the list body's sort and
+// totals, and the unit price of checked records (weight x price to the cent, the whole post refused for one bad id,
+// rights 114 and 113 for a forced request).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,11 +17,52 @@ using loomserve::Base64Encode;
 
 namespace {
 
+constexpr const char* kInout = "/basic/yarn/get/inout/records";
+constexpr const char* kMoves = "/basic/yarn/get/recipient/records";
+
+std::string Body(const std::string& fuzzy, const std::string& exact, const std::string& sort = "",
+                 const std::string& sums = "") {
+  return "{\"fuzzymatchMap\": {" + fuzzy + "},\"exactMatchMap\": {" + exact + "},\"sortMap\": {" + sort +
+         "},\"statisticsMap\": {" + sums + "}}";
+}
+
+int Count(HttpsClient& client, const std::string& path, const std::string& query, const std::string& body) {
+  HttpReply reply = client.Call("GET", path + "/counts", query, body);
+  EXPECT_TRUE(reply.Ok()) << reply.body;
+  return reply.Data().IsInt() ? reply.Data().GetInt() : -1;
+}
+
+struct SearchCase {
+  const char* name;
+  const char* path;
+  std::string query, body;
+  int added;  // the test route's records among them; -1: only that count and page agree
+};
+
+const std::vector<SearchCase>& SearchCases() {
+  static const std::vector<SearchCase> cases = {
+      {"stock-outs", kInout, "", Body("", R"("ctype": "出库")"), 10},
+      {"the supplier without statements", kInout, "", Body("", R"("ctype": "入库","cYarnFactory": "GY009")"), 10},
+      {"one whole day", kInout, "startDate=2026-10-01&endDate=2026-10-01", Body("", R"("ctype": "入库")"), 1},
+      {"two months of one supplier", kInout, "startDate=2026-10-01&endDate=2026-11-30",
+       Body("", R"("cYarnFactory": "GY009")"), 20},
+      {"a keyword", kInout, "sFilter=JG20260002", Body("", R"("ctype": "出库")"), -1},
+      {"a filter-bar text", kInout, "", Body(R"("cColorName": "C0")", R"("ctype": "入库","cColorCylinder": "S1")"), -1},
+      {"issues only", kMoves, "", Body("", R"("cType": "领用")"), 8},
+      {"returns by the filter bar's loose match", kMoves, "", Body(R"("cType": "退回")", ""), 4},
+      {"the memo with & and a quote", kMoves, "sFilter=%26%20%22", Body("", ""), 1},
+  };
+  return cases;
+}
+
 class YarnRecordSearchRoutesTest : public SharedServerTest<YarnRecordSearchRoutesTest> {
  public:
   static void Seed(loomserve::testing::LoomserveProcess& server) {
     HttpsClient admin(server);
     admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    // What the first start stored under each filter, before the test route adds its records.
+    for (const SearchCase& c : SearchCases()) before_.push_back(Count(admin, c.path, c.query, c.body));
+    before_.push_back(StockOutUnits(admin));
     HttpReply seeded = admin.Call("POST", "/basic/test/yarn/record/search/seed");
     ASSERT_TRUE(seeded.Ok()) << seeded.body;
     ASSERT_EQ(seeded.body.find("\"data\":52") != std::string::npos, true) << seeded.body;
@@ -46,15 +87,15 @@ class YarnRecordSearchRoutesTest : public SharedServerTest<YarnRecordSearchRoute
   }
 
  protected:
-  static std::string Body(const std::string& fuzzy, const std::string& exact, const std::string& sort = "",
-                          const std::string& sums = "") {
-    return "{\"fuzzymatchMap\": {" + fuzzy + "},\"exactMatchMap\": {" + exact + "},\"sortMap\": {" + sort +
-           "},\"statisticsMap\": {" + sums + "}}";
-  }
-  int Count(const std::string& path, const std::string& query, const std::string& body) {
-    HttpReply reply = client_.Call("GET", path + "/counts", query, body);
-    EXPECT_TRUE(reply.Ok()) << reply.body;
-    return reply.Data().IsInt() ? reply.Data().GetInt() : -1;
+  // The stock-outs' total weight in 0.0001 kg, as the page's totals give it.
+  static int StockOutUnits(HttpsClient& client) {
+    HttpReply page =
+        client.Call("GET", kInout, "nCurPage=1&nSize=1", Body("", R"("ctype": "出库")", "", R"("fWeight": "1")"));
+    EXPECT_TRUE(page.Ok()) << page.body;
+    const rapidjson::Value* totals =
+        page.json.IsObject() && page.json.HasMember("data2") ? &page.json["data2"] : nullptr;
+    if (!totals || !totals->IsArray() || totals->Empty() || !(*totals)[0].HasMember("fWeight")) return -1;
+    return static_cast<int>(std::lround((*totals)[0]["fWeight"].GetDouble() * 10000));
   }
   HttpReply Page(const std::string& path, const std::string& query, const std::string& body, int size = 100) {
     HttpReply reply = client_.Call(
@@ -80,47 +121,36 @@ class YarnRecordSearchRoutesTest : public SharedServerTest<YarnRecordSearchRoute
     return last_.Data().IsArray() && last_.Data().Size() == 1 ? &last_.Data()[0] : nullptr;
   }
 
-  static constexpr const char* kInout = "/basic/yarn/get/inout/records";
-  static constexpr const char* kMoves = "/basic/yarn/get/recipient/records";
+  static inline std::vector<int> before_;  // per search case, then the stock-outs' weight
   HttpReply last_;
 };
 
 TEST_F(YarnRecordSearchRoutesTest, CountAndPageAgreeUnderEveryFilterThePagesSend) {
-  const struct {
-    const char* name;
-    const char* path;
-    std::string query, body;
-    int expected;  // -1: only that count and page agree
-  } cases[] = {
-      {"stock-outs", kInout, "", Body("", R"("ctype": "出库")"), 10},
-      {"the supplier without statements", kInout, "", Body("", R"("ctype": "入库","cYarnFactory": "GY009")"), 10},
-      {"one whole day", kInout, "startDate=2026-10-01&endDate=2026-10-01", Body("", R"("ctype": "入库")"), 1},
-      {"two months of one supplier", kInout, "startDate=2026-10-01&endDate=2026-11-30",
-       Body("", R"("cYarnFactory": "GY009")"), 20},
-      {"a keyword", kInout, "sFilter=JG20260002", Body("", R"("ctype": "出库")"), -1},
-      {"a filter-bar text", kInout, "", Body(R"("cColorName": "C0")", R"("ctype": "入库","cColorCylinder": "S1")"), -1},
-      {"issues only", kMoves, "", Body("", R"("cType": "领用")"), 8},
-      {"returns by the filter bar's loose match", kMoves, "", Body(R"("cType": "退回")", ""), 4},
-      {"the memo with & and a quote", kMoves, "sFilter=%26%20%22", Body("", ""), 1},
-  };
-  for (const auto& c : cases) {
+  ASSERT_EQ(before_.size(), SearchCases().size() + 1);
+  for (size_t i = 0; i < SearchCases().size(); ++i) {
+    const SearchCase& c = SearchCases()[i];
     SCOPED_TRACE(c.name);
-    const int count = Count(c.path, c.query, c.body);
+    const int count = Count(client_, c.path, c.query, c.body);
     HttpReply page = Page(c.path, c.query, c.body);
     ASSERT_TRUE(page.Data().IsArray());
     EXPECT_EQ(static_cast<int>(page.Data().Size()), count);
-    if (c.expected >= 0) {
-      EXPECT_EQ(count, c.expected);
+    if (c.added >= 0) {
+      EXPECT_EQ(count, before_[i] + c.added);
     }
     EXPECT_GT(count, 0);
   }
+  // The first start's stock-out and issues are among them.
+  EXPECT_GE(before_[0], 1);
+  EXPECT_GE(before_[6], 1);
 }
 
 TEST_F(YarnRecordSearchRoutesTest, TheBodysSortAndTotalsReachThePage) {
   HttpReply page = Page(kInout, "", Body("", R"("ctype": "出库")", R"("dDate": "d")", R"("fWeight": "1")"), 3);
   ASSERT_EQ(page.Data().Size(), 3u);
   EXPECT_GT(std::string(page.Data()[0]["dDate"].GetString()), std::string(page.Data()[1]["dDate"].GetString()));
-  EXPECT_NE(page.body.find("\"fWeight\":5"), std::string::npos) << page.body;  // ten stock-outs of 0.5 kg
+  // The test route's ten stock-outs of 0.5 kg beside the first start's.
+  ASSERT_GE(before_.back(), 0);
+  EXPECT_EQ(StockOutUnits(client_), before_.back() + 50000);
 }
 
 TEST_F(YarnRecordSearchRoutesTest, AUnitPriceMakesEachAmountWeightTimesPriceInCentsHalfUp) {
