@@ -24,6 +24,10 @@ namespace {
 
 constexpr char16_t kSeedOrder[] = u"JG20260001";
 constexpr double kPerWeight = 0.33;  // the seed order's weight per piece
+// The seed's own movements, months old, are on JG20260003, which has no receipts: 张三 draws
+// 3.3 kg, 李四 1.5 kg and brings 2 kg back.
+constexpr double kSeedDrawn = 4.8, kSeedReturned = 2.0;
+constexpr int kSeedMoves = 3;
 
 std::string Utf8(const CString& text) { return text.ToUtf8(); }
 
@@ -168,7 +172,7 @@ TEST_F(ProductionRecordsE2e, LossRatesCountsAndPagedTablesFollowTheMovementsAndR
   auto rate = [](double drawn, double returned, double pieces) {
     return (drawn - returned - pieces * kPerWeight) / drawn * 100.0;
   };
-  const double all = rate(35, 3, 49), immediate = rate(30, 3, 49);
+  const double all = rate(35 + kSeedDrawn, 3 + kSeedReturned, 49), immediate = rate(30, 3, 49);
   double value = -1;
   ASSERT_TRUE(CDBYarnLossRateList::RequestAllPersonStatistics(value));
   EXPECT_NEAR(value, all, 1e-5);
@@ -180,10 +184,10 @@ TEST_F(ProductionRecordsE2e, LossRatesCountsAndPagedTablesFollowTheMovementsAndR
 
   const CString body = CDBListRequestBody().AddStatistic(u"fWeight", 1).ToJson();
   const CString shortForm = CDBListRequestBody().SetFlag1(1).ToJson();
-  EXPECT_EQ(CDBYarnLossRateList::RequestInfoCountByPersons(u"zhangsan,lisi", u"", body), 4);
+  EXPECT_EQ(CDBYarnLossRateList::RequestInfoCountByPersons(u"zhangsan,lisi", u"", body), 4 + kSeedMoves);
   EXPECT_EQ(CDBYarnLossRateList::RequestImmediateCountByPersons(u"", u"", body), 4);
   EXPECT_EQ(CDBYarnLossRateList::RequestImmediateCountByPersons(u"", u"", shortForm), 2);
-  EXPECT_EQ(CDBYarnLossRateList::RequestAllWeaveOrderCount(u"", body), 1);
+  EXPECT_EQ(CDBYarnLossRateList::RequestAllWeaveOrderCount(u"", body), 2);  // with the seed's JG20260003
   EXPECT_EQ(CDBYarnLossRateList::RequestAllWeaveOrderCount(u"JG-NONE", body), 0);
   EXPECT_EQ(CDBYarnLossRateList::RequestAllInfoCountByWeaveOrder(kSeedOrder, body), 5);
 
@@ -204,19 +208,22 @@ TEST_F(ProductionRecordsE2e, LossRatesCountsAndPagedTablesFollowTheMovementsAndR
 
   HttpData2Map totals;
   CDBYarnLossRateList::RequestAllWeaveOrderTableRows(rows, totals, u"", 1, 10, body);
-  ASSERT_EQ(rows.size(), 1u);
-  std::snprintf(expected, sizeof expected, "%.2f%%", all);
+  ASSERT_EQ(rows.size(), 2u);
+  std::snprintf(expected, sizeof expected, "%.2f%%", rate(35, 3, 49));
   EXPECT_EQ(Utf8(Cell(rows, 1, u"LossRate")), expected);
   EXPECT_EQ(Utf8(Cell(rows, 1, u"cKuanhao")), "K2026-01");
+  std::snprintf(expected, sizeof expected, "%.2f%%", rate(kSeedDrawn, kSeedReturned, 0));
+  EXPECT_EQ(Utf8(Cell(rows, 2, u"LossRate")), expected);
+  EXPECT_EQ(Utf8(Cell(rows, 2, u"cKuanhao")), "K2026-03");
 
-  // Page 2 of 3 rows: one row, numbered 1; the totals of the whole report.
-  CDBYarnLossRateList::RequestInfoTableRowsByPersons(rows, totals, u"zhangsan,lisi", u"", 2, 3, body);
+  // Page 3 of 3 rows (the seed's three come first): one row, numbered 1; the totals of the whole report.
+  CDBYarnLossRateList::RequestInfoTableRowsByPersons(rows, totals, u"zhangsan,lisi", u"", 3, 3, body);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(Utf8(Cell(rows, 1, u"fWeight")), "1.0000");
   EXPECT_EQ(rows.at(1).at(u"fWeight").m_byValueType, 4);
   EXPECT_EQ(Utf8(Cell(rows, 1, u"cPersonName")), "lisi");
   ASSERT_TRUE(totals.count(u"fWeight"));
-  EXPECT_NEAR(std::atof(Utf8(totals.at(u"fWeight")).c_str()), 33.0, 1e-9);
+  EXPECT_NEAR(std::atof(Utf8(totals.at(u"fWeight")).c_str()), 33.0 + kSeedDrawn + kSeedReturned, 1e-9);
   CDBYarnLossRateList::RequestImmediateTableRowsByPersons(rows, totals, u"wangwu", u"", 1, 10, body);
   EXPECT_TRUE(rows.empty());  // wangwu's order is not recent
 

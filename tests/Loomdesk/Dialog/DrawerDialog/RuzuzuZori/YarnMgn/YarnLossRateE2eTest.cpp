@@ -22,6 +22,9 @@
 namespace {
 
 using Page = CDlgYarnLossRate;
+// The seed's own movements are months old, on JG20260003, which has no receipts: 张三 draws 3.3 kg,
+// 李四 1.5 kg and brings 2 kg back. The immediate view leaves them out; the other two count them.
+constexpr char16_t kSeedOrder3[] = u"JG20260003";
 constexpr char16_t kOverStockSetting[] = u"允许出库和领用超出纱线库存（根据色号和缸号）";
 
 class YarnLossRateE2eTest : public YarnMgnE2eTest {
@@ -179,11 +182,11 @@ TEST_F(YarnLossRateE2eTest, EachViewShowsItsRateAndGridsAndTheDateControlsBelong
   EXPECT_EQ(Text(*page, IDC_LOSS_FORMULA),
             CString(u"1、员工损耗率=(领用纱线重量-退回纱线重量-衣片收发重量)/(领用纱线重量-退回纱线重量)\n"
                     u"2、加工单损耗率=(领用纱线重量-退回纱线重量-成衣发货重量)/(领用纱线重量-退回纱线重量)"));
-  // Nothing issued yet: 0 %, one empty page with both buttons off.
-  EXPECT_EQ(Text(*page, IDC_LOSS_RATE), CString(u"0.00%"));
+  // Only the seed's movements yet: (4.8 - 2) / 4.8, one page of their three with both buttons off.
+  EXPECT_EQ(Text(*page, IDC_LOSS_RATE), CString(u"58.33%"));
   CDlgBCGGrid* right = page->GetRightPanel(1);
   ASSERT_NE(right, nullptr);
-  EXPECT_EQ(right->GetDataRowCount(), 0);
+  EXPECT_EQ(right->GetDataRowCount(), 3);
   EXPECT_EQ(right->GetPageInfo().nCurPage, 1);
   EXPECT_EQ(right->GetPageInfo().nPageCount, 1);
   EXPECT_FALSE(ButtonEnabled(right, IDC_GRID_PREV_PAGE));
@@ -192,6 +195,7 @@ TEST_F(YarnLossRateE2eTest, EachViewShowsItsRateAndGridsAndTheDateControlsBelong
   EXPECT_EQ(Text(*page, IDC_LOSS_RANGE), CString(u"全部"));
 
   SaveMovesOnTheIssueTab();
+  // With the seed's: (7.8 - 2.25) / 7.8 over all; 李四 (3.5 - 2) / 3.5, 张三 3.3 kg without receipts.
   const struct {
     UINT radio;
     int mode;
@@ -203,8 +207,22 @@ TEST_F(YarnLossRateE2eTest, EachViewShowsItsRateAndGridsAndTheDateControlsBelong
     bool dates;
   } cases[] = {
       {IDC_LOSS_MODE_IMMEDIATE, 0, u"91.67%", u"cPersonName", {u"王五", u"李四"}, {u"75.00%", u"100.00%"}, 3, false},
-      {IDC_LOSS_MODE_STAFF, 1, u"91.67%", u"cPersonName", {u"王五", u"李四"}, {u"75.00%", u"100.00%"}, 3, false},
-      {IDC_LOSS_MODE_ORDER, 2, u"91.67%", u"cWeaveOrder", {m_orderA, m_orderB}, {u"75.00%", u"100.00%"}, 3, true},
+      {IDC_LOSS_MODE_STAFF,
+       1,
+       u"71.15%",
+       u"cPersonName",
+       {u"王五", u"李四", u"张三"},
+       {u"75.00%", u"42.86%", u"100.00%"},
+       6,
+       false},
+      {IDC_LOSS_MODE_ORDER,
+       2,
+       u"71.15%",
+       u"cWeaveOrder",
+       {m_orderA, m_orderB, kSeedOrder3},
+       {u"75.00%", u"100.00%", u"58.33%"},
+       6,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode);
@@ -269,40 +287,40 @@ TEST_F(YarnLossRateE2eTest, CheckedLeftRowsSelectTheRightRowsAfterAQuietMomentAn
     ASSERT_EQ(page->GetRightRequestCount(), before + 1);
     const CString persons = page->GetLastRightRequest().filter.persons;
     EXPECT_TRUE(persons == CString(u"wangwu,lisi") || persons == CString(u"lisi,wangwu")) << persons.ToUtf8();
-    EXPECT_EQ(right->GetDataRowCount(), 3);
+    EXPECT_EQ(right->GetDataRowCount(), 5);  // 王五's two, 李四's drawing and the seed's two of his
 
-    // Only 李四 ticked: his one drawing.
+    // Only 李四 ticked: his records, oldest first: the seed's drawing and return, then this one.
     TickRow(left, u"cPersonName", u"王五", false);
     clock.Advance(200);
     EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString(u"lisi"));
-    EXPECT_EQ(Column(right, u"fWeight"), std::vector<CString>{u"2.0000"});
+    EXPECT_EQ(Column(right, u"fWeight"), (std::vector<CString>{u"1.5000", u"2.0000", u"2.0000"}));
 
     // The header check box: every record, whatever is ticked.
     left->SendMessage(BCGM_GRID_HEADERCHECKBOX_CLICK, 0, 0);
     clock.Advance(200);
     EXPECT_EQ(page->GetAllRowsFlag(), 1);
     EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString());
-    EXPECT_EQ(right->GetDataRowCount(), 3);
+    EXPECT_EQ(right->GetDataRowCount(), 6);
   }
 
-  // Two rows a page: page 2 holds the third record; a page beyond a shrunken count is page 1.
+  // Two rows a page: page 3 holds the fifth and sixth records; a page beyond a shrunken count is page 1.
   tag_GridCtrl_TableAtrri attr = right->m_tableAttr;
   attr.iPageRows = 2;
   right->SetTableAttrEx(attr, 2);
-  AskPage(*page, right, 2);
-  EXPECT_EQ(page->GetLastRightRequest().page, 2);
-  EXPECT_EQ(right->GetDataRowCount(), 1);
-  EXPECT_EQ(right->GetPageInfo().nPageCount, 2);
+  AskPage(*page, right, 3);
+  EXPECT_EQ(page->GetLastRightRequest().page, 3);
+  EXPECT_EQ(right->GetDataRowCount(), 2);
+  EXPECT_EQ(right->GetPageInfo().nPageCount, 3);
   EXPECT_TRUE(ButtonEnabled(right, IDC_GRID_PREV_PAGE));
   EXPECT_FALSE(ButtonEnabled(right, IDC_GRID_NEXT_PAGE));
   {
-    // 李四 alone again: his one record, so page 2 is gone.
+    // 李四 alone again: his three records, so page 3 is gone.
     loom::win::ManualTimerClock clock;
     TickRow(left, u"cPersonName", u"李四");
-    AskPage(*page, right, 2);
+    AskPage(*page, right, 3);
     EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString(u"lisi"));
     EXPECT_EQ(page->GetLastRightRequest().page, 1);
-    EXPECT_EQ(right->GetPageInfo().nPageCount, 1);
+    EXPECT_EQ(right->GetPageInfo().nPageCount, 2);
   }
   // A page request of another panel fetches nothing.
   const int asked = page->GetRightRequestCount();
@@ -319,7 +337,7 @@ TEST_F(YarnLossRateE2eTest, AJumpShowsTheWorkersRecordsAndAnUnknownNameShowsThem
   EXPECT_EQ(page->GetMode(), 1);
   EXPECT_EQ(page->GetAllRowsFlag(), 0);
   EXPECT_EQ(page->GetLastRightRequest().filter.persons, CString(u"lisi"));
-  EXPECT_EQ(page->GetRightPanel(1)->GetDataRowCount(), 1);
+  EXPECT_EQ(page->GetRightPanel(1)->GetDataRowCount(), 3);  // with the seed's two of his
 
   Jump(*m_host, 2, u"无此人", 1);
   EXPECT_EQ(page->GetMode(), 0);
@@ -338,7 +356,7 @@ TEST_F(YarnLossRateE2eTest, TheCurrentOrderLimitsTheOrderViewWhateverIsChecked) 
   SaveMovesOnTheIssueTab();
   Choose(*page, IDC_LOSS_MODE_ORDER);
   CDlgBCGGrid* left = page->GetLeftPanel(2);
-  EXPECT_EQ(left->GetDataRowCount(), 2);
+  EXPECT_EQ(left->GetDataRowCount(), 3);  // with the seed's JG20260003
   Jump(*m_host, 0, m_orderB);
   EXPECT_EQ(Column(left, u"cWeaveOrder"), std::vector<CString>{m_orderB});
   EXPECT_EQ(page->GetLastRightRequest().filter.orders, m_orderB);
@@ -350,7 +368,7 @@ TEST_F(YarnLossRateE2eTest, TheCurrentOrderLimitsTheOrderViewWhateverIsChecked) 
     clock.Advance(200);
     EXPECT_EQ(page->GetLastRightRequest().filter.orders, m_orderB);
   }
-  // The box cleared: no query until the page is shown again, then both orders.
+  // The box cleared: no query until the page is shown again, then every order.
   const int asked = page->GetRightRequestCount();
   m_host->GetUseOrderBox().SetCheck(BST_UNCHECKED);
   Click(*m_host, IDC_YARNMGN_USE_ORDER);
@@ -358,8 +376,8 @@ TEST_F(YarnLossRateE2eTest, TheCurrentOrderLimitsTheOrderViewWhateverIsChecked) 
   m_host->ShowPage(CDlgTabYarnMgn::kIssueReturn);
   m_host->ShowPage(CDlgTabYarnMgn::kLossRate);
   loom::testing::PumpEvents();
-  EXPECT_EQ(left->GetDataRowCount(), 2);
-  EXPECT_EQ(page->GetRightPanel(2)->GetDataRowCount(), 3);
+  EXPECT_EQ(left->GetDataRowCount(), 3);
+  EXPECT_EQ(page->GetRightPanel(2)->GetDataRowCount(), 6);
 }
 
 TEST_F(YarnLossRateE2eTest, MergingSwitchesTheStyleAndEachStyleKeepsItsLayout) {
@@ -375,8 +393,8 @@ TEST_F(YarnLossRateE2eTest, MergingSwitchesTheStyleAndEachStyleKeepsItsLayout) {
   EXPECT_EQ(page->GetMergeFlag(), 1);
   EXPECT_EQ(right->m_strTableConfigName, CString(tablekey::XmlPersonYarnLossRateRightMergy));
   EXPECT_NE(page->GetLastRightRequest().body.Find(u"\"nFlag1\":1}"), -1);
-  // One row a worker: 王五 0.75 kg, 李四 2 kg.
-  EXPECT_EQ(SortedColumn(right, u"fWeight"), (std::vector<CString>{u"0.7500", u"2.0000"}));
+  // One row a worker, drawn less returned: 王五 0.75 kg, 李四 2 + 1.5 - 2 kg, 张三 the seed's 3.3 kg.
+  EXPECT_EQ(SortedColumn(right, u"fWeight"), (std::vector<CString>{u"0.7500", u"1.5000", u"3.3000"}));
   loom::ui::testing::SaveScreenshot(*m_host, "yarn_loss_rate_merged");
   right->GetGrid()->SetColumnWidth(0, 97);
 

@@ -90,6 +90,21 @@ class YarnRecordSearchE2eTest : public YarnMgnE2eTest {
     CDBYarnMgnRecordList::RequestCount(&count, CString(), CString(), CString(), body);
     return count;
   }
+  static CString TypeBody(const char16_t* type) {
+    return u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {\"ctype\": \"" + CString(type) +
+           u"\"},\"sortMap\": {},\"statisticsMap\": {}}";
+  }
+  // The service's stock-outs: the test route's ten and the first start's.
+  static int StockOuts() { return InOutCount(TypeBody(u"出库")); }
+  // The issue and return records, of one type or (empty) both.
+  static int MoveCount(const char16_t* type = u"") {
+    int count = -1;
+    const CString exact = *type ? u"\"cType\": \"" + CString(type) + u"\"" : CString();
+    CDBYarnRecipientsRecordList::RequestCount(
+        &count, CString(), CString(), CString(),
+        u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {" + exact + u"},\"sortMap\": {},\"statisticsMap\": {}}");
+    return count;
+  }
   static void InstallTemplate(const char* name) {
     const CString into = GetModuleFolderPath(u"\\Rpts\\原料管理\\");
     std::filesystem::create_directories(DiskPath(into));
@@ -125,9 +140,7 @@ TEST_F(YarnRecordSearchE2eTest, EveryShowListsPageOneOfTheTypeWithTheServicesFoo
   CString caption;
   page->DateButton()->GetWindowText(caption);
   EXPECT_EQ(caption, CString(u"全部"));
-  const int stockIns = InOutCount(
-      u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {\"ctype\": \"入库\"},\"sortMap\": "
-      u"{},\"statisticsMap\": {}}");
+  const int stockIns = InOutCount(TypeBody(u"入库"));
   EXPECT_EQ(page->Grid()->GetDataRowCount(), std::min(page->Grid()->GetPageRows(), stockIns));
   // A style of 20 rows a page, so that the stock-ins take pages.
   page->Grid()->m_tableAttr.iPageRows = 20;
@@ -158,7 +171,8 @@ TEST_F(YarnRecordSearchE2eTest, EveryShowListsPageOneOfTheTypeWithTheServicesFoo
   page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_YARN_SEARCH_TYPE, CBN_SELCHANGE),
                     reinterpret_cast<LPARAM>(page->TypeCombo().m_hWnd));
   EXPECT_TRUE(All(Column(*page, u"cType"), u"出库"));
-  EXPECT_EQ(page->Grid()->GetDataRowCount(), 10);
+  ASSERT_GT(StockOuts(), 10);
+  EXPECT_EQ(page->Grid()->GetDataRowCount(), std::min(page->Grid()->GetPageRows(), StockOuts()));
 }
 
 TEST_F(YarnRecordSearchE2eTest, AFilterBarTextASortAndAPickedSupplierReachTheBody) {
@@ -249,7 +263,8 @@ TEST_F(YarnRecordSearchE2eTest, DeleteAsksRemovesAndRefreshesTheTotals) {
   ASSERT_NE(page, nullptr);
   page->TypeCombo().SetCurSel(1);
   Click(*page, IDC_YARN_SEARCH_QUERY);
-  ASSERT_EQ(page->Grid()->GetDataRowCount(), 10);
+  const int stockOuts = StockOuts();
+  ASSERT_EQ(page->Grid()->GetDataRowCount(), stockOuts);
   page->RunMoreCommand(IDC_YARN_SEARCH_DELETE);
   EXPECT_EQ(LastTip(), CString(u"请选择要删除的数据!"));
   const auto ids = Check(*page, u"cColorName", u"C01", 2);
@@ -257,11 +272,12 @@ TEST_F(YarnRecordSearchE2eTest, DeleteAsksRemovesAndRefreshesTheTotals) {
   // No keeps them.
   m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDNO);
   page->RunMoreCommand(IDC_YARN_SEARCH_DELETE);
-  EXPECT_EQ(page->Grid()->GetDataRowCount(), 10);
+  EXPECT_EQ(page->Grid()->GetDataRowCount(), stockOuts);
   m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDYES);
   page->RunMoreCommand(IDC_YARN_SEARCH_DELETE);
   EXPECT_EQ(LastTip(), CString(u"删除成功!"));
-  EXPECT_EQ(page->Grid()->GetDataRowCount(), 8);
+  EXPECT_EQ(page->Grid()->GetDataRowCount(), stockOuts - 2);
+  EXPECT_EQ(StockOuts(), stockOuts - 2);
   const auto left = Column(*page, u"ID");
   for (const CString& id : ids) EXPECT_EQ(std::find(left.begin(), left.end(), id), left.end());
   GridTableMap gone;
@@ -428,11 +444,15 @@ TEST_F(YarnRecordSearchE2eTest, AStoppedServiceGivesPageOneAndAnEmptyGrid) {
 TEST_F(YarnRecordSearchE2eTest, TheHostsTypeRequestRestrictsTheIssueReturnList) {
   IssueReturn* page = ShowIssueReturn();
   ASSERT_NE(page, nullptr);
-  ASSERT_EQ(page->Grid()->GetDataRowCount(), 12);
+  // The test route's twelve records and the first start's.
+  const int moves = MoveCount(), issues = MoveCount(u"领用");
+  ASSERT_GT(moves, 12);
+  ASSERT_GT(issues, 8);
+  ASSERT_EQ(page->Grid()->GetDataRowCount(), moves);
   loom::ui::testing::SaveScreenshot(*m_frame, "yarn_issue_return_search");
   Jump(*m_host, 4, CString(), 1);
   EXPECT_TRUE(All(Column(*page, u"cType"), u"领用"));
-  EXPECT_EQ(page->Grid()->GetDataRowCount(), 8);
+  EXPECT_EQ(page->Grid()->GetDataRowCount(), issues);
   Jump(*m_host, 4, CString(), 2);
   EXPECT_TRUE(All(Column(*page, u"cType"), u"退回"));
   Jump(*m_host, 4, CString(), 0);  // unchanged
@@ -442,18 +462,20 @@ TEST_F(YarnRecordSearchE2eTest, TheHostsTypeRequestRestrictsTheIssueReturnList) 
   attr.mapColumns[u"cType"].isShow = 0;
   page->Grid()->SetTableAttrEx(attr, 2);
   Jump(*m_host, 4, CString(), 1);
-  EXPECT_EQ(page->Grid()->GetDataRowCount(), 12);
+  EXPECT_EQ(page->Grid()->GetDataRowCount(), moves);
 }
 
 TEST_F(YarnRecordSearchE2eTest, DeletingIssueRecordsSendsTheCheckedIds) {
   IssueReturn* page = ShowIssueReturn();
   ASSERT_NE(page, nullptr);
+  const int moves = MoveCount();
+  ASSERT_EQ(page->Grid()->GetDataRowCount(), moves);
   const auto ids = Check(*page, u"cWeaveOrder", u"JG20260002", 1);  // JG20260001 is the preview's
   ASSERT_EQ(ids.size(), 1u);
   m_responder.AnswerMessageBoxContaining(u"是否删除选中的数据?", IDYES);
   Click(*page, IDC_YARN_SEARCH_DELETE);
   EXPECT_EQ(LastTip(), CString(u"删除成功!"));
-  EXPECT_EQ(page->Grid()->GetDataRowCount(), 11);
+  EXPECT_EQ(page->Grid()->GetDataRowCount(), moves - 1);
   GridTableMap gone;
   EXPECT_TRUE(CDBYarnRecipientsRecordList::RequestRowsByIds(&gone, ids[0]));
   EXPECT_TRUE(gone.empty());
