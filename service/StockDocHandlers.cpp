@@ -12,10 +12,12 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace loomserve {
 
@@ -141,13 +143,6 @@ std::string TextParam(Context& c, const char* name) {
   return text ? Trim(*text) : std::string();
 }
 
-struct StockGroup {
-  long long first = 0;  // the id of the group's first stock row
-  std::string style;
-  long long pieces = 0;
-  double amount = 0, weight = 0;
-};
-
 // What a stock group is told apart by, then the issuer and the sums (the store's columns).
 constexpr const char* kGroupFields[] = {"cKuanhao",      "cCangKu",           "cMainClrName", "cMainClrCylinder",
                                         "cMatchClrName", "cMatchClrCylinder", "cChiMa",       "cCusCode",
@@ -181,100 +176,156 @@ class DocumentNumbers {
   rapidjson::Document number_;
 };
 
+// The groups of a stock search as kept between its count and its pages: the first stock row of
+// each group (ids); each group's pieces, amount and weight, then the number of styles and the
+// pieces, amount and weight over every group (numbers).
+constexpr size_t kGroupNumbers = 3;
+
+struct StockSearch {
+  RecordQuery query;
+  std::string style, warehouse;
+  bool showZero = false, perIssuer = false;
+};
+
+StockSearch ReadStockSearch(Context& c, const Family& family) {
+  StockSearch search;
+  const auto& body = c.Json(true);
+  if (!body.IsNull()) ReadListBody(body, family, search.query);
+  search.style = TextParam(c, "cKuanhao");
+  search.warehouse = TextParam(c, "cCangku");
+  if (!search.style.empty()) AddCondition(search.query, MakeCondition(family, "cKuanhao", search.style, true));
+  // "全部" is every warehouse, as the lookups send it.
+  if (search.warehouse == "全部") search.warehouse.clear();
+  if (!search.warehouse.empty()) AddCondition(search.query, MakeCondition(family, "cCangKu", search.warehouse, false));
+  search.showZero = FlagParam(c, "bShowZero") != 0;
+  search.perIssuer = FlagParam(c, "bFDF") == 0;
+  return search;
+}
+
+// What tells one search from another: the factory, the parameters and the body.
+std::string StockSearchKey(Context& c, const StockSearch& search) {
+  rapidjson::StringBuffer body;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(body);
+  c.Json(true).Accept(writer);
+  return "fg stock\n" + c.factory + '\n' + search.style + '\n' + search.warehouse + '\n' +
+         (search.showZero ? '1' : '0') + (search.perIssuer ? '1' : '0') + '\n' + body.GetString();
+}
+
 // The stock rows matching cKuanhao (a part of the style number), cCangku and the list body, one
 // per style, warehouse, colours, dye lots and size (and issuer, with bFDF 0), in the body's sort
 // (else stored order); bShowZero 0 leaves out groups of no pieces. Read from the store's columns,
-// no document parsed.
-std::vector<StockGroup> StockGroups(Context& c) {
-  Stores stores = StoresOf(c);
-  RecordStore& stock = stores.Of("fg_stock");
+// no document parsed; kept for the search's next count or page while nothing is written.
+std::shared_ptr<const Service::KeptResult> StockGroups(Context& c, Stores& stores) {
+  RecordStore& stock = stores.Of(kFgStock);
   const Family& family = stock.GetFamily();
-  RecordQuery query;
-  const auto& body = c.Json(true);
-  if (!body.IsNull()) ReadListBody(body, family, query);
-  const std::string style = TextParam(c, "cKuanhao"), warehouse = TextParam(c, "cCangku");
-  if (!style.empty()) AddCondition(query, MakeCondition(family, "cKuanhao", style, true));
-  // "全部" is every warehouse, as the lookups send it.
-  if (!warehouse.empty() && warehouse != "全部")
-    AddCondition(query, MakeCondition(family, "cCangKu", warehouse, false));
-  const bool showZero = FlagParam(c, "bShowZero") != 0, perIssuer = FlagParam(c, "bFDF") == 0;
+  const StockSearch search = ReadStockSearch(c, family);
+  const std::string key = StockSearchKey(c, search);
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  const RecordQuery& query = search.query;
   std::vector<const FieldDef*> fields;
   for (const char* name : kGroupFields) fields.push_back(family.Find(name));
-  std::vector<StockGroup> groups;
-  GroupIndex index;
-  std::string key;
+  struct Group {
+    long long first = 0, pieces = 0;
+    double amount = 0, weight = 0;
+    size_t style = 0;  // the group's number in `styles`
+  };
+  std::vector<Group> groups;
+  GroupIndex index, styles;
+  std::string text;
   DocumentNumbers numbers;
   stock.EachRow(
       query, fields,
       [&](const Statement& row) {
-        key.clear();
+        text.clear();
         for (int column = 1; column <= kKeyColumns; ++column) {
-          key += TextColumn(row, column);
-          key += '\x1f';
+          text += TextColumn(row, column);
+          text += '\x1f';
         }
-        if (perIssuer) key += TextColumn(row, kIssuerColumn);
-        const auto [at, added] = index.Find(key);
-        if (added) groups.push_back({row.Int(0), std::string(TextColumn(row, 1)), 0, 0, 0});
-        StockGroup& group = groups[at];
+        if (search.perIssuer) text += TextColumn(row, kIssuerColumn);
+        const auto [at, added] = index.Find(text);
+        if (added) groups.push_back({row.Int(0), 0, 0, 0, styles.Find(TextColumn(row, 1)).first});
+        Group& group = groups[at];
         group.pieces += row.Int(kPiecesColumn);
         group.amount += numbers(row.Real(kAmountColumn));
         group.weight += numbers(row.Real(kWeightColumn));
       },
       true);
-  if (!showZero) std::erase_if(groups, [](const StockGroup& group) { return group.pieces == 0; });
-  return groups;
+  auto found = std::make_shared<Service::KeptResult>();
+  found->ids.reserve(groups.size());
+  found->numbers.reserve(groups.size() * kGroupNumbers + 4);
+  std::vector<bool> styleSeen;
+  size_t styleCount = 0;
+  long long pieces = 0;
+  double amount = 0, weight = 0;
+  for (const Group& group : groups) {
+    if (!search.showZero && group.pieces == 0) continue;
+    found->ids.push_back(group.first);
+    found->numbers.insert(found->numbers.end(), {static_cast<double>(group.pieces), group.amount, group.weight});
+    if (group.style >= styleSeen.size()) styleSeen.resize(group.style + 1);
+    if (!styleSeen[group.style]) {
+      styleSeen[group.style] = true;
+      ++styleCount;
+    }
+    pieces += group.pieces;
+    amount += group.amount;
+    weight += group.weight;
+  }
+  found->numbers.insert(found->numbers.end(),
+                        {static_cast<double>(styleCount), static_cast<double>(pieces), amount, weight});
+  c.service.Keep(key, c.generation, found);
+  return found;
 }
 
 // GET /order/cy/inv/count: the number of stock rows of the search.
-Reply StockCount(Context& c) { return MakeSuccessRaw(std::to_string(StockGroups(c).size())); }
+Reply StockCount(Context& c) {
+  Stores stores = StoresOf(c);
+  return MakeSuccessRaw(std::to_string(StockGroups(c, stores)->ids.size()));
+}
 
 // GET /order/cy/inv/list: a page (nPage from 1, nSize 0 to 10,000) of the search's stock rows as
 // `sfMgnInventoryDTOList`, each with its style's nStyleID, and the statistics of the whole search.
 Reply StockList(Context& c) {
   const long long page = NumberParam(c, "nPage", 1, 1000000, 1), size = NumberParam(c, "nSize", 0, 10000, 10000);
   const bool perIssuer = FlagParam(c, "bFDF") == 0;
-  std::vector<StockGroup> groups = StockGroups(c);
   Stores stores = StoresOf(c);
-  RecordStore& stock = stores.Of("fg_stock");
+  const auto groups = StockGroups(c, stores);
+  RecordStore& stock = stores.Of(kFgStock);
   rapidjson::Document data(rapidjson::kObjectType);
   auto& alloc = data.GetAllocator();
   rapidjson::Value rows(rapidjson::kArrayType);
-  std::unordered_set<std::string> styles;
-  long long pieces = 0;
-  double amount = 0, weight = 0;
-  for (size_t i = 0; i < groups.size(); ++i) {
-    StockGroup& group = groups[i];
-    styles.insert(group.style);
-    pieces += group.pieces;
-    amount += group.amount;
-    weight += group.weight;
-    if (static_cast<long long>(i) < (page - 1) * size || static_cast<long long>(i) >= page * size) continue;
+  const size_t count = groups->ids.size();
+  const size_t first = std::min<size_t>(count, static_cast<size_t>((page - 1) * size));
+  for (size_t i = first; i < count && i < first + static_cast<size_t>(size); ++i) {
+    const long long id = groups->ids[i];
+    const double* sums = &groups->numbers[i * kGroupNumbers];
     RecordQuery byId;
-    AddCondition(byId, MakeCondition(stock.GetFamily(), "ID", std::to_string(group.first), false));
+    AddCondition(byId, MakeCondition(stock.GetFamily(), "ID", std::to_string(id), false));
     std::vector<Row> found = Stores::Parse(stock.Select(byId));
     if (found.empty()) continue;
     rapidjson::Document& doc = found.front().doc;
-    SetInt(doc, "ID", group.first);
-    SetInt(doc, "nJianshu", group.pieces);
+    const std::string style = found.front().Text("cKuanhao");
+    SetInt(doc, "ID", id);
+    SetInt(doc, "nJianshu", static_cast<long long>(sums[0]));
     doc.RemoveMember("fAllAmount");
     doc.RemoveMember("fAllWeight");
-    doc.AddMember("fAllAmount", group.amount, doc.GetAllocator());
-    doc.AddMember("fAllWeight", group.weight, doc.GetAllocator());
+    doc.AddMember("fAllAmount", sums[1], doc.GetAllocator());
+    doc.AddMember("fAllWeight", sums[2], doc.GetAllocator());
     doc.RemoveMember("bAuto");
     if (!perIssuer) {
       SetText(doc, "cCusCode", "");
       SetText(doc, "cCusName", "");
     }
     // the style of that number, the first stored when several hold it
-    const auto style = group.style.empty() ? std::vector<Row>() : stores.Rows("style", {{"cStyleNo", group.style}});
-    SetInt(doc, "nStyleID", style.empty() ? 0 : style.front().id);
+    const auto styles = style.empty() ? std::vector<Row>() : stores.Rows("style", {{"cStyleNo", style}});
+    SetInt(doc, "nStyleID", styles.empty() ? 0 : styles.front().id);
     rows.PushBack(rapidjson::Value(doc, alloc), alloc);
   }
+  const double* totals = &groups->numbers[count * kGroupNumbers];
   data.AddMember("sfMgnInventoryDTOList", rows, alloc);
-  data.AddMember("nStyleNums", static_cast<int64_t>(styles.size()), alloc);
-  data.AddMember("nStyleJianshu", static_cast<int64_t>(pieces), alloc);
-  data.AddMember("dStyleAllAmount", amount, alloc);
-  data.AddMember("dStyleAllWeight", weight, alloc);
+  data.AddMember("nStyleNums", static_cast<int64_t>(totals[0]), alloc);
+  data.AddMember("nStyleJianshu", static_cast<int64_t>(totals[1]), alloc);
+  data.AddMember("dStyleAllAmount", totals[2], alloc);
+  data.AddMember("dStyleAllWeight", totals[3], alloc);
   return MakeSuccess(&data);
 }
 

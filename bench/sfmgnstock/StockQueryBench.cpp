@@ -1,7 +1,8 @@
 // The stock query and stock taking on loomserve over LOOMDESK_BENCH_STOCK_ROWS stock rows of
 // 2,000 styles in three warehouses under two issuers (100,000 unless given; the test route's
 // bulk rows): one list page (count + rows of 15) over every warehouse, per issuer and of one
-// style, one kanban page (count + cards of 60), the stock change chart by month, and a taking
+// style (each asked again: the search's groups are kept), one of a new search every time, one
+// kanban page (count + cards of 60), the stock change chart by month, and a taking
 // started and cancelled over every stock row.
 // Target: a page in tens of milliseconds.
 #include <benchmark/benchmark.h>
@@ -71,6 +72,18 @@ void BM_ListPagePerIssuer(benchmark::State& state) { ListPage(state, "", 0); }
 BENCHMARK(BM_ListPagePerIssuer)->Unit(benchmark::kMillisecond);
 void BM_ListPageOfOneStyle(benchmark::State& state) { ListPage(state, "BS01234", 1); }
 BENCHMARK(BM_ListPageOfOneStyle)->Unit(benchmark::kMillisecond);
+// A new search each time: the issuers merged and per issuer in turn, so that the groups kept
+// from the last search are never this one's.
+void BM_ListPageNewSearch(benchmark::State& state) {
+  TheBench();
+  int bFDF = 0;
+  for (auto _ : state) {
+    bFDF = 1 - bFDF;
+    if (!Get(state, "/order/cy/inv/count", StockQuery("", bFDF))) return;
+    if (!Get(state, "/order/cy/inv/list", StockQuery("", bFDF) + "&nPage=1&nSize=15")) return;
+  }
+}
+BENCHMARK(BM_ListPageNewSearch)->Unit(benchmark::kMillisecond);
 
 void BM_KanbanPage(benchmark::State& state) {
   TheBench();

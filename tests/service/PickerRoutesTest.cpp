@@ -1,6 +1,6 @@
 // The routes the search-and-pick pop-ups ask per keystroke, on the pickers' test seed: the order
 // pick lists' search code (a text with "&" and Chinese, any ASCII case) and approval flag, the
-// warehouse stock's count and page, and the yarn customers.
+// warehouse stock's count and page (kept between them, never past a write), and the yarn customers.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -107,6 +107,44 @@ TEST_F(PickerRoutesTest, WarehouseStockIsCountedAndPagedWithTheSearchsStatistics
   }
   EXPECT_EQ(client_.Call("GET", "/order/cy/inv/count", warehouse, R"({"fuzzymatchMap":{"cNope":"x"}})").Code(),
             "100400");
+}
+
+// A search's groups are kept from its count for its pages; a write to the stock, or another search
+// in between, never leaves a page with figures from before.
+TEST_F(PickerRoutesTest, WarehouseStockPagesFollowEveryWriteAndEverySearch) {
+  const std::string warehouse = UrlEscape("周转仓");
+  const auto book = [&](const std::string& code, const std::string& issuer, int pieces) {
+    const std::string document = R"([{"header":{"cCode":")" + code + R"(","cType":"RK","cCangKu":"周转仓",)" +
+                                 R"("dDate":"2026-01-05 08:00:00","cMaker":"admin","bIsCheck":1},"lines":[)" +
+                                 R"({"cKuanhao":"周转款","cCusCode":")" + issuer +
+                                 R"(","cMainClrName":"C01","cChiMa":"M",)" + R"("nJianshu":)" + std::to_string(pieces) +
+                                 "}]}]";
+    HttpReply stored = client_.Call("POST", "/basic/test/stock/documents/insert", "", document);
+    ASSERT_TRUE(stored.Ok()) << stored.body;
+  };
+  // The count, then the pieces of the first page's rows and the search's pieces.
+  const auto page = [&](int bFDF) {
+    const std::string query = "cKuanhao=&cCangku=" + warehouse + "&bShowZero=0&bFDF=" + std::to_string(bFDF);
+    HttpReply count = client_.Call("GET", "/order/cy/inv/count", query);
+    HttpReply list = client_.Call("GET", "/order/cy/inv/list", query + "&nPage=1&nSize=15");
+    EXPECT_TRUE(count.Ok() && list.Ok()) << count.body << list.body;
+    std::vector<long long> figures;
+    if (!count.Ok() || !list.Ok()) return figures;
+    figures.push_back(count.Data().GetInt64());
+    for (const auto& row : list.Data()["sfMgnInventoryDTOList"].GetArray())
+      figures.push_back(row["nJianshu"].GetInt64());
+    figures.push_back(list.Data()["nStyleJianshu"].GetInt64());
+    return figures;
+  };
+  EXPECT_EQ(page(1), (std::vector<long long>{0, 0}));
+  book("RK20260105901", "BC001", 5);
+  EXPECT_EQ(page(1), (std::vector<long long>{1, 5, 5})) << "a new row after the empty search";
+  EXPECT_EQ(page(1), (std::vector<long long>{1, 5, 5})) << "asked again";
+  book("RK20260105902", "BC001", 3);
+  EXPECT_EQ(page(1), (std::vector<long long>{1, 8, 8})) << "more pieces in the same row";
+  book("RK20260105903", "KH001", 2);
+  EXPECT_EQ(page(0), (std::vector<long long>{2, 8, 2, 10})) << "per issuer";
+  EXPECT_EQ(page(1), (std::vector<long long>{1, 10, 10})) << "merged again after the other search";
 }
 
 TEST_F(PickerRoutesTest, YarnCustomersAreListedVoidedOnesIncluded) {
