@@ -1,11 +1,13 @@
 // The demo factory's finance figures as seeded: two staff of one name told apart by their codes,
 // the worker output of October and November 2026 (李四's pieces and pay, 张三 paid above what
-// he earned) and statements of both kinds listed per counterpart.
+// he earned) and statements of both kinds listed per counterpart, the piece-rate ones holding
+// their receipts.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -109,6 +111,19 @@ TEST_F(FinanceSeedRoutesTest, StatementsOfBothKindsAreListedPerCounterpart) {
     for (const auto& statement : reply.Data().GetArray()) total += Cents(statement, "JE");
     EXPECT_EQ(total, c.total);
   }
+
+  // 张三's October statement holds his two October receipts: only November's is left to settle.
+  HttpReply statement =
+      client_.Call("GET", "/order/financial/settle/list", "cType=" + UrlEscape("工价结算单") + "&cCusCode=zhangsan");
+  ASSERT_TRUE(statement.Ok()) << statement.body;
+  ASSERT_EQ(statement.Data().Size(), 1u);
+  const std::string held = statement.Data()[0]["cCode"].GetString();  // the record ids, "12,13"
+  EXPECT_EQ(std::count(held.begin(), held.end(), ','), 1);
+  HttpReply free = client_.Call("GET", "/order/financial/settle/get/gj/jsd",
+                                "cUserId=zhangsan&cDateStart=2026-10-01&cDateEnd=2026-11-30");
+  ASSERT_TRUE(free.Ok()) << free.body;
+  ASSERT_EQ(free.Data()["list1"].Size(), 1u);
+  EXPECT_EQ(free.Data()["list1"][0]["nReceiptNum"].GetInt64(), 10);
 }
 
 }  // namespace

@@ -84,10 +84,11 @@ TEST_F(SettleRecordsPageE2eTest, EachKindListsItsStatementsWithTheDetailsAndItem
   page->m_btnRange.GetWindowText(caption);
   EXPECT_EQ(caption.ToUtf8(), "全部");  // no INI keys
   EXPECT_FALSE(page->GetDlgItem(Records::IDC_SETTLE_ADD_ITEM)->IsWindowEnabled());
-  // Piece-rate statements; nothing checked: the details and items of all (the seed's own keep none).
+  // Piece-rate statements; nothing checked: the details and items of all, the seed's own three
+  // statements' receipts of JG20261001 in five more rows by order, colour, size and rate.
   const int seeded = SeededRows(*page->m_pStatementGrid);
   ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), seeded + 3);
-  EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 5);
+  EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 5 + 5);
   EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 1);
   EXPECT_EQ(RecordCell(*page->m_pStatementGrid, seeded, u"欠款").ToUtf8(),
             "4.20");  // JE 9.20 less the 5.00 item, nothing paid
