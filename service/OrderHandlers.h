@@ -115,7 +115,8 @@ long long ReceivedAtLastProcess(Stores& stores, const Row& order, long long grou
 // A receipt (nRecordType 1) at the order's last process adds its pieces to the automatic
 // stock-in row.
 void StockInAtLastProcess(Stores& stores, const Row& order, const rapidjson::Value& record);
-// The seed's records of an order: [process, type, colour group, size, pieces, worker] each.
+// The seed's records of an order: [process, type, colour group, size, pieces, worker] each, then
+// optionally the weight received and an object of members replacing the defaults (dRecordTime, …).
 void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& records);
 void RegisterTransHandlers(CustomHandlers& handlers);
 // The test route of the scanning pages: orders of n tickets, their labels and their sends.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -186,24 +187,7 @@ Reply SettleSaveGj(Context& c) {
   }
   CheckSaveTotals(save, pieces, amount);
   const long long settleId = StoreSaveStatement(c, stores, save, amount);
-
-  for (const Row* one : records) {
-    const Row& record = *one;
-    rapidjson::Document copy(rapidjson::kObjectType);
-    auto& ca = copy.GetAllocator();
-    copy.AddMember("SalarySettleId", static_cast<int64_t>(settleId), ca);
-    copy.AddMember("nRecordId", static_cast<int64_t>(record.id), ca);
-    copy.AddMember("cUCode", rapidjson::Value(c.factory.c_str(), ca), ca);
-    for (const char* field :
-         {"cWeaveOrder", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa", "dRecordTime"})
-      copy.AddMember(rapidjson::Value(field, ca), rapidjson::Value(record.Text(field).c_str(), ca), ca);
-    const auto orders = stores.Rows("order", {{"cWeaveOrder", record.Text("cWeaveOrder")}});
-    const std::string style = orders.empty() ? std::string() : orders.front().Text("cKuanhao");
-    copy.AddMember("cKuanhao", rapidjson::Value(style.c_str(), ca), ca);
-    copy.AddMember("nReceiptNum", static_cast<int64_t>(record.Int("nReceiptNum")), ca);
-    copy.AddMember("fUnitGongJia", static_cast<double>(MoneyCents(record.Real("fUnitGongJia"))) / 100.0, ca);
-    StoreRecord(stores.Of(kSettleRecord), copy, c.factory, 0);
-  }
+  StorePieceRateCopies(stores, settleId, records);
   StoreSaveItems(c, stores, save, settleId);
   return MakeSuccessRaw(IntText(settleId));
 }
@@ -434,6 +418,55 @@ std::set<long long> HeldRecordIds(Stores& stores) {
   std::set<long long> held;
   while (stmt.Step()) held.insert(stmt.Int(0));
   return held;
+}
+
+void StorePieceRateCopies(Stores& stores, long long settleId, const std::vector<const Row*>& records) {
+  for (const Row* one : records) {
+    const Row& record = *one;
+    rapidjson::Document copy(rapidjson::kObjectType);
+    auto& ca = copy.GetAllocator();
+    copy.AddMember("SalarySettleId", static_cast<int64_t>(settleId), ca);
+    copy.AddMember("nRecordId", static_cast<int64_t>(record.id), ca);
+    copy.AddMember("cUCode", rapidjson::Value(stores.Factory().c_str(), ca), ca);
+    for (const char* field :
+         {"cWeaveOrder", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa", "dRecordTime"})
+      copy.AddMember(rapidjson::Value(field, ca), rapidjson::Value(record.Text(field).c_str(), ca), ca);
+    const auto orders = stores.Rows("order", {{"cWeaveOrder", record.Text("cWeaveOrder")}});
+    const std::string style = orders.empty() ? std::string() : orders.front().Text("cKuanhao");
+    copy.AddMember("cKuanhao", rapidjson::Value(style.c_str(), ca), ca);
+    copy.AddMember("nReceiptNum", static_cast<int64_t>(record.Int("nReceiptNum")), ca);
+    copy.AddMember("fUnitGongJia", static_cast<double>(MoneyCents(record.Real("fUnitGongJia"))) / 100.0, ca);
+    StoreRecord(stores.Of(kSettleRecord), copy, stores.Factory(), 0);
+  }
+}
+
+void HoldSeededStatementRecords(Stores& stores) {
+  std::set<long long> held = HeldRecordIds(stores);
+  for (const Row& settle : stores.Rows(kSettle, {{"cType", kPieceRateType}, {"bIsDeleted", "0"}})) {
+    if (!settle.Text("cCode").empty()) continue;
+    const std::string start = PaddedDay(settle.Text("DateStart")), end = PaddedDay(settle.Text("DateEnd"));
+    const std::vector<Row> own =
+        stores.Rows(kTransRecord, {{"cUserID", settle.Text("cCusCode")}, {"nRecordType", "1"}});
+    std::vector<const Row*> records;
+    std::string ids;
+    long long pieces = 0, amount = 0;
+    for (const Row& record : own) {
+      const std::string day = PaddedDay(record.Text("dRecordTime"));
+      if (day < start || day > end || held.count(record.id)) continue;
+      records.push_back(&record);
+      held.insert(record.id);
+      ids += (ids.empty() ? "" : ",") + IntText(record.id);
+      pieces += record.Int("nReceiptNum");
+      amount += record.Int("nReceiptNum") * MoneyCents(record.Real("fUnitGongJia"));
+    }
+    if (pieces != settle.Int("nTotalNum") || amount != MoneyCents(settle.Real("zgj")))
+      throw std::runtime_error("the seed: the statement of " + settle.Text("cCusCode") + " from " + start + " holds " +
+                               IntText(pieces) + " pieces for " + SettleCentsText(amount));
+    StorePieceRateCopies(stores, settle.id, records);
+    rapidjson::Document change(rapidjson::kObjectType);
+    change.AddMember("cCode", rapidjson::Value(ids.c_str(), change.GetAllocator()), change.GetAllocator());
+    StoreRecord(stores.Of(kSettle), change, stores.Factory(), settle.id);
+  }
 }
 
 void RegisterSalarySettleHandlers(CustomHandlers& handlers) {

@@ -9,6 +9,7 @@
 #include "ObjectStorage.h"
 #include "OrderHandlers.h"
 #include "RecordHandlers.h"
+#include "SalarySettle.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
@@ -266,6 +267,11 @@ std::string SeedIfNew(Service& service) {
     const auto takings = seed.FindMember("stockTakings"), transfers = seed.FindMember("stockTransfers");
     SeedFgStock(*lease, service.Routes(), factory, takings != seed.MemberEnd() ? &takings->value : nullptr,
                 transfers != seed.MemberEnd() ? &transfers->value : nullptr);
+  }
+  // The piece-rate statements hold the receipts they settled.
+  {
+    Stores stores(*lease, service.Routes(), factory);
+    HoldSeededStatementRecords(stores);
   }
   SeedStaffBindings(*lease, service.Routes(), factory);
   SeedObjects(service, *lease, seed, factory);

@@ -1351,7 +1351,8 @@ void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& 
   for (auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}}))
     cells.emplace(std::make_pair(cell.Int("nRowNo"), cell.Text("cChiMa")), std::move(cell));
   for (const auto& seed : records.GetArray()) {
-    // [process, type, colour group, size, pieces, worker] and, optionally, the weight received
+    // [process, type, colour group, size, pieces, worker] and, optionally, the weight received and
+    // an object of further members (a record time, a rate) that replace the defaults
     const std::string process = seed[0].GetString(), size = seed[3].GetString();
     const long long group = seed[2].GetInt64();
     auto found = stores.Rows("process", {{"cName", process}});
@@ -1379,6 +1380,11 @@ void SeedTransRecords(Stores& stores, const Row& order, const rapidjson::Value& 
     if (seed.Size() > 6) doc.AddMember("fReceiptWeight", seed[6].GetDouble(), alloc);
     doc.AddMember("nOperatype", 2, alloc);
     doc.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
+    if (seed.Size() > 7 && seed[7].IsObject())
+      for (const auto& member : seed[7].GetObject()) {
+        doc.RemoveMember(member.name);
+        doc.AddMember(rapidjson::Value(member.name, alloc), rapidjson::Value(member.value, alloc), alloc);
+      }
     StoreRecord(stores.Of(kTrans), doc, stores.Factory(), 0);
   }
 }

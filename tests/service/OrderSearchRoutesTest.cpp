@@ -141,7 +141,7 @@ TEST_F(OrderSearchRoutesTest, SortsPagesAndTotals) {
   HttpReply first = page(1), second = page(2);
   ASSERT_TRUE(first.Ok() && second.Ok()) << first.body << second.body;
   EXPECT_EQ(first.Data().Size(), 50u);
-  EXPECT_EQ(second.Data().Size(), 19u);  // 60 of the test seed and the 9 of the program's seed
+  EXPECT_EQ(second.Data().Size(), 20u);  // 60 of the test seed and the 10 of the program's seed
   HttpReply all = client_.Call("POST", "/order/mgn/get/list", "", Body("\"nShowAll\":1"));
   long long total = 0;
   for (const auto& row : all.Data().GetArray()) total += row["nTotalQuantity"].GetInt64();

@@ -251,9 +251,9 @@ TEST(UserRoutesTest, InsertListUpdateDeleteKeepPasswordsHashed) {
   EXPECT_TRUE(admin.Call("GET", "/basic/user/info", "cUserID=nobody").Data().IsNull());
   long long id = info.Data()["ID"].GetInt64();
 
-  // The seed holds the administrator, five staff (one of them a manager, one bound to no process),
-  // the demo clerk and the demo department head.
-  constexpr unsigned kSeeded = 8, kSeededNonManagers = 6;
+  // The seed holds the administrator, seven staff (one of them a manager, three bound to no process,
+  // two of one name), the demo clerk and the demo department head.
+  constexpr unsigned kSeeded = 10, kSeededNonManagers = 8;
   EXPECT_EQ(admin.Call("GET", "/basic/user/list").Data().Size(), kSeeded + 1);
   EXPECT_EQ(admin.Call("GET", "/basic/user/list", "nIncludeManager=0").Data().Size(), kSeededNonManagers + 1);
   EXPECT_EQ(admin.Call("POST", "/basic/user/list/view", "nIncludeManager=-1").Data().Size(), kSeeded + 1);

@@ -313,13 +313,14 @@ TEST_F(ProductionRecordsE2e, StatementInThreeGroupingsAndRatesChangedThreeWays) 
 }
 
 TEST_F(ProductionRecordsE2e, LastStatementDateAndShippedUnitPrice) {
-  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"zhangsan", kSettleTypeGongJia)), "");
+  // wangwu has no statement of the seed; lisi's last one ends in November.
+  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"wangwu", kSettleTypeGongJia)), "");
   for (const char* end : {"2026-01-31", "2026-02-28"})
     Insert(u"/basic/test/settle/statement/insert",
-           std::string("{\"cType\":\"工价结算单\",\"cCusCode\":\"zhangsan\",\"dDateEnd\":\"") + end + "\"}");
-  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"zhangsan", kSettleTypeGongJia)), "2026-02-28");
-  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"zhangsan", kSettleTypeShipping)), "");
-  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"lisi", kSettleTypeGongJia)), "");
+           std::string("{\"cType\":\"工价结算单\",\"cCusCode\":\"wangwu\",\"dDateEnd\":\"") + end + "\"}");
+  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"wangwu", kSettleTypeGongJia)), "2026-02-28");
+  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"wangwu", kSettleTypeShipping)), "");
+  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"lisi", kSettleTypeGongJia)), "2026-11-30");
 
   const long long a = Insert(u"/basic/test/shipped/row/insert",
                              "{\"cCode\":\"JG20260001\",\"nJianshu\":10,\"fPriceSingle\":40,\"fPrice\":400}");
@@ -337,7 +338,7 @@ TEST_F(ProductionRecordsE2e, LastStatementDateAndShippedUnitPrice) {
   EXPECT_NEAR(shipped.GetAtIndex(1)->fPrice, 137.04, 1e-9);
   EXPECT_EQ(CDBQuerySettleFHData::RequestModifyUnitPrice(u"DEMO01", {u"999999"}, 1), 0);
   NextReply("/order/financial/settle/get/last/date", u"测试拒绝");
-  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"zhangsan", kSettleTypeGongJia)), "");
+  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"wangwu", kSettleTypeGongJia)), "");
 }
 
 TEST_F(ProductionRecordsE2e, MaterialRowsOfTwoOrdersWithTheirNeedPurchaseAndPrice) {

@@ -214,7 +214,11 @@ TEST_F(TransceiveRecordsE2e, TheSearchPagesRowsWithTotals) {
   EXPECT_EQ(dynamic_cast<CDBViewWeightReceiveDetailData*>(rows.GetHead())->nReceiptNum, 7);
   EXPECT_EQ(totals[u"nReceiptNum"].ToUtf8().substr(0, 2), "77");
   // A second search replaces the rows of the first.
-  ASSERT_EQ(rows.RequestList(CDBListRequestBody().AddExact(u"cUserID", u"lisi").AddExact(u"cProName", u"套口").ToJson(),
+  ASSERT_EQ(rows.RequestList(CDBListRequestBody()
+                                 .AddExact(u"cWeaveOrder", kSeedOrder)
+                                 .AddExact(u"cUserID", u"lisi")
+                                 .AddExact(u"cProName", u"套口")
+                                 .ToJson(),
                              &totals),
             1);
   EXPECT_EQ(rows.GetCount(), 2);
@@ -404,11 +408,11 @@ TEST_F(OrderPickListsE2e, CandidatesNewestFirstSearchTextWholeAndDroppedKeys) {
   all.RequestShipPickTableRows(u"", rows, u"PK");
   EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK-2", "PK A&B=1"}));  // newest first, no locked one
 
-  // Without a warehouse the search text is not sent: every candidate comes (the seven seeded
+  // Without a warehouse the search text is not sent: every candidate comes (the eight seeded
   // orders that are neither voided nor locked, and the two added).
   CDBWeavingOrderRdList out;
   out.RequestStockOutPickTableRows(u"", rows, u"NOTHING-MATCHES");
-  EXPECT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows.size(), 10u);
   CDBWeavingOrderRdList returns;
   returns.RequestReturnPickTableRows(u"KH009", rows, u"");
   EXPECT_EQ(Numbers(rows), std::vector<std::string>({"PK-2"}));

@@ -535,8 +535,8 @@ TEST_F(MultiPageE2eTest, AProcessChangeMakesTheSmallestBoundUserTheWorker) {
   Commit(*page, u"cProName", u"横机");
   page->PrepareWorkerCell(CString(), u"张三", 0);
   EXPECT_EQ(page->WorkerId(), CString(u"zhangsan"));
-  // The seed's five staff who are no managers and the demo department head.
-  EXPECT_EQ(page->InputGrid().GetInputOptions(u"cUserID").size(), 6u);
+  // The seed's seven staff who are no managers (two of them named 陈明) and the demo department head.
+  EXPECT_EQ(page->InputGrid().GetInputOptions(u"cUserID").size(), 8u);
   // The pop-up's rows: the bound staff of the process only.
   GridTableMap rows;
   Commit(*page, u"cProName", u"套口");

@@ -316,16 +316,17 @@ TEST_F(SalaryReportViewsE2eTest, TheWorkerAndCloseQuestionsGuardTheItemsAndRows)
   const int w1 = workers->GetCurSel();
   AddItem(*page, u"扣款", u"-50");
   AddItem(*page, u"补贴", u"20");
-  // No keeps the worker, both items and the rows.
+  // No keeps the worker, both items and the rows. (王五 has no statement: his range starts where
+  // the page's does.)
   m_responder.AnswerMessageBoxContaining(u"加减款项有数据未保存，是否继续切换员工？", IDNO);
-  ASSERT_TRUE(ChooseWorker(*page, u"张三"));
+  ASSERT_TRUE(ChooseWorker(*page, u"王五"));
   EXPECT_EQ(workers->GetCurSel(), w1);
   EXPECT_EQ(page->m_items.size(), 2u);
   EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 2);
   EXPECT_EQ(page->m_pRecordGrid->GetDataRowCount(), 3);
   // Yes empties the items before the other worker's rows are asked for.
   m_responder.AnswerMessageBoxContaining(u"加减款项有数据未保存，是否继续切换员工？", IDYES);
-  ASSERT_TRUE(ChooseWorker(*page, u"张三"));
+  ASSERT_TRUE(ChooseWorker(*page, u"王五"));
   EXPECT_NE(workers->GetCurSel(), w1);
   EXPECT_TRUE(page->m_items.empty());
   EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 0);

@@ -63,6 +63,16 @@ class SettleRecordsPageE2eTest : public PageE2eTest {
     return cell == found->second.end() ? CString(u"<no cell>") : cell->second.m_strText;
   }
   static bool IsShown(CWnd& wnd) { return (wnd.GetStyle() & WS_VISIBLE) != 0; }
+  // The demo factory's own statements of the kind are older than the fixture's and listed first:
+  // the number of rows above the fixture's first.
+  static int SeededRows(CDlgBCGGrid& grid) {
+    int seeded = 0;
+    for (; seeded < grid.GetDataRowCount(); ++seeded) {
+      const CString code = RecordCell(grid, seeded, u"cCusCode");
+      if (code == u"W1" || code == u"W2" || code == u"C1" || code == u"C2" || code == u"Y1") break;
+    }
+    return seeded;
+  }
   // The shipped template of the kind and mode where the page looks for it, printed on the PDF printer.
   static void InstallTemplate(StatementKind kind, int mode) { InstallStatementTemplate(kind, mode); }
 };
@@ -74,17 +84,19 @@ TEST_F(SettleRecordsPageE2eTest, EachKindListsItsStatementsWithTheDetailsAndItem
   page->m_btnRange.GetWindowText(caption);
   EXPECT_EQ(caption.ToUtf8(), "全部");  // no INI keys
   EXPECT_FALSE(page->GetDlgItem(Records::IDC_SETTLE_ADD_ITEM)->IsWindowEnabled());
-  // Piece-rate statements; nothing checked: the details and items of all three.
-  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
-  EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 5);
+  // Piece-rate statements; nothing checked: the details and items of all, the seed's own three
+  // statements' receipts of JG20261001 in five more rows by order, colour, size and rate.
+  const int seeded = SeededRows(*page->m_pStatementGrid);
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), seeded + 3);
+  EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 5 + 5);
   EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 1);
-  EXPECT_EQ(RecordCell(*page->m_pStatementGrid, 0, u"欠款").ToUtf8(),
+  EXPECT_EQ(RecordCell(*page->m_pStatementGrid, seeded, u"欠款").ToUtf8(),
             "4.20");  // JE 9.20 less the 5.00 item, nothing paid
   EXPECT_TRUE(IsShown(*page->GetDlgItem(Records::IDC_SETTLE_MODE)));
   loom::ui::testing::SaveScreenshot(*page, "settle_records");
 
   // A mode change reloads the details only: the checked statement stays checked.
-  CheckStatements(*page->m_pStatementGrid, {0});
+  CheckStatements(*page->m_pStatementGrid, {seeded});
   page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(page->m_pStatementGrid.get()), 0);
   ASSERT_EQ(page->m_pDetailGrid->GetDataRowCount(), 2);
   EXPECT_EQ(RecordCell(*page->m_pDetailGrid, 1, u"fZongGongJia").ToUtf8(), "5.75");
@@ -99,7 +111,7 @@ TEST_F(SettleRecordsPageE2eTest, EachKindListsItsStatementsWithTheDetailsAndItem
   ChooseKind(*page, 1);
   EXPECT_FALSE(IsShown(*page->GetDlgItem(Records::IDC_SETTLE_MODE)));
   EXPECT_FALSE(IsShown(*page->GetDlgItem(Records::IDC_SETTLE_MODE_LABEL)));
-  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), SeededRows(*page->m_pStatementGrid) + 3);
   ASSERT_EQ(page->m_pDetailGrid->GetDataRowCount(), 5);
   struct Line {
     const char* document;
@@ -159,7 +171,8 @@ TEST_F(SettleRecordsPageE2eTest, OpenParametersPickTheKindOnceAndACustomer) {
   page->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&shipping), 0);
   EXPECT_EQ(page->m_nKind, 1);
   EXPECT_EQ(page->m_comboKind.GetCurSel(), 1);
-  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  const int seeded = SeededRows(*page->m_pStatementGrid);
+  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), seeded + 3);
   EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 0);
   EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 0);
   // The same kind again changes nothing.
@@ -190,7 +203,7 @@ TEST_F(SettleRecordsPageE2eTest, OpenParametersPickTheKindOnceAndACustomer) {
   page->m_btnRange.GetWindowText(caption);
   EXPECT_EQ(caption.ToUtf8(), "全部");
   EXPECT_EQ(page->m_nKind, 1);
-  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), seeded + 3);
   EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 0);
   EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 0);
   std::map<CString, std::pair<BYTE, CString>> filters;
@@ -207,7 +220,8 @@ TEST_F(SettleRecordsPageE2eTest, ReprintNeedsACheckedStatementAndItsTemplateThen
   page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_PRINT);
   EXPECT_EQ(LastTip().ToUtf8(), "请选择结算单");
   CloseTips();
-  CheckStatements(*page->m_pStatementGrid, {0, 1});
+  const int seeded = SeededRows(*page->m_pStatementGrid);
+  CheckStatements(*page->m_pStatementGrid, {seeded, seeded + 1});
   const CString path = StatementTemplateFile(StatementKind::Shipping, 0);
   page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_PRINT);
   EXPECT_EQ(LastTip(), path + u"文件不存在！");
@@ -229,8 +243,9 @@ TEST_F(SettleRecordsPageE2eTest, TheReprintPreviewShowsTheCheckedStatementsAndPr
   auto* page = OpenPage<Records>(224);
   ASSERT_NE(page, nullptr);
   InstallTemplate(StatementKind::PieceRate, 0);
-  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
-  CheckStatements(*page->m_pStatementGrid, {0, 1});
+  const int seeded = SeededRows(*page->m_pStatementGrid);
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), seeded + 3);
+  CheckStatements(*page->m_pStatementGrid, {seeded, seeded + 1});
   int previews = 0, pages = 0;
   m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
     if (request.className != CString(u"CLoomreportPreview")) return false;
@@ -255,22 +270,23 @@ TEST_F(SettleRecordsDeleteE2eTest, ARefusalStopsTheDeletionsAndNamesTheStatement
   page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_DELETE);
   EXPECT_EQ(LastTip().ToUtf8(), "请勾选结算单！");
   CloseTips();
-  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
-  const CString second = RecordCell(*page->m_pStatementGrid, 1, u"ID");
-  const CString third = RecordCell(*page->m_pStatementGrid, 2, u"ID");
-  CheckStatements(*page->m_pStatementGrid, {0, 1, 2});
+  const int seeded = SeededRows(*page->m_pStatementGrid);
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), seeded + 3);
+  const CString second = RecordCell(*page->m_pStatementGrid, seeded + 1, u"ID");
+  const CString third = RecordCell(*page->m_pStatementGrid, seeded + 2, u"ID");
+  CheckStatements(*page->m_pStatementGrid, {seeded, seeded + 1, seeded + 2});
   // No keeps them all.
   m_responder.AnswerMessageBoxContaining(u"确定删除3条数据", IDNO);
   page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_DELETE);
-  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 3);
+  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), seeded + 3);
   // The second is deleted elsewhere meanwhile: the first goes, the tip names the second and third.
   const auto dropped = DBRequestPostResult(u"/basic/test/settle/drop", CString(), u"ID=" + second);
   ASSERT_TRUE(dropped && dropped->IsSuccess());
   m_responder.AnswerMessageBoxContaining(u"确定删除3条数据", IDYES);
   page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_DELETE);
   EXPECT_EQ(LastTip(), u"操作失败，请重试！未删除的结算单：" + second + u"、" + third);
-  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), 1);  // reloaded at once
-  EXPECT_EQ(RecordCell(*page->m_pStatementGrid, 0, u"ID"), third);
+  ASSERT_EQ(page->m_pStatementGrid->GetDataRowCount(), seeded + 1);  // reloaded at once
+  EXPECT_EQ(RecordCell(*page->m_pStatementGrid, seeded, u"ID"), third);
 }
 
 }  // namespace

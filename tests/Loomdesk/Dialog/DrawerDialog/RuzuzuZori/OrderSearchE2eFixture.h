@@ -31,8 +31,8 @@
 #include "WeaveOrderSearchCard.h"
 
 namespace ordersearchtest {
-// Every order on the service: the 60 of the test seed and the nine of the program's seed.
-constexpr int kAllOrders = 69;
+// Every order on the service: the 60 of the test seed and the ten of the program's seed.
+constexpr int kAllOrders = 70;
 
 constexpr int kOrderSearchFunction = 41;
 // An order of the seed in no state: not audited, void, urgent, locked or finished.

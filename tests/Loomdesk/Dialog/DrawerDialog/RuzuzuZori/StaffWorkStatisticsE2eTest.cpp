@@ -142,10 +142,12 @@ TEST_F(StaffWorkStatisticsE2eTest, ElevenWorkersFillTwoPagesTheBusiestFirst) {
   ASSERT_EQ(bars.size(), 10u);
   for (size_t i = 1; i < window->Records().size(); ++i)
     EXPECT_GE(window->Records()[i - 1].PaiZiShu, window->Records()[i].PaiZiShu);
-  // The last added worker holds the most tickets, of both orders (the first one's second ticket too).
+  // The last added worker holds the most tickets: one of the first order per place, and the first
+  // one the second order's ticket too (two when he is the only one added).
   const size_t added = m_added.size();
-  EXPECT_EQ(bars.front().value, static_cast<int>(added));
-  EXPECT_EQ(bars.front().label, CString(std::to_string(added)) + u"包");
+  const int most = static_cast<int>(added) + (added == 1 ? 1 : 0);
+  EXPECT_EQ(bars.front().value, most);
+  EXPECT_EQ(bars.front().label, CString(std::to_string(most)) + u"包");
   EXPECT_TRUE(Shown(*window, IDC_STAFF_NEXT));
   EXPECT_TRUE(Enabled(*window, IDC_STAFF_NEXT));
   EXPECT_FALSE(Enabled(*window, IDC_STAFF_PREV));
