@@ -297,9 +297,10 @@ function(loom_bench name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
   loom_check_program_defaults(${name})
-  # A short run keeps every benchmark compiling and running under ./test.
+  # A short run keeps every benchmark compiling and running under ./test; a benchmark that
+  # stops with an error fails it.
   add_test(NAME bench_${name} COMMAND ${name} --benchmark_min_time=0.01)
-  set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 600
+  set_tests_properties(bench_${name} PROPERTIES LABELS bench TIMEOUT 600 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LOOMDESK_SOURCE_DIR=${PROJECT_SOURCE_DIR};LOOMDESK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 

@@ -20,12 +20,22 @@ constexpr int kStatements = 2000;
 constexpr int kPart = 500;  // statements per request, below the body limit
 constexpr char16_t kIssuer[] = u"KH001";
 
+struct Service {
+  std::unique_ptr<loomserve::testing::LoomserveProcess> process;
+  int statements = 0;  // the issuer's statements, the seeded ones included
+};
+
 // A year of 80,000 entries (about one in sixteen an income of the issuer) and the statements.
-loomserve::testing::LoomserveProcess& Server() {
-  static const auto server = [] {
-    auto process = std::make_unique<loomserve::testing::LoomserveProcess>();
+const Service& Server() {
+  static const Service server = [] {
+    Service made{std::make_unique<loomserve::testing::LoomserveProcess>()};
+    auto& process = made.process;
     HttpsClient client(*process);
     client.Login(process->AdminUser(), process->AdminPassword(), process->FactoryCode());
+    const auto seededStatements =
+        client.Call("GET", "/order/financial/settle/list", "cType=" + UrlEscape("发货结算单") + "&cCusCode=KH001");
+    if (!seededStatements.Ok()) throw std::runtime_error(seededStatements.body.substr(0, 300));
+    made.statements = static_cast<int>(seededStatements.Data().Size()) + kStatements;
     const auto seeded = client.Call("POST", "/basic/test/seed/year",
                                     "seed=11&incomes=80000&orders=1&records=1&tickets=0&yarn=0&rework=0");
     if (!seeded.Ok()) throw std::runtime_error(seeded.body.substr(0, 300));
@@ -38,9 +48,9 @@ loomserve::testing::LoomserveProcess& Server() {
       const auto reply = client.Call("POST", "/basic/test/settle/bulk", "", body + "]");
       if (!reply.Ok()) throw std::runtime_error(reply.body.substr(0, 300));
     }
-    return process;
+    return made;
   }();
-  return *server;
+  return server;
 }
 
 int RowCount(CDlgBCGGrid* grid) {
@@ -49,7 +59,8 @@ int RowCount(CDlgBCGGrid* grid) {
 }
 
 void BM_PopUpFill(benchmark::State& state) {
-  auto& server = Server();
+  const auto& service = Server();
+  const auto& server = *service.process;
   if (!httpstest::UseLocalServiceAndLogin(server.Port(), server.CaCertPath(), server.FactoryCode(), server.AdminUser(),
                                           server.AdminPassword())) {
     state.SkipWithError("login refused");
@@ -69,7 +80,7 @@ void BM_PopUpFill(benchmark::State& state) {
   }
   state.counters["statements"] = RowCount(add.GetSettleGrid());
   state.counters["entries"] = RowCount(add.GetEntriesGrid());
-  if (RowCount(add.GetSettleGrid()) != kStatements) state.SkipWithError("the statements did not all show");
+  if (RowCount(add.GetSettleGrid()) != service.statements) state.SkipWithError("the statements did not all show");
   add.DestroyWindow();
   owner.DestroyWindow();
 }
