@@ -189,7 +189,7 @@ std::vector<std::pair<std::string, std::string>> Triggers(const Parts& parts) {
   // the groups of its factory's mapped views: they are made again.
   const auto named = [](const std::string& row) {
     return "EXISTS (SELECT 1 FROM " + std::string(kRecords) + " WHERE ucode = " + row +
-           ".ucode AND s_nOrderId = " + row + ".id)";
+           ".ucode AND s_nOrderId = +" + row + ".id)";
   };
   triggers.push_back({"trans_group_order_insert", "CREATE TRIGGER trans_group_order_insert AFTER INSERT" + onOrders +
                                                       " WHEN " + named("NEW") + " BEGIN " +
