@@ -188,8 +188,8 @@ std::vector<std::pair<std::string, std::string>> Triggers(const Parts& parts) {
   // An order whose mapped value changes, or that comes or goes while records name it, changes
   // the groups of its factory's mapped views: they are made again.
   const auto named = [](const std::string& row) {
-    return "EXISTS (SELECT 1 FROM " + std::string(kRecords) + " WHERE ucode = " + row +
-           ".ucode AND s_nOrderId = +" + row + ".id)";
+    return "EXISTS (SELECT 1 FROM " + std::string(kRecords) + " WHERE ucode = " + row + ".ucode AND s_nOrderId = +" +
+           row + ".id)";
   };
   triggers.push_back({"trans_group_order_insert", "CREATE TRIGGER trans_group_order_insert AFTER INSERT" + onOrders +
                                                       " WHEN " + named("NEW") + " BEGIN " +
