@@ -1,5 +1,7 @@
 #include "TransGroups.h"
 
+#include "RecordStore.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -79,28 +81,39 @@ struct Parts {
            Pay("OLD") + " WHERE ucode = NEW.ucode AND view = " + std::to_string(number) +
            " AND k = " + Key(view, "NEW") + "; ";
   }
-  // The row leaves its group, when `when` holds: a group it was the first of takes the next
-  // record in it (read through the index led by the records' own fields, with a mapped part
-  // only among the orders of the row's value, or among every record for ""), -1 when none is left.
-  std::string Leave(int number, const std::vector<std::string>& view, const std::string& row,
-                    const std::string& when) const {
-    std::string same = "r.ucode = " + row + ".ucode AND r.id <> " + row + ".id", mapped;
-    for (const auto& part : view)
-      if (Mapped(part)) {
-        same += " AND " + Mapped(part, "r") + " = " + Mapped(part, row);
-        mapped = part;
+  // The first record of the view's group of these values (a text of SQL each) of the factory
+  // (read through the index led by the records' own fields, with a mapped part only among the
+  // orders of the group's value, or among every record for ""), `also` narrowing the records.
+  std::string Next(const std::vector<std::string>& view, const std::vector<std::string>& values,
+                   const std::string& factory, const std::string& also) const {
+    std::string same = "r.ucode = " + factory + also, mapped;
+    for (std::size_t i = 0; i < view.size(); ++i)
+      if (Mapped(view[i])) {
+        same += " AND " + Mapped(view[i], "r") + " = " + values[i];
+        mapped = values[i];
       } else {
-        same += " AND " + Column("r", part) + " IS " + Column(row, part);
+        same += " AND " + Column("r", view[i]) + " IS " + values[i];
       }
     // Over a bare MIN(r.id) SQLite walks an index of one of the fields in id order instead; that
     // serves only the view of every record.
     const std::string least = view.empty() ? "MIN(r.id)" : "MIN(r.id + 0)";
-    std::string next = "SELECT " + least + " FROM " + std::string(kRecords) + " AS r WHERE " + same;
-    if (!mapped.empty())
-      next = "SELECT MIN(v) FROM (SELECT (SELECT " + least + " FROM " + std::string(kOrders) + " AS o CROSS JOIN " +
-             kRecords + " AS r WHERE o.ucode = " + row + ".ucode AND " + OrderValue(mapped, "o") + " = " +
-             Mapped(mapped, row) + " AND r.s_nOrderId = +o.id AND " + same + ") AS v UNION ALL SELECT CASE WHEN " +
-             Mapped(mapped, row) + " = '' THEN (" + next + ") END)";
+    const std::string next = "SELECT " + least + " FROM " + std::string(kRecords) + " AS r WHERE " + same;
+    if (mapped.empty()) return next;
+    std::string part;
+    for (std::size_t i = 0; i < view.size(); ++i)
+      if (Mapped(view[i])) part = view[i];
+    return "SELECT MIN(v) FROM (SELECT (SELECT " + least + " FROM " + std::string(kOrders) + " AS o CROSS JOIN " +
+           kRecords + " AS r WHERE o.ucode = " + factory + " AND " + OrderValue(part, "o") + " = " + mapped +
+           " AND r.s_nOrderId = +o.id AND " + same + ") AS v UNION ALL SELECT CASE WHEN " + mapped + " = '' THEN (" +
+           next + ") END)";
+  }
+  // The row leaves its group, when `when` holds: a group it was the first of takes the next
+  // record in it, -1 when none is left.
+  std::string Leave(int number, const std::vector<std::string>& view, const std::string& row,
+                    const std::string& when) const {
+    std::vector<std::string> values;
+    for (const auto& part : view) values.push_back(Value(part, row));
+    const std::string next = Next(view, values, row + ".ucode", " AND r.id <> " + row + ".id");
     const std::string group = "ucode = " + row + ".ucode AND view = " + std::to_string(number) +
                               " AND k = " + Key(view, row) + " AND " + when;
     return "UPDATE trans_group SET n = n - 1, pieces = pieces - " + Pieces(row) + ", weight = weight - " + Weight(row) +
@@ -183,7 +196,8 @@ std::vector<std::pair<std::string, std::string>> Triggers(const Parts& parts) {
       {"trans_group_resum", "CREATE TRIGGER trans_group_resum AFTER UPDATE" + on + " WHEN NOT " + changed +
                                 " AND NOT " + empty("NEW") + " AND " + resummed + " BEGIN " + resum + "END"},
       {"trans_group_delete", "CREATE TRIGGER trans_group_delete AFTER DELETE" + on + " WHEN NOT " + empty("OLD") +
-                                 " BEGIN " + leave + gone + "END"}};
+                                 " AND NOT EXISTS (SELECT 1 FROM trans_group_pause)" + " BEGIN " + leave + gone +
+                                 "END"}};
   if (mapped.empty()) return triggers;
   // An order whose mapped value changes, or that comes or goes while records name it, changes
   // the groups of its factory's mapped views: they are made again.
@@ -234,10 +248,60 @@ void EnsureTransGroupTable(Connection& connection, const RouteTable& table) {
       "NULL, n INTEGER NOT NULL, pieces INTEGER NOT NULL, weight INTEGER NOT NULL, pay INTEGER NOT NULL, PRIMARY "
       "KEY(ucode, view, k)) WITHOUT ROWID");
   connection.Exec("CREATE INDEX trans_group_first ON trans_group(ucode, view, first)");
+  // The row that pauses the delete trigger while a batch deletion keeps the groups itself
+  // (DeleteTransRecords), within its transaction.
+  connection.Exec("DROP TABLE IF EXISTS trans_group_pause");
+  connection.Exec("CREATE TABLE trans_group_pause (on_ INTEGER)");
   std::vector<int> all;
   for (std::size_t v = 0; v < TransGroupViews().size(); ++v) all.push_back(static_cast<int>(v));
   connection.Exec(Refill(parts, all, ""));
   for (const auto& [name, sql] : triggers) connection.Exec(sql);
+}
+
+int DeleteTransRecords(Connection& connection, const RouteTable& table, const std::string& factory, RecordStore& store,
+                       const std::string& ids) {
+  const Family* records = table.FindFamily("trans_record");
+  const Family* orders = table.FindFamily("order");
+  if (!records || !orders) return store.DeleteEach(ids);
+  const Parts parts{*records, *orders};
+  const auto& views = TransGroupViews();
+  std::vector<int> all;
+  for (std::size_t v = 0; v < views.size(); ++v) all.push_back(static_cast<int>(v));
+  // The deltas in a table of the connection's own, which the store's log never holds.
+  connection.Exec(
+      "CREATE TEMP TABLE IF NOT EXISTS trans_group_delta (ucode TEXT NOT NULL, view INTEGER NOT NULL, k TEXT NOT "
+      "NULL, n INTEGER NOT NULL, pieces INTEGER NOT NULL, weight INTEGER NOT NULL, pay INTEGER NOT NULL)");
+  for (const int v : all) {
+    auto delta = connection.Prepare(
+        "INSERT INTO temp.trans_group_delta SELECT r.ucode, " + std::to_string(v) + ", " + parts.Key(views[v], "r") +
+        " AS gk, COUNT(*), SUM(" + Parts::Pieces("r") + "), SUM(" + Parts::Weight("r") + "), SUM(" + Parts::Pay("r") +
+        ") FROM " + kRecords + " AS r WHERE +r.ucode = ? AND r.id IN (SELECT value FROM json_each(?)) AND NOT " +
+        parts.Empty("r") + " GROUP BY gk");
+    delta.Bind(1, factory).Bind(2, ids).Run();
+  }
+  connection.Exec("INSERT INTO trans_group_pause VALUES(1)");
+  const int deleted = store.DeleteEach(ids);
+  connection.Exec("DELETE FROM trans_group_pause");
+  connection.Exec(
+      "UPDATE trans_group AS g SET n = g.n - d.n, pieces = g.pieces - d.pieces, weight = g.weight - d.weight, pay = "
+      "g.pay - d.pay, first = CASE WHEN g.n = d.n THEN -1 ELSE g.first END FROM temp.trans_group_delta AS d WHERE "
+      "g.ucode "
+      "= d.ucode AND g.view = d.view AND g.k = d.k");
+  connection.Exec("DELETE FROM temp.trans_group_delta");
+  // The groups whose first record went take their next one.
+  for (const int v : all) {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < views[v].size(); ++i)
+      values.push_back("json_extract(trans_group.k, '$[" + std::to_string(i) + "]')");
+    auto next = connection.Prepare(
+        "UPDATE trans_group SET first = IFNULL((" + parts.Next(views[v], values, "trans_group.ucode", "") +
+        "), -1) WHERE ucode = ? AND view = " + std::to_string(v) + " AND first IN (SELECT value FROM json_each(?))");
+    next.Bind(1, factory).Bind(2, ids).Run();
+  }
+  auto gone =
+      connection.Prepare("DELETE FROM trans_group WHERE ucode = ? AND view IN (" + Numbers(all) + ") AND first = -1");
+  gone.Bind(1, factory).Run();
+  return deleted;
 }
 
 bool TransGroupsHoldEvery(Connection& connection, const RouteTable& table, const std::string& factory) {

@@ -11,6 +11,8 @@
 
 namespace loomserve {
 
+class RecordStore;
+
 // What each view groups by, the view's number being its place (defined with the merged search):
 // the records' fields, or an order's field (such as its style) through the record's order id.
 const std::vector<std::vector<std::string>>& TransGroupViews();
@@ -18,6 +20,12 @@ const std::vector<std::vector<std::string>>& TransGroupViews();
 // Creates the table and its triggers, and fills it from the records when either is new or the
 // views changed.
 void EnsureTransGroupTable(Connection& connection, const RouteTable& table);
+
+// Deletes the factory's records of the ids (a JSON array text) in one statement as
+// RecordStore::DeleteEach does, their groups following in a few statements over all of them
+// rather than in the trigger's for each record; the number deleted.
+int DeleteTransRecords(Connection& connection, const RouteTable& table, const std::string& factory, RecordStore& store,
+                       const std::string& ids);
 
 // Whether the groups hold every record of the factory: none has every stored column empty.
 bool TransGroupsHoldEvery(Connection& connection, const RouteTable& table, const std::string& factory);

@@ -426,7 +426,7 @@ Reply TransDeleteByIds(Context& c) {
   const std::set<long long> deleted(ids.begin(), ids.end());
   NeedSendsGoWithReceipts(stores, records, deleted);
   TakeOutOfStock(stores, records);
-  const int count = stores.Of(kTrans).DeleteEach(IdArrayJson(ids));
+  const int count = DeleteTransRecords(c.db, c.service.Routes(), c.factory, stores.Of(kTrans), IdArrayJson(ids));
   FreeIdleTickets(stores, records);
   return MakeSuccessRaw(IntText(count));
 }

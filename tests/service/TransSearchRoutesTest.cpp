@@ -636,6 +636,23 @@ TEST_F(TransSearchRoutesTest, GroupsKeptAtWriteTimeEqualTheRecordsGroupedAfterEv
   HttpReply removed = client_.Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + pair);
   ASSERT_TRUE(removed.Ok()) << removed.body;
   same("records deleted");
+  // One record at a time: a ticket's older receipt of two goes.
+  const rapidjson::Value& kept = all.Data()[all.Data().Size() - 1];  // of another ticket than those deleted
+  ASSERT_STRNE(kept["cBarCode"].GetString(), all.Data()[0]["cBarCode"].GetString());
+  const std::string again = "{\"cWeaveOrder\":\"TK01\",\"cBarCode\":\"" + std::string(kept["cBarCode"].GetString()) +
+                            "\",\"nOrderId\":" + std::to_string(kept["nOrderId"].GetInt64()) +
+                            ",\"nProcessID\":" + std::to_string(kept["nProcessID"].GetInt64()) + ",\"cProName\":\"" +
+                            kept["cProName"].GetString() +
+                            "\",\"nRecordType\":" + std::to_string(kept["nRecordType"].GetInt64()) +
+                            ",\"nReceiptNum\":10,\"dRecordTime\":\"2026-04-30 09:00:00\"}";
+  ASSERT_TRUE(client_.Call("POST", "/basic/test/trans/record/insert", "", again).Ok());
+  HttpReply duplicate = client_.Call("POST", "/order/trans/del/data/for/duplicate/barcode",
+                                     "cBarCode=" + std::string(kept["cBarCode"].GetString()) +
+                                         "&nProcessId=" + std::to_string(kept["nProcessID"].GetInt64()) +
+                                         "&nRecordType=" + std::to_string(kept["nRecordType"].GetInt64()));
+  ASSERT_TRUE(duplicate.Ok() && duplicate.Data().IsInt64()) << duplicate.body;
+  EXPECT_EQ(duplicate.Data().GetInt64(), 1);
+  same("an older duplicate deleted");
   const std::string bare =
       "{\"cWeaveOrder\":\"TK01\",\"nProcessID\":1,\"nRecordType\":0,\"nReceiptNum\":3,"
       "\"fReceiptWeight\":0.75,\"dRecordTime\":\"2026-04-02 09:00:00\"}";
