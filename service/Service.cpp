@@ -8,6 +8,7 @@
 #include "Seed.h"
 #include "StaffRules.h"
 #include "Text.h"
+#include "TransGroups.h"
 #include "YarnLedger.h"
 
 #include <chrono>
@@ -98,6 +99,7 @@ Service::Service(Options options)
     Transaction tx(*lease, true);
     RecordStore::EnsureTables(*lease, routes_);
     EnsureYarnLotTable(*lease);
+    EnsureTransGroupTable(*lease, routes_);
     tx.Commit();
   }
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);

@@ -10,6 +10,7 @@
 #include "RecordHandlers.h"
 #include "Rights.h"
 #include "Text.h"
+#include "TransGroups.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -425,7 +426,7 @@ Reply TransDeleteByIds(Context& c) {
   const std::set<long long> deleted(ids.begin(), ids.end());
   NeedSendsGoWithReceipts(stores, records, deleted);
   TakeOutOfStock(stores, records);
-  const int count = stores.Of(kTrans).DeleteEach(IdArrayJson(ids));
+  const int count = DeleteTransRecords(c.db, c.service.Routes(), c.factory, stores.Of(kTrans), IdArrayJson(ids));
   FreeIdleTickets(stores, records);
   return MakeSuccessRaw(IntText(count));
 }
@@ -972,16 +973,11 @@ std::vector<RecordStore::GroupSum> GroupSums(const Family& family) {
           {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), 2}};
 }
 
-// With `firsts` (a JSON array text of group first ids) only those groups.
-std::vector<rapidjson::Value> GroupedRows(Stores& stores, const Search& search, const RecordQuery& query, Alloc& alloc,
-                                          const std::string& firsts = {}) {
-  const Family& family = stores.Of(kTrans).GetFamily();
+// The merged rows of groups as GroupTotals gives them (a JSON array text).
+std::vector<rapidjson::Value> RowsOfGroups(Stores& stores, const Search& search, const std::string& text,
+                                           Alloc& alloc) {
   const std::vector<std::string> sources = GroupSources(search.mergeKind);
-  const std::vector<RecordStore::GroupKey> groupBy = GroupFields(stores, search.mergeKind);
-  const std::vector<RecordStore::GroupSum> sums = GroupSums(family);
   rapidjson::Document groups;
-  const std::string text =
-      stores.Of(kTrans).GroupTotals(query, groupBy, sums, GroupsFieldsFirst(search.mergeKind), firsts);
   groups.Parse(text.c_str(), text.size());
   std::map<long long, Row> orders;
   std::map<std::string, std::string> names;
@@ -1033,6 +1029,15 @@ std::vector<rapidjson::Value> GroupedRows(Stores& stores, const Search& search, 
   return rows;
 }
 
+// With `firsts` (a JSON array text of group first ids) only those groups.
+std::vector<rapidjson::Value> GroupedRows(Stores& stores, const Search& search, const RecordQuery& query, Alloc& alloc,
+                                          const std::string& firsts = {}) {
+  const std::string text = stores.Of(kTrans).GroupTotals(query, GroupFields(stores, search.mergeKind),
+                                                         GroupSums(stores.Of(kTrans).GetFamily()),
+                                                         GroupsFieldsFirst(search.mergeKind), firsts);
+  return RowsOfGroups(stores, search, text, alloc);
+}
+
 // The search of the body for the session: the own-records restriction from the session.
 Search SessionSearch(Context& c, Stores& stores) {
   Search search = ReadSearch(c.Json());
@@ -1040,9 +1045,28 @@ Search SessionSearch(Context& c, Stores& stores) {
   return search;
 }
 
+// The view of the groups kept at write time whose one group is every record.
+constexpr int kAllRecordsView = 5;
+
+// Whether the merged search's groups are those kept at write time, while they hold every record:
+// a search of every record, or of days that hold every record (the page's 全部 is such a range).
+bool KeptGroupsServe(Context& c, Stores& stores, const RecordQuery& query) {
+  if (!TransGroupsHoldEvery(c.db, c.service.Routes(), c.factory)) return false;
+  for (const auto& group : query.groups)
+    for (const auto& condition : group)
+      if (condition.field->name != "dRecordTime" || condition.fuzzy ||
+          (condition.compare != Compare::AtLeast && condition.compare != Compare::Below))
+        return false;
+  return query.groups.empty() || stores.Of(kTrans).Count(query) == TransGroupRecords(c.db, c.factory, kAllRecordsView);
+}
+
+// The number of groups kept with a merged search whose groups were counted at write time (the
+// first records of its pages are read from there).
+constexpr const char* kKeptGroupCount = "groups";
+
 // The merged search's groups, kept between its count and its pages while nothing is written:
-// the first record of each group in order (ids) and, once asked for, the pieces, weight and pay
-// over every record (numbers).
+// the first record of each group in order (ids), or their number when they are kept at write
+// time, and, once asked for, the pieces, weight and pay over every record (numbers).
 std::string MergedSearchKey(Context& c, const Search& search) {
   rapidjson::StringBuffer text;
   rapidjson::Writer<rapidjson::StringBuffer> writer(text);
@@ -1064,10 +1088,39 @@ std::shared_ptr<const Service::KeptResult> MergedGroups(Context& c, Stores& stor
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
   auto found = std::make_shared<Service::KeptResult>();
   RecordStore& store = stores.Of(kTrans);
+  if (KeptGroupsServe(c, stores, query)) {
+    found->texts.emplace(kKeptGroupCount,
+                         IntText(TransGroupCount(c.db, c.factory, static_cast<int>(search.mergeKind))));
+    if (!search.totals.empty()) found->numbers = TransGroupSums(c.db, c.factory, kAllRecordsView);
+    c.service.Keep(key, c.generation, found);
+    return found;
+  }
   found->ids = store.GroupFirsts(query, GroupFields(stores, search.mergeKind), GroupsFieldsFirst(search.mergeKind),
                                  GroupSums(store.GetFamily()), search.totals.empty() ? nullptr : &found->numbers);
   c.service.Keep(key, c.generation, found);
   return found;
+}
+
+long long GroupCount(const Service::KeptResult& groups) {
+  const auto counted = groups.texts.find(kKeptGroupCount);
+  return counted == groups.texts.end() ? static_cast<long long>(groups.ids.size())
+                                       : ParseInteger(counted->second).value_or(0);
+}
+
+// The merged rows of one page: the groups kept at write time, or those of the page's first records.
+std::vector<rapidjson::Value> PageRows(Context& c, Stores& stores, const Search& search, const RecordQuery& query,
+                                       const Service::KeptResult& groups, Alloc& alloc) {
+  const long long offset = (search.page - 1) * search.size;
+  if (groups.texts.count(kKeptGroupCount))
+    return RowsOfGroups(stores, search,
+                        TransGroupPage(c.db, c.factory, static_cast<int>(search.mergeKind), search.size, offset),
+                        alloc);
+  const std::size_t first = std::min(groups.ids.size(), static_cast<std::size_t>(offset));
+  const std::size_t count = std::min(groups.ids.size() - first, static_cast<std::size_t>(search.size));
+  if (count == 0) return {};
+  const std::vector<long long> firsts(groups.ids.begin() + static_cast<std::ptrdiff_t>(first),
+                                      groups.ids.begin() + static_cast<std::ptrdiff_t>(first + count));
+  return GroupedRows(stores, search, query, alloc, IdArrayJson(firsts));
 }
 
 // The kept groups with their totals over every record.
@@ -1101,7 +1154,7 @@ Reply TransSearchCount(Context& c) {
   bool none = false;
   if (RecordSearchQuery(stores, search, query, none)) {
     const long long count = none           ? 0
-                            : search.merge ? static_cast<long long>(MergedGroups(c, stores, search, query)->ids.size())
+                            : search.merge ? GroupCount(*MergedGroups(c, stores, search, query))
                                            : stores.Of(kTrans).Count(query);
     return MakeSuccessRaw("\"" + IntText(count) + "\"");
   }
@@ -1179,15 +1232,9 @@ Reply TransSearchList(Context& c) {
     const std::string page = IntText(search.page) + "/" + IntText(search.size);
     if (auto kept = groups->texts.find(page); kept != groups->texts.end())
       return MakeSuccessRaw(kept->second, ToJsonText(data2));
-    const std::size_t first = std::min(groups->ids.size(), static_cast<std::size_t>((search.page - 1) * search.size));
-    const std::size_t count = std::min(groups->ids.size() - first, static_cast<std::size_t>(search.size));
-    if (count > 0) {
-      const std::vector<long long> firsts(groups->ids.begin() + static_cast<std::ptrdiff_t>(first),
-                                          groups->ids.begin() + static_cast<std::ptrdiff_t>(first + count));
-      for (auto& row : GroupedRows(stores, search, query, alloc, IdArrayJson(firsts))) out.PushBack(row, alloc);
-    }
+    for (auto& row : PageRows(c, stores, search, query, *groups, alloc)) out.PushBack(row, alloc);
     std::string rows = ToJsonText(out);
-    if (groups->texts.size() < kKeptPages) {
+    if (groups->texts.size() < kKeptPages + groups->texts.count(kKeptGroupCount)) {
       auto more = std::make_shared<Service::KeptResult>(*groups);
       more->texts.emplace(page, rows);
       c.service.Keep(MergedSearchKey(c, search), c.generation, more);
@@ -1222,6 +1269,16 @@ Reply TransSearchList(Context& c) {
 }
 
 }  // namespace
+
+const std::vector<std::vector<std::string>>& TransGroupViews() {
+  static const std::vector<std::vector<std::string>> views = [] {
+    std::vector<std::vector<std::string>> out;
+    for (long long kind = 0; kind < kAllRecordsView; ++kind) out.push_back(GroupSources(kind));
+    out.emplace_back();
+    return out;
+  }();
+  return views;
+}
 
 namespace {
 

@@ -578,4 +578,106 @@ TEST_F(TransSearchRoutesTest, OrdersOfOneStyleMergeIntoOneRowOfTheStyleViews) {
   EXPECT_EQ(pieces, expected);
 }
 
+// A search of every record (or of days holding every record, as the page's 全部) reads the merged
+// views' groups kept at write time, a search with another condition groups the records
+// themselves: both give the same count, pages and totals after every kind of write (records
+// saved, corrected, moved to another worker, deleted, one without most fields, an order given
+// another style).
+TEST_F(TransSearchRoutesTest, GroupsKeptAtWriteTimeEqualTheRecordsGroupedAfterEveryWrite) {
+  HttpReply made =
+      client_.Call("GET", "/basic/test/trans/history",
+                   "prefix=TK&orders=3&tickets=4&days=20&from=2026-04-01&processes=" + Encoded("横机,套口") +
+                       "&workers=zhangsan,lisi");
+  ASSERT_TRUE(made.Ok()) << made.body;
+  const auto same = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    for (const char* kind : {"0", "1", "2", "3", "4"}) {
+      SCOPED_TRACE(kind);
+      Body kept;
+      kept.like = "";
+      kept.merge = "1";
+      kept.kind = kind;
+      kept.size = "7";
+      kept.totals = "\"nReceiptNum\": \"1\",\"fReceiptWeight\": \"1\",\"fZongGongJia\": \"1\"";
+      Body days = kept, grouped = kept;
+      days.start = "1970-01-01";
+      days.end = "2099-12-31";
+      grouped.filter = "\"dRecordTime\": \"20\"";  // every record's time holds it
+      const long long groups = Count(grouped);
+      EXPECT_EQ(Count(kept), groups);
+      EXPECT_EQ(Count(days), groups);
+      for (long long page = 1; page <= groups / 7 + 2; ++page) {
+        kept.page = days.page = grouped.page = std::to_string(page);
+        HttpReply a = List(kept), b = List(grouped), d = List(days);
+        ASSERT_TRUE(a.Ok() && b.Ok() && d.Ok()) << a.body << b.body << d.body;
+        EXPECT_EQ(JsonText(a.Data()), JsonText(b.Data())) << "page " << page;
+        EXPECT_EQ(JsonText(a.json["data2"]), JsonText(b.json["data2"]));
+        EXPECT_EQ(JsonText(d.Data()), JsonText(b.Data())) << "page " << page;
+      }
+    }
+  };
+  same("saved");
+  HttpReply all = client_.Call("GET", "/order/trans/get/list/2", "cCode=TK01");
+  ASSERT_GE(all.Data().Size(), 8u);
+  const auto id = [&](rapidjson::SizeType i) { return std::to_string(all.Data()[i]["ID"].GetInt64()); };
+  const std::string two = "[" + id(0) + "," + id(1) + "]";
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/price", "fPrice=0.37", two).Ok());
+  same("a rate changed");
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/weight", "fWeight=2.3457", "[" + id(2) + "]").Ok());
+  same("a weight changed");
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/userid", "cUserId=lisi", "[" + id(0) + "," + id(3) + "]").Ok());
+  same("records moved to another worker");
+  // A ticket's send and receipt at 横机, the send being the first record of its groups.
+  std::string pair;
+  for (const auto& row : all.Data().GetArray())
+    if (std::string(row["cProName"].GetString()) == "横机" &&
+        std::string(row["cBarCode"].GetString()) == all.Data()[0]["cBarCode"].GetString())
+      pair += (pair.empty() ? "" : ",") + std::to_string(row["ID"].GetInt64());
+  HttpReply removed = client_.Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + pair);
+  ASSERT_TRUE(removed.Ok()) << removed.body;
+  same("records deleted");
+  // One record at a time: a ticket's older receipt of two goes.
+  const rapidjson::Value& kept = all.Data()[all.Data().Size() - 1];  // of another ticket than those deleted
+  ASSERT_STRNE(kept["cBarCode"].GetString(), all.Data()[0]["cBarCode"].GetString());
+  const std::string again = "{\"cWeaveOrder\":\"TK01\",\"cBarCode\":\"" + std::string(kept["cBarCode"].GetString()) +
+                            "\",\"nOrderId\":" + std::to_string(kept["nOrderId"].GetInt64()) +
+                            ",\"nProcessID\":" + std::to_string(kept["nProcessID"].GetInt64()) + ",\"cProName\":\"" +
+                            kept["cProName"].GetString() +
+                            "\",\"nRecordType\":" + std::to_string(kept["nRecordType"].GetInt64()) +
+                            ",\"nReceiptNum\":10,\"dRecordTime\":\"2026-04-30 09:00:00\"}";
+  ASSERT_TRUE(client_.Call("POST", "/basic/test/trans/record/insert", "", again).Ok());
+  HttpReply duplicate = client_.Call("POST", "/order/trans/del/data/for/duplicate/barcode",
+                                     "cBarCode=" + std::string(kept["cBarCode"].GetString()) +
+                                         "&nProcessId=" + std::to_string(kept["nProcessID"].GetInt64()) +
+                                         "&nRecordType=" + std::to_string(kept["nRecordType"].GetInt64()));
+  ASSERT_TRUE(duplicate.Ok() && duplicate.Data().IsInt64()) << duplicate.body;
+  EXPECT_EQ(duplicate.Data().GetInt64(), 1);
+  same("an older duplicate deleted");
+  const std::string bare =
+      "{\"cWeaveOrder\":\"TK01\",\"nProcessID\":1,\"nRecordType\":0,\"nReceiptNum\":3,"
+      "\"fReceiptWeight\":0.75,\"dRecordTime\":\"2026-04-02 09:00:00\"}";
+  ASSERT_TRUE(client_.Call("POST", "/basic/test/trans/record/insert", "", bare).Ok());
+  same("a record without most fields");
+  // It is a group of its own in most views: given a worker, it leaves those groups and joins others.
+  std::string loose;
+  for (const auto& row : client_.Call("GET", "/order/trans/get/list/2", "cCode=TK01").Data().GetArray())
+    if (row["nReceiptNum"].GetInt64() == 3 && !row.HasMember("cBarCode")) loose = std::to_string(row["ID"].GetInt64());
+  ASSERT_FALSE(loose.empty());
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/userid", "cUserId=zhangsan", "[" + loose + "]").Ok());
+  same("the record given a worker");
+  const long long order = all.Data()[0]["nOrderId"].GetInt64();
+  HttpReply other = client_.Call("GET", "/order/trans/get/list/2", "cCode=TK02");
+  ASSERT_GT(other.Data().Size(), 0u);
+  ASSERT_TRUE(client_
+                  .Call("POST", "/order/mgn/update", "",
+                        R"({"rd":{"ID":)" + std::to_string(order) + R"(,"cKuanhao":"K-TK-SHARED"}})")
+                  .Ok());
+  ASSERT_TRUE(client_
+                  .Call("POST", "/order/mgn/update", "",
+                        R"({"rd":{"ID":)" + std::to_string(other.Data()[0]["nOrderId"].GetInt64()) +
+                            R"(,"cKuanhao":"K-TK-SHARED"}})")
+                  .Ok());
+  same("two orders of one style");
+}
+
 }  // namespace
