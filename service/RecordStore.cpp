@@ -47,6 +47,22 @@ RecordStore::RecordStore(Connection& connection, const Family& family, std::stri
   insertSql_ = "INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") VALUES(?1, json(?2), ?3" + values + ")";
 }
 
+void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql) {
+  std::string existing;
+  bool exists = false;
+  {
+    auto query = connection.Prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?");
+    query.Bind(1, name);
+    if (query.Step()) {
+      exists = true;
+      existing = query.Text(0);
+    }
+  }
+  if (exists && existing == sql) return;
+  if (exists) connection.Exec("DROP TRIGGER " + name);
+  if (!sql.empty()) connection.Exec(sql);
+}
+
 namespace {
 
 // The stored fields' columns, added where missing and filled from the documents, and the two
@@ -56,25 +72,9 @@ void EnsureStoredColumns(Connection& connection, const Family& family, const std
   std::vector<const FieldDef*> stored;
   for (const auto& field : family.fields)
     if (field.stored) stored.push_back(&field);
-  // A trigger is replaced only when its text changed, so a start over an unchanged store writes nothing.
-  const auto keepTrigger = [&](const std::string& name, const std::string& sql) {
-    std::string existing;
-    bool exists = false;
-    {
-      auto query = connection.Prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?");
-      query.Bind(1, name);
-      if (query.Step()) {
-        exists = true;
-        existing = query.Text(0);
-      }
-    }
-    if (exists && existing == sql) return;
-    if (exists) connection.Exec("DROP TRIGGER " + name);
-    if (!sql.empty()) connection.Exec(sql);
-  };
   if (stored.empty()) {
-    keepTrigger(t + "_stored_insert", "");
-    keepTrigger(t + "_stored_update", "");
+    EnsureTrigger(connection, t + "_stored_insert", "");
+    EnsureTrigger(connection, t + "_stored_update", "");
     return;
   }
   std::vector<std::string> columns;
@@ -100,12 +100,21 @@ void EnsureStoredColumns(Connection& connection, const Family& family, const std
   const std::string copy = " BEGIN UPDATE " + t + " SET " + fromNew + " WHERE id = NEW.id; END";
   // RecordStore::Insert fills the columns in its own statement (one write of the row and of each
   // index entry); a row inserted otherwise comes with every column empty and is filled here.
-  std::string allEmpty;
-  for (const FieldDef* field : stored)
-    allEmpty += std::string(allEmpty.empty() ? "" : " AND ") + "NEW." + StoredColumn(*field) + " IS NULL";
-  keepTrigger(t + "_stored_insert",
-              "CREATE TRIGGER " + t + "_stored_insert AFTER INSERT ON " + t + " WHEN " + allEmpty + copy);
-  keepTrigger(t + "_stored_update", "CREATE TRIGGER " + t + "_stored_update AFTER UPDATE OF doc ON " + t + copy);
+  std::string allEmpty, anyChanged;
+  for (const FieldDef* field : stored) {
+    const std::string column = "NEW." + StoredColumn(*field);
+    const std::string value = "json_extract(NEW.doc, " + JsonPath(field->name) + ")";
+    allEmpty += std::string(allEmpty.empty() ? "" : " AND ") + column + " IS NULL";
+    // Same value and same kind (1 and 1.0 compare equal but read back apart).
+    anyChanged += std::string(anyChanged.empty() ? "" : " OR ") + "NOT (" + column + " IS " + value + " AND typeof(" +
+                  column + ") = typeof(" + value + "))";
+  }
+  EnsureTrigger(connection, t + "_stored_insert",
+                "CREATE TRIGGER " + t + "_stored_insert AFTER INSERT ON " + t + " WHEN " + allEmpty + copy);
+  // A change of the document that leaves every stored value as it was writes neither the columns
+  // nor their indexes (a stock row's weights move on every movement, its colour number never).
+  EnsureTrigger(connection, t + "_stored_update",
+                "CREATE TRIGGER " + t + "_stored_update AFTER UPDATE OF doc ON " + t + " WHEN " + anyChanged + copy);
 }
 
 // The family's indexes as declared: a missing one is made, one whose columns changed is made

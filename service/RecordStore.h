@@ -19,6 +19,11 @@ struct StoredRecord {
   std::string json;  // the document as the client sees it (id and factory code set, secrets empty)
 };
 
+// The trigger of that name made as `sql` (its text as sqlite_master keeps it: "CREATE TRIGGER name
+// ..."); one of another text is replaced, an empty `sql` drops it. A start over an unchanged
+// store writes nothing.
+void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql);
+
 class RecordStore {
  public:
   RecordStore(Connection& connection, const Family& family, std::string factory);

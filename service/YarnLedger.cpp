@@ -232,23 +232,27 @@ void EnsureYarnLotTable(Connection& connection) {
   const std::string sameKeys = "old.ucode = new.ucode AND " + oldColour + " = " + newColour + " AND " +
                                text("old", "cColorCylinder") + " = " + text("new", "cColorCylinder") + " AND " +
                                text("old", "cWeaveCode") + " = " + text("new", "cWeaveCode");
-  connection.Exec(
-      "CREATE TRIGGER IF NOT EXISTS yarn_lot_insert AFTER INSERT ON f_yarn_stock BEGIN "
-      "INSERT OR REPLACE INTO yarn_lot VALUES(" +
-      values("new") + "); " + countNew + " END");
-  // A movement changes the weights only: the key index stays untouched.
+  EnsureTrigger(connection, "yarn_lot_insert",
+                "CREATE TRIGGER yarn_lot_insert AFTER INSERT ON f_yarn_stock BEGIN "
+                "INSERT OR REPLACE INTO yarn_lot VALUES(" +
+                    values("new") + "); " + countNew + " END");
+  // A movement changes the weights only: the key index stays untouched. Only a change of the
+  // document counts (not one of the stock row's stored columns, which follow the document).
   const auto units = [](const char* name) {
     return "CAST(round(COALESCE(json_extract(new.doc, '$." + std::string(name) + "'), 0) * 10000) AS INTEGER)";
   };
-  connection.Exec("CREATE TRIGGER IF NOT EXISTS yarn_lot_weights AFTER UPDATE ON f_yarn_stock WHEN " + sameKeys +
-                  " BEGIN UPDATE yarn_lot SET rk = " + units("fRkWeight") + ", ck = " + units("fCkWeight") +
-                  ", rec = " + units("fRecipientsWeight") + ", ret = " + units("fReturnWeight") +
-                  ", sales = " + units("fSalesWeight") + " WHERE id = new.id; END");
-  connection.Exec("CREATE TRIGGER IF NOT EXISTS yarn_lot_rekey AFTER UPDATE ON f_yarn_stock WHEN NOT (" + sameKeys +
-                  ") BEGIN " + uncountOld + " " + countNew + " INSERT OR REPLACE INTO yarn_lot VALUES(" +
-                  values("new") + "); END");
-  connection.Exec("CREATE TRIGGER IF NOT EXISTS yarn_lot_delete AFTER DELETE ON f_yarn_stock BEGIN " + uncountOld +
-                  " DELETE FROM yarn_lot WHERE id = old.id; END");
+  EnsureTrigger(connection, "yarn_lot_weights",
+                "CREATE TRIGGER yarn_lot_weights AFTER UPDATE OF doc ON f_yarn_stock WHEN " + sameKeys +
+                    " BEGIN UPDATE yarn_lot SET rk = " + units("fRkWeight") + ", ck = " + units("fCkWeight") +
+                    ", rec = " + units("fRecipientsWeight") + ", ret = " + units("fReturnWeight") +
+                    ", sales = " + units("fSalesWeight") + " WHERE id = new.id; END");
+  EnsureTrigger(connection, "yarn_lot_rekey",
+                "CREATE TRIGGER yarn_lot_rekey AFTER UPDATE OF doc ON f_yarn_stock WHEN NOT (" + sameKeys + ") BEGIN " +
+                    uncountOld + " " + countNew + " INSERT OR REPLACE INTO yarn_lot VALUES(" + values("new") +
+                    "); END");
+  EnsureTrigger(connection, "yarn_lot_delete",
+                "CREATE TRIGGER yarn_lot_delete AFTER DELETE ON f_yarn_stock BEGIN " + uncountOld +
+                    " DELETE FROM yarn_lot WHERE id = old.id; END");
   connection.Exec("INSERT INTO yarn_lot SELECT " + values("s") +
                   " FROM f_yarn_stock s WHERE s.id NOT IN (SELECT id FROM yarn_lot)");
   if (connection.Changes() > 0) {

@@ -577,14 +577,15 @@ TEST(RecordStoreTest, EachRowInOrderFollowsSelect) {
 
 // A stored field's column holds the document's value however the row was written: through
 // Insert (which fills the columns itself), by a plain INSERT of the document alone, and after
-// an update; a field the document lacks stays empty.
+// each update (one that keeps every stored value writes no column); a field the document lacks
+// stays empty.
 TEST(RecordStoreTest, StoredColumnsFollowTheDocumentOnEveryWrite) {
   TempDir dir;
   Connection db(dir.path / "stored.db");
   RouteTable table = RouteTable::Parse(
       R"({"families": {"cell": {"id": "ID", "factory": "cUCode", "stored": ["nOrder", "cSize", "fQty"],)"
       R"( "indexed": ["cSize"], "fields": {"ID": "int", "cUCode": "string", "nOrder": "int", "cSize": "string",)"
-      R"( "fQty": "double"}}}, "routes": []})",
+      R"( "fQty": "double", "cMemo": "string"}}}, "routes": []})",
       false);
   RecordStore::EnsureTables(db, table);
   RecordStore store(db, *table.FindFamily("cell"), "F1");
@@ -611,12 +612,30 @@ TEST(RecordStoreTest, StoredColumnsFollowTheDocumentOnEveryWrite) {
     EXPECT_EQ(columns(plainInsert(c.doc)), c.expected) << c.doc;
   }
   const long long id = store.Insert(R"({"nOrder":1,"cSize":"S"})", nullptr);
-  store.Update(id, R"({"nOrder":2,"fQty":3.25})", nullptr);
-  EXPECT_EQ(columns(id), "2/NULL/3.25");
+  // Each update in turn: the columns after it, and whether they (and their indexes) were
+  // written again: a change of the other members alone leaves them untouched.
+  struct Update {
+    const char* doc;
+    const char* expected;
+    bool rewritten;
+  };
+  const Update updates[] = {{R"({"nOrder":2,"fQty":3.25})", "2/NULL/3.25", true},
+                            {R"({"nOrder":2,"fQty":3.25,"cMemo":"x"})", "2/NULL/3.25", false},
+                            {R"({"nOrder":2,"fQty":3.25,"cMemo":"y"})", "2/NULL/3.25", false},
+                            {R"({"nOrder":2.0,"fQty":3.25,"cMemo":"y"})", "2.0/NULL/3.25", true},
+                            {R"({"nOrder":2.0,"cSize":"M","cMemo":"y"})", "2.0/'M'/NULL", true},
+                            {R"({"cMemo":"y"})", "NULL/NULL/NULL", true}};
+  for (const Update& u : updates) {
+    const long long before = db.TotalChanges();
+    store.Update(id, u.doc, nullptr);
+    EXPECT_EQ(columns(id), u.expected) << u.doc;
+    EXPECT_EQ(db.TotalChanges() - before, u.rewritten ? 2 : 1) << u.doc;
+  }
+  store.Update(id, R"({"cSize":"M"})", nullptr);
   // The index of the stored field finds the rows by their columns.
   RecordQuery query;
   AddCondition(query, MakeCondition(*table.FindFamily("cell"), "cSize", "M", false));
-  EXPECT_EQ(store.Count(query), 2);
+  EXPECT_EQ(store.Count(query), 3);
 }
 
 // A product sum rounds each record's product, or with roundTimes the multiplier first (a piece
@@ -750,6 +769,41 @@ TEST(RecordStoreTest, AnOlderStoreGetsTheStoredColumnsAndIndexesOnce) {
   std::string text;
   while (plan.Step()) text += plan.Text(3) + "\n";
   EXPECT_NE(text.find("COVERING INDEX f_item_cover_cCode_ID_nQty"), std::string::npos) << text;
+}
+
+// A trigger is made when missing, made again when its text changed (an older store gets the
+// current one at its next start), left as it is when unchanged (nothing written) and dropped
+// when no longer wanted.
+TEST(RecordStoreTest, EnsureTriggerReplacesOnlyAChangedTrigger) {
+  TempDir dir;
+  Connection db(dir.path / "triggers.db");
+  db.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER); CREATE TABLE seen (v INTEGER)");
+  const std::string older = "CREATE TRIGGER t_seen AFTER UPDATE ON t BEGIN INSERT INTO seen VALUES(1); END";
+  const std::string current = "CREATE TRIGGER t_seen AFTER UPDATE OF v ON t BEGIN INSERT INTO seen VALUES(2); END";
+  const auto stored = [&db] {
+    auto row = db.Prepare("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 't_seen'");
+    return row.Step() ? row.Text(0) : std::string("none");
+  };
+  const auto schemaVersion = [&db] {
+    auto version = db.Prepare("PRAGMA schema_version");
+    version.Step();
+    return version.Int(0);
+  };
+  EnsureTrigger(db, "t_seen", older);
+  EXPECT_EQ(stored(), older);
+  EnsureTrigger(db, "t_seen", current);
+  EXPECT_EQ(stored(), current);
+  const long long schema = schemaVersion();
+  EnsureTrigger(db, "t_seen", current);
+  EXPECT_EQ(schemaVersion(), schema);
+  db.Exec("INSERT INTO t VALUES(1, 0); UPDATE t SET v = 5");
+  {
+    auto fired = db.Prepare("SELECT group_concat(v) FROM seen");
+    ASSERT_TRUE(fired.Step());
+    EXPECT_EQ(fired.Text(0), "2");
+  }
+  EnsureTrigger(db, "t_seen", "");
+  EXPECT_EQ(stored(), "none");
 }
 
 // A listed record reads exactly as the single record SQLite makes: the id, the factory code and
