@@ -17,6 +17,7 @@
 #include "QueryParams.h"
 #include "RecordStore.h"
 #include "Service.h"
+#include "TransGroups.h"
 
 namespace loomserve {
 namespace homepage {
@@ -622,9 +623,14 @@ Reply SeedYear(Context& c) {
   std::mt19937_64 random(static_cast<std::uint64_t>(ParamIntOr(c, "seed", 1)));
   const long long today = Today();
   // A large seed drops the family indexes of the tables it fills and builds them again after:
-  // one sort per index instead of a tree insert per row.
+  // one sort per index instead of a tree insert per row. The kept record groups are made once
+  // after it, not by their triggers for each row.
   const bool bulk = n.incomes + n.records + n.tickets >= 100000;
-  if (bulk) DropFamilyIndexes(c);
+  long long lastRecord = 0;
+  if (bulk) {
+    DropFamilyIndexes(c);
+    lastRecord = DropTransGroupTriggers(c.db);
+  }
   SeedIncomes(c, random, n.incomes, today);
   const std::vector<Named> processes = NamedRows(c, "process", "cName", "cName");
   std::vector<Named> staff =
@@ -636,7 +642,10 @@ Reply SeedYear(Context& c) {
   SeedTickets(c, random, n.tickets, orders, staff);
   SeedYarn(c, random, n.yarn, today, orders, staff);
   SeedRework(c, random, n.rework, today, orders, staff);
-  if (bulk) RecordStore::EnsureTables(c.db, c.service.Routes());
+  if (bulk) {
+    RecordStore::EnsureTables(c.db, c.service.Routes());
+    AddBulkTransRecords(c.db, c.service.Routes(), lastRecord);
+  }
   rapidjson::Document out(rapidjson::kObjectType);
   auto& alloc = out.GetAllocator();
   for (const auto& [name, value] : {std::pair{"incomes", n.incomes},

@@ -258,6 +258,41 @@ void EnsureTransGroupTable(Connection& connection, const RouteTable& table) {
   for (const auto& [name, sql] : triggers) connection.Exec(sql);
 }
 
+long long DropTransGroupTriggers(Connection& connection) {
+  std::vector<std::string> names;
+  {
+    auto found =
+        connection.Prepare("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'trans_group_%'");
+    while (found.Step()) names.push_back(found.Text(0));
+  }
+  for (const auto& name : names) connection.Exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
+  auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
+  return last.Step() ? last.Int(0) : 0;
+}
+
+void AddBulkTransRecords(Connection& connection, const RouteTable& table, long long lastId) {
+  const Family* records = table.FindFamily("trans_record");
+  const Family* orders = table.FindFamily("order");
+  if (!records || !orders) return;
+  {
+    auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
+    if (!kept.Step()) return EnsureTransGroupTable(connection, table);
+  }
+  const Parts parts{*records, *orders};
+  const auto& views = TransGroupViews();
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    auto add = connection.Prepare(
+        "INSERT INTO trans_group SELECT r.ucode, " + std::to_string(v) + ", " + parts.Key(views[v], "r") +
+        " AS gk, MIN(r.id), COUNT(*), SUM(" + Parts::Pieces("r") + "), SUM(" + Parts::Weight("r") + "), SUM(" +
+        Parts::Pay("r") + ") FROM " + kRecords + " AS r WHERE r.id > ? AND NOT " + parts.Empty("r") +
+        " GROUP BY r.ucode, gk ON CONFLICT(ucode, view, k) DO UPDATE SET first = CASE WHEN first < 0 OR "
+        "excluded.first < first THEN excluded.first ELSE first END, n = n + excluded.n, pieces = pieces + "
+        "excluded.pieces, weight = weight + excluded.weight, pay = pay + excluded.pay");
+    add.Bind(1, lastId).Run();
+  }
+  for (const auto& [name, sql] : Triggers(parts)) connection.Exec(sql);
+}
+
 int DeleteTransRecords(Connection& connection, const RouteTable& table, const std::string& factory, RecordStore& store,
                        const std::string& ids) {
   const Family* records = table.FindFamily("trans_record");

@@ -21,6 +21,12 @@ const std::vector<std::vector<std::string>>& TransGroupViews();
 // views changed.
 void EnsureTransGroupTable(Connection& connection, const RouteTable& table);
 
+// For a bulk write of new records: DropTransGroupTriggers drops the triggers and answers the last
+// record id; AddBulkTransRecords then adds the records above it to their groups in one pass per
+// view and makes the triggers again. Only new records may be written in between.
+long long DropTransGroupTriggers(Connection& connection);
+void AddBulkTransRecords(Connection& connection, const RouteTable& table, long long lastId);
+
 // Deletes the factory's records of the ids (a JSON array text) in one statement as
 // RecordStore::DeleteEach does, their groups following in a few statements over all of them
 // rather than in the trigger's for each record; the number deleted.

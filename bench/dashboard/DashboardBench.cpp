@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,19 +54,12 @@ std::string YearPart(int part) {
   return "seed=" + std::to_string(2026 + part) +
          "&incomes=6667&orders=10000&records=100000&tickets=30000&yarn=10000&rework=3334";
 }
-bool SeedRestOfYear(HttpsClient& client) {
+constexpr const char* kSeedPath = "/basic/test/seed/year";
+// The rest of the year after part 0; the reply of a part that failed, if one did.
+std::optional<HttpReply> SeedRestOfYear(HttpsClient& client) {
   for (int part = 1; part < 3; ++part)
-    if (!client.Call("POST", "/basic/test/seed/year", YearPart(part)).Ok()) return false;
-  return true;
-}
-
-Fixture& Shared() {
-  static Fixture fixture = [] {
-    Fixture f = loomserve::testing::StartSeededLoomserve("/basic/test/seed/year", YearPart(0));
-    SeedRestOfYear(*f.client);
-    return f;
-  }();
-  return fixture;
+    if (HttpReply reply = client.Call("POST", kSeedPath, YearPart(part)); !reply.Ok()) return reply;
+  return std::nullopt;
 }
 
 // Why a request failed, for the benchmark's error line: the reply, or the transfer's failure when
@@ -73,6 +68,16 @@ std::string FailureOf(const std::string& path, const HttpReply& reply) {
   if (!reply.body.empty()) return path + ": " + reply.body;
   return path + ": no reply (HTTP status " + std::to_string(reply.status) + ", curl code " +
          std::to_string(reply.curlCode) + ")";
+}
+
+// The year seeded once for the benchmarks that read it; a part that fails stops them.
+Fixture& Shared() {
+  static Fixture fixture = [] {
+    Fixture f = loomserve::testing::StartSeededLoomserve(kSeedPath, YearPart(0));
+    if (const auto failed = SeedRestOfYear(*f.client)) throw std::runtime_error(FailureOf(kSeedPath, *failed));
+    return f;
+  }();
+  return fixture;
 }
 
 std::string Query(int view, int timeType) {
@@ -420,8 +425,12 @@ void BM_SeedYear(benchmark::State& state) {
     HttpsClient client(server);
     client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
     state.ResumeTiming();
-    HttpReply reply = client.Call("POST", "/basic/test/seed/year", YearPart(0));
-    if (!reply.Ok() || !SeedRestOfYear(client)) state.SkipWithError("the seed failed");
+    HttpReply reply = client.Call("POST", kSeedPath, YearPart(0));
+    if (!reply.Ok()) {
+      state.SkipWithError(FailureOf(kSeedPath, reply).c_str());
+    } else if (const auto failed = SeedRestOfYear(client)) {
+      state.SkipWithError(FailureOf(kSeedPath, *failed).c_str());
+    }
   }
 }
 

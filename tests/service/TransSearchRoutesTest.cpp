@@ -678,6 +678,16 @@ TEST_F(TransSearchRoutesTest, GroupsKeptAtWriteTimeEqualTheRecordsGroupedAfterEv
                             R"(,"cKuanhao":"K-TK-SHARED"}})")
                   .Ok());
   same("two orders of one style");
+  // A seed large enough to write without the triggers (its entries pass the bulk size): its
+  // records join the groups kept so far, and the triggers hold for the writes after it.
+  HttpReply year = client_.Call("POST", "/basic/test/seed/year",
+                                "seed=5&incomes=100000&orders=4&records=300&tickets=0&yarn=0&rework=0");
+  ASSERT_TRUE(year.Ok()) << year.body;
+  same("a bulk year seeded");
+  const std::string tk02 = "[" + std::to_string(other.Data()[0]["ID"].GetInt64()) + "]";
+  HttpReply changed = client_.Call("POST", "/order/trans/change/price", "fPrice=0.41", tk02);
+  ASSERT_TRUE(changed.Ok()) << changed.body;
+  same("a rate changed after the bulk seed");
 }
 
 }  // namespace
