@@ -1,6 +1,7 @@
 #include "Service.h"
 
 #include "EmbeddedData.h"
+#include "FgLedger.h"
 #include "ObjectStorage.h"
 #include "OperationLog.h"
 #include "RecordStore.h"
@@ -98,6 +99,7 @@ Service::Service(Options options)
     Transaction tx(*lease, true);
     RecordStore::EnsureTables(*lease, routes_);
     EnsureYarnLotTable(*lease);
+    EnsureFgStockGroups(*lease);
     tx.Commit();
   }
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);
