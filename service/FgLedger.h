@@ -24,6 +24,14 @@ inline constexpr const char* kFgStockTakingLine = "fg_stocktaking_line";
 inline constexpr const char* kFgTransfer = "fg_transfer";
 inline constexpr const char* kFgTransferLine = "fg_transfer_line";
 
+// The stock list's groups kept beside the stock rows by triggers (FgStockGroups.cpp): over the
+// issuers and per issuer. Columns: ucode, the keys' stored columns (s_cKuanhao, ...), id (the
+// first stock row), rows, pieces, amount (whole cents), weight (whole 0.0001).
+inline constexpr const char* kFgStockGroupsMerged = "fg_stock_groups_merged";
+inline constexpr const char* kFgStockGroupsIssuer = "fg_stock_groups_issuer";
+// Makes the group tables and their triggers, filling them from the stock rows when new.
+void EnsureFgStockGroups(Connection& db);
+
 inline constexpr const char* kStockTakingRefused = "正在盘点中，不可操作！";
 
 // Calls each(row, record) for the records in turn, each parsed into one reused row whose memory

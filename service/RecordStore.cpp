@@ -332,6 +332,13 @@ std::string RecordStore::From(const RecordQuery& query) const {
   return from;
 }
 
+RecordStore::Clauses RecordStore::ClausesOf(const RecordQuery& query) const {
+  Clauses clauses;
+  clauses.where = Where(query, clauses.binds);
+  clauses.orderBy = OrderBy(query);
+  return clauses;
+}
+
 std::string RecordStore::OrderBy(const RecordQuery& query) const {
   const char* direction = query.descending ? " DESC" : " ASC";
   std::string sql = " ORDER BY ";

@@ -105,6 +105,15 @@ class RecordStore {
   bool Taken(const Condition& value, long long exceptId);
 
   const Family& GetFamily() const { return family_; }
+  // The WHERE and ORDER BY clauses of Select over another table that holds the stored columns of
+  // the fields the query names, a ucode and an id (a table of groups of this family's records);
+  // BindClauses binds the factory at `first` - 1 and the conditions from `first` on.
+  struct Clauses {
+    std::string where, orderBy;
+    std::vector<const Condition*> binds;
+  };
+  Clauses ClausesOf(const RecordQuery& query) const;
+  void BindClauses(Statement& stmt, const Clauses& clauses, int first) const { BindAll(stmt, clauses.binds, first); }
   // The SQL of a field's value in this family's table (its column when stored), for queries of
   // their own; the table is f_<family>.
   std::string FieldSql(const std::string& name) const;

@@ -1,6 +1,7 @@
 #include "Service.h"
 
 #include "EmbeddedData.h"
+#include "FgLedger.h"
 #include "ObjectStorage.h"
 #include "OperationLog.h"
 #include "RecordStore.h"
@@ -100,6 +101,7 @@ Service::Service(Options options)
     RecordStore::EnsureTables(*lease, routes_);
     EnsureYarnLotTable(*lease);
     EnsureTransGroupTable(*lease, routes_);
+    EnsureFgStockGroups(*lease);
     tx.Commit();
   }
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);

@@ -13,6 +13,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -148,38 +149,15 @@ constexpr const char* kGroupFields[] = {"cKuanhao",      "cCangKu",           "c
                                         "cMatchClrName", "cMatchClrCylinder", "cChiMa",       "cCusCode",
                                         "nJianshu",      "fAllAmount",        "fAllWeight"};
 constexpr int kKeyColumns = 7, kIssuerColumn = 8, kPiecesColumn = 9, kAmountColumn = 10, kWeightColumn = 11;
+// Amounts are summed in whole cents, weights in whole 0.0001: exact whatever the order.
+constexpr double kAmountUnits = 100, kWeightUnits = 10000;
 
 // A text column as a row's Text reads its member: empty when it holds no text.
 std::string_view TextColumn(const Statement& row, int column) {
   return row.IsText(column) ? row.TextView(column) : std::string_view();
 }
 
-// A stored number as a document row reads it: the column holds the document's number read
-// exactly, while documents are parsed in normal precision, which may end a digit apart; the
-// number is written as documents are and parsed again. Each value is worked out once.
-class DocumentNumbers {
- public:
-  double operator()(double stored) {
-    auto [at, added] = seen_.try_emplace(stored, stored);
-    if (!added) return at->second;
-    text_.Clear();
-    rapidjson::Writer<rapidjson::StringBuffer> writer(text_);
-    if (!writer.Double(stored)) return stored;
-    number_.Parse(text_.GetString(), text_.GetSize());
-    if (!number_.HasParseError() && number_.IsNumber()) at->second = number_.GetDouble();
-    return at->second;
-  }
-
- private:
-  std::unordered_map<double, double> seen_;
-  rapidjson::StringBuffer text_;
-  rapidjson::Document number_;
-};
-
-// The groups of a stock search as kept between its count and its pages: the first stock row of
-// each group (ids); each group's pieces, amount and weight, then the number of styles and the
-// pieces, amount and weight over every group (numbers).
-constexpr size_t kGroupNumbers = 3;
+long long Units(double value, double units) { return std::llround(value * units); }
 
 struct StockSearch {
   RecordQuery query;
@@ -211,30 +189,84 @@ std::string StockSearchKey(Context& c, const StockSearch& search) {
          (search.showZero ? '1' : '0') + (search.perIssuer ? '1' : '0') + '\n' + body.GetString();
 }
 
-// The stock rows matching cKuanhao (a part of the style number), cCangku and the list body, one
-// per style, warehouse, colours, dye lots and size (and issuer, with bFDF 0), in the body's sort
-// (else stored order); bShowZero 0 leaves out groups of no pieces. Read from the store's columns,
-// no document parsed; kept for the search's next count or page while nothing is written.
-std::shared_ptr<const Service::KeptResult> StockGroups(Context& c, Stores& stores) {
-  RecordStore& stock = stores.Of(kFgStock);
+// Whether the kept groups answer the search: it filters and sorts by the groups' keys only (the
+// rows of a group then match together and the first of them is the one of the lowest id).
+bool GroupsAnswer(const StockSearch& search) {
+  const auto isKey = [&](const FieldDef* field) {
+    for (int column = 1; column <= (search.perIssuer ? kIssuerColumn : kKeyColumns); ++column)
+      if (field->name == kGroupFields[column - 1]) return true;
+    return false;
+  };
+  for (const auto& group : search.query.groups)
+    for (const Condition& condition : group)
+      if (!isKey(condition.field)) return false;
+  return search.query.sortField ? isKey(search.query.sortField) : !search.query.descending;
+}
+
+// A stock group: its first stock row, pieces, amount (cents) and weight (0.0001).
+struct StockGroup {
+  long long first = 0, pieces = 0, amount = 0, weight = 0;
+};
+
+// The figures of a search as kept between its count and its pages: the first stock row of each
+// group (ids); each group's pieces, amount and weight, then the number of groups and styles and
+// the pieces, amount and weight over every group (numbers). Groups come in the list's order;
+// bShowZero 0 leaves out those of no pieces.
+constexpr size_t kGroupNumbers = 3;
+class StockFigures {
+ public:
+  explicit StockFigures(bool showZero) : showZero_(showZero), found_(std::make_shared<Service::KeptResult>()) {}
+
+  void Add(const StockGroup& group, std::string_view style) {
+    if (!showZero_ && group.pieces == 0) return;
+    found_->ids.push_back(group.first);
+    found_->numbers.insert(found_->numbers.end(), {static_cast<double>(group.pieces), static_cast<double>(group.amount),
+                                                   static_cast<double>(group.weight)});
+    if (styles_.Find(style).second) ++styleCount_;
+    total_.pieces += group.pieces;
+    total_.amount += group.amount;
+    total_.weight += group.weight;
+  }
+  std::shared_ptr<const Service::KeptResult> Done() {
+    found_->numbers.insert(
+        found_->numbers.end(),
+        {static_cast<double>(found_->ids.size()), static_cast<double>(styleCount_), static_cast<double>(total_.pieces),
+         static_cast<double>(total_.amount), static_cast<double>(total_.weight)});
+    return std::move(found_);
+  }
+
+ private:
+  bool showZero_;
+  std::shared_ptr<Service::KeptResult> found_;
+  GroupIndex styles_;
+  long long styleCount_ = 0;
+  StockGroup total_;
+};
+
+// The groups kept beside the stock rows (fg_stock_groups_*), read in the list's order through
+// the index of their first rows.
+std::shared_ptr<const Service::KeptResult> KeptGroups(Context& c, RecordStore& stock, const StockSearch& search) {
+  const RecordStore::Clauses clauses = stock.ClausesOf(search.query);
+  const std::string table = search.perIssuer ? kFgStockGroupsIssuer : kFgStockGroupsMerged;
+  auto stmt = c.db.Prepare("SELECT id, pieces, amount, weight, s_cKuanhao FROM " + table + " INDEXED BY " + table +
+                           "_first" + clauses.where + clauses.orderBy);
+  stock.BindClauses(stmt, clauses, 2);
+  StockFigures figures(search.showZero);
+  while (stmt.Step()) figures.Add({stmt.Int(0), stmt.Int(1), stmt.Int(2), stmt.Int(3)}, stmt.TextView(4));
+  return figures.Done();
+}
+
+// The groups worked out from the stock rows' columns, in the order of each group's first row.
+std::shared_ptr<const Service::KeptResult> GroupedRows(RecordStore& stock, const StockSearch& search) {
   const Family& family = stock.GetFamily();
-  const StockSearch search = ReadStockSearch(c, family);
-  const std::string key = StockSearchKey(c, search);
-  if (auto kept = c.service.Kept(key, c.generation)) return kept;
-  const RecordQuery& query = search.query;
   std::vector<const FieldDef*> fields;
   for (const char* name : kGroupFields) fields.push_back(family.Find(name));
-  struct Group {
-    long long first = 0, pieces = 0;
-    double amount = 0, weight = 0;
-    size_t style = 0;  // the group's number in `styles`
-  };
-  std::vector<Group> groups;
-  GroupIndex index, styles;
+  std::vector<StockGroup> groups;
+  std::vector<std::string> styles;
+  GroupIndex index;
   std::string text;
-  DocumentNumbers numbers;
   stock.EachRow(
-      query, fields,
+      search.query, fields,
       [&](const Statement& row) {
         text.clear();
         for (int column = 1; column <= kKeyColumns; ++column) {
@@ -243,52 +275,53 @@ std::shared_ptr<const Service::KeptResult> StockGroups(Context& c, Stores& store
         }
         if (search.perIssuer) text += TextColumn(row, kIssuerColumn);
         const auto [at, added] = index.Find(text);
-        if (added) groups.push_back({row.Int(0), 0, 0, 0, styles.Find(TextColumn(row, 1)).first});
-        Group& group = groups[at];
+        if (added) {
+          groups.push_back({row.Int(0)});
+          styles.emplace_back(TextColumn(row, 1));
+        }
+        StockGroup& group = groups[at];
         group.pieces += row.Int(kPiecesColumn);
-        group.amount += numbers(row.Real(kAmountColumn));
-        group.weight += numbers(row.Real(kWeightColumn));
+        group.amount += Units(row.Real(kAmountColumn), kAmountUnits);
+        group.weight += Units(row.Real(kWeightColumn), kWeightUnits);
       },
       true);
-  auto found = std::make_shared<Service::KeptResult>();
-  found->ids.reserve(groups.size());
-  found->numbers.reserve(groups.size() * kGroupNumbers + 4);
-  std::vector<bool> styleSeen;
-  size_t styleCount = 0;
-  long long pieces = 0;
-  double amount = 0, weight = 0;
-  for (const Group& group : groups) {
-    if (!search.showZero && group.pieces == 0) continue;
-    found->ids.push_back(group.first);
-    found->numbers.insert(found->numbers.end(), {static_cast<double>(group.pieces), group.amount, group.weight});
-    if (group.style >= styleSeen.size()) styleSeen.resize(group.style + 1);
-    if (!styleSeen[group.style]) {
-      styleSeen[group.style] = true;
-      ++styleCount;
-    }
-    pieces += group.pieces;
-    amount += group.amount;
-    weight += group.weight;
-  }
-  found->numbers.insert(found->numbers.end(),
-                        {static_cast<double>(styleCount), static_cast<double>(pieces), amount, weight});
+  StockFigures figures(search.showZero);
+  for (size_t i = 0; i < groups.size(); ++i) figures.Add(groups[i], styles[i]);
+  return figures.Done();
+}
+
+// The stock rows matching cKuanhao (a part of the style number), cCangku and the list body, one
+// per style, warehouse, colours, dye lots and size (and issuer, with bFDF 0), in the body's sort
+// (else stored order); bShowZero 0 leaves out groups of no pieces. A search by the groups' keys
+// reads the groups kept beside the stock, another one groups the stock rows; the figures are
+// kept for the search's next count or page while nothing is written.
+std::shared_ptr<const Service::KeptResult> StockGroups(Context& c, Stores& stores, StockSearch& search) {
+  RecordStore& stock = stores.Of(kFgStock);
+  search = ReadStockSearch(c, stock.GetFamily());
+  const std::string key = StockSearchKey(c, search);
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  auto found = GroupsAnswer(search) ? KeptGroups(c, stock, search) : GroupedRows(stock, search);
   c.service.Keep(key, c.generation, found);
   return found;
 }
 
+// The figures over the whole search: groups, styles, pieces, amount, weight.
+const double* StockTotals(const Service::KeptResult& kept) { return &kept.numbers[kept.ids.size() * kGroupNumbers]; }
+
 // GET /order/cy/inv/count: the number of stock rows of the search.
 Reply StockCount(Context& c) {
   Stores stores = StoresOf(c);
-  return MakeSuccessRaw(std::to_string(StockGroups(c, stores)->ids.size()));
+  StockSearch search;
+  return MakeSuccessRaw(std::to_string(StockGroups(c, stores, search)->ids.size()));
 }
 
 // GET /order/cy/inv/list: a page (nPage from 1, nSize 0 to 10,000) of the search's stock rows as
 // `sfMgnInventoryDTOList`, each with its style's nStyleID, and the statistics of the whole search.
 Reply StockList(Context& c) {
   const long long page = NumberParam(c, "nPage", 1, 1000000, 1), size = NumberParam(c, "nSize", 0, 10000, 10000);
-  const bool perIssuer = FlagParam(c, "bFDF") == 0;
   Stores stores = StoresOf(c);
-  const auto groups = StockGroups(c, stores);
+  StockSearch search;
+  const auto groups = StockGroups(c, stores, search);
   RecordStore& stock = stores.Of(kFgStock);
   rapidjson::Document data(rapidjson::kObjectType);
   auto& alloc = data.GetAllocator();
@@ -296,22 +329,23 @@ Reply StockList(Context& c) {
   const size_t count = groups->ids.size();
   const size_t first = std::min<size_t>(count, static_cast<size_t>((page - 1) * size));
   for (size_t i = first; i < count && i < first + static_cast<size_t>(size); ++i) {
-    const long long id = groups->ids[i];
     const double* sums = &groups->numbers[i * kGroupNumbers];
+    const StockGroup group{groups->ids[i], static_cast<long long>(sums[0]), static_cast<long long>(sums[1]),
+                           static_cast<long long>(sums[2])};
     RecordQuery byId;
-    AddCondition(byId, MakeCondition(stock.GetFamily(), "ID", std::to_string(id), false));
+    AddCondition(byId, MakeCondition(stock.GetFamily(), "ID", std::to_string(group.first), false));
     std::vector<Row> found = Stores::Parse(stock.Select(byId));
     if (found.empty()) continue;
     rapidjson::Document& doc = found.front().doc;
     const std::string style = found.front().Text("cKuanhao");
-    SetInt(doc, "ID", id);
-    SetInt(doc, "nJianshu", static_cast<long long>(sums[0]));
+    SetInt(doc, "ID", group.first);
+    SetInt(doc, "nJianshu", group.pieces);
     doc.RemoveMember("fAllAmount");
     doc.RemoveMember("fAllWeight");
-    doc.AddMember("fAllAmount", sums[1], doc.GetAllocator());
-    doc.AddMember("fAllWeight", sums[2], doc.GetAllocator());
+    doc.AddMember("fAllAmount", static_cast<double>(group.amount) / kAmountUnits, doc.GetAllocator());
+    doc.AddMember("fAllWeight", static_cast<double>(group.weight) / kWeightUnits, doc.GetAllocator());
     doc.RemoveMember("bAuto");
-    if (!perIssuer) {
+    if (!search.perIssuer) {
       SetText(doc, "cCusCode", "");
       SetText(doc, "cCusName", "");
     }
@@ -320,12 +354,12 @@ Reply StockList(Context& c) {
     SetInt(doc, "nStyleID", styles.empty() ? 0 : styles.front().id);
     rows.PushBack(rapidjson::Value(doc, alloc), alloc);
   }
-  const double* totals = &groups->numbers[count * kGroupNumbers];
+  const double* totals = StockTotals(*groups);
   data.AddMember("sfMgnInventoryDTOList", rows, alloc);
-  data.AddMember("nStyleNums", static_cast<int64_t>(totals[0]), alloc);
-  data.AddMember("nStyleJianshu", static_cast<int64_t>(totals[1]), alloc);
-  data.AddMember("dStyleAllAmount", totals[2], alloc);
-  data.AddMember("dStyleAllWeight", totals[3], alloc);
+  data.AddMember("nStyleNums", static_cast<int64_t>(totals[1]), alloc);
+  data.AddMember("nStyleJianshu", static_cast<int64_t>(totals[2]), alloc);
+  data.AddMember("dStyleAllAmount", totals[3] / kAmountUnits, alloc);
+  data.AddMember("dStyleAllWeight", totals[4] / kWeightUnits, alloc);
   return MakeSuccess(&data);
 }
 

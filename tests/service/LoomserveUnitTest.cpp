@@ -2,7 +2,9 @@
 // route table's checks, query plans and the data folder.
 #include "Crypto.h"
 #include "Database.h"
+#include "EmbeddedData.h"
 #include "Envelope.h"
+#include "FgLedger.h"
 #include "ListQuery.h"
 #include "ObjectStorage.h"
 #include "RecordHandlers.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace loomserve {
 namespace {
@@ -994,6 +997,101 @@ TEST(DataFolderTest, TheSeededAdministratorBecomesSuperAdministratorOnce) {
   }
   Service third(options);
   EXPECT_EQ(duty(third), "管理员");
+}
+
+// The stock list's group tables hold, after every write of the stock rows (new rows, movements,
+// a row moved to another group, deletions of a group's first and last rows, a key member that
+// holds no text, a row stored without its columns) and for rows stored before they existed, the groups worked out from
+// the rows: the first row's id, the rows, pieces, amount in cents and weight in 0.0001 of each.
+TEST(FgStockGroupsTest, GroupTablesFollowEveryWriteOfTheStockRows) {
+  TempDir dir;
+  Connection db(dir.path / "stock.db");
+  const RouteTable table = RouteTable::Parse(EmbeddedRouteFiles(), true);
+  RecordStore::EnsureTables(db, table);
+  const Family& family = *table.FindFamily(kFgStock);
+  RecordStore f1(db, family, "F1"), f2(db, family, "F2");
+  const auto row = [](const std::string& style, const std::string& issuer, const std::string& size, int pieces,
+                      double amount, double weight) {
+    return R"({"cKuanhao":")" + style + R"(","cCangKu":"一号仓","cMainClrName":"C01","cMatchClrName":"C02",)" +
+           R"("cCusCode":")" + issuer + R"(","cChiMa":)" + size + R"(,"nJianshu":)" + std::to_string(pieces) +
+           R"(,"fAllAmount":)" + std::to_string(amount) + R"(,"fAllWeight":)" + std::to_string(weight) + "}";
+  };
+  // Each factory's groups from its rows, in key order: "keys|first|rows|pieces|amount|weight".
+  const auto expected = [&](RecordStore& store, bool perIssuer) {
+    std::map<std::string, std::vector<long long>> groups;
+    for (const Row& stock : Stores::Parse(store.Select({}))) {
+      std::string key;
+      for (const char* name : {"cKuanhao", "cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName",
+                               "cMatchClrCylinder", "cChiMa"}) {
+        const auto member = stock.doc.FindMember(name);
+        key += (member != stock.doc.MemberEnd() && member->value.IsString() ? member->value.GetString() : "");
+        key += '/';
+      }
+      if (perIssuer) key += stock.Text("cCusCode") + '/';
+      auto& group = groups.try_emplace(key, std::vector<long long>{stock.id, 0, 0, 0, 0}).first->second;
+      group[0] = std::min(group[0], stock.id);
+      group[1] += 1;
+      group[2] += stock.Int("nJianshu");
+      group[3] += std::llround(stock.Real("fAllAmount") * 100);
+      group[4] += std::llround(stock.Real("fAllWeight") * 10000);
+    }
+    std::vector<std::string> out;
+    for (const auto& [key, g] : groups)
+      out.push_back(key + "|" + std::to_string(g[0]) + "|" + std::to_string(g[1]) + "|" + std::to_string(g[2]) + "|" +
+                    std::to_string(g[3]) + "|" + std::to_string(g[4]));
+    return out;
+  };
+  const auto kept = [&](const std::string& factory, bool perIssuer) {
+    std::string keys;
+    for (const char* name :
+         {"cKuanhao", "cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cChiMa"})
+      keys += std::string(keys.empty() ? "" : " || ") + "s_" + name + " || '/'";
+    if (perIssuer) keys += " || s_cCusCode || '/'";
+    auto stmt = db.Prepare("SELECT " + keys + " AS k, id, rows, pieces, amount, weight FROM " +
+                           (perIssuer ? kFgStockGroupsIssuer : kFgStockGroupsMerged) + " WHERE ucode = ? ORDER BY k");
+    stmt.Bind(1, factory);
+    std::vector<std::string> out;
+    while (stmt.Step())
+      out.push_back(stmt.Text(0) + "|" + std::to_string(stmt.Int(1)) + "|" + std::to_string(stmt.Int(2)) + "|" +
+                    std::to_string(stmt.Int(3)) + "|" + std::to_string(stmt.Int(4)) + "|" +
+                    std::to_string(stmt.Int(5)));
+    return out;
+  };
+  const auto check = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    for (const bool perIssuer : {false, true}) {
+      EXPECT_EQ(kept("F1", perIssuer), expected(f1, perIssuer)) << (perIssuer ? "per issuer" : "merged");
+      EXPECT_EQ(kept("F2", perIssuer), expected(f2, perIssuer)) << (perIssuer ? "per issuer" : "merged");
+    }
+  };
+  // Rows stored before the group tables exist are grouped when they are made.
+  const long long a1 = f1.Insert(row("A", "BC001", R"("M")", 5, 62.5, 1.75), nullptr);
+  const long long a2 = f1.Insert(row("A", "KH001", R"("M")", 3, 0.1, 0.35), nullptr);
+  f2.Insert(row("A", "BC001", R"("M")", 7, 1, 1), nullptr);
+  EnsureFgStockGroups(db);
+  check("made over stored rows");
+  EnsureFgStockGroups(db);
+  check("made again at the next start");
+  const long long a3 = f1.Insert(row("A", "BC001", R"("M")", 2, 0.2, 0.35), nullptr);
+  const long long b1 = f1.Insert(row("B", "BC001", "7", 1, 0.3, 0.35), nullptr);
+  f1.Insert(row("B", "KH001", R"("")", 4, 0.7, 0.7), nullptr);
+  check("new rows, one with a number as its size");
+  db.Exec("INSERT INTO f_fg_stock(ucode, doc) VALUES('F2', '" + row("A", "BC001", R"("M")", 2, 0.5, 0.5) + "')");
+  check("a row stored without its columns");
+  f1.Update(a1, row("A", "BC001", R"("M")", 1, 12.5, 0.35), nullptr);
+  check("a movement");
+  f1.Update(a1, row("A", "BC001", R"("L")", 1, 12.5, 0.35), nullptr);
+  check("the first row of a group moved to another");
+  f1.Delete(a2);
+  check("a group's first row deleted");
+  f1.Delete(b1);
+  check("the row without a text size deleted");
+  f1.Delete(a3);
+  f1.Delete(a1);
+  check("a group's last rows deleted");
+  EXPECT_EQ(f1.DeleteAll(), 1);
+  check("every row deleted");
+  EXPECT_TRUE(kept("F1", true).empty());
 }
 
 }  // namespace

@@ -147,6 +147,42 @@ TEST_F(PickerRoutesTest, WarehouseStockPagesFollowEveryWriteAndEverySearch) {
   EXPECT_EQ(page(1), (std::vector<long long>{1, 10, 10})) << "merged again after the other search";
 }
 
+// The list's figures are added in cents and 0.0001 (three lines of 0.1 and 0.35 add up to 0.3
+// and 1.05, not 0.30000000000000004 and 1.0499999999999998), the same whether the search is read
+// from the groups kept beside the stock (filters and sorts by the groups' keys) or from the rows.
+TEST_F(PickerRoutesTest, WarehouseStockFiguresAreExactWhicheverWayTheSearchIsRead) {
+  std::string lines;
+  for (const char* size : {"S", "M", "L"})
+    lines += std::string(lines.empty() ? "" : ",") +
+             R"({"cKuanhao":"零头款","cCusCode":"BC001","cMainClrName":"C01",)" + R"("cChiMa":")" + size +
+             R"(","nJianshu":1,"fPrice":0.1,"fWeight":0.35})";
+  HttpReply stored = client_.Call("POST", "/basic/test/stock/documents/insert", "",
+                                  R"([{"header":{"cCode":"RK20260105911","cType":"RK","cCangKu":"零头仓",)"
+                                  R"("dDate":"2026-01-05 08:00:00","cMaker":"admin","bIsCheck":1},"lines":[)" +
+                                      lines + "]}]");
+  ASSERT_TRUE(stored.Ok()) << stored.body;
+  const std::string query = "cKuanhao=&cCangku=" + UrlEscape("零头仓") + "&bShowZero=0&nPage=1&nSize=15&bFDF=";
+  for (const char* body : {R"({"sortMap":{"cChiMa":"d"}})", R"({"sortMap":{"nJianshu":"a"}})",
+                           R"({"fuzzymatchMap":{"cMainClrInfo":""}})"}) {
+    for (const char* bFDF : {"0", "1"}) {
+      SCOPED_TRACE(std::string(body) + " bFDF=" + bFDF);
+      HttpReply list = client_.Call("GET", "/order/cy/inv/list", query + bFDF, body);
+      ASSERT_TRUE(list.Ok()) << list.body;
+      EXPECT_NE(list.body.find(R"("dStyleAllAmount":0.3,"dStyleAllWeight":1.05})"), std::string::npos) << list.body;
+      std::vector<std::string> sizes;
+      for (const auto& row : list.Data()["sfMgnInventoryDTOList"].GetArray()) {
+        sizes.push_back(row["cChiMa"].GetString());
+        EXPECT_EQ(row["fAllAmount"].GetDouble(), 0.1);
+        EXPECT_EQ(row["fAllWeight"].GetDouble(), 0.35);
+      }
+      EXPECT_EQ(sizes.size(), 3u);
+      if (std::string(body).find("cChiMa") != std::string::npos) {
+        EXPECT_EQ(sizes, (std::vector<std::string>{"S", "M", "L"}));
+      }
+    }
+  }
+}
+
 TEST_F(PickerRoutesTest, YarnCustomersAreListedVoidedOnesIncluded) {
   HttpReply reply = client_.Call("GET", "/basic/material/cus/get/list");
   ASSERT_TRUE(reply.Ok()) << reply.body;
