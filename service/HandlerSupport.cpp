@@ -32,13 +32,18 @@ const Family& FamilyOf(Context& c, const char* name) {
 
 RecordStore StoreOf(Context& c, const char* family) { return RecordStore(c.db, FamilyOf(c, family), c.factory); }
 
-std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
-                      const char* sortField) {
+RecordQuery FilterQuery(const RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
+                        const char* sortField) {
   RecordQuery query;
   for (const auto& [field, value] : filters) AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
   if (sortField) query.sortField = store.GetFamily().Find(sortField);
+  return query;
+}
+
+std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
+                      const char* sortField) {
   std::vector<Row> rows;
-  for (auto& record : store.Select(query)) {
+  for (auto& record : store.Select(FilterQuery(store, filters, sortField))) {
     Row row;
     row.id = record.id;
     ParseRecordText(record.json, row.pool, row.doc);

@@ -30,7 +30,12 @@ struct Row {
 const Family& FamilyOf(Context& c, const char* name);
 RecordStore StoreOf(Context& c, const char* family);
 
-// The records matching every (field, value) pair, sorted by the field named (row order without).
+// The query of the records matching every (field, value) pair, sorted by the field named (row
+// order without).
+RecordQuery FilterQuery(const RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
+                        const char* sortField = nullptr);
+
+// The records of FilterQuery.
 std::vector<Row> Rows(RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
                       const char* sortField = nullptr);
 

@@ -545,18 +545,16 @@ Reply IncomeDelete(Context& c) {
   return IdReply(ids->Size());
 }
 
-std::vector<Row> LiveEntries(Context& c, std::vector<std::pair<const char*, std::string>> filters) {
-  filters.emplace_back("bDeleted", "0");
-  RecordStore store = StoreOf(c, "income");
-  return Rows(store, filters, "dPayDate");
-}
-
+// The live entries by payment day, the stored documents written as they are.
 Reply IncomeDetail(Context& c) {
   std::vector<std::pair<const char*, std::string>> filters;
   if (auto type = ParamInt(c, "nType")) filters.emplace_back("nType", std::to_string(*type));
   if (auto kind = ParamInt(c, "nCusType")) filters.emplace_back("nCusType", std::to_string(*kind));
   if (const std::string* code = c.Param("cCusCode"); code && !code->empty()) filters.emplace_back("cCusCode", *code);
-  return MakeSuccessRaw(RowsJson(LiveEntries(c, std::move(filters))));
+  filters.emplace_back("bDeleted", "0");
+  RecordStore store = StoreOf(c, "income");
+  const RecordQuery query = FilterQuery(store, filters, "dPayDate");
+  return MakeSuccessWith([&](std::string& out) { store.AppendSelected(query, out); });
 }
 
 // The statistics' sums: per direction (0 income, 1 expense: any other nType) and the group the

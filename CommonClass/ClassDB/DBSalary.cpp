@@ -119,8 +119,8 @@ template <class Element>
 void NumberedRows(const CDataListMid& list, GridTableMap& rows, void (*toRow)(const Element&, GridRowMap&)) {
   rows.clear();
   std::int64_t number = 0;
-  for (int i = 0; i < list.GetCount(); ++i)
-    if (const auto* record = dynamic_cast<const Element*>(list.GetAtIndex(i))) toRow(*record, rows[number++]);
+  for (POSITION pos = list.GetHeadPosition(); pos;)
+    if (const auto* record = dynamic_cast<const Element*>(list.GetNext(pos))) toRow(*record, rows[number++]);
 }
 
 }  // namespace

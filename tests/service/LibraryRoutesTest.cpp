@@ -247,6 +247,51 @@ TEST_F(LibraryRoutesTest, AnIncomeEntryNeedsAnAmountAndADateAndIsMadeByTheSessio
   EXPECT_STRNE(listed.Data()[0]["cMaker"].GetString(), "别人");
 }
 
+// A counterpart's entries by payment day (ties in saving order), only its own code, direction and
+// kind, deleted ones left out; each with its id and factory.
+TEST_F(LibraryRoutesTest, ACounterpartsEntriesComeByPaymentDayWithoutOthersOrDeletedOnes) {
+  struct Entry {
+    int type, kind;
+    const char* code;
+    const char* day;
+    int money;
+  } entries[] = {{0, 0, "PD1", "2026-03-02", 1}, {0, 0, "PD1", "2026-03-01", 2}, {0, 0, "PD1", "2026-03-02", 3},
+                 {1, 0, "PD1", "2026-02-01", 4}, {0, 2, "PD1", "2026-02-28", 5}, {0, 0, "PD10", "2026-02-01", 6},
+                 {0, 0, "PD1", "2026-01-01", 7}};
+  std::map<int, long long> ids;  // by amount
+  for (const Entry& e : entries) {
+    const std::string body = "{\"nType\":" + std::to_string(e.type) + ",\"nCusType\":" + std::to_string(e.kind) +
+                             ",\"cCusCode\":\"" + e.code + "\",\"cType\":\"货款\",\"dPayDate\":\"" + e.day +
+                             "\",\"fMoney\":" + std::to_string(e.money) + "}";
+    HttpReply reply = demo_.Call("POST", "/order/financial/income/add", "", body);
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    ids[e.money] = reply.Data().IsInt64() ? reply.Data().GetInt64() : std::stoll(reply.Data().GetString());
+  }
+  ASSERT_TRUE(demo_
+                  .Call("POST", "/order/financial/income/del", "",
+                        R"({"cmaker":"","cmemo":"","cucode":"","ids":[)" + std::to_string(ids[7]) + "]}")
+                  .Ok());
+  struct Case {
+    const char* query;
+    std::vector<int> amounts;
+  } cases[] = {{"nType=0&cCusCode=PD1&nCusType=0", {2, 1, 3}},
+               {"nType=0&cCusCode=PD1", {5, 2, 1, 3}},
+               {"nType=1&cCusCode=PD1&nCusType=0", {4}},
+               {"nType=0&cCusCode=PD&nCusType=0", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    HttpReply reply = demo_.Call("GET", "/order/financial/income/detail/2", c.query);
+    ASSERT_TRUE(reply.Ok() && reply.Data().IsArray()) << reply.body;
+    std::vector<int> amounts;
+    for (const auto& row : reply.Data().GetArray()) {
+      amounts.push_back(row["fMoney"].GetInt());
+      EXPECT_EQ(row["ID"].GetInt64(), ids[amounts.back()]);
+      EXPECT_STREQ(row["cUCode"].GetString(), "DEMO01");
+    }
+    EXPECT_EQ(amounts, c.amounts);
+  }
+}
+
 // The statistics of 2019 (no other test writes that year) in each grouping: exact sums, the grid
 // by direction, group and day, the chart's groups largest first; a deleted entry and the range's
 // ends.

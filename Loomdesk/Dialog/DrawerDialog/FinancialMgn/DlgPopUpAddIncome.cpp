@@ -130,24 +130,25 @@ Decimal SideTotals::Balance() const {
 
 Decimal SumStatements(const CDBSalarySettleList& statements) {
   Decimal sum(0, Decimal::kMoneyPlaces);
-  for (int i = 0; i < statements.GetCount(); ++i)
-    if (const auto* statement = dynamic_cast<const CDBSalarySettle*>(statements.GetAtIndex(i)))
+  // Walked by position: an index into the list walks it from the head each time.
+  for (POSITION pos = statements.GetHeadPosition(); pos;)
+    if (const auto* statement = dynamic_cast<const CDBSalarySettle*>(statements.GetNext(pos)))
       sum = sum.Plus(Decimal::FromDouble(statement->JE, Decimal::kMoneyPlaces));
   return sum;
 }
 
 Decimal SumEntries(const CDBInComeMgnList& entries) {
   Decimal sum(0, Decimal::kMoneyPlaces);
-  for (int i = 0; i < entries.GetCount(); ++i)
-    if (const CDBInComeMgnData* entry = entries.At(i))
+  for (POSITION pos = entries.GetHeadPosition(); pos;)
+    if (const auto* entry = dynamic_cast<const CDBInComeMgnData*>(entries.GetNext(pos)))
       sum = sum.Plus(Decimal::FromDouble(entry->fMoney, Decimal::kMoneyPlaces));
   return sum;
 }
 
 void EntryRows(const CDBInComeMgnList& entries, BOOL income, GridTableMap& rows) {
   rows.clear();
-  for (int i = 0; i < entries.GetCount(); ++i) {
-    const CDBInComeMgnData* entry = entries.At(i);
+  for (POSITION pos = entries.GetHeadPosition(); pos;) {
+    const auto* entry = dynamic_cast<const CDBInComeMgnData*>(entries.GetNext(pos));
     if (!entry) continue;
     GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
     GridRowSetCell(row, u"cType", entry->cType);
