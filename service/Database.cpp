@@ -132,6 +132,17 @@ long long Connection::LastInsertId() const { return sqlite3_last_insert_rowid(db
 int Connection::Changes() const { return sqlite3_changes(db_); }
 long long Connection::TotalChanges() const { return sqlite3_total_changes64(db_); }
 
+void Connection::OnCommit(std::function<void(int pages)> committed) {
+  committed_ = std::move(committed);
+  sqlite3_wal_hook(
+      db_,
+      [](void* self, sqlite3*, const char*, int pages) {
+        static_cast<Connection*>(self)->committed_(pages);
+        return SQLITE_OK;
+      },
+      this);
+}
+
 // The transaction statements are prepared once per connection, like every other.
 Transaction::Transaction(Connection& connection, bool write) : connection_(connection) {
   connection_.Prepare(write ? "BEGIN IMMEDIATE" : "BEGIN").Run();
@@ -156,9 +167,54 @@ Database::Database(std::filesystem::path file) : file_(std::move(file)) {
   // Memory statistics take a process-wide lock on every allocation; loomserve does not read them.
   static std::once_flag configured;
   std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-  auto lease = Acquire();
-  lease->Exec("PRAGMA journal_mode=WAL;");
+  {
+    auto lease = Acquire();
+    lease->Exec("PRAGMA journal_mode=WAL;");
+  }
   Migrate();
+  checkpointer_ = std::thread([this] { Checkpoints(); });
+}
+
+Database::~Database() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopping_ = true;
+  }
+  checkpointWanted_.notify_one();
+  checkpointer_.join();
+}
+
+// As SQLite's own automatic checkpoint: once the log holds 1000 pages, passive (it waits for no
+// reader or writer).
+std::unique_ptr<Connection> Database::Open() {
+  auto connection = std::make_unique<Connection>(file_);
+  connection->OnCommit([this](int pages) {
+    if (pages < 1000) return;
+    {
+      std::lock_guard lock(checkpointMutex_);
+      checkpointDue_ = true;
+    }
+    checkpointWanted_.notify_one();
+  });
+  return connection;
+}
+
+void Database::Checkpoints() {
+  std::unique_ptr<Connection> connection;
+  std::unique_lock lock(checkpointMutex_);
+  for (;;) {
+    checkpointWanted_.wait(lock, [this] { return checkpointDue_ || stopping_; });
+    if (stopping_) return;
+    checkpointDue_ = false;
+    lock.unlock();
+    try {
+      if (!connection) connection = std::make_unique<Connection>(file_);
+      connection->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const DatabaseError&) {
+      // the next commit over the mark asks again
+    }
+    lock.lock();
+  }
 }
 
 Database::Lease::~Lease() {
@@ -177,7 +233,7 @@ Database::Lease Database::Acquire() {
       return Lease(*this, std::move(connection));
     }
   }
-  return Lease(*this, std::make_unique<Connection>(file_));
+  return Lease(*this, Open());
 }
 
 int Database::SchemaVersion() {

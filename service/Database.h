@@ -1,12 +1,15 @@
 #pragma once
 // SQLite access of loomserve: connections from a pool, cached statements, transactions and
 // numbered migrations.
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -61,9 +64,13 @@ class Connection {
   long long LastInsertId() const;
   int Changes() const;
   long long TotalChanges() const;  // rows changed through this connection since it opened
+  // Called after each commit with the pages in the write-ahead log, instead of checkpointing
+  // within the commit.
+  void OnCommit(std::function<void(int pages)> committed);
 
  private:
   sqlite3* db_ = nullptr;
+  std::function<void(int)> committed_;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
@@ -84,7 +91,12 @@ class Transaction {
 class Database {
  public:
   // Opens (creates) the file, switches it to WAL and runs the migrations it lacks.
+  // Checkpoints of the write-ahead log run on a thread of their own, so that no request's commit
+  // waits for one.
   explicit Database(std::filesystem::path file);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
 
   class Lease {
    public:
@@ -105,9 +117,16 @@ class Database {
 
  private:
   void Migrate();
+  std::unique_ptr<Connection> Open();
+  void Checkpoints();
   std::filesystem::path file_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWanted_;
+  bool checkpointDue_ = false;
+  bool stopping_ = false;
+  std::thread checkpointer_;  // last, started once the rest is there
 };
 
 // Small key/value table of the service's own settings (seed state, menu tree, keys).

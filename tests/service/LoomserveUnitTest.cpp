@@ -18,10 +18,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 namespace loomserve {
 namespace {
@@ -916,6 +918,28 @@ TEST(RecordStoreTest, ASecretMarkerKeepsRemovesOrReplacesTheStoredHash) {
 
 // An existing data folder is taken only when it is empty or loomserve's own; one that holds
 // other files keeps its files and its rights.
+// A commit leaves the checkpoint to the database's own thread: a log of more than 1000 pages
+// reaches the database file while no one writes or closes it.
+TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {
+  TempDir dir;
+  Database database(dir.path / "wal.db");
+  {
+    auto lease = database.Acquire();
+    lease->Exec("CREATE TABLE blob (b BLOB)");
+    Transaction tx(*lease, true);
+    auto insert = lease->Prepare("INSERT INTO blob VALUES (zeroblob(65536))");
+    for (int i = 0; i < 100; ++i) {
+      insert.Run();
+      insert.Reset();
+    }
+    tx.Commit();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::filesystem::file_size(dir.path / "wal.db") < 6'000'000 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_GE(std::filesystem::file_size(dir.path / "wal.db"), 6'000'000u);
+}
+
 TEST(DataFolderTest, AFolderOfOtherFilesIsRefusedAndLeftAsItWas) {
   namespace fs = std::filesystem;
   TempDir dir;
