@@ -5,6 +5,7 @@
 // (s_<field>, the names the group tables' key columns share). Triggers on the stock table keep
 // them in the transaction of every write; a store without them gets them at start.
 #include "FgLedger.h"
+#include "RecordStore.h"
 
 #include <string>
 #include <vector>
@@ -102,21 +103,25 @@ void MakeStockGroupTable(Connection& db, const StockGroupTable& table) {
   // A row inserted without its columns is grouped when the store's trigger fills them (an update).
   std::string filled = "new.s_nJianshu IS NOT NULL OR new.s_fAllAmount IS NOT NULL OR new.s_fAllWeight IS NOT NULL";
   for (const std::string& key : table.keys) filled += " OR new.s_" + key + " IS NOT NULL";
-  db.Exec("CREATE TRIGGER IF NOT EXISTS " + t + "_insert AFTER INSERT" + on + "WHEN " + filled + " BEGIN " +
-          add("new") + "END");
-  db.Exec("CREATE TRIGGER IF NOT EXISTS " + t + "_delete AFTER DELETE" + on + "BEGIN " + remove + "END");
+  EnsureTrigger(
+      db, t + "_insert",
+      "CREATE TRIGGER " + t + "_insert AFTER INSERT" + on + "WHEN " + filled + " BEGIN " + add("new") + "END");
+  EnsureTrigger(db, t + "_delete", "CREATE TRIGGER " + t + "_delete AFTER DELETE" + on + "BEGIN " + remove + "END");
   // The store updates a row's columns from its document in a trigger of its own: these follow
   // that update. A movement changes the sums only.
   std::string watched = "s_nJianshu, s_fAllAmount, s_fAllWeight";
   for (const std::string& key : table.keys) watched += ", s_" + key;
   const std::string update = " AFTER UPDATE OF " + watched + on;
-  db.Exec("CREATE TRIGGER IF NOT EXISTS " + t + "_sums" + update + "WHEN " + sameGroup + " BEGIN UPDATE " + t +
-          " SET pieces = pieces + " + GroupPiecesSql("new") + " - " + GroupPiecesSql("old") + ", amount = amount + " +
-          GroupUnitsSql("new", "fAllAmount", "100") + " - " + GroupUnitsSql("old", "fAllAmount", "100") +
-          ", weight = weight + " + GroupUnitsSql("new", "fAllWeight", "10000") + " - " +
-          GroupUnitsSql("old", "fAllWeight", "10000") + " WHERE " + groupOf("new") + "; END");
-  db.Exec("CREATE TRIGGER IF NOT EXISTS " + t + "_rekey" + update + "WHEN NOT (" + sameGroup + ") BEGIN " + remove +
-          add("new") + "END");
+  EnsureTrigger(db, t + "_sums",
+                "CREATE TRIGGER " + t + "_sums" + update + "WHEN " + sameGroup + " BEGIN UPDATE " + t +
+                    " SET pieces = pieces + " + GroupPiecesSql("new") + " - " + GroupPiecesSql("old") +
+                    ", amount = amount + " + GroupUnitsSql("new", "fAllAmount", "100") + " - " +
+                    GroupUnitsSql("old", "fAllAmount", "100") + ", weight = weight + " +
+                    GroupUnitsSql("new", "fAllWeight", "10000") + " - " + GroupUnitsSql("old", "fAllWeight", "10000") +
+                    " WHERE " + groupOf("new") + "; END");
+  EnsureTrigger(
+      db, t + "_rekey",
+      "CREATE TRIGGER " + t + "_rekey" + update + "WHEN NOT (" + sameGroup + ") BEGIN " + remove + add("new") + "END");
   if (exists) return;
   std::string keys;
   for (const std::string& key : table.keys) keys += ", " + GroupKeySql("s", key);
