@@ -214,7 +214,14 @@ void Database::Checkpoints() {
       // the next commit over the mark asks again
     }
     lock.lock();
+    ++checkpointsRun_;
+    checkpointDone_.notify_all();
   }
+}
+
+bool Database::AwaitCheckpoints(long long count, std::chrono::milliseconds limit) {
+  std::unique_lock lock(checkpointMutex_);
+  return checkpointDone_.wait_for(lock, limit, [&] { return checkpointsRun_ >= count; });
 }
 
 Database::Lease::~Lease() {

@@ -1,6 +1,7 @@
 #pragma once
 // SQLite access of loomserve: connections from a pool, cached statements, transactions and
 // numbered migrations.
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -115,6 +116,10 @@ class Database {
 
   int SchemaVersion();
 
+  // Waits until at least `count` checkpoints have run since the database opened, or `limit`
+  // passes; whether they have.
+  bool AwaitCheckpoints(long long count, std::chrono::milliseconds limit);
+
  private:
   void Migrate();
   std::unique_ptr<Connection> Open();
@@ -124,7 +129,9 @@ class Database {
   std::vector<std::unique_ptr<Connection>> idle_;
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWanted_;
+  std::condition_variable checkpointDone_;
   bool checkpointDue_ = false;
+  long long checkpointsRun_ = 0;
   bool stopping_ = false;
   std::thread checkpointer_;  // last, started once the rest is there
 };

@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 
 namespace loomserve {
 namespace {
@@ -934,9 +933,7 @@ TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {
     }
     tx.Commit();
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (std::filesystem::file_size(dir.path / "wal.db") < 6'000'000 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(database.AwaitCheckpoints(1, std::chrono::seconds(20)));
   EXPECT_GE(std::filesystem::file_size(dir.path / "wal.db"), 6'000'000u);
 }
 
