@@ -143,6 +143,13 @@ void Connection::OnCommit(std::function<void(int pages)> committed) {
       this);
 }
 
+Connection::CheckpointResult Connection::CheckpointPassive() {
+  CheckpointResult result;
+  Check(db_, sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &result.logPages, &result.donePages),
+        "checkpoint");
+  return result;
+}
+
 // The transaction statements are prepared once per connection, like every other.
 Transaction::Transaction(Connection& connection, bool write) : connection_(connection) {
   connection_.Prepare(write ? "BEGIN IMMEDIATE" : "BEGIN").Run();
@@ -184,12 +191,25 @@ Database::~Database() {
   checkpointer_.join();
 }
 
+std::unique_lock<std::mutex> Database::LockWriters() {
+  std::lock_guard turn(writersTurn_);
+  return std::unique_lock(writers_);
+}
+
+namespace {
 // As SQLite's own automatic checkpoint: once the log holds 1000 pages, passive (it waits for no
 // reader or writer).
+constexpr int kCheckpointMark = 1000;
+// A log that writes never let start over is copied whole, between two writers, at this size.
+constexpr int kWholeCheckpointMark = 4 * kCheckpointMark;
+}  // namespace
+
 std::unique_ptr<Connection> Database::Open() {
   auto connection = std::make_unique<Connection>(file_);
   connection->OnCommit([this](int pages) {
-    if (pages < 1000) return;
+    const int checkpointed = checkpointedPages_.load(std::memory_order_relaxed);
+    // Fewer pages than the last checkpoint left: the log started over since.
+    if (pages < kCheckpointMark || (pages >= checkpointed && pages < checkpointed + kCheckpointMark)) return;
     {
       std::lock_guard lock(checkpointMutex_);
       checkpointDue_ = true;
@@ -209,9 +229,18 @@ void Database::Checkpoints() {
     lock.unlock();
     try {
       if (!connection) connection = std::make_unique<Connection>(file_);
-      connection->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+      // Its counts are of the log as the checkpoint found it: pages written meanwhile are left,
+      // and the log starts over only once a checkpoint has found no write after it.
+      Connection::CheckpointResult done = connection->CheckpointPassive();
+      if (done.logPages >= kWholeCheckpointMark) {
+        std::lock_guard turn(writersTurn_);
+        std::lock_guard held(writers_);
+        done = connection->CheckpointPassive();
+      }
+      // A log left partly copied (a reader kept older pages) is checkpointed again after the next commit.
+      checkpointedPages_.store(done.donePages < done.logPages ? 0 : done.logPages, std::memory_order_relaxed);
     } catch (const DatabaseError&) {
-      // the next commit over the mark asks again
+      checkpointedPages_.store(0, std::memory_order_relaxed);  // the next commit over the mark asks again
     }
     lock.lock();
     ++checkpointsRun_;

@@ -1,6 +1,7 @@
 #pragma once
 // SQLite access of loomserve: connections from a pool, cached statements, transactions and
 // numbered migrations.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -68,6 +69,12 @@ class Connection {
   // Called after each commit with the pages in the write-ahead log, instead of checkpointing
   // within the commit.
   void OnCommit(std::function<void(int pages)> committed);
+  // A passive checkpoint: the pages in the log, and how many of them are in the database file.
+  struct CheckpointResult {
+    int logPages = 0;
+    int donePages = 0;
+  };
+  CheckpointResult CheckpointPassive();
 
  private:
   sqlite3* db_ = nullptr;
@@ -120,6 +127,12 @@ class Database {
   // passes; whether they have.
   bool AwaitCheckpoints(long long count, std::chrono::milliseconds limit);
 
+  // One writer at a time: a writing request holds this through its transaction, so writers
+  // queue here instead of polling SQLite's lock. Checkpoints copy the log while writers go on;
+  // the log starts over only after one that no write came during, so under steady writes it
+  // would grow on. Once it holds 4000 pages, a checkpoint copies the rest between two writers.
+  std::unique_lock<std::mutex> LockWriters();
+
  private:
   void Migrate();
   std::unique_ptr<Connection> Open();
@@ -132,6 +145,11 @@ class Database {
   std::condition_variable checkpointDone_;
   bool checkpointDue_ = false;
   long long checkpointsRun_ = 0;
+  std::mutex writersTurn_;  // taken before writers_, so a waiting checkpoint gets its turn
+  std::mutex writers_;
+  // The log's pages as the last checkpoint found them: a log that did not start over since is
+  // checkpointed again once it holds another 1000 pages.
+  std::atomic<int> checkpointedPages_{0};
   bool stopping_ = false;
   std::thread checkpointer_;  // last, started once the rest is there
 };

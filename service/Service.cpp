@@ -245,8 +245,8 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
 
   bool writes =
       route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.writes : RecordKindWrites(route->kind);
-  std::unique_lock writeLock(writeMutex_, std::defer_lock);
-  if (writes) writeLock.lock();
+  std::unique_lock<std::mutex> writeLock;
+  if (writes) writeLock = database_->LockWriters();
   auto lease = database_->Acquire();
   Context context(*this, request, *route, *lease, session, factory, std::move(params));
   context.generation = writeGeneration_.load();

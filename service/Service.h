@@ -144,7 +144,6 @@ class Service {
   CustomHandlers custom_;
   std::string seedReport_;
   std::atomic<int> port_{0};
-  std::mutex writeMutex_;  // one writer at a time, so writers queue here instead of polling SQLite's lock
   std::atomic<std::uint64_t> writeGeneration_{0};
   std::mutex keptMutex_;
   std::string keptKey_;

@@ -915,8 +915,6 @@ TEST(RecordStoreTest, ASecretMarkerKeepsRemovesOrReplacesTheStoredHash) {
   }
 }
 
-// An existing data folder is taken only when it is empty or loomserve's own; one that holds
-// other files keeps its files and its rights.
 // A commit leaves the checkpoint to the database's own thread: a log of more than 1000 pages
 // reaches the database file while no one writes or closes it.
 TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {
@@ -937,6 +935,37 @@ TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {
   EXPECT_GE(std::filesystem::file_size(dir.path / "wal.db"), 6'000'000u);
 }
 
+// Writes that never pause, each holding the writers' lock as the service's do: the log still
+// starts over, so it stays within a few marks instead of growing, and a checkpoint runs about
+// once per 1000 pages instead of after every commit.
+TEST(DatabaseTest, SteadyWritesStartTheLogOverAndCheckpointOncePerMark) {
+  TempDir dir;
+  Database database(dir.path / "steady.db");
+  constexpr int kRows = 10;
+  {
+    auto lease = database.Acquire();
+    lease->Exec("CREATE TABLE row (id INTEGER PRIMARY KEY, b BLOB)");
+    for (int i = 0; i < kRows; ++i) lease->Exec("INSERT INTO row (b) VALUES (zeroblob(3000))");
+  }
+  constexpr int kCommits = 3000;  // a page per row each: 30,000 pages through the log
+  {
+    auto lease = database.Acquire();
+    auto update = lease->Prepare("UPDATE row SET b = zeroblob(3000 + ?1 % 7)");
+    for (int i = 0; i < kCommits; ++i) {
+      const std::unique_lock held = database.LockWriters();
+      Transaction tx(*lease, true);
+      update.Bind(1, static_cast<long long>(i)).Run();
+      update.Reset();
+      tx.Commit();
+    }
+  }
+  EXPECT_LT(std::filesystem::file_size(dir.path / "steady.db-wal"), 10000u * 4096u);
+  EXPECT_TRUE(database.AwaitCheckpoints(10, std::chrono::seconds(20)));
+  EXPECT_FALSE(database.AwaitCheckpoints(kCommits / 20, std::chrono::milliseconds(0)));
+}
+
+// An existing data folder is taken only when it is empty or loomserve's own; one that holds
+// other files keeps its files and its rights.
 TEST(DataFolderTest, AFolderOfOtherFilesIsRefusedAndLeftAsItWas) {
   namespace fs = std::filesystem;
   TempDir dir;
