@@ -62,11 +62,13 @@ std::string CaptionOf(const Family* family) {
   return it == Captions().end() ? family->name : it->second;
 }
 
+// Whether the text holds one of the lower-case words, in any case.
 bool PathHas(std::string_view path, std::initializer_list<std::string_view> words) {
-  std::string lower(path);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  return std::any_of(words.begin(), words.end(),
-                     [&](std::string_view word) { return lower.find(word) != std::string::npos; });
+  const auto lower = [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); };
+  return std::any_of(words.begin(), words.end(), [&](std::string_view word) {
+    return std::search(path.begin(), path.end(), word.begin(), word.end(),
+                       [&](char a, char b) { return lower(static_cast<unsigned char>(a)) == b; }) != path.end();
+  });
 }
 
 std::string TypeOf(const Route& route, const rapidjson::Value& body) {
@@ -151,8 +153,8 @@ std::string MemoOf(const Route& route, const rapidjson::Value& body) {
   return Cut(memo, kMaxMemo);
 }
 
-void StoreEntry(RecordStore& store, const std::string& factory, const std::string& cate, const std::string& type,
-                const std::string& code, const std::string& memo, const std::string& date, const std::string& maker) {
+rapidjson::Document Entry(const std::string& cate, const std::string& type, const std::string& code,
+                          const std::string& memo, const std::string& date, const std::string& maker) {
   rapidjson::Document entry(rapidjson::kObjectType);
   auto& alloc = entry.GetAllocator();
   const auto set = [&](const char* name, const std::string& text) {
@@ -164,7 +166,19 @@ void StoreEntry(RecordStore& store, const std::string& factory, const std::strin
   set("cMemo2", memo);
   set("dDate", date);
   set("cMaker", maker);
-  StoreRecord(store, entry, factory, 0);
+  return entry;
+}
+
+// Entries of writes wait in a narrow table, one page of the write's own commit instead of the
+// log's row and each of its indexes; they join the log in one statement before the log is read,
+// and whenever this many wait.
+constexpr const char* kPending = "meslog_pending";
+constexpr long long kPendingBatch = 500;
+
+void MovePending(Context& c) {
+  RecordStore store = StoreOf(c, kLog);
+  store.InsertRowsOf(kPending);
+  c.db.Exec(std::string("DELETE FROM ") + kPending);
 }
 
 // The list maps of the body with the date range: from sDateBegin on, before sDateEnd; newest first
@@ -211,12 +225,14 @@ RecordQuery LogQuery(Context& c, const Family& family) {
 }
 
 Reply LogCount(Context& c) {
+  MovePending(c);
   RecordStore store = StoreOf(c, kLog);
   RecordQuery query = LogQuery(c, store.GetFamily());
   return MakeSuccessRaw(IntText(store.Count(query)));
 }
 
 Reply LogPage(Context& c) {
+  MovePending(c);
   RecordStore store = StoreOf(c, kLog);
   RecordQuery query = LogQuery(c, store.GetFamily());
   const rapidjson::Value& body = c.Json(true);
@@ -235,12 +251,15 @@ Reply LogPage(Context& c) {
 
 // Test route: the body's entries (each with its own dDate) stored as they are; data the number.
 Reply LogTestAdd(Context& c) {
+  MovePending(c);  // the log keeps the order the entries came in
   RecordStore store = StoreOf(c, kLog);
   const rapidjson::Value& entries = NeedArray(c);
   for (const auto& entry : entries.GetArray()) {
     if (!entry.IsObject()) throw RequestError("数组元素必须是对象");
-    StoreEntry(store, c.factory, TextOf(entry, "cCate"), TextOf(entry, "cType"), TextOf(entry, "cCode"),
-               TextOf(entry, "cMemo2"), TextOf(entry, "dDate"), TextOf(entry, "cMaker"));
+    StoreRecord(store,
+                Entry(TextOf(entry, "cCate"), TextOf(entry, "cType"), TextOf(entry, "cCode"), TextOf(entry, "cMemo2"),
+                      TextOf(entry, "dDate"), TextOf(entry, "cMaker")),
+                c.factory, 0);
   }
   return MakeSuccessRaw(IntText(static_cast<long long>(entries.Size())));
 }
@@ -265,14 +284,26 @@ void AppendOperationLog(Context& c, const Reply& reply) {
   answer.Parse(reply.body.data(), reply.body.size());
   static const rapidjson::Value kNone;
   const rapidjson::Value* data = !answer.HasParseError() && answer.IsObject() ? FindAnyCase(answer, "data") : nullptr;
-  RecordStore store = StoreOf(c, kLog);
-  StoreEntry(store, c.factory, CaptionOf(c.route.family), TypeOf(c.route, body),
-             CodeOf(c.route, body, data ? *data : kNone), MemoOf(c.route, body), NowText(), c.session->loginId);
+  const std::string entry =
+      ToJsonText(Entry(CaptionOf(c.route.family), TypeOf(c.route, body), CodeOf(c.route, body, data ? *data : kNone),
+                       MemoOf(c.route, body), NowText(), c.session->loginId));
+  c.db.Prepare(std::string("INSERT INTO ") + kPending + " (ucode, doc) VALUES (?, ?)")
+      .Bind(1, c.factory)
+      .Bind(2, entry)
+      .Run();
+  // The table is emptied as it moves, so the last id is the number waiting.
+  if (c.db.LastInsertId() >= kPendingBatch) MovePending(c);
+}
+
+void EnsureOperationLogTables(Connection& connection) {
+  connection.Exec(std::string("CREATE TABLE IF NOT EXISTS ") + kPending +
+                  " (id INTEGER PRIMARY KEY, ucode TEXT NOT NULL, doc TEXT NOT NULL)");
 }
 
 void RegisterOperationLogHandlers(CustomHandlers& handlers) {
-  handlers["workLogCount"] = {LogCount, false};
-  handlers["workLogPage"] = {LogPage, false};
+  // The readers move the waiting entries into the log first, so they hold the writers' turn.
+  handlers["workLogCount"] = {LogCount, true};
+  handlers["workLogPage"] = {LogPage, true};
   handlers["workLogTestAdd"] = {LogTestAdd, true};
 }
 

@@ -11,6 +11,9 @@ namespace loomserve {
 // write none.
 void AppendOperationLog(Context& c, const Reply& reply);
 
+// The table where the entries wait before they join the log (made when missing).
+void EnsureOperationLogTables(Connection& connection);
+
 void RegisterOperationLogHandlers(CustomHandlers& handlers);
 
 }  // namespace loomserve

@@ -220,7 +220,7 @@ long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const 
     store.Update(id, text, secret ? &hash : nullptr);
     return id;
   }
-  return store.Insert(text, secret ? &hash : nullptr);
+  return store.Insert(doc, text, secret ? &hash : nullptr);
 }
 
 std::optional<StoredRecord> FindRecord(RecordStore& store, std::string_view field, const std::string& value) {

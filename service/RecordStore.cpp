@@ -1,5 +1,7 @@
 #include "RecordStore.h"
 
+#include "Envelope.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -45,6 +47,24 @@ RecordStore::RecordStore(Connection& connection, const Family& family, std::stri
     values += ", json_extract(?2, " + JsonPath(field.name) + ")";
   }
   insertSql_ = "INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") VALUES(?1, json(?2), ?3" + values + ")";
+  std::string bound;
+  for (int n = 4;
+       n < 4 + static_cast<int>(std::count_if(
+                   family_.fields.begin(), family_.fields.end(), [](const FieldDef& f) { return f.stored; }));
+       ++n)
+    bound += ", ?" + std::to_string(n);
+  insertBoundSql_ = "INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") VALUES(?1, ?2, ?3" + bound + ")";
+}
+
+void RecordStore::InsertRowsOf(const std::string& table) {
+  std::string columns, values;
+  for (const auto& field : family_.fields) {
+    if (!field.stored) continue;
+    columns += ", " + StoredColumn(field);
+    values += ", json_extract(doc, " + JsonPath(field.name) + ")";
+  }
+  connection_.Exec("INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") SELECT ucode, json(doc), NULL" +
+                   values + " FROM " + table + " ORDER BY id");
 }
 
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql) {
@@ -235,6 +255,42 @@ long long RecordStore::Insert(const std::string& doc, const std::string* secretH
     stmt.Bind(3, *secretHash);
   else
     stmt.BindNull(3);
+  stmt.Run();
+  return connection_.LastInsertId();
+}
+
+namespace {
+// A member as json_extract gives it: text, integer (true and false as 1 and 0), real, NULL for
+// null or a missing member, and an object or array as its JSON text.
+void BindAsExtracted(Statement& stmt, int index, const rapidjson::Value* value) {
+  if (!value || value->IsNull())
+    stmt.BindNull(index);
+  else if (value->IsString())
+    stmt.Bind(index, std::string_view(value->GetString(), value->GetStringLength()));
+  else if (value->IsBool())
+    stmt.Bind(index, static_cast<long long>(value->GetBool() ? 1 : 0));
+  else if (value->IsInt64())
+    stmt.Bind(index, static_cast<long long>(value->GetInt64()));
+  else if (value->IsNumber())
+    stmt.Bind(index, value->GetDouble());
+  else
+    stmt.Bind(index, ToJsonText(*value));
+}
+}  // namespace
+
+long long RecordStore::Insert(const rapidjson::Value& doc, const std::string& text, const std::string* secretHash) {
+  auto stmt = connection_.Prepare(insertBoundSql_);
+  stmt.Bind(1, factory_).Bind(2, text);
+  if (secretHash)
+    stmt.Bind(3, *secretHash);
+  else
+    stmt.BindNull(3);
+  int index = 4;
+  for (const auto& field : family_.fields) {
+    if (!field.stored) continue;
+    const auto member = doc.IsObject() ? doc.FindMember(field.name.c_str()) : doc.MemberEnd();
+    BindAsExtracted(stmt, index++, doc.IsObject() && member != doc.MemberEnd() ? &member->value : nullptr);
+  }
   stmt.Run();
   return connection_.LastInsertId();
 }

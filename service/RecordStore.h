@@ -6,6 +6,8 @@
 #include "ListQuery.h"
 #include "RouteTable.h"
 
+#include <rapidjson/document.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +35,12 @@ class RecordStore {
 
   // doc: the stored members as a JSON object text (no id, no factory code).
   long long Insert(const std::string& doc, const std::string* secretHash);
+  // The same with the document at hand: `text` as the service's JSON writer wrote `doc`, stored
+  // as it is, and the stored columns taken from `doc` instead of parsing the text again.
+  long long Insert(const rapidjson::Value& doc, const std::string& text, const std::string* secretHash);
+  // The rows of `table` (id, ucode, doc), of every factory, appended in id order as records
+  // without secrets.
+  void InsertRowsOf(const std::string& table);
   void Update(long long id, const std::string& doc, const std::string* secretHash);  // null: keep the secret
   std::optional<StoredRecord> Get(long long id);
   std::optional<std::string> StoredDoc(long long id);  // as stored, for merging
@@ -161,6 +169,7 @@ class RecordStore {
   std::string table_;
   std::string outputExpr_;
   std::string insertSql_;
+  std::string insertBoundSql_;        // the stored columns bound from ?4 on
   std::vector<std::string> setKeys_;  // the members outputExpr_ sets, quoted, in its order
 };
 

@@ -102,6 +102,7 @@ Service::Service(Options options)
     EnsureYarnLotTable(*lease);
     EnsureTransGroupTable(*lease, routes_);
     EnsureFgStockGroups(*lease);
+    EnsureOperationLogTables(*lease);
     tx.Commit();
   }
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);

@@ -608,12 +608,31 @@ TEST(RecordStoreTest, StoredColumnsFollowTheDocumentOnEveryWrite) {
     const char* doc;
     const char* expected;
   };
-  const Case cases[] = {{R"({"nOrder":9,"cSize":"M","fQty":1.5})", "9/'M'/1.5"},
-                        {R"({"cSize":"L"})", "NULL/'L'/NULL"},
-                        {R"({})", "NULL/NULL/NULL"}};
+  const auto docOf = [&db](long long id) {
+    auto row = db.Prepare("SELECT doc FROM f_cell WHERE id = ?");
+    row.Bind(1, id);
+    return row.Step() ? row.Text(0) : std::string("missing");
+  };
+  // Every kind a member can have; the columns bound from the parsed document are those SQLite
+  // extracts from its text, and the text is stored as SQLite's json() would store it.
+  const Case cases[] = {
+      {R"({"nOrder":9,"cSize":"M","fQty":1.5})", "9/'M'/1.5"},
+      {R"({"cSize":"L"})", "NULL/'L'/NULL"},
+      {R"({})", "NULL/NULL/NULL"},
+      {R"({"nOrder":true,"cSize":{"a":[1,2]},"fQty":-2.5e-7})", R"(1/'{"a":[1,2]}'/-2.5e-07)"},
+      {R"({"nOrder":18446744073709551615,"cSize":"a\"b\u00e9","fQty":false})", "1.84467440737095516156e+19/'a\"bé'/0"},
+      {R"({"nOrder":-3,"cSize":[null,"x"],"fQty":2})", R"(-3/'[null,"x"]'/2)"},
+      {R"({"nOrder":null,"cSize":"","fQty":1e300})", "NULL/''/1.0e+300"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(columns(store.Insert(c.doc, nullptr)), c.expected) << c.doc;
+    const long long json = store.Insert(c.doc, nullptr);
+    EXPECT_EQ(columns(json), c.expected) << c.doc;
     EXPECT_EQ(columns(plainInsert(c.doc)), c.expected) << c.doc;
+    rapidjson::Document parsed;
+    parsed.Parse(c.doc);
+    const std::string text = ToJsonText(parsed);
+    const long long bound = store.Insert(parsed, text, nullptr);
+    EXPECT_EQ(columns(bound), c.expected) << c.doc;
+    EXPECT_EQ(docOf(bound), docOf(store.Insert(text, nullptr))) << c.doc;
   }
   const long long id = store.Insert(R"({"nOrder":1,"cSize":"S"})", nullptr);
   // Each update in turn: the columns after it, and whether they (and their indexes) were
@@ -639,7 +658,7 @@ TEST(RecordStoreTest, StoredColumnsFollowTheDocumentOnEveryWrite) {
   // The index of the stored field finds the rows by their columns.
   RecordQuery query;
   AddCondition(query, MakeCondition(*table.FindFamily("cell"), "cSize", "M", false));
-  EXPECT_EQ(store.Count(query), 3);
+  EXPECT_EQ(store.Count(query), 5);
 }
 
 // A product sum rounds each record's product, or with roundTimes the multiplier first (a piece

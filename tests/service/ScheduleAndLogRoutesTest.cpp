@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +176,37 @@ TEST_F(ScheduleAndLogRoutesTest, EveryWriteLeavesOneEntryWithoutThePassword) {
   EXPECT_EQ(page.body.find("c2VjcmV0"), std::string::npos);
   // The refused write left none.
   EXPECT_EQ(LogCount(R"({"exactMatchMap": {"cCode": "X"}})"), "0");
+}
+
+// Entries wait and join the log in batches: past a batch every write has its one entry, in the
+// order of the writes, and an entry added between them stays in its place.
+TEST_F(ScheduleAndLogRoutesTest, EntriesOfManyWritesReachTheLogOnceEachInTheirOrder) {
+  constexpr int kWrites = 520;
+  std::vector<std::string> codes;
+  for (int i = 0; i < kWrites; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "LG-%04d", i);
+    codes.push_back(code);
+    HttpReply added = client_.Call("POST", "/basic/fadanfang/add", "", std::string(R"({"cCusName": ")") + code + "\"}");
+    ASSERT_TRUE(added.Ok()) << added.body;
+    if (i == 10) {
+      ASSERT_TRUE(
+          client_
+              .Call("POST", "/meslog/test/logs/add", "",
+                    R"([{"cCate":"测试","cType":"新增","cCode":"LG-added","cMemo2":"","dDate":"2023-01-01 09:00:00",)"
+                    R"("cMaker":"lg"}])")
+              .Ok());
+      codes.push_back("LG-added");
+    }
+  }
+  const std::string filter = R"({"fuzzymatchMap": {"cCode": "LG-"})";
+  EXPECT_EQ(LogCount(filter + "}"), std::to_string(codes.size()));
+  HttpReply page =
+      client_.Call("GET", "/meslog/get/logs/v1", "", filter + R"(,"sortMap": {"ID": "a"},"npage": 1,"nsize": 1000})");
+  ASSERT_TRUE(page.Ok()) << page.body;
+  std::vector<std::string> listed;
+  for (const auto& entry : page.Data().GetArray()) listed.push_back(entry["cCode"].GetString());
+  EXPECT_EQ(listed, codes);
 }
 
 TEST_F(ScheduleAndLogRoutesTest, TheLogIsTheFactorysOwnNewestFirstWithAnExclusiveEnd) {
