@@ -20,41 +20,56 @@ std::string EscapeLike(const std::string& text) {
 }
 }  // namespace
 
-RecordStore::RecordStore(Connection& connection, const Family& family, std::string factory)
-    : connection_(connection), family_(family), factory_(std::move(factory)), table_("f_" + family.name) {
+namespace {
+std::shared_ptr<const StoreTexts> MakeStoreTexts(const Family& family) {
+  auto texts = std::make_shared<StoreTexts>();
+  const std::string table = "f_" + family.name;
   // What the client reads: the stored document with the id, the factory code and empty secrets.
-  outputExpr_ = "json_set(doc";
-  if (!family_.idField.empty()) outputExpr_ += ", " + JsonPath(family_.idField) + ", id";
-  if (!family_.factoryField.empty()) outputExpr_ += ", " + JsonPath(family_.factoryField) + ", ucode";
-  if (!family_.secretField.empty())
-    outputExpr_ += ", " + JsonPath(family_.secretField) +
-                   (family_.secretMarker.empty()
-                        ? std::string(", ''")
-                        : ", CASE WHEN COALESCE(secret, '') = '' THEN '' ELSE '" + family_.secretMarker + "' END");
-  for (const auto& t : family_.transient) outputExpr_ += ", " + JsonPath(t) + ", ''";
-  outputExpr_ += ")";
-  auto key = [this](const std::string& name) { setKeys_.push_back("\"" + name + "\""); };
-  if (!family_.idField.empty()) key(family_.idField);
-  if (!family_.factoryField.empty()) key(family_.factoryField);
-  if (!family_.secretField.empty()) key(family_.secretField);
-  for (const auto& t : family_.transient) key(t);
+  std::string& output = texts->outputExpr;
+  output = "json_set(doc";
+  if (!family.idField.empty()) output += ", " + JsonPath(family.idField) + ", id";
+  if (!family.factoryField.empty()) output += ", " + JsonPath(family.factoryField) + ", ucode";
+  if (!family.secretField.empty())
+    output += ", " + JsonPath(family.secretField) +
+              (family.secretMarker.empty()
+                   ? std::string(", ''")
+                   : ", CASE WHEN COALESCE(secret, '') = '' THEN '' ELSE '" + family.secretMarker + "' END");
+  for (const auto& t : family.transient) output += ", " + JsonPath(t) + ", ''";
+  output += ")";
+  auto key = [&texts](const std::string& name) { texts->setKeys.push_back("\"" + name + "\""); };
+  if (!family.idField.empty()) key(family.idField);
+  if (!family.factoryField.empty()) key(family.factoryField);
+  if (!family.secretField.empty()) key(family.secretField);
+  for (const auto& t : family.transient) key(t);
   // The stored fields' columns are taken from the document as it is written, as the insert
   // trigger would copy them.
-  std::string columns, values;
-  for (const auto& field : family_.fields) {
+  std::string columns, values, bound;
+  int index = 4;
+  for (const auto& field : family.fields) {
     if (!field.stored) continue;
     columns += ", " + StoredColumn(field);
     values += ", json_extract(?2, " + JsonPath(field.name) + ")";
+    bound += ", ?" + std::to_string(index++);
   }
-  insertSql_ = "INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") VALUES(?1, json(?2), ?3" + values + ")";
-  std::string bound;
-  for (int n = 4;
-       n < 4 + static_cast<int>(std::count_if(
-                   family_.fields.begin(), family_.fields.end(), [](const FieldDef& f) { return f.stored; }));
-       ++n)
-    bound += ", ?" + std::to_string(n);
-  insertBoundSql_ = "INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") VALUES(?1, ?2, ?3" + bound + ")";
+  texts->insertSql =
+      "INSERT INTO " + table + "(ucode, doc, secret" + columns + ") VALUES(?1, json(?2), ?3" + values + ")";
+  texts->insertBoundSql =
+      "INSERT INTO " + table + "(ucode, doc, secret" + columns + ") VALUES(?1, ?2, ?3" + bound + ")";
+  return texts;
 }
+
+const StoreTexts& TextsOf(const Family& family) {
+  std::call_once(family.storeTextsMade, [&family] { family.storeTexts = MakeStoreTexts(family); });
+  return *family.storeTexts;
+}
+}  // namespace
+
+RecordStore::RecordStore(Connection& connection, const Family& family, std::string factory)
+    : connection_(connection),
+      family_(family),
+      factory_(std::move(factory)),
+      table_("f_" + family.name),
+      texts_(TextsOf(family)) {}
 
 void RecordStore::InsertRowsOf(const std::string& table) {
   std::string columns, values;
@@ -249,7 +264,7 @@ void RecordStore::BindAll(Statement& stmt, const std::vector<const Condition*>& 
 }
 
 long long RecordStore::Insert(const std::string& doc, const std::string* secretHash) {
-  auto stmt = connection_.Prepare(insertSql_);
+  auto stmt = connection_.Prepare(texts_.insertSql);
   stmt.Bind(1, factory_).Bind(2, doc);
   if (secretHash)
     stmt.Bind(3, *secretHash);
@@ -279,7 +294,7 @@ void BindAsExtracted(Statement& stmt, int index, const rapidjson::Value* value) 
 }  // namespace
 
 long long RecordStore::Insert(const rapidjson::Value& doc, const std::string& text, const std::string* secretHash) {
-  auto stmt = connection_.Prepare(insertBoundSql_);
+  auto stmt = connection_.Prepare(texts_.insertBoundSql);
   stmt.Bind(1, factory_).Bind(2, text);
   if (secretHash)
     stmt.Bind(3, *secretHash);
@@ -297,16 +312,17 @@ long long RecordStore::Insert(const rapidjson::Value& doc, const std::string& te
 
 void RecordStore::Update(long long id, const std::string& doc, const std::string* secretHash) {
   if (secretHash) {
-    auto stmt = connection_.Prepare("UPDATE " + table_ + " SET doc = json(?), secret = ? WHERE id = ? AND ucode = ?");
+    auto stmt = connection_.Prepare("UPDATE " + table_ + " SET doc = ?, secret = ? WHERE id = ? AND ucode = ?");
     stmt.Bind(1, doc).Bind(2, *secretHash).Bind(3, id).Bind(4, factory_).Run();
   } else {
-    auto stmt = connection_.Prepare("UPDATE " + table_ + " SET doc = json(?) WHERE id = ? AND ucode = ?");
+    auto stmt = connection_.Prepare("UPDATE " + table_ + " SET doc = ? WHERE id = ? AND ucode = ?");
     stmt.Bind(1, doc).Bind(2, id).Bind(3, factory_).Run();
   }
 }
 
 std::optional<StoredRecord> RecordStore::Get(long long id) {
-  auto stmt = connection_.Prepare("SELECT id, " + outputExpr_ + " FROM " + table_ + " WHERE id = ? AND ucode = ?");
+  auto stmt =
+      connection_.Prepare("SELECT id, " + texts_.outputExpr + " FROM " + table_ + " WHERE id = ? AND ucode = ?");
   stmt.Bind(1, id).Bind(2, factory_);
   if (!stmt.Step()) return std::nullopt;
   return StoredRecord{stmt.Int(0), stmt.Text(1)};
@@ -326,7 +342,7 @@ std::optional<std::string> RecordStore::SecretHash(long long id) {
   return stmt.Text(0);
 }
 
-// The client's document from the stored one, as outputExpr_ makes it: the stored document holds
+// The client's document from the stored one, as texts_.outputExpr makes it: the stored document holds
 // none of the members set there, so they are appended in their order. A document that names one
 // of them, or a factory code that would need escaping, is left to SQLite.
 bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, bool hasSecret,
@@ -334,7 +350,7 @@ bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::strin
   if (doc.size() < 2 || doc.front() != '{' || doc.back() != '}') return false;
   // Each key is quoted: it can only start at a quote of the document.
   for (size_t at = doc.find('"'); at != std::string_view::npos; at = doc.find('"', at + 1))
-    for (const std::string& key : setKeys_)
+    for (const std::string& key : texts_.setKeys)
       if (doc.size() - at >= key.size() && doc[at + 1] == key[1] && doc.compare(at, key.size(), key) == 0) return false;
   for (char c : ucode)
     if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
@@ -347,18 +363,19 @@ bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::strin
     out += ':';
   };
   if (!family_.idField.empty()) {
-    member(setKeys_[0]);
+    member(texts_.setKeys[0]);
     out += std::to_string(id);
   }
   size_t next = family_.idField.empty() ? 0 : 1;
   if (!family_.factoryField.empty()) {
-    member(setKeys_[next++]);
+    member(texts_.setKeys[next++]);
     out += '"';
     out.append(ucode.data(), ucode.size());
     out += '"';
   }
-  for (const size_t secretAt = family_.secretField.empty() ? setKeys_.size() : next; next < setKeys_.size(); ++next) {
-    member(setKeys_[next]);
+  for (const size_t secretAt = family_.secretField.empty() ? texts_.setKeys.size() : next; next < texts_.setKeys.size();
+       ++next) {
+    member(texts_.setKeys[next]);
     if (next == secretAt && hasSecret && !family_.secretMarker.empty())
       out += '"' + family_.secretMarker + '"';
     else
@@ -420,7 +437,7 @@ void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(
     json.clear();
     if (!AppendClientDoc(stmt.TextView(2), id, stmt.TextView(1), marked && stmt.Int(3) != 0, json)) {
       // the document SQLite makes (another statement may run while this one is on a row)
-      auto one = connection_.Prepare("SELECT " + outputExpr_ + " FROM " + table_ + " WHERE id = ?");
+      auto one = connection_.Prepare("SELECT " + texts_.outputExpr + " FROM " + table_ + " WHERE id = ?");
       one.Bind(1, id);
       if (!one.Step()) continue;
       json = one.TextView(0);

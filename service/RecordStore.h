@@ -26,6 +26,15 @@ struct StoredRecord {
 // store writes nothing.
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql);
 
+// What a record store makes of its family once: the client's document expression and the members
+// it sets (quoted, in its order), and the two insert statements.
+struct StoreTexts {
+  std::string outputExpr;
+  std::vector<std::string> setKeys;
+  std::string insertSql;       // the stored columns extracted from the text ?2
+  std::string insertBoundSql;  // the stored columns bound from ?4 on
+};
+
 class RecordStore {
  public:
   RecordStore(Connection& connection, const Family& family, std::string factory);
@@ -41,7 +50,9 @@ class RecordStore {
   // The rows of `table` (id, ucode, doc), of every factory, appended in id order as records
   // without secrets.
   void InsertRowsOf(const std::string& table);
-  void Update(long long id, const std::string& doc, const std::string* secretHash);  // null: keep the secret
+  // doc as the service's JSON writer wrote it (or as it is stored), kept as it is; a null
+  // secretHash keeps the secret.
+  void Update(long long id, const std::string& doc, const std::string* secretHash);
   std::optional<StoredRecord> Get(long long id);
   std::optional<std::string> StoredDoc(long long id);  // as stored, for merging
   std::optional<std::string> SecretHash(long long id);
@@ -167,10 +178,7 @@ class RecordStore {
   const Family& family_;
   std::string factory_;
   std::string table_;
-  std::string outputExpr_;
-  std::string insertSql_;
-  std::string insertBoundSql_;        // the stored columns bound from ?4 on
-  std::vector<std::string> setKeys_;  // the members outputExpr_ sets, quoted, in its order
+  const StoreTexts& texts_;
 };
 
 }  // namespace loomserve

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <span>
 #include <string>
@@ -23,6 +24,8 @@ struct FieldDef {
   // write, so that scans, groupings and sorts read no JSON.
   bool stored = false;
 };
+
+struct StoreTexts;  // the SQL texts a record store makes of a family (RecordStore.h)
 
 // A record family: one table of JSON documents, scoped by factory code.
 struct Family {
@@ -49,6 +52,10 @@ struct Family {
   // Field by name, case ignored (the client matches JSON names without regard to case).
   const FieldDef* Find(std::string_view name) const;
   bool IsTransient(std::string_view name) const;
+
+  // Made once, by the first record store of the family.
+  mutable std::once_flag storeTextsMade;
+  mutable std::shared_ptr<const StoreTexts> storeTexts;
 };
 
 enum class HandlerKind { List, Count, Get, Insert, Update, Save, Delete, Replace, Values, Custom };

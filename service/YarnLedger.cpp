@@ -229,9 +229,11 @@ void EnsureYarnLotTable(Connection& connection) {
   const std::string uncountOld =
       "UPDATE yarn_colour SET lots = lots - 1 WHERE ucode = old.ucode AND colour = " + oldColour +
       "; DELETE FROM yarn_colour WHERE ucode = old.ucode AND colour = " + oldColour + " AND lots <= 0;";
-  const std::string sameKeys = "old.ucode = new.ucode AND " + oldColour + " = " + newColour + " AND " +
-                               text("old", "cColorCylinder") + " = " + text("new", "cColorCylinder") + " AND " +
-                               text("old", "cWeaveCode") + " = " + text("new", "cWeaveCode");
+  // The lot row holds the keys the stock row had: a change keeps them when the new document has
+  // them too (read once each instead of from both documents).
+  const std::string sameKeys =
+      "yarn_lot.id = new.id AND yarn_lot.ucode = new.ucode AND yarn_lot.colour = " + newColour +
+      " AND yarn_lot.lot = " + text("new", "cColorCylinder") + " AND yarn_lot.ord = " + text("new", "cWeaveCode");
   EnsureTrigger(connection, "yarn_lot_insert",
                 "CREATE TRIGGER yarn_lot_insert AFTER INSERT ON f_yarn_stock BEGIN "
                 "INSERT OR REPLACE INTO yarn_lot VALUES(" +
@@ -242,14 +244,15 @@ void EnsureYarnLotTable(Connection& connection) {
     return "CAST(round(COALESCE(json_extract(new.doc, '$." + std::string(name) + "'), 0) * 10000) AS INTEGER)";
   };
   EnsureTrigger(connection, "yarn_lot_weights",
-                "CREATE TRIGGER yarn_lot_weights AFTER UPDATE OF doc ON f_yarn_stock WHEN " + sameKeys +
-                    " BEGIN UPDATE yarn_lot SET rk = " + units("fRkWeight") + ", ck = " + units("fCkWeight") +
-                    ", rec = " + units("fRecipientsWeight") + ", ret = " + units("fReturnWeight") +
-                    ", sales = " + units("fSalesWeight") + " WHERE id = new.id; END");
+                "CREATE TRIGGER yarn_lot_weights AFTER UPDATE OF doc ON f_yarn_stock BEGIN UPDATE yarn_lot SET rk = " +
+                    units("fRkWeight") + ", ck = " + units("fCkWeight") + ", rec = " + units("fRecipientsWeight") +
+                    ", ret = " + units("fReturnWeight") + ", sales = " + units("fSalesWeight") + " WHERE " + sameKeys +
+                    "; END");
   EnsureTrigger(connection, "yarn_lot_rekey",
-                "CREATE TRIGGER yarn_lot_rekey AFTER UPDATE OF doc ON f_yarn_stock WHEN NOT (" + sameKeys + ") BEGIN " +
-                    uncountOld + " " + countNew + " INSERT OR REPLACE INTO yarn_lot VALUES(" + values("new") +
-                    "); END");
+                "CREATE TRIGGER yarn_lot_rekey AFTER UPDATE OF doc ON f_yarn_stock WHEN NOT EXISTS (SELECT 1 FROM "
+                "yarn_lot WHERE " +
+                    sameKeys + ") BEGIN " + uncountOld + " " + countNew + " INSERT OR REPLACE INTO yarn_lot VALUES(" +
+                    values("new") + "); END");
   EnsureTrigger(connection, "yarn_lot_delete",
                 "CREATE TRIGGER yarn_lot_delete AFTER DELETE ON f_yarn_stock BEGIN " + uncountOld +
                     " DELETE FROM yarn_lot WHERE id = old.id; END");
