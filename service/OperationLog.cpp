@@ -109,7 +109,7 @@ std::string ScalarOf(const rapidjson::Value& value) { return ScalarText(value).v
 
 // The record's code: a code member of the body, else its first unique field, else its id; the ids
 // of an array body; else the new id the reply answers.
-std::string CodeOf(const Route& route, const rapidjson::Value& body, const rapidjson::Value& replyData) {
+std::string CodeOf(const Route& route, const rapidjson::Value& body, const Reply& reply) {
   const Family* family = route.family;
   if (body.IsObject()) {
     std::vector<std::string> names{"cCode", "cWeaveOrder", "cUserID", "cStyleNo", "cBarCode", "cKuanhao"};
@@ -134,7 +134,10 @@ std::string CodeOf(const Route& route, const rapidjson::Value& body, const rapid
     }
     if (!ids.empty()) return Cut(ids, kMaxCode);
   }
-  return ScalarOf(replyData);
+  rapidjson::Document answer;
+  answer.Parse(reply.body.data(), reply.body.size());
+  const rapidjson::Value* data = !answer.HasParseError() && answer.IsObject() ? FindAnyCase(answer, "data") : nullptr;
+  return data ? ScalarOf(*data) : std::string();
 }
 
 // The route and up to four plain members of the body (never a secret one).
@@ -269,24 +272,25 @@ Reply LogTestAdd(Context& c) {
 void AppendOperationLog(Context& c, const Reply& reply) {
   if (!c.session || c.route.test || (c.route.family && c.route.family->name == kLog)) return;
   if (!c.service.Routes().FindFamily(kLog)) return;
-  rapidjson::Document body;
-  if (!c.request.body.empty() && c.route.body != BodyKind::Upload)
-    body.Parse<rapidjson::kParseIterativeFlag>(c.request.body.data(), c.request.body.size());
-  if (body.HasParseError() || !(body.IsObject() || body.IsArray())) {
+  // The body as the handler read it, else read here.
+  const rapidjson::Value* body = c.ParsedJson();
+  rapidjson::Document own;
+  if (!body && !c.request.body.empty() && c.route.body != BodyKind::Upload) {
+    own.Parse<rapidjson::kParseIterativeFlag>(c.request.body.data(), c.request.body.size());
+    if (!own.HasParseError()) body = &own;
+  }
+  if (!body || !(body->IsObject() || body->IsArray())) {
     // A parameter write (query or form): its parameters stand for the body.
-    body.SetObject();
+    own.SetObject();
     for (const auto& [name, value] : c.params)
       if (name != "t")
-        body.AddMember(rapidjson::Value(name.c_str(), body.GetAllocator()),
-                       rapidjson::Value(value.c_str(), body.GetAllocator()), body.GetAllocator());
+        own.AddMember(rapidjson::Value(name.c_str(), own.GetAllocator()),
+                      rapidjson::Value(value.c_str(), own.GetAllocator()), own.GetAllocator());
+    body = &own;
   }
-  rapidjson::Document answer;
-  answer.Parse(reply.body.data(), reply.body.size());
-  static const rapidjson::Value kNone;
-  const rapidjson::Value* data = !answer.HasParseError() && answer.IsObject() ? FindAnyCase(answer, "data") : nullptr;
   const std::string entry =
-      ToJsonText(Entry(CaptionOf(c.route.family), TypeOf(c.route, body), CodeOf(c.route, body, data ? *data : kNone),
-                       MemoOf(c.route, body), NowText(), c.session->loginId));
+      ToJsonText(Entry(CaptionOf(c.route.family), TypeOf(c.route, *body), CodeOf(c.route, *body, reply),
+                       MemoOf(c.route, *body), NowText(), c.session->loginId));
   c.db.Prepare(std::string("INSERT INTO ") + kPending + " (ucode, doc) VALUES (?, ?)")
       .Bind(1, c.factory)
       .Bind(2, entry)

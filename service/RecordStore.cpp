@@ -78,8 +78,8 @@ void RecordStore::InsertRowsOf(const std::string& table) {
     columns += ", " + StoredColumn(field);
     values += ", json_extract(doc, " + JsonPath(field.name) + ")";
   }
-  connection_.Exec("INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") SELECT ucode, json(doc), NULL" +
-                   values + " FROM " + table + " ORDER BY id");
+  connection_.Exec("INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") SELECT ucode, doc, NULL" + values +
+                   " FROM " + table + " ORDER BY id");
 }
 
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql) {
@@ -192,7 +192,7 @@ void RecordStore::EnsureTables(Connection& connection, const RouteTable& table) 
     auto index = [&](const std::string& name, const std::string& columns) {
       indexes.emplace_back(name, "CREATE INDEX " + name + " ON " + t + "(" + columns + ")");
     };
-    index(t + "_ucode", "ucode, id");
+    if (family->idIndex) index(t + "_ucode", "ucode, id");
     for (const auto& field : family->fields) {
       if (!field.indexed || field.name == family->idField || field.name == family->factoryField) continue;
       // An index of a stored field is over its column (named apart from the document's one).

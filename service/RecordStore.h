@@ -47,8 +47,8 @@ class RecordStore {
   // The same with the document at hand: `text` as the service's JSON writer wrote `doc`, stored
   // as it is, and the stored columns taken from `doc` instead of parsing the text again.
   long long Insert(const rapidjson::Value& doc, const std::string& text, const std::string* secretHash);
-  // The rows of `table` (id, ucode, doc), of every factory, appended in id order as records
-  // without secrets.
+  // The rows of `table` (id, ucode, doc as the service's JSON writer wrote it), of every
+  // factory, appended in id order as records without secrets.
   void InsertRowsOf(const std::string& table);
   // doc as the service's JSON writer wrote it (or as it is stored), kept as it is; a null
   // secretHash keeps the secret.

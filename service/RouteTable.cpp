@@ -54,12 +54,14 @@ std::map<std::string, std::string> TextMap(const Value& value, const std::string
   return out;
 }
 
-bool IsTest(const Value& object, const std::string& where) {
-  auto it = object.FindMember("test");
-  if (it == object.MemberEnd()) return false;
-  if (!it->value.IsBool()) Fail(where + ": \"test\" must be true or false");
+bool Flag(const Value& object, const char* name, bool absent, const std::string& where) {
+  auto it = object.FindMember(name);
+  if (it == object.MemberEnd()) return absent;
+  if (!it->value.IsBool()) Fail(where + ": \"" + name + "\" must be true or false");
   return it->value.GetBool();
 }
+
+bool IsTest(const Value& object, const std::string& where) { return Flag(object, "test", false, where); }
 
 // The canonical spelling of a known field, or a failure.
 std::string KnownField(const Family& family, const std::string& name, const std::string& where) {
@@ -116,6 +118,7 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
     for (auto& def : family->fields)
       if (def.name == known(f) && def.name != family->idField && def.name != family->factoryField) def.stored = true;
   for (const auto& f : TextList(entry, "descending", where)) family->descending.push_back(known(f));
+  family->idIndex = Flag(entry, "idIndex", true, where);
   // Covering indexes hold the row id and stored fields only (columns, not document members).
   if (auto it = entry.FindMember("covering"); it != entry.MemberEnd()) {
     if (!it->value.IsArray()) Fail(where + ": \"covering\" must be an array of field lists");

@@ -44,6 +44,9 @@ struct Family {
   // Fields with an index in descending order (ties by id ascending): their newest-first pages
   // are read straight off the index, the last one too.
   std::vector<std::string> descending;
+  // An index of the factory and the row id; a family never read in id order (the operation log,
+  // read by its time) goes without it.
+  bool idIndex = true;
   // Further indexes over these stored fields (and the row id) in this order, each named by its
   // fields: a query that fixes the first ones reads the rest from the index alone, and a grouping
   // by a leading part of one, in any order, needs no sort.

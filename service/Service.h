@@ -76,6 +76,8 @@ struct Context {
   const std::string* Param(const std::string& name) const;
   // The body as JSON; throws RequestError when it is not well-formed JSON (or empty and required).
   const rapidjson::Value& Json(bool allowEmpty = false);
+  // The body as Json() parsed it; null before Json() was called.
+  const rapidjson::Document* ParsedJson() const { return json_.get(); }
 
  private:
   std::unique_ptr<rapidjson::Document> json_;
