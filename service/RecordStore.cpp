@@ -263,18 +263,19 @@ void RecordStore::BindAll(Statement& stmt, const std::vector<const Condition*>& 
   }
 }
 
-long long RecordStore::Insert(const std::string& doc, const std::string* secretHash) {
-  auto stmt = connection_.Prepare(texts_.insertSql);
-  stmt.Bind(1, factory_).Bind(2, doc);
+namespace {
+// An insert statement with its factory (?1), document (?2) and secret (?3) bound.
+Statement PrepareInsert(Connection& connection, const std::string& sql, const std::string& factory,
+                        const std::string& doc, const std::string* secretHash) {
+  auto stmt = connection.Prepare(sql);
+  stmt.Bind(1, factory).Bind(2, doc);
   if (secretHash)
     stmt.Bind(3, *secretHash);
   else
     stmt.BindNull(3);
-  stmt.Run();
-  return connection_.LastInsertId();
+  return stmt;
 }
 
-namespace {
 // A member as json_extract gives it: text, integer (true and false as 1 and 0), real, NULL for
 // null or a missing member, and an object or array as its JSON text.
 void BindAsExtracted(Statement& stmt, int index, const rapidjson::Value* value) {
@@ -293,13 +294,13 @@ void BindAsExtracted(Statement& stmt, int index, const rapidjson::Value* value) 
 }
 }  // namespace
 
+long long RecordStore::Insert(const std::string& doc, const std::string* secretHash) {
+  PrepareInsert(connection_, texts_.insertSql, factory_, doc, secretHash).Run();
+  return connection_.LastInsertId();
+}
+
 long long RecordStore::Insert(const rapidjson::Value& doc, const std::string& text, const std::string* secretHash) {
-  auto stmt = connection_.Prepare(texts_.insertBoundSql);
-  stmt.Bind(1, factory_).Bind(2, text);
-  if (secretHash)
-    stmt.Bind(3, *secretHash);
-  else
-    stmt.BindNull(3);
+  Statement stmt = PrepareInsert(connection_, texts_.insertBoundSql, factory_, text, secretHash);
   int index = 4;
   for (const auto& field : family_.fields) {
     if (!field.stored) continue;

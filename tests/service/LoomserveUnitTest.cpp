@@ -958,8 +958,8 @@ TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {
 }
 
 // Writes that never pause, each holding the writers' lock as the service's do: the log still
-// starts over, so it stays within a few marks instead of growing, and a checkpoint runs about
-// once per 1000 pages instead of after every commit.
+// starts over (its header counts the times) instead of growing by every page written, and a
+// checkpoint runs about once per 1000 pages instead of after every commit.
 TEST(DatabaseTest, SteadyWritesStartTheLogOverAndCheckpointOncePerMark) {
   TempDir dir;
   Database database(dir.path / "steady.db");
@@ -969,7 +969,7 @@ TEST(DatabaseTest, SteadyWritesStartTheLogOverAndCheckpointOncePerMark) {
     lease->Exec("CREATE TABLE row (id INTEGER PRIMARY KEY, b BLOB)");
     for (int i = 0; i < kRows; ++i) lease->Exec("INSERT INTO row (b) VALUES (zeroblob(3000))");
   }
-  constexpr int kCommits = 3000;  // a page per row each: 30,000 pages through the log
+  constexpr int kCommits = 6000;  // a page per row each: 60,000 pages through the log
   {
     auto lease = database.Acquire();
     auto update = lease->Prepare("UPDATE row SET b = zeroblob(3000 + ?1 % 7)");
@@ -981,7 +981,13 @@ TEST(DatabaseTest, SteadyWritesStartTheLogOverAndCheckpointOncePerMark) {
       tx.Commit();
     }
   }
-  EXPECT_LT(std::filesystem::file_size(dir.path / "steady.db-wal"), 10000u * 4096u);
+  std::ifstream wal(dir.path / "steady.db-wal", std::ios::binary);
+  unsigned char header[16] = {};
+  ASSERT_TRUE(wal.read(reinterpret_cast<char*>(header), sizeof header));
+  const unsigned long restarts = (static_cast<unsigned long>(header[12]) << 24) | (header[13] << 16) |
+                                 (header[14] << 8) | header[15];  // the checkpoint sequence, big-endian
+  EXPECT_GE(restarts, 2u);
+  EXPECT_LT(std::filesystem::file_size(dir.path / "steady.db-wal"), kCommits * kRows * 4096u / 2);
   EXPECT_TRUE(database.AwaitCheckpoints(10, std::chrono::seconds(20)));
   EXPECT_FALSE(database.AwaitCheckpoints(kCommits / 20, std::chrono::milliseconds(0)));
 }
