@@ -191,22 +191,30 @@ Database::~Database() {
   checkpointer_.join();
 }
 
-std::unique_lock<std::mutex> Database::LockWriters() {
-  std::lock_guard turn(writersTurn_);
-  return std::unique_lock(writers_);
-}
-
 namespace {
 // As SQLite's own automatic checkpoint: once the log holds 1000 pages, passive (it waits for no
 // reader or writer).
 constexpr int kCheckpointMark = 1000;
 // A log that writes never let start over is copied whole, between two writers, at this size.
 constexpr int kWholeCheckpointMark = 4 * kCheckpointMark;
+// A log this long means the checkpoints fall behind the writes: a writer first waits for one.
+constexpr int kWritersWaitMark = 2 * kWholeCheckpointMark;
 }  // namespace
+
+std::unique_lock<std::mutex> Database::LockWriters() {
+  if (logPages_.load(std::memory_order_relaxed) >= kWritersWaitMark) {
+    std::unique_lock lock(checkpointMutex_);
+    const long long seen = checkpointsRun_;
+    checkpointDone_.wait_for(lock, std::chrono::seconds(10), [&] { return checkpointsRun_ > seen || stopping_; });
+  }
+  std::lock_guard turn(writersTurn_);
+  return std::unique_lock(writers_);
+}
 
 std::unique_ptr<Connection> Database::Open() {
   auto connection = std::make_unique<Connection>(file_);
   connection->OnCommit([this](int pages) {
+    logPages_.store(pages, std::memory_order_relaxed);
     const int checkpointed = checkpointedPages_.load(std::memory_order_relaxed);
     // Fewer pages than the last checkpoint left: the log started over since.
     if (pages < kCheckpointMark || (pages >= checkpointed && pages < checkpointed + kCheckpointMark)) return;

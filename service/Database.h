@@ -130,7 +130,8 @@ class Database {
   // One writer at a time: a writing request holds this through its transaction, so writers
   // queue here instead of polling SQLite's lock. Checkpoints copy the log while writers go on;
   // the log starts over only after one that no write came during, so under steady writes it
-  // would grow on. Once it holds 4000 pages, a checkpoint copies the rest between two writers.
+  // would grow on. Once it holds 4000 pages, a checkpoint copies the rest between two writers;
+  // while it holds 8000 (the checkpoints fall behind), a writer first waits for the next one.
   std::unique_lock<std::mutex> LockWriters();
 
  private:
@@ -150,6 +151,7 @@ class Database {
   // The log's pages as the last checkpoint found them: a log that did not start over since is
   // checkpointed again once it holds another 1000 pages.
   std::atomic<int> checkpointedPages_{0};
+  std::atomic<int> logPages_{0};  // as the last commit left it
   bool stopping_ = false;
   std::thread checkpointer_;  // last, started once the rest is there
 };

@@ -958,8 +958,9 @@ TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {
 }
 
 // Writes that never pause, each holding the writers' lock as the service's do: the log still
-// starts over (its header counts the times) instead of growing by every page written, and a
-// checkpoint runs about once per 1000 pages instead of after every commit.
+// starts over (its header counts the times) instead of growing by every page written, it never
+// holds much more than 8000 pages however slow the checkpoints are, and a checkpoint runs about
+// once per 1000 pages instead of after every commit.
 TEST(DatabaseTest, SteadyWritesStartTheLogOverAndCheckpointOncePerMark) {
   TempDir dir;
   Database database(dir.path / "steady.db");
@@ -987,7 +988,7 @@ TEST(DatabaseTest, SteadyWritesStartTheLogOverAndCheckpointOncePerMark) {
   const unsigned long restarts = (static_cast<unsigned long>(header[12]) << 24) | (header[13] << 16) |
                                  (header[14] << 8) | header[15];  // the checkpoint sequence, big-endian
   EXPECT_GE(restarts, 2u);
-  EXPECT_LT(std::filesystem::file_size(dir.path / "steady.db-wal"), kCommits * kRows * 4096u / 2);
+  EXPECT_LT(std::filesystem::file_size(dir.path / "steady.db-wal"), 8100u * (4096u + 24u));
   EXPECT_TRUE(database.AwaitCheckpoints(10, std::chrono::seconds(20)));
   EXPECT_FALSE(database.AwaitCheckpoints(kCommits / 20, std::chrono::milliseconds(0)));
 }
