@@ -156,7 +156,8 @@ long long RecordIdOf(const Family& family, const rapidjson::Value& object) {
   return 0;
 }
 
-long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id) {
+long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id,
+                      std::string* storedText) {
   const Family& family = store.GetFamily();
   if (!object.IsObject()) throw RequestError("记录必须是 JSON 对象");
   rapidjson::Document doc;
@@ -216,11 +217,12 @@ long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const 
   }
   std::string hash = secret && !secret->empty() ? HashPassword(*secret) : std::string();
   std::string text = ToJsonText(doc);
-  if (id > 0) {
+  if (id > 0)
     store.Update(id, text, secret ? &hash : nullptr);
-    return id;
-  }
-  return store.Insert(doc, text, secret ? &hash : nullptr);
+  else
+    id = store.Insert(doc, text, secret ? &hash : nullptr);
+  if (storedText) *storedText = std::move(text);
+  return id;
 }
 
 std::optional<StoredRecord> FindRecord(RecordStore& store, std::string_view field, const std::string& value) {

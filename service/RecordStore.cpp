@@ -343,6 +343,12 @@ std::optional<std::string> RecordStore::SecretHash(long long id) {
   return stmt.Text(0);
 }
 
+std::optional<std::string> RecordStore::ClientDocOf(std::string_view doc, long long id) const {
+  std::string out;
+  if (!AppendClientDoc(doc, id, factory_, false, out)) return std::nullopt;
+  return out;
+}
+
 // The client's document from the stored one, as texts_.outputExpr makes it: the stored document holds
 // none of the members set there, so they are appended in their order. A document that names one
 // of them, or a factory code that would need escaping, is left to SQLite.

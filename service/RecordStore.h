@@ -54,6 +54,9 @@ class RecordStore {
   // secretHash keeps the secret.
   void Update(long long id, const std::string& doc, const std::string* secretHash);
   std::optional<StoredRecord> Get(long long id);
+  // What Get answers for the record stored as `doc` with this id and no secret, made without
+  // reading it back; nullopt where only SQLite can tell.
+  std::optional<std::string> ClientDocOf(std::string_view doc, long long id) const;
   std::optional<std::string> StoredDoc(long long id);  // as stored, for merging
   std::optional<std::string> SecretHash(long long id);
 

@@ -318,12 +318,14 @@ std::string YarnLedger::Add(const char* family, const rapidjson::Value& record) 
   if (LedgerText(doc, "dDate").empty()) LedgerSetText(doc, "dDate", NowText());
   if (LedgerText(doc, "cMaker").empty() && c_.session) LedgerSetText(doc, "cMaker", c_.session->loginId);
   RecordStore& store = stores_.Of(family);
-  const long long id = StoreRecord(store, doc, c_.factory, 0);
-  const auto stored = store.Get(id);
+  std::string text;
+  const long long id = StoreRecord(store, doc, c_.factory, 0, &text);
+  std::optional<std::string> stored = store.ClientDocOf(text, id);  // movements hold no secret
+  if (!stored) stored = store.Get(id)->json;
   rapidjson::Document back;
-  back.Parse(stored->json.c_str(), stored->json.size());
+  back.Parse(stored->c_str(), stored->size());
   Effect(family, back, +1);
-  return stored->json;
+  return *stored;
 }
 
 void YarnLedger::Modify(const char* family, const rapidjson::Value& record) {

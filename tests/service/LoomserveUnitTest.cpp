@@ -858,7 +858,13 @@ TEST(RecordStoreTest, ListedRecordsReadAsSqliteMakesThem) {
   for (const char* factory : {"F001", "F\"2", "厂3"}) {
     SCOPED_TRACE(factory);
     RecordStore store(db, family, factory);
-    for (const char* doc : docs) store.Insert(doc, nullptr);
+    for (const char* doc : docs) {
+      const long long id = store.Insert(doc, nullptr);
+      // Made without reading it back, where it can be, it is what Get reads.
+      if (const auto made = store.ClientDocOf(doc, id)) {
+        EXPECT_EQ(*made, store.Get(id)->json) << doc;
+      }
+    }
     RecordQuery all;
     auto listed = store.Select(all);
     ASSERT_EQ(listed.size(), std::size(docs));
