@@ -43,12 +43,14 @@ std::shared_ptr<const StoreTexts> MakeStoreTexts(const Family& family) {
   for (const auto& t : family.transient) key(t);
   // The stored fields' columns are taken from the document as it is written, as the insert
   // trigger would copy them.
-  std::string columns, values, bound;
+  std::string& columns = texts->storedColumns;
+  std::string values, bound;
   int index = 4;
   for (const auto& field : family.fields) {
     if (!field.stored) continue;
     columns += ", " + StoredColumn(field);
     values += ", json_extract(?2, " + JsonPath(field.name) + ")";
+    texts->storedOfDoc += ", json_extract(doc, " + JsonPath(field.name) + ")";
     bound += ", ?" + std::to_string(index++);
   }
   texts->insertSql =
@@ -72,14 +74,8 @@ RecordStore::RecordStore(Connection& connection, const Family& family, std::stri
       texts_(TextsOf(family)) {}
 
 void RecordStore::InsertRowsOf(const std::string& table) {
-  std::string columns, values;
-  for (const auto& field : family_.fields) {
-    if (!field.stored) continue;
-    columns += ", " + StoredColumn(field);
-    values += ", json_extract(doc, " + JsonPath(field.name) + ")";
-  }
-  connection_.Exec("INSERT INTO " + table_ + "(ucode, doc, secret" + columns + ") SELECT ucode, doc, NULL" + values +
-                   " FROM " + table + " ORDER BY id");
+  connection_.Exec("INSERT INTO " + table_ + "(ucode, doc, secret" + texts_.storedColumns +
+                   ") SELECT ucode, doc, NULL" + texts_.storedOfDoc + " FROM " + table + " ORDER BY id");
 }
 
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql) {

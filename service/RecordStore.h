@@ -27,12 +27,14 @@ struct StoredRecord {
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql);
 
 // What a record store makes of its family once: the client's document expression and the members
-// it sets (quoted, in its order), and the two insert statements.
+// it sets (quoted, in its order), the two insert statements and the stored columns' parts.
 struct StoreTexts {
   std::string outputExpr;
   std::vector<std::string> setKeys;
   std::string insertSql;       // the stored columns extracted from the text ?2
   std::string insertBoundSql;  // the stored columns bound from ?4 on
+  std::string storedColumns;   // ", s_<field>" for each stored field
+  std::string storedOfDoc;     // their values taken from the column doc, in that order
 };
 
 class RecordStore {
