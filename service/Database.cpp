@@ -205,6 +205,10 @@ std::unique_lock<std::mutex> Database::LockWriters() {
   if (logPages_.load(std::memory_order_relaxed) >= kWritersWaitMark) {
     std::unique_lock lock(checkpointMutex_);
     const long long seen = checkpointsRun_;
+    // The commits may not ask for it: a reader kept the log from starting over after a whole
+    // checkpoint, and it has not grown by the mark since.
+    checkpointDue_ = true;
+    checkpointWanted_.notify_one();
     checkpointDone_.wait_for(lock, std::chrono::seconds(10), [&] { return checkpointsRun_ > seen || stopping_; });
   }
   std::lock_guard turn(writersTurn_);
@@ -218,6 +222,8 @@ std::unique_ptr<Connection> Database::Open() {
     const int checkpointed = checkpointedPages_.load(std::memory_order_relaxed);
     // Fewer pages than the last checkpoint left: the log started over since.
     if (pages < kCheckpointMark || (pages >= checkpointed && pages < checkpointed + kCheckpointMark)) return;
+    // Asked at this size: the commits until the checkpoint has run do not ask again.
+    checkpointedPages_.store(pages, std::memory_order_relaxed);
     {
       std::lock_guard lock(checkpointMutex_);
       checkpointDue_ = true;
@@ -243,7 +249,8 @@ void Database::Checkpoints() {
       if (done.logPages >= kWholeCheckpointMark) {
         std::lock_guard turn(writersTurn_);
         std::lock_guard held(writers_);
-        done = connection->CheckpointPassive();
+        // A writer may have started the log over meanwhile: nothing is left to finish.
+        if (logPages_.load(std::memory_order_relaxed) >= kWholeCheckpointMark) done = connection->CheckpointPassive();
       }
       // A log left partly copied (a reader kept older pages) is checkpointed again after the next commit.
       checkpointedPages_.store(done.donePages < done.logPages ? 0 : done.logPages, std::memory_order_relaxed);

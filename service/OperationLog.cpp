@@ -8,10 +8,14 @@
 #include "Text.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -107,6 +111,58 @@ bool Secret(const Family* family, std::string_view name) {
 
 std::string ScalarOf(const rapidjson::Value& value) { return ScalarText(value).value_or(""); }
 
+// The reply's data as text when it is a scalar (a new id), else empty. The reply is read only up
+// to its data: a stored record answered back is not parsed.
+class ReplyData : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ReplyData> {
+ public:
+  std::string text;
+
+  bool Null() { return Take(rapidjson::Value()); }
+  bool Bool(bool b) { return Take(rapidjson::Value(b)); }
+  bool Int(int i) { return Take(rapidjson::Value(i)); }
+  bool Uint(unsigned u) { return Take(rapidjson::Value(u)); }
+  bool Int64(std::int64_t i) { return Take(rapidjson::Value(i)); }
+  bool Uint64(std::uint64_t u) { return Take(rapidjson::Value(u)); }
+  bool Double(double d) { return Take(rapidjson::Value(d)); }
+  bool String(const char* str, rapidjson::SizeType length, bool) {
+    return Take(rapidjson::Value(rapidjson::StringRef(str, length)));
+  }
+  bool Key(const char* str, rapidjson::SizeType length, bool) {
+    atData_ = depth_ == 1 && AsciiIEquals(std::string_view(str, length), "data");
+    return true;
+  }
+  bool StartObject() { return Enter(); }
+  bool StartArray() { return Enter(); }
+  bool EndObject(rapidjson::SizeType) { return Leave(); }
+  bool EndArray(rapidjson::SizeType) { return Leave(); }
+
+ private:
+  bool Take(const rapidjson::Value& value) {
+    if (!atData_ || depth_ != 1) return true;
+    text = ScalarOf(value);
+    return false;  // found: the rest is not read
+  }
+  bool Enter() {
+    if (atData_ && depth_ == 1) return false;  // an object or an array: no code
+    ++depth_;
+    return true;
+  }
+  bool Leave() {
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+  bool atData_ = false;
+};
+
+std::string ReplyDataText(const std::string& body) {
+  ReplyData data;
+  rapidjson::Reader reader;
+  rapidjson::MemoryStream stream(body.data(), body.size());
+  reader.Parse(stream, data);
+  return data.text;
+}
+
 // The record's code: a code member of the body, else its first unique field, else its id; the ids
 // of an array body; else the new id the reply answers.
 std::string CodeOf(const Route& route, const rapidjson::Value& body, const Reply& reply) {
@@ -134,10 +190,19 @@ std::string CodeOf(const Route& route, const rapidjson::Value& body, const Reply
     }
     if (!ids.empty()) return Cut(ids, kMaxCode);
   }
-  rapidjson::Document answer;
-  answer.Parse(reply.body.data(), reply.body.size());
-  const rapidjson::Value* data = !answer.HasParseError() && answer.IsObject() ? FindAnyCase(answer, "data") : nullptr;
-  return data ? ScalarOf(*data) : std::string();
+  return ReplyDataText(reply.body);
+}
+
+// A member's value as the description shows it: a real in its shortest form ("0.1", not 0.1's
+// seventeen digits).
+std::string MemoText(const rapidjson::Value& value) {
+  if (value.IsBool()) return value.GetBool() ? "1" : "0";
+  if (value.IsDouble()) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value.GetDouble());
+    return std::string(text, written.ptr);
+  }
+  return ScalarOf(value);
 }
 
 // The route and up to four plain members of the body (never a secret one).
@@ -148,7 +213,7 @@ std::string MemoOf(const Route& route, const rapidjson::Value& body) {
   for (const auto& m : body.GetObject()) {
     const std::string_view name(m.name.GetString(), m.name.GetStringLength());
     if (Secret(route.family, name) || !(m.value.IsString() || m.value.IsNumber() || m.value.IsBool())) continue;
-    const std::string text = m.value.IsBool() ? (m.value.GetBool() ? "1" : "0") : ScalarOf(m.value);
+    const std::string text = MemoText(m.value);
     if (text.empty()) continue;
     memo += (shown == 0 ? " " : ", ") + std::string(name) + "=" + Cut(text, 40);
     if (++shown == 4) break;

@@ -199,6 +199,37 @@ std::vector<StockRow> YarnStockRows(Context& c, const std::string& colour, const
   return rows;
 }
 
+namespace {
+
+// A key of a stock document as the lot row holds it ('' when missing).
+std::string LotKeySql(const std::string& row, const char* name) {
+  return "COALESCE(CAST(json_extract(" + row + ".doc, '$." + name + "') AS TEXT), '')";
+}
+
+// The lot row of a stock document: its keys and weights in whole 0.0001 kg.
+std::string LotRowValuesSql(const std::string& r) {
+  const auto units = [&r](const char* name) {
+    return "CAST(round(COALESCE(json_extract(" + r + ".doc, '$." + name + "'), 0) * 10000) AS INTEGER)";
+  };
+  const std::string colour = LotKeySql(r, "cColorName"), lot = LotKeySql(r, "cColorCylinder"),
+                    order = LotKeySql(r, "cWeaveCode");
+  return r + ".id, " + r + ".ucode, " + colour + ", " + lot + ", " + order + ", lower(" + colour + " || char(1) || " +
+         lot + " || char(1) || " + order + "), " + units("fRkWeight") + ", " + units("fCkWeight") + ", " +
+         units("fRecipientsWeight") + ", " + units("fReturnWeight") + ", " + units("fSalesWeight");
+}
+
+// The keys the lot row is found and ordered by.
+bool SameLotKeys(const rapidjson::Value& before, const rapidjson::Value& after) {
+  for (const char* name : {"cColorName", "cColorCylinder", "cWeaveCode"}) {
+    const auto b = before.FindMember(name), a = after.FindMember(name);
+    const bool hasBefore = b != before.MemberEnd(), hasAfter = a != after.MemberEnd();
+    if (hasBefore != hasAfter || (hasBefore && b->value != a->value)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void EnsureYarnLotTable(Connection& connection) {
   // kw: colour, lot and order lower-cased and joined by \x01, for the keyword's one instr().
   connection.Exec(
@@ -210,53 +241,22 @@ void EnsureYarnLotTable(Connection& connection) {
   connection.Exec(
       "CREATE TABLE IF NOT EXISTS yarn_colour (ucode TEXT NOT NULL, colour TEXT NOT NULL, lots INTEGER NOT NULL, "
       "PRIMARY KEY(ucode, colour)) WITHOUT ROWID");
-  const auto text = [](const std::string& row, const char* name) {
-    return "COALESCE(CAST(json_extract(" + row + ".doc, '$." + name + "') AS TEXT), '')";
-  };
-  // The lot row of a stock document: its keys ('' when missing) and weights in whole 0.0001 kg.
-  const auto values = [&text](const std::string& r) {
-    const auto units = [&r](const char* name) {
-      return "CAST(round(COALESCE(json_extract(" + r + ".doc, '$." + name + "'), 0) * 10000) AS INTEGER)";
-    };
-    const std::string colour = text(r, "cColorName"), lot = text(r, "cColorCylinder"), order = text(r, "cWeaveCode");
-    return r + ".id, " + r + ".ucode, " + colour + ", " + lot + ", " + order + ", lower(" + colour + " || char(1) || " +
-           lot + " || char(1) || " + order + "), " + units("fRkWeight") + ", " + units("fCkWeight") + ", " +
-           units("fRecipientsWeight") + ", " + units("fReturnWeight") + ", " + units("fSalesWeight");
-  };
-  const std::string newColour = text("new", "cColorName"), oldColour = text("old", "cColorName");
-  const std::string countNew = "INSERT INTO yarn_colour VALUES(new.ucode, " + newColour +
-                               ", 1) ON CONFLICT(ucode, colour) DO UPDATE SET lots = lots + 1;";
-  const std::string uncountOld =
-      "UPDATE yarn_colour SET lots = lots - 1 WHERE ucode = old.ucode AND colour = " + oldColour +
-      "; DELETE FROM yarn_colour WHERE ucode = old.ucode AND colour = " + oldColour + " AND lots <= 0;";
-  // The lot row holds the keys the stock row had: a change keeps them when the new document has
-  // them too (read once each instead of from both documents).
-  const std::string sameKeys =
-      "yarn_lot.id = new.id AND yarn_lot.ucode = new.ucode AND yarn_lot.colour = " + newColour +
-      " AND yarn_lot.lot = " + text("new", "cColorCylinder") + " AND yarn_lot.ord = " + text("new", "cWeaveCode");
+  const std::string newColour = LotKeySql("new", "cColorName"), oldColour = LotKeySql("old", "cColorName");
   EnsureTrigger(connection, "yarn_lot_insert",
                 "CREATE TRIGGER yarn_lot_insert AFTER INSERT ON f_yarn_stock BEGIN "
                 "INSERT OR REPLACE INTO yarn_lot VALUES(" +
-                    values("new") + "); " + countNew + " END");
-  // A movement changes the weights only: the key index stays untouched. Only a change of the
-  // document counts (not one of the stock row's stored columns, which follow the document).
-  const auto units = [](const char* name) {
-    return "CAST(round(COALESCE(json_extract(new.doc, '$." + std::string(name) + "'), 0) * 10000) AS INTEGER)";
-  };
-  EnsureTrigger(connection, "yarn_lot_weights",
-                "CREATE TRIGGER yarn_lot_weights AFTER UPDATE OF doc ON f_yarn_stock BEGIN UPDATE yarn_lot SET rk = " +
-                    units("fRkWeight") + ", ck = " + units("fCkWeight") + ", rec = " + units("fRecipientsWeight") +
-                    ", ret = " + units("fReturnWeight") + ", sales = " + units("fSalesWeight") + " WHERE " + sameKeys +
-                    "; END");
-  EnsureTrigger(connection, "yarn_lot_rekey",
-                "CREATE TRIGGER yarn_lot_rekey AFTER UPDATE OF doc ON f_yarn_stock WHEN NOT EXISTS (SELECT 1 FROM "
-                "yarn_lot WHERE " +
-                    sameKeys + ") BEGIN " + uncountOld + " " + countNew + " INSERT OR REPLACE INTO yarn_lot VALUES(" +
-                    values("new") + "); END");
+                    LotRowValuesSql("new") + "); INSERT INTO yarn_colour VALUES(new.ucode, " + newColour +
+                    ", 1) ON CONFLICT(ucode, colour) DO UPDATE SET lots = lots + 1; END");
   EnsureTrigger(connection, "yarn_lot_delete",
-                "CREATE TRIGGER yarn_lot_delete AFTER DELETE ON f_yarn_stock BEGIN " + uncountOld +
-                    " DELETE FROM yarn_lot WHERE id = old.id; END");
-  connection.Exec("INSERT INTO yarn_lot SELECT " + values("s") +
+                "CREATE TRIGGER yarn_lot_delete AFTER DELETE ON f_yarn_stock BEGIN "
+                "UPDATE yarn_colour SET lots = lots - 1 WHERE ucode = old.ucode AND colour = " +
+                    oldColour + "; DELETE FROM yarn_colour WHERE ucode = old.ucode AND colour = " + oldColour +
+                    " AND lots <= 0; DELETE FROM yarn_lot WHERE id = old.id; END");
+  // A change of a stock row is the ledger's (WriteStockRow): it writes the lot row itself, with
+  // the weights it has just summed instead of reading each of them out of the document again.
+  EnsureTrigger(connection, "yarn_lot_weights", "");
+  EnsureTrigger(connection, "yarn_lot_rekey", "");
+  connection.Exec("INSERT INTO yarn_lot SELECT " + LotRowValuesSql("s") +
                   " FROM f_yarn_stock s WHERE s.id NOT IN (SELECT id FROM yarn_lot)");
   if (connection.Changes() > 0) {
     connection.Exec("DELETE FROM yarn_colour");
@@ -383,13 +383,13 @@ void YarnLedger::RenameLot(long long stockId, const std::string& lot) {
   auto target = YarnStockRows(c_, colour, &lot);
   if (target.empty()) {
     LedgerSetText(row, "cColorCylinder", lot);
-    stock.Update(stockId, LedgerJson(row), nullptr);
+    WriteStockRow(stockId, row, StockSums(row), false);
     return;
   }
   YarnSums sums = StockSums(target.front().doc);
   sums.Add(StockSums(row));
   LedgerWriteSums(target.front().doc, sums);
-  stock.Update(target.front().id, LedgerJson(target.front().doc), nullptr);
+  WriteStockRow(target.front().id, target.front().doc, sums, true);
   stock.Delete(stockId);
 }
 
@@ -465,9 +465,48 @@ void YarnLedger::Commit() {
     if (w.rows.empty())
       stock.Insert(LedgerJson(doc), nullptr);
     else
-      stock.Update(w.rows.front().id, LedgerJson(doc), nullptr);
+      WriteStockRow(w.rows.front().id, doc, w.sums, SameLotKeys(w.rows.front().doc, doc));
   }
   pending_.clear();
+}
+
+void YarnLedger::WriteStockRow(long long id, const rapidjson::Value& doc, const YarnSums& sums, bool sameKeys) {
+  stores_.Of(kYarnStock).Update(id, LedgerJson(doc), nullptr);
+  if (sameKeys) {
+    c_.db.Prepare("UPDATE yarn_lot SET rk = ?1, ck = ?2, rec = ?3, ret = ?4, sales = ?5 WHERE id = ?6")
+        .Bind(1, sums.in)
+        .Bind(2, sums.out)
+        .Bind(3, sums.issued)
+        .Bind(4, sums.returned)
+        .Bind(5, sums.sold)
+        .Bind(6, id)
+        .Run();
+    return;
+  }
+  // New keys: the row leaves its colour number's count and joins that of its new one.
+  c_.db
+      .Prepare(
+          "UPDATE yarn_colour SET lots = lots - 1 WHERE (ucode, colour) IN (SELECT ucode, colour FROM yarn_lot "
+          "WHERE id = ?1)")
+      .Bind(1, id)
+      .Run();
+  c_.db
+      .Prepare(
+          "DELETE FROM yarn_colour WHERE lots <= 0 AND (ucode, colour) IN (SELECT ucode, colour FROM "
+          "yarn_lot WHERE id = ?1)")
+      .Bind(1, id)
+      .Run();
+  c_.db
+      .Prepare("INSERT OR REPLACE INTO yarn_lot SELECT " + LotRowValuesSql("s") +
+               " FROM f_yarn_stock s WHERE s.id = ?1")
+      .Bind(1, id)
+      .Run();
+  c_.db
+      .Prepare(
+          "INSERT INTO yarn_colour SELECT ucode, colour, 1 FROM yarn_lot WHERE id = ?1 ON CONFLICT(ucode, colour) DO "
+          "UPDATE SET lots = lots + 1")
+      .Bind(1, id)
+      .Run();
 }
 
 }  // namespace loomserve

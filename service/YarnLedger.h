@@ -20,9 +20,10 @@ inline constexpr const char* kYarnInout = "yarn_inout";
 inline constexpr const char* kYarnMove = "yarn_move";
 
 // yarn_lot: one narrow row per stock row (same id) with its factory, colour number, dye lot and
-// order as plain columns and its weights in units, kept by triggers on f_yarn_stock, so the
-// stock list pages, counts and sums and the ledger's lookups read an index instead of the
-// documents. Created (and filled from the stock rows it misses) with the family tables.
+// order as plain columns and its weights in units, so the stock list pages, counts and sums and
+// the ledger's lookups read an index instead of the documents. The ledger writes it beside each
+// change of a stock row; triggers on f_yarn_stock keep it on inserts and deletes. Created (and
+// filled from the stock rows it misses) with the family tables.
 inline constexpr const char* kYarnLot = "yarn_lot";
 void EnsureYarnLotTable(Connection& connection);
 
@@ -88,6 +89,9 @@ class YarnLedger {
     std::map<std::string, std::string> texts;  // what the stock row shows of the latest movement
   };
   void Effect(const char* family, const rapidjson::Value& doc, int sign);
+  // A stock row changed, with its lot row: `sums` are the document's weights; `sameKeys` when its
+  // colour number, dye lot and order stay.
+  void WriteStockRow(long long id, const rapidjson::Value& doc, const YarnSums& sums, bool sameKeys);
   rapidjson::Document Checked(const char* family, const rapidjson::Value& record, rapidjson::Document* base);
 
   Context& c_;

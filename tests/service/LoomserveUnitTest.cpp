@@ -18,11 +18,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 namespace loomserve {
 namespace {
@@ -963,40 +966,72 @@ TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {
   EXPECT_GE(std::filesystem::file_size(dir.path / "wal.db"), 6'000'000u);
 }
 
-// Writes that never pause, each holding the writers' lock as the service's do: the log still
-// starts over (its header counts the times) instead of growing by every page written, it never
-// holds much more than 8000 pages however slow the checkpoints are, and a checkpoint runs about
-// once per 1000 pages instead of after every commit.
-TEST(DatabaseTest, SteadyWritesStartTheLogOverAndCheckpointOncePerMark) {
+// A store of ten rows of about 3000 bytes that writes rewrite without a pause, each commit
+// holding the writers' lock as the service's do: about ten pages through the log per commit.
+struct SteadyWrites {
   TempDir dir;
-  Database database(dir.path / "steady.db");
-  constexpr int kRows = 10;
-  {
+  Database database;
+  explicit SteadyWrites(const char* name) : database(dir.path / name) {
     auto lease = database.Acquire();
     lease->Exec("CREATE TABLE row (id INTEGER PRIMARY KEY, b BLOB)");
-    for (int i = 0; i < kRows; ++i) lease->Exec("INSERT INTO row (b) VALUES (zeroblob(3000))");
+    for (int i = 0; i < 10; ++i) lease->Exec("INSERT INTO row (b) VALUES (zeroblob(3000))");
   }
-  constexpr int kCommits = 6000;  // a page per row each: 60,000 pages through the log
-  {
+  // The commits made; the longest wait for the writers' lock (stops once one waited `enough`).
+  std::chrono::steady_clock::duration Write(int commits, std::chrono::seconds enough = std::chrono::seconds(3600)) {
     auto lease = database.Acquire();
     auto update = lease->Prepare("UPDATE row SET b = zeroblob(3000 + ?1 % 7)");
-    for (int i = 0; i < kCommits; ++i) {
+    auto longest = std::chrono::steady_clock::duration::zero();
+    for (int i = 0; i < commits && longest < enough; ++i) {
+      const auto asked = std::chrono::steady_clock::now();
       const std::unique_lock held = database.LockWriters();
+      longest = std::max(longest, std::chrono::steady_clock::now() - asked);
       Transaction tx(*lease, true);
       update.Bind(1, static_cast<long long>(i)).Run();
       update.Reset();
       tx.Commit();
     }
+    return longest;
   }
-  std::ifstream wal(dir.path / "steady.db-wal", std::ios::binary);
+};
+
+// Writes that never pause: the log still starts over (its header counts the times) instead of
+// growing by every page written, it never holds much more than 8000 pages however slow the
+// checkpoints are, and a checkpoint runs about once per 1000 pages instead of after every commit.
+TEST(DatabaseTest, SteadyWritesStartTheLogOverAndCheckpointOncePerMark) {
+  SteadyWrites store("steady.db");
+  constexpr int kCommits = 6000;  // 60,000 pages through the log
+  store.Write(kCommits);
+  std::ifstream wal(store.dir.path / "steady.db-wal", std::ios::binary);
   unsigned char header[16] = {};
   ASSERT_TRUE(wal.read(reinterpret_cast<char*>(header), sizeof header));
   const unsigned long restarts = (static_cast<unsigned long>(header[12]) << 24) | (header[13] << 16) |
                                  (header[14] << 8) | header[15];  // the checkpoint sequence, big-endian
   EXPECT_GE(restarts, 2u);
-  EXPECT_LT(std::filesystem::file_size(dir.path / "steady.db-wal"), 8100u * (4096u + 24u));
-  EXPECT_TRUE(database.AwaitCheckpoints(10, std::chrono::seconds(20)));
-  EXPECT_FALSE(database.AwaitCheckpoints(kCommits / 20, std::chrono::milliseconds(0)));
+  EXPECT_LT(std::filesystem::file_size(store.dir.path / "steady.db-wal"), 8100u * (4096u + 24u));
+  EXPECT_TRUE(store.database.AwaitCheckpoints(10, std::chrono::seconds(20)));
+  EXPECT_FALSE(store.database.AwaitCheckpoints(kCommits / 20, std::chrono::milliseconds(0)));
+}
+
+// Readers come and go while writes never pause: a reader can keep the log from starting over after
+// a whole checkpoint, and the log then stays long with no checkpoint asked for. A writer that finds
+// it so asks for one instead of waiting out its ten seconds.
+TEST(DatabaseTest, AWriterWaitingOnALongLogAsksForTheCheckpointItWaitsFor) {
+  SteadyWrites store("readers.db");
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    auto lease = store.database.Acquire();
+    auto count = lease->Prepare("SELECT count(*) FROM row");
+    while (!done) {
+      Transaction tx(*lease, false);
+      count.Step();
+      count.Reset();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  const auto longest = store.Write(4000, std::chrono::seconds(5));  // 40,000 pages through the log
+  done = true;
+  reader.join();
+  EXPECT_LT(longest, std::chrono::seconds(5));
 }
 
 // An existing data folder is taken only when it is empty or loomserve's own; one that holds

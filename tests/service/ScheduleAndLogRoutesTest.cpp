@@ -178,6 +178,28 @@ TEST_F(ScheduleAndLogRoutesTest, EveryWriteLeavesOneEntryWithoutThePassword) {
   EXPECT_EQ(LogCount(R"({"exactMatchMap": {"cCode": "X"}})"), "0");
 }
 
+// A body that names no code takes the new id the reply answers; a reply answering the stored
+// record gives none. Reals show in their shortest form.
+TEST_F(ScheduleAndLogRoutesTest, AnEntryTakesItsCodeFromTheReplyOnlyWhenTheReplyIsAnId) {
+  HttpReply colour = client_.Call("POST", "/basic/color/add/color", "", R"({"bAutoCode":1,"cColorInfo":"日志色"})");
+  ASSERT_TRUE(colour.Ok()) << colour.body;
+  ASSERT_TRUE(colour.Data().IsInt64()) << colour.body;
+  EXPECT_EQ(LogCount(R"({"exactMatchMap": {"cCode": ")" + std::to_string(colour.Data().GetInt64()) + R"("}})"), "1");
+
+  HttpReply stockIn = client_.Call("POST", "/basic/yarn/add/inout", "",
+                                   R"({"cColorName":"LOG1","cColorCylinder":"L1","cType":"入库","fWeight":0.1})");
+  ASSERT_TRUE(stockIn.Ok()) << stockIn.body;
+  ASSERT_TRUE(stockIn.Data().IsObject()) << "the stored record";
+  HttpReply page = client_.Call("GET", "/meslog/get/logs/v1", "",
+                                R"({"fuzzymatchMap": {"cMemo2": "/basic/yarn/add/inout"},"npage": 1,"nsize": 10})");
+  ASSERT_TRUE(page.Ok()) << page.body;
+  ASSERT_EQ(page.Data().Size(), 1u);
+  EXPECT_STREQ(page.Data()[0]["cCode"].GetString(), "");
+  const std::string memo = page.Data()[0]["cMemo2"].GetString();
+  EXPECT_NE(memo.find("fWeight=0.1"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("0.1000"), std::string::npos) << memo;
+}
+
 // Entries wait and join the log in batches: past a batch every write has its one entry, in the
 // order of the writes, and an entry added between them stays in its place.
 TEST_F(ScheduleAndLogRoutesTest, EntriesOfManyWritesReachTheLogOnceEachInTheirOrder) {

@@ -2,6 +2,7 @@
 // (one passes, the other is refused), and eight sessions of mixed movements after which every
 // lot's stock equals its movements and none is below zero.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "Database.h"
 #include "Envelope.h"
 #include "SharedServer.h"
 #include "Text.h"
@@ -358,6 +360,78 @@ TEST_F(YarnLedgerRoutesTest, EveryPageOfTheStockListIsItsSliceOfTheWholeList) {
   EXPECT_EQ(list(false, "PG", 1, 100).size(), 5u);  // PG1 L1 (4 kg), L2; PG2 L1; PG4 "", L9
   EXPECT_EQ(list(true, "PG", 1, 100).size(), 3u);
   check("after a merge and a colour deleted");
+}
+
+// The lot table beside the stock rows, read from the store: after every kind of write each stock
+// row has its lot row (keys as texts, weights in units) and each colour number the count of its
+// lots. Issues naming an order move the row to new keys, as renames do.
+TEST_F(YarnLedgerRoutesTest, TheLotTableFollowsEveryWriteOfTheStockRows) {
+  loomserve::Connection db(server_->DataDir() + "/loomserve.db");
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::map<long long, std::string> expected, actual;
+    std::map<std::string, long long> lots, counted;
+    auto rows = db.Prepare("SELECT id, ucode, doc FROM f_yarn_stock");
+    while (rows.Step()) {
+      rapidjson::Document doc;
+      doc.Parse(rows.Text(2).c_str());
+      const auto text = [&doc](const char* name) {
+        return doc.HasMember(name) && doc[name].IsString() ? std::string(doc[name].GetString()) : std::string();
+      };
+      const auto units = [&doc](const char* name) {
+        return std::to_string(doc.HasMember(name) ? std::llround(doc[name].GetDouble() * 10000) : 0);
+      };
+      const std::string colour = text("cColorName"), lot = text("cColorCylinder"), order = text("cWeaveCode");
+      expected[rows.Int(0)] = rows.Text(1) + "|" + colour + "|" + lot + "|" + order + "|" +
+                              loomserve::AsciiLower(colour + '\x01' + lot + '\x01' + order) + "|" + units("fRkWeight") +
+                              "|" + units("fCkWeight") + "|" + units("fRecipientsWeight") + "|" +
+                              units("fReturnWeight") + "|" + units("fSalesWeight");
+      ++lots[rows.Text(1) + "|" + colour];
+    }
+    auto lotRows = db.Prepare("SELECT id, ucode, colour, lot, ord, kw, rk, ck, rec, ret, sales FROM yarn_lot");
+    while (lotRows.Step()) {
+      std::string row = lotRows.Text(1);
+      for (int i = 2; i <= 10; ++i) row += "|" + lotRows.Text(i);
+      actual[lotRows.Int(0)] = row;
+    }
+    auto colours = db.Prepare("SELECT ucode, colour, lots FROM yarn_colour");
+    while (colours.Step()) counted[colours.Text(0) + "|" + colours.Text(1)] = colours.Int(2);
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(counted, lots);
+  };
+  const auto issue = [&](const std::string& lot, const char* type, const char* kg, const char* order) {
+    return client_.Call("POST", "/basic/yarn/add/recipient", "",
+                        R"({"cColorName":"LKT","cColorCylinder":")" + lot + R"(","cType":")" + type +
+                            R"(","fWeight":)" + kg + R"(,"cPersonID":"zhangsan","cWeaveOrder":")" + order + "\"}");
+  };
+  const auto rowId = [&](const std::string& lot) -> std::string {
+    HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list3", "cSehao=LKT&cGanghao=" + lot);
+    return reply.Ok() && reply.Data().IsArray() && !reply.Data().Empty()
+               ? std::to_string(reply.Data()[0]["ID"].GetInt64())
+               : std::string("0");
+  };
+  const auto rename = [&](const std::string& from, const char* to) {
+    return client_.Call("POST", "/basic/yarn/update/stock/cylinder", "id=" + rowId(from) + "&sCylinder=" + to, "");
+  };
+  ASSERT_TRUE(Post(client_, "LKT", "L1", "入库", 5).Ok());
+  check("a new lot");
+  ASSERT_TRUE(issue("L1", "领用", "1.5", "JG-LK1").Ok());
+  check("an issue naming an order");
+  ASSERT_TRUE(issue("L1", "退回", "0.25", "").Ok());
+  check("a return naming none");
+  ASSERT_TRUE(issue("L1", "领用", "0.5", "jg-lk2").Ok());
+  check("an issue naming another order");
+  ASSERT_TRUE(rename("L1", "L2").Ok());
+  check("a lot renamed");
+  ASSERT_TRUE(Post(client_, "LKT", "L3", "入库", 2).Ok());
+  ASSERT_TRUE(Post(client_, "LKT2", "L1", "入库", 1).Ok());
+  check("two more lots, one of another colour number");
+  ASSERT_TRUE(rename("L3", "L2").Ok());
+  check("a lot merged into another");
+  ASSERT_EQ(issue("L2", "领用", "100", "JG-LK3").Code(), "100409");
+  check("a refused issue");
+  ASSERT_TRUE(client_.Call("POST", "/basic/yarn/del/stock", "", "[" + rowId("L2") + "]").Ok());
+  check("a stock row deleted");
 }
 
 // The stock list's own routes: the movements behind a row with the stock after each (pages keep
