@@ -157,7 +157,7 @@ long long RecordIdOf(const Family& family, const rapidjson::Value& object) {
 }
 
 long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id,
-                      std::string* storedText) {
+                      StoredDocument* stored) {
   const Family& family = store.GetFamily();
   if (!object.IsObject()) throw RequestError("记录必须是 JSON 对象");
   rapidjson::Document doc;
@@ -221,7 +221,10 @@ long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const 
     store.Update(id, text, secret ? &hash : nullptr);
   else
     id = store.Insert(doc, text, secret ? &hash : nullptr);
-  if (storedText) *storedText = std::move(text);
+  if (stored) {
+    stored->doc = std::move(doc);
+    stored->text = std::move(text);
+  }
   return id;
 }
 

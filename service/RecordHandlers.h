@@ -14,9 +14,13 @@ namespace loomserve {
 // unique fields) and stores it: as a new record when id <= 0, else over the stored record of
 // that id (members absent from the object keep their stored values). Returns the record's id.
 // Throws RequestError for every fault, before anything is written.
-// storedText, when given: the document as it was stored.
+// stored, when given: the document as it was stored, and its text.
+struct StoredDocument {
+  rapidjson::Document doc;
+  std::string text;
+};
 long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id,
-                      std::string* storedText = nullptr);
+                      StoredDocument* stored = nullptr);
 
 // The id a record object names in its family's id field (0 when absent).
 long long RecordIdOf(const Family& family, const rapidjson::Value& object);

@@ -731,6 +731,15 @@ std::optional<long long> RecordStore::FirstUnknown(const std::string& ids) {
   return stmt.Int(0);
 }
 
+bool RecordStore::Patch(long long id, const std::string& patch) {
+  connection_.Prepare("UPDATE " + table_ + " SET doc = json_patch(doc, ?) WHERE id = ? AND ucode = ?")
+      .Bind(1, patch)
+      .Bind(2, id)
+      .Bind(3, factory_)
+      .Run();
+  return connection_.Changes() > 0;
+}
+
 int RecordStore::PatchEach(const std::string& ids, const std::string& patch) {
   auto stmt = connection_.Prepare("UPDATE " + table_ +
                                   " SET doc = json_patch(doc, json(?)) WHERE ucode = ? AND id IN (SELECT value FROM "

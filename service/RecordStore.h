@@ -113,6 +113,9 @@ class RecordStore {
   // Batches: ids is a JSON array text of ids (IdArrayJson). The first id that is no record of
   // this factory, in one query; nothing when every one is.
   std::optional<long long> FirstUnknown(const std::string& ids);
+  // Merges the JSON object text into the record's document (the caller gives members of the
+  // family's types); whether the record is there.
+  bool Patch(long long id, const std::string& patch);
   // Merges the JSON object text into the document of every record of the ids, in one statement
   // (the caller gives members of the family's types); the number changed.
   int PatchEach(const std::string& ids, const std::string& patch);

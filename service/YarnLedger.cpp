@@ -1,8 +1,6 @@
 #include "YarnLedger.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -45,13 +43,6 @@ void LedgerSet(rapidjson::Document& doc, const char* name, rapidjson::Value valu
 void LedgerSetText(rapidjson::Document& doc, const char* name, const std::string& text) {
   LedgerSet(doc, name,
             rapidjson::Value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), doc.GetAllocator()));
-}
-
-std::string LedgerJson(const rapidjson::Value& value) {
-  rapidjson::StringBuffer buffer;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-  value.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 bool LedgerIsIssue(const char* family) { return std::string_view(family) == kYarnMove; }
@@ -183,7 +174,6 @@ std::vector<StockRow> YarnStockRows(Context& c, const std::string& colour, const
   std::string sql =
       "SELECT s.id, s.doc FROM yarn_lot k JOIN f_yarn_stock s ON s.id = k.id WHERE k.ucode = ? AND k.colour = ?";
   if (lot) sql += " AND k.lot = ?";
-  sql += " ORDER BY k.id";
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory).Bind(2, colour);
   if (lot) stmt.Bind(3, *lot);
@@ -196,6 +186,8 @@ std::vector<StockRow> YarnStockRows(Context& c, const std::string& colour, const
     if (row.doc.HasParseError() || !row.doc.IsObject()) throw std::runtime_error("stored document damaged");
     rows.push_back(std::move(row));
   }
+  // Sorted here: the key index holds a colour's lots in key order, a sort in SQL costs more.
+  std::sort(rows.begin(), rows.end(), [](const StockRow& a, const StockRow& b) { return a.id < b.id; });
   return rows;
 }
 
@@ -216,16 +208,6 @@ std::string LotRowValuesSql(const std::string& r) {
   return r + ".id, " + r + ".ucode, " + colour + ", " + lot + ", " + order + ", lower(" + colour + " || char(1) || " +
          lot + " || char(1) || " + order + "), " + units("fRkWeight") + ", " + units("fCkWeight") + ", " +
          units("fRecipientsWeight") + ", " + units("fReturnWeight") + ", " + units("fSalesWeight");
-}
-
-// The keys the lot row is found and ordered by.
-bool SameLotKeys(const rapidjson::Value& before, const rapidjson::Value& after) {
-  for (const char* name : {"cColorName", "cColorCylinder", "cWeaveCode"}) {
-    const auto b = before.FindMember(name), a = after.FindMember(name);
-    const bool hasBefore = b != before.MemberEnd(), hasAfter = a != after.MemberEnd();
-    if (hasBefore != hasAfter || (hasBefore && b->value != a->value)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -318,14 +300,11 @@ std::string YarnLedger::Add(const char* family, const rapidjson::Value& record) 
   if (LedgerText(doc, "dDate").empty()) LedgerSetText(doc, "dDate", NowText());
   if (LedgerText(doc, "cMaker").empty() && c_.session) LedgerSetText(doc, "cMaker", c_.session->loginId);
   RecordStore& store = stores_.Of(family);
-  std::string text;
-  const long long id = StoreRecord(store, doc, c_.factory, 0, &text);
-  std::optional<std::string> stored = store.ClientDocOf(text, id);  // movements hold no secret
-  if (!stored) stored = store.Get(id)->json;
-  rapidjson::Document back;
-  back.Parse(stored->c_str(), stored->size());
-  Effect(family, back, +1);
-  return *stored;
+  StoredDocument written;
+  const long long id = StoreRecord(store, doc, c_.factory, 0, &written);
+  Effect(family, written.doc, +1);
+  std::optional<std::string> stored = store.ClientDocOf(written.text, id);  // movements hold no secret
+  return stored ? *stored : store.Get(id)->json;
 }
 
 void YarnLedger::Modify(const char* family, const rapidjson::Value& record) {
@@ -377,7 +356,7 @@ void YarnLedger::RenameLot(long long stockId, const std::string& lot) {
                                         ids.begin() + static_cast<long>(std::min(ids.size(), at + kIdBatchLimit)));
       rapidjson::Document patch(rapidjson::kObjectType);
       LedgerSetText(patch, "cColorCylinder", lot);
-      moves.PatchEach(IdArrayJson(part), LedgerJson(patch));
+      moves.PatchEach(IdArrayJson(part), ToJsonText(patch));
     }
   }
   auto target = YarnStockRows(c_, colour, &lot);
@@ -426,7 +405,7 @@ void YarnLedger::DeleteStockRow(long long stockId, bool wholeColour) {
 
 void YarnLedger::Feed(const char* family, rapidjson::Document& doc) {
   RecordStore& store = stores_.Of(family);
-  store.Insert(LedgerJson(doc), nullptr);
+  store.Insert(ToJsonText(doc), nullptr);
   Effect(family, doc, +1);
 }
 
@@ -437,15 +416,15 @@ void YarnLedger::Commit() {
   struct Write {
     const std::pair<std::string, std::string>* key;
     const Pending* pending;
-    std::vector<StockRow> rows;
+    std::optional<LotRow> lot;
     YarnSums sums;
   };
   std::vector<Write> writes;
   writes.reserve(pending_.size());
   // Every lot is checked before anything of the stock is written.
   for (const auto& [key, p] : pending_) {
-    Write w{&key, &p, YarnStockRows(c_, key.first, &key.second), {}};
-    if (!w.rows.empty()) w.sums = StockSums(w.rows.front().doc);
+    Write w{&key, &p, FirstLotRow(key.first, key.second), {}};
+    if (w.lot) w.sums = w.lot->sums;
     const long long before = w.sums.Stock();
     w.sums.Add(p.change);
     if (w.sums.Stock() < 0 && w.sums.Stock() < before) {
@@ -456,22 +435,46 @@ void YarnLedger::Commit() {
   }
   RecordStore& stock = stores_.Of(kYarnStock);
   for (Write& w : writes) {
+    // A new row in whole; a stored one takes the members that change, merged into its document.
     rapidjson::Document doc(rapidjson::kObjectType);
-    if (!w.rows.empty()) doc.CopyFrom(w.rows.front().doc, doc.GetAllocator());
     LedgerSetText(doc, "cColorName", w.key->first);
     LedgerSetText(doc, "cColorCylinder", w.key->second);
     for (const auto& [name, text] : w.pending->texts) LedgerSetText(doc, name.c_str(), text);
     LedgerWriteSums(doc, w.sums);
-    if (w.rows.empty())
-      stock.Insert(LedgerJson(doc), nullptr);
-    else
-      WriteStockRow(w.rows.front().id, doc, w.sums, SameLotKeys(w.rows.front().doc, doc));
+    if (!w.lot) {
+      stock.Insert(ToJsonText(doc), nullptr);
+      continue;
+    }
+    stock.Patch(w.lot->id, ToJsonText(doc));
+    const auto order = w.pending->texts.find("cWeaveCode");
+    WriteLotRow(w.lot->id, w.sums, order == w.pending->texts.end() || order->second == w.lot->order);
   }
   pending_.clear();
 }
 
+std::optional<YarnLedger::LotRow> YarnLedger::FirstLotRow(const std::string& colour, const std::string& lot) {
+  auto stmt =
+      c_.db.Prepare("SELECT id, ord, rk, ck, rec, ret, sales FROM yarn_lot WHERE ucode = ? AND colour = ? AND lot = ?");
+  stmt.Bind(1, c_.factory).Bind(2, colour).Bind(3, lot);
+  std::optional<LotRow> first;
+  while (stmt.Step()) {
+    if (first && first->id < stmt.Int(0)) continue;  // the first stored
+    first = LotRow{stmt.Int(0), stmt.Text(1), {}};
+    first->sums.in = stmt.Int(2);
+    first->sums.out = stmt.Int(3);
+    first->sums.issued = stmt.Int(4);
+    first->sums.returned = stmt.Int(5);
+    first->sums.sold = stmt.Int(6);
+  }
+  return first;
+}
+
 void YarnLedger::WriteStockRow(long long id, const rapidjson::Value& doc, const YarnSums& sums, bool sameKeys) {
-  stores_.Of(kYarnStock).Update(id, LedgerJson(doc), nullptr);
+  stores_.Of(kYarnStock).Update(id, ToJsonText(doc), nullptr);
+  WriteLotRow(id, sums, sameKeys);
+}
+
+void YarnLedger::WriteLotRow(long long id, const YarnSums& sums, bool sameKeys) {
   if (sameKeys) {
     c_.db.Prepare("UPDATE yarn_lot SET rk = ?1, ck = ?2, rec = ?3, ret = ?4, sales = ?5 WHERE id = ?6")
         .Bind(1, sums.in)

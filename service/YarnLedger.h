@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,15 @@ class YarnLedger {
   // A stock row changed, with its lot row: `sums` are the document's weights; `sameKeys` when its
   // colour number, dye lot and order stay.
   void WriteStockRow(long long id, const rapidjson::Value& doc, const YarnSums& sums, bool sameKeys);
+  // The lot row of a stock row just written: the weights, or (new keys) all of it from the document.
+  void WriteLotRow(long long id, const YarnSums& sums, bool sameKeys);
+  // The first stored stock row of a colour number and dye lot as its lot row holds it.
+  struct LotRow {
+    long long id = 0;
+    std::string order;
+    YarnSums sums;
+  };
+  std::optional<LotRow> FirstLotRow(const std::string& colour, const std::string& lot);
   rapidjson::Document Checked(const char* family, const rapidjson::Value& record, rapidjson::Document* base);
 
   Context& c_;
