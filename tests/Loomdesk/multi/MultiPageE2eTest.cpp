@@ -5,12 +5,12 @@
 #include "BoundStaff.h"
 #include "DBUserBindProcess.h"
 #include "DlgStaffInfo.h"
-#include "SystemMgnPages.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "MultiPageE2eFixture.h"
 #include "RecordingPictureViewer.h"
 #include "StaffPickerFilter.h"
+#include "SystemMgnPages.h"
 #include "VoiceRecorder.h"
 
 namespace {
