@@ -22,7 +22,7 @@ std::time_t LocalTime(int year, int month, int day, int hour = 0, int minute = 0
 const std::time_t kMidsummer2026 = LocalTime(2026, 6, 20, 12, 0);
 
 TEST(FtpListing, ReadsBothDateFormsFieldByField) {
-  FtpListEntry entry;
+  FtpRemoteEntry entry;
   ASSERT_TRUE(ParseFtpListLine("drwxr-xr-x 2 ftp ftp 4096 Mar 05 10:30 photos\n", kMidsummer2026, entry));
   EXPECT_EQ(entry.type, 1);
   EXPECT_EQ(entry.permissions, 755);
@@ -73,7 +73,7 @@ TEST(FtpListing, ShortLinesAreSkippedAndAnEmptyListingHasNoEntries) {
 
 TEST(FtpListing, ADateWithoutAYearNeverLiesAheadAndABadOneKeepsTheEntry) {
   const std::time_t january = LocalTime(2027, 1, 10, 9, 0);
-  FtpListEntry entry;
+  FtpRemoteEntry entry;
   ASSERT_TRUE(ParseFtpListLine("-rw-r--r-- 1 ftp ftp 10 Dec 28 16:05 report.xlsx", january, entry));
   EXPECT_EQ(entry.modified, LocalTime(2026, 12, 28, 16, 5)) << "last December";
   ASSERT_TRUE(ParseFtpListLine("-rw-r--r-- 1 ftp ftp 10 Jan 11 08:00 tomorrow.txt", january, entry));
