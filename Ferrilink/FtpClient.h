@@ -33,7 +33,7 @@ struct FtpConnection {
   int64_t sinceCallback = 0;
   bool aborted = false;  // a read stopped by the callback or by an error, not by the end
   // How long a read waits for the server, and when the reply being read must have come.
-  std::chrono::milliseconds timeout{0};
+  std::chrono::milliseconds timeout{30000};
   std::chrono::steady_clock::time_point replyDeadline{};
   char response[kResponseSize] = {};
 };

@@ -87,4 +87,22 @@ TEST(FtpListing, ADateWithoutAYearNeverLiesAheadAndABadOneKeepsTheEntry) {
   EXPECT_EQ(entry.modified, 0);
 }
 
+// What the caller of the listing message reads: a size beyond an int is the largest one, not a
+// wrapped one, and a name that does not fit the record is left empty rather than cut.
+TEST(FtpListing, TheExportedRecordKeepsWhatFitsAndNeverCutsAName) {
+  FtpRemoteEntry entry;
+  ASSERT_TRUE(ParseFtpListLine("-rwxr-x--- 3 ftp ftp 3221225472 Dec 31 2019 big.iso", kMidsummer2026, entry));
+  FtpListEntry record = ExportedListEntry(entry);
+  EXPECT_EQ(record.nType, 0);
+  EXPECT_EQ(record.nPermissions, 750);
+  EXPECT_EQ(record.nLinks, 3);
+  EXPECT_EQ(record.nSize, 2147483647);
+  EXPECT_EQ(record.tModified, entry.modified);
+  EXPECT_STREQ(record.szName, "big.iso");
+  entry.name = std::string(259, 'n');
+  EXPECT_EQ(std::string(ExportedListEntry(entry).szName), entry.name);
+  entry.name += 'n';
+  EXPECT_STREQ(ExportedListEntry(entry).szName, "");
+}
+
 }  // namespace
