@@ -72,7 +72,7 @@ TEST(TransSearchRulesTest, ColumnFiltersGoToTheirMapsWithTheCodes) {
   EXPECT_EQ(TransSortMember(u"", true).ToUtf8(), "");
 }
 
-TEST(TransSearchRulesTest, ViewsFlagsPromptsAndTheOwnRecordsRule) {
+TEST(TransSearchRulesTest, ViewsFlagsAndPrompts) {
   const struct {
     std::array<int, 5> flags;
     int view, kind;
