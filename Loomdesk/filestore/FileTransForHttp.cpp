@@ -258,6 +258,7 @@ namespace {
 
 constexpr char16_t kPublicTemplateFolder[] = u"quorin_repx";
 constexpr int kTipLevel = 1;  // the warning look
+constexpr int kRedTipLevel = 2;
 constexpr int kTipMs = 2000;
 
 CString Decimal(long long value) {
@@ -415,10 +416,10 @@ long long CFileTransForHttp::UploadTemplateFile(int kind, UploadBatch batch, CSt
   const int stored = UploadUnder(plan, batch, &lastStored);
   if (stored < 0) return -1;
   if (stored == 0) {
-    UiHooks::Tip(u"上传模板文件失败！", kTipLevel, kTipMs);
+    UiHooks::Tip(u"上传模板文件失败！", kRedTipLevel, kTipMs);
     return 0;
   }
-  UiHooks::Tip(u"上传模板文件成功！", kTipLevel, kTipMs);
+  UiHooks::Tip(u"上传模板文件成功！", kRedTipLevel, kTipMs);
   const long long id = TemplateIdOf(lastStored);
   if (id == 0) {
     LOG(WARNING) << "UploadTemplateFile: no template id in " << lastStored.ToUtf8();

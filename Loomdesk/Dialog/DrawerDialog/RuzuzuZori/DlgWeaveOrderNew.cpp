@@ -856,6 +856,10 @@ void CDlgWeaveOrderNew::ShowWaitBox(const CString& strText) {
   CProgressDialog_Implement::ShowWaitBox(strText, GetSafeHwnd(), nullptr);
 }
 
+void CDlgWeaveOrderNew::ShowWaitBoxOnHost(const CString& strText) {
+  CProgressDialog_Implement::ShowWaitBox(strText, GetSafeHwnd(), HostPopup());
+}
+
 LRESULT CDlgWeaveOrderNew::OnShowStockButton(WPARAM, LPARAM) {
   if (CWnd* stock = GetDlgItem(IDC_WEAVNEW_VIEWSTOCK)) stock->ShowWindow(SW_SHOW);
   return 0;

@@ -251,7 +251,7 @@ BOOL CDlgWeaveOrderNew::UploadToExistingOrder(const CString& path, const CString
     CancelWaitBox();
     return FALSE;
   }
-  if (m_nOrderId == 0 || !IsNewFile(FileMd5(path), TRUE)) {
+  if (!IsNewFileMd5(FileMd5(path), m_nOrderId, kOrderOtherFiles)) {
     ShowRedTip(u"请勿重复上传！", 2, this);
     CancelWaitBox();
     return FALSE;
@@ -476,8 +476,8 @@ BOOL CDlgWeaveOrderNew::UploadPendingFiles() {
     ShowRedTip(kBadName, 2, this);
     return m_vecLocalFiles.empty();
   }
-  while (!m_vecLocalFiles.empty()) {
-    const LocalOrderFile& entry = m_vecLocalFiles.front();
+  std::vector<LocalOrderFile> failed;
+  for (const LocalOrderFile& entry : m_vecLocalFiles) {
     CString copy = m_tempFolder.FileFolder(entry.cSizeTag) + entry.cName;
     if (!FileExists(copy)) copy = entry.cLocalPath;
     // A folder upload's sub-folder stays part of the object name, so same-name
@@ -490,9 +490,49 @@ BOOL CDlgWeaveOrderNew::UploadPendingFiles() {
     CFileTransForHttp transfer;
     if (transfer.UploadOrderFiles(m_strWeaveOrder, kOrderOtherFiles, {{copy, object}}) <= 0) {
       LOG(WARNING) << "pending order file not uploaded: " << copy.ToUtf8();
-      return FALSE;
+      ShowRedTip(u"文件上传失败", 2, this);
+      failed.push_back(entry);
     }
-    m_vecLocalFiles.erase(m_vecLocalFiles.begin());
   }
-  return TRUE;
+  m_vecLocalFiles = std::move(failed);
+  return m_vecLocalFiles.empty();
+}
+
+BOOL CDlgWeaveOrderNew::IsNewFileMd5(const CString& strMd5, int nOrderId, int /*nKind*/) const {
+  return nOrderId != 0 && IsNewFile(strMd5, TRUE);
+}
+
+std::vector<CString> CDlgWeaveOrderNew::PanelPictures() {
+  std::vector<CString> paths;
+  if (!m_dlgPic.GetSafeHwnd()) return paths;
+  CStringList pictures;
+  m_dlgPic.GetPictureFiles(0, pictures);
+  for (POSITION pos = pictures.GetHeadPosition(); pos;) paths.push_back(pictures.GetNext(pos));
+  return paths;
+}
+
+BOOL CDlgWeaveOrderNew::UploadPicturesAtSave(const std::vector<CString>& pictures, BOOL bOnlyNew,
+                                             const CString& failureTip) {
+  if (pictures.empty()) return TRUE;
+  if (!IsSafePathComponent(m_orderRd.cWeaveOrder)) {
+    ShowRedTip(kBadName, 2, this);
+    return FALSE;
+  }
+  BOOL allSent = TRUE;
+  BOOL waiting = FALSE;
+  for (const CString& path : pictures) {
+    if (bOnlyNew) {
+      // A picture the order holds already (same digest) is not sent again.
+      if (!IsNewFileMd5(FileMd5(path), m_nOrderId, kOrderPictures)) continue;
+      if (!waiting) ShowWaitBoxOnHost(u"正在上传图片");
+      waiting = TRUE;
+    }
+    CFileTransForHttp transfer;
+    if (transfer.UploadOrderFiles(m_orderRd.cWeaveOrder, kOrderPictures, {{path, GetFileNameFromPath(path)}}) <= 0) {
+      LOG(WARNING) << "order picture not uploaded: " << path.ToUtf8();
+      ShowRedTip(failureTip, 2, this);
+      allSent = FALSE;
+    }
+  }
+  return allSent;
 }

@@ -278,15 +278,16 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   // The files go to the new order, not to the order a copy was made from.
   m_strWeaveOrder = m_orderRd.cWeaveOrder;
   m_nOrderId = static_cast<int>(m_orderRd.ID);
-  if (UploadPendingFiles()) RemovePendingFolder();
+  const std::vector<CString> pictures = PanelPictures();
+  if (!pictures.empty() || !m_vecLocalFiles.empty()) ShowWaitBoxOnHost(u"正在上传图片/文件...");
+  const BOOL picturesSent = UploadPicturesAtSave(pictures, FALSE, u"图片上传失败");
+  // The page's folder holds the copies of what is not stored yet.
+  if (UploadPendingFiles() && picturesSent) RemovePendingFolder();
   UpdateStylePicturesAtSave();
-  // A number the service gave in place of the typed one is named and shown, never replaced silently.
-  if (m_orderRd.cWeaveOrder != typedNumber) {
-    SetInputGridValue(&m_gridHeader, u"cWeaveOrder", m_orderRd.cWeaveOrder);
-    ShowRedTip(u"加工单保存成功：" + m_orderRd.cWeaveOrder);
-  } else {
-    ShowRedTip(u"加工单保存成功");
-  }
+  CancelWaitBox();
+  // A page left open (a tab) shows the number the service gave in place of the typed one.
+  if (m_orderRd.cWeaveOrder != typedNumber) SetInputGridValue(&m_gridHeader, u"cWeaveOrder", m_orderRd.cWeaveOrder);
+  ShowRedTip(u"加工单保存成功");
   RememberSavedStyleNo(m_orderRd.cKuanhao);
   CloseHostPopup();
 }
@@ -384,7 +385,8 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
       ShowTipPopup(error, 2, 2);
     }
   }
-  if (UploadPendingFiles()) RemovePendingFolder();
+  UploadPicturesAtSave(PanelPictures(), TRUE, u"文件上传失败");
+  CancelWaitBox();
   UpdateStylePicturesAtSave();
   ShowColoredTip(u"加工单保存成功", kBlue, 2);
   CloseHostPopup();

@@ -177,7 +177,9 @@ CString TransStatisticsMembers(const std::map<CString, BYTE>& sumTypes) {
   return TransNoTrailingComma(members);
 }
 
-bool TransOwnRecordsOnly(bool administrator, bool holdsFeature) { return !administrator && holdsFeature; }
+bool TransOwnRecordsOnly(const CString& userId, int isManager, bool holdsFeature) {
+  return isManager == 0 && userId.CompareNoCase(u"admin") != 0 && holdsFeature;
+}
 
 std::vector<CString> TransRowFields(const std::vector<CString>& visible) {
   std::vector<CString> fields = {u"ID",          u"cUserID",        u"cWeaveOrder",  u"cBarCode",    u"cProName",
@@ -331,7 +333,7 @@ void CDlgWeightReceiveSearch::InitMoreMenu() {
   CMenu* menu = m_menuMore.GetSubMenu(1);
   if (!menu) return;
   m_btnMore.m_hMenu = menu->GetSafeHmenu();
-  const CDBPersonInfoData& user = PageHost().m_currentUser;
+  CDBPersonInfoData& user = PageHost().m_currentUser;
   const struct {
     UINT command;
     const char16_t* text;
@@ -545,8 +547,9 @@ void CDlgWeightReceiveSearch::QueryRecords(int page) {
   m_pGridPanel->GetColumnSumTypes(sums, RUNTIME_CLASS(CDBViewWeightReceiveDetailData));
   filters.statisticsMap = TransStatisticsMembers(sums);
   filters.view = TransViewOfFlags(m_mergeFlags);
-  if (TransOwnRecordsOnly(PageHost().IsAdministrator(), PageHost().m_currentUser.RequestCheckPermission(155) != FALSE))
-    filters.maker = PageHost().m_currentUser.cUserID;
+  CDBPersonInfoData& user = PageHost().m_currentUser;
+  if (TransOwnRecordsOnly(user.cUserID, user.isManager, user.RequestCheckPermission(155) != FALSE))
+    filters.maker = user.cUserID;
 
   const int count = CDBViewWeightReceiveDetailList::RequestCount(TransSearchBody(filters, 1, 50));
   const int rows = std::max(m_pGridPanel->GetPageRows(), 1);
@@ -876,7 +879,7 @@ void CDlgWeightReceiveSearch::OnChangeWeight() {
   double weight = 0.0;
   for (;;) {
     CDlgPopValue dialog(this);
-    dialog.SetTexts(u"修改收发重量", start, u"输入重量", 0, 0);
+    dialog.SetTexts(u"修改收发重量", start, u"输入件数", 0, 0);
     if (dialog.DoModal() != IDOK) return;
     const TransWeightEntry entry = TransReadWeight(dialog.GetValue(), weight);
     start = ExactWeightText(weight);
@@ -907,6 +910,6 @@ void CDlgWeightReceiveSearch::OnSetRemark() {
     ShowTipPopup(TransWithReason(u"设置备注失败！"), 1, 2);
     return;
   }
-  ShowBlueTip(u"设置备注成功！", 2);
+  ShowRedTip(u"设置备注成功！", 2);
   QueryRecords(1);
 }
