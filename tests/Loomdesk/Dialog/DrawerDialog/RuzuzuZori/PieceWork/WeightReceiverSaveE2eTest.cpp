@@ -1450,6 +1450,7 @@ TEST_F(WeightReceiverSaveE2eTest, TheRateIsTheChosenProcesssRateOfTheOrder) {
   page.SetInputValue(u"nReceiptNum", u"12");
   page.OnInputEdited(u"nReceiptNum", u"12");
   EXPECT_DOUBLE_EQ(number(u"WeightReceive_fZongGongJia"), 15.0);
+  if (CBCGPGridRow* rate = FindInputGridRow(page.InputGrid(), u"fUnitGongJia")) page.InputGrid()->EnsureVisible(rate);
   loom::ui::testing::SaveScreenshot(page, "piecework_rate");
   struct Case {
     const char16_t* process;
