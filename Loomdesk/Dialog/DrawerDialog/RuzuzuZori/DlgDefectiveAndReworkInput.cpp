@@ -146,6 +146,8 @@ void CDlgDefectiveAndRework::ClearInputOrderValues() {
     grid->RedrawWindow();
   }
   m_order.Reset();
+  // As after set-up: the group of an order that is gone would refuse the next scan.
+  m_nColorGroup = 0;
 }
 
 void CDlgDefectiveAndRework::LoadGarmentSizes() {
