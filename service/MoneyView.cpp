@@ -25,17 +25,18 @@ constexpr std::string_view kMoneyMembers[] = {
 
 struct MoneyRead {
   std::string_view path;
-  std::vector<long long> pages;  // the features whose pages show the money (none: the cost bit only)
+  std::vector<long long> pages;  // the features whose pages show the money
 };
 
-const std::vector<long long> kOrderCosts = {};
+// The stock document pages price their lines from the order's price.
+const std::vector<long long> kOrderCosts = {12, 13, 28, 68, 70, 71, 73, 74};
 const std::vector<long long> kPayPages = {7, 8, 9, 65, 66, 24, 25, 57};
 const std::vector<long long> kYarnPages = {16, 108, 109, 110, 19};
 const std::vector<long long> kStockValuePages = {14, 79, 80};
 const std::vector<long long> kDocumentPages = {12, 13, 28, 68, 70, 71, 73, 74, 79, 80, 30, 69};
 
 const MoneyRead kMoneyReads[] = {
-    // Order reads: the costs are the cost bit's, as on the order page.
+    // Order reads: the costs are the cost bit's, and the stock document pages'.
     {"/order/mgn/get", kOrderCosts},
     {"/order/mgn/get/2", kOrderCosts},
     {"/order/mgn/get/3", kOrderCosts},

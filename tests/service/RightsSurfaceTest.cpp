@@ -273,7 +273,8 @@ TEST_F(RightsSurfaceTest, LoginLevelReadsGiveMoneyOnlyToThoseWhosePagesShowIt) {
     std::string path, query, body, member;
     std::vector<Who> see;
   } reads[] = {
-      {"GET", "/order/mgn/get", "cOrder=JG20260001", "", "fUnitPrice", {kAdmin}},
+      {"GET", "/order/mgn/get", "cOrder=JG20260001", "", "fUnitPrice", {kAdmin, kClerk}},
+      {"GET", "/order/mgn/get/2", "cOrder=JG20260001", "", "fUnitPrice", {kAdmin, kClerk}},
       {"GET", "/order/trans/get/list/2", "cCode=JG20261001", "", "fUnitGongJia", {kAdmin, kClerk, kFixer}},
       {"POST", "/order/cy/inv/list", "nPage=1&nSize=50", "{}", "fAllAmount", {kAdmin, kClerk}},
       {"GET", "/basic/fadanfang/get/list", "", "", "fYuE", {kAdmin}},
