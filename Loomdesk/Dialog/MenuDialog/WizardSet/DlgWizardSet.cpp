@@ -1,4 +1,5 @@
 #include "DlgWizardSet.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 
@@ -59,7 +60,7 @@ namespace {
 namespace ui = loom::ui;
 constexpr UINT kTabPlaceId = 4233;
 constexpr UINT kPaneCommand = 32823;
-constexpr char16_t kSimpleSetting[] = u"简化导航";
+constexpr const auto& kSimpleSetting = globalkey::SimpleNavigation;
 enum Column { kColName = 0, kColFeature = 1, kColCallData = 2, kColMenuId = 3 };
 
 void RegisterWizardSetTemplate() {
