@@ -89,6 +89,7 @@ set(LOOMDESK_UNITY_ALONE
   platform/ui/ControlList.cpp
   platform/ui/GdiObjects.cpp
   service/FileRecordHandlers.cpp
+  service/GridFieldHandlers.cpp
   service/HandlerSupport.cpp
   service/LabelHandlers.cpp
   service/LibraryHandlers.cpp

@@ -153,9 +153,10 @@ Reply AutoStockOut(Context& c) {
   };
   text("cKuanhao", NeedParam(c, "cKuanhao"));
   text("cChiMa", ParamText(c, "cChima"));
-  for (const char* name : {"cMainClrName", "cMatchClrName", "cMaker", "cCode", "cMainClrInfo", "cMainClrCylinder",
+  for (const char* name : {"cMainClrName", "cMatchClrName", "cCode", "cMainClrInfo", "cMainClrCylinder",
                            "cMatchClrInfo", "cMatchClrCylinder"})
     text(name, ParamText(c, name));
+  text("cMaker", c.session ? c.session->loginId : std::string());  // who may take it back
   line.AddMember("nJianshu", static_cast<int64_t>(NeedParamInt(c, "nJianshu")), alloc);
   const std::string warehouse = NeedParam(c, "cCangku");
   std::string code;

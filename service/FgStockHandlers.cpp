@@ -8,6 +8,7 @@
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "Rights.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
@@ -284,6 +285,16 @@ Reply StylePieces(Context& c) {
   return ArrayReply(lines);
 }
 
+// The delete right of a document kind's page (入库 132, 出库 133, 发货 137, 退货 138) or of its
+// batch page (101 for stock-ins and stock-outs, 103 for shipments and returns).
+bool HoldsLineDeleteRight(Context& c, const std::string& type) {
+  if (type == "RK") return SessionHoldsAnyFeature(c, {132, 101});
+  if (type == "CK") return SessionHoldsAnyFeature(c, {133, 101});
+  if (type == "FH") return SessionHoldsAnyFeature(c, {137, 103});
+  if (type == "TH") return SessionHoldsAnyFeature(c, {138, 103});
+  return SessionHoldsAnyFeature(c, {132, 133, 137, 138, 101, 103});
+}
+
 // POST /order/cy/del/child: {cmemo, coperator, csfcode, cucode, ids}: the document's lines that
 // wait for verification deleted through the ledger (kept with the memo, operator and time);
 // cucode must be the session's factory.
@@ -301,10 +312,17 @@ Reply DeleteDocumentLines(Context& c) {
     chosen.push_back(id.GetInt64());
   }
   Stores stores = StoresOf(c);
-  if (stores.Rows(kSfDocument, {{"cCode", code}}).empty()) throw RequestError("单据不存在: " + code, kCodeRefused);
+  const auto headers = stores.Rows(kSfDocument, {{"cCode", code}});
+  if (headers.empty()) throw RequestError("单据不存在: " + code, kCodeRefused);
   // An id that is no line of the document, or a line already booked, refuses them all; an
   // automatic stock-out is withdrawn only while no saved line names it.
   const bool automatic = FgLedger::IsAutoStockOutCode(code);
+  // Without the delete right of the document's kind, a user takes back only what they entered:
+  // lines of their own open document, or their own automatic stock-outs.
+  const bool mayDelete = HoldsLineDeleteRight(c, headers.front().Text("cType"));
+  const std::string user = SessionUser(c);
+  if (!mayDelete && !automatic && headers.front().Text("cMaker") != user)
+    throw RequestError("无权删除他人单据的明细：需要该单据类别的删除权限", kCodeForbidden);
   for (long long id : chosen) {
     auto stored = stores.Of(kSfLine).Get(id);
     rapidjson::Document line;
@@ -316,8 +334,11 @@ Reply DeleteDocumentLines(Context& c) {
     if (booked && !automatic) throw RequestError("明细 " + IntText(id) + " 已审核，不能删除", kCodeRefused);
     if (automatic && !stores.Rows(kSfLine, {{"nSFRecordsID", IntText(id)}}).empty())
       throw RequestError("自动出库明细 " + IntText(id) + " 已发货，不能撤回", kCodeRefused);
+    if (automatic && !mayDelete && BodyText(line, "cMaker") != user)
+      throw RequestError("无权撤回他人的自动出库：需要出库的删除权限", kCodeForbidden);
   }
-  const FgLedger::Deletion why{BodyText(body, "cmemo"), BodyText(body, "coperator")};
+  // The deletion is recorded under the session's user, whatever the body names.
+  const FgLedger::Deletion why{BodyText(body, "cmemo"), user};
   const long long deleted = FgLedger(stores).DeleteLines(code, chosen, why);
   for (const Row& header : stores.Rows(kSfDocument, {{"cCode", code}})) StoreDocumentSums(stores, c.factory, header);
   return MakeSuccessRaw(IntText(deleted));

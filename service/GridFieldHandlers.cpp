@@ -1,5 +1,6 @@
 // The grid field settings: list, save by id, import of one table, reset to the defaults and the
-// fields two tables share by caption. A user who is no manager cannot change a field's level.
+// fields two tables share by caption. A user who is no manager cannot change a field's level, and
+// their captions and visibility are their own.
 #include "GridFields.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "EmbeddedData.h"
+#include "HandlerSupport.h"
 #include "ListQuery.h"
 #include "RecordHandlers.h"
 #include "Rights.h"
@@ -159,27 +161,89 @@ Reply ListReply(const std::vector<Setting>& settings) {
   return MakeSuccessRaw(out + "]");
 }
 
+// ---- captions and visibility of a user who is no manager: their own, over the factory's ----
+
+constexpr char kUserFamily[] = "grid_field_user";
+constexpr std::string_view kOwnMembers[] = {"ShowName", "bShow"};
+
+RecordStore UserStore(Context& c) {
+  const Family* family = c.service.Routes().FindFamily(kUserFamily);
+  if (!family) throw std::logic_error("the route table has no family grid_field_user");
+  return RecordStore(c.db, *family, c.factory);
+}
+
+// The session user's own caption and visibility of a field, kept over the factory's.
+void StoreOwnSetting(Context& c, RecordStore& own, const std::string& table, const std::string& field,
+                     const rapidjson::Value& element) {
+  rapidjson::Document record(rapidjson::kObjectType);
+  for (std::string_view name : kOwnMembers)
+    if (const rapidjson::Value* value = FindAnyCase(element, name))
+      SetMember(record, std::string(name).c_str(), rapidjson::Value(*value, record.GetAllocator()));
+  if (record.MemberCount() == 0) return;
+  const auto stored =
+      Rows(own, {{"UserID", std::to_string(c.session->userId)}, {"TableName", table}, {"FieldName", field}});
+  SetMember(record, "UserID", rapidjson::Value(static_cast<int64_t>(c.session->userId)));
+  SetMember(record, "TableName", rapidjson::Value(table.c_str(), record.GetAllocator()));
+  SetMember(record, "FieldName", rapidjson::Value(field.c_str(), record.GetAllocator()));
+  StoreRecord(own, record, c.factory, stored.empty() ? 0 : stored.front().id);
+}
+
+void ApplyOwnSettings(Context& c, std::vector<Setting>& settings, const std::string& table) {
+  if (!c.session) return;
+  RecordStore own = UserStore(c);
+  std::vector<std::pair<const char*, std::string>> filters = {{"UserID", std::to_string(c.session->userId)}};
+  if (!table.empty()) filters.emplace_back("TableName", table);
+  std::map<std::pair<std::string, std::string>, Row> mine;
+  for (Row& row : Rows(own, filters))
+    mine.emplace(std::pair(row.Text("TableName"), row.Text("FieldName")), std::move(row));
+  if (mine.empty()) return;
+  for (Setting& setting : settings) {
+    const auto it = mine.find({TextMemberOf(setting.doc, "TableName"), TextMemberOf(setting.doc, "FieldName")});
+    if (it == mine.end()) continue;
+    for (std::string_view name : kOwnMembers)
+      if (const rapidjson::Value* value = FindAnyCase(it->second.doc, name))
+        SetMember(setting.doc, std::string(name).c_str(), rapidjson::Value(*value, setting.doc.GetAllocator()));
+  }
+}
+
+void DropOwnSettings(Context& c, const std::string& table) {
+  RecordStore own = UserStore(c);
+  for (const Row& row :
+       Rows(own, table.empty() ? std::vector<std::pair<const char*, std::string>>{}
+                               : std::vector<std::pair<const char*, std::string>>{{"TableName", table}}))
+    own.Delete(row.id);
+}
+
 Reply GridFieldList(Context& c) {
   RecordStore store(c.db, GridFamily(c.service), c.factory);
   // A factory that has none yet starts from the defaults.
   if (store.Count(RecordQuery()) == 0) CopyGridFieldDefaults(c.service, c.db, c.factory, "");
   const std::string* table = c.Param("TableName");
-  return ListReply(Settings(store, table ? Trim(*table) : ""));
+  std::vector<Setting> settings = Settings(store, table ? Trim(*table) : "");
+  ApplyOwnSettings(c, settings, table ? Trim(*table) : "");
+  return ListReply(settings);
 }
 
+// A manager's save is the factory's; anyone else's keeps the factory's levels, and their captions
+// and visibility are their own.
 Reply GridFieldUpdate(Context& c) {
   const auto& body = NeedRecords(c);
   RecordStore store(c.db, GridFamily(c.service), c.factory);
+  RecordStore own = UserStore(c);
   const bool manager = SessionIsAdministrator(c);
   for (const auto& element : body.GetArray()) {
     const long long id = RecordIdOf(store.GetFamily(), element);
     // An unknown or another factory's id refuses the whole save (nothing is committed).
-    if (id <= 0 || !store.Get(id)) throw RequestError("字段设置不存在: " + std::to_string(id), kCodeRefused);
+    const auto stored = id > 0 ? store.Get(id) : std::nullopt;
+    if (!stored) throw RequestError("字段设置不存在: " + std::to_string(id), kCodeRefused);
     if (manager) {
       StoreRecord(store, element, c.factory, id);
-    } else {
-      StoreRecord(store, Without(element, {"nLevel"}), c.factory, id);
+      continue;
     }
+    rapidjson::Document old;
+    old.Parse(stored->json.c_str(), stored->json.size());
+    StoreOwnSetting(c, own, TextMemberOf(old, "TableName"), TextMemberOf(old, "FieldName"), element);
+    StoreRecord(store, Without(element, {"nLevel", "ShowName", "bShow"}), c.factory, id);
   }
   return MakeSuccess();
 }
@@ -189,19 +253,30 @@ Reply GridFieldImport(Context& c) {
   const auto& body = NeedRecords(c);
   if (body.Empty()) throw RequestError("没有字段设置");
   RecordStore store(c.db, GridFamily(c.service), c.factory);
-  std::map<std::string, long long> levels;  // kept for a user who is no manager
-  for (const Setting& old : Settings(store, table)) {
-    levels.emplace(TextMemberOf(old.doc, "FieldName"), IntMemberOf(old.doc, "nLevel"));
+  RecordStore own = UserStore(c);
+  std::map<std::string, Setting> kept;  // levels, captions and visibility kept for a user who is no manager
+  for (Setting& old : Settings(store, table)) {
     store.Delete(old.id);
+    const std::string field = TextMemberOf(old.doc, "FieldName");
+    kept.emplace(field, std::move(old));
   }
   const bool manager = SessionIsAdministrator(c);
   for (const auto& element : body.GetArray()) {
     rapidjson::Document record = Without(element, {"ID", "TableName"});
     SetMember(record, "TableName", rapidjson::Value(table.c_str(), record.GetAllocator()));
     if (!manager) {
-      const auto level = levels.find(TextMemberOf(element, "FieldName"));
-      record.RemoveMember("nLevel");
-      SetMember(record, "nLevel", rapidjson::Value(static_cast<int64_t>(level != levels.end() ? level->second : 0)));
+      const std::string field = TextMemberOf(element, "FieldName");
+      const auto old = kept.find(field);
+      SetMember(record, "nLevel",
+                rapidjson::Value(static_cast<int64_t>(old != kept.end() ? IntMemberOf(old->second.doc, "nLevel") : 0)));
+      if (old != kept.end()) {
+        StoreOwnSetting(c, own, table, field, element);
+        for (std::string_view name : kOwnMembers) {
+          record.RemoveMember(std::string(name).c_str());
+          if (const rapidjson::Value* value = FindAnyCase(old->second.doc, name))
+            SetMember(record, std::string(name).c_str(), rapidjson::Value(*value, record.GetAllocator()));
+        }
+      }
     }
     StoreRecord(store, record, c.factory, 0);
   }
@@ -211,6 +286,7 @@ Reply GridFieldImport(Context& c) {
 Reply GridFieldReset(Context& c) {
   RecordStore store(c.db, GridFamily(c.service), c.factory);
   store.DeleteAll();
+  DropOwnSettings(c, "");
   CopyGridFieldDefaults(c.service, c.db, c.factory, "");
   return MakeSuccess();
 }
@@ -219,6 +295,7 @@ Reply GridFieldResetOne(Context& c) {
   const std::string table = NeedTable(c, "cTableName");
   RecordStore store(c.db, GridFamily(c.service), c.factory);
   for (const Setting& old : Settings(store, table)) store.Delete(old.id);
+  DropOwnSettings(c, table);
   CopyGridFieldDefaults(c.service, c.db, c.factory, table);
   return MakeSuccess();
 }

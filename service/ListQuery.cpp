@@ -11,7 +11,7 @@ namespace loomserve {
 namespace {
 constexpr long long kMaxPageSize = 100000;
 
-std::string MemberText(const rapidjson::Value& value, const std::string& where) {
+std::string ListMemberText(const rapidjson::Value& value, const std::string& where) {
   if (auto text = ScalarText(value)) return *text;
   throw RequestError(where + " 的值必须是文本");
 }
@@ -99,18 +99,18 @@ ListBody ReadListBody(const rapidjson::Value& body, const Family& family, Record
     throw RequestError("未知的请求成员: " + std::string(name));
   }
   for (const auto& m : MapMember(body, "fuzzymatchMap").GetObject()) {
-    std::string value = MemberText(m.value, m.name.GetString());
+    std::string value = ListMemberText(m.value, m.name.GetString());
     if (!value.empty()) AddCondition(query, MakeCondition(family, m.name.GetString(), value, true));
   }
   for (const auto& m : MapMember(body, "exactMatchMap").GetObject())
-    AddCondition(query, MakeCondition(family, m.name.GetString(), MemberText(m.value, m.name.GetString()), false));
+    AddCondition(query, MakeCondition(family, m.name.GetString(), ListMemberText(m.value, m.name.GetString()), false));
 
   const auto& sort = MapMember(body, "sortMap");
   if (sort.MemberCount() > 1) throw RequestError("sortMap 最多一个成员");
   for (const auto& m : sort.GetObject()) {
     const FieldDef* field = family.Find(m.name.GetString());
     if (!field || field->name == family.secretField) throw RequestError("未知字段: " + std::string(m.name.GetString()));
-    std::string direction = AsciiLower(MemberText(m.value, m.name.GetString()));
+    std::string direction = AsciiLower(ListMemberText(m.value, m.name.GetString()));
     if (direction != "a" && direction != "d") throw RequestError("排序方向必须是 a 或 d");
     query.sortField = field;
     query.descending = direction == "d";
@@ -123,7 +123,8 @@ ListBody ReadListBody(const rapidjson::Value& body, const Family& family, Record
     if (field->type != FieldType::Int && field->type != FieldType::Double)
       throw RequestError("不能统计非数字字段: " + field->name);
     // The sum type number selects how the grid shows the total; every kind is a sum here.
-    if (!ParseInteger(Trim(MemberText(m.value, field->name)))) throw RequestError("统计类型必须是数字: " + field->name);
+    if (!ParseInteger(Trim(ListMemberText(m.value, field->name))))
+      throw RequestError("统计类型必须是数字: " + field->name);
     out.statistics.push_back(field);
   }
   return out;

@@ -1,5 +1,6 @@
 // The master data whose writes need more than a generic route: the dictionary tree and its
 // categories, global settings, order issuers' state, the own factory and the size charts.
+#include "GridFields.h"
 #include "HandlerSupport.h"
 #include "IdBatch.h"
 #include "RecordHandlers.h"
@@ -8,6 +9,8 @@
 #include "Text.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -114,6 +117,24 @@ Reply DicRename(Context& c) {
   return IdReply(Change().Set("cTreeName", name).Store(store, c.factory, entry->id));
 }
 
+// Whether a record of the factory outside the settings and the log holds the text as a whole member (a
+// document that names a warehouse, an income type, a size ...).
+bool RecordsName(Context& c, const std::string& text) {
+  rapidjson::StringBuffer quoted;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(quoted);
+  writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+  static const std::set<std::string, std::less<>> settings = {
+      "dic_entry", "dic_category", "grid_field", "grid_field_user", "global_setting", "meslog", "meslog_pending"};
+  for (const auto& family : c.service.Routes().Families()) {
+    if (family->factoryField.empty() || settings.count(family->name)) continue;
+    auto stmt = c.db.Prepare("SELECT 1 FROM f_" + family->name + " WHERE ucode = ? AND instr(doc, ?) > 0 LIMIT 1");
+    stmt.Bind(1, c.factory);
+    stmt.Bind(2, std::string(quoted.GetString(), quoted.GetSize()));
+    if (stmt.Step()) return true;
+  }
+  return false;
+}
+
 // Both bodies: {"ctreeCate","ctreeCode","cucode"} and the entry body. The code may be a list
 // joined by "," (the ticked entries of the drop-down); every one must exist, or nothing goes.
 Reply DicDelete(Context& c) {
@@ -134,6 +155,11 @@ Reply DicDelete(Context& c) {
       doomed.insert(entry.id);
     }
   }
+  // An entry that stored records name is the administrator's to delete.
+  if (!SessionIsAdministrator(c))
+    for (const auto& entry : entries)
+      if (doomed.count(entry.id) && RecordsName(c, entry.Text("cTreeName")))
+        throw RequestError("“" + entry.Text("cTreeName") + "”已被单据使用，只有管理员可以删除", kCodeForbidden);
   for (long long id : doomed) store.Delete(id);
   return IdReply(static_cast<long long>(doomed.size()));
 }

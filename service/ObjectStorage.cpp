@@ -333,6 +333,23 @@ bool MayStore(std::string_view key, const std::string& factory) {
   return owner && (*owner == kPublicTemplateFolder || AsciiIEquals(*owner, factory));
 }
 
+// The right of the page that keeps a factory folder's files, by the folder's first segment after
+// the factory code: orders 2, styles 64 or 2, yarn colours 18, accessories 76, templates any page,
+// the welcome picture and every other folder the administrator. Whoever may store there may
+// replace what is stored there.
+Right FolderRight(const std::string& url) {
+  const size_t first = url.find('/');
+  const size_t second = first == std::string::npos ? first : url.find('/', first + 1);
+  const std::string segment = second == std::string::npos ? std::string() : url.substr(first + 1, second - first - 1);
+  auto feature = [](long long id) { return Right{RightKind::Feature, id, {}, {}}; };
+  if (segment == "发织单库" || segment == "order") return feature(2);
+  if (segment == "款式库" || segment == "style") return Right{RightKind::AnyOf, 0, {feature(64), feature(2)}, {}};
+  if (segment == "纱线管理" || segment == "color") return feature(18);
+  if (segment == "辅料库") return feature(76);
+  if (segment == "print_template_lib" || segment == "Rpts") return Right{RightKind::Member, 0, {}, {}};
+  return Right{RightKind::Administrator, 0, {}, {}};
+}
+
 Reply UploadPolicy(Context& c) {
   const std::string* dbname = c.Param("dbname");
   const std::string* url = c.Param("url");
@@ -349,6 +366,8 @@ Reply UploadPolicy(Context& c) {
     if (!SessionIsAdministrator(c)) throw RequestError("上传到公共目录需要管理员权限", kCodeForbidden);
   } else if (!owner || !AsciiIEquals(*owner, c.factory)) {
     throw RequestError("只能上传到本工厂的目录: " + *url, kCodeForbidden);
+  } else if (!SessionHolds(c, FolderRight(*url))) {
+    throw RequestError("无权上传或替换该目录的文件（需要其所属页面的权限）: " + *url, kCodeForbidden);
   }
   std::string host = "https://127.0.0.1:" + std::to_string(c.service.ListeningPort()) + "/oss/";
   ObjectStorage::Policy p = c.service.Storage().Sign(dir, c.factory, host, ServiceNow(c.service));

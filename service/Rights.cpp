@@ -121,6 +121,8 @@ bool Holds(const Right& right, const rapidjson::Value& user, const std::vector<l
       return (IntMember(user, "nOperatorPower") & right.feature) != 0;
     case RightKind::Duty:
       return TextMember(user, "cUserDuty") == right.duty;
+    case RightKind::Member:
+      return !features.empty();
     case RightKind::AnyOf:
       for (const Right& one : right.anyOf)
         if (Holds(one, user, features)) return true;
@@ -141,6 +143,8 @@ std::string RightText(const Right& right) {
       return "操作权限位 " + std::to_string(right.feature);
     case RightKind::Duty:
       return "职务【" + right.duty + "】";
+    case RightKind::Member:
+      return "任一功能";
     case RightKind::AnyOf: {
       std::string out;
       for (const Right& one : right.anyOf) out += (out.empty() ? "" : "、") + RightText(one);
@@ -163,6 +167,22 @@ bool HoldsRight(Connection& db, const RouteTable& routes, const std::string& fac
   if (right.kind == RightKind::Login || IsAdministrator(user)) return true;
   if (right.kind == RightKind::Feature && right.feature == 0) return false;
   return Holds(right, user, PermittedFeatures(db, routes, factory, user));
+}
+
+bool SessionHolds(Context& c, const Right& right) {
+  if (!c.session) return false;
+  const RouteTable& routes = c.service.Routes();
+  RecordStore users(c.db, UserFamily(routes), c.factory);
+  auto text = users.StoredDoc(c.session->userId);
+  rapidjson::Document self;
+  if (text) self.Parse(text->c_str(), text->size());
+  return text && self.IsObject() && HoldsRight(c.db, routes, c.factory, self, right);
+}
+
+bool SessionHoldsAnyFeature(Context& c, std::initializer_list<long long> features) {
+  Right right{RightKind::AnyOf, 0, {}, {}};
+  for (long long feature : features) right.anyOf.push_back(Right{RightKind::Feature, feature, {}, {}});
+  return SessionHolds(c, right);
 }
 
 void CheckRight(Context& c) {

@@ -7,6 +7,7 @@
 
 #include <rapidjson/document.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ bool HoldsFeature(Connection& db, const RouteTable& routes, const std::string& f
 // Whether the user holds the right (administrators hold every one).
 bool HoldsRight(Connection& db, const RouteTable& routes, const std::string& factory, const rapidjson::Value& user,
                 const Right& right);
+
+// Whether the session's user holds the right, or one of the features (false without a session).
+bool SessionHolds(Context& c, const Right& right);
+bool SessionHoldsAnyFeature(Context& c, std::initializer_list<long long> features);
 
 // Throws RequestError (kCodeForbidden, naming what is missing) when the session may not use
 // the route as asked.

@@ -180,6 +180,7 @@ Right ParseSingleRight(const Value& value, const std::string& where) {
   if (value.IsInt64() && value.GetInt64() > 0) return Right{RightKind::Feature, value.GetInt64(), {}, {}};
   if (value.IsString() && std::string_view(value.GetString()) == "admin")
     return Right{RightKind::Administrator, 0, {}, {}};
+  if (value.IsString() && std::string_view(value.GetString()) == "member") return Right{RightKind::Member, 0, {}, {}};
   if (value.IsObject() && value.MemberCount() == 1) {
     auto bit = value.FindMember("operator");
     if (bit != value.MemberEnd() && bit->value.IsInt64()) {
@@ -190,7 +191,8 @@ Right ParseSingleRight(const Value& value, const std::string& where) {
     if (duty != value.MemberEnd() && duty->value.IsString() && duty->value.GetStringLength() > 0)
       return Right{RightKind::Duty, 0, {}, duty->value.GetString()};
   }
-  Fail(where + ": a right is \"login\", \"admin\", a feature id, {\"operator\": bit}, {\"duty\": text} or " +
+  Fail(where +
+       ": a right is \"login\", \"admin\", \"member\", a feature id, {\"operator\": bit}, {\"duty\": text} or " +
        "{\"anyOf\": [...]}");
 }
 
@@ -206,8 +208,9 @@ Right ParseRight(const Value& value, const std::string& where) {
   return ParseSingleRight(value, where);
 }
 
-// The writes every user makes, which need only a login. Keep this list short: any other write
-// names the right of the page that offers it.
+// The writes every user makes, which need a member ("member": at least one feature; "login"
+// only for the reads below that write). Keep this list short: any other write names the right
+// of the page that offers it.
 constexpr std::string_view kLoginWrites[] = {
     // The dictionary entries that every page's dictionary drop-downs add, rename, move and delete,
     // and the categories the program makes for them at start.
@@ -444,7 +447,8 @@ void RouteTable::CheckWriteRights(const std::function<bool(const Route&)>& write
       throw std::runtime_error(route.source + ": route " + route.path + ": " + what);
     };
     if (!route.rightDeclared) fail("a writing route declares its right");
-    if (route.test || route.right.kind != RightKind::Login || !route.rule.empty()) continue;
+    const bool open = route.right.kind == RightKind::Login || route.right.kind == RightKind::Member;
+    if (route.test || !open || !route.rule.empty()) continue;
     bool listed = false;
     for (std::string_view path : kLoginWrites) listed = listed || path == route.path;
     if (!listed) fail("a writing route needs more than a login");

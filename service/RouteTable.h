@@ -72,10 +72,11 @@ enum class BodyKind { ListRequest, Params, None, Upload };  // Upload: a multipa
 
 // What a session must hold to use a route: only a valid login, the administrator (the
 // client's rule: the "admin" account, "管理员" in the duty or isManager), a feature id of the
-// user's permission scheme, a bit of the user's nOperatorPower, or any one of several of these.
+// user's permission scheme, a bit of the user's nOperatorPower, any feature at all (a member
+// with at least one page), or any one of several of these.
 // Administrators hold every feature and every operator bit. A duty right is held only by a user
 // whose duty is exactly that text, administrator or not.
-enum class RightKind { Login, Administrator, Feature, OperatorBit, AnyOf, Duty };
+enum class RightKind { Login, Administrator, Feature, OperatorBit, AnyOf, Duty, Member };
 struct Right {
   RightKind kind = RightKind::Login;
   long long feature = 0;     // Feature: the feature id; OperatorBit: the bit's value (1, 2, 4 ...)
@@ -130,7 +131,7 @@ class RouteTable {
   const std::vector<Route>& Routes() const { return routes_; }
 
   // Throws std::runtime_error naming the route when a route that writes (writes(route)) declares
-  // no right, or only "login" without being one of the writes every user makes.
+  // no right, or only "login" or "member" without being one of the writes every user makes.
   void CheckWriteRights(const std::function<bool(const Route&)>& writes) const;
 
  private:

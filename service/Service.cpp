@@ -2,6 +2,7 @@
 
 #include "EmbeddedData.h"
 #include "FgLedger.h"
+#include "MoneyView.h"
 #include "ObjectStorage.h"
 #include "OperationLog.h"
 #include "RecordStore.h"
@@ -259,6 +260,7 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   Reply reply = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.handler(context)
                                                    : HandleRecordRoute(context);
   if (!reply.success) return reply;
+  HideMoneyFromViewer(context, reply);
   if (writes) AppendOperationLog(context, reply);
   auto ended = accounts.Check(context);
   tx.Commit();

@@ -17,6 +17,9 @@ namespace {
 constexpr char kAdministratorScheme[] = "管理员";
 constexpr char kOrdinaryScheme[] = "普通员工";
 constexpr int kModifyRight = 141;
+// The pages whose staff picker offers 添加员工: 牌仔管理, 工序收发, 次品/返工登记, 领用/退回登记,
+// 员工管理, 批量发出 and 批量收回.
+constexpr long long kStaffPickerPages[] = {4, 7, 11, 17, 31, 65, 66};
 
 [[noreturn]] void Refuse(const std::string& why) { throw RequestError(why, kCodeRefused); }
 
@@ -86,6 +89,12 @@ bool HasStoredSecret(Context& c, long long id) {
   return stmt.Step() && !stmt.IsNull(0) && !stmt.Text(0).empty();
 }
 
+bool HoldsStaffPicker(Context& c, const rapidjson::Value& self) {
+  const RouteTable& routes = c.service.Routes();
+  return std::any_of(std::begin(kStaffPickerPages), std::end(kStaffPickerPages),
+                     [&](long long page) { return HoldsFeature(c.db, routes, c.factory, self, page); });
+}
+
 // Nobody hands out a scheme that grants a feature they do not hold.
 void CheckSchemeGrant(Context& c, const rapidjson::Value& self, const std::string& scheme) {
   if (IsAdministrator(self)) return;
@@ -99,11 +108,26 @@ void CheckSchemeGrant(Context& c, const rapidjson::Value& self, const std::strin
       Refuse("无权授予权限方案“" + Trim(scheme) + "”：它包含您没有的功能 " + std::to_string(id.GetInt64()));
 }
 
+// Nobody sets or clears an operator bit (1 audits orders, 2 sees costs) they do not hold.
+void CheckOperatorGrant(const rapidjson::Value& self, const rapidjson::Value* stored, const rapidjson::Value& body) {
+  const rapidjson::Value* given = FindAnyCase(body, "nOperatorPower");
+  if (!given) return;
+  if (!given->IsInt64() && !given->IsBool()) Refuse("nOperatorPower 必须是整数");
+  const long long before = stored ? IntMember(*stored, "nOperatorPower").value_or(0) : 0;
+  const long long changed = IntMember(body, "nOperatorPower").value_or(0) ^ before;
+  if (changed == 0 || IsAdministrator(self)) return;
+  const long long missing = changed & ~IntMember(self, "nOperatorPower").value_or(0);
+  if (missing == 0) return;
+  const std::string name = (missing & 1) ? "审核加工单" : (missing & 2) ? "成本预算" : std::to_string(missing);
+  Refuse("无权授予或取消操作权限“" + name + "”：您自己没有该权限");
+}
+
 // What an insert and an update both hold to: the login id, the password of a login, who may
-// make an administrator and which scheme may be given.
+// make an administrator and which scheme and operator bits may be given.
 void CheckMember(Context& c, const rapidjson::Value& self, const rapidjson::Value* stored, const rapidjson::Value& body,
                  long long id) {
   if (FindAnyCase(body, "cUserID") && !IsAlphanumeric(Member(body, "cUserID"))) Refuse("用户名只允许数字或者字母");
+  CheckOperatorGrant(self, stored, body);
   const rapidjson::Document after = Merged(stored, body);
   if ((IsAdministratorAccount(after) || (stored && IsAdministratorAccount(*stored))) && !IsAdministrator(self))
     Refuse("只有管理员可以添加或修改管理员账户");
@@ -117,6 +141,7 @@ void CheckMember(Context& c, const rapidjson::Value& self, const rapidjson::Valu
 void StaffInsert(Context& c) {
   const rapidjson::Value& body = NeedObject(c);
   const rapidjson::Document self = SessionUser(c);
+  if (!HoldsStaffPicker(c, self)) Refuse("无权添加员工：需要员工管理或带员工选择的功能页的权限");
   CheckMember(c, self, nullptr, body, 0);
   // The bindings that follow the insert are this user's to send.
   c.db.Exec("CREATE TABLE IF NOT EXISTS staff_inserts (ucode TEXT NOT NULL, login TEXT NOT NULL, inserter INTEGER)");

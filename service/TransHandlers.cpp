@@ -419,6 +419,19 @@ void FreeIdleTickets(Stores& stores, const std::vector<Row>& records) {
 Reply TransDeleteByIds(Context& c) {
   const std::vector<long long> ids = ReadIdList(ParamText(c, "IDs"), "IDs");
   Stores stores = StoresOf(c);
+  // The batch pages (65, 66) take back only what their user entered; deleting others' records is
+  // 工序收发's (128) and 收发明细's (129) right.
+  if (!SessionHoldsAnyFeature(c, {128, 129}))
+    for (long long id : ids) {
+      const auto record = stores.Of(kTrans).StoredDoc(id);
+      rapidjson::Document doc;
+      if (record) doc.Parse(record->c_str(), record->size());
+      const auto maker = doc.IsObject() ? doc.FindMember("cMaker") : doc.MemberEnd();
+      if (!c.session || maker == doc.MemberEnd() || !maker->value.IsString() ||
+          c.session->loginId != maker->value.GetString())
+        throw RequestError("无权删除他人的收发记录 " + std::to_string(id) + "：需要功能 128 或 129 的权限",
+                           kCodeForbidden);
+    }
   NeedCorrectable(c, stores, ids);
   std::vector<StoredRecord> stored;
   for (long long id : ids)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -168,29 +169,49 @@ Reply YarnMovementDelete(Context& c, const char* family) {
 }
 
 Reply InoutAdd(Context& c) { return YarnMovementAdd(c, kYarnInout); }
-Reply InoutModify(Context& c) { return YarnMovementModify(c, kYarnInout); }
-// The page that offers the delete checks its right; so does the service, per record: 111 or 113
-// for stock-in and stock-out records, 115 or 117 for sales.
-void NeedInoutDeleteRights(Context& c) {
+// Each record's type asks its own right: `sale` for sales, `other` for stock-in and stock-out
+// records (a record that is none of the factory's is left to the ledger to refuse).
+void NeedInoutRights(Context& c, const std::vector<long long>& ids, std::initializer_list<long long> sale,
+                     std::initializer_list<long long> other, const char* saleWhat, const char* otherWhat) {
   if (!c.session) return;
   Stores stores = StoresOf(c);
-  const auto stored = stores.Of("user").StoredDoc(c.session->userId);
-  rapidjson::Document self;
-  if (stored) self.Parse(stored->c_str(), stored->size());
-  auto holds = [&](long long feature) {
-    return self.IsObject() && HoldsFeature(c.db, c.service.Routes(), c.factory, self, feature);
-  };
-  const rapidjson::Value* ids = YarnMember(YarnBodyObject(c), "ids");
-  if (ids == nullptr || !ids->IsArray()) return;
   RecordStore& records = stores.Of(kYarnInout);
-  for (const long long id : ReadIdBatch(*ids, true)) {
+  std::optional<bool> holdsSale, holdsOther;
+  for (const long long id : ids) {
     const auto record = records.StoredDoc(id);
     rapidjson::Document doc;
     if (record) doc.Parse(record->c_str(), record->size());
-    const bool sale = doc.IsObject() && YarnMemberText(doc, "cType") == "销售";
-    if (sale ? !(holds(115) || holds(117)) : !(holds(111) || holds(113)))
-      throw RequestError(sale ? "缺少权限: 删除销售记录" : "缺少权限: 删除出入库记录", kCodeForbidden);
+    const bool isSale = doc.IsObject() && YarnMemberText(doc, "cType") == "销售";
+    std::optional<bool>& holds = isSale ? holdsSale : holdsOther;
+    if (!holds) holds = SessionHoldsAnyFeature(c, isSale ? sale : other);
+    if (!*holds) throw RequestError(std::string("缺少权限: ") + (isSale ? saleWhat : otherWhat), kCodeForbidden);
   }
+}
+
+// 原料出入库's 修改 (112) changes stock-in and stock-out records, 纱线销售's (116) sales; a record
+// keeps its type.
+Reply InoutModify(Context& c) {
+  const rapidjson::Value& body = YarnBodyObject(c);
+  const rapidjson::Value* id = YarnMember(body, "ID");
+  if (id != nullptr && id->IsInt64()) {
+    NeedInoutRights(c, {id->GetInt64()}, {116}, {112}, "修改销售记录", "修改出入库记录");
+    const rapidjson::Value* type = YarnMember(body, "cType");
+    const auto stored = StoresOf(c).Of(kYarnInout).StoredDoc(id->GetInt64());
+    rapidjson::Document doc;
+    if (stored) doc.Parse(stored->c_str(), stored->size());
+    if (type != nullptr && type->IsString() && doc.IsObject() &&
+        (YarnMemberText(doc, "cType") == "销售") != (std::string_view(type->GetString()) == "销售"))
+      throw RequestError("记录的类别不能改为销售或从销售改出", kCodeRefused);
+  }
+  return YarnMovementModify(c, kYarnInout);
+}
+
+// The page that offers the delete checks its right; so does the service, per record: 111 or 113
+// for stock-in and stock-out records, 115 or 117 for sales.
+void NeedInoutDeleteRights(Context& c) {
+  const rapidjson::Value* ids = YarnMember(YarnBodyObject(c), "ids");
+  if (ids == nullptr || !ids->IsArray()) return;
+  NeedInoutRights(c, ReadIdBatch(*ids, true), {115, 117}, {111, 113}, "删除销售记录", "删除出入库记录");
 }
 
 Reply InoutDelete(Context& c) {

@@ -132,7 +132,9 @@ TEST_F(GridFieldRoutesTest, OnlyManagersChangeLevels) {
   ASSERT_TRUE(Update(clerk, level(0)).Ok());
   auto order = Table(client_, "WeavingOrderRd");
   EXPECT_EQ(order["fUnitPrice"]["nLevel"].GetInt(), 2) << "the clerk's level is not taken";
-  EXPECT_STREQ(order["fUnitPrice"]["ShowName"].GetString(), "价0") << "the rest of the clerk's change is";
+  EXPECT_STREQ(order["fUnitPrice"]["ShowName"].GetString(), "价2") << "the clerk's caption is not the factory's";
+  EXPECT_STREQ(Table(clerk, "WeavingOrderRd")["fUnitPrice"]["ShowName"].GetString(), "价0")
+      << "the clerk's caption is her own";
 
   // An import by the clerk keeps the stored levels too, and gives new fields level 0.
   order["fUnitPrice"]["nLevel"].SetInt(0);

@@ -12,6 +12,9 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <list>
 #include <map>
@@ -35,6 +38,10 @@ constexpr unsigned kAll = (1 << kRoles) - 1, kAdminOnly = 1 << kAdmin, kFeature 
 // its corrections and deletes take the record page's feature 8 like everyone's.
 constexpr unsigned kRecords = kFeature | (1 << kRecorder);
 constexpr unsigned kAudit = (1 << kAdmin) | (1 << kAuditor);
+// The shared setup's writes: every user who holds a feature (a page).
+constexpr unsigned kMember = kRecords;
+// 工序收发's own delete and correction rights (128, 130), which 收发明细's (129, 130) match.
+constexpr unsigned kOwnCorrections = (1 << kAdmin) | (1 << kRecorder);
 
 std::string JsonText(const rapidjson::Value& value) {
   rapidjson::StringBuffer buffer;
@@ -236,14 +243,30 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"replace the items", "/basic/test/item/replace", kFeature, none, text(itemList)},
       {"delete a dictionary category", "/basic/treeclass/delete/root/node", kAdminOnly, none,
        text("{\"cTreeCate\":\"待删类别\"}")},
-      // The pick lists' add buttons write the dictionary for every user; its category delete stays above.
-      {"add dictionary entries", "/basic/treeclass/add/child/node", kAll, none,
+      // The pick lists' add buttons write the dictionary for every user who has a page; its category
+      // delete stays above.
+      {"add dictionary entries", "/basic/treeclass/add/child/node", kMember, none,
        [](int r) {
          return "{\"cparentCode\":\"\",\"ctreeCate\":\"客户分类\",\"ctreeName\":\"权限甲" + std::to_string(r) +
                 ",权限乙" + std::to_string(r) + "\",\"cucode\":\"DEMO01\",\"ntreeCodeLen\":4}";
        }},
-      {"add a dictionary category", "/basic/treeclass/add/root/node", kAll, none,
+      {"add a dictionary category", "/basic/treeclass/add/root/node", kMember, none,
        [](int r) { return "{\"cTreeCate\":\"权限类别" + std::to_string(r) + "\"}"; }},
+      {"rename a dictionary entry", "/basic/treeclass/update/node/name", kMember, none,
+       [](int r) {
+         return "{\"cTreeCate\":\"客户分类\",\"cTreeCode\":\"NONE\",\"cTreeName\":\"改" + std::to_string(r) + "\"}";
+       },
+       {}, {}, true},
+      {"move dictionary entries", "/basic/treeclass/move/node", kMember, none,
+       text(R"([{"cTreeCate":"客户分类","cTreeCode":"NONE"},{"cTreeCate":"客户分类","cTreeCode":"NONE2"}])"), {}, {},
+       true},
+      {"delete dictionary entries", "/basic/treeclass/delete/child/node", kMember, none,
+       text(R"({"ctreeCate":"客户分类","ctreeCode":"NONE","cucode":"DEMO01"})"), {}, {}, true},
+      // The template library's own templates: every user who has a page.
+      {"delete a print template", "/order/file/del/file/repx", kMember, text("bIsPic=0"), text("[987654321]"), {}, {},
+       true},
+      {"a print template's remark", "/order/file/set/repx/remark", kMember, text("nRepxId=987654321&cRemark=x"), none, {},
+       {}, true},
       {"change the factory's profile", "/basic/factory/update", kAdminOnly, none,
        [this](int) {
          return "{\"ID\":" + std::to_string(Read("/basic/factory/info")["ID"].GetInt64()) +
@@ -307,13 +330,13 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        [this](int) { return "[" + std::to_string(TicketId()) + "]"; }},
       // Grid field settings: every user saves them (loomserve keeps the levels of those who are no
       // manager); only the administrator drops them back to the defaults.
-      {"save grid field settings", "/basic/grid/field/update", kAll, none,
+      {"save grid field settings", "/basic/grid/field/update", kMember, none,
        [this](int) {
          return "[{\"ID\":" +
                 std::to_string(Read("/basic/grid/field/get/list", "TableName=ColorInfo")[0]["ID"].GetInt64()) +
                 ",\"ShowName\":\"色号\"}]";
        }},
-      {"import a table's grid field settings", "/basic/grid/field/import/list", kAll, text("TableName=MultiTH"),
+      {"import a table's grid field settings", "/basic/grid/field/import/list", kMember, text("TableName=MultiTH"),
        text("[{\"FieldName\":\"cUserDefine1\",\"ShowName\":\"备注\",\"bShow\":1}]")},
       {"reset one table's grid field settings", "/basic/grid/field/reset/one", kAdminOnly, text("cTableName=MultiTH"), none},
       {"reset every grid field setting", "/basic/grid/field/reset", kAdminOnly, none, none},
@@ -325,7 +348,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"record a send", "/order/trans/save/data", kRecords, none,
        text("{\"cWeaveOrder\":\"JG20260001\",\"nProcessID\":" + knitting +
             ",\"cProName\":\"横机\",\"nRecordType\":0,\"nSeZu\":0,\"cChiMa\":\"S\",\"nReceiptNum\":1}")},
-      {"change records' rate", "/order/trans/change/price", kFeature, text("fPrice=1.50"),
+      {"change records' rate", "/order/trans/change/price", kOwnCorrections, text("fPrice=1.50"),
        text("[" + knitRecord + "]")},
       {"change records' weight", "/order/trans/change/weight", kFeature, text("fWeight=0.5000"),
        text("[" + knitRecord + "]")},
@@ -337,8 +360,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("cBarCode=NONE&nProcessId=" + knitting + "&nRecordType=0"), none},
       {"re-rate an order's records", "/order/trans/change/price2", kFeature,
        text("cCode=JG20260001&nProId=" + knitting + "&fPrice=3.50"), none},
-      // The first role allowed deletes the record; the later ones meet the unknown-id rule.
-      {"delete records", "/order/trans/del/data/by/ids", kFeature, text("cUserId=admin&IDs=" + joinRecord), none, {},
+      // The first role allowed deletes the record; the later ones meet the unknown-id rule. The clerk
+      // (65, 66) takes back only her own records.
+      {"delete records", "/order/trans/del/data/by/ids", kOwnCorrections, text("cUserId=admin&IDs=" + joinRecord), none, {},
        {}, true},
       {"count an order sheet's print", "/order/mgn/update/order/printcount", kFeature, none,
        [this](int) { return "[" + std::to_string(OrderId()) + "]"; }},
@@ -465,7 +489,9 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("{\"cmemo\": \"\",\"coperator\": \"admin\",\"cucode\": \"" + server_->FactoryCode() +
             "\",\"mapSFCode\": {\"987654321\": \"RK-NONE\"}}"),
        {}, {}, true},
-      {"delete stock document lines", "/order/cy/del/child", kFeature, none,
+      // Without the document kind's delete right (132, 133, 137, 138, 101, 103) only one's own
+      // document's lines: the clerk holds none of them.
+      {"delete stock document lines", "/order/cy/del/child", kAdminOnly, none,
        text("{\"cmemo\": \"\",\"coperator\": \"admin\",\"csfcode\": \"RK20261201001\",\"cucode\": \"" +
             server_->FactoryCode() + "\",\"ids\": [987654321]}"),
        {},
@@ -499,7 +525,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       // 物料准备 (3) books the actual purchase as stock-ins.
       {"book a purchase as stock-ins", "/basic/yarn/add/inout/list", kFeature, none,
        text(R"([{"cType":"入库","cColorName":"C01","cColorCylinder":"G1","fWeight":0.5}])"), {}, {}, true},
-      {"change a stock-in", "/basic/yarn/modify/inout", kFeature, none,
+      // 原料出入库's 修改 (112), 纱线销售's (116): the clerk holds neither.
+      {"change a stock-in", "/basic/yarn/modify/inout", kAdminOnly, none,
        text(R"({"ID":987654321,"cType":"入库","cColorName":"C01","fWeight":1})"), {}, {}, true},
       // Deleting stock-ins and stock-outs needs 111 or 113, which the clerk does not hold.
       {"delete stock-ins", "/basic/yarn/delete/records", kAdminOnly, none,
@@ -514,7 +541,8 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text(R"({"ID":987654321,"cType":"领用","cColorName":"C01","fWeight":1})"), {}, {}, true},
       {"delete issues", "/basic/yarn/delete/recipient/records", kAdminOnly, none,
        text(R"({"cMaker":"admin","cUCode":"DEMO01","ids":[987654321]})"), {}, {}, true},
-      {"rename a dye lot", "/basic/yarn/update/stock/cylinder", kFeature, text("id=987654321&sCylinder=GX"), none, {},
+      // The stock list's 修改缸号 (124).
+      {"rename a dye lot", "/basic/yarn/update/stock/cylinder", kAdminOnly, text("id=987654321&sCylinder=GX"), none, {},
        {}, true},
       {"add a colour number", "/basic/color/add/color", kFeature, none, text(R"({"cColorName":"RT-COLOUR"})"), {}, {},
        true},
@@ -775,12 +803,25 @@ TEST_F(RightsTest, ReadsStayOpenToEveryLoggedInUser) {
 
 namespace {
 
-// The rights under which the client offers the action that calls a route: "admin", "feature N"
-// or "bit N" (nOperatorPower), as its pages, drawer and menus check them before they offer it.
+// The rights under which the client offers the action that calls a route: "admin", "feature N",
+// "bit N" (nOperatorPower), "member" (any page) or "login", as its pages, drawer and menus check
+// them before they offer it; where given, the client source that checks them (below
+// $LOOMDESK_SOURCE_DIR) and the text of the check in it.
+struct ClientCheck {
+  const char* file;
+  const char* text;
+};
 struct Offered {
   const char* path;
   std::vector<std::string> rights;
+  std::vector<ClientCheck> checks = {};
 };
+
+std::string SourceText(const std::string& relative) {
+  const char* root = std::getenv("LOOMDESK_SOURCE_DIR");
+  std::ifstream in(std::filesystem::path(root != nullptr ? root : ".") / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 std::vector<std::string> Alternatives(const loomserve::Right& right) {
   using loomserve::RightKind;
@@ -795,6 +836,8 @@ std::vector<std::string> Alternatives(const loomserve::Right& right) {
       return {"bit " + std::to_string(right.feature)};
     case RightKind::Duty:
       return {"duty " + right.duty};
+    case RightKind::Member:
+      return {"member"};
     case RightKind::AnyOf: {
       std::vector<std::string> out;
       for (const auto& one : right.anyOf) out.push_back(Alternatives(one).front());
@@ -825,9 +868,14 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/cy/get/code",
        {"feature 12", "feature 13", "feature 28", "feature 68", "feature 70", "feature 71", "feature 73",
         "feature 74"}},
+      // Deleting lines: the pages open their own document under these; the handler asks the kind's
+      // delete right (132, 133, 137, 138; the batch pages' 101, 103) for any other document.
       {"/order/cy/del/child",
-       {"feature 12", "feature 13", "feature 28", "feature 68", "feature 70", "feature 71", "feature 73",
-        "feature 74"}},
+       {"feature 12", "feature 13", "feature 28", "feature 68", "feature 70", "feature 71", "feature 73", "feature 74"},
+       {{"Loomdesk/Dialog/DrawerDialog/SFMgn/DlgSFMgnDocument.cpp",
+         "HasPermission(SFMgnKindOf(m_nKind).deletePermission)"},
+        {"Loomdesk/Dialog/DrawerDialog/MultiFoStock/DlgTabMultiForStock.cpp",
+         "HasPermission(m_nKind <= 1 ? 101 : 103)"}}},
       // The document search pages (79, 80, 30, 69), their 删除 (139) and the document pages' (132, 133, 137, 138).
       {"/order/cy/get/main/count", {"feature 79", "feature 80", "feature 30", "feature 69"}},
       {"/order/cy/get/main", {"feature 79", "feature 80", "feature 30", "feature 69"}},
@@ -891,8 +939,21 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       // (the pages' own 128, 129 and 130 only show their menu items).
       {"/order/trans/save/data", {"feature 7"}},
       {"/order/trans/del/data/for/duplicate/barcode", {"feature 7"}},
-      {"/order/trans/del/data/by/ids", {"feature 8"}},
-      {"/order/trans/change/price", {"feature 8"}},
+      // Deleting records: 工序收发's 删除 (128), 收发明细's (129); the batch pages (65, 66) take back
+      // their own entries (the handler holds them to their own records).
+      {"/order/trans/del/data/by/ids",
+       {"feature 128", "feature 129", "feature 65", "feature 66"},
+       {{"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiveSearch.cpp",
+         "{ID_TRANS_DELETE, u\"删除\", 129}"},
+        {"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNewRecords.cpp",
+         "constexpr int kRecordPermission = 128;"}}},
+      // 修改工价: 工序收发's (128), 收发明细's (130).
+      {"/order/trans/change/price",
+       {"feature 128", "feature 130"},
+       {{"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiveSearch.cpp",
+         "{ID_TRANS_CHANGE_PRICE, u\"修改工价\", 130}"},
+        {"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNewRecords.cpp",
+         "if (!PageHost().m_currentUser.HasPermission(kRecordPermission)) return;"}}},
       {"/order/trans/change/userid", {"feature 8"}},
       {"/order/trans/change/weight", {"feature 8"}},
       {"/order/trans/change/transmemo", {"feature 8"}},
@@ -913,7 +974,7 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/user/insert/bind", {"login"}},
       // 原料出入库's 删除 (111), the record search's (113), the sale pages' (115, 117): the handler
       // checks them by the records' type.
-      {"/basic/yarn/delete/records", {"login"}},
+      {"/basic/yarn/delete/records", {"member"}},
       {"/basic/notice/save", {"feature 34"}},
       // 财务管理: the income page (22, 23, 26), the statements (57, 58, 59) and the reconciliation (67).
       {"/order/financial/income/add", {"feature 22", "feature 23"}},
@@ -975,13 +1036,125 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/global/config/add", {"duty 超级管理员"}},
       {"/basic/global/config/update/list", {"duty 超级管理员"}},
       {"/basic/global/config/resettime", {"duty 超级管理员"}},
+      // The shared setup every user with a page writes: dictionary entries, field settings and the
+      // factory's own templates; reading the settings and the fields stays every login's.
+      {"/basic/treeclass/add/child/node", {"member"}},
+      {"/basic/treeclass/update/node/name", {"member"}},
+      {"/basic/treeclass/delete/child/node", {"member"}},
+      {"/basic/treeclass/move/node", {"member"}},
+      {"/basic/treeclass/add/root/node", {"member"}},
+      {"/basic/grid/field/update", {"member"}},
+      {"/basic/grid/field/import/list", {"member"}},
+      {"/order/file/del/file/repx", {"member"}},
+      {"/order/file/set/repx/remark", {"member"}},
+      {"/basic/global/config/get/list", {"login"}},
+      {"/basic/grid/field/get/list", {"login"}},
+      // Upload policies: the handler asks the right of the page that keeps the folder.
+      {"/file/get/upload/url", {"login"}},
+      // The pickers' 添加员工: the rule asks a page with a staff picker and grants nothing the user lacks.
+      {"/basic/user/insert", {"login"}},
+      // The administrator's: the dictionary's categories, the factory's profile, settings, scenes,
+      // drawers, roles, others' passwords.
+      {"/basic/treeclass/delete/root/node", {"admin"}},
+      {"/basic/factory/update", {"admin"}},
+      {"/basic/global/config/update", {"admin"}},
+      {"/basic/navigation/menu/insert", {"admin"}},
+      {"/basic/navigation/insert/scene", {"admin"}},
+      {"/basic/navigation/delete/scene", {"admin"}},
+      {"/basic/navigation/delete/scene/id", {"admin"}},
+      {"/basic/navigation/insert/scene/navigation", {"admin"}},
+      {"/basic/navigation/insert/scene/grid", {"admin"}},
+      {"/basic/user/modify/passwd", {"admin"}},
+      {"/basic/role/add", {"admin"}},
+      {"/basic/role/update", {"admin"}},
+      {"/basic/role/del", {"admin"}},
+      {"/basic/menu/save/role/menu", {"admin"}},
+      // 辅料维护 (76), 辅料出入库 (77), 辅料库存查询 (78).
+      {"/basic/material/add", {"feature 76"}},
+      {"/basic/material/update", {"feature 76"}},
+      {"/basic/material/delete", {"feature 76"}},
+      {"/basic/material/synchronization/records", {"feature 76"}},
+      {"/basic/material/add/record", {"feature 77"}},
+      {"/basic/material/delete/record", {"feature 77", "feature 78"}},
+      {"/basic/material/modify/unitprice", {"feature 77", "feature 78"}},
+      // 库存盘点 (231) and 库存调拨 (163).
+      {"/order/cy/inv/start/check", {"feature 231"}},
+      {"/order/cy/inv/save/list", {"feature 231"}},
+      {"/order/cy/inv/end/check", {"feature 231"}},
+      {"/order/cy/inv/cancel/check", {"feature 231"}},
+      {"/order/proinvtrans/get/code", {"feature 163"}},
+      {"/order/proinvtrans/save", {"feature 163"}},
+      {"/order/proinvtrans/cancel", {"feature 163"}},
+      // The yarn stock list's 修改缸号 (124) and 删除 (123).
+      {"/basic/yarn/update/stock/cylinder",
+       {"feature 124"},
+       {{"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnStockRecordSearch.cpp",
+         "constexpr int kStockModifyLotRight = 124;"}}},
+      {"/basic/yarn/del/stock", {"feature 123"}},
+      // 原料出入库 (16), the records (108), 纱线销售 (109), 纱线库存查询 (19); 物料准备 (3, 45).
+      {"/basic/yarn/add/inout", {"feature 16", "feature 108", "feature 109", "feature 19"}},
+      {"/basic/yarn/add/inout/list", {"feature 3", "feature 45"}},
+      // 修改 of 原料出入库 (112) and of 纱线销售 (116); the handler asks each record's own.
+      {"/basic/yarn/modify/inout",
+       {"feature 112", "feature 116"},
+       {{"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRKorCK.cpp",
+         "if (!PageHost().m_currentUser.HasPermission(m_traits.modifyRight)) return 0;"}}},
+      // 领用/退回登记 (17), 物料领用 (56) and the batch pages (65, 66).
+      {"/basic/yarn/add/recipient", {"feature 17", "feature 56", "feature 65", "feature 66"}},
+      {"/basic/yarn/modify/recipient", {"feature 17", "feature 56"}},
+      // 纱线色号管理 (18) and the yarn pages that add colours (16, 109) or price them (3, 45).
+      {"/basic/color/add/color", {"feature 18", "feature 16", "feature 109"}},
+      {"/basic/color/update/color", {"feature 18", "feature 16", "feature 109"}},
+      {"/basic/color/update/price", {"feature 18", "feature 16", "feature 109", "feature 45", "feature 3"}},
+      {"/basic/color/delete/color", {"feature 121"}},
+      // 操作日志 (230) and 加工单查询's 生产进度明细 (1).
+      {"/meslog/get/logs/count/v1", {"feature 230"}},
+      {"/order/report/production/schedule/details/count", searchPage},
+      {"/order/report/production/schedule/details2/count", searchPage},
+      // The partners' statements: 原料客户对账管理 (154), 供应商对账管理 (82), the yarn sale pages (109,
+      // 110), the stock records (108) and 账目管理 (22, 23).
+      {"/order/financial/get/material/cus/receivables", {"feature 154", "feature 109", "feature 110", "feature 22"}},
+      {"/order/financial/get/material/cus/statements/count", {"feature 154"}},
+      {"/order/financial/get/material/cus/statements", {"feature 154"}},
+      {"/order/financial/get/supplier/statements", {"feature 82", "feature 22", "feature 23", "feature 108"}},
+      // 供应商管理 (81), 原料客户管理 (107), and the pages that add partners on the way.
+      {"/basic/supplier/add", {"feature 81", "feature 18", "feature 16", "feature 76", "feature 109"}},
+      {"/basic/supplier/update", {"feature 81"}},
+      {"/basic/supplier/invalid", {"feature 81"}},
+      {"/basic/material/cus/add", {"feature 107", "feature 109"}},
+      {"/basic/material/cus/update", {"feature 107"}},
+      {"/basic/material/cus/invalid", {"feature 107"}},
+      // 客户对账管理 (67) and 供应商对账管理 (82).
+      {"/order/report/client/reconciliation/count", {"feature 67"}},
+      {"/order/report/client/reconciliation/records", {"feature 67"}},
+      {"/order/report/client/style/ordering/details/count", {"feature 67"}},
+      {"/order/report/client/style/ordering/details", {"feature 67"}},
+      {"/order/report/supplier/reconciliation/count", {"feature 82"}},
+      {"/order/report/supplier/reconciliation/records", {"feature 82"}},
+      // 牌仔管理 (4) counts its prints.
+      {"/order/barcode/increase/print/time", tickets},
+      {"/order/barcode/increase/production/print/time", tickets},
   };
   const auto table = loomserve::RouteTable::Parse(loomserve::EmbeddedRouteFiles(), false);
+  // Every route that declares a right (every writing route does) has its row, so that a route
+  // added later is compared with its page too.
+  std::set<std::string> rows;
+  for (const Offered& o : offered) rows.insert(o.path);
+  for (const auto& route : table.Routes())
+    if (route.rightDeclared) {
+      EXPECT_TRUE(rows.count(route.path)) << route.path << " declares a right but names no client page's rights here";
+    }
   for (const Offered& o : offered) {
     SCOPED_TRACE(o.path);
     std::map<std::string, std::string> params;
     const loomserve::Route* route = table.Match(o.path, params);
     ASSERT_NE(route, nullptr);
+    // The client still checks the rights where the row says it does.
+    for (const ClientCheck& check : o.checks) {
+      const std::string source = SourceText(check.file);
+      EXPECT_FALSE(source.empty()) << check.file << " is not there";
+      EXPECT_NE(source.find(check.text), std::string::npos) << check.file << " no longer holds " << check.text;
+    }
     for (const std::string& alternative : Alternatives(route->right)) {
       const bool offeredSo =
           alternative == "admin" || std::find(o.rights.begin(), o.rights.end(), alternative) != o.rights.end();

@@ -493,9 +493,11 @@ TEST_F(TransSearchRoutesTest, MergedPagesFollowWritesAndKeepRecordsWithoutSomeFi
   EXPECT_DOUBLE_EQ(weight, 19.5);
 }
 
-// Every correction and delete takes 收发明细 (8), also from a user of 工序收发 who holds the pages'
-// own rights (7, 128, 129, 130): without it 100403 and nothing changes, with it the change is made.
-TEST_F(TransSearchRoutesTest, CorrectionsAndDeletesTakeFeatureEightWhoeverSendsThem) {
+// The weight, worker and remark corrections take 收发明细 (8), also from a user of 工序收发 who holds
+// the pages' own rights (7, 128, 129, 130); piece rates take 修改工价 (128 or 130) and deletes 删除
+// (128 or 129), which 8 alone does not give: without the right 100403 and nothing changes, with it
+// the change is made.
+TEST_F(TransSearchRoutesTest, CorrectionsAndDeletesTakeTheRightsThatOfferThem) {
   HttpReply made = client_.Call("GET", "/basic/test/trans/history",
                                 "prefix=TR&orders=1&tickets=2&processes=" + Encoded("横机") + "&workers=zhangsan");
   ASSERT_TRUE(made.Ok()) << made.body;
@@ -515,22 +517,24 @@ TEST_F(TransSearchRoutesTest, CorrectionsAndDeletesTakeFeatureEightWhoeverSendsT
   const struct {
     const char* path;
     std::string query, body;
+    bool pageRights;    // the pages' own rights (the recorder's), not 8 (the corrector's)
+    const char* named;  // what the refusal names
   } routes[] = {
-      {"/order/trans/change/price", "fPrice=0.7", one},
-      {"/order/trans/change/weight", "fWeight=2.5", one},
-      {"/order/trans/change/userid", "cUserId=lisi", one},
-      {"/order/trans/change/transmemo", "cTransmemo=" + Encoded("返修"), one},
+      {"/order/trans/change/price", "fPrice=0.7", one, true, "130"},
+      {"/order/trans/change/weight", "fWeight=2.5", one, false, "8"},
+      {"/order/trans/change/userid", "cUserId=lisi", one, false, "8"},
+      {"/order/trans/change/transmemo", "cTransmemo=" + Encoded("返修"), one, false, "8"},
       {"/order/trans/del/data/by/ids", "cUserId=recorder&IDs=" + std::to_string(receipt) + "," + std::to_string(send),
-       ""},
+       "", true, "129"},
   };
   for (const auto& r : routes) {
     SCOPED_TRACE(r.path);
     const std::string before = stored();
-    HttpReply refused = recorder.Call("POST", r.path, r.query, r.body);
+    HttpReply refused = (r.pageRights ? corrector : recorder).Call("POST", r.path, r.query, r.body);
     EXPECT_EQ(refused.Code(), "100403") << refused.body;
-    EXPECT_NE(refused.Text("mesg").find("8"), std::string::npos) << refused.body;
+    EXPECT_NE(refused.Text("mesg").find(r.named), std::string::npos) << refused.body;
     EXPECT_EQ(stored(), before);
-    HttpReply done = corrector.Call("POST", r.path, r.query, r.body);
+    HttpReply done = (r.pageRights ? recorder : corrector).Call("POST", r.path, r.query, r.body);
     EXPECT_TRUE(done.Ok()) << done.body;
     EXPECT_NE(stored(), before);
   }

@@ -92,6 +92,10 @@ bool CurrentUserIsAdministrator() {
   return CDBPersonInfoData::CheckPermission(user.cUserID, user.cUserDuty, user.isManager, {}, 1) != FALSE;
 }
 
+bool CurrentUserMayGrantOperatorBit(int bit) {
+  return CurrentUserIsAdministrator() || (PageHost().m_currentUser.nOperatorPower & bit) != 0;
+}
+
 bool IsAlphanumeric(const CString& text) {
   for (int i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text[i];
@@ -282,7 +286,10 @@ void CDlgStaffInfo::ApplyManagerState() {
   m_listProcesses.EnableWindow(locked ? FALSE : TRUE);
   if (locked)
     for (int i = 0; i < m_listProcesses.GetCount(); ++i) m_listProcesses.SetCheck(i, 1);
-  if (CWnd* audit = GetDlgItem(static_cast<int>(IDC_STAFF_INFO_AUDIT))) audit->EnableWindow(locked ? FALSE : TRUE);
+  // An operator bit is granted only by a user who holds it (the service refuses the rest too).
+  if (CWnd* audit = GetDlgItem(static_cast<int>(IDC_STAFF_INFO_AUDIT)))
+    audit->EnableWindow(!locked && CurrentUserMayGrantOperatorBit(1) ? TRUE : FALSE);
+  m_chkCostBudget.EnableWindow(CurrentUserMayGrantOperatorBit(2) ? TRUE : FALSE);
   if (locked) CheckDlgButton(IDC_STAFF_INFO_AUDIT, BST_CHECKED);
   if (locked && m_comboScheme.GetCount() > 0) {
     for (int i = 0; i < m_comboScheme.GetCount(); ++i) {

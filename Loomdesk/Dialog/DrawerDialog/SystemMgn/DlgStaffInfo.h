@@ -108,6 +108,9 @@ class CDlgStaffInfo : public CDialogExMid {
 // Whether the current user may manage schemes and managers: the permission rule's grants of
 // every feature (admin, a duty naming 管理员, a manager), without the feature list.
 bool CurrentUserIsAdministrator();
+// Whether the current user may set or clear the nOperatorPower bit: an administrator, or a user
+// who holds it.
+bool CurrentUserMayGrantOperatorBit(int bit);
 
 // Opens the editor for a new staff member; on OK saves it with its process bindings and
 // fetches the shared staff list again. 1 when the member was saved, 0 when the editor was

@@ -314,6 +314,49 @@ TEST_F(StaffInfoE2eTest, AdminsFlagsAreLockedAndAManagerHasEveryProcess) {
   }
 }
 
+// 审核加工单 and 成本预算 are enabled only for a user who may grant them: an administrator, or a
+// user who holds that bit; a box left disabled keeps the member's stored bit.
+TEST_F(StaffInfoE2eTest, TheOperatorBoxesAreEnabledOnlyForUsersWhoHoldTheirBit) {
+  std::unique_ptr<CDBPersonInfo_VData> member = Member(u"lisi");
+  ASSERT_NE(member, nullptr);
+  member->nOperatorPower = 2;
+  CDBPersonInfoData& user = theApp().m_currentUser;
+  const CString wasId = user.cUserID, wasDuty = user.cUserDuty;
+  const int wasManager = user.isManager, wasBits = user.nOperatorPower;
+  const struct {
+    const char* name;
+    const char16_t* id;
+    int manager, bits;
+    bool audit, cost;
+  } cases[] = {
+      {"the administrator", u"admin", 0, 0, true, true},
+      {"a manager", u"zhaoliu", 1, 0, true, true},
+      {"a user with the audit bit", u"lisi", 0, 1, true, false},
+      {"a user with the cost bit", u"lisi", 0, 2, false, true},
+      {"a user with neither", u"lisi", 0, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    user.cUserID = c.id;
+    user.cUserDuty = u"";
+    user.isManager = c.manager;
+    user.nOperatorPower = c.bits;
+    CDlgStaffInfo editor;
+    const INT_PTR result = Edit(editor, *member, IDCANCEL, [&] {
+      CWnd* audit = editor.GetDlgItem(static_cast<int>(IDC_STAFF_INFO_AUDIT));
+      ASSERT_NE(audit, nullptr);
+      EXPECT_EQ(audit->IsWindowEnabled() != FALSE, c.audit);
+      EXPECT_EQ(editor.m_chkCostBudget.IsWindowEnabled() != FALSE, c.cost);
+      EXPECT_EQ(editor.m_chkCostBudget.GetCheck(), BST_CHECKED);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+  }
+  user.cUserID = wasId;
+  user.cUserDuty = wasDuty;
+  user.isManager = wasManager;
+  user.nOperatorPower = wasBits;
+}
+
 // 显示设置 builds the grid again from the service's settings and the record's values; the 等级
 // row is a choice for a manager and fixed for anyone else.
 TEST_F(StaffInfoE2eTest, TheDisplaySettingsReloadTheGridAndOnlyAManagerChangesTheLevel) {
