@@ -20,11 +20,12 @@ constexpr std::array<std::string_view, 19> kCountMembers = {
     "nJianshu_real",     "nMainClrNum", "nNum",      "nNumber",          "nOrderNum",
     "nPaperTubeNum",     "nQty",        "nQuantity", "nQuantityPerPack", "nReceiptNum",
     "nTaxationFormNums", "nunSend",     "nums",      "orderNum"};
-// Number members that hold money.
-constexpr std::array<std::string_view, 22> kMoneyMembers = {
-    "JE",         "dPrice", "fAllAmount",   "fAmount",  "fArrears", "fGongJia",  "fMoney",       "fOpeningArrears",
-    "fPaidMoney", "fPrice", "fPriceSingle", "fSumFHJE", "fSumJE",   "fSumPrice", "fUnitGongJia", "fUnitPrice",
-    "fWages",     "fYuE",   "fstockMoney",  "itemJe",   "sfje",     "zgj"};
+// Number members that hold money (piece rates, fUnitGongJia, keep the four places the pay reports
+// count in; the routes that set a rate round it to the cent).
+constexpr std::array<std::string_view, 21> kMoneyMembers = {
+    "JE",         "dPrice",      "fAllAmount",   "fAmount",  "fArrears", "fGongJia",  "fMoney",     "fOpeningArrears",
+    "fPaidMoney", "fPrice",      "fPriceSingle", "fSumFHJE", "fSumJE",   "fSumPrice", "fUnitPrice", "fWages",
+    "fYuE",       "fstockMoney", "itemJe",       "sfje",     "zgj"};
 
 bool Listed(const auto& names, std::string_view member) {
   return std::find(names.begin(), names.end(), member) != names.end();
