@@ -1,4 +1,5 @@
 #include "LoomdeskApp.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 #include <cstdio>
@@ -647,7 +648,7 @@ double GetGlobalSettingText(const CString& name, double defaultValue) {
 
 int CLoomdeskApp::CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header, int bIncludeOA,
                                      int bIncludeFinished, int showTip) {
-  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(globalkey::OrderNeedsApproval, 0) != 0 ? 1 : 0;
   header.Reset();
   CString message;
   if (header.RequestOneChecked(order, g_factoryCode, bIncludeOA, needCheck, bIncludeFinished, TRUE, TRUE, message))

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBDataDic.h"
@@ -13,7 +14,6 @@
 #include "DBWeavingOrderRd.h"
 #include "DefectiveReworkRules.h"
 #include "DlgDefectiveAndRework.h"
-#include "DlgStaffInfo.h"
 #include "EditPopupDlgs.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"

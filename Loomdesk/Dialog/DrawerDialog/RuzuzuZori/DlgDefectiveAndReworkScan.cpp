@@ -14,13 +14,14 @@
 #include "DBTransceiveRecords.h"
 #include "DefectiveReworkRules.h"
 #include "DlgDefectiveAndRework.h"
+#include "GlobalSettingKeys.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "PageHost.h"
 
 namespace {
 
-constexpr char16_t kApprovalSetting[] = u"加工单需要审核";
+constexpr const auto& kApprovalSetting = globalkey::OrderNeedsApproval;
 
 }  // namespace
 

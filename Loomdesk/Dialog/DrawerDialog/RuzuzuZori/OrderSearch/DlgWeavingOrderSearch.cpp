@@ -1,5 +1,8 @@
 #include "DlgWeavingOrderSearch.h"
 
+#include "AreaWindows.h"
+#include "GlobalSettingKeys.h"
+
 #include <glog/logging.h>
 #include <rapidjson/document.h>
 
@@ -16,7 +19,6 @@
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
 #include "DlgWeaveOrderCheck.h"
-#include "DlgWeavingOrdSearchDetail.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
@@ -520,7 +522,7 @@ bool CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   m_nPageCount = m_nRecordCount <= 0 ? 1 : (m_nRecordCount + info.nSize - 1) / info.nSize;
   m_nCurPage = (static_cast<long long>(nPage) - 1) * info.nSize + 1 > m_nRecordCount ? 1 : nPage;
   UpdatePaging();
-  const int nearDays = PageHost().GetGlobalSettingInt(u"距交期提醒", 3);
+  const int nearDays = PageHost().GetGlobalSettingInt(globalkey::DeliveryReminderDays, 3);
 
   info.nPage = m_nCurPage;
   info.ToRequestBody(body);
@@ -592,7 +594,7 @@ bool CDlgWeavingOrderSearch::QueryOrders(int nPage) {
 void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
   if (!m_pGrid) return;
   WaitForDownloads();
-  const int nearDays = PageHost().GetGlobalSettingInt(u"距交期提醒", 3);
+  const int nearDays = PageHost().GetGlobalSettingInt(globalkey::DeliveryReminderDays, 3);
   CString text;
   m_editSearch.GetWindowText(text);
   CWeavSearchPageInfo info;
