@@ -1,9 +1,12 @@
 #include "AccessoryLedger.h"
+#include "Amounts.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "IdBatch.h"
@@ -20,10 +23,20 @@ void PutTextMember(rapidjson::Document& doc, const char* name, const std::string
     doc.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(text.c_str(), alloc), alloc);
 }
 
-long long AccessoryCents(double money) {
-  if (!std::isfinite(money) || std::fabs(money) > 1e13) throw RequestError("金额不是有效的数字");
-  return std::llround(money * 100.0);
+long long AccessoryCents(double money) { return EntryCents(money, "fPrice"); }
+
+namespace {
+
+// The pieces a stored stock row holds (0 without one).
+long long StoredStock(const std::optional<StoredRecord>& row) {
+  if (!row) return 0;
+  rapidjson::Document doc;
+  doc.Parse(row->json.c_str(), row->json.size());
+  const auto it = doc.IsObject() ? doc.FindMember("fstockNum") : doc.MemberEnd();
+  return it != doc.MemberEnd() && it->value.IsNumber() ? std::llround(it->value.GetDouble()) : 0;
 }
+
+}  // namespace
 
 AccessoryLedger::AccessoryLedger(Context& c) : stores_(StoresOf(c)) {
   if (c.session) login_ = c.session->loginId;
@@ -103,10 +116,15 @@ void AccessoryLedger::Commit() {
     const auto moves = stores_.Rows(kAccessoryMove, {{"cFuliaoNo", number}});
     for (const Row& m : moves) {
       const int sign = m.Int("nType") == 0 ? 1 : -1;
-      count += sign * m.Int("nNumber");
-      cents += sign * AccessoryCents(m.Real("fPrice"));
+      count = CheckedSum(count, sign * m.Int("nNumber"));
+      cents = CheckedSum(cents, sign * AccessoryCents(m.Real("fPrice")));
       if (last == nullptr || m.Text("cOperateTime") >= last->Text("cOperateTime")) last = &m;
     }
+    const auto existing = FindRecord(stock, "cFuliaoNo", number);
+    // No movement takes more than the stock holds (a stock already short may only grow).
+    if (count < 0 && count < StoredStock(existing))
+      throw RequestError(number + " 库存不足（库存 " + IntText(std::max(StoredStock(existing), 0LL)) + "）",
+                         kCodeRefused);
     rapidjson::Document row(rapidjson::kObjectType);
     auto& alloc = row.GetAllocator();
     row.AddMember("cFuliaoNo", rapidjson::Value(number.c_str(), alloc), alloc);
@@ -116,7 +134,6 @@ void AccessoryLedger::Commit() {
     const std::string maker = last ? last->Text("cMaker") : std::string();
     row.AddMember("ddate", rapidjson::Value(date.c_str(), alloc), alloc);
     row.AddMember("cMaker", rapidjson::Value(maker.c_str(), alloc), alloc);
-    const auto existing = FindRecord(stock, "cFuliaoNo", number);
     StoreRecord(stock, row, stores_.Factory(), existing ? existing->id : 0);
   }
   touched_.clear();

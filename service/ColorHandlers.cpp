@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Amounts.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
@@ -191,7 +192,7 @@ Reply ColorUpdatePrice(Context& c) {
   const auto found = FindRecord(store, "cColorName", name);
   if (!found) throw RequestError("色号" + name + "不存在", kCodeRefused);
   rapidjson::Document change(rapidjson::kObjectType);
-  change.AddMember("fUnitPrice", std::round(price * 100.0) / 100.0, change.GetAllocator());
+  change.AddMember("fUnitPrice", EntryMoney(price, "fUnitPrice"), change.GetAllocator());
   StoreRecord(store, change, c.factory, found->id);
   return MakeSuccessRaw("1");
 }

@@ -131,6 +131,7 @@ Statement Connection::Prepare(const std::string& sql) {
 long long Connection::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Connection::Changes() const { return sqlite3_changes(db_); }
 long long Connection::TotalChanges() const { return sqlite3_total_changes64(db_); }
+bool Connection::WroteMain() const { return sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE; }
 
 void Connection::OnCommit(std::function<void(int pages)> committed) {
   committed_ = std::move(committed);

@@ -66,6 +66,8 @@ class Connection {
   long long LastInsertId() const;
   int Changes() const;
   long long TotalChanges() const;  // rows changed through this connection since it opened
+  // Whether the open transaction has written to the database (its temporary tables aside).
+  bool WroteMain() const;
   // Called after each commit with the pages in the write-ahead log, instead of checkpointing
   // within the commit.
   void OnCommit(std::function<void(int pages)> committed);

@@ -1,5 +1,6 @@
 // 员工生产日报: each worker's pieces sent and received at a process today and this month, and
 // the pay of what he received, as the output window asks for them every few seconds.
+#include "Amounts.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
@@ -121,12 +122,14 @@ Reply EmployeeOutput(Context& c) {
     const bool ofToday = row.TextView(4).substr(0, today.size()) == today;
     const long long pieces = row.Int(5);
     // The pay of a receipt to the cent, as the record lists give it.
-    const long long cents = received ? std::llround(static_cast<double>(pieces) * row.Real(6) * 100.0) : 0;
-    (received ? out.monthRecv : out.monthSend) += pieces;
-    out.monthCents += cents;
+    const long long cents = received ? CheckedProduct(pieces, MoneyCents(row.Real(6))) : 0;
+    long long& month = received ? out.monthRecv : out.monthSend;
+    month = CheckedSum(month, pieces);
+    out.monthCents = CheckedSum(out.monthCents, cents);
     if (ofToday) {
-      (received ? out.todayRecv : out.todaySend) += pieces;
-      out.todayCents += cents;
+      long long& today = received ? out.todayRecv : out.todaySend;
+      today = CheckedSum(today, pieces);
+      out.todayCents = CheckedSum(out.todayCents, cents);
     }
   });
 

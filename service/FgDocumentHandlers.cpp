@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Amounts.h"
 #include "Envelope.h"
 #include "FgLedger.h"
 #include "OrderHandlers.h"
@@ -71,8 +72,15 @@ Reply Submit(Context& c) {
   Stores stores = StoresOf(c);
   Row header = StoredDocument(stores, MemberText(*sent, "cCode"));
   if (header.Int("bIsCheck") != 0) throw RequestError("单据已审核，不能再保存", kCodeRefused);
+  // Each submit counts the header's version on; a copy older than the stored one is refused (a
+  // client that sends no version is not asked).
+  const long long version = header.Int("nVersion");
+  if (const rapidjson::Value* read = Member(*sent, "nVersion");
+      read && !(read->IsInt64() && read->GetInt64() == version))
+    throw RequestError("单据已被他人修改，请重新打开后再保存", kCodeRefused);
   rapidjson::Document change(rapidjson::kObjectType);
   auto& alloc = change.GetAllocator();
+  change.AddMember("nVersion", static_cast<int64_t>(version + 1), alloc);
   for (const char* name : {"cCangKu", "cMemo"}) {
     const std::string text = MemberText(*sent, name);
     change.AddMember(rapidjson::StringRef(name), rapidjson::Value(text.c_str(), alloc), alloc);
@@ -179,11 +187,11 @@ void StoreDocumentSums(Stores& stores, const std::string& factory, const Row& he
   stmt.Bind(2, header.Text("cCode"));
   long long pieces = 0, cents = 0;
   while (stmt.Step()) {
-    pieces += stmt.Int(0);
+    pieces = CheckedSum(pieces, stmt.Int(0));
     rapidjson::Document value;
     if (const std::string text = stmt.Text(1);
         !text.empty() && !value.Parse(text.c_str()).HasParseError() && value.IsNumber())
-      cents += std::llround(value.GetDouble() * 100.0);
+      cents = CheckedSum(cents, MoneyCents(value.GetDouble()));
   }
   rapidjson::Document change(rapidjson::kObjectType);
   auto& alloc = change.GetAllocator();

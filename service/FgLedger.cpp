@@ -1,4 +1,5 @@
 #include "FgLedger.h"
+#include "Amounts.h"
 
 #include "Envelope.h"
 #include "QueryParams.h"
@@ -102,8 +103,11 @@ void FgLedger::Move(const rapidjson::Value& line, const std::string& warehouse, 
   const Key key = StockKey(line, warehouse, automatic);
   auto rows = stores_.Rows(kFgStock, key);
   rapidjson::Document stock(rapidjson::kObjectType);
-  const long long pieces = (rows.empty() ? 0 : rows.front().Int("nJianshu")) + sign * LineInt(line, "nJianshu");
-  const double amount = (rows.empty() ? 0.0 : rows.front().Real("fAllAmount")) + sign * LineReal(line, "fPrice");
+  const long long pieces =
+      CheckedSum(rows.empty() ? 0 : rows.front().Int("nJianshu"), sign * LineInt(line, "nJianshu"));
+  const double amount = static_cast<double>(CheckedSum(MoneyCents(rows.empty() ? 0.0 : rows.front().Real("fAllAmount")),
+                                                       sign * MoneyCents(LineReal(line, "fPrice")))) /
+                        100.0;
   const double weight = (rows.empty() ? 0.0 : rows.front().Real("fAllWeight")) + sign * LineReal(line, "fWeight");
   if (automatic && !rows.empty() && pieces == 0) {
     stores_.Of(kFgStock).Delete(rows.front().id);

@@ -133,8 +133,10 @@ Reply MainInfo(Context& c) {
   return RowReply(made);
 }
 
-// POST /order/cy/get/code: a new header of the type with a fresh cCode.
+// POST /order/cy/get/code: a new header of the type with a fresh cCode. Making one is a write: a
+// GET makes none.
 Reply NewCode(Context& c) {
+  if (c.request.method == "GET" || c.request.method == "HEAD") throw RequestError("新建单据须用 POST 请求");
   Stores stores = StoresOf(c);
   const std::string type = KnownType(c);
   const long long checked = ParamIntOr(c, "isCheck", 0), deleted = ParamIntOr(c, "isDeleted", 0);
@@ -619,6 +621,7 @@ Reply TransferNewCode(Context& c) {
   };
   header.AddMember("ID", 0, alloc);
   header.AddMember("isCheck", 0, alloc);
+  header.AddMember("nVersion", 0, alloc);
   text("cTransferCode", NewTransferCode(stores));
   text("dDate", NowText());
   text("cMaker", user);
@@ -677,6 +680,12 @@ Reply TransferSave(Context& c) {
   const bool confirm = check && check->GetInt64() != 0;
   Stores stores = StoresOf(c);
   const std::optional<Row> stored = OpenTransfer(stores, code, "修改");
+  // Each save counts the transfer's version on; a copy older than the stored one (or a new one
+  // whose code another user saved first) is refused. A client that sends no version is not asked.
+  const long long version = stored ? stored->Int("nVersion") : 0;
+  if (const rapidjson::Value* read = BodyMember(*info, "nVersion");
+      read && !(read->IsInt64() && read->GetInt64() == version))
+    throw RequestError("调拨单已被他人修改，请重新打开后再保存", kCodeRefused);
   const std::string user = SessionUser(c);
 
   std::vector<rapidjson::Document> lines;
@@ -730,6 +739,7 @@ Reply TransferSave(Context& c) {
   text("cHandlePerson", BodyText(*info, "cHandlePerson"));
   header.AddMember("isCheck", confirm ? 1 : 0, alloc);
   header.AddMember("bCancel", 0, alloc);
+  header.AddMember("nVersion", static_cast<int64_t>(version + 1), alloc);
   const long long id = StoreRecord(stores.Of(kFgTransfer), header, c.factory, stored ? stored->id : 0);
   RecordStore& lineStore = stores.Of(kFgTransferLine);
   for (const Row& old : stores.Rows(kFgTransferLine, {{"cTransferCode", code}})) lineStore.Delete(old.id);
@@ -819,14 +829,17 @@ Reply TestTransfer(Context& c) {
 
 // POST /basic/test/fg/transfer/bulk {"documents": n, "lines": m}: n confirmed transfers
 // "BULK000001"… dated over the last days and m lines spread over them, stored without booking
-// (for the benchmarks); the number of lines stored.
+// (for the benchmarks), at most 100,000 transfers and 1,000,000 lines; the number of lines stored.
+constexpr long long kMostBulkDocuments = 100000, kMostBulkLines = 1000000;
+
 Reply TestTransferBulk(Context& c) {
   const rapidjson::Value& body = c.Json();
   const rapidjson::Value* documents = BodyMember(body, "documents");
   const rapidjson::Value* lines = BodyMember(body, "lines");
   if (!documents || !documents->IsInt64() || !lines || !lines->IsInt64() || documents->GetInt64() <= 0 ||
-      lines->GetInt64() < 0)
-    throw RequestError("请求体须有正整数 documents 与整数 lines");
+      documents->GetInt64() > kMostBulkDocuments || lines->GetInt64() < 0 || lines->GetInt64() > kMostBulkLines)
+    throw RequestError("请求体须有 documents（1 到 " + std::to_string(kMostBulkDocuments) + "）与 lines（0 到 " +
+                       std::to_string(kMostBulkLines) + "）");
   Stores stores = StoresOf(c);
   RecordStore& headers = stores.Of(kFgTransfer);
   RecordStore& lineStore = stores.Of(kFgTransferLine);

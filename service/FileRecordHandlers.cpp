@@ -6,6 +6,7 @@
 #include "ObjectStorage.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -348,10 +349,16 @@ Reply FileTemplateDelete(Context& c) {
   const bool pictures = NeedId(c, "bIsPic") != 0;
   const auto& body = NeedArray(c);
   RecordStore files = Files(c, publicLibrary);
-  long long deleted = 0;
+  const auto found = Rows(files, {{"cOwnerKind", kOwnerRepx}, {"nParam_FileType", pictures ? "99" : "98"}});
+  // Every id names a template before any is deleted.
   for (const auto& value : body.GetArray()) {
     if (!value.IsInt64()) throw RequestError("请求体应为数字数组");
-    auto found = Rows(files, {{"cOwnerKind", kOwnerRepx}, {"nParam_FileType", pictures ? "99" : "98"}});
+    if (std::none_of(found.begin(), found.end(),
+                     [&](const Row& row) { return (pictures ? row.Int("nOwnerID") : row.id) == value.GetInt64(); }))
+      throw RequestError("模板不存在: " + std::to_string(value.GetInt64()), kCodeRefused);
+  }
+  long long deleted = 0;
+  for (const auto& value : body.GetArray()) {
     for (const auto& row : found) {
       if ((pictures ? row.Int("nOwnerID") : row.id) != value.GetInt64()) continue;
       const std::string key = row.Text("cRelativePath");

@@ -150,13 +150,14 @@ struct Sum {
 // Sums of fMoney of the factory's entries not deleted, paid within the range, per side and key.
 std::vector<Sum> SumsOf(Context& c, const Range& range, const std::string& keyExpr, bool orderByMoney) {
   // The pay-date bounds use the (factory, dPayDate) index; the end is the day after the last.
-  const std::string sql = "SELECT " + keyExpr +
-                          " AS k, CASE WHEN IFNULL(json_extract(doc, '$.nType'), 0) = 0 "
-                          "THEN 0 ELSE 1 END AS side, IFNULL(SUM(json_extract(doc, '$.fMoney')), 0.0) "
-                          "FROM f_income WHERE ucode = ?1 AND " +
-                          kPayDate + " >= ?2 AND " + kPayDate +
-                          " < ?3 AND IFNULL(json_extract(doc, '$.bDeleted'), 0) = 0 GROUP BY k, side" +
-                          (orderByMoney ? " ORDER BY side, 3 DESC, k" : "");
+  const std::string sql =
+      "SELECT " + keyExpr +
+      " AS k, CASE WHEN IFNULL(json_extract(doc, '$.nType'), 0) = 0 "
+      "THEN 0 ELSE 1 END AS side, IFNULL(SUM(CAST(ROUND(json_extract(doc, '$.fMoney') * 100) AS INTEGER)), 0) / 100.0 "
+      "FROM f_income WHERE ucode = ?1 AND " +
+      kPayDate + " >= ?2 AND " + kPayDate +
+      " < ?3 AND IFNULL(json_extract(doc, '$.bDeleted'), 0) = 0 GROUP BY k, side" +
+      (orderByMoney ? " ORDER BY side, 3 DESC, k" : "");
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory).Bind(2, DayText(range.first)).Bind(3, DayText(range.last + 1));
   if (keyExpr.find("?4") != std::string::npos) stmt.Bind(4, DayText(range.first));
@@ -290,7 +291,7 @@ std::vector<Named> NamedRows(Context& c, const std::string& family, const char* 
 }
 
 struct YearCounts {
-  long long incomes = 20000, orders = 30000, records = 300000, tickets = 90000, yarn = 30000, rework = 10000;
+  long long incomes = 0, orders = 0, records = 0, tickets = 0, yarn = 0, rework = 0;
 };
 
 constexpr const char* kSeededFamilies[] = {"income",       "order",   "order_cell", "order_colour", "order_proset",
@@ -309,8 +310,9 @@ void DropFamilyIndexes(Context& c) {
   for (const std::string& name : names) c.db.Exec("DROP INDEX IF EXISTS \"" + name + "\"");
 }
 
-long long CountParam(Context& c, const char* name, long long fallback, long long most) {
-  const long long value = ParamIntOr(c, name, fallback);
+// Every count must be given: a request that names none seeds nothing.
+long long CountParam(Context& c, const char* name, long long most) {
+  const long long value = NeedParamInt(c, name);
   if (value < 0 || value > most) throw RequestError(std::string(name) + " 应为 0 到 " + std::to_string(most));
   return value;
 }
@@ -612,14 +614,13 @@ void SeedRework(Context& c, std::mt19937_64& random, long long count, long long 
 // processes, due dates, styles and customers; send/receive records, assigned tickets, yarn
 // movements and rework registrations of those orders. Answers the counts written.
 Reply SeedYear(Context& c) {
-  const YearCounts defaults;
   YearCounts n;
-  n.incomes = CountParam(c, "incomes", defaults.incomes, 1000000);
-  n.orders = CountParam(c, "orders", defaults.orders, 200000);
-  n.records = CountParam(c, "records", defaults.records, 3000000);
-  n.tickets = CountParam(c, "tickets", defaults.tickets, 1000000);
-  n.yarn = CountParam(c, "yarn", defaults.yarn, 1000000);
-  n.rework = CountParam(c, "rework", defaults.rework, 1000000);
+  n.incomes = CountParam(c, "incomes", 1000000);
+  n.orders = CountParam(c, "orders", 200000);
+  n.records = CountParam(c, "records", 3000000);
+  n.tickets = CountParam(c, "tickets", 1000000);
+  n.yarn = CountParam(c, "yarn", 1000000);
+  n.rework = CountParam(c, "rework", 1000000);
   std::mt19937_64 random(static_cast<std::uint64_t>(ParamIntOr(c, "seed", 1)));
   const long long today = Today();
   // A large seed drops the family indexes of the tables it fills and builds them again after:

@@ -1,6 +1,7 @@
 // Roles and their menus, navigation scenes, the style library, income and expense entries and
 // the payees: the routes whose rules a generic route does not hold.
 #include "../common/GlobalSettingKeys.h"
+#include "Amounts.h"
 #include "FileRecords.h"
 #include "GridFields.h"
 #include "HandlerSupport.h"
@@ -561,14 +562,12 @@ Reply IncomeDetail(Context& c) {
 // The statistics' sums: per direction (0 income, 1 expense: any other nType) and the group the
 // page chose, nType 0 the entry's type, 1 its payer or payee, 2 its payment month ("yyyy-MM"), over
 // the live entries whose payment day lies in [dateStart, dateEnd] (either end open when not
-// given). Each entry counts in millionths, so the sums are exact and round to cents once.
+// given). Each entry counts in whole cents, so the sums are exact.
 struct IncomeSum {
   long long side = 0;
   std::string group, day;
   long long cents = 0;
 };
-
-long long CentsOfMillionths(long long units) { return (units + (units < 0 ? -5000 : 5000)) / 10000; }
 
 // byDay: one sum per direction, group and payment day, in that order; else one per direction and
 // group, the largest first (ties by group). SQLite sums along the covering index's own order (no
@@ -583,25 +582,25 @@ std::vector<IncomeSum> IncomeSums(Context& c, bool byDay, std::optional<long lon
   if (to.empty()) to = "9999-12-31";
   // The covering index holds every column read: no document is parsed.
   auto stmt = c.db.Prepare(
-      "SELECT s_dPayDate, s_nType, s_cType, s_cCusName, SUM(CAST(ROUND(IFNULL(s_fMoney, 0) * 1000000) AS INTEGER)) "
+      "SELECT s_dPayDate, s_nType, s_cType, s_cCusName, SUM(CAST(ROUND(IFNULL(s_fMoney, 0) * 100) AS INTEGER)) "
       "FROM f_income INDEXED BY f_income_cover_dPayDate_bDeleted_nType_cType_cCusName_fMoney "
       "WHERE ucode = ?1 AND s_dPayDate >= ?2 AND s_dPayDate < ?3 AND IFNULL(s_bDeleted, 0) = 0 "
       "GROUP BY s_dPayDate, s_bDeleted, s_nType, s_cType, s_cCusName");
   // A day's entries with a time of day sort after the day itself and before the next one.
   stmt.Bind(1, c.factory).Bind(2, from).Bind(3, to + "\x7f");
-  std::map<std::tuple<long long, std::string, std::string>, long long> units;  // (side, group, day)
+  std::map<std::tuple<long long, std::string, std::string>, long long> cents;  // (side, group, day)
   while (stmt.Step()) {
     const std::string paid = stmt.IsNull(0) ? std::string() : stmt.Text(0);
     const long long side = !stmt.IsNull(1) && stmt.Int(1) != 0 ? 1 : 0;
     if (onlySide && side != *onlySide) continue;
     const int column = grouping == 0 ? 2 : 3;
     std::string group = grouping == 2 ? paid.substr(0, 7) : stmt.IsNull(column) ? std::string() : stmt.Text(column);
-    units[{side, std::move(group), byDay ? paid.substr(0, 10) : std::string()}] += stmt.Int(4);
+    long long& sum = cents[{side, std::move(group), byDay ? paid.substr(0, 10) : std::string()}];
+    sum = CheckedSum(sum, stmt.Int(4));
   }
   std::vector<IncomeSum> sums;
-  sums.reserve(units.size());
-  for (const auto& [key, sum] : units)
-    sums.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), CentsOfMillionths(sum)});
+  sums.reserve(cents.size());
+  for (const auto& [key, sum] : cents) sums.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), sum});
   if (!byDay)
     std::stable_sort(sums.begin(), sums.end(), [](const IncomeSum& a, const IncomeSum& b) {
       return a.cents != b.cents ? a.cents > b.cents : a.group < b.group;

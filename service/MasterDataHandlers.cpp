@@ -489,7 +489,7 @@ void RegisterMasterDataHandlers(CustomHandlers& handlers) {
   handlers["settingResetTime"] = {SettingResetTime, true};
   handlers["issuerInvalid"] = {IssuerInvalid, true};
   handlers["factoryInfo"] = {FactoryInfo, false};
-  handlers["factoryUpdate"] = {FactoryUpdate, false};
+  handlers["factoryUpdate"] = {FactoryUpdate, true};
   handlers["sizePartInsert"] = {SizePartInsert, true};
   handlers["sizePartSort"] = {SizePartSort, true};
   handlers["sizeSchemeInfo"] = {SizeSchemeInfo, false};

@@ -150,7 +150,7 @@ Reply AutoStockDelete(Context& c) {
   const std::string number = ParamText(c, "cWeaveOrder");
   if (number.empty()) throw RequestError("cWeaveOrder 不能为空");
   auto orders = stores.Rows("order", {{"cWeaveOrder", number}});
-  if (orders.empty()) return MakeSuccessRaw(IntText(0));
+  if (orders.empty()) throw RequestError("加工单不存在: " + number, kCodeRefused);
   return MakeSuccessRaw(IntText(FgLedger(stores).DeleteAutoStockOfStyle(orders.front().Text("cKuanhao"))));
 }
 

@@ -844,9 +844,14 @@ Reply SettleRateByOrder(Context& c) {
   if (!list || !list->IsArray()) throw RequestError("orderList 必须是数组");
   const double rate = RateOf(body);
   Stores stores = StoresOf(c);
-  long long changed = 0;
+  if (stores.Rows("user", {{"cUserID", worker}}).empty()) throw RequestError("员工不存在: " + worker, kCodeRefused);
   for (const auto& number : list->GetArray()) {
     if (!number.IsString()) throw RequestError("加工单号必须是文字");
+    if (stores.Rows("order", {{"cWeaveOrder", number.GetString()}}).empty())
+      throw RequestError(std::string("加工单不存在: ") + number.GetString(), kCodeRefused);
+  }
+  long long changed = 0;
+  for (const auto& number : list->GetArray()) {
     changed += SetRates(stores, stores.Rows(kTrans, {{"cUserID", worker}, {"cWeaveOrder", number.GetString()}}), rate);
   }
   return MakeSuccessRaw(IntText(changed));

@@ -1,5 +1,6 @@
 #include "RecordHandlers.h"
 
+#include "Amounts.h"
 #include "Crypto.h"
 #include "Text.h"
 
@@ -79,7 +80,8 @@ void CopyMember(const FieldDef& field, const rapidjson::Value& value, rapidjson:
       if (value.IsBool())
         copy.SetInt64(value.GetBool() ? 1 : 0);
       else if (value.IsInt64())
-        copy.SetInt64(value.GetInt64());
+        copy.SetInt64(EntryKindOf(field.name, true) == EntryKind::Count ? EntryCount(value.GetInt64(), field.name)
+                                                                        : value.GetInt64());
       else
         throw RequestError("字段 " + field.name + " 必须是整数");
       break;
@@ -92,10 +94,13 @@ void CopyMember(const FieldDef& field, const rapidjson::Value& value, rapidjson:
         throw RequestError("字段 " + field.name + " 必须是 0 或 1");
       break;
     case FieldType::Double:
+      // Within the entry range; money to the cent.
       if (value.IsInt64())
-        copy.SetInt64(value.GetInt64());
+        copy.SetInt64(static_cast<int64_t>(EntryQuantity(static_cast<double>(value.GetInt64()), field.name)));
       else if (value.IsNumber())
-        copy.SetDouble(value.GetDouble());
+        copy.SetDouble(EntryKindOf(field.name, false) == EntryKind::Money
+                           ? EntryMoney(value.GetDouble(), field.name)
+                           : EntryQuantity(value.GetDouble(), field.name));
       else
         throw RequestError("字段 " + field.name + " 必须是数字");
       break;
@@ -127,10 +132,13 @@ std::vector<std::string> KeysOf(const rapidjson::Value& body) {
   return out;
 }
 
+// Keys that name no record of the factory are passed over; a request that deletes nothing at all
+// is refused (100409), not answered as done.
 Reply HandleDelete(Context& c, RecordStore& store) {
   const Family& family = *c.route.family;
+  const std::vector<std::string> keys = KeysOf(c.Json());
   long long removed = 0;
-  for (const auto& key : KeysOf(c.Json())) {
+  for (const auto& key : keys) {
     if (!c.route.key.empty()) {
       RecordQuery query;
       AddCondition(query, MakeCondition(family, c.route.key, key, false));
@@ -141,6 +149,7 @@ Reply HandleDelete(Context& c, RecordStore& store) {
       removed += store.Delete(*id) ? 1 : 0;
     }
   }
+  if (removed == 0) throw RequestError("记录不存在: " + keys.front(), kCodeRefused);
   return MakeSuccessRaw(std::to_string(removed));
 }
 

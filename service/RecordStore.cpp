@@ -1,5 +1,6 @@
 #include "RecordStore.h"
 
+#include "Amounts.h"
 #include "Envelope.h"
 
 #include <algorithm>
@@ -516,7 +517,12 @@ std::string RecordStore::Totals(const RecordQuery& query, const std::vector<cons
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) sql += ", ";
     std::string zero = fields[i]->type == FieldType::Double ? "0.0" : "0";
-    sql += "'" + fields[i]->name + "', IFNULL(SUM(" + Expr(*fields[i]) + "), " + zero + ")";
+    // Money sums in whole cents, not in floats.
+    if (fields[i]->type == FieldType::Double && EntryKindOf(fields[i]->name, false) == EntryKind::Money)
+      sql +=
+          "'" + fields[i]->name + "', IFNULL(SUM(CAST(ROUND(" + Expr(*fields[i]) + " * 100) AS INTEGER)), 0) / 100.0";
+    else
+      sql += "'" + fields[i]->name + "', IFNULL(SUM(" + Expr(*fields[i]) + "), " + zero + ")";
   }
   sql += ") FROM " + table_ + Where(query, binds);
   auto stmt = connection_.Prepare(sql);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Amounts.h"
 #include "OrderHandlers.h"
 
 namespace loomserve {
@@ -28,8 +29,5 @@ void HoldSeededStatementRecords(Stores& stores);
 // The day of a date or date-time text as "YYYY-MM-DD": "2024-3-5", "2024/3/5" and
 // "2024-03-05 10:00:00" all give "2024-03-05"; another text gives its first ten characters.
 std::string PaddedDay(const std::string& text);
-
-// Money in whole cents, rounded half away from zero.
-long long MoneyCents(double money);
 
 }  // namespace loomserve

@@ -354,32 +354,6 @@ Reply TestSeedPieceRate(Context& c) {
 
 }  // namespace
 
-long long MoneyCents(double money) {
-  if (!std::isfinite(money)) return 0;
-  // The shortest decimal form that reads back, so 1.005 is 1.005 and rounds to 1.01.
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", money);
-  double check = 0;
-  if (std::sscanf(text, "%lf", &check) != 1 || check != money) std::snprintf(text, sizeof text, "%.17g", money);
-  if (std::strchr(text, 'e') || std::strchr(text, 'E')) return std::llround(money * 100.0);
-  const bool negative = text[0] == '-';
-  const char* p = text + (negative ? 1 : 0);
-  long long whole = 0, cents = 0;
-  for (; *p && *p != '.'; ++p) whole = whole * 10 + (*p - '0');
-  int places = 0;
-  bool roundUp = false;
-  if (*p == '.')
-    for (++p; *p; ++p, ++places) {
-      if (places < 2)
-        cents = cents * 10 + (*p - '0');
-      else if (places == 2)
-        roundUp = *p >= '5';
-    }
-  for (; places < 2; ++places) cents *= 10;
-  const long long units = whole * 100 + cents + (roundUp ? 1 : 0);
-  return negative ? -units : units;
-}
-
 std::string PaddedDay(const std::string& text) {
   const std::string trimmed = Trim(text);
   int year = 0, month = 0, day = 0;

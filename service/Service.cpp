@@ -260,6 +260,12 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   Reply reply = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.handler(context)
                                                    : HandleRecordRoute(context);
   if (!reply.success) return reply;
+  // A handler registered as reading runs outside the writers' lock and the operation log: one
+  // that wrote is a fault of loomserve, and what it wrote is rolled back.
+  if (!writes && lease->WroteMain()) {
+    std::fprintf(stderr, "loomserve: %s is registered as reading but wrote\n", route->path.c_str());
+    return MakeFailure(kCodeServerError, "服务内部错误", 500);
+  }
   HideMoneyFromViewer(context, reply);
   if (writes) AppendOperationLog(context, reply);
   auto ended = accounts.Check(context);

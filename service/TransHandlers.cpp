@@ -4,6 +4,7 @@
 // process of an order's chain.
 #include "../common/GlobalSettingKeys.h"
 #include "../common/TransRefusals.h"
+#include "Amounts.h"
 #include "FgLedger.h"
 #include "IdBatch.h"
 #include "OrderHandlers.h"
@@ -205,7 +206,7 @@ Reply TransSave(Context& c) {
 }
 
 // Money in whole cents, half away from zero.
-double Cents(double value) { return std::round(value * 100.0) / 100.0; }
+double Cents(double value) { return static_cast<double>(MoneyCents(value)) / 100.0; }
 
 // The maker whose records alone the session's user sees and corrects: the user's own id for a
 // holder of feature 155 who is no administrator; empty for everyone else.
@@ -266,13 +267,14 @@ Reply ChangeEach(Context& c, const std::function<void(rapidjson::Document&)>& se
 Reply TransChangePrice(Context& c) {
   const double price = NeedParamReal(c, "fPrice");
   if (price < 0) throw RequestError("工价不能小于0", kCodeRefused);
-  return ChangeEach(c, [&](rapidjson::Document& d) { d.AddMember("fUnitGongJia", Cents(price), d.GetAllocator()); });
+  return ChangeEach(
+      c, [&](rapidjson::Document& d) { d.AddMember("fUnitGongJia", EntryMoney(price, "fPrice"), d.GetAllocator()); });
 }
 
 // The weight of every record, and its actual weight of one piece (weight over pieces, four
 // decimals), all in the request's transaction.
 Reply TransChangeWeight(Context& c) {
-  const double weight = std::round(NeedParamReal(c, "fWeight") * 10000.0) / 10000.0;
+  const double weight = std::round(EntryQuantity(NeedParamReal(c, "fWeight"), "fWeight") * 10000.0) / 10000.0;
   if (!(weight > 0)) throw RequestError("重量需大于0", kCodeRefused);
   const auto& body = c.Json(true);
   if (body.IsNull()) return MakeSuccessRaw("0");
@@ -450,6 +452,7 @@ Reply TransDeleteDuplicates(Context& c) {
   Stores stores = StoresOf(c);
   const std::string code = ParamText(c, "cBarCode");
   if (code.empty()) throw RequestError("缺少 cBarCode");
+  if (stores.Rows("barcode", {{"cBarCode", code}}).empty()) throw RequestError("条码不存在: " + code, kCodeRefused);
   auto rows = RecordsWhere(stores, {{"cBarCode", code},
                                     {"nProcessID", IntText(NeedParamInt(c, "nProcessId"))},
                                     {"nRecordType", IntText(NeedParamInt(c, "nRecordType"))}});
@@ -557,6 +560,8 @@ Reply TransList2(Context& c) {
 Reply TransChangeOrderPrice(Context& c) {
   Stores stores = StoresOf(c);
   const double price = NeedParamReal(c, "fPrice");
+  if (stores.Rows("order", {{"cWeaveOrder", ParamText(c, "cCode")}}).empty())
+    throw RequestError("加工单不存在: " + ParamText(c, "cCode"), kCodeRefused);
   long long changed = 0;
   for (const auto& row : RecordsWhere(
            stores, {{"cWeaveOrder", ParamText(c, "cCode")}, {"nProcessID", IntText(NeedParamInt(c, "nProId"))}})) {
@@ -606,7 +611,8 @@ rapidjson::Value JoinedRow(Stores& stores, Row& record, std::map<long long, Row>
   out.RemoveMember("fZongGongJia");
   out.AddMember(
       "fZongGongJia",
-      std::round(static_cast<double>(record.Int("nReceiptNum")) * record.Real("fUnitGongJia") * 100.0) / 100.0, alloc);
+      static_cast<double>(CheckedProduct(record.Int("nReceiptNum"), MoneyCents(record.Real("fUnitGongJia")))) / 100.0,
+      alloc);
   return out;
 }
 

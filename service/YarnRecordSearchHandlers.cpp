@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Amounts.h"
 #include "IdBatch.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
@@ -40,7 +41,7 @@ Reply YarnModifyUnitPrice(Context& c) {
   const double price = std::strtod(priceText.c_str(), &end);
   if (priceText.empty() || end == nullptr || *end != '\0' || !std::isfinite(price) || price < 0 || price > 1e9)
     throw RequestError("fPrice 必须是不小于 0 的数字");
-  const long long priceCents = std::llround(price * 100.0);
+  const long long priceCents = EntryCents(price, "fPrice");
   const std::vector<long long> ids = ReadIdBatch(YarnBodyArray(c));
   if (ids.empty()) throw RequestError("没有要修改的记录");
   Stores stores = StoresOf(c);

@@ -124,10 +124,11 @@ CString CDBProinvtransRecordsList::SaveBody(const CDBProinvtransRecord& header,
          lines.ToJson(CObjectReflectJson::MemberOrder::Registration) + u"}";
 }
 
-BOOL CDBProinvtransRecordsList::RequestSave(const CDBProinvtransRecord& header, const CDBProinvtransRecordsList& lines,
+BOOL CDBProinvtransRecordsList::RequestSave(CDBProinvtransRecord& header, const CDBProinvtransRecordsList& lines,
                                             CString* message) {
-  return HttpPostGetDataAndMesg(kTransferSavePath, SaveBody(header, lines), message, CString(), TRUE) != 0 ? TRUE
-                                                                                                           : FALSE;
+  if (HttpPostGetDataAndMesg(kTransferSavePath, SaveBody(header, lines), message, CString(), TRUE) == 0) return FALSE;
+  ++header.nVersion;
+  return TRUE;
 }
 
 void CDBProinvtransRecordsList::AddCopy(const CDBProinvtransRecords& line) {

@@ -19,7 +19,8 @@
   F(CString, cChecker, u"")               \
   F(CString, cMemo, u"")                  \
   F(CString, cUCode, u"")                 \
-  F(CString, cHandlePerson, u"")
+  F(CString, cHandlePerson, u"")          \
+  F(int, nVersion, 0)
 
 class CDBProinvtransRecord : public CDataMid {
   DECLARE_DYNCREATE(CDBProinvtransRecord)
@@ -86,10 +87,11 @@ class CDBProinvtransRecordsList : public CTDataListMid<CDBProinvtransRecordsList
   BOOL RequestPage(const CString& body);
   // {"info": header, "listRecords": lines}, without blanks.
   static CString SaveBody(const CDBProinvtransRecord& header, const CDBProinvtransRecordsList& lines);
-  // Saves (isCheck 0) or confirms (isCheck 1) the transfer; TRUE on success. On a refusal
-  // *message becomes the service's mesg followed by its data (it keeps what the caller put there
-  // when the reply has none).
-  static BOOL RequestSave(const CDBProinvtransRecord& header, const CDBProinvtransRecordsList& lines, CString* message);
+  // Saves (isCheck 0) or confirms (isCheck 1) the transfer; TRUE on success, and the header's
+  // version counted on as the service does (a stale copy is refused). On a refusal *message
+  // becomes the service's mesg followed by its data (it keeps what the caller put there when the
+  // reply has none).
+  static BOOL RequestSave(CDBProinvtransRecord& header, const CDBProinvtransRecordsList& lines, CString* message);
   // A new last line assigned from the given one (its nStockNum 0).
   void AddCopy(const CDBProinvtransRecords& line);
   void ToTableRows(GridTableMap& rows) const;

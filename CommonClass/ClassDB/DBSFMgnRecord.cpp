@@ -326,8 +326,10 @@ CString CDBSFMgnRecordsList::SubmitBody(const CDBSFMgnRecordData& header) const 
   return body;
 }
 
-std::unique_ptr<CStandardResult> CDBSFMgnRecordsList::RequestSubmit(const CDBSFMgnRecordData& header) const {
-  return std::unique_ptr<CStandardResult>(HttpPostGetResult(u"/order/cy/submit", SubmitBody(header), CString(), TRUE));
+std::unique_ptr<CStandardResult> CDBSFMgnRecordsList::RequestSubmit(CDBSFMgnRecordData& header) const {
+  std::unique_ptr<CStandardResult> reply(HttpPostGetResult(u"/order/cy/submit", SubmitBody(header), CString(), TRUE));
+  if (reply && reply->IsSuccess()) ++header.nVersion;
+  return reply;
 }
 
 std::unique_ptr<CStandardResult> CDBSFMgnRecordsList::RequestVerify(const CString& documentCode) {

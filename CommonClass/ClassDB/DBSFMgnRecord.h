@@ -29,7 +29,8 @@
   F(CString, cCusCode, u"")          \
   F(CString, cCusName, u"")          \
   F(double, fSumJE, 0.0)             \
-  F(double, fArrears, 0.0)
+  F(double, fArrears, 0.0)           \
+  F(int, nVersion, 0)
 
 // The label of a document type code ("RK" 入库, "CK" 出库, "FH" 发货, "TH" 退货, tested in this
 // order as parts of the text); any other text as it is.
@@ -187,8 +188,9 @@ class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRe
   // /order/cy/get/list/by/sfcode): 1 when they came, 0 for any other reply (the list empty).
   int RequestLinesOfDocument(const CString& documentCode);
   // The header and the lines submitted in one request ("/order/cy/submit"); the reply (null
-  // without one).
-  std::unique_ptr<CStandardResult> RequestSubmit(const CDBSFMgnRecordData& header) const;
+  // without one). The header carries the version it was read with; a success counts it on, as
+  // the service does (a stale copy is refused with the service's message).
+  std::unique_ptr<CStandardResult> RequestSubmit(CDBSFMgnRecordData& header) const;
   // The submit body: {"sfMgnRecordDTO":header,  "sfMgnRecordsDTOList":[lines]}.
   CString SubmitBody(const CDBSFMgnRecordData& header) const;
   // Verifies the document (its lines booked); the reply (null without one).

@@ -194,21 +194,23 @@ TEST_F(KeepServingTest, MalformedFramingIsRefusedAndMissingBodiesAreNotAwaited) 
   }
 }
 
-// A total beyond 64 bits is refused as the request's matter, not answered as a fault.
+// A count that could take a total beyond 64 bits is refused where it enters, as the request's
+// matter, not answered as a fault; the totals of counts in range are answered.
 TEST_F(KeepServingTest, ListTotalsBeyondSixtyFourBitsAreRefused) {
   HttpsClient admin(*server_);
   admin.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
   std::string ids;
   for (const char* code : {"MAX1", "MAX2"}) {
+    HttpReply refused = admin.Call("POST", "/basic/test/item/insert", "",
+                                   std::string("{\"cCode\":\"") + code + "\",\"nQty\":9223372036854775807}");
+    EXPECT_EQ(refused.status, 200);
+    EXPECT_EQ(refused.Code(), "100400") << refused.body;
+    EXPECT_NE(refused.Text("mesg").find("nQty"), std::string::npos) << refused.body;
     HttpReply reply = admin.Call("POST", "/basic/test/item/insert", "",
-                                 std::string("{\"cCode\":\"") + code + "\",\"nQty\":9223372036854775807}");
+                                 std::string("{\"cCode\":\"") + code + "\",\"nQty\":10000000}");
     ASSERT_TRUE(reply.Ok()) << reply.body;
     ids += (ids.empty() ? "" : ",") + std::to_string(reply.Data().GetInt64());
   }
-  HttpReply list = admin.Call("GET", "/basic/test/item/list", "", "{\"statisticsMap\":{\"nQty\":\"1\"}}");
-  EXPECT_EQ(list.status, 200);
-  EXPECT_EQ(list.Code(), "100400") << list.body;
-  EXPECT_NE(list.Text("mesg").find("合计"), std::string::npos) << list.body;
   HttpReply one = admin.Call("GET", "/basic/test/item/list", "cCode=MAX1", "{\"statisticsMap\":{\"nQty\":\"1\"}}");
   EXPECT_TRUE(one.Ok()) << one.body;
   ASSERT_TRUE(admin.Call("POST", "/basic/test/item/delete", "", "[" + ids + "]").Ok());

@@ -239,7 +239,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        [](int r) { return "{\"ID\":-1,\"cCode\":\"S" + std::to_string(r) + "\"}"; }},
       {"delete an item by id", "/basic/test/item/delete", kFeature, none,
        [this](int) { return "[" + std::to_string(ItemId()) + "]"; }},
-      {"delete an item by code", "/basic/test/item/delete/code", kFeature, none, text("[\"S1\"]")},
+      {"delete an item by code", "/basic/test/item/delete/code", kFeature, none, text("[\"S1\"]"), {}, {}, true},
       {"replace the items", "/basic/test/item/replace", kFeature, none, text(itemList)},
       {"delete a dictionary category", "/basic/treeclass/delete/root/node", kAdminOnly, none,
        text("{\"cTreeCate\":\"待删类别\"}")},
@@ -357,7 +357,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
       {"change records' remark", "/order/trans/change/transmemo", kFeature, text("cTransmemo=x"),
        text("[" + knitRecord + "]")},
       {"clean a ticket's duplicates", "/order/trans/del/data/for/duplicate/barcode", kRecords,
-       text("cBarCode=NONE&nProcessId=" + knitting + "&nRecordType=0"), none},
+       text("cBarCode=NONE&nProcessId=" + knitting + "&nRecordType=0"), none, {}, {}, true},
       {"re-rate an order's records", "/order/trans/change/price2", kFeature,
        text("cCode=JG20260001&nProId=" + knitting + "&fPrice=3.50"), none},
       // The first role allowed deletes the record; the later ones meet the unknown-id rule. The clerk

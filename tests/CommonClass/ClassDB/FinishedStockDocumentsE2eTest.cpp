@@ -59,7 +59,7 @@ class FinishedStockDocumentsE2e : public httpstest::HttpsE2eTest {
     header->cCangKu = warehouse;
     return header;
   }
-  static std::unique_ptr<CStandardResult> Submit(const CDBSFMgnRecordData& header, const CString& style,
+  static std::unique_ptr<CStandardResult> Submit(CDBSFMgnRecordData& header, const CString& style,
                                                  const std::vector<L>& lines) {
     CDBSFMgnRecordsList list;
     for (const L& want : lines) {
@@ -129,6 +129,43 @@ TEST_F(FinishedStockDocumentsE2e, ASubmitWaitsForItsVerificationAndGoesWholeOrNo
   const Header foreign = NewDocument(u"RK");
   foreign->cCode = u"RK-OTHER-FACTORY";
   EXPECT_FALSE(Submit(*foreign, style, {{u"S", 1}})->IsSuccess());
+}
+
+// Two copies of one document or transfer: the first save counts the version on, the other copy is
+// refused with the service's message, and the copy that saved saves again.
+TEST_F(FinishedStockDocumentsE2e, AStaleCopyIsRefusedWithTheServicesMessage) {
+  const CString style = u"FG-DOC-STALE";
+  const Header mine = NewDocument(u"RK");
+  CDBSFMgnRecordData theirs;
+  theirs.Copy(*mine);
+  ASSERT_TRUE(Submit(theirs, style, {{u"S", 1}})->IsSuccess());
+  const auto stale = Submit(*mine, style, {{u"S", 2}});
+  ASSERT_TRUE(stale);
+  EXPECT_FALSE(stale->IsSuccess());
+  EXPECT_NE(stale->mesg.Find(u"已被他人修改"), -1) << stale->mesg.ToUtf8();
+  ASSERT_TRUE(Submit(theirs, style, {{u"S", 1}})->IsSuccess());
+  EXPECT_EQ(Lines(mine->cCode), 2);
+
+  CDBProinvtransRecord first;
+  first.cUCode = Factory();
+  ASSERT_TRUE(first.RequestNewCode());
+  CDBProinvtransRecord second;
+  second.CopyFrom(&first);
+  CDBProinvtransRecordsList lines;
+  CDBProinvtransRecords line;
+  line.cTransferCode = first.cTransferCode;
+  line.cKuanhao = style;
+  line.cChima = u"S";
+  line.nJianshu = 1;
+  line.cCangKu = kWarehouse;
+  line.cCangKuNew = u"调入仓";
+  lines.AddCopy(line);
+  CString message;
+  ASSERT_TRUE(CDBProinvtransRecordsList::RequestSave(first, lines, &message)) << message.ToUtf8();
+  EXPECT_FALSE(CDBProinvtransRecordsList::RequestSave(second, lines, &message));
+  EXPECT_NE(message.Find(u"已被他人修改"), -1) << message.ToUtf8();
+  EXPECT_TRUE(CDBProinvtransRecordsList::RequestSave(first, lines, &message)) << message.ToUtf8();
+  EXPECT_TRUE(first.RequestCancel());
 }
 
 TEST_F(FinishedStockDocumentsE2e, AStockOutBelowZeroIsRefusedWholeAndNamesTheLine) {

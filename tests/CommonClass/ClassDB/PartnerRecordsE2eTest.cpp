@@ -319,21 +319,23 @@ TEST_F(PartnerRecordsE2e, TheStockFollowsEveryMovementStep) {
   std::vector<long long> ids;
   const struct {
     const char* what;
-    int type;  // 0 in, 1 out, -1 delete the first movement left
+    int type;  // 0 in, 1 out, -1 delete the first movement left, -2 the last one
     int number;
     double price;
   } steps[] = {
-      {"in 10", 0, 10, 55.5}, {"in 3", 0, 3, 3.75},
+      // The stock never goes below 0 (the service refuses that).
+      {"in 10", 0, 10, 55.5}, {"in 5", 0, 5, 3.75},
       {"out 4", 1, 4, 22.2},  {"delete the first in", -1, 0, 0},
-      {"out 2", 1, 2, 0.1},   {"delete the first out", -1, 0, 0},
+      {"out 1", 1, 1, 0.1},   {"delete the last out", -2, 0, 0},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     if (step.type < 0) {
       ASSERT_FALSE(ids.empty());
       CDBFuliaoRkOrCkData deleter;
-      ASSERT_TRUE(deleter.RequestDelete({ids.front()}, u"admin", Factory()));
-      ids.erase(ids.begin());
+      const auto doomed = step.type == -1 ? ids.begin() : ids.end() - 1;
+      ASSERT_TRUE(deleter.RequestDelete({*doomed}, u"admin", Factory()));
+      ids.erase(doomed);
     } else {
       long long id = 0;
       ASSERT_TRUE(Move(*accessory, step.type, step.number, step.price, &id));

@@ -213,7 +213,8 @@ int CDlgTabMultiForStock::SubmitDocument(const CDBSFMgnRecordsList& lines, const
   m_docHeader.cMemo = memo;
   const std::unique_ptr<CStandardResult> reply = lines.RequestSubmit(m_docHeader);
   if (!reply || !reply->IsSuccess()) {
-    ShowColoredTip(u"保存失败！", kTipRed, 2);
+    // A refusal (such as a document another user changed meanwhile) says why.
+    ShowColoredTip(reply && !reply->mesg.IsEmpty() ? u"保存失败！" + reply->mesg : CString(u"保存失败！"), kTipRed, 2);
     // A shipment not saved ships nothing: its automatic stock-outs go back.
     if (!m_autoStockOuts.empty()) WithdrawAutoStockOuts(u"保存失败，本次没有发货，已自动出库的件数已撤回。");
     return 0;

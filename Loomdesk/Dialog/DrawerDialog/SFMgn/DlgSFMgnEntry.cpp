@@ -533,7 +533,9 @@ BOOL CDlgSFMgn::SaveEntryLine() {
   submitted.AddCopy(m_line);
   const std::unique_ptr<CStandardResult> reply = submitted.RequestSubmit(m_document);
   if (!reply || !reply->IsSuccess()) {
-    SFMgnErrorTip(u"服务器异常，保存失败！", 2);
+    // A refusal (such as a document another user changed meanwhile) says why.
+    SFMgnErrorTip(reply && !reply->mesg.IsEmpty() ? u"保存失败！" + reply->mesg : CString(u"服务器异常，保存失败！"),
+                  2);
     if (verdict.autoStockOut)
       WithdrawAutoStockOut(*verdict.autoStockOut, verdict.autoWarehouse, m_line.nJianshu, warehouseBefore);
     return FALSE;

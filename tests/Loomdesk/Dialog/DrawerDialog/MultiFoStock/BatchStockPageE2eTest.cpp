@@ -811,14 +811,14 @@ TEST_F(BatchStockPageE2eTest, AReturnGoesToTheFactoryWarehouseAndARefusedSaveKee
   Commit(*page, page->HeaderGrid(), static_cast<UINT>(page->HeaderGrid().GetDlgCtrlID()), u"cCusCode", u"杭州丝路服饰");
   Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
   Type(*page, 0, u"SnJianshu", u"1");
-  // The service refuses the submit: told, nothing saved, the order and its entry kept.
+  // The service refuses the submit: told why, nothing saved, the order and its entry kept.
   std::unique_ptr<CStandardResult> refuse(HttpGetResult(
       u"/basic/test/next/reply",
       HttpQueryParam(u"path", CString(u"/order/cy/submit")) + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
   ASSERT_TRUE(refuse && refuse->IsSuccess());
   Click(*page, IDC_STOCK_SAVE);
-  EXPECT_EQ(LastTip(), u"保存失败！");
-  EXPECT_EQ(TipColour(u"保存失败！"), TipLevelOfColour(kTipRed));
+  EXPECT_EQ(LastTip(), u"保存失败！测试拒绝");
+  EXPECT_EQ(TipColour(u"保存失败！测试拒绝"), TipLevelOfColour(kTipRed));
   EXPECT_EQ(page->LastLineId(), -1);
   EXPECT_EQ(page->CurOrderCode(), u"M01");
   EXPECT_EQ(CountCellText(EntryRows(*page).at(0), u"SnJianshu"), u"1");

@@ -1,0 +1,99 @@
+#include "Amounts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Envelope.h"
+
+namespace loomserve {
+
+namespace {
+
+// Integer members that count pieces or things of one entry (the sums the service keeps, such as
+// nSumJianshu, are checked as they are summed).
+constexpr std::array<std::string_view, 19> kCountMembers = {
+    "nAddNum",           "nChiMaNum",   "nFgNum",    "nJianshu",         "nJianshu_kc",
+    "nJianshu_real",     "nMainClrNum", "nNum",      "nNumber",          "nOrderNum",
+    "nPaperTubeNum",     "nQty",        "nQuantity", "nQuantityPerPack", "nReceiptNum",
+    "nTaxationFormNums", "nunSend",     "nums",      "orderNum"};
+// Number members that hold money (piece rates, fUnitGongJia, keep the four places the pay reports
+// count in; the routes that set a rate round it to the cent).
+constexpr std::array<std::string_view, 21> kMoneyMembers = {
+    "JE",         "dPrice",      "fAllAmount",   "fAmount",  "fArrears", "fGongJia",  "fMoney",     "fOpeningArrears",
+    "fPaidMoney", "fPrice",      "fPriceSingle", "fSumFHJE", "fSumJE",   "fSumPrice", "fUnitPrice", "fWages",
+    "fYuE",       "fstockMoney", "itemJe",       "sfje",     "zgj"};
+
+bool Listed(const auto& names, std::string_view member) {
+  return std::find(names.begin(), names.end(), member) != names.end();
+}
+
+[[noreturn]] void OutOfRange(std::string_view member) {
+  throw RequestError("字段 " + std::string(member) + " 超出允许范围");
+}
+
+}  // namespace
+
+long long MoneyCents(double money) {
+  if (!std::isfinite(money)) return 0;
+  // The shortest decimal form that reads back, so 1.005 is 1.005 and rounds to 1.01.
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", money);
+  double check = 0;
+  if (std::sscanf(text, "%lf", &check) != 1 || check != money) std::snprintf(text, sizeof text, "%.17g", money);
+  if (std::strchr(text, 'e') || std::strchr(text, 'E')) return std::llround(money * 100.0);
+  const bool negative = text[0] == '-';
+  const char* p = text + (negative ? 1 : 0);
+  long long whole = 0, cents = 0;
+  for (; *p && *p != '.'; ++p) whole = whole * 10 + (*p - '0');
+  int places = 0;
+  bool roundUp = false;
+  if (*p == '.')
+    for (++p; *p; ++p, ++places) {
+      if (places < 2)
+        cents = cents * 10 + (*p - '0');
+      else if (places == 2)
+        roundUp = *p >= '5';
+    }
+  for (; places < 2; ++places) cents *= 10;
+  const long long units = whole * 100 + cents + (roundUp ? 1 : 0);
+  return negative ? -units : units;
+}
+
+EntryKind EntryKindOf(std::string_view member, bool integer) {
+  if (integer) return Listed(kCountMembers, member) ? EntryKind::Count : EntryKind::Other;
+  return Listed(kMoneyMembers, member) ? EntryKind::Money : EntryKind::Quantity;
+}
+
+long long EntryCount(long long value, std::string_view member) {
+  if (value < -kMaxEntryCount || value > kMaxEntryCount) OutOfRange(member);
+  return value;
+}
+
+double EntryQuantity(double value, std::string_view member) {
+  if (!std::isfinite(value) || std::fabs(value) > kMaxEntryAmount) OutOfRange(member);
+  return value;
+}
+
+long long EntryCents(double value, std::string_view member) { return MoneyCents(EntryQuantity(value, member)); }
+
+double EntryMoney(double value, std::string_view member) {
+  return static_cast<double>(EntryCents(value, member)) / 100.0;
+}
+
+long long CheckedSum(long long a, long long b) {
+  long long sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) throw RequestError("合计超出允许范围");
+  return sum;
+}
+
+long long CheckedProduct(long long a, long long b) {
+  long long product = 0;
+  if (__builtin_mul_overflow(a, b, &product)) throw RequestError("合计超出允许范围");
+  return product;
+}
+
+}  // namespace loomserve
