@@ -354,6 +354,7 @@ BOOL CDlgColorInfo::AddRecord(CDBColorInfoData& target) {
     UploadNewColorPictures(target.cColorName);
     CancelWaitBox();
   }
+  ColorInfoBlueTip(u"添加成功！");
   return TRUE;
 }
 
@@ -384,7 +385,6 @@ void CDlgColorInfo::OnOK() {
     return;
   }
   if (!AddRecord(target)) return;
-  ColorInfoBlueTip(u"添加成功！");
   EndWith(IDOK);
 }
 
