@@ -1,5 +1,6 @@
 # The application: its sources as a library (for the tests) and the program.
 set(app_sources
+  ${CMAKE_CURRENT_SOURCE_DIR}/AboutDlg.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/AccountSecret.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/AppHelpers.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/AppPageHost.cpp

@@ -38,6 +38,13 @@ BOOL ShowTipPopup(const CString& text, int level, int seconds, CWnd* parent = nu
                   const CString& caption = CString(), WPARAM clickW = 0, LPARAM clickL = 0);
 BOOL ShowColoredTip(const CString& text, COLORREF colour, int seconds, CWnd* parent = nullptr, int x = 0, int y = 0,
                     const CString& caption = CString(), WPARAM clickW = 0, LPARAM clickL = 0);
+// The pages' two tip looks: a refusal or fault in red, a success or a hint in blue.
+inline void ShowRedTip(const CString& text, int seconds = 2, CWnd* parent = nullptr) {
+  ShowColoredTip(text, kTipRed, seconds, parent);
+}
+inline void ShowBlueTip(const CString& text, int seconds = 2, CWnd* parent = nullptr) {
+  ShowColoredTip(text, kTipBlue, seconds, parent);
+}
 // Routes the message boxes and tips of the layers below the window layer
 // (request layer, records) here, on the UI thread.
 void InstallAppUiHooks();

@@ -1,10 +1,12 @@
 #include "LoomdeskApp.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 
+#include "AboutDlg.h"
 #include "AppHelpers.h"
 #include "BCGPPngImage.h"
 #include "Base64.h"
@@ -39,12 +41,14 @@
 #include "MainFrm.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
+#include "PrintLoomreportOperat.h"
 #include "RegisteredMessages.h"
 #include "ReportLibraryRegistration.h"
 #include "ResourceTable.h"
 #include "SingleInstance.h"
 #include "TabStopConfig.h"
 #include "UiHooks.h"
+#include "UiSetup.h"
 #include "UiThreadWait.h"
 #include "UserCtrlDefValue.h"
 #include "UserFolders.h"
@@ -302,6 +306,45 @@ void CLoomdeskApp::InstallWindowHooks() {
   UiHooks::SetTip([](const CString& text, int level, int closeMs) {
     OnUiThread([&] { loom::ui::ShowCornerTip(text, level, closeMs); });
   });
+  InstallKeyFilter();
+  CPrintLoomreportOperat::GetInstance()->SetPreviewPrinterSwitch(
+      [] { return theApp().m_sysSet.SYS_IsPreviewShowSheJiQi != 0; });
+}
+
+void CLoomdeskApp::OnAppAbout(CMainFrame& frame) {
+  constexpr UINT kHelpMenu = 128;
+  constexpr int kAboutHelpCommand = 32800;
+  frame.m_nHelpCommand = kAboutHelpCommand;
+  frame.HelpTip(kHelpMenu, kAboutHelpCommand, TRUE);
+  CAboutDlg about(m_strDataRoot, &frame);
+  about.DoModal();
+}
+
+void CLoomdeskApp::InstallKeyFilter() {
+  loom::ui::SetAppMessageFilter([](MSG* pMsg) { return theApp().PreTranslateMessage(pMsg); });
+}
+
+BOOL CLoomdeskApp::PreTranslateMessage(MSG* pMsg) {
+  CWnd* main = AfxGetMainWnd();
+  if (!pMsg || pMsg->message != WM_KEYDOWN || !main || !main->GetSafeHwnd()) return FALSE;
+  main->PostMessage(UM_PAGE_NOTIFY, pMsg->wParam, 0);
+  switch (pMsg->wParam) {
+    case VK_F1:
+    case VK_F1 + 1:
+    case VK_F1 + 5:
+    case VK_F1 + 6:
+    case VK_F1 + 7:
+    case VK_F1 + 8:
+    case VK_F1 + 10: {
+      // A key of a window inside the frame reaches the frame's filter on its own way up.
+      CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+      CWnd* top = target ? target->GetTopLevelParent() : nullptr;
+      if (top == main || target == main) return FALSE;
+      return main->PreTranslateMessage(pMsg);
+    }
+    default:
+      return FALSE;
+  }
 }
 
 bool CLoomdeskApp::RunLogin() {
@@ -466,6 +509,8 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   InitVoice();
   if (!ShowMainFrame()) return Startup::Ended;
   Step("main frame shown");
+  LOG(ERROR) << "日志等级" << m_nLogLevel;
+  LOG(INFO) << "主程序初始化结束 ";
   FinishStartup();
   StartHeartbeat([](const CString& path, const CString& body) { HttpPost(path, body, CString(), FALSE); });
   Step("keep-alive started");
@@ -648,7 +693,7 @@ double GetGlobalSettingText(const CString& name, double defaultValue) {
 
 int CLoomdeskApp::CheckOrderApproval(const CString& order, CDBWeavingOrderRd& header, int bIncludeOA,
                                      int bIncludeFinished, int showTip) {
-  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(globalkey::OrderNeedsApproval, 0) != 0 ? 1 : 0;
   header.Reset();
   CString message;
   if (header.RequestOneChecked(order, g_factoryCode, bIncludeOA, needCheck, bIncludeFinished, TRUE, TRUE, message))

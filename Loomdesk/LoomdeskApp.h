@@ -27,6 +27,7 @@
 #include "SysSetData.h"
 #include "ToolWindowOwner.h"
 #include "UserLocalText.h"
+#include "WinMessages.h"
 #include "WinTypes.h"
 
 namespace loom::win {
@@ -40,6 +41,7 @@ class CDlgNotifyTip;
 class CBCGPGridCtrl;
 class CWnd;
 class CDlgWelcome;
+class CMainFrame;
 class CUserTextList;
 
 // The service environment from "ConfigSvr.ini" ("LOCAL", "TEST", "UPDATE" or production):
@@ -83,6 +85,12 @@ class CLoomdeskApp {
   CHttpSessionValues SessionValues() const;
   // The request layer's transfer runner and session renewal, message boxes and tips.
   void InstallWindowHooks();
+  // The key filter that sees every key first: each key press goes to the active page through
+  // the main window (UM_PAGE_NOTIFY), and the frame's function keys reach the frame from any window.
+  BOOL PreTranslateMessage(MSG* pMsg);
+  void InstallKeyFilter();
+  // The About dialog over the frame, after the help tip of its command.
+  void OnAppAbout(CMainFrame& frame);
   // Shows the login window; true when a login was accepted.
   bool RunLogin();
   // The picture resource of the id and type ("PNG", or "BITMAP" / RT_BITMAP) as an image in

@@ -1,4 +1,5 @@
 #include "LoomdeskDocTemplate.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 
@@ -34,7 +35,9 @@ void CLoomdeskDocTemplate::PrepareFrame(const CDBPersonInfoData& user, bool bLit
   context = NavigationContext{};
   context.bLiteMode = bLiteMode;
   context.hasPermission = [this](int featureId) { return m_user.HasPermission(featureId) != FALSE; };
-  context.simplifiedNavigation = [] { return CDBGlobalSetList::GetShared()->GetIntValue(u"简化导航", 0); };
+  context.simplifiedNavigation = [] {
+    return CDBGlobalSetList::GetShared()->GetIntValue(globalkey::SimpleNavigation, 0);
+  };
   context.rememberRecentMenu = [](const CString& title) { theApp().RememberRecentMenu(title); };
   context.userDuty = [] { return theApp().m_currentUser.cUserDuty; };
   context.userLabel = [this] {

@@ -86,15 +86,8 @@ void CLoomdeskView::OpenFunctionTab(int nFunctionId, void* pExtra) {
   UINT nIDTemplate = 0;
   CString title;
   CTabDialog* page = CreateFunctionDialog(m_pageCache, nFunctionId, nIDTemplate, title);
-  if (!page) {
-    // Until its page is registered the user is told so instead of seeing nothing happen.
-    LOG(ERROR) << "function " << nFunctionId << " \"" << FunctionTitle(nFunctionId).ToUtf8()
-               << "\" not open yet: no page registered";
-    if (CWnd* main = AfxGetMainWnd(); main && main->GetSafeHwnd()) {
-      main->PostMessage(UM_SHOW_WARNING, kWarningNotOpenYet, kNotOpenYetLevel);
-    }
-    return;
-  }
+  // A function without a page opens nothing.
+  if (!page) return;
   if (!m_wndTabs.OpenPage(page, nIDTemplate, title, pExtra)) return;
   if (const auto& remember = GetNavigationContext().rememberRecentMenu) {
     remember(title);

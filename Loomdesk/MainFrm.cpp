@@ -1,5 +1,7 @@
 #include "MainFrm.h"
 
+#include "AboutDlg.h"
+
 #include <glog/logging.h>
 
 #include <cstdlib>
@@ -165,6 +167,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
   ON_COMMAND(33270, &CMainFrame::OnCheckUpdate)
   ON_COMMAND(ID_REFRESH_CACHE, &CMainFrame::RefreshCache)
   ON_COMMAND(ID_CUSTOMER_SERVICE, &CMainFrame::OnCustomerService)
+  ON_COMMAND(ID_APP_ABOUT, &CMainFrame::OnAppAbout)
   ON_COMMAND(ID_BETA_DOWNLOAD, &CMainFrame::OnBetaDownload)
   ON_COMMAND(33155, &CMainFrame::OnShowHelp)
   ON_UPDATE_COMMAND_UI(33155, &CMainFrame::OnUpdateHelpCommand)

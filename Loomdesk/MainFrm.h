@@ -226,6 +226,8 @@ class CMainFrame : public CBCGPFrameWnd {
   afx_msg void OnToggleNavigationPane();
   afx_msg void OnShowNavigationPage();
   afx_msg void OnCustomerService();
+  // 关于: the application's About dialog.
+  afx_msg void OnAppAbout();
   afx_msg void OnHelpVideos();
   afx_msg void OnUseHelp();
   afx_msg void OnViewCustomize();

@@ -173,6 +173,8 @@ void CMainFrame::OnCustomerService() {
   service.DoModal();
 }
 
+void CMainFrame::OnAppAbout() { theApp().OnAppAbout(*this); }
+
 void CMainFrame::OnMobileLink() {
   CDlgShowWebQRCode code(this);
   code.DoModal();

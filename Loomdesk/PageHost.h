@@ -5,7 +5,9 @@
 // values keep the names the program object gives them.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <typeindex>
 
 #include "CString.h"
 #include "DBFaDanFang.h"
@@ -20,6 +22,7 @@
 #include "WinTypes.h"
 
 class CBCGPGridCtrl;
+class CWnd;
 
 class IPageHost {
  public:
@@ -144,3 +147,30 @@ inline constexpr char16_t kPrintTemplateWindowKey[] = u"printTemplateLibrary";  
 void RegisterToolWindowMaker(const CString& key, ToolWindowMaker<IToolWindow> maker);
 // The maker of a key, empty while none is registered. The reference stays valid for the run.
 const ToolWindowMaker<IToolWindow>& ToolWindowMakerOf(const CString& key);
+
+// ---- the one registry of windows one page area opens for another ----
+// Such a window is named by its request, a struct of the page parts (AreaWindows.h) holding what
+// goes in and what comes back; its own area registers the opener beside its pages,
+// `RegisterAreaWindow<OrderDetailWindow>([](CWnd* parent, OrderDetailWindow& request) {...})`,
+// so the opening area links no other area.
+using AreaWindowOpener = std::function<INT_PTR(CWnd* parent, void* request)>;
+// Registers (or with an empty opener removes) the opener of a request type.
+void RegisterAreaWindowOpener(std::type_index request, AreaWindowOpener opener);
+// The window's answer (its DoModal result); -1, logged with the name, while no opener is registered.
+INT_PTR OpenAreaWindowOf(std::type_index request, const char* name, CWnd* parent, void* data);
+
+template <class Request>
+void RegisterAreaWindow(std::function<INT_PTR(CWnd*, Request&)> opener) {
+  if (!opener) {
+    RegisterAreaWindowOpener(typeid(Request), {});
+    return;
+  }
+  RegisterAreaWindowOpener(typeid(Request), [opener = std::move(opener)](CWnd* parent, void* data) {
+    return opener(parent, *static_cast<Request*>(data));
+  });
+}
+
+template <class Request>
+INT_PTR OpenAreaWindow(CWnd* parent, Request& request) {
+  return OpenAreaWindowOf(typeid(Request), Request::kName, parent, &request);
+}

@@ -12,8 +12,8 @@ set(LOOMDESK_UNITY_ALONE
   CommonClass/ClassDB/DBMaterialCusMgn.cpp
   CommonClass/ClassDB/DBTransceiveRecords.cpp
   CommonClass/ClassEx/Https/HttpTransport.cpp
-  Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgInputGridBase.cpp
-  Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgPopUpAdd.cpp
+  Loomdesk/Dialog/PageParts/DlgInputGridBase.cpp
+  Loomdesk/Dialog/PageParts/DlgPopUpAdd.cpp
   Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgPopUpAddIncome.cpp
   Loomdesk/Dialog/DrawerDialog/Multi/DlgTabMultiNewScan.cpp
   Loomdesk/Dialog/DrawerDialog/Multi/MultiInputGrid.cpp
@@ -43,7 +43,7 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNew.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNewScan.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/TransRecordCheck.cpp
-  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/MaterialPanel.cpp
+  Loomdesk/Dialog/PageParts/MaterialPanel.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/StyleLibraryRules.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/ColorInfoPictureTransfer.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgColorMgn.cpp
@@ -61,6 +61,7 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnSaleSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnStockRecordSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/YarnStockWarnRows.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/YarnMgnPages.cpp
   Loomdesk/DlgNotify.cpp
   Loomdesk/MainFrm.cpp
   Loomdesk/MarvoBCG/DlgBCGGridFooter.cpp

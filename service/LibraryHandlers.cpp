@@ -1,5 +1,6 @@
 // Roles and their menus, navigation scenes, the style library, income and expense entries and
 // the payees: the routes whose rules a generic route does not hold.
+#include "../common/GlobalSettingKeys.h"
 #include "FileRecords.h"
 #include "GridFields.h"
 #include "HandlerSupport.h"
@@ -127,7 +128,7 @@ Reply SceneInsert(Context& c) {
   return AsRecordRoute(c, HandlerKind::Insert, c.params);
 }
 
-constexpr char kSimpleNavigationSetting[] = "简化导航";
+constexpr const char* kSimpleNavigationSetting = globalkey::utf8::SimpleNavigation;
 constexpr const char* kSceneGridMembers[] = {"ShowName", "bShow",     "bShowWeb", "nSortId",
                                              "TreeCate", "FieldType", "MustFill"};
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "../common/GlobalSettingKeys.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "Text.h"
@@ -24,9 +25,9 @@ namespace material_report {
 
 using Alloc = rapidjson::Document::AllocatorType;
 
-constexpr const char* kUsageSetting = "纱线用量计算类型";
-constexpr const char* kWarningSetting = "生产库存预警重量";
-constexpr const char* kShortSetting = "订单生产不够用";
+constexpr const char* kUsageSetting = globalkey::utf8::YarnUsageCalculation;
+constexpr const char* kWarningSetting = globalkey::utf8::ProductionStockWarnWeight;
+constexpr const char* kShortSetting = globalkey::utf8::OrderProductionShort;
 constexpr const char* kColourFamily = "color";
 constexpr const char* kDrawn = "领用";
 constexpr const char* kReturned = "退回";

@@ -2,6 +2,7 @@
 // then the list-request maps) counted and listed a page at a time with totals, the deletion of
 // listed ids, registering and finishing, what a scanned code is and which labels of a ticket are
 // registered, and the test seeds.
+#include "../common/GlobalSettingKeys.h"
 #include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
@@ -182,7 +183,7 @@ void CheckReworkOrder(Stores& stores, const std::string& number) {
   auto orders = stores.Rows("order", {{"cWeaveOrder", number}});
   if (orders.empty()) throw RequestError("加工单不存在: " + number, kCodeRefused);
   const Row& order = orders.front();
-  if (order.Int("isChecked") == 0 && ReworkSettingIsOne(stores, "加工单需要审核"))
+  if (order.Int("isChecked") == 0 && ReworkSettingIsOne(stores, globalkey::utf8::OrderNeedsApproval))
     throw RequestError("加工单未审核！", kCodeRefused);
   if (order.Int("isFinished") != 0) throw RequestError("加工单已完结！", kCodeRefused);
   if (order.Int("bInvalid") != 0) throw RequestError("加工单已作废！", kCodeRefused);

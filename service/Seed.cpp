@@ -1,4 +1,5 @@
 #include "Seed.h"
+#include "../common/GlobalSettingKeys.h"
 #include "AccessoryLedger.h"
 #include "FgLedger.h"
 #include "GridFields.h"
@@ -18,11 +19,24 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace loomserve {
 
 namespace {
+
+// A seeded global setting is one of the list the program and the service share
+// (GlobalSettingKeys.def): a name it lacks would be a setting nobody reads.
+void RequireListedGlobalSetting(const rapidjson::Value& record) {
+  const auto name = record.FindMember("myName");
+  const std::string_view text = name != record.MemberEnd() && name->value.IsString() ? name->value.GetString() : "";
+  for (const char* listed : globalkey::kAllNames)
+    if (text == listed) return;
+  throw std::runtime_error("the seed's global setting \"" + std::string(text) + "\" is not in GlobalSettingKeys.def");
+}
 const Family& NeedFamily(Service& service, const char* name) {
   const Family* family = service.Routes().FindFamily(name);
   if (!family) throw std::runtime_error(std::string("the route table lacks the family ") + name);
@@ -244,7 +258,11 @@ std::string SeedIfNew(Service& service) {
   if (auto master = seed.FindMember("masterData"); master != seed.MemberEnd() && master->value.IsObject()) {
     for (const auto& family : master->value.GetObject()) {
       RecordStore store(*lease, NeedFamily(service, family.name.GetString()), factory);
-      for (const auto& record : family.value.GetArray()) StoreRecord(store, record, factory, 0);
+      const bool settings = std::string_view(family.name.GetString()) == "global_setting";
+      for (const auto& record : family.value.GetArray()) {
+        if (settings) RequireListedGlobalSetting(record);
+        StoreRecord(store, record, factory, 0);
+      }
     }
   }
   // The accessory stock as its ledger keeps it: from the seeded movements.

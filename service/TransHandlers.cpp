@@ -2,6 +2,7 @@
 // deletes, the counts per ticket, colour group, size and process, the record search joined
 // with order, ticket and staff, and the automatic stock-in of pieces received at the last
 // process of an order's chain.
+#include "../common/GlobalSettingKeys.h"
 #include "../common/TransRefusals.h"
 #include "FgLedger.h"
 #include "IdBatch.h"
@@ -127,7 +128,7 @@ void StockIn(Stores& stores, const Row& order, const rapidjson::Value& record) {
 
 // "工序收发条码重复行为": 0 lets a re-scan replace its record; any other value (or none) refuses it.
 bool RefusesRepeatedCodes(Stores& stores) {
-  const auto rows = stores.Rows("global_setting", {{"myName", "工序收发条码重复行为"}});
+  const auto rows = stores.Rows("global_setting", {{"myName", globalkey::utf8::RepeatedCodeBehaviour}});
   if (rows.empty()) return true;
   const std::string value = Trim(rows.front().Text("myValue"));
   return std::atoi(value.c_str()) != 0;

@@ -1,4 +1,5 @@
 #include "YarnLedger.h"
+#include "../common/GlobalSettingKeys.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,7 +16,7 @@ namespace loomserve {
 
 namespace {
 
-constexpr const char* kOverStockSetting = "允许出库和领用超出纱线库存（根据色号和缸号）";
+constexpr const char* kOverStockSetting = globalkey::utf8::YarnOverStock;
 constexpr long long kMaxUnits = 100000000000000LL;  // 10^10 kg
 
 std::string LedgerText(const rapidjson::Value& doc, const char* name) {

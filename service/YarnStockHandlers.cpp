@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "../common/GlobalSettingKeys.h"
 #include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
@@ -28,7 +29,7 @@ namespace loomserve {
 
 namespace {
 
-constexpr const char* kWarningSetting = "生产库存预警重量";
+constexpr const char* kWarningSetting = globalkey::utf8::ProductionStockWarnWeight;
 // The lot table's key columns (its index orders and pages the list).
 constexpr const char* kColour = "colour";
 constexpr const char* kLot = "lot";

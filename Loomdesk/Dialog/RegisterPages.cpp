@@ -7,7 +7,6 @@
 #include "MultiFoStockPages.h"
 #include "MultiPages.h"
 #include "NavigationPages.h"
-#include "OrderCheckPages.h"
 #include "OrderSearchPages.h"
 #include "PieceWorkPages.h"
 #include "PrintTemplatePages.h"
@@ -18,6 +17,7 @@
 #include "SFMgnPages.h"
 #include "StyleMgnPages.h"
 #include "SystemMgnPages.h"
+#include "YarnMgnPages.h"
 
 void RegisterProcessingOrderPages() {
   RegisterRuzuzuZoriPages();
@@ -25,7 +25,7 @@ void RegisterProcessingOrderPages() {
   RegisterBarCodeMgnPages();
   RegisterPieceWorkPages();
   RegisterMaterialPages();
-  RegisterOrderCheckPages();
+  RegisterYarnMgnPages();
   RegisterProcessMgnPages();
   RegisterProgressReportPages();
 }

@@ -416,6 +416,8 @@ class CDlgBCGGrid : public CTabDialog {
   void PrintPreview();
   // The rows the outputs take: checked and shown in check-box mode, else shown.
   std::vector<CBCGPGridRow*> OutputRows() const;
+  // Check-box mode with rows shown and none of them ticked.
+  bool ShownRowsButNoneTicked() const;
   static CString OutputCellText(const GridRowCell& cell);
   // The path with the (upper-case) extension appended unless it already ends so, in any case.
   static CString WithExtension(CString path, const CString& upperExtension);

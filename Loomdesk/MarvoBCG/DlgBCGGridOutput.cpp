@@ -111,6 +111,19 @@ std::vector<CBCGPGridRow*> CDlgBCGGrid::OutputRows() const {
   return rows;
 }
 
+bool CDlgBCGGrid::ShownRowsButNoneTicked() const {
+  if (m_bHasMergedRanges || !m_tableAttr.isMultiRowSelect) return false;
+  bool shown = false;
+  const int count = m_pGrid->GetRowCount(FALSE);
+  for (int i = 0; i < count; ++i) {
+    const CBCGPGridRow* row = m_pGrid->GetRow(i);
+    if (!row || row->m_nVisibleIndex < 0) continue;
+    if (row->GetCheck() == 1) return false;
+    shown = true;
+  }
+  return shown;
+}
+
 CString CDlgBCGGrid::OutputCellText(const GridRowCell& cell) {
   return cell.m_byCellKind == loom::gridpanel::kCellKindSecret ? CString(loom::gridpanel::kSecretMask) : cell.m_strText;
 }
@@ -257,6 +270,11 @@ BOOL CDlgBCGGrid::ExportToExcel() {
   GridExportTable table;
   if (!GetExportRows(table)) {
     RedTip(u"表格没有数据，不能导出！");
+    return FALSE;
+  }
+  // With check boxes only the ticked rows go out: none ticked would write the captions alone.
+  if (ShownRowsButNoneTicked()) {
+    RedTip(u"请先勾选要导出的行！");
     return FALSE;
   }
   CString proposed;

@@ -11,6 +11,7 @@
 #include "CardGridBase.h"
 #include "CardToolTip.h"
 #include "DateTime.h"
+#include "GlobalSettingKeys.h"
 
 class CDBViewWeavingOrderData;
 namespace Gdiplus {
@@ -28,7 +29,7 @@ inline constexpr UINT ID_ORDERCARD_CANCEL_URGENT = 33329;
 UINT OrderCardCommandOf(const CString& strHotspot);
 
 // The global setting of the days before the due date that count as due soon.
-inline constexpr const char16_t* kDueReminderSetting = u"距交期提醒";
+inline constexpr const char16_t* kDueReminderSetting = globalkey::DeliveryReminderDays;
 
 // The fourth status icon.
 enum class OrderDueState { Finished, Overdue, DueSoon, Otherwise };

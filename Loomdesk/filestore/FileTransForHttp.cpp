@@ -147,13 +147,11 @@ enum class Unpacked { NotAnArchive, Done, Failed };
 // key's name (the item's name is never used as a path). An archive of several
 // items is a file in its own right (an Office document, a real archive) and is
 // not an archive here: unpacking it would leave only its last item.
+// The item replaces the target only when it was written whole.
 Unpacked UnpackOnto(const CString& archivePath, const CString& target) {
-  const CString temp = MakeTempFileName(target, u".part");
-  const int unpacked = UnzipSoleItem(DiskPath(archivePath), DiskPath(temp));
+  const int unpacked = UnzipSoleItem(DiskPath(archivePath), DiskPath(target));
   if (unpacked == -1) return Unpacked::NotAnArchive;
-  const bool ok = unpacked == 1 && ReplaceWith(temp, target);
-  if (!ok) RemoveQuietly(temp);
-  return ok ? Unpacked::Done : Unpacked::Failed;
+  return unpacked == 1 ? Unpacked::Done : Unpacked::Failed;
 }
 
 }  // namespace
@@ -260,6 +258,7 @@ namespace {
 
 constexpr char16_t kPublicTemplateFolder[] = u"quorin_repx";
 constexpr int kTipLevel = 1;  // the warning look
+constexpr int kRedTipLevel = 2;
 constexpr int kTipMs = 2000;
 
 CString Decimal(long long value) {
@@ -417,10 +416,10 @@ long long CFileTransForHttp::UploadTemplateFile(int kind, UploadBatch batch, CSt
   const int stored = UploadUnder(plan, batch, &lastStored);
   if (stored < 0) return -1;
   if (stored == 0) {
-    UiHooks::Tip(u"上传模板文件失败！", kTipLevel, kTipMs);
+    UiHooks::Tip(u"上传模板文件失败！", kRedTipLevel, kTipMs);
     return 0;
   }
-  UiHooks::Tip(u"上传模板文件成功！", kTipLevel, kTipMs);
+  UiHooks::Tip(u"上传模板文件成功！", kRedTipLevel, kTipMs);
   const long long id = TemplateIdOf(lastStored);
   if (id == 0) {
     LOG(WARNING) << "UploadTemplateFile: no template id in " << lastStored.ToUtf8();

@@ -1,4 +1,5 @@
 #include "EditPopupDlgs.h"
+#include "GlobalSettingKeys.h"
 
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
@@ -74,7 +75,7 @@ LOOM_IMPLEMENT_POPUP(CEditPopupDlg_WeaveOrder, CEditPopupDlg) { Apply(*this, kOr
 
 GridTableMap CEditPopupDlg_WeaveOrder::RequestRows(const CString& code) {
   // "加工单需要审核" is read again for every request.
-  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0);
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(globalkey::OrderNeedsApproval, 0);
   CDBWeavingOrderRdList orders;
   if (code.IsEmpty()) return orders.RequestCommonTableRows(0, needCheck, 0, 0, 0);
   return orders.RequestCommonListByCode(0, needCheck, 0, 0, 0, code);

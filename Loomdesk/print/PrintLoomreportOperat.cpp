@@ -135,15 +135,53 @@ bool CPrintLoomreportOperat::Guarded(Work&& work) {
   }
 }
 
-CString CPrintLoomreportOperat::PrintPreview(CString& strTemplatePath, CString& strDataSet, CString&, bool, int*,
-                                             bool*) {
+CString CPrintLoomreportOperat::PrintPreview(CString& strTemplatePath, CString& strDataSet, CString& strPrinter,
+                                             bool bOption, int* pMode, bool* pPrinted) {
+  if (!m_previewShowsPrinter || !m_previewShowsPrinter()) {
+    OnUiThread([&] {
+      Guarded([&](LoomreportObject* report) {
+        Check(SlotOf<ShowPreviewFn>(report, kShowPreview)(report, strTemplatePath.GetString(), strDataSet.GetString()),
+              "ShowPreview");
+      });
+    });
+    return CString();
+  }
+  if (strPrinter.IsEmpty()) LookupTemplatePrinter(strTemplatePath, &strPrinter);
+  const CString before = strPrinter;
   OnUiThread([&] {
     Guarded([&](LoomreportObject* report) {
-      Check(SlotOf<ShowPreviewFn>(report, kShowPreview)(report, strTemplatePath.GetString(), strDataSet.GetString()),
-            "ShowPreview");
+      int32_t mode = pMode && (*pMode == 1 || *pMode == 2) ? *pMode : 0;
+      int16_t printed = 0;
+      char16_t* chosen = nullptr;
+      const LrStatus status = SlotOf<ShowPreviewPrinterFn>(report, kShowPreviewPrinter)(
+          report, strTemplatePath.GetString(), strDataSet.GetString(), strPrinter.GetString(), bOption ? 1u : 0u, &mode,
+          &printed, &chosen);
+      const CString chosenPrinter = chosen ? CString(chosen) : CString();
+      std::free(chosen);
+      Check(status, "ShowPreviewPrinter");
+      strPrinter = chosenPrinter;
+      if (pPrinted) *pPrinted = printed != 0;
+      if (pMode) *pMode = mode;
     });
   });
+  SaveChangedTemplatePrinter(strTemplatePath, before, strPrinter);
   return CString();
+}
+
+bool CPrintLoomreportOperat::SaveChangedTemplatePrinter(const CString& strTemplatePath, const CString& strBefore,
+                                                        const CString& strChosen) {
+  CString chosen = strChosen;
+  chosen.Trim();
+  if (chosen.IsEmpty() || chosen == strBefore || strTemplatePath.IsEmpty()) return false;
+  bool saved = false;
+  OnUiThread([&] {
+    if (UiHooks::MessageBox(u"打印机已更改为“" + chosen + u"”，是否设为该打印模板的打印机？", CString(),
+                            MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+    saved = WriteIniValue(u"Printer", GetFileNameFromPath(strTemplatePath), chosen,
+                          GetFolderOfPath(strTemplatePath) + u"PrinterInfo.ini") != FALSE;
+  });
+  return saved;
 }
 
 CString CPrintLoomreportOperat::PrintReport(CString& strTemplatePath, CString& strDataSet, CString& strPrinter,

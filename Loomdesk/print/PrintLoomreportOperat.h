@@ -8,6 +8,7 @@
 // run on the UI thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,9 +26,14 @@ class CPrintLoomreportOperat {
   CPrintLoomreportOperat(const CPrintLoomreportOperat&) = delete;
   CPrintLoomreportOperat& operator=(const CPrintLoomreportOperat&) = delete;
 
-  // Shows the template filled with the data set; the other arguments are not used. Empty.
+  // Shows the template filled with the data set. With the local setting "preview shows the
+  // printer" on, the preview also offers the printer (the template's when strPrinter is empty),
+  // prints from it with bOption and *pMode (*pPrinted tells whether it did), and a printer changed
+  // there is offered to be kept for the template. Empty.
   CString PrintPreview(CString& strTemplatePath, CString& strDataSet, CString& strPrinter, bool bOption, int* pMode,
                        bool* pPrinted);
+  // Where the local setting is read (SYS_IsPreviewShowSheJiQi); without it the preview shows no printer.
+  void SetPreviewPrinterSwitch(std::function<bool()> isOn) { m_previewShowsPrinter = std::move(isOn); }
   // Prints on the printer (an empty one is looked up for the template first and written back).
   // *pPrinted is true exactly when the whole job reached the printer; a job that did not is
   // reported with a red tip. Returns the library's text: the file a PDF printer wrote, the reason
@@ -42,6 +48,10 @@ class CPrintLoomreportOperat {
   // The printer assigned to the template, or asked for and stored; true when one was found
   // or chosen (then in *pPrinter).
   static bool LookupTemplatePrinter(CString strTemplatePath, CString* pPrinter);
+  // After a preview: a printer other than the one it was opened with (and not empty) is offered
+  // to be kept for the template in "PrinterInfo.ini"; true when it was written.
+  static bool SaveChangedTemplatePrinter(const CString& strTemplatePath, const CString& strBefore,
+                                         const CString& strChosen);
 
   // Whether the report object has been made (it is kept once made).
   bool HasReportObject() const;
@@ -56,6 +66,7 @@ class CPrintLoomreportOperat {
   mutable std::mutex m_mutex;
   LoomreportObject* m_pReport = nullptr;
   LoomreportHost m_host{};
+  std::function<bool()> m_previewShowsPrinter;
 };
 
 // The printers of the machine: the spooler's and the report library's PDF printers. True when

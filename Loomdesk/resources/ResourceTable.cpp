@@ -28,7 +28,7 @@ struct Row {
   const char* subject;
 };
 
-constexpr std::array<Row, 19> kRows = {{
+constexpr std::array<Row, 20> kRows = {{
     {IDR_APP_ICON, 0, nullptr, kPictures, "app-icon.png", "the application icon: a ball of yarn"},
     {IDP_LOGIN_USER, 0, nullptr, kIcons, "avatar-default.png", "login: the user before the account box"},
     {IDP_LOGIN_LOCK, 0, nullptr, kIcons, "changes-prevent.png", "login: the lock before the password"},
@@ -43,6 +43,7 @@ constexpr std::array<Row, 19> kRows = {{
     {IDR_TOOLBAR_PICTURES, 32886, nullptr, kIcons, "system-lock-screen.png", "toolbar: 锁屏"},
     {IDR_TOOLBAR_PICTURES, 35690, nullptr, kIcons, "call-start.png", "toolbar: 联系客服"},
     {IDR_TOOLBAR_PICTURES, 35697, nullptr, kIcons, "software-update-available.png", "toolbar: 内测版本下载"},
+    {IDP_ABOUT_PICTURE, 0, nullptr, kPictures, "app-icon.png", "about: the program's picture"},
     {IDP_SEARCH_BUTTON, 0, nullptr, kIcons, "edit-find.png", "search edits: the search button"},
     {0, 0, "PICROLL_1", kPictures, "PICROLL_1.png", "login roll: balls of yarn"},
     {0, 0, "PICROLL_2", kPictures, "PICROLL_2.png", "login roll: a swatch on its needle"},

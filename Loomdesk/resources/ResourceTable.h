@@ -23,6 +23,7 @@ inline constexpr UINT IDP_LOGIN_SETTINGS = 1297;
 inline constexpr UINT IDP_LOGIN_SERVICE = 1298;
 inline constexpr UINT IDB_NOTICE_BELL = 1302;
 inline constexpr UINT IDR_TOOLBAR_PICTURES = 1277;
+inline constexpr UINT IDP_ABOUT_PICTURE = 332;
 // Our own: the search button inside search edits.
 inline constexpr UINT IDP_SEARCH_BUTTON = 60001;
 // The rolling pictures of the login window are named, not numbered.

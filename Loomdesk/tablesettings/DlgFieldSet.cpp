@@ -1,4 +1,5 @@
 #include "DlgFieldSet.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 
@@ -67,7 +68,7 @@ constexpr const char16_t* kScreenCaptions[CDlgFieldSet::kScreenCount] = {u"加�
 constexpr int kWebOnlyScreen = 19;
 constexpr COLORREF kRequiredColour = RGB(255, 0, 0);
 constexpr COLORREF kCaptionColour = RGB(77, 96, 130);
-constexpr char16_t kSeparateWebSetting[] = u"移动端显示独立配置";
+constexpr const auto& kSeparateWebSetting = globalkey::MobileOwnLayout;
 
 // The row data holds the setting's whole id.
 static_assert(sizeof(DWORD_PTR) >= sizeof(long long));

@@ -52,6 +52,7 @@ enum Slot : int {
   kInitialize = 7,
   kShowDesigner = 10,
   kShowPreview = 11,
+  kShowPreviewPrinter = 12,
   kShowGridReport = 15,
   kShowGridReportLandscape = 28,
   kPrint = 31,
@@ -65,6 +66,12 @@ using NoArgumentFn = LrStatus (*)(LoomreportObject*);
 using ShowPreviewFn = LrStatus (*)(LoomreportObject*, const char16_t* templatePath, const char16_t* dataSet);
 using ShowGridReportFn = LrStatus (*)(LoomreportObject*, const char16_t* title, const char16_t* columns,
                                       const char16_t* rows, const char16_t* statistics);
+// The preview with a printer to print on from it: printer is the one offered first; on return
+// *printed is non-zero when the user printed from the preview and *chosenPrinter (malloc, the
+// caller frees it; null when none) the printer then in the preview.
+using ShowPreviewPrinterFn = LrStatus (*)(LoomreportObject*, const char16_t* templatePath, const char16_t* dataSet,
+                                          const char16_t* printer, uint32_t option, int32_t* mode, int16_t* printed,
+                                          char16_t** chosenPrinter);
 // result: a text the module allocates with malloc (the caller frees it), or null.
 using PrintFn = LrStatus (*)(LoomreportObject*, const char16_t* templatePath, const char16_t* dataSet,
                              const char16_t* printer, uint32_t option, int32_t* mode, int16_t* printed,

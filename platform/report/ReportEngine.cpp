@@ -86,6 +86,18 @@ LrStatus ReportEngine::ShowPreview(const QString& templatePath, const QString& d
   return kOk;
 }
 
+LrStatus ReportEngine::ShowPreviewPrinter(const QString& templatePath, const QString& dataSet, QString& printer,
+                                          bool option, int32_t& mode, bool& printed) {
+  printed = false;
+  PreviewWindow window(Prepare(templatePath, dataSet, nullptr), QFileInfo(DiskPathOf(templatePath)).completeBaseName());
+  window.OfferPrinting(PrinterNames(Settings()), printer);
+  RunWindow(&window, "CLoomreportPreview");
+  printer = window.ChosenPrinter();
+  if (!window.PrintAsked()) return kOk;
+  QString result;
+  return Print(templatePath, dataSet, printer, option, mode, printed, result);
+}
+
 LrStatus ReportEngine::ShowGridReport(const QString& title, const QString& columns, const QString& rows,
                                       const QString& statistics, bool landscape) {
   std::shared_ptr<ReportTemplate> layout;

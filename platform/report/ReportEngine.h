@@ -19,6 +19,10 @@ class ReportEngine {
   LrStatus Initialize();
   LrStatus ShowDesigner();
   LrStatus ShowPreview(const QString& templatePath, const QString& dataSet);
+  // The preview with the printers to choose from (printer first) and 打印: printing from it
+  // prints as Print does on the chosen printer; printer is then the one chosen in the preview.
+  LrStatus ShowPreviewPrinter(const QString& templatePath, const QString& dataSet, QString& printer, bool option,
+                              int32_t& mode, bool& printed);
   LrStatus ShowGridReport(const QString& title, const QString& columns, const QString& rows, const QString& statistics,
                           bool landscape);
   // printed is true exactly when the whole job reached the printer or the PDF; result is then

@@ -1,5 +1,6 @@
 #include "ReportWindows.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -64,6 +65,7 @@ PreviewWindow::PreviewWindow(ReportDocument document, const QString& title, QWid
   bar->addStretch();
   QPushButton* close = AddButton(bar, QStringLiteral("关闭"), QStringLiteral("close"));
   layout->addLayout(bar);
+  m_bar = bar;
   auto* scroll = new QScrollArea;
   scroll->setAlignment(Qt::AlignCenter);
   scroll->setBackgroundRole(QPalette::Dark);
@@ -78,6 +80,27 @@ PreviewWindow::PreviewWindow(ReportDocument document, const QString& title, QWid
   resize(900, 720);
   SetZoom(0.8);
 }
+
+void PreviewWindow::OfferPrinting(const QStringList& printers, const QString& printer) {
+  if (m_printers) return;
+  m_strOfferedPrinter = printer;
+  m_printers = new QComboBox;
+  m_printers->setObjectName(QStringLiteral("printer"));
+  m_printers->addItems(printers);
+  if (!printer.isEmpty() && !printers.contains(printer)) m_printers->addItem(printer);
+  if (!printer.isEmpty()) m_printers->setCurrentText(printer);
+  const int before = m_bar->count() - 1;  // before 关闭
+  m_bar->insertWidget(before, m_printers);
+  auto* print = new QPushButton(QStringLiteral("打印"));
+  print->setObjectName(QStringLiteral("print"));
+  m_bar->insertWidget(before + 1, print);
+  connect(print, &QPushButton::clicked, this, [this] {
+    m_bPrintAsked = true;
+    accept();
+  });
+}
+
+QString PreviewWindow::ChosenPrinter() const { return m_printers ? m_printers->currentText() : m_strOfferedPrinter; }
 
 void PreviewWindow::ShowPage(int index) {
   m_page = std::clamp(index, 0, std::max(0, PageCount() - 1));

@@ -7,6 +7,8 @@
 
 #include "ReportRenderer.h"
 
+class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -19,6 +21,11 @@ class PreviewWindow : public QDialog {
   PreviewWindow(ReportDocument document, const QString& title, QWidget* parent = nullptr);
   void ShowPage(int index);
   void SetZoom(double zoom);
+  // A printer list (the given one chosen, added when missing) and 打印, which closes the preview
+  // asking for the print.
+  void OfferPrinting(const QStringList& printers, const QString& printer);
+  bool PrintAsked() const { return m_bPrintAsked; }
+  QString ChosenPrinter() const;
   int CurrentPage() const { return m_page; }
   int PageCount() const { return m_document.PageCount(); }
   double Zoom() const { return m_zoom; }
@@ -33,6 +40,10 @@ class PreviewWindow : public QDialog {
   QLabel* m_position = nullptr;
   QPushButton* m_previous = nullptr;
   QPushButton* m_next = nullptr;
+  QHBoxLayout* m_bar = nullptr;
+  QComboBox* m_printers = nullptr;
+  QString m_strOfferedPrinter;
+  bool m_bPrintAsked = false;
 };
 
 class DesignerWindow : public QDialog {

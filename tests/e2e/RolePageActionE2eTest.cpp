@@ -70,7 +70,7 @@ class CStaffPickerTestPage : public CTabDialog {
  protected:
   DECLARE_MESSAGE_MAP()
   void OnAddStaff() {
-    if (AddStaffByDialog()) m_staff.RequestList(0);
+    if (AddStaffThroughEditor()) m_staff.RequestList(0);
   }
   CDBPersonInfo_VList m_staff;
 };

@@ -143,7 +143,8 @@ enum class Method { Get, Post };
 struct Transfer {
   int result = -1;
   long status = 0;
-  std::string error;  // libcurl's description of a failure
+  std::string error;    // libcurl's description of a failure
+  bool resent = false;  // the first try failed on a kept connection before any answer
 };
 
 std::atomic<std::size_t> g_maxReplyBytes{kHttpMaxReplyBytes};
@@ -175,6 +176,34 @@ std::size_t WriteLimited(char* data, std::size_t size, std::size_t count, void* 
   }
   sink->text->append(data, bytes);
   return bytes;
+}
+
+// The URL without its query.
+std::string UrlPath(const std::string& url) { return url.substr(0, url.find('?')); }
+
+// A kept connection that the service closed or dropped while it was idle fails the next request on
+// it before any answer comes. Such a request goes once more on a new connection: a GET whatever
+// the failure, a POST only when none of it was sent, since a POST that went out may have been
+// taken even though no answer came. A request that got any answer, or that failed on a new
+// connection, is never sent again.
+bool ResendOnFreshConnection(CURL* handle, CURLcode code, Method method, long status, const std::string& reply,
+                             bool overflow) {
+  if (code == CURLE_OK || overflow || status != 0 || !reply.empty()) return false;
+  long connects = 0, headerBytes = 0, requestBytes = 0;
+  curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects);
+  curl_easy_getinfo(handle, CURLINFO_HEADER_SIZE, &headerBytes);
+  curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
+  if (connects != 0 || headerBytes != 0) return false;
+  switch (code) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_OPERATION_TIMEDOUT:
+      break;
+    default:
+      return false;
+  }
+  return method == Method::Get || requestBytes == 0;
 }
 
 Transfer Perform(Method method, const std::string& url, const std::string& body, std::string& reply,
@@ -210,6 +239,19 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
 
   CURLcode code = curl_easy_perform(handle);
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.status);
+  if (ResendOnFreshConnection(handle, code, method, transfer.status, reply, sink.overflow)) {
+    LOG(WARNING) << "HTTP " << (method == Method::Get ? "GET " : "POST ") << MaskUrlSecrets(UrlPath(url))
+                 << ": the kept connection failed before any answer (" << (error[0] ? error : curl_easy_strerror(code))
+                 << "); sent once more on a new connection";
+    transfer.resent = true;
+    reply.clear();
+    sink.sized = false;
+    error[0] = '\0';
+    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+    code = curl_easy_perform(handle);
+    curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 0L);
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.status);
+  }
   if (sink.overflow) {
     transfer.result = HTTP_RESULT_REPLY_TOO_LARGE;
     transfer.error = "reply larger than " + std::to_string(sink.limit) + " bytes, refused";
@@ -250,9 +292,13 @@ int Send(Method method, const std::string& url8, const std::string& body8, std::
   const auto elapsed = std::chrono::steady_clock::now() - start;
   if (!ran) LOG(ERROR) << "HTTP transfer runner returned without running the transfer";
 
-  // The line is built only when its severity is logged.
+  // The line is built only when its severity is logged. Every failure is an error, but for an
+  // expired session, which the caller renews before it sends the request again.
   const bool ok = transfer.result == HTTP_RESULT_OK;
-  if (FLAGS_minloglevel > (ok ? google::GLOG_INFO : google::GLOG_WARNING)) return transfer.result;
+  const google::LogSeverity severity = ok                                            ? google::GLOG_INFO
+                                       : transfer.result == HTTP_RESULT_UNAUTHORIZED ? google::GLOG_WARNING
+                                                                                     : google::GLOG_ERROR;
+  if (FLAGS_minloglevel > severity) return transfer.result;
   RequestLogEntry entry;
   entry.method = method == Method::Get ? "GET" : "POST";
   entry.url = url8;
@@ -263,10 +309,15 @@ int Send(Method method, const std::string& url8, const std::string& body8, std::
   entry.reply = reply;
   entry.withReply = g_bLogRequestResult.load();
   entry.loginReply = IsLoginUrl(url8);
-  if (ok)
+  if (ok) {
     LOG(INFO) << FormatRequestLogLine(entry);
-  else
-    LOG(WARNING) << FormatRequestLogLine(entry) << (transfer.error.empty() ? "" : " error: ") << transfer.error;
+  } else {
+    const std::string cause =
+        transfer.error.empty() ? "HTTP status " + std::to_string(transfer.status) : transfer.error;
+    google::LogMessage(__FILE__, __LINE__, severity).stream()
+        << FormatRequestLogLine(entry) << " error: " << cause
+        << (transfer.resent ? " (also when sent again on a new connection)" : "");
+  }
   return transfer.result;
 }
 

@@ -52,6 +52,28 @@ LrStatus ShowPreview(LoomreportObject* object, const char16_t* templatePath, con
   return Self(object)->engine.ShowPreview(Text(templatePath), Text(dataSet));
 }
 
+// A malloc copy of the text for the caller, or null for an empty one.
+char16_t* CallerCopy(const QString& text) {
+  if (text.isEmpty()) return nullptr;
+  const size_t bytes = (static_cast<size_t>(text.size()) + 1) * sizeof(char16_t);
+  auto* copy = static_cast<char16_t*>(std::malloc(bytes));
+  if (copy) std::memcpy(copy, text.utf16(), bytes);
+  return copy;
+}
+
+LrStatus ShowPreviewPrinter(LoomreportObject* object, const char16_t* templatePath, const char16_t* dataSet,
+                            const char16_t* printer, uint32_t option, int32_t* mode, int16_t* printed,
+                            char16_t** chosenPrinter) {
+  if (!mode || !printed || !chosenPrinter) return kInvalidArgument;
+  QString chosen = Text(printer);
+  bool done = false;
+  const LrStatus status =
+      Self(object)->engine.ShowPreviewPrinter(Text(templatePath), Text(dataSet), chosen, option != 0, *mode, done);
+  *printed = done ? -1 : 0;  // VARIANT_BOOL
+  *chosenPrinter = CallerCopy(chosen);
+  return status;
+}
+
 LrStatus ShowGridReport(LoomreportObject* object, const char16_t* title, const char16_t* columns, const char16_t* rows,
                         const char16_t* statistics) {
   return Self(object)->engine.ShowGridReport(Text(title), Text(columns), Text(rows), Text(statistics), false);
@@ -70,14 +92,7 @@ LrStatus Print(LoomreportObject* object, const char16_t* templatePath, const cha
   const LrStatus status =
       Self(object)->engine.Print(Text(templatePath), Text(dataSet), Text(printer), option != 0, *mode, done, text);
   *printed = done ? -1 : 0;  // VARIANT_BOOL
-  *result = nullptr;
-  if (!text.isEmpty()) {
-    const size_t bytes = (static_cast<size_t>(text.size()) + 1) * sizeof(char16_t);
-    if (auto* copy = static_cast<char16_t*>(std::malloc(bytes))) {
-      std::memcpy(copy, text.utf16(), bytes);
-      *result = copy;
-    }
-  }
+  *result = CallerCopy(text);
   return status;
 }
 
@@ -91,6 +106,7 @@ void* const* SlotTable() {
     table[kInitialize] = reinterpret_cast<void*>(&Initialize);
     table[kShowDesigner] = reinterpret_cast<void*>(&ShowDesigner);
     table[kShowPreview] = reinterpret_cast<void*>(&ShowPreview);
+    table[kShowPreviewPrinter] = reinterpret_cast<void*>(&ShowPreviewPrinter);
     table[kShowGridReport] = reinterpret_cast<void*>(&ShowGridReport);
     table[kShowGridReportLandscape] = reinterpret_cast<void*>(&ShowGridReportLandscape);
     table[kPrint] = reinterpret_cast<void*>(&Print);

@@ -34,6 +34,26 @@ TEST_F(RegisterAllPagesTest, EveryRegisteredPageOfThePageTableCanBeMade) {
   }
 }
 
+// No function of the page table is left without its page: an id with a row opens its page, and
+// only ids without a row (员工任务管理, 225) open nothing.
+TEST_F(RegisterAllPagesTest, EveryFunctionOfThePageTableHasItsPage) {
+  RegisterAllPages();
+  const std::vector<int> registered = RegisteredFunctionIds();
+  std::vector<int> ids;
+  for (int id = 40; id <= 56; ++id) ids.push_back(id);
+  for (int id = 200; id <= 240; ++id) ids.push_back(id);
+  FunctionPageCache cache;
+  for (int id : ids) {
+    SCOPED_TRACE(id);
+    const bool hasRow = !FunctionPageClass(id).IsEmpty();
+    EXPECT_EQ(std::find(registered.begin(), registered.end(), id) != registered.end(), hasRow) << FunctionPageClass(id);
+    UINT nIDTemplate = 0;
+    CString title;
+    EXPECT_EQ(CreateFunctionDialog(cache, id, nIDTemplate, title) != nullptr, hasRow);
+  }
+  EXPECT_TRUE(FunctionPageClass(225).IsEmpty());
+}
+
 TEST_F(RegisterAllPagesTest, ThePageAreasRegisterTheProgramsToolWindows) {
   RegisterAllPages();
   for (const char16_t* key :

@@ -189,6 +189,8 @@ TEST(Program, StartsEndsCleanlyAndKeepsThePasswordOutOfTheLog) {
   EXPECT_FALSE(fs::exists(log / "old"));
   const std::string text = ReadAll(log);
   EXPECT_NE(text.find("cpuid:"), std::string::npos);
+  EXPECT_NE(text.find("日志等级0"), std::string::npos);
+  EXPECT_NE(text.find("主程序初始化结束"), std::string::npos);
   EXPECT_NE(text.find("login accepted: user admin of factory DEMO01"), std::string::npos);
   EXPECT_EQ(text.find(server.AdminPassword()), std::string::npos);
   EXPECT_EQ(out.find(server.AdminPassword()), std::string::npos);

@@ -264,6 +264,9 @@ TEST_F(UploadFormTest, ATemplateReturnsTheIdTheServiceGaveIt) {
     const auto batch = c.answers.size() == 2 ? Batch({u"three.txt", u"two.png"}) : Batch({u"two.png"});
     EXPECT_EQ(trans.UploadTemplateFile(98, batch, u"订单", FALSE, u""), c.result);
     EXPECT_THAT(tips_.TipTexts(), ElementsAreArray(c.tips));
+    // The outcome in the red look.
+    ASSERT_FALSE(tips_.Tips().empty());
+    EXPECT_EQ(tips_.Tips().front().level, 2);
   }
   tips_.Clear();
   CFileTransForHttp trans;

@@ -5,11 +5,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <tuple>
 
+#include "AboutDlg.h"
 #include "AppHelpers.h"
 #include "BCGPToolBarsCustomizeDialog.h"
 #include "Base64.h"
@@ -20,6 +22,7 @@
 #include "DlgLockScr.h"
 #include "DlgNotify.h"
 #include "FileHelpers.h"
+#include "FileSizeLimit.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
 #include "HttpSession.h"
@@ -933,6 +936,14 @@ TEST_F(MainFrameTest, ReadMarksAreOneArchivedStringOfIdsEachWithAComma) {
   ASSERT_TRUE(SaveNoticeReadMarks(UserFile("sub/SaveNotify.dat"), {3, 7}));
   std::ifstream in(UserFolder() / "sub" / "SaveNotify.dat", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), threeSeven);
+  // A save that fails part-way (a full disk) keeps the marks saved before.
+  bool saved = true;
+  {
+    const FileSizeLimit full(4);
+    saved = SaveNoticeReadMarks(UserFile("sub/SaveNotify.dat"), {3, 7, 11});
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(LoadNoticeReadMarks(UserFile("sub/SaveNotify.dat")), (std::vector<int>{3, 7}));
 }
 
 TEST_F(MainFrameTest, NoticeTipNamesTheNoticeAndItsKind) {
@@ -1173,6 +1184,33 @@ TEST_F(MainFrameTest, SecondPhoneButtonCopiesNameAndPhoneAndTheDialogStays) {
   frame.SendMessage(WM_COMMAND, ID_CUSTOMER_SERVICE, 0);
   EXPECT_EQ(clipboard, CString(u"客服二：00000000002"));
   EXPECT_TRUE(stillOpen);
+}
+
+// 关于 (57664): the help tip of 修改密码's command first, then the About dialog with the revision
+// line of "update.txt" (the fixed one when the version text is short).
+TEST_F(MainFrameTest, AboutShowsItsHelpTipAndTheRevisionLine) {
+  CMainFrame& frame = MakeFrame();
+  std::vector<std::pair<UINT, int>> helps;
+  frame.SetHelpTipHandler([&helps](UINT menu, int command, BOOL) { helps.emplace_back(menu, command); });
+  const std::filesystem::path update = DiskPath(theApp().m_strDataRoot + u"\\运行库\\update.txt");
+  std::filesystem::create_directories(update.parent_path());
+  std::ofstream(update) << "Loomdesk\n2024V3.18.5\n\n";
+  CString revision;
+  m_responder.AnswerDialog(u"CAboutDlg", IDOK, [&](CWnd& dialog) {
+    dialog.GetDlgItemText(IDC_ABOUT_REVISION, revision);
+    EXPECT_NE(dialog.GetDlgItem(IDC_ABOUT_PICTURE), nullptr);
+    return IDOK;
+  });
+  frame.SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+  std::filesystem::remove(update);
+  EXPECT_EQ(helps, (std::vector<std::pair<UINT, int>>{{128u, 32800}}));
+  EXPECT_EQ(frame.m_nHelpCommand, 32800);
+  EXPECT_EQ(revision, CString(u"修订号:ZYRV3.1-47999 更新时间:2024/01/09 10:33:52"));
+  for (const auto& [version, line] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+           {u"", u"修订号:ZYR1.0-47999 更新时间:2024/01/09 10:33:52"},
+           {u"12345678", u"修订号:ZYR1.0-47999 更新时间:2024/01/09 10:33:52"},
+           {u"123456789", u"修订号:ZYR5678-47999 更新时间:2024/01/09 10:33:52"}})
+    EXPECT_EQ(AboutRevisionLine(version), CString(line)) << CString(version).ToUtf8();
 }
 
 TEST_F(MainFrameTest, QrHintStaysCentredBelowThePictureFrameAfterAResize) {

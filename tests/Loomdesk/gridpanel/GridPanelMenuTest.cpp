@@ -725,6 +725,25 @@ TEST_F(MenuTest, ExportIsReadBackByAnIndependentReader) {
   EXPECT_EQ(tips.TipTexts().back(), "表格没有数据，不能导出！");
 }
 
+TEST_F(MenuTest, WithCheckBoxesAnExportOfNoTickedRowIsRefusedAndOfTickedRowsHasThemAlone) {
+  TipRecorder tips;
+  CDlgBCGGrid& panel = Panel();
+  for (int i = 0; i < panel.GetGrid()->GetRowCount(FALSE); ++i) panel.GetGrid()->GetRow(i)->SetCheck(0);
+  // Nothing is asked: no file dialog opens.
+  EXPECT_FALSE(panel.ExportToExcel());
+  ASSERT_FALSE(tips.TipTexts().empty());
+  EXPECT_EQ(tips.TipTexts().back(), "请先勾选要导出的行！");
+  EXPECT_FALSE(std::filesystem::exists(root / "ticked.XLS"));
+  panel.GetGrid()->GetRow(1)->SetCheck(1);
+  const auto previousBox = UiHooks::SetMessageBox([](const CString&, const CString&, unsigned) { return IDNO; });
+  responder->AnswerFileDialog({CString((root / "ticked.xls").string())});
+  EXPECT_TRUE(panel.ExportToExcel());
+  UiHooks::SetMessageBox(previousBox);
+  const std::string table = ReadXls(root / "ticked.xls");
+  EXPECT_NE(table.find("K02"), std::string::npos) << table;
+  EXPECT_EQ(table.find("K01"), std::string::npos) << table;
+}
+
 TEST_F(MenuTest, ExcelPrintWritesPrintXlsAndPrintsTheCells) {
   TipRecorder tips;
   CDlgBCGGrid& panel = Panel();

@@ -10,6 +10,7 @@
 #include "MultiPageE2eFixture.h"
 #include "RecordingPictureViewer.h"
 #include "StaffPickerFilter.h"
+#include "SystemMgnPages.h"
 #include "VoiceRecorder.h"
 
 namespace {
@@ -316,6 +317,8 @@ TEST_F(MultiPageE2eTest, TheProcessAndTheWorkerFollowTheFactorysRules) {
 }
 
 TEST_F(MultiPageE2eTest, ClosingAsksOnlyWithUnsavedInputAndTheButtonsOpenTheirPages) {
+  // The staff editor is the administration's window, opened through the page host.
+  RegisterSystemMgnPages();
   CDlgTabMultiNew* page = Open(50);
   ASSERT_NE(page, nullptr);
   View().CloseTabs(0);
@@ -706,6 +709,8 @@ TEST_F(MultiPageE2eTest, TheWeightWarningIsReadAgainSettingBySetting) {
 }  // namespace
 
 TEST_F(MultiPageE2eTest, TheStaffPopUpFollowsTheProcessAndANewMemberIsOfferedAtOnce) {
+  // The staff editor is the administration's window, opened through the page host.
+  RegisterSystemMgnPages();
   CDlgTabMultiNew* page = Open(50);
   ASSERT_NE(page, nullptr);
   const auto names = [&] {

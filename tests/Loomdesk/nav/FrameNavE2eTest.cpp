@@ -16,6 +16,7 @@
 #include "NavigationContext.h"
 #include "PageJumpParams.h"
 #include "RequestLogSink.h"
+#include "UiSetup.h"
 #include "WizardsDlg.h"
 
 using namespace navtest;
@@ -32,6 +33,7 @@ class FrameNavE2eTest : public NavServiceTest {
     UseTestPages<CTestPage>({u"CDlgTabBarCodeMgn", u"CDlgDuiZhangMgn"});
   }
   void TearDown() override {
+    loom::ui::SetAppMessageFilter({});
     if (m_frame && m_frame->GetSafeHwnd()) m_frame->DestroyWindow();
     m_template.reset();
     m_frame.reset();
@@ -175,10 +177,11 @@ TEST_F(FrameNavE2eTest, ADrawerClickOpensItsPageWithItsRecord) {
   const auto* record = static_cast<const tagDuiZhangJumpParam*>(page->m_raw[0]);
   EXPECT_EQ(record->nAddKind, 1);
   EXPECT_EQ(record->bApply, 0);
-  // A function without a page opens nothing and says that it is not open yet.
+  // A function without a page opens nothing and shows nothing.
   Drawer().ExpandGroup(2);  // 生产管理
   ASSERT_TRUE(ClickItem(Drawer(), u"员工任务管理"));
-  EXPECT_TRUE(WaitUntil([] { return LastTipText() == CString(u"该功能暂未开放"); }));
+  PumpEvents();
+  EXPECT_TRUE(LastTipText().IsEmpty()) << LastTipText().ToUtf8();
   EXPECT_EQ(m_template->GetView()->GetTabCount(), 1);
 }
 
@@ -190,6 +193,26 @@ TEST_F(FrameNavE2eTest, KeyPressesThroughTheFrameReachTheActivePage) {
   m_frame->PostMessage(UM_PAGE_NOTIFY, VK_F3, 0);
   EXPECT_TRUE(WaitUntil([&] { return !page->m_notified.empty(); }));
   EXPECT_EQ(page->m_notified, (std::vector<WPARAM>{VK_F3}));
+}
+
+// The application's key filter: every key pressed in the frame reaches the active page; the
+// frame's own function keys still act once.
+TEST_F(FrameNavE2eTest, AKeyPressedInTheRunningFrameReachesTheActivePage) {
+  Open(u"admin");
+  theApp().InstallKeyFilter();
+  m_frame->SendMessage(UM_OPEN_FUNCTION, 42, 0);
+  auto* page = dynamic_cast<CTestPage*>(m_template->GetView()->GetTabPage(0));
+  ASSERT_NE(page, nullptr);
+  QWindow* window = page->GetWidget()->windowHandle();
+  QTest::keyClick(window, Qt::Key_F3);
+  QTest::keyClick(window, Qt::Key_A);
+  EXPECT_TRUE(WaitUntil([&] { return page->m_notified.size() >= 2; }));
+  EXPECT_EQ(page->m_notified, (std::vector<WPARAM>{VK_F1 + 2, 'A'}));
+
+  ScopedRequestLog requests;
+  QTest::keyClick(window, Qt::Key_F9);
+  PumpEvents();
+  EXPECT_EQ(requests.Count("/basic/menu/treeAll"), 1);
 }
 
 }  // namespace

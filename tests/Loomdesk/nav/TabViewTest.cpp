@@ -339,11 +339,10 @@ TEST_F(TabViewTest, APageTheUserMayNotUseIsRefusedOnEveryRoad) {
   EXPECT_EQ(view->GetTabControl().GetTabsNum(), 2);
 }
 
-TEST_F(TabViewTest, AFunctionWithoutItsPageSaysSoUntilThePageIsRegistered) {
+TEST_F(TabViewTest, AFunctionWithoutItsPageOpensNothingUntilThePageIsRegistered) {
   CHostFrame frame;
   auto view = MakeView(frame);
   AfxSetMainWnd(&frame);
-  const std::pair<WPARAM, LPARAM> notOpen{kWarningNotOpenYet, kNotOpenYetLevel};
   struct Case {
     const char* name;
     int function;
@@ -369,11 +368,7 @@ TEST_F(TabViewTest, AFunctionWithoutItsPageSaysSoUntilThePageIsRegistered) {
     view->OpenFunctionTab(c.function, nullptr);
     PumpEvents();
     EXPECT_EQ(view->GetTabControl().GetTabsNum(), tabs + (c.opens ? 1 : 0));
-    if (c.opens) {
-      EXPECT_TRUE(frame.m_warnings.empty());
-    } else {
-      EXPECT_EQ(frame.m_warnings, (std::vector<std::pair<WPARAM, LPARAM>>{notOpen}));
-    }
+    EXPECT_TRUE(frame.m_warnings.empty());
   }
   RegisterFunctionPageClass(CString(u"CDlgSendAndReceiveMgn"), {});
 }

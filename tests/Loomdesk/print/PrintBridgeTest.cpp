@@ -3,7 +3,9 @@
 // missing, damaged or registered later.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QThread>
 #include <QVariant>
 #include <QWidget>
@@ -252,6 +254,63 @@ TEST_F(PrintBridgeTest, PreviewShowsTheTemplateAndTouchesNothingElse) {
   EXPECT_TRUE(printed);
   EXPECT_TRUE(Journal().empty());
   EXPECT_FALSE(std::filesystem::exists(folder.Disk("Rpts/APrinterInfo.ini")));
+}
+
+// With the local setting on, the preview offers the template's printer, prints from it with the
+// caller's flag and mode, and a printer changed there is kept for the template only on Yes.
+TEST_F(PrintBridgeTest, WithThePrinterSettingThePreviewPrintsAndOffersToKeepAChangedPrinter) {
+  Register();
+  CPrintLoomreportOperat bridge;
+  bridge.SetPreviewPrinterSwitch([] { return true; });
+  WriteIniValue(u"Printer", u"B.repx", u"仓库PDF", folder.Text(u"Rpts\\APrinterInfo.ini"));
+  ModalResponder responder;
+  QString offered;
+  QString pick;
+  bool print = true;
+  const auto answerThePreview = [&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.className != CString(u"CLoomreportPreview")) return false;
+    auto* combo = request.widget->findChild<QComboBox*>(QStringLiteral("printer"));
+    auto* button = request.widget->findChild<QPushButton*>(QStringLiteral("print"));
+    offered = combo ? combo->currentText() : QString();
+    if (combo) combo->setCurrentText(pick);
+    if (print && button) button->click();
+    answer.result = IDOK;
+    return true;
+  };
+  const struct {
+    const char* name;
+    const char16_t* pick;
+    bool print;
+    int reply;  // to the keep question; 0: none is asked
+    const char16_t* kept;
+    size_t jobs;
+  } cases[] = {
+      {"printed on another printer, kept", u"办公室PDF", true, IDYES, u"办公室PDF", 1},
+      {"back to the other, not kept", u"仓库PDF", true, IDNO, u"办公室PDF", 2},
+      {"the same printer, closed: nothing asked", u"办公室PDF", false, 0, u"办公室PDF", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    responder.AnswerWith(answerThePreview);
+    messages.clear();
+    replies = c.reply ? std::vector<int>{c.reply} : std::vector<int>{};
+    pick = QString::fromUtf16(c.pick);
+    print = c.print;
+    const QString before = QString::fromUtf16(StoredPrinter().GetString());
+    CString printer;
+    int mode = 2;
+    bool printed = !c.print;
+    bridge.PrintPreview(templatePath, dataSet, printer, true, &mode, &printed);
+    EXPECT_EQ(offered, before);
+    EXPECT_EQ(printed, c.print);
+    EXPECT_EQ(printer, CString(c.pick));
+    EXPECT_EQ(messages.size(), c.reply ? 1u : 0u);
+    EXPECT_EQ(StoredPrinter(), CString(c.kept));
+    const auto jobs = Journal();
+    ASSERT_EQ(jobs.size(), c.jobs);
+    EXPECT_EQ(jobs.back()[kPrinter], CString(c.print ? c.pick : u"仓库PDF").ToUtf8());
+    EXPECT_EQ(jobs.back()[kMode], "2");
+  }
 }
 
 TEST_F(PrintBridgeTest, TheLandscapeFlagPicksTheGridReport) {

@@ -3,10 +3,8 @@
 #include <glog/logging.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <set>
-#include <thread>
 
 #include "AppHelpers.h"
 #include "ChartUserLabel.h"
@@ -34,11 +32,6 @@ constexpr char16_t kAll[] = u"全部";
 constexpr int kAddIncomeRight = 22, kAddExpenseRight = 23, kDetailRight = 24;
 constexpr int kDetailFunction = 202;
 constexpr int kPieThemeOpacity = 50;
-
-std::atomic<int>& ChartWorkers() {
-  static std::atomic<int> count{0};
-  return count;
-}
 
 void RegisterDuiZhangTemplate() {
   using D = CDlgDuiZhangMgn;
@@ -170,7 +163,7 @@ CDlgDuiZhangMgn::~CDlgDuiZhangMgn() {
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
 }
 
-int CDlgDuiZhangMgn::RunningChartWorkers() { return ChartWorkers().load(); }
+int CDlgDuiZhangMgn::RunningChartWorkers() { return backgroundrequest::Running().load(); }
 
 void CDlgDuiZhangMgn::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
@@ -282,11 +275,8 @@ void CDlgDuiZhangMgn::Refresh() {
 }
 
 void CDlgDuiZhangMgn::StartChartWorker(const CString& start, const CString& end) {
-  const HWND page = GetSafeHwnd();
   const int group = m_nGroupBy;
-  const int number = ++m_nRefresh;
-  ++ChartWorkers();
-  std::thread([page, group, number, start, end] {
+  m_nRefresh = m_chartRequest.Start(GetSafeHwnd(), UM_CHART_RESULT, [group, start, end] {
     ChartStatisticsResult result;
     for (int fee = 0; fee <= 1; ++fee) {
       duizhangmgn::ChartPairs& pairs = fee == 0 ? result.income : result.expense;
@@ -296,16 +286,14 @@ void CDlgDuiZhangMgn::StartChartWorker(const CString& start, const CString& end)
           if (const CDBInComeMgnData* entry = list.At(i)) pairs.emplace_back(entry->cType, entry->fMoney);
       duizhangmgn::FoldChartPairs(pairs);
     }
-    // A page gone meanwhile takes nothing: the send fails.
-    ::SendMessage(page, UM_CHART_RESULT, reinterpret_cast<WPARAM>(&result), static_cast<LPARAM>(number));
-    --ChartWorkers();
-  }).detach();
+    return result;
+  });
 }
 
-LRESULT CDlgDuiZhangMgn::OnChartResult(WPARAM wParam, LPARAM lParam) {
-  const auto* result = reinterpret_cast<const ChartStatisticsResult*>(wParam);
+LRESULT CDlgDuiZhangMgn::OnChartResult(WPARAM wParam, LPARAM) {
   // A slower worker of an earlier refresh never overwrites the latest one's charts.
-  if (!result || static_cast<int>(lParam) != m_nRefresh) return 0;
+  const std::optional<ChartStatisticsResult> result = m_chartRequest.Take(wParam);
+  if (!result) return 0;
   const std::pair<CBCGPChartVisualObjectUserLabel*, const duizhangmgn::ChartPairs*> charts[] = {
       {m_pIncomeChart, &result->income}, {m_pExpenseChart, &result->expense}};
   for (const auto& [chart, pairs] : charts) {

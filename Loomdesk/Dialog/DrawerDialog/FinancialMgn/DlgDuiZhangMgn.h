@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BCGPComboBox.h"
+#include "BackgroundRequest.h"
 #include "BtnTimeDrop.h"
 #include "DateTime.h"
 #include "GridRowCell.h"
@@ -68,7 +69,7 @@ class CDlgDuiZhangMgn : public CTabDialog {
   static constexpr UINT IDC_DZ_FILTER = 2130;
   static constexpr UINT IDC_DZ_INCOME_CHART = 3782;
   static constexpr UINT IDC_DZ_EXPENSE_CHART = 4164;
-  // The chart worker -> the page, sent: wParam the ChartStatisticsResult, lParam the refresh's number.
+  // The chart worker -> the page, posted: wParam the refresh's number (its result in m_chartRequest).
   static constexpr UINT UM_CHART_RESULT = 0x1469;
 
   explicit CDlgDuiZhangMgn(CWnd* pParent = nullptr);
@@ -123,4 +124,5 @@ class CDlgDuiZhangMgn : public CTabDialog {
 
   const void* m_pCreateParam = nullptr;  // identity only: the parameter OnInitDialog applied
   int m_nRefresh = 0;
+  CBackgroundRequest<ChartStatisticsResult> m_chartRequest;
 };

@@ -1,9 +1,11 @@
 #include "FinancialMgnPages.h"
 
+#include "AreaWindows.h"
 #include "DlgDuiZhangMgn.h"
 #include "DlgOurFactoryInfo.h"
 #include "DlgPayrollReportAct.h"
 #include "DlgPayrollReportView.h"
+#include "DlgPopUpMgn.h"
 #include "DlgReceivablesSearch.h"
 #include "DlgSalaryReport.h"
 #include "DlgSettleRecords.h"
@@ -27,4 +29,10 @@ void RegisterFinancialMgnPages() {
   LOOM_REGISTER_PAGE(CDlgPayrollReportAct);
   LOOM_REGISTER_PAGE(CDlgPayrollReportView);
   RegisterOurFactoryInfoCommand();
+  // 发单方 management in its pop-up, for the order entry.
+  RegisterAreaWindow<IssuerManagerWindow>([](CWnd* parent, IssuerManagerWindow& request) -> INT_PTR {
+    CDlgPopUpMgn manage(parent);
+    manage.SetPageKind(request.pageKind);
+    return manage.DoModal();
+  });
 }

@@ -19,8 +19,6 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr COLORREF kPartnerRed = RGB(255, 0, 0);
-constexpr COLORREF kPartnerBlue = RGB(0, 0, 255);
 constexpr int kPartnerTipSeconds = 2;
 constexpr int kPartnerWarningLevel = 1;
 
@@ -43,8 +41,6 @@ void RegisterPartnerTemplate(UINT idd) {
                                    ui::CheckBox(u"显示作废", IDC_PARTNER_SHOW_VOIDED, 0, 0, 50, 14),
                                    ui::LText(u"帮助视频", IDC_PARTNER_HELP, 0, 0, 40, 14).Style(SS_NOTIFY).Hidden()}});
 }
-
-void PartnerRedTip(const CString& text) { ShowColoredTip(text, kPartnerRed, kPartnerTipSeconds); }
 
 }  // namespace
 
@@ -116,8 +112,7 @@ void CPartnerMgnFrame::OnDestroy() {
 void CPartnerMgnFrame::CreateGridPanel() {
   CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(m_spec.fieldTable, m_spec.tableKey, nullptr);
   tag_GridCtrl_TableAtrri attr;
-  if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(m_spec.tableKey, attr))
-    PartnerRedTip(u"加载表格样式失败！");
+  if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(m_spec.tableKey, attr)) ShowRedTip(u"加载表格样式失败！");
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
   m_pGridPanel = std::make_unique<CDlgBCGGrid>(nullptr);
   m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
@@ -207,11 +202,11 @@ void CPartnerMgnFrame::OnAdd() {
 void CPartnerMgnFrame::OnEdit() {
   GridRowMap row;
   if (!m_pGridPanel || m_pGridPanel->GetCurSelRowId() < 0 || !m_pGridPanel->GetCurSelRowData(row)) {
-    PartnerRedTip(u"请选中一行！");
+    ShowRedTip(u"请选中一行！");
     return;
   }
   if (const char16_t* refusal = m_book->RefuseEdit(row)) {
-    PartnerRedTip(refusal);
+    ShowRedTip(refusal);
     return;
   }
   m_book->BeginEdit(row, m_pInputGrid);
@@ -229,11 +224,11 @@ void CPartnerMgnFrame::OnSave() {
   CString name = m_book->ReadForm(m_pInputGrid, adding);
   name.Trim();
   if (name.IsEmpty()) {
-    PartnerRedTip(m_spec.emptyNameTip);
+    ShowRedTip(m_spec.emptyNameTip);
     return;
   }
   if (const char16_t* taken = m_book->NameTaken(adding)) {
-    PartnerRedTip(taken);
+    ShowRedTip(taken);
     return;
   }
   if (!m_book->Save(adding)) {
@@ -241,7 +236,7 @@ void CPartnerMgnFrame::OnSave() {
     return;
   }
   LoadList();
-  ShowColoredTip(u"保存成功！", kPartnerBlue, kPartnerTipSeconds);
+  ShowBlueTip(u"保存成功！");
   ClearInputs();
   ResetButtons();
 }
@@ -266,12 +261,12 @@ void CPartnerMgnFrame::SetInvalid(int flag) {
     if (key >= 0 && m_pGridPanel->GetCurSelRowData(selected)) checked[key] = selected;
   }
   if (checked.empty()) {
-    PartnerRedTip(u"请选中一行！");
+    ShowRedTip(u"请选中一行！");
     return;
   }
   if (ShowPromptBox(flag ? u"确定作废选中行？" : u"确定取消作废选中行？", MB_OKCANCEL) != IDOK) return;
   if (const char16_t* refusal = m_book->RefuseSetInvalid(checked, flag)) {
-    PartnerRedTip(refusal);
+    ShowRedTip(refusal);
     return;
   }
   if (!m_book->SetInvalid(checked, flag)) {
@@ -281,7 +276,7 @@ void CPartnerMgnFrame::SetInvalid(int flag) {
   GridTableMap rows;
   m_pGridPanel->GetTableData(rows);
   for (const auto& [key, row] : checked) rows.erase(key);
-  ShowColoredTip(flag ? u"作废成功！" : u"取消作废成功！", kPartnerBlue, kPartnerTipSeconds);
+  ShowBlueTip(flag ? u"作废成功！" : u"取消作废成功！");
   m_pGridPanel->SetTableData(rows);
   m_pGridPanel->RefreshGrid(TRUE);
   ClearInputs();

@@ -1,4 +1,5 @@
 #include "DlgTabMultiNew.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 #include <rapidjson/document.h>
@@ -8,6 +9,7 @@
 #include <set>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
@@ -19,7 +21,6 @@
 #include "DBUserBindProcess.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplateOnce.h"
-#include "DlgStaffInfo.h"
 #include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -451,7 +452,7 @@ BOOL CDlgTabMultiNew::FetchOrderForTrans(const CString& order) {
     return FALSE;
   }
   const int needsAudit =
-      std::atoi(CDBGlobalSetList::GetShared()->GetValue(u"加工单需要审核", CString()).ToUtf8().c_str());
+      std::atoi(CDBGlobalSetList::GetShared()->GetValue(globalkey::OrderNeedsApproval, CString()).ToUtf8().c_str());
   const CDBWeavingOrderRd& rd = fetched->rd;
   const char16_t* refusal = nullptr;
   if (needsAudit != 0 && rd.isChecked == 0) {
@@ -557,7 +558,7 @@ void CDlgTabMultiNew::LoadYarnData() {
                           reply->GetItemString(i, u"cShazhi"), reply->GetItemString(i, u"cLocation"),
                           reply->GetItemDouble(i, u"fStockWeight"), reply->GetItemDouble(i, u"fWeight")});
   }
-  const CString paperTube = CString(CDBGlobalSetList::GetShared()->GetValue(u"纸筒重量", u"0")).Trim();
+  const CString paperTube = CString(CDBGlobalSetList::GetShared()->GetValue(globalkey::TubeWeight, u"0")).Trim();
   BuildYarnRows(
       elements,
       [](const CString& colour) {

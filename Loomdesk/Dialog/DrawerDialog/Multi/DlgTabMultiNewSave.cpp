@@ -9,6 +9,7 @@
 #include "DBGlobalSet.h"
 #include "DBTransceiveRecords.h"
 #include "DlgTabMultiNew.h"
+#include "GlobalSettingKeys.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "MultiDatasIns.h"
@@ -20,7 +21,7 @@ namespace {
 
 BOOL Asked() { return HttpLastReplyStatus().kind == HttpReplyKind::Success; }
 
-constexpr char16_t kOverStockSetting[] = u"允许出库和领用超出纱线库存（根据色号和缸号）";
+constexpr const auto& kOverStockSetting = globalkey::YarnOverStock;
 
 // Closes the page's wait box however the save ends.
 class WaitBoxGuard {

@@ -11,6 +11,7 @@
 #include "DlgInputWeight.h"
 #include "DlgTabMultiNew.h"
 #include "FrameWnd.h"
+#include "GlobalSettingKeys.h"
 #include "HttpHelpers.h"
 #include "MultiDatasIns.h"
 #include "MultiSave.h"
@@ -168,7 +169,7 @@ ScanContext CDlgTabMultiNew::ScanContextNow(BOOL refuseDuplicates) const {
   context.refuseDuplicates = refuseDuplicates;
   context.asPackage = m_settings.m_bAsPackage;
   context.refuseOpenPreviousProcess =
-      _wtoi(CDBGlobalSetList::GetShared()->GetValue(u"(扫码)前道工序未收回时", u"1")) == 0;
+      _wtoi(CDBGlobalSetList::GetShared()->GetValue(globalkey::ScanPreviousNotReceived, u"1")) == 0;
   context.entered = &currentTickets;
   return context;
 }
@@ -363,7 +364,7 @@ BOOL CDlgTabMultiNew::SaveScannedTicket(ScanRecord& rec) {
   const CString process = m_process.cName;
   const CString modeWord = m_nMode == 0 ? u"发出" : u"收回";
   const CMultiDatasIns& switches = *CMultiDatasIns::GetInstance();
-  const int prev = _wtoi(CDBGlobalSetList::GetShared()->GetValue(u"(扫码)前道工序未收回时", u"1"));
+  const int prev = _wtoi(CDBGlobalSetList::GetShared()->GetValue(globalkey::ScanPreviousNotReceived, u"1"));
   int sent = 0;
   int received = 0;
   // A count that could not be asked stops the scan: it would let the ticket past the limits.

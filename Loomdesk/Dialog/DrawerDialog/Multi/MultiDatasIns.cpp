@@ -1,4 +1,5 @@
 #include "MultiDatasIns.h"
+#include "GlobalSettingKeys.h"
 
 #include <cstdlib>
 
@@ -29,21 +30,21 @@ void CMultiDatasIns::ApplySettings(const CDBGlobalSetList& settings) {
   const struct {
     const char16_t* name;
     int CMultiDatasIns::*field;
-  } ints[] = {{u"重量预警_权限", &CMultiDatasIns::weightWarningEnforce},
-              {u"工序收发条码重复行为", &CMultiDatasIns::duplicateTicketMode},
-              {u"允许当前工序收回超过发出件数", &CMultiDatasIns::receiveOverSentMode},
-              {u"允许收发管理总件数超过发织单总件数", &CMultiDatasIns::allowOverOrderTotal},
-              {u"工序收发:当前工序收回件数超过上一工序允许收发", &CMultiDatasIns::allowOverPreviousProcess}};
+  } ints[] = {{globalkey::WeightWarningRight, &CMultiDatasIns::weightWarningEnforce},
+              {globalkey::RepeatedCodeBehaviour, &CMultiDatasIns::duplicateTicketMode},
+              {globalkey::ReceiveAboveSent, &CMultiDatasIns::receiveOverSentMode},
+              {globalkey::TransceiveAboveOrderTotal, &CMultiDatasIns::allowOverOrderTotal},
+              {globalkey::ReceiveAbovePreviousProcess, &CMultiDatasIns::allowOverPreviousProcess}};
   for (int i = 0; i < settings.GetCount(); ++i) {
     const CDBGlobalSetData* setting = settings.GetAtIndex(i);
     if (!setting) continue;
     const CString& name = setting->myName;
-    if (name == u"重量预警_类型") {
+    if (name == globalkey::WeightWarningType) {
       weightWarningType = ReadInt(setting->myValue);
       if (weightWarningType < 0 || weightWarningType > 1) weightWarningType = 0;
-    } else if (name == u"重量预警_比例") {
+    } else if (name == globalkey::WeightWarningRatio) {
       percent = ReadReal(setting->myValue);
-    } else if (name == u"重量预警_数值") {
+    } else if (name == globalkey::WeightWarningValue) {
       absolute = ReadReal(setting->myValue);
     } else {
       for (const auto& entry : ints) {

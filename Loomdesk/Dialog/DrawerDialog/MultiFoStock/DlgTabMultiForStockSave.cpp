@@ -11,6 +11,7 @@
 #include "DBMultiInput.h"
 #include "DBSFMgnRecord.h"
 #include "DlgTabMultiForStock.h"
+#include "GlobalSettingKeys.h"
 #include "InputGrid.h"
 #include "MultiForStockDocument.h"
 #include "MultiForStockEntry.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr char16_t kCheckCaption[] = u"操作失败：";
-constexpr char16_t kAutoCkGlobalSetting[] = u"自动使用成品仓库管理";
+constexpr const auto& kAutoCkGlobalSetting = globalkey::AutoFinishedGoodsStock;
 
 }  // namespace
 

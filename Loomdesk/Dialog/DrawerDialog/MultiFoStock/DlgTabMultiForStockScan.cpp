@@ -10,6 +10,7 @@
 #include "DBProductInfo.h"
 #include "DlgInputWeight.h"
 #include "DlgTabMultiForStock.h"
+#include "GlobalSettingKeys.h"
 #include "InputGrid.h"
 #include "MultiCountGrid.h"
 #include "MultiForStockDocument.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr char16_t kNeedsApproval[] = u"加工单需要审核";
+constexpr const auto& kNeedsApproval = globalkey::OrderNeedsApproval;
 
 ScannedTicket TicketItem(const CDBBarCodeRdData& ticket, const CString& code, int pieces) {
   ScannedTicket item;

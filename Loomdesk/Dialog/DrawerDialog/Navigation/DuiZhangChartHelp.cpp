@@ -326,7 +326,7 @@ void CDuiZhangChartHelp::BuildMenu(CMenu& menu) const {
   AppendRefreshAllItem(menu);
 }
 
-BOOL CDuiZhangChartHelp::OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) {
+BOOL CDuiZhangChartHelp::OnContextMenu(ITileMenuHost* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) {
   if (!pPage || !IsOwnObject(pObject)) return FALSE;
   CMenu menu;
   BuildMenu(menu);

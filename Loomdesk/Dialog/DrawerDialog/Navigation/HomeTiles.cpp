@@ -1,4 +1,5 @@
 #include "HomeTiles.h"
+#include "GlobalSettingKeys.h"
 
 #include <array>
 
@@ -8,12 +9,12 @@ namespace hometiles {
 namespace {
 
 constexpr std::array<tagHomeTileSwitch, 6> kSwitches = {{
-    {u"首页显示收入支出图表", kTileIncome, 157, 1},
-    {u"首页显示加工单产量", kTileOrderOutput, 158, 2},
-    {u"首页显示加工单分析", kTileOrderAnalysis, 159, 4},
-    {u"首页显示加工单列表", kTileOrderList, 160, 8},
-    {u"首页显示工人产量统计", kTileWorkerOutput, 161, 16},
-    {u"首页显示纱线损耗统计", kTileYarnLoss, 162, 32},
+    {globalkey::HomeIncomeChart, kTileIncome, 157, 1},
+    {globalkey::HomeOrderOutput, kTileOrderOutput, 158, 2},
+    {globalkey::HomeOrderAnalysis, kTileOrderAnalysis, 159, 4},
+    {globalkey::HomeOrderList, kTileOrderList, 160, 8},
+    {globalkey::HomeWorkerOutput, kTileWorkerOutput, 161, 16},
+    {globalkey::HomeYarnLoss, kTileYarnLoss, 162, 32},
 }};
 
 CString Key(const char16_t* format, int i) {

@@ -253,7 +253,7 @@ void CNavigationWYSChartHelp::BuildMenu(CMenu& menu) const {
   AppendRefreshAllItem(menu);
 }
 
-BOOL CNavigationWYSChartHelp::OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject,
+BOOL CNavigationWYSChartHelp::OnContextMenu(ITileMenuHost* pPage, CBCGPBaseVisualObject* pObject,
                                             const CPoint& ptScreen) {
   if (!pPage || !IsOwnObject(pObject)) return FALSE;
   // Not over the combo box: the chart's menu is for the chart.

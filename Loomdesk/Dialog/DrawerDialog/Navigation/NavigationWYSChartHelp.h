@@ -65,7 +65,7 @@ class CNavigationWYSChartHelp : public CNavigationSeriesChartHelp {
   void OnChartLayoutChanged(BOOL bExpanded) override;
   void OnDataReady(WPARAM wParam, LPARAM lParam) override;
   void SetVisible(BOOL bVisible) override;
-  BOOL OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) override;
+  BOOL OnContextMenu(ITileMenuHost* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) override;
   BOOL OnCommand(CBCGPBaseVisualObject* pObject, UINT nID) override;
   BOOL OnUpdateCommandUI(CBCGPBaseVisualObject* pObject, CCmdUI* pCmdUI) override;
   void ResetOptions() override;

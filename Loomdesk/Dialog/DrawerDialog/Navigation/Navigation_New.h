@@ -21,7 +21,7 @@ inline constexpr UINT IDC_NAV_RANGE_EDIT = 2947;
 inline constexpr UINT kNavAutoRefreshTimer = 1, kNavRefreshLockTimer = 2;
 inline constexpr UINT kNavAutoRefreshMs = 180000, kNavRefreshLockSeconds = 30;
 
-class CNavigation_New : public CTabDialog {
+class CNavigation_New : public CTabDialog, public ITileMenuHost {
   DECLARE_DYNAMIC(CNavigation_New)
 
  public:
@@ -33,7 +33,7 @@ class CNavigation_New : public CTabDialog {
   // lite mode) and refreshes the shown ones; restore layout ends an expanded tile.
   void ApplyTileSettings(int nShownMask, BOOL bRestoreLayout);
   // Shows a tile's menu with the page's states of its items; its commands come back here.
-  void ShowTileMenu(CMenu& menu, const CPoint& ptScreen);
+  void ShowTileMenu(CMenu& menu, const CPoint& ptScreen) override;
   // Applies the page's and the tiles' update handlers to the menu's items.
   void UpdateMenuItems(CMenu& menu);
   void RefreshAll();

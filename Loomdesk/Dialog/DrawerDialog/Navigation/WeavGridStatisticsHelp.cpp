@@ -4,12 +4,12 @@
 
 #include <memory>
 
+#include "AreaWindows.h"
 #include "BCGPChart.h"
 #include "BCGPGridCtrlEx.h"
 #include "BCGPGridVisualObject.h"
 #include "BCGPTextGaugeImpl.h"
 #include "DBHomeStatistics.h"
-#include "DlgWeavingOrdSearchDetail.h"
 #include "Menu.h"
 #include "MessageMap.h"
 #include "NavigationSeriesChartHelp.h"
@@ -274,7 +274,7 @@ void CWeavGridStatisticsHelp::BuildMenu(CMenu& menu, BOOL bRowItems) const {
   AppendRefreshAllItem(menu);
 }
 
-BOOL CWeavGridStatisticsHelp::OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject,
+BOOL CWeavGridStatisticsHelp::OnContextMenu(ITileMenuHost* pPage, CBCGPBaseVisualObject* pObject,
                                             const CPoint& ptScreen) {
   if (!pPage || !IsOwnObject(pObject)) return FALSE;
   BOOL rowItems = FALSE;
@@ -317,10 +317,9 @@ BOOL CWeavGridStatisticsHelp::OnCommand(CBCGPBaseVisualObject* pObject, UINT nID
       const CString order = SelectedOrder(pObject);
       if (order.IsEmpty()) return TRUE;
       if (nID == ID_ORDERLIST_DETAIL) {
-        CDlgWeavingOrdSearchDetail dialog(m_pPage);
-        dialog.SetOpenMode(0);
-        dialog.SetWeaveOrder(order);
-        if (dialog.DoModal() == IDOK) OrdersChangedFlag() = TRUE;
+        OrderDetailWindow detail;
+        detail.order = order;
+        if (OpenAreaWindow(m_pPage, detail) == IDOK) OrdersChangedFlag() = TRUE;
       } else if (nID == ID_ORDERLIST_SEARCH) {
         tagGridJumpParam param;
         param.nKind = 0;

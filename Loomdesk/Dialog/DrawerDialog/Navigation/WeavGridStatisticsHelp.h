@@ -58,7 +58,7 @@ class CWeavGridStatisticsHelp : public CNavigationChartCtrlBasic {
   void SetVisible(BOOL bVisible) override;
   void AddAnchor(CBCGPVisualLayout* pLayout, int nMoveType, int nSizeType, const CPoint& ptMoveRatio,
                  const CPoint& ptSizeRatio) override;
-  BOOL OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) override;
+  BOOL OnContextMenu(ITileMenuHost* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) override;
   BOOL OnCommand(CBCGPBaseVisualObject* pObject, UINT nID) override;
   BOOL OnUpdateCommandUI(CBCGPBaseVisualObject* pObject, CCmdUI* pCmdUI) override;
   BOOL IsOwnObject(const CBCGPBaseVisualObject* pObject) const override;

@@ -1,4 +1,5 @@
 #include "DlgTableProductionSchedule.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 constexpr CTableKey kPickAttr = tablekey::XmlWeavingRd_ProductS;
 constexpr char16_t kSizeCategory[] = u"成衣尺码";
-constexpr char16_t kNeedCheckSetting[] = u"加工单需要审核";
+constexpr const auto& kNeedCheckSetting = globalkey::OrderNeedsApproval;
 constexpr char16_t kColourSize[] = u"颜色尺码";
 constexpr char16_t kMainColour[] = u"主色颜色";
 constexpr char16_t kWaitProduce[] = u"待生产";

@@ -194,6 +194,21 @@ GridTableMap ReworkColourGroupRows(const CDBWeavingOrderDetailList& details) {
   return rows;
 }
 
+int ReworkColourGroupOfScan(const GridTableMap& groups, const ReworkScannedColours& scanned) {
+  if (scanned.group >= 0 && groups.count(scanned.group)) return scanned.group;
+  const auto text = [](const GridRowMap& row, const char16_t* field) {
+    const auto found = row.find(field);
+    return found == row.end() ? CString() : found->second.m_strText;
+  };
+  // An info counts where both name one (a code's reply may carry the colour numbers alone).
+  const auto same = [](const CString& a, const CString& b) { return a.IsEmpty() || b.IsEmpty() || a == b; };
+  for (const auto& [group, row] : groups)
+    if (text(row, u"cMainClrName") == scanned.mainName && text(row, u"cMatchClrName") == scanned.matchName &&
+        same(text(row, u"cMainClrInfo"), scanned.mainInfo) && same(text(row, u"cMatchClrInfo"), scanned.matchInfo))
+      return group;
+  return -1;
+}
+
 CString ReworkOrderStateRefusal(const CDBWeavingOrderRd& order, int approvalRequired) {
   if (order.isChecked == 0 && approvalRequired == 1) return u"加工单未审核！";
   if (order.isFinished != 0) return u"加工单已完结！";

@@ -79,6 +79,14 @@ CString ReworkLimitedReason(const CString& reason, bool* cut = nullptr);
 // kept.
 class CDBWeavingOrderDetailList;
 GridTableMap ReworkColourGroupRows(const CDBWeavingOrderDetailList& details);
+// The colour group a scanned code belongs to: the ticket's group when the order has it (group
+// below 0: a label, which names none), else the first group of the code's main and match colour
+// names (and infos where both give one); -1 when no group of the order fits.
+struct ReworkScannedColours {
+  int group = -1;
+  CString mainName, mainInfo, matchName, matchInfo;
+};
+int ReworkColourGroupOfScan(const GridTableMap& groups, const ReworkScannedColours& scanned);
 
 // The state check of an order before it takes a registration: "" when it passes, else the text
 // shown (unapproved counts only while the approval setting is 1).

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBDataDic.h"
@@ -13,7 +14,6 @@
 #include "DBWeavingOrderRd.h"
 #include "DefectiveReworkRules.h"
 #include "DlgDefectiveAndRework.h"
-#include "DlgStaffInfo.h"
 #include "EditPopupDlgs.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
@@ -146,6 +146,8 @@ void CDlgDefectiveAndRework::ClearInputOrderValues() {
     grid->RedrawWindow();
   }
   m_order.Reset();
+  // As after set-up: the group of an order that is gone would refuse the next scan.
+  m_nColorGroup = 0;
 }
 
 void CDlgDefectiveAndRework::LoadGarmentSizes() {

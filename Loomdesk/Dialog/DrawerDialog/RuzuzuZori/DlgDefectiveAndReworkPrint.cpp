@@ -3,10 +3,10 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "DBDataDic.h"
 #include "DefectiveReworkRules.h"
 #include "DlgDefectiveAndRework.h"
-#include "DlgFinishRework.h"
 #include "FileHelpers.h"
 #include "PageHost.h"
 #include "PrintLoomreportOperat.h"
@@ -25,18 +25,17 @@ void CDlgDefectiveAndRework::OnFinish() {
     const auto found = row.find(field);
     return found == row.end() ? CString() : found->second.m_strText;
   };
-  CDlgFinishRework dialog(this);
+  FinishReworkWindow dialog;
   if (!rows.empty()) {
-    dialog.m_nProcessId = std::atoll(cell(rows.begin()->second, u"nProcessID").ToUtf8().c_str());
-    dialog.m_strUserId = cell(rows.begin()->second, u"cUserID");
+    dialog.processId = std::atoll(cell(rows.begin()->second, u"nProcessID").ToUtf8().c_str());
+    dialog.userId = cell(rows.begin()->second, u"cUserID");
   }
-  if (dialog.DoModal() != IDOK) return;
-  LOG(INFO) << "员工 " << dialog.m_strUserId.ToUtf8() << " 完成返工任务 备注：" << dialog.m_strRemark.ToUtf8();
+  if (OpenAreaWindow(this, dialog) != IDOK) return;
+  LOG(INFO) << "员工 " << dialog.userId.ToUtf8() << " 完成返工任务 备注：" << dialog.remark.ToUtf8();
   std::vector<CString> ids;
   for (const auto& [key, row] : rows)
     if (const auto id = row.find(u"ID"); id != row.end()) ids.push_back(id->second.m_strText);
-  if (!CDBDefectiveAndReworkRdList::RequestFinish(dialog.m_strRemark, PageHost().g_factoryCode, dialog.m_strUserId,
-                                                  ids)) {
+  if (!CDBDefectiveAndReworkRdList::RequestFinish(dialog.remark, PageHost().g_factoryCode, dialog.userId, ids)) {
     ShowTipPopup(u"操作失败！", 2, 2);
     return;
   }

@@ -14,13 +14,14 @@
 #include "DBTransceiveRecords.h"
 #include "DefectiveReworkRules.h"
 #include "DlgDefectiveAndRework.h"
+#include "GlobalSettingKeys.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "PageHost.h"
 
 namespace {
 
-constexpr char16_t kApprovalSetting[] = u"加工单需要审核";
+constexpr const auto& kApprovalSetting = globalkey::OrderNeedsApproval;
 
 }  // namespace
 
@@ -53,15 +54,26 @@ void CDlgDefectiveAndRework::ProcessScanBuffer() {
   if (m_strScanBuffer.IsEmpty() || !m_pInputGrid) return;
   CString code = m_strScanBuffer;
   code.MakeUpper();
-  // The burst went into an open editor as well: that cell is emptied.
+  if (!FindInputGridRow(m_pInputGrid.get(), u"cBarCode")) return;
+  // Keys typed quickly into another cell are taken for a burst as well: when they are no code,
+  // that cell keeps what was typed into it and the barcode cell the code it held.
+  const CString barcodeBefore = InputValue(u"cBarCode");
+  CString editedKey, editedText;
   if (m_pInputGrid->IsInPlaceEditing()) {
     CBCGPGridRow* editing = m_pInputGrid->GetCurSel();
+    if (editing && editing->GetItemCount() > kInputGridKeyColumn && editing->GetItem(1)) {
+      editedKey = editing->GetItem(kInputGridKeyColumn)->FormatItem();
+      if (CWnd* editor = editing->GetItem(1)->GetInPlaceWnd()) editor->GetWindowText(editedText);
+    }
     m_pInputGrid->EndEditItem(FALSE);
     if (editing && editing->GetItem(1)) editing->GetItem(1)->SetValue(_variant_t(CString()), TRUE);
   }
-  if (!FindInputGridRow(m_pInputGrid.get(), u"cBarCode")) return;
   SetInputGridValue(m_pInputGrid.get(), u"cBarCode", code);
-  ScanCode(code);
+  if (!ScanCode(code) && !editedKey.IsEmpty() && !IsReworkKey(editedKey, u"cBarCode")) {
+    SetInputGridValue(m_pInputGrid.get(), u"cBarCode", barcodeBefore);
+    SetInputGridValue(m_pInputGrid.get(), editedKey, editedText);
+    UpdateTotalPrice();
+  }
 }
 
 BOOL CDlgDefectiveAndRework::ScanCode(const CString& code) {
@@ -69,7 +81,7 @@ BOOL CDlgDefectiveAndRework::ScanCode(const CString& code) {
   if (!grid) return FALSE;
   const auto emptyBarcode = [grid] { SetInputGridValue(grid, u"cBarCode", CString()); };
   CString order, mainName, matchName, mainInfo, matchInfo, size, ticketCode, checkCode;
-  int count = 0;
+  int count = 0, ticketGroup = -1;
   bool label = false, wholeTicket = false;
 
   // 1. What the code is.
@@ -126,6 +138,7 @@ BOOL CDlgDefectiveAndRework::ScanCode(const CString& code) {
     matchInfo = ticket.cMatchClrInfo;
     size = ticket.cChiMa;
     count = ticket.nQuantity;
+    ticketGroup = ticket.nSeZu;
     checkCode = code;
     wholeTicket = true;
   }
@@ -160,6 +173,14 @@ BOOL CDlgDefectiveAndRework::ScanCode(const CString& code) {
     if (!LoadEntryOrder(order)) return FALSE;
     loaded = true;
   }
+  // The record takes its colours from the colour group: the group of the scanned code, never the
+  // one left from the entry before.
+  const GridTableMap groups = ReworkColourGroupRows(m_order.colorRows);
+  const int group = ReworkColourGroupOfScan(groups, {ticketGroup, mainName, mainInfo, matchName, matchInfo});
+  if (group >= 0)
+    ApplyColourGroup(groups.at(group));
+  else
+    m_nColorGroup = -1;
   // 8. The fields.
   for (int i = 0; i < grid->GetRowCount(); ++i) {
     CBCGPGridRow* row = grid->GetRow(i);

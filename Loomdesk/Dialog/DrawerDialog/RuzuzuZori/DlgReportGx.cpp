@@ -27,11 +27,6 @@ constexpr int kGxProcessColumnWidth = 120;
 constexpr int kGxColumnFont = 18;
 constexpr BYTE kGxBarCell = 8;
 
-std::atomic<int>& BacklogWorkers() {
-  static std::atomic<int> count{0};
-  return count;
-}
-
 void RegisterReportGxTemplate() {
   ui::RegisterDialogTemplateOnce(
       {CDlgReportGx::IDD,
@@ -100,15 +95,7 @@ GridTableMap BuildRows(const std::vector<GxBacklogRecord>& records, const tagGxB
 
 }  // namespace gxbacklog
 
-// The rows a worker finished, by the option change they answer; the workers hold it, never the
-// dialog.
-struct CDlgReportGx::HandOff {
-  std::mutex mutex;
-  std::map<int, GridTableMap> ready;
-  bool closed = false;
-};
-
-int CDlgReportGx::RunningWorkers() { return BacklogWorkers().load(); }
+int CDlgReportGx::RunningWorkers() { return backgroundrequest::Running().load(); }
 
 BEGIN_MESSAGE_MAP(CDlgReportGx, CDialogExMid)
   ON_WM_SIZE()
@@ -121,7 +108,7 @@ BEGIN_MESSAGE_MAP(CDlgReportGx, CDialogExMid)
   ON_BN_CLICKED(IDC_GX_COMPLETED, &CDlgReportGx::OnCompleted)
 END_MESSAGE_MAP()
 
-CDlgReportGx::CDlgReportGx(CWnd* pParent) : CDialogExMid(IDD, pParent), m_pHandOff(std::make_shared<HandOff>()) {
+CDlgReportGx::CDlgReportGx(CWnd* pParent) : CDialogExMid(IDD, pParent) {
   RegisterReportGxTemplate();
   m_strPosName = u"CDlgReportGx";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -129,11 +116,7 @@ CDlgReportGx::CDlgReportGx(CWnd* pParent) : CDialogExMid(IDD, pParent), m_pHandO
 }
 
 CDlgReportGx::~CDlgReportGx() {
-  {
-    std::lock_guard lock(m_pHandOff->mutex);
-    m_pHandOff->closed = true;
-    m_pHandOff->ready.clear();
-  }
+  m_rowsRequest.Close();
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
 }
 
@@ -181,46 +164,23 @@ void CDlgReportGx::BuildTable() {
 }
 
 void CDlgReportGx::StartWorker() {
-  const int generation = ++m_nGeneration;
   tagGxBacklogOptions options{strWeaveOrders, bShowSent, nBacklogMode, vecProcessNames};
   if (!m_bLoading) {
     ShowLoadingDialog(0);
     m_bLoading = TRUE;
   }
-  const HWND window = GetSafeHwnd();
-  std::shared_ptr<HandOff> handOff = m_pHandOff;
-  ++BacklogWorkers();
-  std::thread([window, handOff, generation, options = std::move(options)] {
-    GridTableMap rows = gxbacklog::BuildRows(CDBProcessBacklog::RequestAll(options.strWeaveOrders), options);
-    bool handed = false;
-    {
-      std::lock_guard lock(handOff->mutex);
-      if (!handOff->closed) {
-        handOff->ready[generation] = std::move(rows);
-        handed = true;
-      }
-    }
-    if (handed) ::PostMessage(window, UM_GX_ROWS_READY, static_cast<WPARAM>(generation), 0);
-    --BacklogWorkers();
-  }).detach();
+  m_rowsRequest.Start(GetSafeHwnd(), UM_GX_ROWS_READY, [options = std::move(options)] {
+    return gxbacklog::BuildRows(CDBProcessBacklog::RequestAll(options.strWeaveOrders), options);
+  });
 }
 
 LRESULT CDlgReportGx::OnRowsReady(WPARAM wParam, LPARAM) {
-  const int generation = static_cast<int>(wParam);
-  GridTableMap rows;
-  bool found = false;
-  {
-    std::lock_guard lock(m_pHandOff->mutex);
-    if (auto it = m_pHandOff->ready.find(generation); it != m_pHandOff->ready.end()) {
-      rows = std::move(it->second);
-      found = true;
-    }
-    m_pHandOff->ready.erase(m_pHandOff->ready.begin(), m_pHandOff->ready.upper_bound(generation));
-  }
   // The rows of an earlier option change are dropped: the last change's worker still runs.
-  if (generation != m_nGeneration) return 0;
-  if (found && m_pGrid && m_pGrid->GetSafeHwnd()) {
-    m_pGrid->SetTableData(rows);
+  const bool latest = m_rowsRequest.IsLatest(wParam);
+  std::optional<GridTableMap> rows = m_rowsRequest.Take(wParam);
+  if (!latest) return 0;
+  if (rows && m_pGrid && m_pGrid->GetSafeHwnd()) {
+    m_pGrid->SetTableData(*rows);
     m_pGrid->RefreshGrid(1);
   }
   StopLoading();
@@ -273,11 +233,7 @@ void CDlgReportGx::Layout() {
 void CDlgReportGx::OnClose() { CDialogExMid::OnClose(); }
 
 void CDlgReportGx::OnDestroy() {
-  {
-    std::lock_guard lock(m_pHandOff->mutex);
-    m_pHandOff->closed = true;
-    m_pHandOff->ready.clear();
-  }
+  m_rowsRequest.Close();
   StopLoading();
   CDialogExMid::OnDestroy();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "BackgroundRequest.h"
 #include "DBProcessBacklog.h"
 #include "DialogExMid.h"
 #include "GridRowCell.h"
@@ -66,14 +67,12 @@ class CDlgReportGx : public CDialogExMid {
   afx_msg void OnCompleted();
 
  private:
-  struct HandOff;
   void BuildTable();
   void StartWorker();
   void Layout();
   void StopLoading();
 
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
-  std::shared_ptr<HandOff> m_pHandOff;
-  int m_nGeneration = 0;
+  CBackgroundRequest<GridTableMap> m_rowsRequest;
   BOOL m_bLoading = FALSE;
 };

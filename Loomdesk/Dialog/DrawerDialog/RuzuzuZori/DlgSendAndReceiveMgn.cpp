@@ -2,9 +2,8 @@
 
 #include <glog/logging.h>
 
+#include "AreaWindows.h"
 #include "DialogTemplateOnce.h"
-#include "DlgSFMgn.h"
-#include "DlgWeightReceiverNew.h"
 #include "PageHost.h"
 #include "PageMessages.h"
 
@@ -92,6 +91,8 @@ BOOL CDlgSendAndReceiveMgn::OnInitDialog() {
 }
 
 void CDlgSendAndReceiveMgn::DestroyChild() {
+  m_childActivated = nullptr;
+  m_childOutputReport = nullptr;
   if (!m_pChild) return;
   if (m_pChild->GetSafeHwnd()) m_pChild->DestroyWindow();
   m_pChild.reset();
@@ -107,14 +108,24 @@ void CDlgSendAndReceiveMgn::OnOperationChanged() {
   DestroyChild();
   for (const OperationEntry& entry : kOperationEntries) {
     if (text != entry.text) continue;
-    if (entry.kind < 0)
-      m_pChild = std::make_unique<CDlgWeightReceiverNew>(nullptr);
-    else
-      m_pChild = std::make_unique<CDlgSFMgn>(entry.kind, nullptr);
-    const UINT templateId = entry.kind < 0 ? static_cast<UINT>(CDlgWeightReceiverNew::IDD) : CDlgSFMgn::IDD;
-    if (!m_pChild->CreateTab(templateId, this, nullptr)) {
+    UINT templateId = 0;
+    if (entry.kind < 0) {
+      PieceWorkPage made;
+      OpenAreaWindow(this, made);
+      m_pChild = std::move(made.page);
+      templateId = made.templateId;
+      m_childOutputReport = std::move(made.outputReport);
+    } else {
+      StockDocumentPage made;
+      made.kind = entry.kind;
+      OpenAreaWindow(this, made);
+      m_pChild = std::move(made.page);
+      templateId = made.templateId;
+      m_childActivated = std::move(made.activated);
+    }
+    if (!m_pChild || !m_pChild->CreateTab(templateId, this, nullptr)) {
       LOG(ERROR) << "收发管理: the page of " << text.ToUtf8() << " could not be created";
-      m_pChild.reset();
+      DestroyChild();
     }
     break;
   }
@@ -142,7 +153,7 @@ void CDlgSendAndReceiveMgn::OnSize(UINT nType, int cx, int cy) {
 }
 
 LRESULT CDlgSendAndReceiveMgn::OnHostActivated(WPARAM, LPARAM) {
-  if (auto* stock = dynamic_cast<CDlgSFMgn*>(m_pChild.get())) stock->OnTabActivated();
+  if (m_childActivated) m_childActivated();
   return 1;
 }
 
@@ -157,8 +168,7 @@ LRESULT CDlgSendAndReceiveMgn::OnPageJump(WPARAM wParam, LPARAM) {
   if (!jump || m_comboOperation.GetCount() <= 0) return 0;
   if (!SelectEntry(EntryOfJump(*jump))) return 0;
   OnOperationChanged();
-  if (*jump == 0)
-    if (auto* pieceWork = dynamic_cast<CDlgWeightReceiverNew*>(m_pChild.get())) pieceWork->OnOutputReport();
+  if (*jump == 0 && m_childOutputReport) m_childOutputReport();
   return 0;
 }
 

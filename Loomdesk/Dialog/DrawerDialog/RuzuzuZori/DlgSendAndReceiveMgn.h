@@ -3,6 +3,7 @@
 // pages open an entry through the page jump (a pointer to its jump value).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "Controls.h"
@@ -49,4 +50,8 @@ class CDlgSendAndReceiveMgn : public CTabDialog {
 
   CComboBox m_comboOperation;
   std::unique_ptr<CTabDialog> m_pChild;
+  // What the child page takes from the host: its activation (stock documents) and the 输出报表 jump
+  // (工序收发); empty for a child without it.
+  std::function<void()> m_childActivated;
+  std::function<void()> m_childOutputReport;
 };

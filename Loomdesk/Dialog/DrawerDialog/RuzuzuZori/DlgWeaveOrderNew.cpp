@@ -1,4 +1,5 @@
 #include "DlgWeaveOrderNew.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridItemMid.h"
 #include "BCGPGridRow.h"
@@ -22,7 +24,6 @@
 #include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
-#include "DlgPopUpMgn.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
@@ -207,7 +208,9 @@ bool IsDateField(const CDBGridFieldSet& field) {
          field.FieldName.CompareNoCase(u"dJiaohuoDate") == 0;
 }
 
-int DefaultDeliveryDays() { return _wtoi(CDBGlobalSetList::GetShared()->GetValue(u"默认交期", CString())); }
+int DefaultDeliveryDays() {
+  return _wtoi(CDBGlobalSetList::GetShared()->GetValue(globalkey::DefaultDeliveryDays, CString()));
+}
 
 }  // namespace
 
@@ -307,7 +310,7 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   m_gridFieldSet.DeleteAll();
   m_gridFieldSet.RequestList(u"WeavingOrderRd");
   ReadDisplaySettings();
-  m_bAutoSerialPihao = _wtoi(CDBGlobalSetList::GetShared()->GetValue(u"加工单批号自动流水号", CString()));
+  m_bAutoSerialPihao = _wtoi(CDBGlobalSetList::GetShared()->GetValue(globalkey::OrderBatchSerialNumber, CString()));
   LoadRememberedProcesses();
   LoadYarnColors();
 
@@ -853,6 +856,10 @@ void CDlgWeaveOrderNew::ShowWaitBox(const CString& strText) {
   CProgressDialog_Implement::ShowWaitBox(strText, GetSafeHwnd(), nullptr);
 }
 
+void CDlgWeaveOrderNew::ShowWaitBoxOnHost(const CString& strText) {
+  CProgressDialog_Implement::ShowWaitBox(strText, GetSafeHwnd(), HostPopup());
+}
+
 LRESULT CDlgWeaveOrderNew::OnShowStockButton(WPARAM, LPARAM) {
   if (CWnd* stock = GetDlgItem(IDC_WEAVNEW_VIEWSTOCK)) stock->ShowWindow(SW_SHOW);
   return 0;
@@ -919,9 +926,9 @@ LRESULT CDlgWeaveOrderNew::OnIssuerAction(WPARAM, LPARAM lParam) {
     const CString added = CDlgPopUpAdd::AddThroughPopUp(1);
     if (!added.IsEmpty()) SetInputGridValue(&m_gridHeader, u"cCusCode", added);
   } else if (lParam == 2) {
-    CDlgPopUpMgn manage(nullptr);
-    manage.SetPageKind(1);
-    manage.DoModal();
+    IssuerManagerWindow manage;
+    manage.pageKind = 1;
+    OpenAreaWindow(nullptr, manage);
   }
   return 0;
 }

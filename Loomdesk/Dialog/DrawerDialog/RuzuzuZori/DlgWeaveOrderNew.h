@@ -158,6 +158,8 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   void GoToProcessManagement();
   void GoToStockQuery();
   void ShowWaitBox(const CString& strText);
+  // The wait box owned by the order detail pop-up that hosts the page, else by the main window.
+  void ShowWaitBoxOnHost(const CString& strText);
   // Menu 1079's first pop-up becomes the 更多功能 button's menu.
   void AttachMoreMenu();
   // Red text in its own font for the hint, the total, the order number and the costs.
@@ -461,8 +463,16 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // Downloads the selected files into the order library and opens its folder.
   void OpenSelectedFiles();
   // Uploads every pending file of an order that now exists, each from the
-  // page's own copy; FALSE at the first failure (that entry and the later ones stay).
+  // page's own copy; a failed one is named in a tip and stays pending (FALSE).
   BOOL UploadPendingFiles();
+  // 0 for an empty digest, an order without id, or a digest of the order's listed files.
+  BOOL IsNewFileMd5(const CString& strMd5, int nOrderId, int nKind) const;
+  // The picture panel's pictures (group 0), in their order.
+  std::vector<CString> PanelPictures();
+  // The save's upload of the pictures to the stored order, one request each; with bOnlyNew
+  // only those whose digest the order does not hold (the wait box shows before the first).
+  // A failure shows the tip and the next picture goes on; FALSE when one failed.
+  BOOL UploadPicturesAtSave(const std::vector<CString>& pictures, BOOL bOnlyNew, const CString& failureTip);
   // The order's other files from the service, then the extra entries.
   void ReloadOrderFiles();
   // The clipboard's dropped files that are not folders; FALSE (files unchanged) for none.

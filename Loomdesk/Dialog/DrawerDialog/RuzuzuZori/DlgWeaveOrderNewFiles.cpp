@@ -64,11 +64,6 @@ void RegisterFileMenus() {
                            MenuCommand(u"打印", ID_FILE_PRINT), MenuCommand(u"复制标准文件", ID_FILE_COPYSTD)})});
 }
 
-void RedTip(const CString& text, CWnd* parent, int seconds = 2) {
-  ShowColoredTip(text, RGB(255, 0, 0), seconds, parent);
-}
-void BlueTip(const CString& text, CWnd* parent) { ShowColoredTip(text, RGB(0, 0, 255), 2, parent); }
-
 // -1 when the file's status cannot be read.
 long long FileSize(const CString& path) {
   std::error_code error;
@@ -241,7 +236,7 @@ void CDlgWeaveOrderNew::AddFiles(const std::vector<CString>& paths) {
   for (const CString& path : paths) {
     const CString name = GetFileNameFromPath(path);
     if (name.GetLength() > kPictureNameLimit) {
-      RedTip(kNameTooLong, this);
+      ShowRedTip(kNameTooLong, 2, this);
       CancelWaitBox();
       return;
     }
@@ -252,23 +247,23 @@ void CDlgWeaveOrderNew::AddFiles(const std::vector<CString>& paths) {
 BOOL CDlgWeaveOrderNew::UploadToExistingOrder(const CString& path, const CString& name) {
   const CString order = m_strWeaveOrder;
   if (!IsSafePathComponent(name) || !IsSafePathComponent(order)) {
-    RedTip(kBadName, this);
+    ShowRedTip(kBadName, 2, this);
     CancelWaitBox();
     return FALSE;
   }
-  if (m_nOrderId == 0 || !IsNewFile(FileMd5(path), TRUE)) {
-    RedTip(u"请勿重复上传！", this);
+  if (!IsNewFileMd5(FileMd5(path), m_nOrderId, kOrderOtherFiles)) {
+    ShowRedTip(u"请勿重复上传！", 2, this);
     CancelWaitBox();
     return FALSE;
   }
   CFileTransForHttp transfer;
   if (transfer.UploadOrderFiles(order, kOrderOtherFiles, {{path, name}}) > 0) {
-    RedTip(u"文件上传成功！", this);
+    ShowRedTip(u"文件上传成功！", 2, this);
     CopyInto(path, OrderLibraryFolder(order, kOrderOtherFilesPart) + u"\\", name, FALSE);
     CancelWaitBox();
     ReloadOrderFiles();
   } else {
-    RedTip(u"文件上传失败！", this);
+    ShowRedTip(u"文件上传失败！", 2, this);
     CancelWaitBox();
   }
   return TRUE;
@@ -352,14 +347,14 @@ void CDlgWeaveOrderNew::OnUploadFolder() {
     built.push_back(PendingEntry(path, sub, size < 0 ? 0 : static_cast<int>(size & 0xFFFFFFFF), CString()));
   }
   if (tooLong) {
-    RedTip(u"文件或文件夹名称过长，请修改后重新上传！", this);
+    ShowRedTip(u"文件或文件夹名称过长，请修改后重新上传！", 2, this);
     return;
   }
   if (badName) {
-    RedTip(kBadName, this);
+    ShowRedTip(kBadName, 2, this);
     return;
   }
-  if (tooSmall) RedTip(u"文件过小时将自动移除！", this);
+  if (tooSmall) ShowRedTip(u"文件过小时将自动移除！", 2, this);
   if (m_bOpenExisting == 0) {
     LOG(INFO) << "HandleInCache";
     for (const LocalOrderFile& entry : built) {
@@ -383,7 +378,7 @@ BOOL CDlgWeaveOrderNew::DownloadRows(const std::vector<OrderFileEntry>& rows, co
   CFileTransForHttp transfer;
   for (const OrderFileEntry& row : rows) {
     if (!IsSafePathComponent(row.cName) || !IsSafePathComponent(order)) {
-      RedTip(kBadName, this);
+      ShowRedTip(kBadName, 2, this);
       all = FALSE;
       continue;
     }
@@ -393,10 +388,10 @@ BOOL CDlgWeaveOrderNew::DownloadRows(const std::vector<OrderFileEntry>& rows, co
     CString target = folder;
     target.TrimRight(u"\\");
     if (transfer.DownloadFile(target, {{key, CString()}}, GetSafeHwnd(), {{key, m_nOrderId}})) {
-      RedTip(u"文件下载成功！", this);
+      ShowRedTip(u"文件下载成功！", 2, this);
       loom::ui::ShellOpen(target);
     } else {
-      RedTip(u"文件下载失败！", this);
+      ShowRedTip(u"文件下载失败！", 2, this);
       all = FALSE;
     }
   }
@@ -406,7 +401,7 @@ BOOL CDlgWeaveOrderNew::DownloadRows(const std::vector<OrderFileEntry>& rows, co
 void CDlgWeaveOrderNew::OnDownloadFiles() {
   std::vector<OrderFileEntry> rows = m_dlgFileList.GetSelectedFiles();
   if (rows.empty()) {
-    BlueTip(u"请选择需要下载的文件！", this);
+    ShowBlueTip(u"请选择需要下载的文件！", 2, this);
     return;
   }
   CFolderPickerDialog picker(m_strExportFolder.IsEmpty() ? nullptr : static_cast<LPCTSTR>(m_strExportFolder), 0, this);
@@ -434,7 +429,7 @@ void CDlgWeaveOrderNew::OpenSelectedFiles() {
   const std::vector<OrderFileEntry> rows = m_dlgFileList.GetSelectedFiles();
   if (rows.empty()) return;
   if (!IsSafePathComponent(m_strWeaveOrder)) {
-    RedTip(kBadName, this);
+    ShowRedTip(kBadName, 2, this);
     return;
   }
   ShowWaitBox(u"正在下载文件...");
@@ -450,7 +445,7 @@ LRESULT CDlgWeaveOrderNew::OnOpenSelectedFiles(WPARAM, LPARAM) {
 void CDlgWeaveOrderNew::OnDeleteFiles() {
   const std::vector<OrderFileEntry> rows = m_dlgFileList.GetSelectedFiles();
   if (rows.empty()) {
-    BlueTip(u"请选择需要删除的文件！", this);
+    ShowBlueTip(u"请选择需要删除的文件！", 2, this);
     return;
   }
   auto removeFirst = [](std::vector<LocalOrderFile>& files, const OrderFileEntry& row) {
@@ -478,11 +473,11 @@ void CDlgWeaveOrderNew::OnDeleteFiles() {
 
 BOOL CDlgWeaveOrderNew::UploadPendingFiles() {
   if (!IsSafePathComponent(m_strWeaveOrder)) {
-    RedTip(kBadName, this);
+    ShowRedTip(kBadName, 2, this);
     return m_vecLocalFiles.empty();
   }
-  while (!m_vecLocalFiles.empty()) {
-    const LocalOrderFile& entry = m_vecLocalFiles.front();
+  std::vector<LocalOrderFile> failed;
+  for (const LocalOrderFile& entry : m_vecLocalFiles) {
     CString copy = m_tempFolder.FileFolder(entry.cSizeTag) + entry.cName;
     if (!FileExists(copy)) copy = entry.cLocalPath;
     // A folder upload's sub-folder stays part of the object name, so same-name
@@ -495,9 +490,49 @@ BOOL CDlgWeaveOrderNew::UploadPendingFiles() {
     CFileTransForHttp transfer;
     if (transfer.UploadOrderFiles(m_strWeaveOrder, kOrderOtherFiles, {{copy, object}}) <= 0) {
       LOG(WARNING) << "pending order file not uploaded: " << copy.ToUtf8();
-      return FALSE;
+      ShowRedTip(u"文件上传失败", 2, this);
+      failed.push_back(entry);
     }
-    m_vecLocalFiles.erase(m_vecLocalFiles.begin());
   }
-  return TRUE;
+  m_vecLocalFiles = std::move(failed);
+  return m_vecLocalFiles.empty();
+}
+
+BOOL CDlgWeaveOrderNew::IsNewFileMd5(const CString& strMd5, int nOrderId, int /*nKind*/) const {
+  return nOrderId != 0 && IsNewFile(strMd5, TRUE);
+}
+
+std::vector<CString> CDlgWeaveOrderNew::PanelPictures() {
+  std::vector<CString> paths;
+  if (!m_dlgPic.GetSafeHwnd()) return paths;
+  CStringList pictures;
+  m_dlgPic.GetPictureFiles(0, pictures);
+  for (POSITION pos = pictures.GetHeadPosition(); pos;) paths.push_back(pictures.GetNext(pos));
+  return paths;
+}
+
+BOOL CDlgWeaveOrderNew::UploadPicturesAtSave(const std::vector<CString>& pictures, BOOL bOnlyNew,
+                                             const CString& failureTip) {
+  if (pictures.empty()) return TRUE;
+  if (!IsSafePathComponent(m_orderRd.cWeaveOrder)) {
+    ShowRedTip(kBadName, 2, this);
+    return FALSE;
+  }
+  BOOL allSent = TRUE;
+  BOOL waiting = FALSE;
+  for (const CString& path : pictures) {
+    if (bOnlyNew) {
+      // A picture the order holds already (same digest) is not sent again.
+      if (!IsNewFileMd5(FileMd5(path), m_nOrderId, kOrderPictures)) continue;
+      if (!waiting) ShowWaitBoxOnHost(u"正在上传图片");
+      waiting = TRUE;
+    }
+    CFileTransForHttp transfer;
+    if (transfer.UploadOrderFiles(m_orderRd.cWeaveOrder, kOrderPictures, {{path, GetFileNameFromPath(path)}}) <= 0) {
+      LOG(WARNING) << "order picture not uploaded: " << path.ToUtf8();
+      ShowRedTip(failureTip, 2, this);
+      allSent = FALSE;
+    }
+  }
+  return allSent;
 }

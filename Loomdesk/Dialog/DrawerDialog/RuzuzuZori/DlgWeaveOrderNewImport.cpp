@@ -4,9 +4,9 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "DBDataDic.h"
 #include "DBStyleMgn.h"
-#include "DlgImportStyle.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
 #include "HttpHelpers.h"
@@ -29,11 +29,13 @@ void CDlgWeaveOrderNew::ReadPatternRoomParts(std::vector<CString>& parts) {
 }
 
 BOOL CDlgWeaveOrderNew::AskImportStyle(ImportStyleChoice& choice) {
-  CDlgImportStyle dialog(CString(), nullptr);
-  if (dialog.DoModal() != IDOK) return FALSE;
-  choice.styleNo = dialog.GetStyleNo();
-  choice.cusStyleNo = dialog.GetCusStyleNo();
-  dialog.GetAccount(choice.roomCode, choice.userId, choice.password);
+  ImportStyleWindow dialog;
+  if (OpenAreaWindow(nullptr, dialog) != IDOK) return FALSE;
+  choice.styleNo = dialog.styleNo;
+  choice.cusStyleNo = dialog.cusStyleNo;
+  choice.roomCode = dialog.roomCode;
+  choice.userId = dialog.userId;
+  choice.password = dialog.password;
   return TRUE;
 }
 

@@ -7,13 +7,12 @@
 #include <memory>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "ClipboardHelpers.h"
 #include "DBPersonInfo.h"
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnStockRecord.h"
-#include "DlgColorInfo.h"
-#include "DlgEditSize.h"
 #include "DlgWeaveOrderNew.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -400,8 +399,8 @@ void CDlgWeaveOrderNew::OnColorPickResult(UINT_PTR row, LPARAM code) {
 LRESULT CDlgWeaveOrderNew::OnColorPicked(WPARAM, LPARAM code) {
   if (code == 1) {
     // 添加色号: a new colour number, and the page's colours read again once one was saved.
-    CDlgColorInfo dialog(this);
-    if (dialog.DoModal() == IDOK) LoadYarnColors();
+    NewColourWindow colour;
+    if (OpenAreaWindow(this, colour) == IDOK) LoadYarnColors();
     return 0;
   }
   if (code != 0 || !m_pGridColorInfo || !m_pGridColorSizes) return 0;
@@ -648,12 +647,12 @@ void CDlgWeaveOrderNew::OnSetSizes() {
   if (m_fnEditSizes) {
     if (!m_fnEditSizes(list)) return;
   } else {
-    CDlgEditSize editor(nullptr);
-    editor.m_chart.CopyFrom(m_sizeChart);
-    editor.m_pickedSizes = list;
-    if (editor.DoModal() != IDOK) return;
-    list = editor.m_pickedSizes;
-    m_sizeChart.CopyFrom(editor.m_chart);
+    EditSizesWindow editor;
+    editor.chart.CopyFrom(m_sizeChart);
+    editor.pickedSizes = list;
+    if (OpenAreaWindow(nullptr, editor) != IDOK) return;
+    list = editor.pickedSizes;
+    m_sizeChart.CopyFrom(editor.chart);
   }
   const std::set<CString> sizes(list.begin(), list.end());
   if (m_bOpenExisting && sizes.size() != m_setOrderSizes.size() && !sizes.empty() && !m_setOrderSizes.empty()) {

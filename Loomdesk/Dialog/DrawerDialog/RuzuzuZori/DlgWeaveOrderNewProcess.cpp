@@ -7,19 +7,18 @@
 #include <memory>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BCGPGridPopupDlgItem.h"
 #include "BCGPGridRow.h"
 #include "DBSFMgnInventory.h"
 #include "DBTransceiveRecords.h"
 #include "DlgPopupDateTime.h"
-#include "DlgProcessEdit.h"
 #include "DlgWeaveOrderNew.h"
 #include "GridCheckItem.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "InputGrid.h"
 #include "PageHost.h"
-#include "ProcessMgn/DlgTabProcessMgn.h"
 #include "StandardResult.h"
 #include "WeightSettingsHandOver.h"
 
@@ -195,21 +194,10 @@ void CDlgWeaveOrderNew::SaveRememberedChain() {
 }
 
 void CDlgWeaveOrderNew::AddProcess() {
-  CDBProcessData edited;
-  for (;;) {
-    CDlgProcessEdit dialog(this);
-    dialog.m_process.Copy(edited);
-    if (dialog.DoModal() != IDOK) return;
-    edited.Copy(dialog.m_process);
-    CDBProcessData process;
-    process.Copy(edited);
-    // On success the record holds the id the service gave it.
-    if (CDlgTabProcessMgn::SaveProcess(process, 1)) {
-      AppendProcessRow(process);
-      m_gridProcess.AdjustLayout();
-      return;
-    }
-  }
+  NewProcessWindow added;
+  if (OpenAreaWindow(this, added) != IDOK) return;
+  AppendProcessRow(added.process);
+  m_gridProcess.AdjustLayout();
 }
 
 void CDlgWeaveOrderNew::CopyProcessSettings(CDBProset_WeavList& destination, const CDBProset_WeavList& source) {

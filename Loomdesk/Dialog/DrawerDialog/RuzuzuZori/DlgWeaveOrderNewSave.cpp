@@ -28,10 +28,7 @@
 
 namespace {
 
-constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
-
-void RedTip(const CString& text) { ShowColoredTip(text, kRed, 2); }
 
 CString CellText(const GridRowMap& row, const char16_t* field) { return MatrixCellText(row, field); }
 
@@ -40,7 +37,7 @@ BOOL FindOrCreateIssuer(const CString& name, CDBFaDanFangData& issuer) {
   if (issuer.RequestByName(name)) return TRUE;
   // No answer is not "no such issuer": nothing is offered and nothing is saved.
   if (HttpLastReplyStatus().kind != HttpReplyKind::Success) {
-    RedTip(u"加工单保存失败，网络异常请重试！");
+    ShowRedTip(u"加工单保存失败，网络异常请重试！");
     return FALSE;
   }
   if (ShowPromptBox(u"该发单方不存在，是否创建？", MB_YESNO) != IDYES) return FALSE;
@@ -48,11 +45,11 @@ BOOL FindOrCreateIssuer(const CString& name, CDBFaDanFangData& issuer) {
   created.cCusName = name;
   created.cucode = PageHost().g_factoryCode;
   if (!created.RequestAdd()) {
-    RedTip(u"发单方创建失败！");
+    ShowRedTip(u"发单方创建失败！");
     return FALSE;
   }
   if (issuer.RequestByName(name)) return TRUE;
-  RedTip(u"发单方创建失败！");
+  ShowRedTip(u"发单方创建失败！");
   return FALSE;
 }
 
@@ -72,7 +69,7 @@ BOOL CDlgWeaveOrderNew::ReadPageIntoRecords(CDBWeavingOrderRd* rd, CDBWeavingOrd
                                             CDBProset_WeavList* processes) {
   m_mapColorMap.clear();
   if (!rd) {
-    RedTip(u"读取加工单数据失败！");
+    ShowRedTip(u"读取加工单数据失败！");
     return FALSE;
   }
   for (int r = 0; r < m_gridHeader.GetRowCount(); ++r) {
@@ -94,7 +91,7 @@ BOOL CDlgWeaveOrderNew::ReadPageIntoRecords(CDBWeavingOrderRd* rd, CDBWeavingOrd
   }
   if (!m_bOpenExisting || rd->cOAUCode.IsEmpty()) {
     if (rd->cCusName.IsEmpty()) {
-      RedTip(u"发单方不能为空！");
+      ShowRedTip(u"发单方不能为空！");
       return FALSE;
     }
     CDBFaDanFangData issuer;
@@ -127,7 +124,7 @@ BOOL CDlgWeaveOrderNew::ReadPageIntoRecords(CDBWeavingOrderRd* rd, CDBWeavingOrd
     MatrixSizeSet sizeColumns;
     CollectSizeColumns(attr, sizeColumns);
     if (sizeColumns.empty()) {
-      RedTip(u"没有尺码信息！");
+      ShowRedTip(u"没有尺码信息！");
       return FALSE;
     }
     int highest = -1;
@@ -149,7 +146,7 @@ BOOL CDlgWeaveOrderNew::ReadPageIntoRecords(CDBWeavingOrderRd* rd, CDBWeavingOrd
       }
       cell.cMainClrName = CellText(row, u"MainColor");
       if (cell.cMainClrName.IsEmpty()) {
-        RedTip(u"主色为空！");
+        ShowRedTip(u"主色为空！");
         return FALSE;
       }
       cell.cMainClrInfo = CellText(row, u"MainColorInfo");
@@ -248,11 +245,11 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   m_listColorRows.DeleteAll();
   if (!ReadPageIntoRecords(&m_orderRd, &m_listColorRows, &m_listProset)) return;
   if (m_vecCheckedProcesses.empty()) {
-    RedTip(u"工序为空，请在工序列表中勾选工序！");
+    ShowRedTip(u"工序为空，请在工序列表中勾选工序！");
     return;
   }
   if (SumQuantities(&m_listColorRows) == 0) {
-    RedTip(u"件数为0，不能保存！");
+    ShowRedTip(u"件数为0，不能保存！");
     return;
   }
   SaveRememberedChain();
@@ -264,11 +261,11 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   m_strLastSaveBody = BuildSaveBody(-1);
   const std::unique_ptr<CStandardResult> result = CDBWeavingOrderAllDataInfo::RequestAdd(m_strLastSaveBody);
   if (!result) {
-    RedTip(u"加工单保存失败，网络异常请重试！");
+    ShowRedTip(u"加工单保存失败，网络异常请重试！");
     return;
   }
   if (!result->IsSuccess() || _wtoi(result->data) <= 0) {
-    RedTip(u"加工单保存失败" + result->data);
+    ShowRedTip(u"加工单保存失败" + result->data);
     return;
   }
   m_bLastSaveStored = 1;
@@ -281,15 +278,16 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   // The files go to the new order, not to the order a copy was made from.
   m_strWeaveOrder = m_orderRd.cWeaveOrder;
   m_nOrderId = static_cast<int>(m_orderRd.ID);
-  if (UploadPendingFiles()) RemovePendingFolder();
+  const std::vector<CString> pictures = PanelPictures();
+  if (!pictures.empty() || !m_vecLocalFiles.empty()) ShowWaitBoxOnHost(u"正在上传图片/文件...");
+  const BOOL picturesSent = UploadPicturesAtSave(pictures, FALSE, u"图片上传失败");
+  // The page's folder holds the copies of what is not stored yet.
+  if (UploadPendingFiles() && picturesSent) RemovePendingFolder();
   UpdateStylePicturesAtSave();
-  // A number the service gave in place of the typed one is named and shown, never replaced silently.
-  if (m_orderRd.cWeaveOrder != typedNumber) {
-    SetInputGridValue(&m_gridHeader, u"cWeaveOrder", m_orderRd.cWeaveOrder);
-    RedTip(u"加工单保存成功：" + m_orderRd.cWeaveOrder);
-  } else {
-    RedTip(u"加工单保存成功");
-  }
+  CancelWaitBox();
+  // A page left open (a tab) shows the number the service gave in place of the typed one.
+  if (m_orderRd.cWeaveOrder != typedNumber) SetInputGridValue(&m_gridHeader, u"cWeaveOrder", m_orderRd.cWeaveOrder);
+  ShowRedTip(u"加工单保存成功");
   RememberSavedStyleNo(m_orderRd.cKuanhao);
   CloseHostPopup();
 }
@@ -301,7 +299,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
   SaveRememberedChain();
   const int newTotal = SumQuantities(&m_listColorRows);
   if (newTotal == 0) {
-    RedTip(u"件数为0，不能保存！");
+    ShowRedTip(u"件数为0，不能保存！");
     return;
   }
   if (newTotal < m_nLoadedTotalPieces) {
@@ -317,18 +315,18 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
   BOOL asked = FALSE;
   const BOOL busy = CDBWeavingOrderRd::RequestCheckBusy2(m_nOrderId, FALSE, TRUE, TRUE, &asked);
   if (!asked) {
-    RedTip(u"无法检查牌仔的收发状态，加工单未保存，请重试！");
+    ShowRedTip(u"无法检查牌仔的收发状态，加工单未保存，请重试！");
     return;
   }
   if (busy && newTotal < m_nLoadedTotalPieces) {
-    RedTip(u"牌仔已收发或者已入库发货，禁止减少件数！");
+    ShowRedTip(u"牌仔已收发或者已入库发货，禁止减少件数！");
     return;
   }
   if (busy && newTotal > m_nLoadedTotalPieces) flag = 1;
   if (CDBBarCodeRdData::RequestWeavBarCodeCount(m_nOrderId) == 1) flag = 1;
   const BOOL printed = CDBWeavingOrderRd::RequestCheckBusy2(m_nOrderId, TRUE, FALSE, FALSE, &asked);
   if (!asked) {
-    RedTip(u"无法检查牌仔的打印状态，加工单未保存，请重试！");
+    ShowRedTip(u"无法检查牌仔的打印状态，加工单未保存，请重试！");
     return;
   }
   if (printed && newTotal != m_nLoadedTotalPieces) flag = 1;
@@ -358,7 +356,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
     if (refusal.kind == HttpReplyKind::Refused && refusal.strCode == u"100409" &&
         OfferReopenOfStaleOrder(refusal.strMesg))
       return;
-    RedTip(u"加工单保存失败" + message);
+    ShowRedTip(u"加工单保存失败" + message);
     return;
   }
   // The service counted the header's version on; the next save of this copy sends the new one.
@@ -387,7 +385,8 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
       ShowTipPopup(error, 2, 2);
     }
   }
-  if (UploadPendingFiles()) RemovePendingFolder();
+  UploadPicturesAtSave(PanelPictures(), TRUE, u"文件上传失败");
+  CancelWaitBox();
   UpdateStylePicturesAtSave();
   ShowColoredTip(u"加工单保存成功", kBlue, 2);
   CloseHostPopup();

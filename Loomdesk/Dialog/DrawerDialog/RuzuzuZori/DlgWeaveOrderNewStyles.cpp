@@ -9,6 +9,7 @@
 #include "DBWeavingOrderDetail.h"
 #include "DlgWeaveOrderNew.h"
 #include "FileHelpers.h"
+#include "GlobalSettingKeys.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpHelpers.h"
 #include "InputGrid.h"
@@ -16,8 +17,6 @@
 #include "StylePictureTransfer.h"
 
 namespace {
-
-void RedTip(const CString& text, CWnd* parent) { ShowColoredTip(text, RGB(255, 0, 0), 2, parent); }
 
 // Pictures a style shows on the page.
 constexpr int kStylePicturesShown = 5;
@@ -98,7 +97,7 @@ BOOL CDlgWeaveOrderNew::ReplaceStylePictures(long long styleId, const CString& s
     const CString path = pictures.GetNext(pos);
     const CString name = GetFileNameFromPath(path);
     if (!UploadStylePicture(styleNo, path, name)) {
-      RedTip(failureTip, this);
+      ShowRedTip(failureTip, 2, this);
       all = FALSE;
       if (stopAtFailure) break;
       continue;
@@ -126,7 +125,7 @@ int CDlgWeaveOrderNew::SaveAsStyle() {
     order.SetFieldText(key->GetLabel(), value);
   }
   if (order.cKuanhao.IsEmpty()) {
-    RedTip(u"请输入款号！", this);
+    ShowRedTip(u"请输入款号！", 2, this);
     return 0;
   }
   if (m_dlgPic.GetSafeHwnd()) {
@@ -139,10 +138,10 @@ int CDlgWeaveOrderNew::SaveAsStyle() {
   m_strSavedStyleNo = style.cStyleNo;
   const int styleId = style.RequestUpdateResult();
   if (styleId <= 0) {
-    RedTip(u"保存款式失败!", this);
+    ShowRedTip(u"保存款式失败!", 2, this);
     return 1;
   }
-  RedTip(u"保存款式成功，正在上传图片...", this);
+  ShowRedTip(u"保存款式成功，正在上传图片...", 2, this);
   ReplaceStylePictures(styleId, style.cStyleNo, u"款式图片上传失败！请重试", TRUE);
   return 1;
 }
@@ -154,7 +153,7 @@ void CDlgWeaveOrderNew::OnSaveStyleCommand() {
 }
 
 void CDlgWeaveOrderNew::UpdateStylePicturesAtSave() {
-  if (_wtoi(CDBGlobalSetList::GetShared()->GetValue(u"自动更新款式信息", CString())) != 1) return;
+  if (_wtoi(CDBGlobalSetList::GetShared()->GetValue(globalkey::AutoUpdateStyleInfo, CString())) != 1) return;
   if (m_orderRd.cKuanhao.IsEmpty()) return;
   CDBStyleMgnRdData style;
   if (!style.RequestInfo(m_orderRd.cKuanhao) || style.ID <= 0) return;

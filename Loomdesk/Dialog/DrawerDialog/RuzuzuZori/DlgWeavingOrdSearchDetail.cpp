@@ -10,11 +10,6 @@
 
 IMPLEMENT_DYNAMIC(CDlgWeavingOrdSearchDetail, CDialogExMid)
 
-BOOL& OrdersChangedFlag() {
-  static BOOL changed = FALSE;
-  return changed;
-}
-
 namespace ui = loom::ui;
 
 namespace {

@@ -32,10 +32,6 @@ std::vector<COrderDetailCaptionText> LayoutOrderDetailCaption(int W, int H, int 
                                                               bool bShowCosts, const CString (&costs)[4],
                                                               COLORREF label, COLORREF value);
 
-// The application-wide orders-changed flag: set to TRUE when an order changed outside the order
-// search (a detail pop-up opened elsewhere closed with OK), so that the order search reloads its list.
-BOOL& OrdersChangedFlag();
-
 class CDlgWeavingOrdSearchDetail : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgWeavingOrdSearchDetail)
 

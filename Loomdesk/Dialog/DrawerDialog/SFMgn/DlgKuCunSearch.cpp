@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "DBDataDic.h"
 #include "DBListBody.h"
 #include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgKCSearchDetail.h"
-#include "DlgKanBangModeDetail.h"
 #include "DlgKuCunChart.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
@@ -456,9 +456,9 @@ LRESULT CDlgKuCunSearch::OnCardClick(WPARAM, LPARAM lParam) {
     ShowColoredTip(u"请选择数据!", kTipRed, kQueryTipSeconds);
     return 0;
   }
-  CDlgKanBangModeDetail detail(nullptr);
-  detail.m_strStyleNo = card->cKuanhao;
-  detail.DoModal();
+  StockBoardDetailWindow detail;
+  detail.styleNo = card->cKuanhao;
+  OpenAreaWindow(nullptr, detail);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
@@ -21,7 +22,6 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "GridPopupDlgItemUserDlg.h"
-#include "ImportOpeners.h"
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"

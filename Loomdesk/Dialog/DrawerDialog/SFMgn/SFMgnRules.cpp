@@ -1,4 +1,5 @@
 #include "SFMgnRules.h"
+#include "GlobalSettingKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,9 @@ const SFMgnKind kKinds[] = {
      212,
      u"入库查询",
      u"审核入库",
-     u"入库管理类型",
-     u"入库使用电子秤",
-     u"入库管理扫条码自动保存",
+     globalkey::StockInType,
+     globalkey::StockInUseScale,
+     globalkey::StockInScanAutoSave,
      u"\\用户文件\\订单\\HelpVideo\\入库和出库管理.mp4"},
     {u"CK",
      u"出库管理",
@@ -26,9 +27,9 @@ const SFMgnKind kKinds[] = {
      213,
      u"出库查询",
      u"审核出库",
-     u"出库管理类型",
-     u"出库使用电子秤",
-     u"出库管理扫条码自动保存",
+     globalkey::StockOutType,
+     globalkey::StockOutUseScale,
+     globalkey::StockOutScanAutoSave,
      u"\\用户文件\\订单\\HelpVideo\\入库和出库管理.mp4"},
     {u"FH",
      u"发货管理",
@@ -37,9 +38,9 @@ const SFMgnKind kKinds[] = {
      206,
      u"发货查询",
      u"审核发货",
-     u"发货管理类型",
-     u"发货使用电子秤",
-     u"发货管理扫条码自动保存",
+     globalkey::ShipmentType,
+     globalkey::ShipmentUseScale,
+     globalkey::ShipmentScanAutoSave,
      u"\\用户文件\\订单\\HelpVideo\\发货和收货管理.mp4"},
     {u"TH",
      u"退货管理",
@@ -48,9 +49,9 @@ const SFMgnKind kKinds[] = {
      229,
      u"退货查询",
      u"审核退货",
-     u"退货管理类型",
-     u"退货使用电子秤",
-     u"退货管理扫条码自动保存",
+     globalkey::ReturnType,
+     globalkey::ReturnUseScale,
+     globalkey::ReturnScanAutoSave,
      u"\\用户文件\\订单\\HelpVideo\\发货和收货管理.mp4"},
 };
 
@@ -274,7 +275,7 @@ QuantityVerdict SFMgnStockIn(const LineQuantities& line, const QuantityServices&
   const auto booked = SFMgnCounted(s.documentPieces(line, u"RK", FALSE, 1), s);
   if (!booked) return {};
   if (*total >= *booked + line.pieces) return SFMgnPassed();
-  if (s.setting(u"允许收发管理总件数超过发织单总件数", 1) != 0) {
+  if (s.setting(globalkey::TransceiveAboveOrderTotal, 1) != 0) {
     const CString text =
         SFMgnFormatted(u"订单(主色:%s,尺码:%s) 总件数(%d) 已入库件数(%d) 当前入库件数(%d) 将超出是否继续？", line,
                        *total, *booked, line.pieces);
@@ -332,7 +333,7 @@ QuantityVerdict SFMgnShipping(const LineQuantities& line, const QuantityServices
   const auto shipped = SFMgnCounted(s.documentPieces(line, u"FH", TRUE, 1), s);
   if (!shipped) return {};
   if (*stockedOut >= *shipped + line.pieces) return SFMgnPassed();
-  if (s.setting(u"自动使用成品仓库管理", 0) == 0) {
+  if (s.setting(globalkey::AutoFinishedGoodsStock, 0) == 0) {
     s.ask(SFMgnFormatted(u"订单(主色:%s,尺码:%s) 出库件数(%d) 已发货件数(%d) 当前发货件数(%d) 将超出,禁止操作！", line,
                          *stockedOut, *shipped, line.pieces),
           MB_OK);

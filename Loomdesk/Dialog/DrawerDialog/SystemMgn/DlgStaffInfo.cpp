@@ -475,7 +475,7 @@ void CDlgStaffInfo::OnOK() {
   CDialogExMid::OnOK();
 }
 
-int AddStaffByDialog() {
+int AddStaffThroughEditor() {
   CDlgStaffInfo dialog;
   if (dialog.DoModal() != IDOK) return 0;
   CDBPersonInfo_VData record;

@@ -2,7 +2,7 @@
 // table's field settings, the login and manager flags, the order-audit and cost-budget powers,
 // the permission scheme and the processes the member may work on. The dialog reads schemes,
 // settings, bindings and whether a login id is taken; its caller saves the record and bindings.
-// AddStaffByDialog adds a member through it and saves it.
+// AddStaffThroughEditor adds a member through it and saves it.
 #pragma once
 
 #include <memory>
@@ -112,4 +112,4 @@ bool CurrentUserIsAdministrator();
 // Opens the editor for a new staff member; on OK saves it with its process bindings and
 // fetches the shared staff list again. 1 when the member was saved, 0 when the editor was
 // cancelled or the insert failed.
-int AddStaffByDialog();
+int AddStaffThroughEditor();

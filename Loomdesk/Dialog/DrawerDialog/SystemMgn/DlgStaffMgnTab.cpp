@@ -156,7 +156,7 @@ void CDlgStaffMgnTab::ReloadList() {
 void CDlgStaffMgnTab::OnAddStaff() {
   m_nState = 0;
   UpdateButtonStates();
-  AddStaffByDialog();
+  AddStaffThroughEditor();
   ReloadList();
   m_nState = -1;
   UpdateButtonStates();

@@ -1,8 +1,10 @@
 #include "SystemMgnPages.h"
 
+#include "AreaWindows.h"
 #include "DlgDictionaryTab.h"
 #include "DlgGlobalSetTab.h"
 #include "DlgNoticeConfig.h"
+#include "DlgStaffInfo.h"
 #include "DlgStaffMgnTab.h"
 #include "DlgTabModifyPwd.h"
 #include "DlgWorkLog.h"
@@ -15,6 +17,8 @@ void RegisterSystemMgnPages() {
   LOOM_REGISTER_PAGE(CDlgGlobalSetTab);
   LOOM_REGISTER_PAGE(CDlgDictionaryTab);
   LOOM_REGISTER_PAGE(CDlgWorkLog);
+  // The staff editor adding a member, for the other areas' staff picks.
+  RegisterAreaWindow<StaffAddWindow>([](CWnd*, StaffAddWindow&) -> INT_PTR { return AddStaffThroughEditor(); });
   RegisterFrameDialog(CDlgNoticeConfig::kMenuCommand, [](CWnd* parent) {
     CDlgNoticeConfig dialog(parent);
     dialog.DoModal();

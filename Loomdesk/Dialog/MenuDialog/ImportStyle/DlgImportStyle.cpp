@@ -15,8 +15,6 @@ namespace ui = loom::ui;
 
 namespace {
 
-constexpr int kTipSeconds = 2;
-
 void RegisterImportStyleTemplate() {
   ui::RegisterDialogTemplateOnce(
       {CDlgImportStyle::IDD,
@@ -36,8 +34,6 @@ void RegisterImportStyleTemplate() {
         ui::LText(u"版本：", IDC_STATIC, 15, 165, 50, 10), ui::LText(u"", IDC_IMPORT_STYLE_EDITION, 70, 165, 110, 10),
         ui::PushButton(u"确认导入", IDOK, 25, 205, 60, 18), ui::PushButton(u"取消", IDCANCEL, 115, 205, 60, 18)}});
 }
-
-void RedTip(const CString& text) { ShowColoredTip(text, kTipRed, kTipSeconds); }
 
 }  // namespace
 
@@ -120,14 +116,14 @@ int CDlgImportStyle::ProvideEditions(GridTableMap& rows, LPARAM) {
   CString password;
   ReadAccountEdits(code, userId, password);
   if (code.IsEmpty() || userId.IsEmpty() || password.IsEmpty()) {
-    RedTip(u"版房账号/密码不为空，请输入！");
+    ShowRedTip(u"版房账号/密码不为空，请输入！");
     return 0;
   }
   const CString body = PatternRoomRequestBody(code, userId, password, CString());
   // Without a reply (the request layer has told why) the list is still asked for.
   if (const std::unique_ptr<CStandardResult> check = RequestPatternRoomAccountCheck(body);
       check && !check->IsSuccess()) {
-    RedTip(check->mesg);
+    ShowRedTip(check->mesg);
     return 0;
   }
   RequestPatternRoomEditions(body, m_editions);
@@ -172,7 +168,7 @@ void CDlgImportStyle::OnEnterInStyleEdit() {
     m_strCusStyleNo = text;
     ShowChoice(found.front()->cKuanhao, found.front()->cEdition);
   } else if (found.empty()) {
-    RedTip(u"未查询到该款号！");
+    ShowRedTip(u"未查询到该款号！");
   } else {
     LOG(INFO) << "ShowPopupDown";
     m_editStyleNo.OpenDropDown();
@@ -192,11 +188,11 @@ BOOL CDlgImportStyle::PreTranslateMessage(MSG* pMsg) {
 void CDlgImportStyle::OnOK() {
   ReadAccountEdits(m_strAccountCode, m_strUserId, m_strPassword);
   if (m_strAccountCode.IsEmpty() || m_strUserId.IsEmpty() || m_strPassword.IsEmpty()) {
-    RedTip(u"版房账号/密码为空！");
+    ShowRedTip(u"版房账号/密码为空！");
     return;
   }
   if (m_strStyleNo.IsEmpty()) {
-    RedTip(u"款号为空！");
+    ShowRedTip(u"款号为空！");
     return;
   }
   SaveAccount();

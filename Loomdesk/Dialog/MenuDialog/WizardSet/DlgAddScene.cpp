@@ -1,4 +1,5 @@
 #include "DlgAddScene.h"
+#include "GlobalSettingKeys.h"
 
 #include <memory>
 #include <vector>
@@ -61,7 +62,7 @@ void CDlgAddScene::OnOK() {
   }
   CDBScenesData scene;
   scene.cName = name;
-  scene.bUseSimple = PageHost().GetGlobalSettingInt(u"简化导航", 0) != 0 ? 1 : 0;
+  scene.bUseSimple = PageHost().GetGlobalSettingInt(globalkey::SimpleNavigation, 0) != 0 ? 1 : 0;
   if (!scene.RequestAdd()) return;
   CDBSceneNavigationList entries;
   const CDBNavigationInfoList& navigation = GetAppNavigationList();

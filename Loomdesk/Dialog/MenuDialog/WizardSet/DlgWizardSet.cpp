@@ -1,4 +1,5 @@
 #include "DlgWizardSet.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 
@@ -59,7 +60,7 @@ namespace {
 namespace ui = loom::ui;
 constexpr UINT kTabPlaceId = 4233;
 constexpr UINT kPaneCommand = 32823;
-constexpr char16_t kSimpleSetting[] = u"简化导航";
+constexpr const auto& kSimpleSetting = globalkey::SimpleNavigation;
 enum Column { kColName = 0, kColFeature = 1, kColCallData = 2, kColMenuId = 3 };
 
 void RegisterWizardSetTemplate() {
@@ -633,8 +634,11 @@ LRESULT CDlgWizardSet::OnFileDownloaded(WPARAM, LPARAM lParam) {
   if (record->result == 1 && !record->localPath.IsEmpty()) {
     LOG(INFO) << "down load file success";
     CreateDirectoryTree(GetUserTableConfigDir());
-    if (UnzipToFolder(record->localPath, GetUserTableConfigDir()) != 1)
+    const int unpacked = UnzipToFolder(record->localPath, GetUserTableConfigDir());
+    if (unpacked == -1)
       LOG(WARNING) << "the scene archive " << record->localPath.ToUtf8() << " is no zip archive";
+    else if (unpacked == 0)  // each layout is whole: the new one or, where it failed, the old one
+      LOG(WARNING) << "the scene archive " << record->localPath.ToUtf8() << " was not unpacked whole";
   }
   if (m_nPendingTransfers <= 0) EndDialog(IDOK);
   return 0;

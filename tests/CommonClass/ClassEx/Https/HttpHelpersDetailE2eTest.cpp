@@ -585,14 +585,14 @@ TEST_F(HttpHelpersDetailTest, RepliesKeepTheirEscapedTextsWhole) {
 }
 
 TEST_F(HttpHelpersDetailTest, ARequestsLineIsWrittenAtItsLevelWithItsSecretsMasked) {
-  // A success is an info line, a failure a warning with libcurl's text.
+  // A success is an info line, a failure an error with libcurl's text.
   struct Case {
     int level;
     bool fails;
     bool written;
   } cases[] = {
       {google::GLOG_INFO, false, true},   {google::GLOG_INFO, true, true},    {google::GLOG_WARNING, false, false},
-      {google::GLOG_WARNING, true, true}, {google::GLOG_ERROR, false, false}, {google::GLOG_ERROR, true, false},
+      {google::GLOG_WARNING, true, true}, {google::GLOG_ERROR, false, false}, {google::GLOG_ERROR, true, true},
   };
   RequestLogSink sink;
   google::AddLogSink(&sink);

@@ -3,9 +3,9 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplateOnce.h"
-#include "DlgStaffInfo.h"
 #include "EditPopupDlgs.h"
 #include "FunctionPageCache.h"
 #include "GridCtrlTableAttributeOp.h"

@@ -1,4 +1,5 @@
 #include "DlgTabBarCodeMgn.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 
@@ -106,7 +107,6 @@ int TextInt(const CString& text) {
 }
 
 void Tip(const CString& text, int level, int seconds = 2) { ShowTipPopup(text, level, seconds); }
-void RedTip(const CString& text, int seconds = 2) { ShowColoredTip(text, kRed, seconds); }
 
 }  // namespace
 
@@ -367,7 +367,7 @@ void CDlgTabBarCodeMgn::OnDestroy() {
 // ---- the order ------------------------------------------------------------------------------------
 
 void CDlgTabBarCodeMgn::RefreshOrderPickList() {
-  const int needCheck = TextInt(CDBGlobalSetList::GetShared()->GetValue(u"加工单需要审核", CString()));
+  const int needCheck = TextInt(CDBGlobalSetList::GetShared()->GetValue(globalkey::OrderNeedsApproval, CString()));
   CDBWeavingOrderRdList orders;
   const GridTableMap rows = orders.RequestCommonTableRows(0, needCheck, 0, 0, 0);
   m_editOrder.SetupPickList(rows, u"cWeaveOrder", u"cWeaveOrder");
@@ -382,7 +382,7 @@ void CDlgTabBarCodeMgn::RefreshOrderPickList() {
 
 LRESULT CDlgTabBarCodeMgn::OnBeforeDropDown(WPARAM wParam, LPARAM) {
   if (reinterpret_cast<CWnd*>(wParam) != &m_editOrder) return 0;
-  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0);
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(globalkey::OrderNeedsApproval, 0);
   CDBWeavingOrderRdList orders;
   m_editOrder.SetFieldMap(orders.RequestCommonTableRows(0, needCheck, 0, 0, 0));
   return 1;
@@ -392,12 +392,12 @@ BOOL CDlgTabBarCodeMgn::LookUpOrder(const CString& order, CDBWeavingOrderRd* pOr
                                     BOOL bAllowLocked, BOOL bShowTip) {
   CDBWeavingOrderRd scratch;
   CDBWeavingOrderRd& rd = pOrder ? *pOrder : scratch;
-  const int needCheck = TextInt(CDBGlobalSetList::GetShared()->GetValue(u"加工单需要审核", CString()));
+  const int needCheck = TextInt(CDBGlobalSetList::GetShared()->GetValue(globalkey::OrderNeedsApproval, CString()));
   rd.Reset();
   CString refusal;
   const BOOL accepted =
       rd.RequestOneChecked3(order, PageHost().g_factoryCode, 0, needCheck, bAllowFinished, 0, bAllowLocked, refusal);
-  if (!accepted && bShowTip && !refusal.IsEmpty()) RedTip(refusal);
+  if (!accepted && bShowTip && !refusal.IsEmpty()) ShowRedTip(refusal);
   return accepted;
 }
 
@@ -433,7 +433,7 @@ void CDlgTabBarCodeMgn::LoadOrder(BOOL bAutoGenerate, BOOL bAllowFinished) {
     PageHost().ShowOrderPictureEx(rd.cWeaveOrder, rd.cMainPic, rd.cUCode, rd.ID);
     QueryTickets(rd.cWeaveOrder, rd.cUCode, rd.ID, 1, TRUE);
     const int hasTickets = CDBBarCodeRdData::RequestWeavBarCodeCount(rd.ID);
-    const int mode = CDBGlobalSetList::GetShared()->GetIntValue(u"使用排单模式", 0);
+    const int mode = CDBGlobalSetList::GetShared()->GetIntValue(globalkey::UseScheduleMode, 0);
     if (!hasTickets && bAutoGenerate && mode == 0) {
       HideLoadingDialog();
       OnGenerateTickets();

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "ClipboardHelpers.h"
 #include "DBBarCodeRd.h"
 #include "DBGlobalSet.h"
@@ -17,11 +18,11 @@
 #include "DlgReplayPaizai.h"
 #include "DlgReplayXms.h"
 #include "DlgSplitByPiece.h"
-#include "DlgStaffInfo.h"
 #include "DlgStaffWorkStatitics.h"
 #include "DlgTabBarCodeMgn.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
+#include "GlobalSettingKeys.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
@@ -33,11 +34,9 @@
 
 namespace {
 
-constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr char16_t kCaption[] = u"温馨提示：";
 
 void Tip(const CString& text, int level, int seconds = 2) { ShowTipPopup(text, level, seconds); }
-void RedTip(const CString& text, int seconds = 2) { ShowColoredTip(text, kRed, seconds); }
 
 // What the request layer met when a request could not be asked.
 CString RequestFailureText() {
@@ -58,7 +57,7 @@ BOOL CDlgTabBarCodeMgn::CheckGeneration(CDBWeavingOrderRd& rd) {
   CString quantity;
   GetDlgItemText(IDC_TICKET_QUANTITY, quantity);
   quantity.Trim();
-  const int perPack = CDBGlobalSetList::GetShared()->GetIntValue(u"每包件数", 10);
+  const int perPack = CDBGlobalSetList::GetShared()->GetIntValue(globalkey::PiecesPerBundle, 10);
   const CString order = OrderNumberTyped();
   const char16_t* refusal = nullptr;
   if (order.IsEmpty()) {
@@ -116,7 +115,7 @@ void CDlgTabBarCodeMgn::OnClearAndRegenerate() {
   // A check that could not be asked stops: tickets in use must not be thrown away unseen.
   BOOL asked = FALSE;
   if (CDBWeavingOrderRd::RequestCheckBusy2(rd.ID, 0, 1, 1, &asked))
-    return RedTip(u"牌仔已收发或者已入库发货，重新生成会导致数据错误！");
+    return ShowRedTip(u"牌仔已收发或者已入库发货，重新生成会导致数据错误！");
   if (!asked) return Tip(RequestFailureText(), 2);
   const BOOL printed = CDBWeavingOrderRd::RequestCheckBusy2(rd.ID, 1, 0, 0, &asked);
   if (!asked) return Tip(RequestFailureText(), 2);
@@ -308,7 +307,7 @@ LRESULT CDlgTabBarCodeMgn::OnGridBeginEdit(WPARAM wParam, LPARAM lParam) {
 
 void CDlgTabBarCodeMgn::OnSetRemark() {
   const GridTableMap rows = CheckedRowCells();
-  if (rows.empty()) return RedTip(u"请选择数据!", 3);
+  if (rows.empty()) return ShowRedTip(u"请选择数据!", 3);
   CDlgBarcodeRemark dialog(nullptr);
   if (dialog.DoModal() != IDOK) return;
   CString body = u"[";
@@ -323,7 +322,7 @@ void CDlgTabBarCodeMgn::OnSetRemark() {
     QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, CurrentPage(), FALSE);
     ShowColoredTip(u"设置备注成功！", kTipBlue, 2);
   } else {
-    RedTip(u"设置备注失败！");
+    ShowRedTip(u"设置备注失败！");
   }
 }
 

@@ -16,6 +16,7 @@
 #include "DBViewWeavingOrder.h"
 #include "DlgTabBarCodeMgn.h"
 #include "FileHelpers.h"
+#include "GlobalSettingKeys.h"
 #include "PageHost.h"
 #include "PrintLoomreportOperat.h"
 #include "TicketDataSet.h"
@@ -128,7 +129,7 @@ void CDlgTabBarCodeMgn::PrintTicketSheets(CString templatePath, BOOL bPreview, C
   factory.RequestInfo();
   const int count = static_cast<int>(tickets->GetCount());
   const std::vector<int> sheets =
-      TicketSheetSizes(count, CDBGlobalSetList::GetShared()->GetIntValue(u"打印牌仔每页包数", 10));
+      TicketSheetSizes(count, CDBGlobalSetList::GetShared()->GetIntValue(globalkey::BundlesPerTicketPage, 10));
   if (!bPreview) ShowPrintProgress(count);
   auto bridge = CPrintLoomreportOperat::GetInstance();
   CDBBarCodeRdMgn_VList printed;

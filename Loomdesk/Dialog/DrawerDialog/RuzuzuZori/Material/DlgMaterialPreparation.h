@@ -13,6 +13,7 @@
 #include "BCGPControls.h"
 #include "DBColorInfo.h"
 #include "DialogExMid.h"
+#include "GlobalSettingKeys.h"
 #include "GridRowCell.h"
 #include "MaterialPanel.h"
 #include "MaterialPrepRules.h"
@@ -39,7 +40,7 @@ inline constexpr UINT IDC_MATPREP_CANCEL = 5;
 inline constexpr UINT UM_MATERIAL_QUERY_ORDERS = 0x151B;
 
 // The global setting of the radio group, shared with the yarn stock warning.
-inline constexpr char16_t kYarnUsageSetting[] = u"纱线用量计算类型";
+inline constexpr const auto& kYarnUsageSetting = globalkey::YarnUsageCalculation;
 
 class CDlgMaterialPreparation : public CDialogExMid, public IMaterialPreparationPanel {
   DECLARE_DYNAMIC(CDlgMaterialPreparation)

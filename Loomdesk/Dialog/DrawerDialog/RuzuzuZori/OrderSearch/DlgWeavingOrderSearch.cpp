@@ -1,5 +1,8 @@
 #include "DlgWeavingOrderSearch.h"
 
+#include "AreaWindows.h"
+#include "GlobalSettingKeys.h"
+
 #include <glog/logging.h>
 #include <rapidjson/document.h>
 
@@ -16,7 +19,6 @@
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
 #include "DlgWeaveOrderCheck.h"
-#include "DlgWeavingOrdSearchDetail.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
@@ -520,7 +522,7 @@ bool CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   m_nPageCount = m_nRecordCount <= 0 ? 1 : (m_nRecordCount + info.nSize - 1) / info.nSize;
   m_nCurPage = (static_cast<long long>(nPage) - 1) * info.nSize + 1 > m_nRecordCount ? 1 : nPage;
   UpdatePaging();
-  const int nearDays = PageHost().GetGlobalSettingInt(u"距交期提醒", 3);
+  const int nearDays = PageHost().GetGlobalSettingInt(globalkey::DeliveryReminderDays, 3);
 
   info.nPage = m_nCurPage;
   info.ToRequestBody(body);
@@ -592,7 +594,7 @@ bool CDlgWeavingOrderSearch::QueryOrders(int nPage) {
 void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
   if (!m_pGrid) return;
   WaitForDownloads();
-  const int nearDays = PageHost().GetGlobalSettingInt(u"距交期提醒", 3);
+  const int nearDays = PageHost().GetGlobalSettingInt(globalkey::DeliveryReminderDays, 3);
   CString text;
   m_editSearch.GetWindowText(text);
   CWeavSearchPageInfo info;
@@ -962,8 +964,18 @@ std::vector<int> CDlgWeavingOrderSearch::CheckedRows() {
   return rows;
 }
 
+const CDBViewWeavingOrderData* CDlgWeavingOrderSearch::ClickedCard() const {
+  if (!m_pCardGrid || !m_pCardGrid->GetSafeHwnd()) return nullptr;
+  return GetCardRecordAt(m_pCardGrid->GetClickedRecordIndex());
+}
+
 BOOL CDlgWeavingOrderSearch::CurrentOrderId(CString& id) {
   id.Empty();
+  if (m_bCardMode) {
+    if (!m_pCardGrid || !m_pCardGrid->GetSafeHwnd()) return FALSE;
+    if (const CDBViewWeavingOrderData* card = ClickedCard()) id.Format(u"%d", card->ID);
+    return TRUE;
+  }
   if (!m_pGrid) return FALSE;
   m_pGrid->GetCurSelCellText(id, u"ID");
   return TRUE;
@@ -1037,6 +1049,15 @@ void CDlgWeavingOrderSearch::OnOrderFinish() {
     Tip(u"越权操作！", 2);
     return;
   }
+  if (m_bCardMode) {
+    const CDBViewWeavingOrderData* card = ClickedCard();
+    if (!card) return;
+    if (card->fProcess < 100.0 &&
+        ShowPromptBox(u"选中的加工单生产进度未达到100%，确认完结?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+    FinishOrders({card->ID});
+    return;
+  }
   if (!m_pGrid) return;
   const std::vector<int> rows = CheckedRows();
   if (rows.empty()) {
@@ -1060,20 +1081,39 @@ void CDlgWeavingOrderSearch::OnOrderFinish() {
     return;
   }
   if (!asked && rows.size() > 1 && ShowPromptBox(u"选中多条确定完结吗?", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
+  if (FinishOrders(ids)) m_pGrid->EnsureRowVisible(rows.front(), FALSE);
+}
+
+BOOL CDlgWeavingOrderSearch::FinishOrders(const std::vector<long long>& ids) {
   CDlgSetFinishedTime dialog;
-  if (dialog.DoModal() != IDOK || dialog.m_strFinishDate.IsEmpty()) return;
+  if (dialog.DoModal() != IDOK || dialog.m_strFinishDate.IsEmpty()) return FALSE;
   if (!PostOrderIds(CDBWeavingOrderRd::StateCommand::Finished, ids, dialog.m_strFinishDate)) {
     Tip(u"设置完结失败！", 1);
-    return;
+    return FALSE;
   }
   Tip(u"设置完结成功！", 0);
   QueryOrders(1);
-  m_pGrid->EnsureRowVisible(rows.front(), FALSE);
+  return TRUE;
+}
+
+BOOL CDlgWeavingOrderSearch::UnfinishOrder(long long id) {
+  if (!CDBWeavingOrderRd::RequestStatePost(CDBWeavingOrderRd::StateCommand::Unfinished,
+                                           OrderIdsBody(PageHost().g_factoryCode, {id}))) {
+    Tip(u"取消完结失败！", 1);
+    return FALSE;
+  }
+  Tip(u"取消完结成功！", 0);
+  QueryOrders(1);
+  return TRUE;
 }
 
 void CDlgWeavingOrderSearch::OnOrderUnfinish() {
   if (m_bRestricted) {
     Tip(u"越权操作！", 2);
+    return;
+  }
+  if (m_bCardMode) {
+    if (const CDBViewWeavingOrderData* card = ClickedCard()) UnfinishOrder(card->ID);
     return;
   }
   if (!m_pGrid) return;
@@ -1084,14 +1124,7 @@ void CDlgWeavingOrderSearch::OnOrderUnfinish() {
     Tip(u"请先选择加工单！", 2);
     return;
   }
-  if (!CDBWeavingOrderRd::RequestStatePost(CDBWeavingOrderRd::StateCommand::Unfinished,
-                                           OrderIdsBody(PageHost().g_factoryCode, {id}))) {
-    Tip(u"取消完结失败！", 1);
-    return;
-  }
-  Tip(u"取消完结成功！", 0);
-  QueryOrders(1);
-  m_pGrid->EnsureRowVisible(row, FALSE);
+  if (UnfinishOrder(id)) m_pGrid->EnsureRowVisible(row, FALSE);
 }
 
 void CDlgWeavingOrderSearch::OnInvalidCheckedOrders() {

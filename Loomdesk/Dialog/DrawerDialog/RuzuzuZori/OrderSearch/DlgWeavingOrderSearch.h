@@ -125,6 +125,12 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   // and the mode; the caller owns the menu.
   BOOL BuildContextMenu(CMenu& menu, const CDBViewWeavingOrderData* order, BOOL bCard, int needAudit);
   const CDBViewWeavingOrderData* GetCardRecordAt(int index) const;
+  // The record of the card last clicked in the card view; null without one.
+  const CDBViewWeavingOrderData* ClickedCard() const;
+  // 完结 of the orders after the finish-date dialog, 取消完结 of one order; TRUE when the service
+  // took it (the tip shown and the query run again from page 1).
+  BOOL FinishOrders(const std::vector<long long>& ids);
+  BOOL UnfinishOrder(long long id);
   CString GetClickedCardWeaveOrder() const;
   afx_msg LRESULT OnGridRButtonUp(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCardGridRButtonDown(WPARAM wParam, LPARAM lParam);

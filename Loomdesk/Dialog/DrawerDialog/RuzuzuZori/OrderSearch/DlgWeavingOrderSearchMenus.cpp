@@ -5,14 +5,12 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "ClipboardHelpers.h"
 #include "DBGlobalSet.h"
 #include "DlgBCGGrid.h"
-#include "DlgFZDReportDetails.h"
-#include "DlgMaterialPreparationWnd.h"
-#include "DlgReportGx.h"
-#include "DlgWeavingOrdSearchDetail.h"
 #include "DlgWeavingOrderSearch.h"
+#include "GlobalSettingKeys.h"
 #include "GridMessages.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
@@ -139,7 +137,7 @@ LRESULT CDlgWeavingOrderSearch::OnGridRButtonUp(WPARAM, LPARAM lParam) {
   CString idText;
   if (m_pGrid) m_pGrid->GetCurSelCellText(idText, u"ID");
   const CDBViewWeavingOrderData* order = OrderOfId(_wtoi64(idText));
-  const int needAudit = _wtoi(CDBGlobalSetList::GetShared()->GetValue(u"加工单需要审核", CString()));
+  const int needAudit = _wtoi(CDBGlobalSetList::GetShared()->GetValue(globalkey::OrderNeedsApproval, CString()));
   CMenu menu;
   if (!BuildContextMenu(menu, order, FALSE, needAudit)) return 1;
   CPoint point;
@@ -153,7 +151,7 @@ LRESULT CDlgWeavingOrderSearch::OnCardGridRButtonDown(WPARAM, LPARAM) {
       m_pCardGrid && m_pCardGrid->GetSafeHwnd() ? GetCardRecordAt(m_pCardGrid->GetClickedRecordIndex()) : nullptr;
   if (m_bRestricted) return 1;
   CMenu menu;
-  if (!BuildContextMenu(menu, order, TRUE, PageHost().GetGlobalSettingInt(u"加工单需要审核", 0))) return 1;
+  if (!BuildContextMenu(menu, order, TRUE, PageHost().GetGlobalSettingInt(globalkey::OrderNeedsApproval, 0))) return 1;
   CPoint point;
   GetCursorPos(&point);
   TrackBcgPopupMenu(this, &menu, point.x, point.y);
@@ -163,11 +161,11 @@ LRESULT CDlgWeavingOrderSearch::OnCardGridRButtonDown(WPARAM, LPARAM) {
 // ---- the order detail window ---------------------------------------------------------------
 
 int CDlgWeavingOrderSearch::RunOrderDetail(const CString& order, int nMode, BOOL* pFieldsChanged) {
-  CDlgWeavingOrdSearchDetail dialog(this);
-  dialog.SetWeaveOrder(order);
-  dialog.SetOpenMode(nMode);
-  const int result = static_cast<int>(dialog.DoModal());
-  if (pFieldsChanged) *pFieldsChanged = dialog.m_bFieldSetChanged ? TRUE : FALSE;
+  OrderDetailWindow detail;
+  detail.order = order;
+  detail.mode = nMode;
+  const int result = static_cast<int>(OpenAreaWindow(this, detail));
+  if (pFieldsChanged) *pFieldsChanged = detail.fieldsChanged;
   return result;
 }
 
@@ -325,20 +323,20 @@ std::pair<CString, CString> CDlgWeavingOrderSearch::ProgressDetailsTexts() {
 }
 
 void CDlgWeavingOrderSearch::OnProgressDetails() {
-  CDlgFZDReportDetails details(this);
-  details.m_strStyle = ProgressDetailsTexts().second;
-  details.DoModal();
+  ProgressDetailsWindow details;
+  details.style = ProgressDetailsTexts().second;
+  OpenAreaWindow(this, details);
 }
 
 void CDlgWeavingOrderSearch::OnMaterialPreparation() {
-  CDlgMaterialPreparationWnd window(this);
+  MaterialPreparationWindow window;
   if (m_pGrid) {
     GridTableMap rows;
     m_pGrid->GetCheckedRowsData(rows);
     for (const auto& [key, row] : rows)
-      if (auto cell = row.find(u"cWeaveOrder"); cell != row.end()) window.m_vecOrders.push_back(cell->second.m_strText);
+      if (auto cell = row.find(u"cWeaveOrder"); cell != row.end()) window.orders.push_back(cell->second.m_strText);
   }
-  window.DoModal();
+  OpenAreaWindow(this, window);
 }
 
 CString CDlgWeavingOrderSearch::ProcessBacklogFilter() {
@@ -349,7 +347,7 @@ CString CDlgWeavingOrderSearch::ProcessBacklogFilter() {
 }
 
 void CDlgWeavingOrderSearch::OnProcessBacklog() {
-  CDlgReportGx backlog(this);
-  backlog.strWeaveOrders = ProcessBacklogFilter();
-  backlog.DoModal();
+  ProcessBacklogWindow backlog;
+  backlog.orders = ProcessBacklogFilter();
+  OpenAreaWindow(this, backlog);
 }

@@ -98,9 +98,6 @@ CString TransCell(const GridRowMap& row, const char16_t* field) {
   return cell == row.end() ? CString() : cell->second.m_strText;
 }
 
-void TransRedTip(const CString& text, int seconds) { ShowColoredTip(text, kTipRed, seconds); }
-void TransBlueTip(const CString& text, int seconds) { ShowColoredTip(text, kTipBlue, seconds); }
-
 // The service's reason of the last refusal after the text, when it gave one.
 CString TransWithReason(const CString& text) {
   const CString reason = HttpLastReplyStatus().strMesg;
@@ -180,7 +177,9 @@ CString TransStatisticsMembers(const std::map<CString, BYTE>& sumTypes) {
   return TransNoTrailingComma(members);
 }
 
-bool TransOwnRecordsOnly(bool administrator, bool holdsFeature) { return !administrator && holdsFeature; }
+bool TransOwnRecordsOnly(const CString& userId, int isManager, bool holdsFeature) {
+  return isManager == 0 && userId.CompareNoCase(u"admin") != 0 && holdsFeature;
+}
 
 std::vector<CString> TransRowFields(const std::vector<CString>& visible) {
   std::vector<CString> fields = {u"ID",          u"cUserID",        u"cWeaveOrder",  u"cBarCode",    u"cProName",
@@ -334,7 +333,7 @@ void CDlgWeightReceiveSearch::InitMoreMenu() {
   CMenu* menu = m_menuMore.GetSubMenu(1);
   if (!menu) return;
   m_btnMore.m_hMenu = menu->GetSafeHmenu();
-  const CDBPersonInfoData& user = PageHost().m_currentUser;
+  CDBPersonInfoData& user = PageHost().m_currentUser;
   const struct {
     UINT command;
     const char16_t* text;
@@ -548,8 +547,9 @@ void CDlgWeightReceiveSearch::QueryRecords(int page) {
   m_pGridPanel->GetColumnSumTypes(sums, RUNTIME_CLASS(CDBViewWeightReceiveDetailData));
   filters.statisticsMap = TransStatisticsMembers(sums);
   filters.view = TransViewOfFlags(m_mergeFlags);
-  if (TransOwnRecordsOnly(PageHost().IsAdministrator(), PageHost().m_currentUser.RequestCheckPermission(155) != FALSE))
-    filters.maker = PageHost().m_currentUser.cUserID;
+  CDBPersonInfoData& user = PageHost().m_currentUser;
+  if (TransOwnRecordsOnly(user.cUserID, user.isManager, user.RequestCheckPermission(155) != FALSE))
+    filters.maker = user.cUserID;
 
   const int count = CDBViewWeightReceiveDetailList::RequestCount(TransSearchBody(filters, 1, 50));
   const int rows = std::max(m_pGridPanel->GetPageRows(), 1);
@@ -746,7 +746,7 @@ BOOL CDlgWeightReceiveSearch::RefusedWhileMerged(const CString& tip, BOOL messag
   if (messageBox)
     ShowMessageBox(tip, u"温馨提示", MB_OK);
   else
-    TransRedTip(tip, 2);
+    ShowRedTip(tip, 2);
   return TRUE;
 }
 
@@ -774,7 +774,7 @@ void CDlgWeightReceiveSearch::OnDeleteRecords() {
   if (RefusedWhileMerged(u"合并状态下无法删除数据", TRUE)) return;
   GridTableMap rows;
   if (!m_pGridPanel || m_pGridPanel->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
-    TransRedTip(u"请选择要删除的数据!", 3);
+    ShowRedTip(u"请选择要删除的数据!", 3);
     return;
   }
   if (ShowPromptBox(u"是否删除选中的数据?", MB_YESNO) != IDYES) return;
@@ -788,11 +788,11 @@ void CDlgWeightReceiveSearch::OnDeleteRecords() {
   const CString& reason = outcome.reason;
   QueryRecords(1);
   if (outcome.AllSent()) {
-    TransBlueTip(u"删除成功!", 3);
+    ShowBlueTip(u"删除成功!", 3);
     return;
   }
   if (deleted.empty()) {
-    TransRedTip(reason.IsEmpty() ? CString(u"删除失败!") : u"删除失败!\n" + reason, 3);
+    ShowRedTip(reason.IsEmpty() ? CString(u"删除失败!") : u"删除失败!\n" + reason, 3);
     return;
   }
   std::vector<CString> lines;
@@ -805,7 +805,7 @@ void CDlgWeightReceiveSearch::OnChangePrice() {
   if (RefusedWhileMerged(u"合并信息时无法修改件数", FALSE)) return;
   GridTableMap rows;
   if (!m_pGridPanel || m_pGridPanel->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
-    TransRedTip(u"请选择要修改的数据行!", 3);
+    ShowRedTip(u"请选择要修改的数据行!", 3);
     return;
   }
   CDlgChangGongJia dialog(this);
@@ -814,7 +814,7 @@ void CDlgWeightReceiveSearch::OnChangePrice() {
   const CString ids = TransIdList(rows, {u"ID"});
   if (ids.IsEmpty()) return;
   if (!CDBTransceiveRecordsData::RequestChangePrice(rate, ids)) {
-    TransRedTip(TransWithReason(u"修改工价失败!"), 3);
+    ShowRedTip(TransWithReason(u"修改工价失败!"), 3);
     return;
   }
   // The cells keep their money kind, so that they show two places.
@@ -830,7 +830,7 @@ void CDlgWeightReceiveSearch::OnChangePrice() {
     if (row.count(u"nReceiptNum") && row.count(u"fZongGongJia"))
       put(row, static_cast<int>(key), u"fZongGongJia", TransPayText(TransCell(row, u"nReceiptNum"), rate));
   }
-  TransBlueTip(u"修改工价成功!", 3);
+  ShowBlueTip(u"修改工价成功!", 3);
 }
 
 void CDlgWeightReceiveSearch::OnChangeStaff() {
@@ -839,30 +839,30 @@ void CDlgWeightReceiveSearch::OnChangeStaff() {
   std::vector<CString> names;
   if (!CheckedIds(ids, &names)) return;
   if (ids.IsEmpty()) {
-    TransRedTip(u"请选择要修改的数据行!", 3);
+    ShowRedTip(u"请选择要修改的数据行!", 3);
     return;
   }
   CString processName;
   if (!TransCommonProcess(names, processName)) {
-    TransRedTip(u"不同工序收发记录不能同时修改，请重新选择！", 2);
+    ShowRedTip(u"不同工序收发记录不能同时修改，请重新选择！", 2);
     return;
   }
   CDBProcessList& processes = PageHost().g_processList;
   if (processes.IsEmpty()) processes.RequestList(0);
   const CDBProcessData* process = processes.FindByName(processName);
   if (!process) {
-    TransRedTip(u"获取工序信息失败！", 2);
+    ShowRedTip(u"获取工序信息失败！", 2);
     return;
   }
   CDlgSelectPopUser pick(this);
   pick.m_nProcessId = process->ID;
   if (pick.DoModal() != IDOK) return;
   if (!CDBTransceiveRecordsData::RequestChangeUser(pick.GetSelectedUser(), ids)) {
-    TransRedTip(TransWithReason(u"修改员工失败!"), 3);
+    ShowRedTip(TransWithReason(u"修改员工失败!"), 3);
     return;
   }
   QueryRecords(1);
-  TransBlueTip(u"修改员工成功!", 3);
+  ShowBlueTip(u"修改员工成功!", 3);
 }
 
 void CDlgWeightReceiveSearch::OnChangeWeight() {
@@ -870,7 +870,7 @@ void CDlgWeightReceiveSearch::OnChangeWeight() {
   CString ids;
   if (!CheckedIds(ids, nullptr)) return;
   if (ids.IsEmpty()) {
-    TransRedTip(u"请选择要修改的数据行!", 3);
+    ShowRedTip(u"请选择要修改的数据行!", 3);
     return;
   }
   CString current;
@@ -879,26 +879,26 @@ void CDlgWeightReceiveSearch::OnChangeWeight() {
   double weight = 0.0;
   for (;;) {
     CDlgPopValue dialog(this);
-    dialog.SetTexts(u"修改收发重量", start, u"输入重量", 0, 0);
+    dialog.SetTexts(u"修改收发重量", start, u"输入件数", 0, 0);
     if (dialog.DoModal() != IDOK) return;
     const TransWeightEntry entry = TransReadWeight(dialog.GetValue(), weight);
     start = ExactWeightText(weight);
     if (entry == TransWeightEntry::kWeight) break;
-    if (entry == TransWeightEntry::kNotPositive) TransRedTip(u"重量需大于0！", 2);
+    if (entry == TransWeightEntry::kNotPositive) ShowRedTip(u"重量需大于0！", 2);
   }
   if (CDBTransceiveRecordsData::RequestChangeWeight(weight, ids) <= 0) {
-    TransRedTip(TransWithReason(u"修改收发重量失败!"), 3);
+    ShowRedTip(TransWithReason(u"修改收发重量失败!"), 3);
     return;
   }
   QueryRecords(1);
-  TransBlueTip(u"修改收发重量成功!", 3);
+  ShowBlueTip(u"修改收发重量成功!", 3);
 }
 
 void CDlgWeightReceiveSearch::OnSetRemark() {
   if (RefusedWhileMerged(u"合并状态下无法设置备注", TRUE)) return;
   GridTableMap rows;
   if (!m_pGridPanel || m_pGridPanel->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
-    TransRedTip(u"请选择数据!", 3);
+    ShowRedTip(u"请选择数据!", 3);
     return;
   }
   CDlgBarcodeRemark dialog(this);
@@ -910,6 +910,6 @@ void CDlgWeightReceiveSearch::OnSetRemark() {
     ShowTipPopup(TransWithReason(u"设置备注失败！"), 1, 2);
     return;
   }
-  TransBlueTip(u"设置备注成功！", 2);
+  ShowRedTip(u"设置备注成功！", 2);
   QueryRecords(1);
 }

@@ -86,9 +86,9 @@ void TransColumnFilters(const std::map<CString, std::pair<BYTE, CString>>& texts
                         CString& exactMatchMap);
 CString TransSortMember(const CString& field, bool ascending);
 CString TransStatisticsMembers(const std::map<CString, BYTE>& sumTypes);
-// Whether the search keeps to the user's own records: feature 155 held by a user the
-// application does not treat as administrator.
-bool TransOwnRecordsOnly(bool administrator, bool holdsFeature);
+// Whether the search keeps to the user's own records: feature 155 held by a user who is neither
+// a manager (isManager) nor "admin" (any case); the duty does not count.
+bool TransOwnRecordsOnly(const CString& userId, int isManager, bool holdsFeature);
 
 // The fields every row carries (the corrections and prints read them), then the visible ones.
 std::vector<CString> TransRowFields(const std::vector<CString>& visible);

@@ -1,4 +1,5 @@
 #include "DlgWeightReceiverNew.h"
+#include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
 
@@ -27,7 +28,7 @@ IMPLEMENT_DYNCREATE(CDlgWeightReceiverNew, CTabDialog)
 
 namespace {
 
-constexpr char16_t kModeSetting[] = u"工序收发类型";
+constexpr const auto& kModeSetting = globalkey::PieceWorkType;
 constexpr int kDeletePermission = 128;
 
 void RegisterPageTemplate() {
@@ -206,18 +207,18 @@ void CDlgWeightReceiverNew::LoadGlobalSwitches() {
   auto number = [&](const char16_t* name, const char16_t* fallback) {
     return DBLeadingInt(settings->GetValue(name, fallback));
   };
-  m_bOrderNeedsAudit = number(u"加工单需要审核", u"");
-  m_nRecvOverSentRule = number(u"允许当前工序收回超过发出件数", u"");
-  m_bAllowOverPrevProcess = number(u"工序收发:当前工序收回件数超过上一工序允许收发", u"1");
-  m_nScanPrevNotReceivedRule = number(u"(扫码)前道工序未收回时", u"1");
-  m_nBarcodeRepeatRule = number(u"工序收发条码重复行为", u"1");
-  m_bAllowOverOrderTotal = number(u"允许收发管理总件数超过发织单总件数", u"");
+  m_bOrderNeedsAudit = number(globalkey::OrderNeedsApproval, u"");
+  m_nRecvOverSentRule = number(globalkey::ReceiveAboveSent, u"");
+  m_bAllowOverPrevProcess = number(globalkey::ReceiveAbovePreviousProcess, u"1");
+  m_nScanPrevNotReceivedRule = number(globalkey::ScanPreviousNotReceived, u"1");
+  m_nBarcodeRepeatRule = number(globalkey::RepeatedCodeBehaviour, u"1");
+  m_bAllowOverOrderTotal = number(globalkey::TransceiveAboveOrderTotal, u"");
   m_nReceiveType = number(kModeSetting, u"");
   // A user who may not change the factory's mode keeps the one chosen earlier in this run.
   if (PageHost().m_runReceiveType && !PageHost().IsAdministrator()) m_nReceiveType = *PageHost().m_runReceiveType;
-  m_bUseScale = number(u"工序收发使用电子秤", u"");
-  m_bOverOrderRemind = number(u"工序收发超过加工单件数提醒", u"");
-  m_bAutoSaveByBarCode = number(u"工序收发扫条码自动保存", u"");
+  m_bUseScale = number(globalkey::PieceWorkUseScale, u"");
+  m_bOverOrderRemind = number(globalkey::PieceWorkAboveOrderReminder, u"");
+  m_bAutoSaveByBarCode = number(globalkey::PieceWorkScanAutoSave, u"");
 }
 
 // ---- entry mode -----------------------------------------------------------------------------------

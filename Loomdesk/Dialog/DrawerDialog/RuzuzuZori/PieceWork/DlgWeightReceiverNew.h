@@ -129,11 +129,15 @@ class CDlgWeightReceiverNew : public CTabDialog {
   void OnPiecesChanged(const CString& text);
   void OnUnitWeightChanged(const CString& text);
   void OnUnitRateChanged(const CString& text);
+  // The rate of the chosen process in the open order (0 without one), and the total that follows.
+  void ApplyProcessRate();
   void SelectColorGroup(int group);
   void FillInputFromTicket(const CDBBarCodeRdData& ticket);
   // The ticket is assigned to another worker than the one in the cell: which one records it.
   void AskAssignee(const CString& assignee);
   double GetUnitWeight(const CString& size) const;
+  // A size picked in the size cell: its unit weight and the estimate, keeping a typed or weighed value.
+  void OnSizeChosen(const CString& size);
   void RefreshProcessOptions();
   void ClearInputRows(const std::vector<CString>& keep);
 

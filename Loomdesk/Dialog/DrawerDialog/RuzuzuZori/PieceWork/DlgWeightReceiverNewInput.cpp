@@ -133,7 +133,7 @@ void CDlgWeightReceiverNew::OnInputEdited(const CString& key, const CString& tex
   } else if (IsKey(key, u"WeightReceive_fUnitWeight")) {
     OnUnitWeightChanged(text);
   } else if (IsKey(key, u"cChiMa")) {
-    UpdateEstimatedWeight(text);
+    OnSizeChosen(text);
   } else if (IsKey(key, u"cBarCode") && ReceiveType() == 0) {
     OnBarcodeScanned(text);
     PostMessage(UM_FOCUS_BARCODE_CELL);
@@ -145,6 +145,7 @@ void CDlgWeightReceiverNew::OnProcessChanged(const CString& name) {
     m_strProcessName.Empty();
     m_processStaff.RequestFrBindList(CString());
     g_staffPickerFilter = 0;
+    ApplyProcessRate();
     return;
   }
   m_bProcessSendReceive = TRUE;
@@ -185,6 +186,7 @@ void CDlgWeightReceiverNew::OnProcessChanged(const CString& name) {
     }
   }
   SetDlgItemText(IDC_WR_PROCESS, m_strProcessName);
+  ApplyProcessRate();
 }
 
 void CDlgWeightReceiverNew::OnWorkerChanged(const CString&) { RefreshProcessOptions(); }
@@ -209,6 +211,7 @@ void CDlgWeightReceiverNew::RefreshProcessOptions() {
   const CString first = options.empty() ? CString() : options.front();
   SetInputValue(u"cProName", first);
   m_strProcessName = first;
+  ApplyProcessRate();
 }
 
 void CDlgWeightReceiverNew::OnReceiptWeightChanged(const CString& text) {
@@ -253,6 +256,21 @@ void CDlgWeightReceiverNew::OnUnitRateChanged(const CString& text) {
                        DBLeadingInt(InputValue(u"nReceiptNum")) * Real(text));
 }
 
+void CDlgWeightReceiverNew::OnSizeChosen(const CString& size) {
+  if (!m_pInputGrid) return;
+  // A size without a known unit weight leaves what was typed or weighed.
+  const double unit = GetUnitWeight(size);
+  if (unit <= 0.0) return;
+  const CString weight = InputValue(u"fReceiptWeight");
+  if (ReceiveType() == 1 && Real(weight) > 0.0) {
+    // By weight the weight is what was weighed: the pieces follow from it at the size's unit weight.
+    SetInputGridDouble(m_pInputGrid.get(), u"WeightReceive_fUnitWeight", unit);
+    OnReceiptWeightChanged(weight);
+    return;
+  }
+  UpdateEstimatedWeight(size);
+}
+
 double CDlgWeightReceiverNew::GetUnitWeight(const CString& size) const {
   const auto group = m_mapUnitWeights.find(m_nColorGroup);
   if (group == m_mapUnitWeights.end()) return 0.0;
@@ -286,15 +304,21 @@ void CDlgWeightReceiverNew::FillInputFromTicket(const CDBBarCodeRdData& ticket) 
   SetInputGridDouble(grid, u"WeightReceive_fUnitWeight", unit);
   SetInputGridDouble(grid, u"fReceiptWeight", m_bUseMachineWeight ? ticket.dSJGXWeight : unit * ticket.nQuantity);
   if (!ticket.cAssign.IsEmpty()) AskAssignee(ticket.cAssign);
+  ApplyProcessRate();
+}
+
+void CDlgWeightReceiverNew::ApplyProcessRate() {
+  if (!m_pInputGrid) return;
   const CString process = InputValue(u"cProName");
-  if (process.IsEmpty()) return;
+  double rate = 0.0;
   for (int i = 0; i < m_orderInfo.prosetWeavList.GetCount(); ++i) {
     const auto* setting = m_orderInfo.prosetWeavList.GetAtIndex(i);
-    if (!setting || setting->cProcessName != process) continue;
-    SetInputGridDouble(grid, u"fUnitGongJia", setting->dPrice);
-    OnUnitRateChanged(InputValue(u"fUnitGongJia"));
+    if (!setting || process.IsEmpty() || setting->cProcessName != process) continue;
+    rate = setting->dPrice;
     break;
   }
+  SetInputGridDouble(m_pInputGrid.get(), u"fUnitGongJia", rate);
+  OnUnitRateChanged(InputValue(u"fUnitGongJia"));
 }
 
 void CDlgWeightReceiverNew::AskAssignee(const CString& assignee) {

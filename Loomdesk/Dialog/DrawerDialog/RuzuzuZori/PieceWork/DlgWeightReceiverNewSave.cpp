@@ -216,8 +216,7 @@ void CDlgWeightReceiverNew::FillInputFromOrder() {
   if (!m_pInputGrid) return;
   CJumpGrid* grid = m_pInputGrid.get();
   const CDBWeavingOrderRd& rd = m_orderInfo.rd;
-  SetInputGridDouble(grid, u"fUnitGongJia", m_orderInfo.wagesCost);
-  SetInputGridDouble(grid, u"WeightReceive_fZongGongJia", m_orderInfo.wagesCost);
+  ApplyProcessRate();
   SetInputGridDouble(grid, u"WeightReceive_fUnitWeight", rd.fPerWeight);
   SetInputGridDouble(grid, u"fWasteYarnWeight", rd.fWasteYarnWeight);
   SetInputValue(u"cKuanhao", rd.cKuanhao);

@@ -5,13 +5,13 @@
 #include <set>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DBRequests.h"
-#include "DlgStaffInfo.h"
 #include "DlgWeightReceiverNew.h"
 #include "EditPopupDlgs.h"
 #include "GridMessages.h"

@@ -9,6 +9,7 @@
 #include "DlgWeightReceiverNew.h"
 #include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
+#include "GlobalSettingKeys.h"
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
@@ -16,9 +17,9 @@
 
 namespace {
 
-constexpr char16_t kAutoSaveSetting[] = u"工序收发扫条码自动保存";
-constexpr char16_t kOverOrderSetting[] = u"工序收发超过加工单件数提醒";
-constexpr char16_t kUseScaleSetting[] = u"工序收发使用电子秤";
+constexpr const auto& kAutoSaveSetting = globalkey::PieceWorkScanAutoSave;
+constexpr const auto& kOverOrderSetting = globalkey::PieceWorkAboveOrderReminder;
+constexpr const auto& kUseScaleSetting = globalkey::PieceWorkUseScale;
 
 int Flipped(int value) { return value == 0 ? 1 : 0; }
 

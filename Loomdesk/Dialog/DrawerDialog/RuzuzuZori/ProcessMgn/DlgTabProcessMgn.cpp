@@ -457,9 +457,10 @@ std::vector<std::pair<long long, int>> CDlgTabProcessMgn::SortEntries() const {
 }
 
 void CDlgTabProcessMgn::OnSaveOrder() {
+  m_bOrdering = FALSE;
   const auto entries = SortEntries();
   if (!CDBProcessData::RequestSetSort(entries, PageHost().g_factoryCode)) {
-    // Still ordering: the dragged rows stay, 保存 sends them again, 取消并返回 goes back.
+    // The controls stay: the dragged rows stay, 保存 sends them again, 取消并返回 goes back.
     ShowColoredTip(u"保存顺序失败！", kTipRed, kSeconds);
     return;
   }

@@ -1,6 +1,8 @@
 // The colour-number editor: template, entry grid, supplier, automatic number and the saves.
 #include "DlgColorInfo.h"
 
+#include "DlgBCGGrid.h"
+
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -29,11 +31,6 @@ namespace {
 constexpr char16_t kColorInfoSection[] = u"CDlgColorInfo";
 constexpr char16_t kColorInfoAutoCodeKey[] = u"COLORINFO_AUTOCODE";
 constexpr char16_t kColorInfoSupplierKind[] = u"纱线厂家";
-constexpr COLORREF kColorInfoRed = RGB(255, 0, 0);
-constexpr COLORREF kColorInfoBlue = RGB(0, 0, 255);
-
-void ColorInfoRedTip(const CString& text) { ShowColoredTip(text, kColorInfoRed, 2); }
-void ColorInfoBlueTip(const CString& text) { ShowColoredTip(text, kColorInfoBlue, 2); }
 
 bool IsColorInfoKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
@@ -276,7 +273,7 @@ LRESULT CDlgColorInfo::OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) {
     if (!text.IsEmpty() && CDBColorInfoData::RequestExistsByName(text, PageHost().g_factoryCode)) {
       CString tip;
       tip.Format(u"同名色号[%s]已存在！", text.GetString());
-      ColorInfoRedTip(tip);
+      ShowRedTip(tip);
       SetInputGridValue(m_inputGrid.get(), u"cColorName", CString());
     }
   } else if (IsColorInfoKey(key, u"cYarnFactory")) {
@@ -319,7 +316,7 @@ BOOL CDlgColorInfo::CheckSupplier(CDBColorInfoData& target) {
   supplier.cType = kColorInfoSupplierKind;
   // A check the service could not answer saves nothing: the colour would keep a bare name.
   if (answer == DBExistsAnswer::CouldNotAsk || !supplier.RequestAdd() || supplier.cSupplierCode.IsEmpty()) {
-    ColorInfoRedTip(u"保存供应商失败，请重试！");
+    ShowRedTip(u"保存供应商失败，请重试！");
     return FALSE;
   }
   target.cYarnFactory = supplier.cSupplierCode;
@@ -332,13 +329,13 @@ BOOL CDlgColorInfo::CheckSupplier(CDBColorInfoData& target) {
 BOOL CDlgColorInfo::CheckNewColorName(const CDBColorInfoData& target) const {
   if (target.cColorName.IsEmpty()) {
     if (m_bAutoCode) return TRUE;
-    ColorInfoRedTip(u"色号不能为空");
+    ShowRedTip(u"色号不能为空");
     return FALSE;
   }
   if (CDBColorInfoData::RequestExistsByName(target.cColorName, PageHost().g_factoryCode)) {
     CString tip;
     tip.Format(u"同名色号[%s]已存在！", target.cColorName.GetString());
-    ColorInfoRedTip(tip);
+    ShowRedTip(tip);
     return FALSE;
   }
   return TRUE;
@@ -346,7 +343,7 @@ BOOL CDlgColorInfo::CheckNewColorName(const CDBColorInfoData& target) const {
 
 BOOL CDlgColorInfo::AddRecord(CDBColorInfoData& target) {
   if (!target.RequestAdd()) {
-    ColorInfoRedTip(u"添加失败！");
+    ShowRedTip(u"添加失败！");
     return FALSE;
   }
   if (m_picturePanel.GetPictureCount(0) > 0) {
@@ -354,7 +351,7 @@ BOOL CDlgColorInfo::AddRecord(CDBColorInfoData& target) {
     UploadNewColorPictures(target.cColorName);
     CancelWaitBox();
   }
-  ColorInfoBlueTip(u"添加成功！");
+  ShowBlueTip(u"添加成功！");
   return TRUE;
 }
 
@@ -373,14 +370,14 @@ void CDlgColorInfo::OnOK() {
   if (target.cFactoryColorName.IsEmpty()) target.cFactoryColorName = target.cColorName;
   if (editMode) {
     if (!target.RequestUpdate()) {
-      ColorInfoRedTip(u"修改失败！");
+      ShowRedTip(u"修改失败！");
       return;
     }
     ShowWaitBox(u"上传文件中...", GetSafeHwnd(), nullptr);
-    if (!UploadChangedPictures()) ColorInfoBlueTip(u"文件上传失败！");
+    if (!UploadChangedPictures()) ShowBlueTip(u"文件上传失败！");
     CancelWaitBox();
     if (record) record->AssignFrom(&target);
-    ColorInfoBlueTip(u"修改成功！");
+    ShowBlueTip(u"修改成功！");
     EndWith(IDOK);
     return;
   }

@@ -7,6 +7,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
@@ -15,7 +16,6 @@
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
-#include "ImportOpeners.h"
 #include "PageHost.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"

@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBMaterialCusMgn.h"
@@ -18,7 +19,6 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "GridPopupDlgItemUserDlg.h"
-#include "ImportOpeners.h"
 #include "InputGrid.h"
 #include "Menu.h"
 #include "OpenFunctionTab.h"

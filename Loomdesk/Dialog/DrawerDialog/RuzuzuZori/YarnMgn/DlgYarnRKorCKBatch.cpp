@@ -13,6 +13,7 @@
 #include "DBYarnStockRecord.h"
 #include "DlgYarnMgnMultiInput.h"
 #include "DlgYarnRKorCK.h"
+#include "GlobalSettingKeys.h"
 #include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "PageHost.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr char16_t kInOutOverStockSetting[] = u"允许出库和领用超出纱线库存（根据色号和缸号）";
+constexpr const auto& kInOutOverStockSetting = globalkey::YarnOverStock;
 constexpr char16_t kInOutMillKind[] = u"纱线厂家";
 constexpr COLORREF kInOutBatchRed = RGB(255, 0, 0);
 constexpr COLORREF kInOutBatchBlue = RGB(0, 0, 255);

@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBPersonInfo.h"
@@ -13,7 +14,6 @@
 #include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
-#include "DlgStaffInfo.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"

@@ -9,6 +9,7 @@
 #include "DlgYarnMgnMultiInput.h"
 #include "DlgYarnRecipientOrReturnMultiInput.h"
 #include "DlgYarnRecipients.h"
+#include "GlobalSettingKeys.h"
 #include "HttpHelpers.h"
 #include "PageHost.h"
 #include "YarnBatchRows.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr char16_t kBatchOverStockSetting[] = u"允许出库和领用超出纱线库存（根据色号和缸号）";
+constexpr const auto& kBatchOverStockSetting = globalkey::YarnOverStock;
 constexpr COLORREF kBatchGreen = RGB(195, 234, 175);
 constexpr COLORREF kBatchYellow = RGB(241, 241, 180);
 

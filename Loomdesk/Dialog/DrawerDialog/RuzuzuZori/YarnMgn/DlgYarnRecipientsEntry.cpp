@@ -17,6 +17,7 @@
 #include "DBYarnStockRecord.h"
 #include "DlgYarnRecipients.h"
 #include "DlgYarnRecipientsModify.h"
+#include "GlobalSettingKeys.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "HttpHelpers.h"
 #include "InputGrid.h"
@@ -68,7 +69,7 @@ bool IsKey(const CString& key, const char16_t* name) { return key.CompareNoCase(
 }  // namespace
 
 BOOL CDlgYarnRecipients::OrderApproved(const CString& order, CDBWeavingOrderRd& header) {
-  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(globalkey::OrderNeedsApproval, 0) != 0 ? 1 : 0;
   header.Reset();
   CString refusal;
   if (header.RequestOneChecked(order, PageHost().g_factoryCode, FALSE, needCheck, FALSE, TRUE, TRUE, refusal))

@@ -1,4 +1,5 @@
 #include "DlgYarnStockWarn.h"
+#include "GlobalSettingKeys.h"
 
 #include <memory>
 
@@ -36,7 +37,7 @@ void RegisterWarnTemplate() {
         ui::RadioButton(u"按领用退回", IDC_WARN_BY_ISSUE, 64, 8, 56, 10),
         ui::RText(u"预警重量(kg)", IDC_WARN_WEIGHT_LABEL, 124, 8, 50, 10),
         ui::EditText(IDC_WARN_WEIGHT, 178, 6, 70, 12), ui::PushButton(u"重新查询", IDC_WARN_REQUERY, 252, 5, 44, 14),
-        ui::CheckBox(u"订单生产不够用", IDC_WARN_ORDER_SHORT, 302, 8, 70, 10)}});
+        ui::CheckBox(globalkey::OrderProductionShort, IDC_WARN_ORDER_SHORT, 302, 8, 70, 10)}});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "BCGPControls.h"
 #include "DialogExMid.h"
 #include "EditDoubleNum.h"
+#include "GlobalSettingKeys.h"
 
 class CDlgBCGGrid;
 
@@ -19,9 +20,9 @@ inline constexpr UINT IDC_WARN_WEIGHT = 4199;
 inline constexpr UINT IDC_WARN_REQUERY = 4207;
 inline constexpr UINT IDC_WARN_ORDER_SHORT = 4228;
 
-inline constexpr char16_t kWarnWeightSetting[] = u"生产库存预警重量";
-inline constexpr char16_t kWarnUsageSetting[] = u"纱线用量计算类型";
-inline constexpr char16_t kWarnOrderShortSetting[] = u"订单生产不够用";
+inline constexpr const auto& kWarnWeightSetting = globalkey::ProductionStockWarnWeight;
+inline constexpr const auto& kWarnUsageSetting = globalkey::YarnUsageCalculation;
+inline constexpr const auto& kWarnOrderShortSetting = globalkey::OrderProductionShort;
 
 class CDlgYarnStockWarn : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgYarnStockWarn)

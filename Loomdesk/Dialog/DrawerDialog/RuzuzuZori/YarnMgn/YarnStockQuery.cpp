@@ -1,4 +1,5 @@
 #include "YarnStockQuery.h"
+#include "GlobalSettingKeys.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -240,7 +241,7 @@ int FillRowStockFromService(CDlgBCGGrid* panel, int row, int column) {
 }
 
 int LoadOrderPickerRows(GridTableMap& rows) {
-  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(u"加工单需要审核", 0) != 0 ? 1 : 0;
+  const int needCheck = CDBGlobalSetList::GetShared()->GetIntValue(globalkey::OrderNeedsApproval, 0) != 0 ? 1 : 0;
   CDBWeavingOrderRdList orders;
   orders.RequestCommonList(TRUE, needCheck, TRUE, FALSE, FALSE);
   rows = orders.ToTableRows();
@@ -275,7 +276,7 @@ const CDBMaterialCusMgnData* YarnCustomerByCode(const CDBMaterialCusMgnList& cus
 }
 
 double YarnTubeWeightSetting() {
-  CString value = CDBGlobalSetData::RequestValue(u"纸筒重量");
+  CString value = CDBGlobalSetData::RequestValue(globalkey::TubeWeight);
   value.Trim();
   return value.IsEmpty() ? 0.0 : std::strtod(value.ToUtf8().c_str(), nullptr);
 }

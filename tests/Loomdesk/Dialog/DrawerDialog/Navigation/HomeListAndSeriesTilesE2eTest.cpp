@@ -6,12 +6,12 @@
 
 #include <functional>
 
+#include "AreaWindows.h"
 #include "BCGPComboBoxVisualObject.h"
 #include "BCGPGridVisualObject.h"
 #include "BCGPTextGaugeImpl.h"
 #include "ChartUserLabel.h"
 #include "DialogTemplate.h"
-#include "DlgWeavingOrdSearchDetail.h"
 #include "HomePageE2eFixture.h"
 #include "NavigationWPSChartHelp.h"
 #include "NavigationWYSChartHelp.h"
@@ -234,12 +234,17 @@ TEST_F(HomeListAndSeriesTilesE2eTest, OrderListsShowTheServicesRowsAndTheRowComm
 
   OrdersChangedFlag() = FALSE;
   CString opened;
-  m_responder.AnswerDialog(u"CDlgWeavingOrdSearchDetail", IDOK, [&](CWnd& dialog) {
-    opened = dynamic_cast<CDlgWeavingOrdSearchDetail&>(dialog).WeaveOrder();
+  // The detail is the order entry's window: the tile asks the page host for it, in view mode.
+  int openedMode = -1;
+  RegisterAreaWindow<OrderDetailWindow>([&](CWnd*, OrderDetailWindow& detail) -> INT_PTR {
+    opened = detail.order;
+    openedMode = detail.mode;
     return IDOK;
   });
   RightClick(page, overRow, ID_ORDERLIST_DETAIL);
+  RegisterAreaWindow<OrderDetailWindow>(nullptr);
   EXPECT_EQ(opened, first);
+  EXPECT_EQ(openedMode, 0);
   EXPECT_TRUE(OrdersChangedFlag());
   OrdersChangedFlag() = FALSE;
 

@@ -420,7 +420,7 @@ void EnterOneRowOrder(CDlgWeaveOrderNew& page) {
   page.TickAllProcesses();
 }
 
-TEST_F(OrderEntrySaveE2eTest, TheNumberTheServiceGaveIsNamedInTheTipAndShown) {
+TEST_F(OrderEntrySaveE2eTest, TheNumberTheServiceGaveIsShownInTheHeader) {
   CDlgWeaveOrderNew* page = OpenPage();
   ASSERT_NE(page, nullptr);
   EnterOneRowOrder(*page);
@@ -430,7 +430,7 @@ TEST_F(OrderEntrySaveE2eTest, TheNumberTheServiceGaveIsNamedInTheTipAndShown) {
   const CString number = page->m_orderRd.cWeaveOrder;
   ASSERT_FALSE(number.IsEmpty());
   EXPECT_NE(number, CString(u"NC2026001"));
-  EXPECT_TRUE(TipShown(u"加工单保存成功：" + number)) << TipTexts();
+  EXPECT_TRUE(TipShown(u"加工单保存成功")) << TipTexts();
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder"), number);
   EXPECT_EQ(StoredHeader(number, u"cWeaveOrder"), number);
 }

@@ -172,10 +172,10 @@ class OrderFilesE2eTest : public RuzuzuZoriFrameE2eFixture {
       if (list.Grid().GetRow(r)->GetItem(CDlgFileList::colName)->GetLabel() == name) return r;
     return -1;
   }
-  // The other files the service lists for the order.
-  static std::vector<CString> ServiceFileNames(int orderId) {
+  // The files of that kind (other files unless said) the service lists for the order.
+  static std::vector<CString> ServiceFileNames(int orderId, int kind = kOrderOtherFiles) {
     CDBWeav_FileInfo_VList list;
-    list.RequestOrderFileList(orderId, kOrderOtherFiles);
+    list.RequestOrderFileList(orderId, kind);
     std::vector<CString> names;
     for (int i = 0; i < list.GetCount(); ++i) names.push_back(list.GetAtIndex(i)->cFileName);
     return names;
@@ -777,6 +777,87 @@ TEST_F(OrderFilesE2eTest, ANewOrdersSaveUploadsItsPendingFilesToTheNewOrder) {
   ASSERT_TRUE(page->m_bLastSaveStored) << TipsText();
   EXPECT_TRUE(page->m_vecLocalFiles.empty());
   EXPECT_EQ(ServiceFileNames(static_cast<int>(page->m_orderRd.ID)), std::vector<CString>{u"new-plan.txt"});
+}
+
+// A new order's pictures are stored with its save, so the order shows them on any machine; on an
+// existing order a rotated picture replaces its stored record and the others are not sent again.
+TEST_F(OrderFilesE2eTest, AnOrdersPicturesReachTheServiceAtItsSave) {
+  theApp().g_processList.DeleteAll();
+  theApp().g_processList.RequestList(0);
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  TempFolder files;
+  page->PicturePanel().AddPicture(0, WritePicture(files, "front.png", 60, 40));
+  page->PicturePanel().AddPicture(0, WritePicture(files, "back.png", 30, 30));
+  SetInputGridValue(&page->HeaderGrid(), u"cCusCode", u"杭州丝路服饰");
+  SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"typed");
+  page->m_setOrderSizes = {u"M"};
+  page->ApplySizes(page->m_setOrderSizes);
+  GridTableMap rows;
+  page->BuildRow(u"C01", u"色", u"", u"", u"", u"", {{u"M", u"4"}}, {}, nullptr, nullptr, 0.3, -1, {}, rows[0]);
+  page->SetMatrixRows(rows);
+  page->UpdateTotalPieces();
+  page->TickAllProcesses();
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipsText();
+  const int orderId = static_cast<int>(page->m_orderRd.ID);
+  const CString order = page->m_orderRd.cWeaveOrder;
+  const auto sortedPictures = [&] {
+    std::vector<CString> names = ServiceFileNames(orderId, kOrderPictures);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(sortedPictures(), (std::vector<CString>{u"back.png", u"front.png"}));
+  EXPECT_FALSE(HasTip(u"图片上传失败")) << TipsText();
+  m_frame->DestroyWindow();
+  m_frame.reset();
+  m_template.reset();
+
+  // Another machine: nothing of the order in its library.
+  const CString library = GetModuleFolderPath(u"用户文件\\订单\\发织单库\\") + order + u"\\图片文件\\";
+  std::filesystem::remove_all(DiskPath(GetModuleFolderPath(u"用户文件\\订单\\发织单库\\") + order));
+  page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  page->m_bOpenExisting = 1;
+  page->m_strWeaveOrder = order;
+  page->LoadOrder(order);
+  ASSERT_EQ(PanelFiles(*page), (std::vector<CString>{library + u"front.png", library + u"back.png"}));
+  EXPECT_TRUE(FileExists(library + u"front.png"));
+  EXPECT_TRUE(FileExists(library + u"back.png"));
+
+  // 旋转90度 on the first picture, then 保存.
+  page->PicturePanel().SelectPicture(0, 0);
+  ASSERT_NE(page->PicturePanel().GetPreviewDib(), nullptr);
+  ASSERT_TRUE(page->PicturePanel().GetPreviewDib()->RotateAnticlockwise());
+  page->SelectPicture(0);
+  page->OnPictureEdited();
+  const CString rotated = PanelFiles(*page).front();
+  ASSERT_NE(rotated, library + u"front.png");
+  {
+    ModalResponder responder;
+    responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+    page->SaveOrder();
+  }
+  ASSERT_TRUE(page->m_bLastSaveStored) << TipsText();
+  CDBWeav_FileInfo_VList stored;
+  stored.RequestOrderFileList(orderId, kOrderPictures);
+  ASSERT_EQ(stored.GetCount(), 2) << "the rotated picture replaces its record, the other is not sent again";
+  std::vector<CString> digests;
+  for (int i = 0; i < stored.GetCount(); ++i) {
+    CString digest = stored.GetAtIndex(i)->cFileMD5;
+    digests.push_back(digest.MakeLower());
+  }
+  const auto digest = [](const CString& path) {
+    return CMD5(std::ifstream(DiskPath(path), std::ios::binary)).ToString();
+  };
+  for (const CString& path : {rotated, library + u"back.png"})
+    EXPECT_NE(std::find(digests.begin(), digests.end(), digest(path)), digests.end()) << path.ToUtf8();
+  EXPECT_EQ(sortedPictures(),
+            (std::vector<CString>{u"back.png", CString(DiskPath(rotated).filename().u8string().c_str())}));
 }
 
 TEST_F(OrderFilesE2eTest, AStoppedServiceFailsUploadsAndDownloadsAndKeepsPendingFiles) {

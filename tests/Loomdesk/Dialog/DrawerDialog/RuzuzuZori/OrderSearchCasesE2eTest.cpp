@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "OrderSearchE2eFixture.h"
 
@@ -91,6 +93,77 @@ TEST_F(OrderSearchCasesE2eTest, FinishingFullyReceivedOrdersAsksOnlyForSeveral) 
       ASSERT_EQ(Finished(*page), 0);
     }
   }
+}
+
+// In the card view the status commands act on the clicked card, not on the hidden list's row;
+// 完结 asks from the card's own progress.
+TEST_F(OrderSearchCasesE2eTest, CardCommandsActOnTheClickedCard) {
+  MakeOrders(u"CARD", 2, false);
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  SearchSeed(*page, u"CARD");
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  ASSERT_EQ(grid->GetDataRowCount(), 2);
+  m_responder.AnswerMenu(ID_ORDER_CARD_MODE);
+  Click(*page, IDC_ORDER_SEARCH_MORE);
+  ASSERT_TRUE(page->IsCardMode());
+  ASSERT_EQ(page->CardOrderCount(), 2);
+  // The list's row 0 selected, the other order's card clicked: {clicked, listed}.
+  const auto clickTheOtherCard = [&] {
+    grid->SelectRow(0);
+    CString listed;
+    grid->GetCurSelCellText(listed, u"cWeaveOrder");
+    CMyVirtualWeaveOrderSearchGridCtrl* cards = page->GetCardGrid();
+    for (int i = 0; i < page->CardOrderCount(); ++i) {
+      cards->m_nClickedRow = i / cards->m_nCardsPerRow;
+      cards->m_nClickedColumn = i % cards->m_nCardsPerRow;
+      if (page->ClickedCard() && page->ClickedCard()->cWeaveOrder != listed)
+        return std::make_pair(page->ClickedCard()->cWeaveOrder, listed);
+    }
+    return std::make_pair(CString(), listed);
+  };
+  const auto state = [&](const CString& order) {
+    page->QueryOrders(1);
+    for (int i = 0; i < page->Orders().GetCount(); ++i)
+      if (const auto* o = static_cast<const CDBViewWeavingOrderData*>(page->Orders().GetAtIndex(i));
+          o->cWeaveOrder == order)
+        return std::make_pair(o->nJiaJi, o->isFinished);
+    return std::make_pair(-1, -1);
+  };
+
+  auto [clicked, listed] = clickTheOtherCard();
+  ASSERT_FALSE(clicked.IsEmpty());
+  ASSERT_FALSE(listed.IsEmpty());
+  m_responder.AnswerDialog(u"CDlgSetJiaJi", IDOK);
+  page->SendMessage(WM_COMMAND, ID_ORDER_URGENT, 0);
+  EXPECT_GT(state(clicked).first, 0);
+  EXPECT_EQ(state(listed).first, 0);
+
+  std::tie(clicked, listed) = clickTheOtherCard();
+  ASSERT_FALSE(clicked.IsEmpty());
+  ASSERT_LT(page->ClickedCard()->fProcess, 100.0);
+  const std::size_t before = m_responder.MessageTexts().size();
+  m_responder.AnswerMessageBox(IDYES);
+  m_responder.AnswerDialog(u"CDlgSetFinishedTime", IDOK);
+  page->SendMessage(WM_COMMAND, ID_ORDER_FINISH, 0);
+  EXPECT_EQ(m_responder.Pending(), 0u);
+  const std::vector<CString> texts = m_responder.MessageTexts();
+  EXPECT_EQ(std::vector<CString>(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end()),
+            std::vector<CString>{u"选中的加工单生产进度未达到100%，确认完结?"});
+  EXPECT_EQ(state(clicked).second, 1);
+  EXPECT_EQ(state(listed).second, 0);
+
+  // 取消完结 on the finished order's card.
+  CMyVirtualWeaveOrderSearchGridCtrl* cards = page->GetCardGrid();
+  for (int i = 0; i < page->CardOrderCount(); ++i) {
+    cards->m_nClickedRow = i / cards->m_nCardsPerRow;
+    cards->m_nClickedColumn = i % cards->m_nCardsPerRow;
+    if (page->ClickedCard() && page->ClickedCard()->cWeaveOrder == clicked) break;
+  }
+  ASSERT_NE(page->ClickedCard(), nullptr);
+  ASSERT_EQ(page->ClickedCard()->cWeaveOrder, clicked);
+  page->SendMessage(WM_COMMAND, ID_ORDER_UNFINISH, 0);
+  EXPECT_EQ(state(clicked).second, 0);
 }
 
 TEST_F(OrderSearchCasesE2eTest, ASortTheServiceCannotDoIsRefusedAndTheRowsStay) {

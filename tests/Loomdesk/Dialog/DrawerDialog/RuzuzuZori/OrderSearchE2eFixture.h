@@ -42,7 +42,9 @@ class OrderSearchE2eFixture : public PageE2eTest {
  protected:
   void SetUp() override {
     PageE2eTest::SetUp();
-    RegisterProcessingOrderPages();
+    // Every area, as the program registers them: the order pages open the other areas' windows
+    // (staff, imports, sizes, stock documents) through the page host.
+    RegisterAllPages();
     // The page keeps its settings beside the program: each test starts without them.
     std::filesystem::remove(DiskPath(OrderSearchIniPath()));
     // Each test suite has its own service; the seed route leaves orders already there.

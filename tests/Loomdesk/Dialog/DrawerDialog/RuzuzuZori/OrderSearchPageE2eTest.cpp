@@ -4,6 +4,7 @@
 // stopped service.
 #include "OrderSearchE2eFixture.h"
 
+#include "AreaWindows.h"
 #include "DBWeavingOrderRd.h"
 #include "DlgWeavingOrdSearchDetail.h"
 

@@ -20,7 +20,9 @@ class RuzuzuZoriFrameE2eFixture : public PageE2eTest {
 
   void SetUp() override {
     PageE2eTest::SetUp();
-    RegisterProcessingOrderPages();
+    // Every area, as the program registers them: the order pages open the other areas' windows
+    // (staff, imports, sizes, stock documents) through the page host.
+    RegisterAllPages();
     CDBGlobalSetList::GetShared()->DeleteAll();
   }
   void TearDown() override {

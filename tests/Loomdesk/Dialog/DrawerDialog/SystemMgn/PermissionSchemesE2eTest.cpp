@@ -280,7 +280,7 @@ TEST_F(PermissionSchemesE2eTest, TheEditorReloadsItsSchemesAfterTheDialog) {
     EXPECT_EQ(chosen, CString(u"普通员工"));
     return IDCANCEL;
   });
-  EXPECT_EQ(AddStaffByDialog(), 0);
+  EXPECT_EQ(AddStaffThroughEditor(), 0);
   EXPECT_EQ(m_responder.Pending(), 0u);
 }
 

@@ -1,4 +1,4 @@
-// The staff editor 员工信息 run by AddStaffByDialog through the frame against loomserve: the
+// The staff editor 员工信息 run by AddStaffThroughEditor through the frame against loomserve: the
 // refusals that keep it open, what a saved member and its bindings look like on the service,
 // the 全部 tick of the process list, a login id typed with other characters, editing a stored
 // member, the locks of admin and of managers, and the grid rebuilt after 显示设置.
@@ -136,7 +136,7 @@ TEST_F(StaffInfoE2eTest, RefusalsKeepTheEditorOpenAndSaveNothing) {
       EXPECT_TRUE(dialog.IsWindowVisible());
       return IDCANCEL;
     });
-    EXPECT_EQ(AddStaffByDialog(), 0);
+    EXPECT_EQ(AddStaffThroughEditor(), 0);
     EXPECT_EQ(m_responder.Pending(), 0u);
   }
   EXPECT_FALSE(CDBPersonInfoData::RequestInfo(u"qianshi"));
@@ -159,7 +159,7 @@ TEST_F(StaffInfoE2eTest, ASavedMemberHasItsBindingsAndAManagerEveryProcess) {
       Fill(dynamic_cast<CDlgStaffInfo&>(dialog), c.entry);
       return 0;
     });
-    EXPECT_EQ(AddStaffByDialog(), 1);
+    EXPECT_EQ(AddStaffThroughEditor(), 1);
     EXPECT_EQ(LastTip(), CString(u"保存成功"));
     CDBPersonInfoData saved;
     saved.cUserID = c.entry.id;
@@ -232,7 +232,7 @@ TEST_F(StaffInfoE2eTest, TheAllItemFollowsTheProcessesAndALoginIdTakesLettersAnd
     }
     return IDCANCEL;
   });
-  EXPECT_EQ(AddStaffByDialog(), 0);
+  EXPECT_EQ(AddStaffThroughEditor(), 0);
   EXPECT_EQ(m_responder.Pending(), 0u);
 }
 
@@ -417,7 +417,7 @@ TEST_F(StaffInfoE2eTest, ARequiredFieldLeftEmptyNamesItselfAndKeepsTheEditorOpen
     SetInputGridValue(editor.InputGrid(), u"cUserMemo", u"夜班");
     return 0;
   });
-  const int added = AddStaffByDialog();
+  const int added = AddStaffThroughEditor();
   EXPECT_TRUE(setRequired(0));
   EXPECT_EQ(added, 1);
   EXPECT_EQ(LastTip(), CString(u"保存成功"));
@@ -445,7 +445,7 @@ TEST_F(StaffInfoE2eTest, TheHiddenEditsStayHiddenAndThePasswordOneFollowsTheLogi
     }
     return IDCANCEL;
   });
-  EXPECT_EQ(AddStaffByDialog(), 0);
+  EXPECT_EQ(AddStaffThroughEditor(), 0);
 }
 
 TEST_F(StaffInfoE2eTest, TheEditorShowsTheStaffFieldsOfTheService) {
@@ -461,7 +461,7 @@ TEST_F(StaffInfoE2eTest, TheEditorShowsTheStaffFieldsOfTheService) {
     loom::ui::testing::SaveScreenshot(dialog, "staff_info");
     return IDCANCEL;
   });
-  EXPECT_EQ(AddStaffByDialog(), 0);
+  EXPECT_EQ(AddStaffThroughEditor(), 0);
 }
 
 }  // namespace

@@ -288,14 +288,14 @@ TEST_F(StaffPageE2eTest, AnAddedMembersBindingsGoWithTheIdOfTheInsertsReply) {
   m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, fill(u"fromreply"));
   NextReply("/basic/user/info", u"", u"");
   NextReply("/basic/user/info", u"测试拒绝");
-  EXPECT_EQ(AddStaffByDialog(), 1);
+  EXPECT_EQ(AddStaffThroughEditor(), 1);
   EXPECT_TRUE(TipShown(u"保存成功"));
   EXPECT_EQ(Bindings(u"fromreply"), 1);
   // An insert answered without an id and no member to read back: no bindings, the red tip.
   CloseTips();
   m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, fill(u"noid"));
   NextReply("/basic/user/insert", u"", u"true");
-  EXPECT_EQ(AddStaffByDialog(), 1);
+  EXPECT_EQ(AddStaffThroughEditor(), 1);
   EXPECT_TRUE(TipShown(u"绑定工序失败！"));
   EXPECT_FALSE(TipShown(u"保存成功"));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "DBColorInfo.h"
 #include "DBSupplierMgn.h"
 #include "DBYarnStockRecord.h"
@@ -25,7 +26,6 @@
 #include "DlgSendAndReceiveMgn.h"
 #include "DlgYarnRKorCK.h"
 #include "HttpHelpers.h"
-#include "ImportOpeners.h"
 #include "StandardResult.h"
 #include "ThreadHandle.h"
 #include "XlsxFixture.h"

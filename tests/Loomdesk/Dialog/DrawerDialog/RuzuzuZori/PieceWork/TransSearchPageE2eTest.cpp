@@ -87,6 +87,12 @@ class TransSearchPageE2eTest : public RuzuzuZoriFrameE2eFixture {
       if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog())) texts.push_back(tip->m_strText);
     return texts;
   }
+  // 2 for the red tip, 1 amber, 0 blue; -1 without a tip.
+  static int LastTipLevel() {
+    const auto& alerts = CMFCDesktopAlertMid::OpenAlerts();
+    auto* tip = alerts.empty() ? nullptr : dynamic_cast<CDlgDesktop*>(alerts.back()->GetContentDialog());
+    return tip ? tip->m_nLevel : -1;
+  }
   static CString LastTip() {
     const auto tips = Tips();
     return tips.empty() ? CString() : tips.back();
@@ -326,7 +332,9 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
   // Weight 1.23456 goes as 1.2346; 0 first asks again.
   Check(*page, {0});
   CString tipAfterZero;
-  m_responder.AnswerDialog(u"CDlgPopValue", IDOK, [](CWnd& dialog) {
+  CString cue;
+  m_responder.AnswerDialog(u"CDlgPopValue", IDOK, [&](CWnd& dialog) {
+    cue = static_cast<CEdit*>(dialog.GetDlgItem(IDC_POPVALUE_EDIT))->GetCueBanner();
     dialog.SetDlgItemText(IDC_POPVALUE_EDIT, u"0");
     return 0;
   });
@@ -337,6 +345,7 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
   });
   CloseTips();
   page->RunMoreCommand(ID_TRANS_CHANGE_WEIGHT);
+  EXPECT_EQ(cue, CString(u"输入件数"));
   EXPECT_EQ(tipAfterZero, CString(u"重量需大于0！"));
   EXPECT_EQ(LastTip(), CString(u"修改收发重量成功!"));
   stored = Stored(list, u"TB01");
@@ -369,6 +378,7 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
   CloseTips();
   page->RunMoreCommand(ID_TRANS_SET_REMARK);
   EXPECT_EQ(LastTip(), CString(u"设置备注成功！"));
+  EXPECT_EQ(LastTipLevel(), 2);
 
   // What follows from the records: the pieces in stock, the order's progress, the ticket's state.
   auto ask = [](const char16_t* path, const CString& query) {

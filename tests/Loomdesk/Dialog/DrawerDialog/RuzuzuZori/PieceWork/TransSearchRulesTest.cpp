@@ -72,7 +72,7 @@ TEST(TransSearchRulesTest, ColumnFiltersGoToTheirMapsWithTheCodes) {
   EXPECT_EQ(TransSortMember(u"", true).ToUtf8(), "");
 }
 
-TEST(TransSearchRulesTest, ViewsFlagsPromptsAndTheOwnRecordsRule) {
+TEST(TransSearchRulesTest, ViewsFlagsAndPrompts) {
   const struct {
     std::array<int, 5> flags;
     int view, kind;
@@ -86,9 +86,23 @@ TEST(TransSearchRulesTest, ViewsFlagsPromptsAndTheOwnRecordsRule) {
     EXPECT_EQ(TransMergeKindOfView(c.view), c.kind);
     EXPECT_EQ(TransPromptOfView(c.view), CString(c.prompt));
   }
-  EXPECT_TRUE(TransOwnRecordsOnly(false, true));
-  EXPECT_FALSE(TransOwnRecordsOnly(true, true));  // "ADMIN", a manager, a duty holding 管理员
-  EXPECT_FALSE(TransOwnRecordsOnly(false, false));
+}
+
+// Own records only: feature 155 restricts everyone but a manager and "admin"; the duty 管理员
+// (not asked here) counts for nothing.
+TEST(TransSearchRulesTest, OnlyAManagerOrAdminSeesEveryonesRecords) {
+  const struct {
+    const char16_t* user;
+    int manager;
+    bool feature;
+    bool ownOnly;
+  } cases[] = {{u"wenyuan", 0, true, true},
+               {u"wenyuan", 1, true, false},
+               {u"ADMIN", 0, true, false},
+               {u"admin", 0, true, false},
+               {u"wenyuan", 0, false, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TransOwnRecordsOnly(c.user, c.manager, c.feature), c.ownOnly) << CString(c.user).ToUtf8() << c.manager;
 }
 
 TEST(TransSearchRulesTest, PagingAsksForPageOneBeyondTheRecords) {

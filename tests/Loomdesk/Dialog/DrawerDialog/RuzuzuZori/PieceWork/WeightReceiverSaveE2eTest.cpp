@@ -1438,6 +1438,82 @@ TEST_F(WeightReceiverSaveE2eTest, PiecesAtARateAndAUnitWeightGiveTheWageAndTheWe
   }
 }
 
+TEST_F(WeightReceiverSaveE2eTest, TheRateIsTheChosenProcesssRateOfTheOrder) {
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& page = OpenAt(u"套口", true);
+  auto number = [&](const char16_t* key) { return DBLeadingReal(page.InputValue(key)); };
+  // M01's chain: 横机 3.5, 套口 1.25, 整烫 0.8.
+  page.SetInputValue(u"cWeaveOrder", kOrder);
+  page.OnInputEdited(u"cWeaveOrder", kOrder);
+  ASSERT_EQ(page.m_strOrderCode, CString(kOrder));
+  EXPECT_DOUBLE_EQ(number(u"fUnitGongJia"), 1.25);
+  page.SetInputValue(u"nReceiptNum", u"12");
+  page.OnInputEdited(u"nReceiptNum", u"12");
+  EXPECT_DOUBLE_EQ(number(u"WeightReceive_fZongGongJia"), 15.0);
+  if (CBCGPGridRow* rate = FindInputGridRow(page.InputGrid(), u"fUnitGongJia")) page.InputGrid()->EnsureVisible(rate);
+  loom::ui::testing::SaveScreenshot(page, "piecework_rate");
+  struct Case {
+    const char16_t* process;
+    double rate;
+  };
+  for (const Case& c : {Case{u"整烫", 0.8}, Case{u"横机", 3.5}, Case{u"套口", 1.25}}) {
+    SCOPED_TRACE(CString(c.process).ToUtf8());
+    page.SetInputValue(u"cProName", c.process);
+    page.OnInputEdited(u"cProName", c.process);
+    EXPECT_DOUBLE_EQ(number(u"fUnitGongJia"), c.rate);
+    EXPECT_DOUBLE_EQ(number(u"WeightReceive_fZongGongJia"), 12 * c.rate);
+  }
+  // A worker change that keeps the process keeps its rate; a typed rate stays until then.
+  page.SetInputValue(u"fUnitGongJia", u"2");
+  page.OnInputEdited(u"fUnitGongJia", u"2");
+  EXPECT_DOUBLE_EQ(number(u"WeightReceive_fZongGongJia"), 24.0);
+  // Another order without the process: no rate of the last one is left.
+  std::unique_ptr<CStandardResult> added(HttpPostGetResult(
+      u"/order/mgn/add",
+      u"{\"rd\":{\"cWeaveOrder\":\"NR01\",\"cCusCode\":\"KH001\",\"cKuanhao\":\"NR-K\",\"isChecked\":1}}", u"", TRUE));
+  ASSERT_TRUE(added && added->IsSuccess());
+  page.SetInputValue(u"cWeaveOrder", u"NR01");
+  page.OnInputEdited(u"cWeaveOrder", u"NR01");
+  EXPECT_DOUBLE_EQ(number(u"fUnitGongJia"), 0.0);
+}
+
+TEST_F(WeightReceiverSaveE2eTest, ASizePickedKeepsWhatWasTypedOrWeighed) {
+  SetGlobal(u"工序收发类型", u"1");
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive, true);
+  auto number = [&](const char16_t* key) { return DBLeadingReal(page.InputValue(key)); };
+  page.SetInputValue(u"cWeaveOrder", kOrder);
+  page.OnInputEdited(u"cWeaveOrder", kOrder);
+  ASSERT_EQ(page.m_strOrderCode, CString(kOrder));
+  const auto pick = [&](const char16_t* size) {
+    page.SetInputValue(u"cChiMa", size);
+    page.OnInputEdited(u"cChiMa", size);
+  };
+  // By weight, a size whose unit weight is not known (no group picked yet, or none for it) keeps both.
+  page.SetInputValue(u"WeightReceive_fUnitWeight", u"0.5");
+  page.SetInputValue(u"fReceiptWeight", u"2");
+  for (const char16_t* size : {u"S", u"XL"}) {
+    if (CString(size) == u"XL") page.SelectColorGroup(1);
+    pick(size);
+    EXPECT_DOUBLE_EQ(number(u"WeightReceive_fUnitWeight"), 0.5);
+    EXPECT_DOUBLE_EQ(number(u"fReceiptWeight"), 2.0);
+  }
+  // A known one gives its unit weight; the weighed weight stays and the pieces follow from it.
+  pick(u"S");  // group 1, S: 0.189 + 0.084
+  EXPECT_NEAR(number(u"WeightReceive_fUnitWeight"), 0.273, 1e-9);
+  EXPECT_DOUBLE_EQ(number(u"fReceiptWeight"), 2.0);
+  EXPECT_EQ(DBLeadingInt(page.InputValue(u"nReceiptNum")), 7);
+  // By count the estimate is the pieces at the size's unit weight.
+  SetGlobal(u"工序收发类型", u"2");
+  CDlgWeightReceiverNew& counted = OpenAt(kSendReceive, true);
+  counted.SetInputValue(u"cWeaveOrder", kOrder);
+  counted.OnInputEdited(u"cWeaveOrder", kOrder);
+  counted.SelectColorGroup(1);
+  counted.SetInputValue(u"nReceiptNum", u"10");
+  counted.SetInputValue(u"cChiMa", u"M");
+  counted.OnInputEdited(u"cChiMa", u"M");
+  EXPECT_NEAR(DBLeadingReal(counted.InputValue(u"fReceiptWeight")), 3.15, 1e-9);
+}
+
 TEST_F(WeightReceiverSaveE2eTest, ATicketFillsTheCellsWithOrWithoutTheMachineWeight) {
   CDlgWeightReceiverNew& page = OpenToSet();
   page.m_nColorGroup = 2;

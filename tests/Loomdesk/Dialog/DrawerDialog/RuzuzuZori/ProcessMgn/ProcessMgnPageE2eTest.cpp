@@ -434,13 +434,16 @@ TEST_F(ProcessMgnPageE2eTest, OrderEditingSavesTheDraggedOrder) {
   }
   loom::ui::testing::SaveScreenshot(*m_frame, "process_mgn_ordering");
 
-  // A refused save keeps the mode and the dragged rows; a second 保存 sends again.
+  // A refused save keeps the controls and the dragged rows, ends the ordering flag (the context
+  // menu works again); a second 保存 sends again.
   RefuseNext(u"/basic/process/set/process/sort");
   Click(*page, IDC_PROCESS_SAVE_ORDER);
   EXPECT_EQ(LastTip(), CString(u"保存顺序失败！"));
-  EXPECT_TRUE(page->IsOrdering());
+  EXPECT_FALSE(page->IsOrdering());
   EXPECT_TRUE(Visible(*page, IDC_PROCESS_SAVE_ORDER));
-  EXPECT_FALSE(page->PrepareContextMenu(off));
+  for (UINT id : {IDC_PROCESS_ADD, IDC_PROCESS_DISABLE, IDC_PROCESS_RESTORE}) EXPECT_FALSE(Enabled(*page, id)) << id;
+  CMenu again;
+  EXPECT_TRUE(page->PrepareContextMenu(again));
   EXPECT_EQ(Rows(*page)[2], CString(u"验针"));
 
   // The body: the five rows 1-5, then the hidden disabled ones 6, 7 in their list's order.

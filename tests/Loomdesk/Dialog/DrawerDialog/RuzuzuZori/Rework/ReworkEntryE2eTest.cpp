@@ -112,6 +112,12 @@ class ReworkEntryE2eTest : public ReworkPageFixture {
     ASSERT_TRUE(set && set->IsSuccess());
   }
 
+  // The body of a request's log line.
+  static std::string BodyOf(const std::string& line) {
+    const std::size_t start = line.find("body: {");
+    return start == std::string::npos ? std::string() : line.substr(start + 6, line.find(" status:") - start - 6);
+  }
+
   loom::win::ManualTimerClock m_clock;
   ScopedRequestLog m_log;
 };
@@ -154,6 +160,49 @@ TEST_F(ReworkEntryE2eTest, ATicketFillsTheEntryAndLoadsItsOrderOnce) {
   // The same order: no picture again.
   EXPECT_EQ(CRecordingPictureViewer::Requests().size(), 1u);
   RegisterToolWindowMaker(kOrderPictureWindowKey, {});
+}
+
+TEST_F(ReworkEntryE2eTest, AScanBooksTheColoursOfItsTicketNeverOnesLeftFromTheEntryBefore) {
+  // M01's colour groups: 1 C01 藏青, 2 C03 酒红; a ticket of each.
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(u"M01"));
+  CString ofGroup[3];
+  for (int i = 0; i < tickets.GetCount(); ++i)
+    if (const auto* t = tickets.GetAtIndex(i); t && t->nQuantity > 0 && (t->nSeZu == 1 || t->nSeZu == 2))
+      if (ofGroup[t->nSeZu].IsEmpty()) ofGroup[t->nSeZu] = t->cBarCode;
+  ASSERT_FALSE(ofGroup[1].IsEmpty());
+  ASSERT_FALSE(ofGroup[2].IsEmpty());
+  CDlgDefectiveAndRework* page = Open();
+  ASSERT_NE(page, nullptr);
+  Choose(*page, u"李四", u"套口");
+  // Two scans of one order: the second ticket's group, not the first's.
+  Burst(*page, ofGroup[1]);
+  EXPECT_EQ(page->GetColourGroup(), 1);
+  Burst(*page, ofGroup[2]);
+  EXPECT_EQ(page->GetColourGroup(), 2);
+  EXPECT_EQ(Value(*page, u"cMainClrName"), CString(u"C03"));
+  loom::ui::testing::SaveScreenshot(*page, "rework_after_scan");
+  struct Case {
+    int group;
+    const char* colour;
+    const char* info;
+  };
+  for (const Case& c : {Case{2, "C03", "酒红"}, Case{1, "C01", "藏青"}, Case{2, "C03", "酒红"}}) {
+    SCOPED_TRACE(c.group);
+    Burst(*page, ofGroup[c.group]);
+    EXPECT_EQ(Value(*page, u"cMainClrName"), CString(c.colour));
+    CloseTips();
+    m_log.Clear();
+    Click(*page, IDC_REWORK_REGISTER);
+    EXPECT_TRUE(Tipped(u"保存成功!"));
+    rapidjson::Document doc;
+    doc.Parse(BodyOf(m_log.Last("/order/rework/add")).c_str());
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc["nSeZu"].GetInt64(), c.group);
+    EXPECT_STREQ(doc["cMainClrName"].GetString(), c.colour);
+    EXPECT_STREQ(doc["cMainClrInfo"].GetString(), c.info);
+    EXPECT_EQ(CString::FromUtf8(doc["cBarCode"].GetString()), ofGroup[c.group]);
+  }
 }
 
 TEST_F(ReworkEntryE2eTest, ALabelCountsOneOrItsWholeTicketByBundle) {
@@ -301,6 +350,39 @@ TEST_F(ReworkEntryE2eTest, OnlyAQuickBurstIsACodeAndItsCharactersArriveAsTyped) 
   }
 }
 
+TEST_F(ReworkEntryE2eTest, ACountTypedQuicklyAfterAScanKeepsTheScannedCodeAndTheCount) {
+  CDlgDefectiveAndRework* page = Open();
+  ASSERT_NE(page, nullptr);
+  Choose(*page, u"张三", u"横机");
+  const CString ticket = TicketOf("JG20260001", 0);
+  Burst(*page, ticket);
+  ASSERT_EQ(Value(*page, u"cBarCode"), ticket);
+  // "12" and Enter typed into 数量 as fast as a scanner: looked up, not found, and nothing lost.
+  QWindow* window = page->GetWidget()->window()->windowHandle();
+  CBCGPGridRow* count = FindInputGridRow(&Grid(*page), u"nNum");
+  ASSERT_NE(count, nullptr);
+  ASSERT_NO_FATAL_FAILURE(OpenEditor(*page, count));
+  if (CWnd* editor = count->GetItem(1)->GetInPlaceWnd()) editor->SetWindowText(CString());
+  CloseTips();
+  for (char key : {'1', '2'}) {
+    QTest::keyClick(window, key);
+    m_clock.Advance(5);
+  }
+  QTest::keyClick(window, Qt::Key_Return);
+  EXPECT_TRUE(Tipped(u"获取烟治码数据失败"));
+  EXPECT_EQ(Value(*page, u"cBarCode"), ticket);
+  EXPECT_EQ(Value(*page, u"nNum"), CString(u"12"));
+  CloseTips();
+  m_log.Clear();
+  Click(*page, IDC_REWORK_REGISTER);
+  EXPECT_TRUE(Tipped(u"保存成功!"));
+  rapidjson::Document doc;
+  doc.Parse(BodyOf(m_log.Last("/order/rework/add")).c_str());
+  ASSERT_TRUE(doc.IsObject());
+  EXPECT_EQ(CString::FromUtf8(doc["cBarCode"].GetString()), ticket);
+  EXPECT_EQ(doc["nNum"].GetInt64(), 12);
+}
+
 TEST_F(ReworkEntryE2eTest, AFailedScanTypedIntoTheBarcodeCellEmptiesOnlyItAndGivesItsEditorBack) {
   CDlgDefectiveAndRework* page = Open();
   ASSERT_NE(page, nullptr);
@@ -441,11 +523,7 @@ TEST_F(ReworkEntryE2eTest, RegisteringSendsTheWholeRecordAndClearsTheOrderFields
   m_log.Clear();
   Click(*page, IDC_REWORK_REGISTER);
   EXPECT_TRUE(Tipped(u"保存失败!"));
-  const auto bodyOf = [](const std::string& line) {
-    const std::size_t start = line.find("body: {");
-    return start == std::string::npos ? std::string() : line.substr(start + 6, line.find(" status:") - start - 6);
-  };
-  const std::string refused = bodyOf(m_log.Last("/order/rework/add"));
+  const std::string refused = BodyOf(m_log.Last("/order/rework/add"));
   EXPECT_EQ(Value(*page, u"cWeaveOrder"), CString(u"JG20260001"));
   EXPECT_EQ(Value(*page, u"cReason"), CString(u"漏针"));
 
@@ -455,7 +533,7 @@ TEST_F(ReworkEntryE2eTest, RegisteringSendsTheWholeRecordAndClearsTheOrderFields
   EXPECT_TRUE(Tipped(u"保存成功!"));
   const std::string sent = m_log.Last("/order/rework/add");
   // The same record again, whole: id -1, the colour group, empty date, the process id whole.
-  const std::string body = bodyOf(sent);
+  const std::string body = BodyOf(sent);
   EXPECT_EQ(refused, body);
   rapidjson::Document doc;
   doc.Parse(body.c_str());

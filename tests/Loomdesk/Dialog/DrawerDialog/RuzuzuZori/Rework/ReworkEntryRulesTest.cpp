@@ -98,6 +98,39 @@ TEST(ReworkEntryRulesTest, ColourGroupsSkipDirectRepeatsAndKeepTheirFirstRow) {
   EXPECT_EQ(rows.at(2).at(u"cMatchClrCylinder").m_strText, CString(u"G2"));
 }
 
+TEST(ReworkEntryRulesTest, AScannedCodeTakesTheGroupOfItsTicketElseOfItsColours) {
+  CDBWeavingOrderDetailList details;
+  const struct {
+    int group;
+    const char16_t *main, *mainInfo, *match, *matchInfo;
+  } lines[] = {{1, u"C01", u"藏青", u"C02", u"米白"},
+               {2, u"C03", u"酒红", u"C02", u"米白"},
+               {3, u"C03", u"酒红", u"C05", u"黑"}};
+  for (const auto& line : lines) {
+    auto* detail = new CDBWeavingOrderDetailData();
+    detail->nRowNo = line.group;
+    detail->cMainClrName = line.main;
+    detail->cMainClrInfo = line.mainInfo;
+    detail->cMatchClrName = line.match;
+    detail->cMatchClrInfo = line.matchInfo;
+    details.AddTail(detail);
+  }
+  const GridTableMap groups = ReworkColourGroupRows(details);
+  const struct {
+    const char* name;
+    ReworkScannedColours scanned;
+    int group;
+  } cases[] = {
+      {"the ticket's group", {2, u"C01", u"藏青", u"C02", u"米白"}, 2},
+      {"a group the order lacks: by colours", {7, u"C03", u"酒红", u"C05", u"黑"}, 3},
+      {"a label: by colours", {-1, u"C03", u"酒红", u"C02", u"米白"}, 2},
+      {"a label whose reply has no infos", {-1, u"C01", u"", u"C02", u""}, 1},
+      {"colours of no group", {-1, u"C09", u"藏青", u"C02", u"米白"}, -1},
+      {"another info", {-1, u"C01", u"红", u"C02", u"米白"}, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReworkColourGroupOfScan(groups, c.scanned), c.group) << c.name;
+}
+
 TEST(ReworkEntryRulesTest, TheLastReceiverIsTheReceiptWithTheGreatestId) {
   const struct {
     int id, type;

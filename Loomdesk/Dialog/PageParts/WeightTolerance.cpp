@@ -1,4 +1,5 @@
 #include "WeightTolerance.h"
+#include "GlobalSettingKeys.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -28,12 +29,12 @@ WeightWarningSettings WeightWarningSettingsFor(const CDBWeavingOrderBase& base, 
 
 WeightWarningSettings WeightWarningSettingsFromValues(const std::function<CString(const CString&)>& value) {
   WeightWarningSettings settings;
-  settings.type = ReadInt(value(u"重量预警_类型"));
+  settings.type = ReadInt(value(globalkey::WeightWarningType));
   if (settings.type < 0 || settings.type > 1) settings.type = 0;
-  const double percent = ReadReal(value(u"重量预警_比例"));
-  const double absolute = ReadReal(value(u"重量预警_数值"));
+  const double percent = ReadReal(value(globalkey::WeightWarningRatio));
+  const double absolute = ReadReal(value(globalkey::WeightWarningValue));
   settings.tolerance = settings.type == 0 ? percent : absolute;
-  settings.enforcement = ReadInt(value(u"重量预警_权限"));
+  settings.enforcement = ReadInt(value(globalkey::WeightWarningRight));
   return settings;
 }
 

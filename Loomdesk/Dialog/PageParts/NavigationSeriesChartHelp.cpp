@@ -5,7 +5,6 @@
 #include "ChartUserLabel.h"
 #include "Menu.h"
 #include "MessageMap.h"
-#include "Navigation_New.h"
 
 namespace navseries {
 
@@ -157,7 +156,7 @@ void CNavigationSeriesChartHelp::RunRefreshOnce(const std::function<void()>& ref
   m_bRequesting = FALSE;
 }
 
-BOOL CNavigationSeriesChartHelp::OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject,
+BOOL CNavigationSeriesChartHelp::OnContextMenu(ITileMenuHost* pPage, CBCGPBaseVisualObject* pObject,
                                                const CPoint& ptScreen) {
   if (!pPage || !IsOwnObject(pObject)) return FALSE;
   CMenu menu;

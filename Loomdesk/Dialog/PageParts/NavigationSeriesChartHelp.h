@@ -72,7 +72,7 @@ class CNavigationSeriesChartHelp : public CNavigationChartCtrlBasic {
   // Whether a refresh on the user-interface thread is waiting for its reply.
   BOOL IsRequesting() const { return m_bRequesting; }
   // The tile's menu over one of its objects.
-  BOOL OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) override;
+  BOOL OnContextMenu(ITileMenuHost* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen) override;
   // The tile's context menu as shown.
   virtual void BuildMenu(CMenu& menu) const = 0;
 

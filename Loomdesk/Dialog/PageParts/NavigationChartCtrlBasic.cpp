@@ -117,7 +117,7 @@ void CNavigationChartCtrlBasic::AdjustLayout(CDC*) {
   if (m_pMainObject) m_pMainObject->AdjustLayout();
 }
 
-BOOL CNavigationChartCtrlBasic::OnContextMenu(CNavigation_New*, CBCGPBaseVisualObject*, const CPoint&) { return FALSE; }
+BOOL CNavigationChartCtrlBasic::OnContextMenu(ITileMenuHost*, CBCGPBaseVisualObject*, const CPoint&) { return FALSE; }
 
 BOOL CNavigationChartCtrlBasic::OnCommand(CBCGPBaseVisualObject*, UINT) { return FALSE; }
 

@@ -11,6 +11,7 @@
 #include "HomePageE2eFixture.h"
 #include "NavigationFZDChartHelp.h"
 #include "RequestLogSink.h"
+#include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
 #include "TableAttrXml.h"
 
@@ -22,6 +23,8 @@ class ProcessBacklogE2eTest : public HomePageE2eFixture {
  protected:
   void SetUp() override {
     HomePageE2eFixture::SetUp();
+    // The tile opens the backlog through the page host: the order entry's registration provides it.
+    RegisterRuzuzuZoriPages();
     ShowOnlySwitch(u"首页显示加工单分析");
   }
   void TearDown() override {

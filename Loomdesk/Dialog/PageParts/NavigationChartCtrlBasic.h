@@ -17,8 +17,16 @@ class CBCGPVisualLayout;
 class CCmdUI;
 class CDC;
 class CMenu;
-class CNavigation_New;
 class CPoint;
+
+// The page that shows a tile's context menu (the home page).
+class ITileMenuHost {
+ public:
+  virtual void ShowTileMenu(CMenu& menu, const CPoint& ptScreen) = 0;
+
+ protected:
+  ~ITileMenuHost() = default;
+};
 
 // Window messages of the tiles and the container.
 inline constexpr UINT UM_NAV_TILE_DATA = 5240;            // wParam kind, lParam the result
@@ -74,7 +82,7 @@ class CNavigationChartCtrlBasic {
   virtual void AddAnchor(CBCGPVisualLayout* pLayout, int nMoveType, int nSizeType, const CPoint& ptMoveRatio,
                          const CPoint& ptSizeRatio);
   virtual void AdjustLayout(CDC* pGM);
-  virtual BOOL OnContextMenu(CNavigation_New* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen);
+  virtual BOOL OnContextMenu(ITileMenuHost* pPage, CBCGPBaseVisualObject* pObject, const CPoint& ptScreen);
   virtual BOOL OnCommand(CBCGPBaseVisualObject* pObject, UINT nID);
   virtual BOOL OnUpdateCommandUI(CBCGPBaseVisualObject* pObject, CCmdUI* pCmdUI);
   virtual BOOL UpdateGlobalSetting(const CString& strName, int nValue);

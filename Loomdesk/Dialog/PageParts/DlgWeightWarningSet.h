@@ -8,6 +8,7 @@
 #include "ColorControls.h"
 #include "DialogExMid.h"
 #include "EditDoubleNum.h"
+#include "GlobalSettingKeys.h"
 
 enum WeightWarningControl : UINT {
   IDC_WW_ENFORCE = 4430,
@@ -26,8 +27,9 @@ enum WeightWarningControl : UINT {
 };
 
 // The four global settings, in the order they are stored.
-inline constexpr std::array<const char16_t*, 4> kWeightWarningSettings = {u"重量预警_类型", u"重量预警_比例",
-                                                                          u"重量预警_数值", u"重量预警_权限"};
+inline constexpr std::array<const char16_t*, 4> kWeightWarningSettings = {
+    globalkey::WeightWarningType, globalkey::WeightWarningRatio, globalkey::WeightWarningValue,
+    globalkey::WeightWarningRight};
 
 class CDlgWeightWarningSet : public CDialogExMid {
   DECLARE_DYNAMIC(CDlgWeightWarningSet)

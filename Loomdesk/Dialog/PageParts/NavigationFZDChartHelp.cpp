@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "AreaWindows.h"
 #include "ChartUserLabel.h"
 #include "DBHomeStatistics.h"
-#include "DlgReportGx.h"
 #include "Menu.h"
 #include "MessageMap.h"
 #include "NavigationCustomRange.h"
-#include "Navigation_New.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "StandardResult.h"
@@ -317,6 +316,6 @@ BOOL CNavigationFZDChartHelp::OnUpdateCommandUI(CBCGPBaseVisualObject* pObject, 
 }
 
 void OpenProcessBacklog() {
-  CDlgReportGx backlog;
-  backlog.DoModal();
+  ProcessBacklogWindow backlog;
+  OpenAreaWindow(nullptr, backlog);
 }
