@@ -282,6 +282,7 @@ CHttpSessionValues CLoomdeskApp::SessionValues() const {
   values.strLocalIp = g_localIp;
   values.strLocalMac = g_localMac;
   values.strUserId = m_currentUser.cUserID;
+  values.strUserName = m_currentUser.cUserName;
   values.strProgramVersion = g_programVersion;
   return values;
 }

@@ -33,6 +33,9 @@ class IPageHost {
   // ---- the session and the start-up lists, the program's own objects (not owned) ----
   // The logged-in user; its HasPermission holds the rights.
   CDBPersonInfoData& m_currentUser;
+  // The logged-in user's name (its cUserName): the maker of the records pages save and of their
+  // deletes. The login id goes only into the request layer's query key cMaker.
+  const CString& g_currentUserName;
   // The factory code (cUCode) of the session and the user's own factory.
   CString& g_factoryCode;
   CDBFactoryListData& m_ownFactory;
@@ -115,6 +118,7 @@ class IPageHost {
             CDBProcessList& processList, BOOL& processListChanged, CSysSetData& sysSet, int& liteMode,
             CString& dataRoot, CString& dlgPosIniPath, std::optional<int>& runReceiveType, HWND& scaleReceiver)
       : m_currentUser(currentUser),
+        g_currentUserName(currentUser.cUserName),
         g_factoryCode(factoryCode),
         m_ownFactory(ownFactory),
         g_processList(processList),

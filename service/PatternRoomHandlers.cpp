@@ -31,7 +31,7 @@ struct RoomAccount {
 
 RoomAccount AccountOf(const rapidjson::Value& body) {
   if (!body.IsObject()) throw RequestError("请求体应为对象");
-  RoomAccount account{AsciiUpper(Trim(MemberText(body, "cUCode"))), Trim(MemberText(body, "cUserID")),
+  RoomAccount account{AsciiUpper(Trim(MemberText(body, "cUCode"))), Trim(UrlDecode(MemberText(body, "cUserID"), false)),
                       MemberText(body, "cPassword")};
   if (account.room.empty() || account.user.empty() || account.password.empty())
     throw RequestError("版房账号、用户名和密码不能为空", kCodeRefused);

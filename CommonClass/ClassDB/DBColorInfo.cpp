@@ -32,14 +32,14 @@ void CDBColorInfoData::Reset() { LOOM_RESET_FIELDS(LOOM_COLOR_INFO_FIELDS); }
 void CDBColorInfoData::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_COLOR_INFO_FIELDS); }
 
 BOOL CDBColorInfoData::RequestAdd() {
-  cMaker = GetHttpSessionValues().strUserId;
+  cMaker = GetHttpSessionValues().strUserName;
   if (!HttpPost(u"/basic/color/add/color", ToJson(), CString(), TRUE)) return FALSE;
   if (bAutoCode != 0) return TRUE;  // the service chose the number: nothing to read back by
   return RequestByName(cColorName);
 }
 
 BOOL CDBColorInfoData::RequestUpdate() {
-  cMaker = GetHttpSessionValues().strUserId;
+  cMaker = GetHttpSessionValues().strUserName;
   return HttpPost(u"/basic/color/update/color", ToJson(), CString(), TRUE);
 }
 

@@ -47,7 +47,7 @@ class CDBColorInfoData : public CDataMid {
   void Reset() override;
   void RegisterFields() override;
 
-  // Saved as the current user; an auto-coded record is done after the post, any other one is
+  // Saved with the current user's name as maker; an auto-coded record is done after the post, any other one is
   // read back by its colour number (its new ID included).
   BOOL RequestAdd();
   BOOL RequestUpdate();

@@ -79,6 +79,9 @@ class CDBFaDanFangList : public CTDataListMid<CDBFaDanFangList, CDBFaDanFangData
   F(CString, cUnit, u"")          \
   F(CString, cUnitNum, u"")       \
   F(int, nUseSendAndReceive, 0)   \
+  F(CString, cInvoiceHeader, u"") \
+  F(CString, cDutyParagraph, u"") \
+  F(int, isDrawABill, 0)          \
   F(int, bCustomWelcomePic, 0)    \
   F(CString, cCusWelcomePic, u"")
 

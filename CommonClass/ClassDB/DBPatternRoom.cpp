@@ -1,12 +1,13 @@
 #include "DBPatternRoom.h"
 
 #include "DBRequests.h"
+#include "HttpUrl.h"
 #include "StandardResult.h"
 
 CString PatternRoomRequestBody(const CString& roomCode, const CString& userId, const CString& password,
                                const CString& styleNo) {
-  return u"{\"cUCode\": " + DBJsonQuoted(roomCode) + u",\"cUserID\": " + DBJsonQuoted(userId) + u",\"cPassword\": " +
-         DBJsonQuoted(password) + u",\"cStyleNo\": " + DBJsonQuoted(styleNo) + u"}";
+  return u"{\"cUCode\": " + DBJsonQuoted(roomCode) + u",\"cUserID\": " + DBJsonQuoted(UrlEscape(userId)) +
+         u",\"cPassword\": " + DBJsonQuoted(password) + u",\"cStyleNo\": " + DBJsonQuoted(styleNo) + u"}";
 }
 
 std::unique_ptr<CStandardResult> RequestPatternRoomAccountCheck(const CString& body) {

@@ -16,7 +16,8 @@ struct PatternRoomEdition {
   CString cEdition;     // edition
 };
 
-// The body of the pattern room's requests: the account and the style number, each a JSON string.
+// The body of the pattern room's requests: the account and the style number, each a JSON string
+// (the user id URL-escaped first, as the room reads it).
 CString PatternRoomRequestBody(const CString& roomCode, const CString& userId, const CString& password,
                                const CString& styleNo);
 

@@ -51,10 +51,11 @@ BOOL CDBScenesData::RequestDeleteByName(const CString& name) {
 }
 
 BOOL CDBScenesData::RequestDeleteById(long long id) {
-  // The id goes as a bare query item after the common keys: the URL ends "&<id>".
+  // The id goes as a bare query item after the common keys (the factory code among them): the URL
+  // ends "&<id>".
   CString query;
   query.Format(u"%lld", id);
-  return HttpPost(u"/basic/navigation/delete/scene/id", CString(), query, FALSE);
+  return HttpPost(u"/basic/navigation/delete/scene/id", CString(), query, TRUE);
 }
 
 BOOL CDBScenesList::RequestList() {

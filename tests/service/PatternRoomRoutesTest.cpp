@@ -91,6 +91,19 @@ TEST_F(PatternRoomRoutesTest, TheStyleComesOnlyWithTheAccountsOwnPassword) {
   EXPECT_EQ(demo_.Call("POST", "/basic/bf/style/get/style", "", "[1]").Code(), "100400");
 }
 
+// The client sends the user id URL-escaped; the room reads it unescaped.
+TEST_F(PatternRoomRoutesTest, AnEscapedUserIdNamesItsAccount) {
+  Seed("王 五&1", "pw-e", "BF-E");
+  EXPECT_TRUE(
+      demo_.Call("POST", "/basic/bf/style/check/account", "", Ask("BF01", "%e7%8e%8b%20%e4%ba%94%261", "pw-e", ""))
+          .Ok());
+  EXPECT_TRUE(
+      demo_.Call("POST", "/basic/bf/style/get/style", "", Ask("BF01", "%e7%8e%8b%20%e4%ba%94%261", "pw-e", "BF-E"))
+          .Ok());
+  EXPECT_EQ(demo_.Call("POST", "/basic/bf/style/check/account", "", Ask("BF01", "%e7%8e%8b", "pw-e", "")).Code(),
+            "100409");
+}
+
 TEST_F(PatternRoomRoutesTest, GuessingLocksTheAccountTheRightPasswordIncluded) {
   Seed("guess", "guess-pw", "BF-2");
   for (int i = 0; i < 5; ++i)

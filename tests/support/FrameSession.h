@@ -14,6 +14,7 @@
 
 #include "CString.h"
 #include "DBPersonInfo.h"
+#include "HttpSession.h"
 #include "LoomdeskApp.h"
 #include "LoomdeskDocTemplate.h"
 #include "MainFrm.h"
@@ -63,6 +64,10 @@ inline bool OpenFrameFor(const CString& userId, const CString& factoryName, std:
   user.cUserID = userId;
   if (!user.RequestByUserId()) return false;
   user.RequestPermissions();
+  // The records the request layer makes carry the user's name, as after a login.
+  CHttpSessionValues session = GetHttpSessionValues();
+  session.strUserName = user.cUserName;
+  SetHttpSessionValues(session);
   frame = std::make_unique<CMainFrame>();
   frame->SetFactoryName(factoryName);
   docTemplate = std::make_unique<CLoomdeskDocTemplate>(*frame);

@@ -102,6 +102,15 @@ class PageE2eTest : public httpstest::HttpsE2eTest {
     auto* tip = dynamic_cast<CDlgDesktop*>(CMFCDesktopAlertMid::OpenAlerts().back()->GetContentDialog());
     return tip ? tip->m_strText : CString();
   }
+  // The level the newest open tip of that text shows with (TipLevelOfColour of its colour); -1 when
+  // none shows it.
+  static int TipLevel(const CString& text) {
+    int level = -1;
+    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
+      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog()); tip && tip->m_strText == text)
+        level = tip->m_nLevel;
+    return level;
+  }
   static void CloseTips() {
     while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
   }

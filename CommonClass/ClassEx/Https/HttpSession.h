@@ -16,6 +16,7 @@ struct CHttpSessionValues {
   CString strLocalIp;         // `ip`
   CString strLocalMac;        // `mac`
   CString strUserId;          // `cMaker`: the current user's cUserID
+  CString strUserName;        // the current user's cUserName, the maker records carry (no query key)
   CString strProgramVersion;  // `vv`
 };
 

@@ -1,5 +1,9 @@
 // The master-data records against loomserve: the seed as the start-up reads it and round trips
 // with names that need escaping (quotes, a backslash, "&").
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Base64.h"
 #include "DBDataDic.h"
 #include "DBFaDanFang.h"
@@ -73,6 +77,32 @@ TEST_F(MasterDataE2e, TheSeedHoldsWhatThePagesPickFrom) {
   CDBFactoryListData factory;
   ASSERT_TRUE(factory.RequestInfo());
   EXPECT_EQ(factory.cName, CString(u"演示针织厂"));
+}
+
+// The profile goes back whole: every field, in the record's order, and the invoice fields read back.
+TEST_F(MasterDataE2e, TheFactoryProfileKeepsItsInvoiceFields) {
+  CDBFactoryListData factory;
+  ASSERT_TRUE(factory.RequestInfo());
+  CDBFactoryListData before;
+  before.Copy(factory);
+  factory.cInvoiceHeader = kTricky;
+  factory.cDutyParagraph = u"91330100MA2XXXXX0Q";
+  factory.isDrawABill = 1;
+  const std::string json = factory.ToJson(CObjectReflectJson::MemberOrder::Registration).ToUtf8();
+  std::vector<std::size_t> at;
+  for (const char* key :
+       {"ID", "cucode", "cName", "cContactPhone", "cContactPerson", "cGxName", "cUnit", "cUnitNum",
+        "nUseSendAndReceive", "cInvoiceHeader", "cDutyParagraph", "isDrawABill", "bCustomWelcomePic", "cCusWelcomePic"})
+    at.push_back(json.find("\"" + std::string(key) + "\":"));
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end()) && at.back() != std::string::npos) << json;
+  ASSERT_TRUE(factory.RequestUpdate());
+  CDBFactoryListData stored;
+  ASSERT_TRUE(stored.RequestInfo());
+  EXPECT_EQ(stored.cInvoiceHeader, CString(kTricky));
+  EXPECT_EQ(stored.cDutyParagraph, CString(u"91330100MA2XXXXX0Q"));
+  EXPECT_EQ(stored.isDrawABill, 1);
+  EXPECT_EQ(stored.cName, before.cName);
+  ASSERT_TRUE(before.RequestUpdate());
 }
 
 TEST_F(MasterDataE2e, DictionaryEntriesAreAddedRenamedMovedAndDeleted) {

@@ -173,7 +173,7 @@ int CDlgTabMultiForStock::AutoStockOutLines(CDBSFMgnRecordsList& lines, const CS
                                line->cChiMa, line->nJianshu});
   }
   warehouse = chosen.back();
-  ShowColoredTip(u"自动出库成功！", kTipBlue, 2);
+  ShowColoredTip(u"自动出库成功！", kTipRed, 2);
   return 1;
 }
 
@@ -220,7 +220,7 @@ int CDlgTabMultiForStock::SubmitDocument(const CDBSFMgnRecordsList& lines, const
     return 0;
   }
   m_autoStockOuts.clear();
-  ShowColoredTip(u"保存成功！", kTipBlue, 2);
+  ShowColoredTip(u"保存成功！", kTipRed, 2);
   m_strCurOrderCode.Empty();
   m_strCurKuanhao.Empty();
   m_nLastLineId = static_cast<int>(CDBSFMgnRecordsList::FirstSubmittedId(reply->data));

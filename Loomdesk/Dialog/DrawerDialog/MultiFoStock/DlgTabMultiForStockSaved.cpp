@@ -74,7 +74,7 @@ void CDlgTabMultiForStock::OnBnClickedVerify() {
     ShowColoredTip(reply->mesg.IsEmpty() ? CString(u"审核失败！") : reply->mesg, kTipRed, 2);
     return;
   }
-  ShowColoredTip(reply->data, kTipBlue, 2);
+  ShowColoredTip(reply->data, kTipRed, 2);
   if (ShowPromptBox(u"审核成功，是否打印？", MB_YESNO) == IDYES) PrintDocument(m_settings.m_bPreviewBeforePrint);
   ClearOrderGrid(FALSE);
   ClearHeaderGrid();

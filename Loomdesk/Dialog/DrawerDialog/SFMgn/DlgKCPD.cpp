@@ -281,7 +281,7 @@ void CDlgKCPD::OnSave() {
       ShowTipPopup(u"保存失败，请重试！", 1, kTakingTipSeconds);
       return;
     case SaveResult::Saved:
-      ShowColoredTip(u"保存成功！", kTipBlue, kTakingTipSeconds);
+      ShowColoredTip(u"保存成功！", kTipRed, kTakingTipSeconds);
       LoadLines(LoadTakings());
       return;
   }
@@ -310,7 +310,7 @@ void CDlgKCPD::OnEnd() {
     UpdateButtons();
     return;
   }
-  ShowColoredTip(u"操作成功！", kTipBlue, kTakingTipSeconds);
+  ShowColoredTip(u"操作成功！", kTipRed, kTakingTipSeconds);
   SetCountEditable(FALSE);
   LoadLines(id);
   LoadTakings();

@@ -50,7 +50,7 @@ void CDlgSFMgn::OnVerify() {
   if (ShowPromptBox(ask, MB_YESNO) == IDYES) PrintDocument(FALSE);
   // FH and TH keep their customer: its next open document.
   LoadDocument(m_strCusCode);
-  ShowColoredTip(u"审核成功", kTipBlue, 2);
+  ShowColoredTip(u"审核成功", kTipRed, 2);
 }
 
 void CDlgSFMgn::OnDeleteDocument() {
@@ -67,7 +67,7 @@ void CDlgSFMgn::OnDeleteDocument() {
     ShowColoredTip(WithServiceMessage(u"删除失败，请重试！", reply.get()), kTipRed, 2);
     return;
   }
-  ShowColoredTip(u"删除成功！", kTipBlue, 2);
+  ShowColoredTip(u"删除成功！", kTipRed, 2);
   m_strCusCode.Empty();
   PublishPickerContext();
   // RK and CK: the next open document; FH and TH: an empty page.

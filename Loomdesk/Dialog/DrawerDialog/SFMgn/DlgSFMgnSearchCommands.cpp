@@ -44,7 +44,7 @@ void CDlgSFMgnSearch::DeleteChecked() {
     }
     if (reply->IsSuccess()) {
       m_deleted.push_back(code);
-      ShowColoredTip(code + u"删除成功！", kTipBlue, 2);
+      ShowColoredTip(code + u"删除成功！", kTipRed, 2);
     } else {
       m_refused.emplace_back(code, reply->mesg);
       ShowColoredTip(code + u": " + reply->mesg, kTipRed, 2);

@@ -42,6 +42,8 @@ class CDlgImportColor : public CDialogExMid {
   int m_nChanged = 1;
 
   int GetImportState() const { return m_nState; }
+  // The worker of the current run; null when none.
+  HANDLE GetWorker() const { return m_hWorker; }
   CColorListBox& GetLogList() { return m_listLog; }
   CMFCEditBrowseCtrl& GetPathEdit() { return m_editPath; }
   const ImportColumnMap& GetColumnMap() const { return m_columns; }

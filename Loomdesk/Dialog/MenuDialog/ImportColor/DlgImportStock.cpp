@@ -14,10 +14,4 @@ void CDlgImportStock::BuildColumnMap() {
   m_columns[u"cCangKu"] = u"仓库";
 }
 
-std::function<void(ImportRun&)> CDlgImportStock::MakeImportWork() {
-  const CString path = m_strPath;
-  return [path](ImportRun& run) {
-    RunUnavailableImport(path, u"成衣入库导入", run);
-    run.Finished({});
-  };
-}
+std::function<void(ImportRun&)> CDlgImportStock::MakeImportWork() { return NoImportWork(); }

@@ -1,5 +1,5 @@
-// 导入成衣入库: the import shell of the colour import for finished-goods stock-in. Its run checks
-// that the file is a workbook and ends saying that this import is not available.
+// 导入成衣入库: the import shell of the colour import for finished-goods stock-in. Start starts a
+// worker that ends at once without opening the file; the dialog runs until Stop.
 #pragma once
 
 #include "DlgImportColor.h"

@@ -46,7 +46,7 @@ void SetImportedFields(CDBColorInfoData& record, const ImportHeader& header, con
 }
 
 // Reads every row of the first sheet into the queue; false when nothing of it is to be saved
-// (the file could not be read, or a damaged part stopped the reading).
+// (the file could not be read, a damaged part or a row without colour number stopped the reading).
 bool ReadWorkbook(const ColourImportJob& job, ImportRun& run, RecordQueue& queue, ImportHeader& header) {
   LOG(INFO) << "导入色号读取线程 " << job.path.ToUtf8();
   loom::excel::WorkbookOpenResult opened = loom::excel::OpenFirstSheet(job.path.ToUtf8());
@@ -58,6 +58,7 @@ bool ReadWorkbook(const ColourImportJob& job, ImportRun& run, RecordQueue& queue
     return false;
   }
   loom::excel::WorkbookSheetReader& sheet = *opened.sheet;
+  bool blankColour = false;
   std::size_t row = 0;
   std::vector<std::u16string> cells;
   const bool any = sheet.NextRow(row, cells);
@@ -76,7 +77,8 @@ bool ReadWorkbook(const ColourImportJob& job, ImportRun& run, RecordQueue& queue
         CString line;
         line.Format(u"行 %d 色号为空", static_cast<int>(row));
         run.Line(line, kImportRed);
-        continue;  // the row is left out, the others are read on
+        blankColour = true;  // reading ends here and nothing of the file is saved
+        break;
       }
       run.Line(Formatted(u"已读取色号 : %s", record->cColorName), kImportBlue);
       queue.push_back(std::move(record));
@@ -91,7 +93,7 @@ bool ReadWorkbook(const ColourImportJob& job, ImportRun& run, RecordQueue& queue
     queue.clear();
   }
   run.Line(u"读取结束", kImportGreen);
-  return ok;
+  return ok && !blankColour;
 }
 
 // The supplier code for the record's supplier name; a new supplier is added on the service and
@@ -303,12 +305,6 @@ ImportCounts RunColourImport(const ColourImportJob& job, ImportRun& run) {
   return counts;
 }
 
-void RunUnavailableImport(const CString& path, const CString& what, ImportRun& run) {
-  const loom::excel::WorkbookOpenResult opened = loom::excel::OpenFirstSheet(path.ToUtf8());
-  if (!opened.sheet) {
-    LOG(WARNING) << what.ToUtf8() << ": " << path.ToUtf8() << ": " << opened.error;
-    run.Line(u"文件不是可读取的Excel工作簿，不能导入！", kImportRed);
-    return;
-  }
-  run.Line(what + u"暂不可用，文件未导入！", kImportRed);
+std::function<void(ImportRun&)> NoImportWork() {
+  return [](ImportRun&) {};
 }

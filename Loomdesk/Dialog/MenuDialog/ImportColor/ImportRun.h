@@ -103,6 +103,6 @@ struct ColourImportJob {
 };
 ImportCounts RunColourImport(const ColourImportJob& job, ImportRun& run);
 
-// The sister imports: the file is checked to be a workbook and the run ends saying that this import
-// is not available.
-void RunUnavailableImport(const CString& path, const CString& what, ImportRun& run);
+// The sister imports' work: none. The worker ends at once without opening the file, and the
+// dialog stays running until Stop.
+std::function<void(ImportRun&)> NoImportWork();

@@ -85,7 +85,6 @@ CString Joined(const std::vector<CString>& texts) {
 BEGIN_MESSAGE_MAP(CDlgMaterialPreparation, CDialogExMid)
   ON_WM_SIZE()
   ON_WM_CLOSE()
-  ON_WM_DESTROY()
   ON_MESSAGE(UM_GRID_ITEM_CHANGED, &CDlgMaterialPreparation::OnGridCellChanged)
   ON_BN_CLICKED(IDC_MATPREP_QUERY, &CDlgMaterialPreparation::OnBnClickedQuery)
   ON_BN_CLICKED(IDC_MATPREP_BY_TRANS, &CDlgMaterialPreparation::OnBnClickedCalcType)
@@ -393,33 +392,24 @@ void CDlgMaterialPreparation::OnBnClickedBuyAll() {
 
 void CDlgMaterialPreparation::SavePendingPrices() {
   if (m_pendingPrices.GetCount() == 0) return;
+  // Posted in edit order; a refused price stays pending for the next save, so the edit is not lost.
   CDBColorInfoDataList refused;
-  std::vector<CString> names;
   for (int i = 0; i < m_pendingPrices.GetCount(); ++i) {
     const CDBColorInfoData* price = m_pendingPrices.GetAtIndex(i);
-    if (!price) continue;
-    if (CDBColorInfoData::RequestUpdatePrice(price->cColorName, price->cColorInfo, price->fUnitPrice)) continue;
-    refused.AddCopy(*price);
-    if (std::find(names.begin(), names.end(), price->cColorName) == names.end()) names.push_back(price->cColorName);
+    if (price && !CDBColorInfoData::RequestUpdatePrice(price->cColorName, price->cColorInfo, price->fUnitPrice))
+      refused.AddCopy(*price);
   }
   m_pendingPrices.DeleteAll();
   for (int i = 0; i < refused.GetCount(); ++i) m_pendingPrices.AddCopy(*refused.GetAtIndex(i));
-  if (names.empty()) {
+  if (refused.GetCount() == 0)
     ShowTipPopup(u"纱线单价保存成功", 0, 2);
-    return;
-  }
-  ShowColoredTip(u"纱线单价保存失败：" + Joined(names), kRed, 2);
+  else
+    ShowColoredTip(u"保存失败", kRed, 2);
 }
 
 void CDlgMaterialPreparation::OnBnClickedSave() { SavePendingPrices(); }
 
 void CDlgMaterialPreparation::OnClose() { SavePendingPrices(); }
-
-void CDlgMaterialPreparation::OnDestroy() {
-  // Embedded in order entry, no host saves on its way out: what is pending is saved here.
-  if (m_mode == 2) SavePendingPrices();
-  CDialogExMid::OnDestroy();
-}
 
 // ---- the stock-in of the actual purchase ------------------------------------------------------
 
@@ -430,43 +420,29 @@ void CDlgMaterialPreparation::OnBnClickedStockIn() {
   m_pGrid->GetTableData(rows);
   CDBYarnMgnRecordList lines;
   std::vector<std::int64_t> booked;
-  MaterialStockInLines(rows, m_colourMaster, PageHost().m_currentUser.cUserName, PageHost().g_factoryCode, lines,
-                       &booked);
+  MaterialStockInLines(rows, m_colourMaster, PageHost().g_currentUserName, PageHost().g_factoryCode, lines, &booked);
   if (lines.GetCount() == 0) {
     ShowColoredTip(u"没有数据要入库！", kRed, 2);
     return;
+  }
+  // Each booked row's unit price goes to the colour master at once, before the stock-in.
+  for (const std::int64_t key : booked) {
+    const GridRowMap& row = rows.at(key);
+    const double price = row.count(u"YarnPrice") ? MaterialNumber(row.at(u"YarnPrice").m_strText) : 0.0;
+    if (price > 0)
+      CDBColorInfoData::RequestUpdatePrice(row.count(u"MainColor") ? row.at(u"MainColor").m_strText : CString(),
+                                           row.count(u"ColorName") ? row.at(u"ColorName").m_strText : CString(), price);
   }
   BOOL stored = FALSE;
   {
     LoadingScope loading;
     stored = lines.RequestAddList(nullptr);
   }
-  if (!stored) {
-    ShowColoredTip(u"物料入库失败！", kRed, 2);
-    return;
-  }
-  // The booked rows' prices go to the colour master only now that the stock-in is stored; a
-  // refused one stays pending for the next save.
-  std::vector<CString> refused;
-  for (const std::int64_t key : booked) {
-    const GridRowMap& row = rows.at(key);
-    CDBColorInfoData price;
-    price.cColorName = row.count(u"MainColor") ? row.at(u"MainColor").m_strText : CString();
-    price.cColorInfo = row.count(u"ColorName") ? row.at(u"ColorName").m_strText : CString();
-    price.fUnitPrice = row.count(u"YarnPrice") ? MaterialNumber(row.at(u"YarnPrice").m_strText) : 0.0;
-    if (price.fUnitPrice > 0 &&
-        !CDBColorInfoData::RequestUpdatePrice(price.cColorName, price.cColorInfo, price.fUnitPrice)) {
-      m_pendingPrices.AddCopy(price);
-      if (std::find(refused.begin(), refused.end(), price.cColorName) == refused.end())
-        refused.push_back(price.cColorName);
-    }
-    m_pGrid->SetCellText(CString(), static_cast<int>(key), u"REAL_CG");
-    m_pGrid->SetCellText(CString(), static_cast<int>(key), u"BuyPrice");
-  }
-  if (refused.empty())
+  // The grid keeps the purchase either way.
+  if (stored)
     ShowColoredTip(u"物料入库成功！", kBlue, 2);
   else
-    ShowColoredTip(u"物料入库成功！纱线单价保存失败：" + Joined(refused), kRed, 2);
+    ShowColoredTip(u"物料入库失败！", kRed, 2);
 }
 
 // ---- printing ---------------------------------------------------------------------------------------

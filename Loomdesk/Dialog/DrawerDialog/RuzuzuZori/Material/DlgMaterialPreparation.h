@@ -61,7 +61,7 @@ class CDlgMaterialPreparation : public CDialogExMid, public IMaterialPreparation
   void UpdateColorRow(const CString& colour, const CString& name, const CString& lot, double total) override;
   // Saves the pending unit prices; the page stays open (the hosts call it when they close).
   void OnClose();
-  // Each pending price posted in edit order: all taken, a tip; refused ones named in red and kept.
+  // Each pending price posted in edit order: all taken, a tip; else the red tip 保存失败, the refused ones kept.
   void SavePendingPrices() override;
 
   // ---- IMaterialPreparationPanel ----
@@ -91,7 +91,6 @@ class CDlgMaterialPreparation : public CDialogExMid, public IMaterialPreparation
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg void OnDestroy();
   afx_msg LRESULT OnGridCellChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnBnClickedQuery();
   afx_msg void OnBnClickedCalcType();

@@ -351,6 +351,7 @@ BOOL CDlgColorInfo::AddRecord(CDBColorInfoData& target) {
     UploadNewColorPictures(target.cColorName);
     CancelWaitBox();
   }
+  ShowBlueTip(u"添加成功！");
   return TRUE;
 }
 
@@ -381,7 +382,6 @@ void CDlgColorInfo::OnOK() {
     return;
   }
   if (!AddRecord(target)) return;
-  ShowBlueTip(u"添加成功！");
   EndWith(IDOK);
 }
 

@@ -382,9 +382,7 @@ void CDlgFuliaoRkOrCk::ClearEntryForm() {
   SetInputGridDouble(form, u"fUnitPrice", 0.0);
   SetInputGridDouble(form, u"fPrice", 0.0);
   SetInputGridInt(form, u"nNumber", 0);
-  // The supplier goes with its emptied cell: the next movement names its own.
-  m_strSupplierCode.Empty();
-  m_strSupplierName.Empty();
+  // The kept supplier stays for the next movement.
 }
 
 void CDlgFuliaoRkOrCk::FillFromAccessory(const CString& number) {
@@ -518,7 +516,7 @@ void CDlgFuliaoRkOrCk::OnSave() {
   m_record.cSupplierName = m_strSupplierName;
   m_record.nType = m_nKind;
   m_record.cTypeName = m_nKind == kStockOut ? u"出库" : u"入库";
-  m_record.cMaker = PageHost().m_currentUser.cUserName;
+  m_record.cMaker = PageHost().g_currentUserName;
   m_record.cUCode = PageHost().g_factoryCode;
   CString mesg;
   if (!m_record.RequestAdd(&mesg)) {
@@ -551,7 +549,7 @@ void CDlgFuliaoRkOrCk::OnDelete() {
   std::vector<long long> ids;
   for (const auto& [key, row] : ticked)
     if (long long id = 0; FuliaoRowId(row, id)) ids.push_back(id);
-  if (ids.empty() || !m_record.RequestDelete(ids, PageHost().m_currentUser.cUserName, PageHost().g_factoryCode)) {
+  if (ids.empty() || !m_record.RequestDelete(ids, PageHost().g_currentUserName, PageHost().g_factoryCode)) {
     ShowTipPopup(u"删除失败！", kFuliaoTipNotice, kFuliaoTipSeconds);
     return;
   }

@@ -110,16 +110,19 @@ void CDlgYarnCRKModify::OnBnClickedOk() {
   m_record.cYarnFactoryName = m_record.cYarnFactory.IsEmpty() && typed != m_openedSupplierName ? CString() : typed;
   const bool stockIn = IsStockIn();
   m_record.cType = IsSale() ? u"销售" : stockIn ? u"入库" : u"出库";
-  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  m_record.cMaker = PageHost().g_currentUserName;
   m_record.cUCode = PageHost().g_factoryCode;
-  if (m_record.ID <= 0 || !m_record.RequestModify()) {
+  if (m_record.ID <= 0) {
     ShowColoredTip(u"保存失败！", kTipRed, 2);
     return;
   }
-  // The colour master follows a stored stock-in only; the movement stays saved when it fails.
-  const bool synced = !stockIn || SyncColourMasterFromRecord(RealOf(Value(u"fUnitPrice")), m_record,
-                                                             u"保存成功，但色号资料未能更新，请到色号管理中修改！");
-  if (synced) ShowColoredTip(u"保存成功！", kTipBlue, 2);
+  // A stock-in writes the colour master first; when that fails the movement is not sent.
+  if (stockIn && !SyncColourMasterFromRecord(RealOf(Value(u"fUnitPrice")), m_record)) return;
+  if (!m_record.RequestModify()) {
+    ShowColoredTip(u"保存失败！", kTipRed, 2);
+    return;
+  }
+  ShowColoredTip(u"保存成功！", kTipBlue, 2);
   CDialogExMid::OnOK();
 }
 

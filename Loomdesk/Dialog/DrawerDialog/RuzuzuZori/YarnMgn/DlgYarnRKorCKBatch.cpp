@@ -308,7 +308,7 @@ void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
   const bool stockIn = m_nInOutMode == kStockIn;
   m_record.cType = m_traits.typeOfMode[m_nInOutMode];
   m_record.cUCode = PageHost().g_factoryCode;
-  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  m_record.cMaker = PageHost().g_currentUserName;
   const InOutSupplierCodes suppliers(rows);
   std::map<CString, double> lastPrice;
   std::vector<CString> saved;

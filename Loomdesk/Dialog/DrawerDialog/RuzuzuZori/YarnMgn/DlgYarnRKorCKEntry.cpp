@@ -331,7 +331,7 @@ void CDlgYarnRKorCK::OnSave() {
   ExchangeRecordAndInputGrid(m_record, grid, 0);
   m_record.cType = m_traits.typeOfMode[m_nInOutMode];
   m_record.cUCode = PageHost().g_factoryCode;
-  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  m_record.cMaker = PageHost().g_currentUserName;
   // Without a colour number there is no colour to compare (the service would list them all).
   if (!m_record.cColorName.IsEmpty()) {
     CDBColorInfoDataList found;
@@ -398,8 +398,8 @@ void CDlgYarnRKorCK::OnDeleteRecords() {
   // The ids from the rows' data (the ID column may be hidden); a cell without a whole number
   // is left out.
   const std::vector<long long> ids = YarnRowIds(ticked, {});
-  if (ids.empty() || !CDBYarnMgnRecordList::RequestDelete(YarnJoinIds(ids), PageHost().m_currentUser.cUserID,
-                                                          PageHost().g_factoryCode)) {
+  if (ids.empty() ||
+      !CDBYarnMgnRecordList::RequestDelete(YarnJoinIds(ids), PageHost().g_currentUserName, PageHost().g_factoryCode)) {
     InOutRedTip(u"删除失败！");
     return;
   }

@@ -164,7 +164,7 @@ void CDlgYarnRecipients::SaveBatchRows(const GridTableMap& rows) {
   const bool issue = m_nMode == kIssueMode;
   m_record.cType = issue ? u"领用" : u"退回";
   m_record.cUCode = PageHost().g_factoryCode;
-  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  m_record.cMaker = PageHost().g_currentUserName;
   // The suppliers the rows name are read by name or code from the shared list.
   if (CDBSupplierMgnList* suppliers = CDBSupplierMgnList::GetShared(); suppliers && suppliers->GetCount() == 0)
     suppliers->RequestList();

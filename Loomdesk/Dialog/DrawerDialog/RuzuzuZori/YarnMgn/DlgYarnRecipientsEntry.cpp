@@ -297,12 +297,12 @@ void CDlgYarnRecipients::OnSave() {
   if (!CheckRequiredFields(m_fieldSets[m_nMode], grid)) return;
   m_record.Reset();
   m_record.cType = m_nMode == kIssueMode ? u"领用" : u"退回";
-  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  m_record.cMaker = PageHost().g_currentUserName;
   m_record.cUCode = PageHost().g_factoryCode;
   TransferInput(m_record, grid, 0);
   if (!CheckWorkerListed(m_record)) return;
   m_record.cType = m_nMode == kIssueMode ? u"领用" : u"退回";
-  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  m_record.cMaker = PageHost().g_currentUserName;
   if (m_nMode == kIssueMode && !m_record.cWeaveOrder.IsEmpty()) {
     CDBWeavingOrderRd header;
     if (!OrderApproved(m_record.cWeaveOrder, header)) return;
@@ -356,7 +356,7 @@ void CDlgYarnRecipients::OnDelete() {
   if (ShowPromptBox(u"确定删除选中行？", MB_OKCANCEL) != IDOK) return;
   // The ids from the rows' data: the ID column may be hidden.
   const std::vector<long long> ids = YarnRowIds(ticked, {});
-  if (ids.empty() || !CDBYarnRecipientsRecordList::RequestDelete(YarnJoinIds(ids), PageHost().m_currentUser.cUserID,
+  if (ids.empty() || !CDBYarnRecipientsRecordList::RequestDelete(YarnJoinIds(ids), PageHost().g_currentUserName,
                                                                  PageHost().g_factoryCode)) {
     RedTip(u"删除失败！");
     return;

@@ -108,7 +108,7 @@ void CDlgYarnRecipientsModify::OnBnClickedOk() {
   ResolveYarnSupplier(m_record.cYarnFactory, m_record.cYarnFactory, m_record.cYarnFactoryName);
   const bool issue = IsIssue();
   m_record.cType = issue ? u"领用" : u"退回";
-  m_record.cMaker = PageHost().m_currentUser.cUserID;
+  m_record.cMaker = PageHost().g_currentUserName;
   m_record.cUCode = PageHost().g_factoryCode;
   if (issue && !m_record.cWeaveOrder.IsEmpty()) {
     CDBWeavingOrderRd header;
@@ -118,12 +118,12 @@ void CDlgYarnRecipientsModify::OnBnClickedOk() {
     ShowColoredTip(u"保存失败！", kTipRed, 2);
     return;
   }
-  // The record is stored either way: the warning is told and the pop-up closes, so the page lists
-  // what was saved.
-  if (issue && CDBYarnStockRecordData::RequestStockWarning(m_record.cColorName))
+  // The record is stored; after the stock warning the pop-up stays open.
+  if (issue && CDBYarnStockRecordData::RequestStockWarning(m_record.cColorName)) {
     ShowColoredTip(u"保存成功！\n该色号库存已触发生产库存预警！", kTipRed, 2);
-  else
-    ShowColoredTip(u"保存成功！", kTipBlue, 2);
+    return;
+  }
+  ShowColoredTip(u"保存成功！", kTipBlue, 2);
   CDialogExMid::OnOK();
 }
 

@@ -251,7 +251,7 @@ void CDlgYarnRecordSearch::DeleteChecked() {
   if (ids.empty()) return;
   const CDBPersonInfoData& user = PageHost().m_currentUser;
   const CString factory = user.cUCode.IsEmpty() ? PageHost().g_factoryCode : user.cUCode;
-  if (!m_traits.requestDelete(YarnJoinIds(ids), user.cUserName, factory)) {
+  if (!m_traits.requestDelete(YarnJoinIds(ids), PageHost().g_currentUserName, factory)) {
     ShowColoredTip(m_traits.deleteFailedTip, kTipRed, 3);
     return;
   }
@@ -276,7 +276,7 @@ void CDlgYarnRecordSearch::ModifyUnitPrice() {
   if (ShowPromptBox(m_traits.priceQuestion, MB_YESNO) != IDYES) return;
   const auto price = Decimal::ParseText(amount.m_strAmount, Decimal::kMoneyPlaces);
   if (price && m_traits.requestUnitPrice(ids, price->ToDouble())) {
-    ShowColoredTip(u"修改成功！", kTipBlue, 2);
+    ShowColoredTip(u"修改成功！", kTipRed, 2);
     QueryRecords(1);
     return;
   }

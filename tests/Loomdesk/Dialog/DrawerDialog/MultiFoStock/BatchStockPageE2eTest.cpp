@@ -102,15 +102,6 @@ class BatchStockPageE2eTest : public PageE2eTest {
     page.EntryGrid()->SetCellText(text, row, field);
     page.EntryCellEdited(row, field);
   }
-  // The colour of the newest open tip of that text, as the level the tip shows it with (-1 when
-  // none shows it).
-  static int TipColour(const CString& text) {
-    int level = -1;
-    for (CMFCDesktopAlertMid* alert : CMFCDesktopAlertMid::OpenAlerts())
-      if (auto* tip = dynamic_cast<CDlgDesktop*>(alert->GetContentDialog()); tip && tip->m_strText == text)
-        level = tip->m_nLevel;
-    return level;
-  }
   static void Click(CDlgTabMultiForStock& page, UINT id) {
     page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     PumpEvents();
@@ -622,7 +613,7 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   Type(*page, 0, u"SnJianshu", u"5");
   Click(*page, IDC_STOCK_SAVE);
   EXPECT_EQ(LastTip(), u"保存成功！");
-  EXPECT_EQ(TipColour(u"保存成功！"), TipLevelOfColour(kTipBlue));
+  EXPECT_EQ(TipLevel(u"保存成功！"), TipLevelOfColour(kTipRed)) << "the page tells a save in red";
   EXPECT_GT(page->LastLineId(), 0);
   EXPECT_TRUE(EntryRows(*page).empty());
   EXPECT_TRUE(GetInputGridValue(&page->OrderGrid(), u"cCode").IsEmpty());
@@ -650,7 +641,7 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   EXPECT_EQ(m_responder.Pending(), 0u);
   const std::vector<CString> tips = TipTexts();
   EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"审核成功")), tips.end());
-  EXPECT_EQ(TipColour(u"审核成功"), TipLevelOfColour(kTipBlue));
+  EXPECT_EQ(TipLevel(u"审核成功"), TipLevelOfColour(kTipRed)) << "the service's verify text in red";
   EXPECT_EQ(Stock(u"S", u"保存仓"), 1);
   const CString next = GetInputGridValue(&page->HeaderGrid(), u"cCode");
   EXPECT_FALSE(next.IsEmpty());
@@ -660,7 +651,7 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   // A refused verification (the new document is empty) shows the service's reason in red.
   Click(*page, IDC_STOCK_VERIFY);
   EXPECT_NE(LastTip().Find(u"没有明细"), -1) << LastTip().ToUtf8();
-  EXPECT_EQ(TipColour(LastTip()), TipLevelOfColour(kTipRed));
+  EXPECT_EQ(TipLevel(LastTip()), TipLevelOfColour(kTipRed));
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cCode"), next);
 }
 
@@ -818,7 +809,7 @@ TEST_F(BatchStockPageE2eTest, AReturnGoesToTheFactoryWarehouseAndARefusedSaveKee
   ASSERT_TRUE(refuse && refuse->IsSuccess());
   Click(*page, IDC_STOCK_SAVE);
   EXPECT_EQ(LastTip(), u"保存失败！测试拒绝");
-  EXPECT_EQ(TipColour(u"保存失败！测试拒绝"), TipLevelOfColour(kTipRed));
+  EXPECT_EQ(TipLevel(u"保存失败！测试拒绝"), TipLevelOfColour(kTipRed));
   EXPECT_EQ(page->LastLineId(), -1);
   EXPECT_EQ(page->CurOrderCode(), u"M01");
   EXPECT_EQ(CountCellText(EntryRows(*page).at(0), u"SnJianshu"), u"1");
@@ -898,6 +889,7 @@ TEST_F(BatchShipmentE2eTest, NoToTheFirstWarehouseAndYesToTheSecondShipsFromTheS
   Click(*page, IDC_STOCK_SAVE);
   EXPECT_EQ(m_responder.Pending(), 0u);
   EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(TipLevel(u"自动出库成功！"), TipLevelOfColour(kTipRed)) << "the page tells the stock-out in red";
   EXPECT_EQ(Stock(u"S", u"甲仓"), 5);
   EXPECT_EQ(Stock(u"S", u"乙仓"), 2);
   EXPECT_EQ(page->DocHeader().cCangKu, u"乙仓") << "the document goes out with the warehouse taken";

@@ -26,14 +26,26 @@ TEST(PatternRoomImport, TheBodyEscapesItsTextsAndTheLogMasksThePassword) {
   const rapidjson::Document doc = Parse(body.ToUtf8());
   ASSERT_TRUE(doc.IsObject()) << body.ToUtf8();
   EXPECT_STREQ(doc["cUCode"].GetString(), "BF\"01");
-  EXPECT_STREQ(doc["cUserID"].GetString(), "user\\1");
+  EXPECT_STREQ(doc["cUserID"].GetString(), "user%5c1");  // URL-escaped, then a JSON string
   EXPECT_STREQ(doc["cPassword"].GetString(), "pa\"ss\nword");
   EXPECT_STREQ(doc["cStyleNo"].GetString(), "款-1");
   const std::string logged = MaskJsonSecrets(body.ToUtf8());
   EXPECT_EQ(logged.find("pa\\\"ss"), std::string::npos) << logged;
   EXPECT_EQ(logged.find("\\nword"), std::string::npos) << logged;
   EXPECT_NE(logged.find("\"cPassword\": \"***\""), std::string::npos) << logged;
-  EXPECT_NE(logged.find("user\\\\1"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("user%5c1"), std::string::npos) << logged;
+}
+
+TEST(PatternRoomImport, TheUserIdIsUrlEscapedInTheBody) {
+  const struct {
+    const char16_t* userId;
+    const char* sent;
+  } cases[] = {{u"bf01", "bf01"}, {u"a&b=c", "a%26b%3dc"}, {u"王 五", "%e7%8e%8b%20%e4%ba%94"}, {u"50%", "50%25"}};
+  for (const auto& c : cases) {
+    const rapidjson::Document doc = Parse(PatternRoomRequestBody(u"BF01", c.userId, u"pw", CString()).ToUtf8());
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_STREQ(doc["cUserID"].GetString(), c.sent) << CString(c.userId).ToUtf8();
+  }
 }
 
 TEST(PatternRoomImport, FieldValuesBecomeTexts) {

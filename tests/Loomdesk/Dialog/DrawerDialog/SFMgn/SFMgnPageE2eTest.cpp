@@ -940,7 +940,7 @@ TEST_F(SFMgnDocumentE2eTest, VerifyAsksAboutAnEmptyDocumentAndTheWarehouseThenPr
   loom::testing::ExpectMatchesGolden("print/sfmgn-bill-rk.golden.xml", Stable(page->LastBillDataset(), first));
   EXPECT_EQ(Jobs()[0].first, "主单:1 子单:2");
   EXPECT_EQ(LastTip(), u"审核成功");
-  EXPECT_EQ(LastTipLevel(), 0) << "blue";
+  EXPECT_EQ(LastTipLevel(), 2) << "red, as the page tells a verify";
   EXPECT_NE(page->Document().cCode, first) << "the next open document";
   EXPECT_FALSE(page->Document().cCode.IsEmpty());
   EXPECT_EQ(Stock(u"S", u"A仓"), before + 2) << "the stock follows the ledger";
@@ -985,7 +985,7 @@ TEST_F(SFMgnDocumentE2eTest, AShipmentKeepsItsCustomerOnVerifyAndEmptiesItOnDele
   m_responder.AnswerMessageBoxContaining(u"确定删除当前订单:" + second + u"？", IDYES);
   Click(*page, IDC_SFMGN_DELETE);
   EXPECT_EQ(LastTip(), u"删除成功！");
-  EXPECT_EQ(LastTipLevel(), 0) << "blue";
+  EXPECT_EQ(LastTipLevel(), 2) << "red, as the page tells a deleted document";
   EXPECT_TRUE(page->CustomerCode().IsEmpty());
   EXPECT_TRUE(page->Document().cCode.IsEmpty());
   EXPECT_TRUE(GetInputGridValue(page->HeaderGrid(), u"cCusCode").IsEmpty());
@@ -1011,6 +1011,7 @@ TEST_F(SFMgnDocumentE2eTest, DeletingTheDocumentOrALineAsksFirstAndKeepsTheRowIn
   page->SendMessage(WM_COMMAND, ID_SFMGN_DELETE_LINE, 0);
   PumpEvents();
   EXPECT_EQ(LastTip(), u"删除成功！");
+  EXPECT_EQ(LastTipLevel(), 0) << "blue for a deleted line";
   ASSERT_EQ(page->Lines().GetCount(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_NE(page->Lines().GetAtIndex(i)->ID, doomed);
   // Refused: the tip and the log line, nothing gone.

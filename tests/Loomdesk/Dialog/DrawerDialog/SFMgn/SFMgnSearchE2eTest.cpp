@@ -287,6 +287,7 @@ TEST_F(SFMgnSearchE2eTest, DeletingTheTickedDocumentsTakesTheirStockAndNamesTheR
   const std::vector<CString> tips = TipTexts();
   EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"RKX-1删除成功！")), tips.end());
   EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"RKX-3删除成功！")), tips.end());
+  EXPECT_EQ(TipLevel(u"RKX-1删除成功！"), TipLevelOfColour(kTipRed)) << "the page tells each deleted document in red";
   const CString prompt = m_responder.Shown().back().text;
   EXPECT_NE(prompt.Find(u"RKX-2"), -1);
   EXPECT_NE(prompt.Find(u"已删除"), -1);

@@ -2,8 +2,8 @@
 // generated for each case (.xlsx here, .xls by python3-xlwt), the list's lines and colours, the
 // records on the service, a known colour replaced in place with its stock kept, a new supplier
 // added once, the path checks and header checks, pause, continue and stop against a slowed route,
-// the close box while running, the help box and the path remembered; the sister dialogs' mended
-// runs through their openers, and the yarn stock-in tab and the stock-in document page opening them.
+// the close box while running, the help box and the path remembered; the sister dialogs running
+// until Stop through their openers, and the yarn stock-in tab and the stock-in document page opening them.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -27,6 +27,7 @@
 #include "DlgYarnRKorCK.h"
 #include "HttpHelpers.h"
 #include "StandardResult.h"
+#include "ThreadHandle.h"
 #include "XlsxFixture.h"
 #include "YarnMgnE2eFixture.h"
 
@@ -202,6 +203,7 @@ TEST_F(ImportColorE2eTest, TwoRowsAreSavedAndThePageReloads) {
   EXPECT_DOUBLE_EQ(a->fUnitPrice, 12.5);
   EXPECT_DOUBLE_EQ(b->fUnitPrice, 3);
   EXPECT_EQ(b->cYarnFactory, CString());
+  EXPECT_EQ(SuppliersNamed(CString()), 0) << "an empty supplier cell makes up no supplier";
   EXPECT_EQ(b->cucode, CString(Server().FactoryCode()));
   // The page read its list again.
   GridTableMap rows;
@@ -275,13 +277,15 @@ TEST_F(ImportColorE2eTest, PathHeaderAndRowChecks) {
                    "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>色号</t></is></c></row>"
                    "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>CUT-1</t></is></c></row><row r=\"3\"><c "),
        {Blue(u"已读取色号 : CUT-1"), Red(u"工作簿第2行之后无法读取，本次不导入！"), Green(u"读取结束"), end, none}},
-      {"a row without colour number is left out, the rest saved",
-       Workbook("h4.xlsx", {{Text("色号"), Text("颜色"), Text("颜色")},
-                            {Text("CHK-1"), Text("左"), Text("右")},
-                            {Empty(), Text("无色号")},
-                            {Text("CHK-2")}}),
-       {Blue(u"已读取色号 : CHK-1"), Red(u"行 3 色号为空"), Blue(u"已读取色号 : CHK-2"), Green(u"读取结束"),
-        Blue(u"色号 CHK-1 保存成功"), Blue(u"色号 CHK-2 保存成功"), end, Green(u"本次成功导入：2条,失败0条")}},
+      {"two equal headers",
+       Workbook("h4.xlsx", {{Text("色号"), Text("颜色"), Text("颜色")}, {Text("CHK-1"), Text("左"), Text("右")}}),
+       {Blue(u"已读取色号 : CHK-1"), Green(u"读取结束"), Blue(u"色号 CHK-1 保存成功"), end,
+        Green(u"本次成功导入：1条,失败0条")}},
+      {"a row without colour number ends the reading and nothing is saved",
+       Workbook(
+           "h5.xlsx",
+           {{Text("色号"), Text("颜色")}, {Text("BLK-1"), Text("左")}, {Empty(), Text("无色号")}, {Text("BLK-2")}}),
+       {Blue(u"已读取色号 : BLK-1"), Red(u"行 3 色号为空"), Green(u"读取结束"), end, none}},
   };
   ImportFromPage(*page, [&](CDlgImportColor& dialog) {
     for (const Case& c : cases) {
@@ -309,6 +313,8 @@ TEST_F(ImportColorE2eTest, PathHeaderAndRowChecks) {
   EXPECT_EQ(checked->cColorInfo, CString(u"右"));  // two equal headers: the right-hand one
   EXPECT_FALSE(Stored(u"X1"));
   EXPECT_FALSE(Stored(u"CUT-1"));
+  EXPECT_FALSE(Stored(u"BLK-1"));
+  EXPECT_FALSE(Stored(u"BLK-2"));
 }
 
 TEST_F(ImportColorE2eTest, CellKindsFromAnXlsWorkbook) {
@@ -441,27 +447,35 @@ TEST_F(ImportColorE2eTest, HelpTheBrowseButtonAndTheRememberedPath) {
   });
 }
 
-TEST_F(ImportColorE2eTest, TheSisterImportsEndTheirRunSayingTheyAreNotAvailable) {
+// The sister imports do no work: Start with an existing file (a workbook or not, it is not opened)
+// runs a worker that ends at once, and the dialog stays running until Stop.
+TEST_F(ImportColorE2eTest, TheSisterImportsRunUntilStopWithoutOpeningTheFile) {
   ASSERT_TRUE(OpenFrame());
   const CString workbook = Workbook("stock.xlsx", {{Text("款号")}, {Text("K1")}});
   const std::string text = (m_dir / "stock.xls").string();
   std::ofstream(text) << "not a workbook";
-  struct Case {
-    const char* what;
-    CString path;
-    Line last;
-  };
-  const std::vector<Case> stockCases = {
-      {"a workbook", workbook, Red(u"成衣入库导入暂不可用，文件未导入！")},
-      {"no workbook", CString(text), Red(u"文件不是可读取的Excel工作簿，不能导入！")}};
-  const std::vector<Case> yarnCases = {{"a workbook", workbook, Red(u"纱线入库导入暂不可用，文件未导入！")},
-                                       {"no workbook", CString(text), Red(u"文件不是可读取的Excel工作簿，不能导入！")}};
-  const auto runCases = [&](CDlgImportColor& dialog, const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      StartWith(dialog, c.path);
-      ASSERT_TRUE(WaitIdle(dialog)) << c.what;
-      EXPECT_EQ(Lines(dialog), (std::vector<Line>{Blue(u"开始从文件导入色号..."), c.last})) << c.what;
-      EXPECT_EQ(Buttons(dialog), "开始导入 1 0 0") << c.what;
+  const auto runCases = [&](CDlgImportColor& dialog) {
+    for (const CString& path : {workbook, CString(text)}) {
+      SCOPED_TRACE(path.ToUtf8());
+      StartWith(dialog, path);
+      // The worker has ended and whatever it sent is shown.
+      ASSERT_NE(dialog.GetWorker(), nullptr);
+      ASSERT_EQ(WaitForSingleObject(dialog.GetWorker(), 20000), WAIT_OBJECT_0);
+      loom::testing::PumpEvents();
+      EXPECT_EQ(dialog.GetImportState(), CDlgImportColor::kRunning);
+      EXPECT_EQ(Lines(dialog), (std::vector<Line>{Blue(u"开始从文件导入色号...")}));
+      EXPECT_EQ(Buttons(dialog), "开始导入 0 1 1");
+      dialog.SendMessage(WM_CLOSE);  // ignored while running
+      EXPECT_TRUE(dialog.IsWindowVisible());
+      Click(dialog, IDC_IMPORT_PAUSE);
+      EXPECT_EQ(Buttons(dialog), "继续导入 1 0 1");
+      Click(dialog, IDC_IMPORT_START);  // 继续导入: running again, no new line
+      EXPECT_EQ(Buttons(dialog), "开始导入 0 1 1");
+      Click(dialog, IDC_IMPORT_STOP);
+      EXPECT_EQ(dialog.GetImportState(), CDlgImportColor::kIdle);
+      EXPECT_EQ(Lines(dialog),
+                (std::vector<Line>{Blue(u"开始从文件导入色号..."), Green(u"暂停导入"), Green(u"正在停止导入...")}));
+      EXPECT_EQ(Buttons(dialog), "开始导入 1 0 0");
     }
   };
   WithDialog<CDlgImportStock>(
@@ -469,13 +483,13 @@ TEST_F(ImportColorE2eTest, TheSisterImportsEndTheirRunSayingTheyAreNotAvailable)
       [&](CDlgImportStock& dialog) {
         EXPECT_EQ(dialog.GetColumnMap().at(u"cCangKu"), CString(u"仓库"));
         EXPECT_GT(dialog.GetColumnMap().size(), 1u);
-        runCases(dialog, stockCases);
+        runCases(dialog);
       });
   WithDialog<CDlgImportYarn>(
       u"CDlgImportYarn", [] { OpenYarnImport(); },
       [&](CDlgImportYarn& dialog) {
         EXPECT_EQ(dialog.GetColumnMap().at(u"cColorName"), CString(u"色号"));
-        runCases(dialog, yarnCases);
+        runCases(dialog);
       });
 }
 

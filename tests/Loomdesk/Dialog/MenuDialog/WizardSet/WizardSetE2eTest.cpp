@@ -370,9 +370,10 @@ TEST_F(WizardSetE2eTest, AScenesIdAsksForItsEntriesAndItIsDeletedById) {
     dialog.SendMessage(WM_COMMAND, CDlgWizardSet::kDeleteSceneId, 0);
     const auto lines = log.Lines("/basic/navigation/delete/scene/id");
     EXPECT_EQ(lines.size(), 1u);
-    // The URL ends "&" and the ID.
+    // The URL carries the factory code and ends "&" and the ID.
     const std::string url = lines.empty() ? std::string() : lines.front();
     EXPECT_NE(url.find("&" + std::to_string(sceneId)), std::string::npos) << url;
+    EXPECT_NE(url.find("cUCode="), std::string::npos) << url;
     EXPECT_EQ(combo->GetCount(), 1);
     EXPECT_FALSE(dialog.GetDlgItem(static_cast<int>(CDlgWizardSet::kExportId))->IsWindowEnabled());
     return IDCANCEL;

@@ -139,20 +139,29 @@ TEST_F(MaterialPreparationE2eTest, TheTickedOrdersNeedsMergeAndTheActualPurchase
     EXPECT_EQ(LastTip(), CString(u"没有数据要入库！"));
 
     // 采购全部 copies each row's quantity to buy; an actual purchase of 2.5 kg is booked as a
-    // stock-in of the row's dye lot and cleared.
+    // stock-in of the row's dye lot, its unit price posted first, and the grid keeps the purchase.
     grid.SetCellText(u"9", navy, u"REAL_CG");
     page->SendMessage(WM_COMMAND, IDC_MATPREP_BUY_ALL, 0);
     EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), Cell(grid, navy, u"NeedBuyNum"));
     const double stockBefore = Number(Cell(grid, navy, u"KuCunNum"));
+    for (int row = 0; row < grid.GetDataRowCount(); ++row)
+      if (row != navy) grid.SetCellText(CString(), row, u"REAL_CG");
     grid.SetCellText(u"2.5", navy, u"REAL_CG");
-    m_responder.AnswerMessageBox(IDYES);
-    page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
-    EXPECT_EQ(LastTip(), CString(u"物料入库成功！"));
-    EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), CString());
-    // Pressed again: the booked rows are cleared, nothing is booked twice.
-    m_responder.AnswerMessageBox(IDYES);
-    page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
-    EXPECT_EQ(LastTip(), CString(u"没有数据要入库！"));
+    grid.SetCellText(u"85.00", navy, u"BuyPrice");
+    {
+      ScopedRequestLog log;
+      m_responder.AnswerMessageBox(IDYES);
+      page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
+      EXPECT_EQ(LastTip(), CString(u"物料入库成功！"));
+      const std::vector<std::string> sent = log.Lines("/basic/");
+      EXPECT_EQ(sent.size(), 2u);
+      if (sent.size() == 2u) {
+        EXPECT_NE(sent[0].find("/basic/color/update/price"), std::string::npos) << sent[0];
+        EXPECT_NE(sent[1].find("/basic/yarn/add/inout/list"), std::string::npos) << sent[1];
+      }
+    }
+    EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), CString(u"2.5"));
+    EXPECT_EQ(Cell(grid, navy, u"BuyPrice"), CString(u"85.00"));
     page->SendMessage(WM_COMMAND, IDC_MATPREP_QUERY, 0);
     EXPECT_NEAR(Number(Cell(grid, RowOf(grid, u"C01"), u"KuCunNum")), stockBefore + 2.5, 1e-4);
     checked = true;
@@ -216,14 +225,17 @@ TEST_F(MaterialPreparationE2eTest, ARefusedOrDeclinedStockInKeepsTheGrid) {
     EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"是否按实际采购量入库？"));
     EXPECT_EQ(LastTip(), CString());
     EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), CString(u"1.5"));
-    // Refused by the service: the red tip, the grid as it was.
+    // Refused by the service: the red tip, the grid as it was; the row's unit price was posted
+    // before the stock-in.
     httpstest::StubServer stub(Server());
     stub.AnswerAll(R"({"code":"100400","mesg":"拒绝"})");
     UsePort(stub.Port());
+    ScopedRequestLog log;
     m_responder.AnswerMessageBox(IDYES);
     page->SendMessage(WM_COMMAND, IDC_MATPREP_STOCK_IN, 0);
     UsePort(Server().Port());
     EXPECT_EQ(LastTip(), CString(u"物料入库失败！"));
+    EXPECT_EQ(log.Count("/basic/color/update/price"), 1);
     EXPECT_EQ(Cell(grid, navy, u"REAL_CG"), CString(u"1.5"));
     page->SendMessage(WM_COMMAND, IDC_MATPREP_QUERY, 0);
     EXPECT_EQ(Cell(grid, RowOf(grid, u"C01"), u"KuCunNum"), stock);
@@ -504,7 +516,7 @@ TEST_F(MaterialPreparationE2eTest, EditedPricesAreSavedInEditOrderAndARefusedOne
       page->SavePendingPrices();
       UsePort(Server().Port());
     }
-    EXPECT_EQ(LastTip(), CString(u"纱线单价保存失败：C01,C02"));
+    EXPECT_EQ(LastTip(), CString(u"保存失败"));
     EXPECT_EQ(page->PendingPrices().GetCount(), 3);
     // Closing the window saves them.
     dialog.SendMessage(WM_CLOSE);
@@ -559,22 +571,26 @@ TEST_F(MaterialPreparationE2eTest, TheThreeBoxesAreRememberedForTheUser) {
   }
 }
 
-TEST_F(MaterialPreparationE2eTest, DestroyingTheOrderEntrysPanelSavesItsPendingPrice) {
+TEST_F(MaterialPreparationE2eTest, DestroyingTheOrderEntrysPanelDropsItsPendingPrice) {
+  CDBColorInfoDataList colours;
+  const auto storedPrice = [&colours] {
+    EXPECT_TRUE(colours.RequestList2(1));
+    double price = 0;
+    for (int i = 0; i < colours.GetCount(); ++i)
+      if (colours.GetAtIndex(i)->cColorName == u"C03") price = colours.GetAtIndex(i)->fUnitPrice;
+    return price;
+  };
+  const double before = storedPrice();
   CDlgMaterialPreparation page(nullptr);
   ASSERT_TRUE(page.CreatePanel(m_frame.get(), kSeedOrder, {{u"C03", u"酒红", u""}}));
   const int red = RowOf(*page.GetGridPanel(), u"C03");
   ASSERT_GE(red, 0);
   Edit(page, red, u"YarnPrice", u"91.25");
   ASSERT_EQ(page.PendingPrices().GetCount(), 1);
+  ScopedRequestLog log;
   page.DestroyWindow();
-  EXPECT_EQ(LastTip(), CString(u"纱线单价保存成功"));
-  CDBColorInfoDataList colours;
-  ASSERT_TRUE(colours.RequestList2(1));
-  double price = 0;
-  for (int i = 0; i < colours.GetCount(); ++i)
-    if (colours.GetAtIndex(i)->cColorName == u"C03") price = colours.GetAtIndex(i)->fUnitPrice;
-  EXPECT_EQ(price, 91.25);
-  EXPECT_TRUE(CDBColorInfoData::RequestUpdatePrice(u"C03", u"酒红", 90));
+  EXPECT_EQ(log.Count("/basic/color/update/price"), 0);
+  EXPECT_EQ(storedPrice(), before);
 }
 
 // A clerk whose permission scheme holds 物料准备 (3) and who is no administrator: the purchase is

@@ -213,7 +213,7 @@ TEST_F(AccessoryInOutE2eTest, ANumberFillsTheFormAndTheKeptSupplierAndTheCountOr
   for (const auto& [key, row] : rows) EXPECT_NE(Cell(row, u"cSupplierName"), CString(kYarnMill));
 }
 
-TEST_F(AccessoryInOutE2eTest, SavesAppendTheReturnedRecordAndClearTheFormButItsDateAndSupplier) {
+TEST_F(AccessoryInOutE2eTest, SavesAppendTheReturnedRecordAndClearTheFormButItsDateAndTheKeptSupplier) {
   Page* page = OpenAccessoryPage();
   ASSERT_NE(page, nullptr);
   const int before = Movements();
@@ -245,13 +245,21 @@ TEST_F(AccessoryInOutE2eTest, SavesAppendTheReturnedRecordAndClearTheFormButItsD
   EXPECT_EQ(Cell(row, u"cMemo"), CString(u"首批"));
   EXPECT_EQ(Cell(row, u"cMainPic"), AccessoryPicturePath(PageHost().m_strDataRoot, kButton, u"button.jpg"));
   EXPECT_EQ(row.at(u"cMainPic").m_byCellKind, kFuliaoPictureCell);
-  // The form is empty but its date; the supplier went with it, so the next save names none.
+  // The form is empty but its date; the supplier is kept for the next movement.
   for (const char16_t* key : {u"cFuliaoNo", u"cName", u"cSupplier", u"cMemo", u"cLocation"})
     EXPECT_EQ(page->FormValue(key), CString()) << CString(key).ToUtf8();
   EXPECT_DOUBLE_EQ(Number(*page, u"fPrice"), 0.0);
   EXPECT_EQ(page->FormValue(u"cOperateTime"), CString(u"2026-12-01"));
-  EXPECT_EQ(page->GetSupplierCode(), CString());
-  EXPECT_EQ(page->GetSupplierName(), CString());
+  EXPECT_EQ(page->GetSupplierCode(), s_supplierCode);
+  EXPECT_EQ(page->GetSupplierName(), CString(kAccessorySupplier));
+  // Saved again without choosing an accessory or a supplier: the previous movement's supplier.
+  SetInputGridValue(page->GetCurrentForm(), u"cFuliaoNo", kButton);
+  SetInputGridInt(page->GetCurrentForm(), u"nNumber", 1);
+  CloseTips();
+  Click(*page, IDC_FULIAORK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  EXPECT_EQ(page->GetRecord().cSupplier, s_supplierCode);
+  EXPECT_EQ(page->GetRecord().cSupplierName, CString(kAccessorySupplier));
 
   // No picture, and a picture name that would leave the library: neither gets a picture cell.
   for (const char16_t* number : {kZip, kLabel}) {
@@ -261,8 +269,8 @@ TEST_F(AccessoryInOutE2eTest, SavesAppendTheReturnedRecordAndClearTheFormButItsD
     rows = Rows(page->GetRecordGrid(Page::kStockIn));
     EXPECT_EQ(Cell(rows.rbegin()->second, u"cMainPic"), CString(u"<none>")) << CString(number).ToUtf8();
   }
-  EXPECT_EQ(rows.size(), 3u);
-  EXPECT_EQ(Movements(), before + 3);
+  EXPECT_EQ(rows.size(), 4u);
+  EXPECT_EQ(Movements(), before + 4);
   // The next movement typed in, wide enough for the saved rows' columns.
   Type(*page, u"cFuliaoNo", kButton);
   Type(*page, u"nNumber", u"4");

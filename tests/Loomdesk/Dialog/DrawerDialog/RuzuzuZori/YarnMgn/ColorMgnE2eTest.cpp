@@ -198,7 +198,7 @@ TEST_F(ColorMgnE2eTest, TheKeywordAndTheZeroStockBoxNarrowTheList) {
   EXPECT_EQ(std::count(zero.begin(), zero.end(), CString(u"YS02")), 1);
 }
 
-TEST_F(ColorMgnE2eTest, ContinueAddAppendsRowsAndClosingListsPageOneAgain) {
+TEST_F(ColorMgnE2eTest, ContinueAddTellsEachAddAppendsRowsAndClosingListsPageOneAgain) {
   CDlgColorMgn* page = Open();
   ASSERT_NE(page, nullptr);
   const int shown = page->Grid()->GetDataRowCount();
@@ -209,7 +209,9 @@ TEST_F(ColorMgnE2eTest, ContinueAddAppendsRowsAndClosingListsPageOneAgain) {
       CString name;
       name.Format(u"T-CM%d", i);
       Type(editor, u"cColorName", name);
+      CloseTips();
       Click(editor, IDC_COLORINFO_CONTINUE);
+      EXPECT_TRUE(Tipped(u"添加成功！")) << name.ToUtf8();
       EXPECT_EQ(page->Grid()->GetDataRowCount(), shown + i);
       EXPECT_EQ(Column(*page, u"cColorName").back(), name);
     }

@@ -187,8 +187,10 @@ TEST_F(YarnBatchEntryE2eTest, WithoutAnOrderTheGeneralPopUpFillsItsRowsAndTheSav
     return static_cast<int>(IDC_YARNMULTI_SAVE);
   });
   CloseTips();
+  ScopedRequestLog log;
   Click(*page, IDC_YARNREC_BATCH);
   EXPECT_EQ(LastTip(), CString(u"批量保存成功！"));
+  ExpectTheUsersNameAsMaker(log, {"/basic/yarn/add/recipient"});
   ASSERT_EQ(page->GetSavedIds(Page::kIssueMode).size(), 1u);
   GridTableMap listed;
   page->GetCurrentRecordPanel()->GetTableData(listed);

@@ -668,6 +668,30 @@ TEST_F(YarnInOutPageE2eTest, DeletingTicksTheRowsAsksFirstAndNeedsTheRight) {
   EXPECT_EQ(m_template->GetView()->GetTabCount(), tabs + 1);
 }
 
+// A single save (with the new colour number it adds to the master), a batch (updating that colour)
+// and a delete: every maker they send is the user's name.
+TEST_F(YarnInOutPageE2eTest, SavesBatchesAndDeletesCarryTheUsersNameAsMaker) {
+  Page* page = OpenInOutPage();
+  ASSERT_NE(page, nullptr);
+  ScopedRequestLog log;
+  Type(*page, u"cColorName", u"C-MAKER");
+  Type(*page, u"fWeight", u"0.5");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  AnswerBatch({{u"C-MAKER", u"L1", u"0.5"}});
+  CloseTips();
+  Click(*page, IDC_YARNRK_BATCH);
+  ASSERT_EQ(LastTip(), CString(u"批量保存成功！"));
+  page->GetCurrentRecordGrid()->CheckAllRows(TRUE, FALSE);
+  m_responder.AnswerMessageBoxContaining(u"确定删除选中行？", IDOK);
+  CloseTips();
+  Click(*page, IDC_YARNRK_DELETE);
+  ASSERT_EQ(LastTip(), CString(u"删除成功！"));
+  ExpectTheUsersNameAsMaker(log, {"/basic/color/add/color", "/basic/color/update/color", "/basic/yarn/add/inout",
+                                  "/basic/yarn/delete/records"});
+}
+
 TEST_F(YarnInOutPageE2eTest, WithoutTheDeletionRightTheButtonIsGreyAndTheServiceRefuses) {
   // A clerk (生产文员: neither 111, 112 nor 113) logged in as such.
   std::unique_ptr<CStandardResult> added(

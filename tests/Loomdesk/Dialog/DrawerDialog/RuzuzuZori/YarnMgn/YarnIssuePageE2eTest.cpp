@@ -450,6 +450,22 @@ TEST_F(YarnIssuePageE2eTest, DeletingTakesTheTickedRecordsInOneRequest) {
   EXPECT_EQ(LastTip(), CString(u"请选择数据"));
 }
 
+TEST_F(YarnIssuePageE2eTest, IssuesReturnsAndDeletesCarryTheUsersNameAsMaker) {
+  Page* page = OpenIssuePage();
+  ASSERT_NE(page, nullptr);
+  ScopedRequestLog log;
+  Fill(*page, kSeedOrder, u"0.1");
+  CloseTips();
+  Click(*page, IDC_YARNREC_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  page->GetCurrentRecordPanel()->CheckAllRows(TRUE, FALSE);
+  m_responder.AnswerMessageBoxContaining(u"确定删除选中行？", IDOK);
+  CloseTips();
+  Click(*page, IDC_YARNREC_DELETE);
+  ASSERT_EQ(LastTip(), CString(u"删除成功！"));
+  ExpectTheUsersNameAsMaker(log, {"/basic/yarn/add/recipient", "/basic/yarn/delete/recipient/records"});
+}
+
 TEST_F(YarnIssuePageE2eTest, WithoutTheDeletionRightTheButtonIsGreyAndTheServiceRefusesToo) {
   // A clerk of the factory (生产文员 holds no 119), logged in as such.
   const CString clerk = u"yarnclerk";

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <regex>
+#include <string>
 #include <vector>
 
 #include "BCGPGridItem.h"
@@ -11,6 +13,8 @@
 #include "DlgYarnPagePlaceholder.h"
 #include "DlgYarnRecipients.h"
 #include "InputGrid.h"
+#include "PageHost.h"
+#include "RequestLogSink.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
 #include "UiTest.h"
 
@@ -79,6 +83,32 @@ class YarnMgnE2eTest : public RuzuzuZoriFrameE2eFixture {
   }
   static void ServiceSetting(const char16_t* name, const char16_t* value) {
     ASSERT_TRUE(CDBGlobalSetData::RequestUpdate(name, CString(Server().FactoryCode()), value, u"测试"));
+  }
+
+  // The makers ("cMaker" or "cmaker" members) in the logged bodies of the requests to the path.
+  static std::vector<CString> MakersSent(RequestLogSink& log, const std::string& path) {
+    static const std::regex maker(R"re("c[Mm]aker"\s*:\s*"([^"]*)")re");
+    std::vector<CString> makers;
+    for (const std::string& line : log.Lines(path)) {
+      const std::size_t from = line.find(" body: ");
+      if (from == std::string::npos) continue;
+      const std::size_t to = line.find(" status: ", from);
+      const std::string body = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+      for (std::sregex_iterator it(body.begin(), body.end(), maker), end; it != end; ++it)
+        makers.push_back(CString::FromUtf8((*it)[1].str()));
+    }
+    return makers;
+  }
+  // Each path was sent with a maker, and every maker is the user's name, never the login id.
+  static void ExpectTheUsersNameAsMaker(RequestLogSink& log, const std::vector<std::string>& paths) {
+    const CString name = PageHost().m_currentUser.cUserName;
+    ASSERT_FALSE(name.IsEmpty());
+    ASSERT_NE(name, PageHost().m_currentUser.cUserID);
+    for (const std::string& path : paths) {
+      const std::vector<CString> makers = MakersSent(log, path);
+      EXPECT_FALSE(makers.empty()) << path;
+      for (const CString& maker : makers) EXPECT_EQ(maker, name) << path;
+    }
   }
 
   CDlgTabYarnMgn* m_host = nullptr;

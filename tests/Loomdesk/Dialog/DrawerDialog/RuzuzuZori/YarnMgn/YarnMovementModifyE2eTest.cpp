@@ -1,10 +1,12 @@
 // 修改 of a saved stock-in, stock-out or sale record against loomserve: the record in the rows of
 // the opener's settings, the amount following weight and price, what clearing the order or the
-// colour empties, the dye lots per kind, the supplier kept by name, and the save with the colour
-// master written only after a stored stock-in.
+// colour empties, the dye lots per kind, the supplier kept by name, and the save with a stock-in's
+// colour master written before the modify.
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -244,6 +246,67 @@ TEST_F(YarnMovementModifyE2eTest, ClearingsAndAnUnknownSupplier) {
   EXPECT_EQ(BatchCell(stored.begin()->second, u"cYarnFactory"), CString());
 }
 
+// A stock-in's 修改 writes the colour master before the modify: a refused write shows its tip, sends
+// no modify and keeps the pop-up open; both requests carry the user's name as maker.
+TEST_F(YarnMovementModifyE2eTest, AStockInSyncsTheColourMasterFirstAndAFailedSyncStopsTheSave) {
+  // MK1 as seeded, whatever the cases before wrote into it.
+  CDBColorInfoData seeded;
+  ASSERT_TRUE(seeded.RequestByName(kModColour));
+  seeded.cColorInfo = u"模一";
+  seeded.cYarnFactory = u"GY001";
+  seeded.cYarnFactoryName = kSeedMill;
+  seeded.cShazhi = u"2/30";
+  seeded.cChengfen = u"羊绒";
+  seeded.cLocation = CString();
+  seeded.fUnitPrice = 10.0;
+  ASSERT_TRUE(seeded.RequestUpdate());
+  InOutPage* page = OpenInOut(InOutPage::kStockIn);
+  ASSERT_NE(page, nullptr);
+  SaveOne(*page);
+  const double price = ColourPrice();
+  {
+    ScopedRequestLog log;
+    std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+        u"/basic/test/next/reply",
+        HttpQueryParam(u"path", u"/basic/color/update/color") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
+    ASSERT_TRUE(refuse && refuse->IsSuccess());
+    bool open = false;
+    m_responder.AnswerDialog(u"CDlgYarnCRKModify", IDC_YARNMODIFY_OK, [&](CWnd& wnd) {
+      Commit(dynamic_cast<MovePopup&>(wnd), u"fUnitPrice", u"11");
+      return 0;
+    });
+    m_responder.AnswerDialog(u"CDlgYarnCRKModify", IDC_YARNMODIFY_CANCEL, [&](CWnd& wnd) {
+      open = wnd.IsWindowVisible() != FALSE;
+      return 0;
+    });
+    CloseTips();
+    EXPECT_EQ(OpenYarnRecordModify(*page), IDCANCEL);
+    EXPECT_TRUE(open) << "the pop-up stays open after the refused sync";
+    EXPECT_TRUE(Tipped(u"网络故障，保存失败！"));
+    EXPECT_EQ(log.Count("/basic/yarn/modify/inout"), 0);
+    EXPECT_EQ(ColourPrice(), price);
+  }
+  ASSERT_TRUE(page->GetCurrentRecordGrid()->SetCurSel(0, 0, FALSE));
+  ScopedRequestLog log;
+  m_responder.AnswerDialog(u"CDlgYarnCRKModify", IDC_YARNMODIFY_OK, [&](CWnd& wnd) {
+    Commit(dynamic_cast<MovePopup&>(wnd), u"fUnitPrice", u"12");
+    return 0;
+  });
+  CloseTips();
+  EXPECT_EQ(OpenYarnRecordModify(*page), IDOK);
+  EXPECT_TRUE(Tipped(u"保存成功！"));
+  EXPECT_EQ(ColourPrice(), 12.0);
+  const std::vector<std::string> sent = log.Lines("/basic/");
+  const auto at = [&sent](const char* path) {
+    return std::find_if(sent.begin(), sent.end(),
+                        [path](const std::string& line) { return line.find(path) != std::string::npos; }) -
+           sent.begin();
+  };
+  EXPECT_LT(at("/basic/color/update/color"), at("/basic/yarn/modify/inout")) << "the colour master first";
+  EXPECT_LT(at("/basic/yarn/modify/inout"), static_cast<std::ptrdiff_t>(sent.size()));
+  ExpectTheUsersNameAsMaker(log, {"/basic/color/update/color", "/basic/yarn/modify/inout"});
+}
+
 // The pop-up's own rules with settings of its own: a key differing in case gets no value and no
 // reaction; no dye-lot row asks for no lots; ID 0 sends nothing; 取消 sends nothing.
 TEST_F(YarnMovementModifyE2eTest, SettingsWithoutLotRowsAndUnsavedRecords) {
@@ -278,7 +341,7 @@ TEST_F(YarnMovementModifyE2eTest, SettingsWithoutLotRowsAndUnsavedRecords) {
     EXPECT_EQ(popup.DoModal(), IDCANCEL);
     EXPECT_EQ(log.Count("/basic/yarn/get/cylinders"), 0);
     EXPECT_EQ(log.Count("/basic/yarn/modify/inout"), 0);
-    EXPECT_EQ(log.Count("/basic/color"), 0) << "no colour sync before a stored modify";
+    EXPECT_EQ(log.Count("/basic/color"), 0) << "an unsaved record syncs no colour";
     EXPECT_EQ(Tipped(u"保存失败！"), answer == IDC_YARNMODIFY_OK);
   }
 }

@@ -151,10 +151,10 @@ TEST_F(YarnRecordModifyE2eTest, TheNetWeightFollowsItsThreeCellsOnly) {
   EXPECT_EQ(log.Count("/get/recipient/records/ids"), 0) << "取消 reloads nothing";
 }
 
-// A saved issue at its warning weight is told in red and still closes with IDOK; an empty warning
+// A saved issue at its warning weight is told in red and the pop-up stays open; an empty warning
 // reply is no warning. Returning asks no warning, takes an order without approval and offers the
 // order's lots.
-TEST_F(YarnRecordModifyE2eTest, IssuingWarnsAndClosesReturningAsksNoWarning) {
+TEST_F(YarnRecordModifyE2eTest, IssuingWarnsAndStaysOpenReturningAsksNoWarning) {
   Page* page = OpenIssuePage();
   ASSERT_NE(page, nullptr);
   ServiceSetting(u"生产库存预警重量", u"0");
@@ -175,12 +175,19 @@ TEST_F(YarnRecordModifyE2eTest, IssuingWarnsAndClosesReturningAsksNoWarning) {
   ASSERT_TRUE(page->GetCurrentRecordPanel()->SetCurSel(0, 0, FALSE));
   {
     ScopedRequestLog log;
+    bool open = false;
     m_responder.AnswerDialog(u"CDlgYarnRecipientsModify", IDC_YARNMODIFY_OK);
+    m_responder.AnswerDialog(u"CDlgYarnRecipientsModify", IDC_YARNMODIFY_CANCEL, [&](CWnd& wnd) {
+      open = wnd.IsWindowVisible() != FALSE;
+      return 0;
+    });
     CloseTips();
-    EXPECT_EQ(OpenYarnRecipientsModify(*page), IDOK) << "the warning closes the pop-up as well";
+    EXPECT_EQ(OpenYarnRecipientsModify(*page), IDCANCEL) << "the warning keeps the pop-up open";
+    EXPECT_TRUE(open);
     EXPECT_TRUE(Tipped(u"保存成功！\n该色号库存已触发生产库存预警！"));
     EXPECT_EQ(log.Count("/basic/yarn/modify/recipient"), 1);
-    EXPECT_EQ(log.Count("/get/recipient/records/ids"), 1) << "the list read again";
+    EXPECT_EQ(log.Count("/get/recipient/records/ids"), 0) << "取消 reads no list";
+    ExpectTheUsersNameAsMaker(log, {"/basic/yarn/modify/recipient"});
   }
   ToReturnMode(*page);
   SaveOne(*page);

@@ -349,6 +349,7 @@ TEST_F(YarnRecordSearchE2eTest, AUnitPriceThroughTheAmountPopUpMakesTheAmountsWe
   const auto texts = m_responder.MessageTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), CString(u"请输入金额")), texts.end());
   EXPECT_TRUE(Tipped(u"修改成功！"));
+  EXPECT_EQ(TipLevel(u"修改成功！"), TipLevelOfColour(kTipRed)) << "the page tells a new unit price in red";
   GridTableMap rows;
   ASSERT_TRUE(CDBYarnMgnRecordList::RequestRowsByIds(&rows, ids[0] + u"," + ids[1]));
   ASSERT_EQ(rows.size(), 2u);

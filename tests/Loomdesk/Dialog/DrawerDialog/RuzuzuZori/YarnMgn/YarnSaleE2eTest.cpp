@@ -394,6 +394,29 @@ TEST_F(YarnSaleE2eTest, BatchSalesTakeTheirCustomersAmountsAndTheStockCheck) {
   EXPECT_TRUE(left.empty());
 }
 
+TEST_F(YarnSaleE2eTest, SalesBatchesAndDeletesCarryTheUsersNameAsMaker) {
+  ServiceSetting(kOverStock, u"1");
+  Sale* page = OpenSale();
+  ASSERT_NE(page, nullptr);
+  ScopedRequestLog log;
+  Type(*page, u"cColorName", u"SC1");
+  Type(*page, u"cColorCylinder", u"L1");
+  Type(*page, u"fWeight", u"0.1");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  AnswerBatch({{u"SC1", u"L1", u"0.1", u"华美纺织"}});
+  CloseTips();
+  Click(*page, IDC_YARNRK_BATCH);
+  ASSERT_EQ(LastTip(), CString(u"批量保存成功！"));
+  page->GetRecordGrid()->CheckAllRows(TRUE, FALSE);
+  m_responder.AnswerMessageBoxContaining(u"确定删除选中行？", IDOK);
+  CloseTips();
+  Click(*page, IDC_YARNRK_DELETE);
+  ASSERT_EQ(LastTip(), CString(u"删除成功！"));
+  ExpectTheUsersNameAsMaker(log, {"/basic/yarn/add/inout", "/basic/yarn/delete/records"});
+}
+
 TEST_F(YarnSaleE2eTest, TheButtonsSwitchTabsAndTheRightsGateDeleteAndTheMenu) {
   Sale* page = OpenSale();
   ASSERT_NE(page, nullptr);

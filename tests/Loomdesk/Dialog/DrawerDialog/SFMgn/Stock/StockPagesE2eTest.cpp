@@ -438,6 +438,7 @@ TEST_F(StockPagesE2eTest, ATakingIsStartedCountedSavedAndEnded) {
   CloseTips();
   Click(*page, CDlgKCPD::IDC_KCPD_SAVE);
   EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(TipLevel(u"保存成功！"), TipLevelOfColour(kTipRed)) << "the page tells a save in red";
   ASSERT_EQ(page->GetRightPanel()->GetDataRowCount(), lines + 3);
   for (int row = lines; row < lines + 3; ++row) EXPECT_GT(CountEntryNumber(Cell(page->GetRightPanel(), row, u"ID")), 0);
   CDBInventoryRecordsDataList stored;
@@ -471,6 +472,7 @@ TEST_F(StockPagesE2eTest, ATakingIsStartedCountedSavedAndEnded) {
   CloseTips();
   Click(*page, CDlgKCPD::IDC_KCPD_END);
   EXPECT_EQ(LastTip(), u"操作成功！");
+  EXPECT_EQ(TipLevel(u"操作成功！"), TipLevelOfColour(kTipRed)) << "the page tells the end in red";
   EXPECT_NE(m_responder.MessageTexts().back().Find(u"是否结束"), -1);
   EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), 0);
   EXPECT_EQ(page->Selected(), nullptr);
