@@ -67,13 +67,14 @@ class PageE2eTest : public httpstest::HttpsE2eTest {
   bool OpenFrame(const CString& login = CString()) {
     return OpenFrameFor(login.IsEmpty() ? CString(Server().AdminUser()) : login, u"演示针织厂", m_frame, m_template);
   }
-  // The function's page after the open frame was asked for it: its only tab, null when the frame
-  // does not show exactly one.
+  // The function's page after the open frame was asked for it: the tab it added (beside the home
+  // page, which a frame of every registered area opens first), null when it added none.
   CWnd* ShowFunction(int function, LPARAM param = 0) {
-    m_frame->SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(function), param);
     CLoomdeskView* view = m_template->GetView();
-    if (!view || view->GetTabCount() != 1) return nullptr;
-    return view->GetTabPage(0);
+    const int before = view ? view->GetTabCount() : 0;
+    m_frame->SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(function), param);
+    if (!view || view->GetTabCount() != before + 1) return nullptr;
+    return view->GetTabPage(before);
   }
   // A new frame for `login` with the function's page as its only tab; null when it did not open.
   CWnd* OpenTab(int function, LPARAM param = 0, const CString& login = CString()) {

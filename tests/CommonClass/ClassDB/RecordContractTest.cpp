@@ -263,6 +263,7 @@ const std::vector<Contract>& Contracts() {
 const std::map<std::string, std::string>& FamiliesWithoutRecord() {
   static const std::map<std::string, std::string> families = {
       {"role_menu", "the service's menu tree reads the roles' menus"},
+      {"grid_field_user", "a user's own field captions and visibility, laid over the factory's field list"},
       {"repx_folder", "the template library's module folders: read as id and name into the library's map"},
       {"order_colour", "the order save's colorMap, with each colour's unit price for the material cost"},
       {"settle_statement", "stored statements: the last statement's end date of a type and partner"},

@@ -68,9 +68,11 @@ class DuiZhangMgnPageE2eTest : public PageE2eTest {
     entry.fMoney = money;
     ASSERT_TRUE(entry.RequestAdd());
   }
-  // The charts of the latest refresh.
+  // The charts of the latest refresh: the workers done, and the results they posted handled.
   static bool WaitForCharts() {
-    return WaitUntil([] { return Page::RunningChartWorkers() == 0; });
+    const bool done = WaitUntil([] { return Page::RunningChartWorkers() == 0; });
+    loom::testing::PumpEvents();
+    return done;
   }
   static void ShowRange(Page& page, const COleDateTime& start, const COleDateTime& end) {
     page.m_btnRange.SetDateRange(start, end);
