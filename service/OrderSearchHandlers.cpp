@@ -256,6 +256,35 @@ std::vector<Row> Find(Stores& stores, const Search& s) {
   return rows;
 }
 
+// A search newest first with no filter worked out per order (overdue, print states): the store
+// answers it from its columns and indexes, without reading every header.
+bool IsPlain(const Search& s) { return !s.overdue && s.printStates.empty() && !s.sortField && s.sortType == 0; }
+
+// Find's ids, newest first, and the statistics' sums of a plain search. A date bound excludes the
+// orders without that date, as Find does.
+void FindPlain(Stores& stores, const Search& s, Service::KeptResult& found) {
+  RecordStore& orders = stores.Of("order");
+  const Family& family = orders.GetFamily();
+  RecordQuery query = s.query;
+  const char* dateField = kDateFields[s.dateType];
+  auto bound = [&](const std::string& day, Compare compare) {
+    Condition condition = MakeCondition(family, dateField, day, false);
+    condition.compare = compare;
+    AddCondition(query, std::move(condition));
+  };
+  if (!s.start.empty() || !s.end.empty()) bound(s.start.empty() ? "0" : DayOf(s.start), Compare::DayFrom);
+  if (!s.end.empty()) bound(DayOf(s.end), Compare::DayTo);
+  found.ids = orders.SelectIds(query);
+  std::reverse(found.ids.begin(), found.ids.end());
+  if (s.statistics.empty()) return;
+  rapidjson::Document totals;
+  totals.Parse(orders.Totals(query, s.statistics).c_str());
+  for (const FieldDef* field : s.statistics) {
+    auto it = totals.FindMember(field->name.c_str());
+    found.numbers.push_back(it != totals.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0);
+  }
+}
+
 // The search as a key of the kept result: the factory, the day (overdue and the print states
 // follow it) and the body without its paging members.
 std::string SearchKey(Context& c) {
@@ -278,13 +307,17 @@ std::shared_ptr<const Service::KeptResult> Found(Context& c, Stores& stores, con
   const std::string key = SearchKey(c);
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
   auto found = std::make_shared<Service::KeptResult>();
-  const std::vector<Row> rows = Find(stores, s);
-  found->ids.reserve(rows.size());
-  for (const Row& row : rows) found->ids.push_back(row.id);
-  for (const FieldDef* field : s.statistics) {
-    double sum = 0;
-    for (const auto& row : rows) sum += row.Real(field->name.c_str());
-    found->numbers.push_back(sum);
+  if (IsPlain(s)) {
+    FindPlain(stores, s, *found);
+  } else {
+    const std::vector<Row> rows = Find(stores, s);
+    found->ids.reserve(rows.size());
+    for (const Row& row : rows) found->ids.push_back(row.id);
+    for (const FieldDef* field : s.statistics) {
+      double sum = 0;
+      for (const auto& row : rows) sum += row.Real(field->name.c_str());
+      found->numbers.push_back(sum);
+    }
   }
   c.service.Keep(key, c.generation, found);
   return found;

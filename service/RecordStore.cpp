@@ -390,21 +390,31 @@ bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::strin
 
 // Without statistics SQLite takes a one-field index, or the id order to spare a sort, over the
 // compound index even when the query fixes several of its fields, and then scans (the stock row
-// of a style, colour and size among a warehouse's). A query that fixes the leading field to a
-// value (an empty one also matches a missing field, which no index seeks) names the index.
+// of a style, colour and size among a warehouse's); and it takes a covering index of a process's
+// records over the index of one order's. A query that fixes a selective field, or the compound's
+// leading one, to a value (an empty one also matches a missing field, which no index seeks) names
+// that index.
 std::string RecordStore::From(const RecordQuery& query) const {
   const std::string from = " FROM " + table_;
-  if (family_.compound.empty()) return from;
-  const FieldDef* lead = family_.Find(family_.compound.front());
-  for (const auto& group : query.groups) {
-    if (group.size() != 1) continue;
-    const Condition& c = group.front();
-    const bool empty = lead->type == FieldType::String   ? c.text.empty()
-                       : lead->type == FieldType::Double ? c.real == 0
-                                                         : c.integer == 0;
-    const bool fixed = c.compare == Compare::Same || (c.compare == Compare::Equal && !empty);
-    if (c.field == lead && !c.fuzzy && fixed) return from + " INDEXED BY " + table_ + "_compound";
+  if (family_.compound.empty() && family_.selective.empty()) return from;
+  auto fixes = [&](const FieldDef* field) {
+    for (const auto& group : query.groups) {
+      if (group.size() != 1) continue;
+      const Condition& c = group.front();
+      if (c.field != field || c.fuzzy) continue;
+      const bool empty = field->type == FieldType::String   ? c.text.empty()
+                         : field->type == FieldType::Double ? c.real == 0
+                                                            : c.integer == 0;
+      if (c.compare == Compare::Same || (c.compare == Compare::Equal && !empty)) return true;
+    }
+    return false;
+  };
+  for (const auto& name : family_.selective) {
+    const FieldDef* field = family_.Find(name);
+    if (fixes(field)) return from + " INDEXED BY " + table_ + "_" + (field->stored ? "s_" : "") + field->name;
   }
+  if (!family_.compound.empty() && fixes(family_.Find(family_.compound.front())))
+    return from + " INDEXED BY " + table_ + "_compound";
   return from;
 }
 
@@ -422,18 +432,35 @@ std::string RecordStore::OrderBy(const RecordQuery& query) const {
   return sql + "id" + (query.sortField ? " ASC" : direction);
 }
 
-void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take) {
-  std::vector<const Condition*> binds;
+std::string RecordStore::RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds) const {
   const bool marked = !family_.secretMarker.empty();
   std::string sql = std::string("SELECT id, ucode, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "") +
                     From(query) + Where(query, binds) + OrderBy(query);
   if (query.limit) sql += " LIMIT ? OFFSET ?";
-  auto stmt = connection_.Prepare(sql);
+  return sql;
+}
+
+Statement RecordStore::PrepareRecords(const std::string& prefix, const RecordQuery& query) {
+  std::vector<const Condition*> binds;
+  auto stmt = connection_.Prepare(prefix + RecordsSql(query, binds));
   BindAll(stmt, binds, 2);
   if (query.limit) {
     int next = static_cast<int>(binds.size()) + 2;
     stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
   }
+  return stmt;
+}
+
+std::string RecordStore::QueryPlan(const RecordQuery& query) {
+  auto stmt = PrepareRecords("EXPLAIN QUERY PLAN ", query);
+  std::string plan;
+  while (stmt.Step()) plan += stmt.Text(3) + "\n";
+  return plan;
+}
+
+void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take) {
+  const bool marked = !family_.secretMarker.empty();
+  auto stmt = PrepareRecords("", query);
   std::string json;
   while (stmt.Step()) {
     const long long id = stmt.Int(0);

@@ -63,6 +63,8 @@ class RecordStore {
   std::optional<std::string> SecretHash(long long id);
 
   std::vector<StoredRecord> Select(const RecordQuery& query);
+  // SQLite's plan of Select's statement, a line a step.
+  std::string QueryPlan(const RecordQuery& query);
   // The records Select gives, appended to out as one JSON array text.
   void AppendSelected(const RecordQuery& query, std::string& out);
   std::vector<long long> SelectIds(const RecordQuery& query);
@@ -148,8 +150,13 @@ class RecordStore {
  private:
   std::string Expr(const FieldDef& field) const;
   std::string Where(const RecordQuery& query, std::vector<const Condition*>& binds) const;
-  // The table, read through the compound index when the query fixes its leading field.
+  // The table, read through the index of a selective field or the compound index when the
+  // query fixes that field.
   std::string From(const RecordQuery& query) const;
+  // The statement of the query's records (id, factory, document and, with a secret marker, whether
+  // a secret is stored) after `prefix`, bound.
+  std::string RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds) const;
+  Statement PrepareRecords(const std::string& prefix, const RecordQuery& query);
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
   // The ORDER BY clause of Select: the sort field, then the id.
   std::string OrderBy(const RecordQuery& query) const;

@@ -114,6 +114,11 @@ std::unique_ptr<Family> ParseFamily(const std::string& name, const Value& entry)
     for (auto& def : family->fields)
       if (def.name == known(f)) def.indexed = true;
   for (const auto& f : TextList(entry, "compound", where)) family->compound.push_back(known(f));
+  for (const auto& f : TextList(entry, "selective", where)) {
+    const FieldDef* def = family->Find(known(f));
+    if (!def->indexed) Fail(where + ": selective field " + f + " has no index");
+    family->selective.push_back(def->name);
+  }
   for (const auto& f : TextList(entry, "stored", where))
     for (auto& def : family->fields)
       if (def.name == known(f) && def.name != family->idField && def.name != family->factoryField) def.stored = true;

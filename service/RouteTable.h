@@ -41,6 +41,9 @@ struct Family {
   std::vector<std::string> required;   // must be present and not empty when a record is stored
   std::vector<FieldDef> fields;
   std::vector<std::string> compound;  // one index over these fields, in this order (a covering index)
+  // Indexed fields that pick out a few records of many (an order's records among a year's): a
+  // query fixing one to a value reads through its own index.
+  std::vector<std::string> selective;
   // Fields with an index in descending order (ties by id ascending): their newest-first pages
   // are read straight off the index, the last one too.
   std::vector<std::string> descending;

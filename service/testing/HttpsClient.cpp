@@ -55,7 +55,7 @@ HttpReply HttpsClient::Perform(const std::string& method, const std::string& url
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);  // test paths with ".." reach the server as written
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
   Collected collected{&reply.body, curl};
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);

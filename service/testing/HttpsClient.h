@@ -47,6 +47,7 @@ class HttpsClient {
   HttpReply Login(const std::string& user, const std::string& password, const std::string& factory);
   std::string token;
   std::string factory;
+  long timeoutSeconds = 30;  // of each whole transfer; a large seed on a loaded machine wants more
 
  private:
   HttpReply Perform(const std::string& method, const std::string& url, const std::string& body, void* mime);

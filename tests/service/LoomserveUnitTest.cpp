@@ -750,6 +750,46 @@ TEST(RecordStoreTest, StoredFieldsMoveTheirIndexesOntoTheColumns) {
   EXPECT_THROW((void)RecordStore(db, *table.FindFamily("line"), "F1").FieldSql("cOther"), std::logic_error);
 }
 
+// A query that fixes a selective field reads through that field's index, not through a covering
+// index led by a field of far more records (a year's receipts of one process); an empty value,
+// which also matches a missing field, names no index; a selective field needs an index.
+TEST(RecordStoreTest, AQueryFixingASelectiveFieldReadsThroughItsIndex) {
+  TempDir dir;
+  Connection db(dir.path / "selective.db");
+  const std::string fields =
+      R"( "fields": {"ID": "int", "cUCode": "string", "cOrder": "string", "cProcess": "string", "nType": "int",)"
+      R"( "nQty": "int"}}}, "routes": []})";
+  const RouteTable table = RouteTable::Parse(
+      R"({"families": {"rec": {"id": "ID", "factory": "cUCode", "indexed": ["cOrder", "cProcess", "nType"],)"
+      R"( "selective": ["cOrder"], "stored": ["cOrder", "cProcess", "nType", "nQty"],)"
+      R"( "covering": [["cProcess", "cOrder", "nType", "nQty"]],)" +
+          fields,
+      false);
+  RecordStore::EnsureTables(db, table);
+  RecordStore store(db, *table.FindFamily("rec"), "F1");
+  for (const char* doc :
+       {R"({"cOrder":"O1","cProcess":"P","nType":1,"nQty":2})", R"({"cOrder":"O1","cProcess":"P","nType":0,"nQty":5})",
+        R"({"cOrder":"O2","cProcess":"P","nType":1,"nQty":7})", R"({"cProcess":"P","nType":1})"})
+    store.Insert(doc, nullptr);
+  const Family& family = *table.FindFamily("rec");
+  const auto query = [&](const std::string& order) {
+    RecordQuery q;
+    AddCondition(q, MakeCondition(family, "cOrder", order, false));
+    AddCondition(q, MakeCondition(family, "cProcess", "P", false));
+    AddCondition(q, MakeCondition(family, "nType", "1", false));
+    return q;
+  };
+  const std::string plan = store.QueryPlan(query("O1"));
+  EXPECT_NE(plan.find("INDEX f_rec_s_cOrder (ucode=? AND s_cOrder=?)"), std::string::npos) << plan;
+  ASSERT_EQ(store.Select(query("O1")).size(), 1u);
+  EXPECT_EQ(store.QueryPlan(query("")).find("f_rec_s_cOrder"), std::string::npos);
+  EXPECT_EQ(store.Select(query("")).size(), 1u);
+  EXPECT_THROW(
+      (void)RouteTable::Parse(
+          R"({"families": {"rec": {"id": "ID", "factory": "cUCode", "selective": ["cOrder"],)" + fields, false),
+      std::exception);
+}
+
 // A store written before its fields were stored and covered gets, at the next start, the columns
 // filled from the documents, the covering index (the row id among its columns) and its indexes on
 // the columns, while the document index no longer declared is dropped; the start after writes

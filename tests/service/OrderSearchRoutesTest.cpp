@@ -150,6 +150,42 @@ TEST_F(OrderSearchRoutesTest, SortsPagesAndTotals) {
   EXPECT_EQ(whole["data2"][0]["nTotalQuantity"].GetInt64(), total);
 }
 
+// A newest-first search with no per-order filter is answered from the store's columns: it finds
+// the same orders in the same order, with the same totals, as the search that reads every header
+// (the same order asked by its id column), for each date kind and each bound, orders without
+// the date left out.
+TEST_F(OrderSearchRoutesTest, ANewestFirstSearchAnswersAsTheSearchThatReadsEveryHeader) {
+  const std::string bounds[] = {"", "\"startDate\":\"" + Day(-7) + "\"", "\"endDate\":\"" + Day(2) + "\"",
+                                "\"startDate\":\"" + Day(-7) + "\",\"endDate\":\"" + Day(2) + "\""};
+  const auto answer = [&](const std::string& members, const std::string& sort) {
+    const std::string body =
+        Body(members, "\"statisticsMap\":{\"nTotalQuantity\":\"1\",\"fSumPrice\":\"1\"},\"sortMap\":" + sort);
+    HttpReply list = client_.Call("POST", "/order/mgn/get/list", "", body);
+    HttpReply count = client_.Call("POST", "/order/mgn/get/count", "", body);
+    EXPECT_TRUE(list.Ok() && count.Ok()) << list.body << count.body;
+    std::string seen = "count " + count.body.substr(count.body.find("\"data\"")) + " rows";
+    for (const auto& row : list.Data().GetArray()) seen += " " + std::to_string(row["ID"].GetInt64());
+    rapidjson::Document whole;
+    whole.Parse(list.body.c_str());
+    seen += " totals " + std::to_string(whole["data2"][0]["nTotalQuantity"].GetInt64()) + " " +
+            std::to_string(whole["data2"][0]["fSumPrice"].GetDouble());
+    return seen;
+  };
+  std::size_t withRows = 0;
+  for (int dateType = 0; dateType < 4; ++dateType)
+    for (int show = 0; show < 4; ++show)
+      for (const std::string& bound : bounds) {
+        std::string members =
+            "\"nShowAll\":" + std::to_string(show) + ",\"nFilterDateType\":" + std::to_string(dateType);
+        if (!bound.empty()) members += "," + bound;
+        SCOPED_TRACE(members);
+        const std::string plain = answer(members, "{}");
+        EXPECT_EQ(plain, answer(members, "{\"ID\":\"d\"}"));
+        withRows += plain.find(" rows totals") == std::string::npos;
+      }
+  EXPECT_GT(withRows, 32u);  // most searches find orders
+}
+
 TEST_F(OrderSearchRoutesTest, RefusesUnknownFieldsAndMembers) {
   for (const std::string& body :
        {Body("\"nShowAll\":1", "\"fuzzymatchMap\":{\"cNoSuchField\":\"x\"}"), Body("\"cDropTable\":\"x\""),

@@ -1,0 +1,90 @@
+// loomserve with a mid-size factory's year (30,000 orders, 300,000 send/receive records, 90,000
+// tickets): the 加工单查询 page's count and one 50-row page, first, middle and last, as the page
+// sends them. Each round asks another search, so no round finds the previous one's result kept.
+// Target: under 300 ms for the count and its page together (median), the last page within 1.5x
+// the first.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "testing/HttpsClient.h"
+#include "testing/LoomserveProcess.h"
+#include "testing/SeededLoomserve.h"
+
+namespace {
+
+using Fixture = loomserve::testing::SeededLoomserve;
+
+constexpr const char* kSeedPath = "/basic/test/seed/year";
+
+// The year in three parts, each large enough for the seed's bulk load; LOOMDESK_BENCH_YEAR_PARTS
+// seeds fewer of them (a smaller year).
+constexpr int kYearParts = 3;
+std::string YearPart(int part) {
+  return "seed=" + std::to_string(2026 + part) + "&incomes=0&orders=10000&records=100000&tickets=30000&yarn=0&rework=0";
+}
+int PartsToSeed() {
+  const char* given = std::getenv("LOOMDESK_BENCH_YEAR_PARTS");
+  const int parts = given ? std::atoi(given) : kYearParts;
+  return parts < 1 ? 1 : parts > kYearParts ? kYearParts : parts;
+}
+
+Fixture& Shared() {
+  static Fixture fixture = [] {
+    Fixture f;
+    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
+    f.client = std::make_unique<HttpsClient>(*f.server);
+    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
+    f.client->timeoutSeconds = 600;
+    for (int part = 0; part < PartsToSeed(); ++part)
+      if (HttpReply reply = f.client->Call("POST", kSeedPath, YearPart(part)); !reply.Ok())
+        throw std::runtime_error("the year seed failed: " + reply.body);
+    return f;
+  }();
+  return fixture;
+}
+
+// The page's search: all orders of the year, newest first; every other round names that order,
+// so that a round does not find the last round's search kept.
+std::string Body(long long page, int round) {
+  return "{\"nPage\":" + std::to_string(page) +
+         ",\"nSize\":50,\"nShowAll\":1,\"cUCode\":\"DEMO01\",\"startDate\":\"\",\"endDate\":\"\","
+         "\"nDefaultSortType\":0,\"nFilterDateType\":0,\"fuzzymatchMap\":{},\"sortMap\":" +
+         (round % 2 ? "{\"ID\":\"d\"}" : "{}") +
+         ",\"exactMatchMap\":{},\"searchBarMap\":{},\"statisticsMap\":{\"nTotalQuantity\":\"1\"}}";
+}
+
+// The count and then the page: page 0 is the first, 1 the middle, 2 the last.
+void BM_CountAndPage(benchmark::State& state) {
+  Fixture& f = Shared();
+  const HttpReply count = f.client->Call("POST", "/order/mgn/get/count", "", Body(1, 0));
+  if (!count.Ok() || !(count.Data().IsInt64() || count.Data().IsString())) {
+    state.SkipWithError(("the count failed: " + count.body).c_str());
+    return;
+  }
+  const long long orders = count.Data().IsInt64() ? count.Data().GetInt64() : std::stoll(count.Data().GetString());
+  const long long pages = (orders + 49) / 50;
+  const long long page = state.range(0) == 0 ? 1 : state.range(0) == 1 ? (pages + 1) / 2 : pages;
+  std::size_t rows = 0;
+  int round = 1;
+  for (auto _ : state) {
+    const std::string body = Body(page, round++);
+    HttpReply counted = f.client->Call("POST", "/order/mgn/get/count", "", body);
+    HttpReply listed = f.client->Call("POST", "/order/mgn/get/list", "", body);
+    if (!counted.Ok() || !listed.Ok()) {
+      state.SkipWithError(("the search failed: " + listed.body).c_str());
+      break;
+    }
+    rows = listed.Data().Size();
+  }
+  state.counters["orders"] = static_cast<double>(orders);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_CountAndPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
