@@ -63,11 +63,18 @@ int MarvotransUpload(CString& path) {
 
 int MarvotransDownload(const CString& path, BOOL deleteArchive) {
   const std::filesystem::path archivePath = DiskPath(path);
-  if (UnzipArchiveToFolder(archivePath, archivePath.parent_path(), true) == -1) {
-    if (deleteArchive && path.Right(kArchiveDownloadSuffix.GetLength()) == kArchiveDownloadSuffix)
-      MoveReplacing(archivePath, DiskPath(path.Left(path.GetLength() - kArchiveDownloadSuffix.GetLength())));
+  const bool temporaryName = path.Right(kArchiveDownloadSuffix.GetLength()) == kArchiveDownloadSuffix;
+  const std::filesystem::path finalPath =
+      temporaryName ? DiskPath(path.Left(path.GetLength() - kArchiveDownloadSuffix.GetLength())) : archivePath;
+  // A download is one file: only an archive of exactly one item is unpacked, onto the name asked
+  // for (never under the item's own names). Any other file, also an archive of several items (an
+  // Office document, an archive the user stored), is the file itself.
+  const int unpacked = temporaryName ? UnzipSoleItem(archivePath, finalPath) : -1;
+  if (unpacked == -1) {
+    if (deleteArchive && temporaryName) MoveReplacing(archivePath, finalPath);
     return -1;
   }
+  if (unpacked == 0) return 0;  // the final file as it was, the download kept
   if (deleteArchive) {
     std::error_code error;
     std::filesystem::remove(archivePath, error);

@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "Archive.h"
+#include "AtomicFile.h"
 #include "BCGPToolBarImages.h"
 #include "Cursor.h"
 #include "DialogTemplate.h"
 #include "File.h"
 #include "FileHelpers.h"
 #include "LoomdeskApp.h"
+#include "Path.h"
 #include "ShellOpen.h"
 #include "VisualTheme.h"
 
@@ -100,16 +104,20 @@ BOOL SaveNoticeReadMarks(const CString& path, const std::vector<int>& marks) {
   CString text;
   for (int id : marks) text.AppendFormat(u"%d,", id);
   CreateDirectoryTree(PathFolder(path));
-  CFile file;
-  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return FALSE;
+  CMemFile memory;
   try {
-    CArchive ar(&file, CArchive::store);
+    CArchive ar(&memory, CArchive::store);
     ar << text;
     ar.Close();
   } catch (...) {
     return FALSE;
   }
-  return TRUE;
+  // Through a temporary file that replaces the old one only when it was written whole.
+  const std::vector<BYTE>& bytes = memory.GetData();
+  return WriteFileAtomically(ToNativePath(path.str()),
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))
+             ? TRUE
+             : FALSE;
 }
 
 // ---- painting -------------------------------------------------------------------------------

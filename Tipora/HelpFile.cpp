@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ BOOL LoadHelpFile(CHelpParentDataList& list, const CString& path) {
     }
   } catch (const CException&) {
     // A damaged or cut file: what was read before the fault stays.
+  } catch (const std::exception&) {
+    // The same for a damaged file that asks for more than can be made.
   }
   return TRUE;
 }

@@ -2,6 +2,9 @@
 // Small helpers over TinyXML (v1 API): text nodes from the program's values, and loading and
 // saving documents under the program's paths.
 
+#include <cstdio>
+#include <string>
+
 #include "CString.h"
 
 class TiXmlDocument;
@@ -28,8 +31,12 @@ class CStaticXmlDocument {
 CStaticXmlDocument* GetStaticXmlDocument();
 
 // Loads the document from the file at a program path (the file's Chinese name kept).
-// FALSE when the file cannot be read or is not XML.
+// FALSE when the file cannot be read, is not XML or nests deeper than kXmlNestingLimit
+// levels (XmlNesting.h); each is logged with the file.
 BOOL XmlLoadFile(TiXmlDocument& document, const CString& path);
+// Whether the open file's XML nests no deeper than kXmlNestingLimit levels, read from where it
+// stands and then rewound; logged with `name` when it does.
+bool XmlStreamNestingWithinLimit(std::FILE* file, const std::string& name);
 // Saves the document, byte for byte as TiXmlDocument::SaveFile writes it, through a temporary
 // file that replaces the old one only when the whole document was written.
 BOOL XmlSaveFile(const TiXmlDocument& document, const CString& path);

@@ -5,14 +5,17 @@
 #include <unzip.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "ArchiveItemPath.h"
+#include "AtomicFile.h"
 #include "CodePage.h"
+#include "LogText.h"
 
 namespace {
 
@@ -34,64 +37,114 @@ void SetFileTime(const fs::path& target, const unz_file_info64& info) {
   utime(target.c_str(), &times);
 }
 
-// Writes the archive's current item into the file (its folders made first).
-bool ExtractCurrentItem(unzFile archive, const fs::path& target) {
+// What an archive may still unpack to.
+struct UnzipBudget {
+  explicit UnzipBudget(const UnzipLimits& limits) : limits(limits) {}
+  const UnzipLimits& limits;
+  std::uint64_t written = 0;
+};
+
+// Writes the archive's current item into the file (its folders made first) through a temporary
+// file beside it, within the budget.
+bool ExtractCurrentItem(unzFile archive, const fs::path& target, const unz_file_info64& info, UnzipBudget& budget) {
+  const std::uint64_t left = budget.limits.totalBytes - std::min(budget.limits.totalBytes, budget.written);
+  const std::uint64_t allowed = std::min(budget.limits.itemBytes, left);
+  if (info.uncompressed_size > allowed) {
+    LOG(WARNING) << "unzip: " << EscapedForLog(target.string()) << " would unpack to " << info.uncompressed_size
+                 << " bytes, more than the " << allowed << " allowed";
+    return false;
+  }
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
   if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  bool ok = static_cast<bool>(out);
-  std::vector<char> buffer(64 * 1024);
-  int read = 0;
-  while (ok && (read = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-    ok = static_cast<bool>(out.write(buffer.data(), read));
-  if (read < 0) ok = false;
-  out.close();
-  // The item's CRC is checked when it is closed.
-  return unzCloseCurrentFile(archive) == UNZ_OK && ok;
+  bool beyond = false;
+  bool closed = false;
+  const AtomicFileResult written = WriteFileAtomically(target.string(), [&](CByteSink& out) {
+    std::vector<char> buffer(64 * 1024);
+    std::uint64_t itemBytes = 0;
+    int read = 0;
+    while ((read = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+      // Declared sizes can lie: the bytes themselves count.
+      itemBytes += static_cast<std::uint64_t>(read);
+      if (itemBytes > allowed) {
+        beyond = true;
+        return false;
+      }
+      if (!out.Write(buffer.data(), static_cast<std::size_t>(read))) return false;
+    }
+    if (read < 0) return false;
+    budget.written += itemBytes;
+    // The item's CRC is checked when it is closed, before the file takes the target's place.
+    closed = true;
+    return unzCloseCurrentFile(archive) == UNZ_OK;
+  });
+  if (!closed) unzCloseCurrentFile(archive);
+  if (beyond)
+    LOG(WARNING) << "unzip: " << EscapedForLog(target.string()) << " unpacks to more than the " << allowed
+                 << " bytes allowed";
+  return static_cast<bool>(written);
 }
 
 }  // namespace
 
-int UnzipArchiveToFolder(const fs::path& archivePath, const fs::path& folder, bool bSetFileTimes) {
+int UnzipArchiveToFolder(const fs::path& archivePath, const fs::path& folder, bool bSetFileTimes,
+                         const UnzipLimits& limits) {
   unzFile archive = unzOpen64(archivePath.c_str());
   if (!archive) return -1;
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(archive, &global) != UNZ_OK || global.number_entry > limits.items) {
+    LOG(WARNING) << "unzip: " << EscapedForLog(archivePath.string()) << " holds " << global.number_entry
+                 << " items, more than the " << limits.items << " allowed";
+    unzClose(archive);
+    return 0;
+  }
+  UnzipBudget budget(limits);
+  bool whole = true;
   if (unzGoToFirstFile(archive) == UNZ_OK) {
     do {
       unz_file_info64 info{};
       char stored[1024] = {};
-      if (unzGetCurrentFileInfo64(archive, &info, stored, sizeof stored - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+      if (unzGetCurrentFileInfo64(archive, &info, stored, sizeof stored - 1, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        whole = false;
         continue;
+      }
       const std::u16string name = ZipItemName(stored, info.flag);
       const fs::path relative = SafeArchiveItemPath(name);
       if (relative.empty()) {
-        LOG(WARNING) << "unzip: refused the item " << Utf16ToUtf8(name) << " of " << archivePath.string();
+        LOG(WARNING) << "unzip: refused the item " << EscapedForLog(Utf16ToUtf8(name)) << " of "
+                     << EscapedForLog(archivePath.string());
+        whole = false;
         continue;
       }
       std::error_code error;
       const fs::path target = folder / relative;
       if (name.back() == u'/' || name.back() == u'\\') {
         fs::create_directories(target, error);
-      } else if (!ExtractCurrentItem(archive, target)) {
-        LOG(WARNING) << "unzip: cannot write " << target.string();
+      } else if (!ExtractCurrentItem(archive, target, info, budget)) {
+        LOG(WARNING) << "unzip: cannot write " << EscapedForLog(target.string());
+        whole = false;
       } else if (bSetFileTimes) {
         SetFileTime(target, info);
       }
     } while (unzGoToNextFile(archive) == UNZ_OK);
   }
   unzClose(archive);
-  return 1;
+  return whole ? 1 : 0;
 }
 
-int UnzipSoleItem(const fs::path& archivePath, const fs::path& target) {
+int UnzipSoleItem(const fs::path& archivePath, const fs::path& target, const UnzipLimits& limits) {
   unzFile archive = unzOpen64(archivePath.c_str());
   if (!archive) return -1;
-  unz_global_info64 info{};
-  if (unzGetGlobalInfo64(archive, &info) != UNZ_OK || info.number_entry != 1) {
+  unz_global_info64 global{};
+  if (unzGetGlobalInfo64(archive, &global) != UNZ_OK || global.number_entry != 1) {
     unzClose(archive);
     return -1;
   }
-  const bool ok = unzGoToFirstFile(archive) == UNZ_OK && ExtractCurrentItem(archive, target);
+  UnzipBudget budget(limits);
+  unz_file_info64 info{};
+  const bool ok = unzGoToFirstFile(archive) == UNZ_OK &&
+                  unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+                  ExtractCurrentItem(archive, target, info, budget);
   unzClose(archive);
   return ok ? 1 : 0;
 }

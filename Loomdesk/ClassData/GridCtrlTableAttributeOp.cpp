@@ -58,7 +58,7 @@ bool CGridCtrlTableAttributeOp::ReadCachedTableAttr(const CString& path, tag_Gri
     return true;
   }
   if (it != m_parsed.end()) m_parsed.erase(it);
-  if (!ReadTableAttrXmlBytes(bytes, *attr, &repaired)) return false;
+  if (!ReadTableAttrXmlBytes(bytes, *attr, &repaired, path)) return false;
   if (m_parsed.size() >= kParsedFilesKept) m_parsed.pop_back();
   m_parsed.insert(m_parsed.begin(), ParsedFile{path, std::move(bytes), *attr, repaired});
   return true;

@@ -3,6 +3,8 @@
 #include <glog/logging.h>
 #include <tinyxml.h>
 
+#include "XmlNesting.h"
+
 namespace {
 
 // The first child of the element when it is a text node; empty otherwise.
@@ -41,6 +43,10 @@ CString ParseCommandXml::MaskPassword(const CString& xml) {
 bool ParseCommandXml::Parse(const CString& xml) {
   TiXmlDocument document;
   const std::string text = xml.ToUtf8();
+  if (!XmlNestingWithinLimit(text)) {
+    LOG(INFO) << "Parse xml : nested deeper than " << kXmlNestingLimit << " levels, not read";
+    return false;
+  }
   document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) {
     LOG(INFO) << "Parse xml : " << MaskPassword(xml).ToUtf8() << " failed";

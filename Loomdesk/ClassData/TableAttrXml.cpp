@@ -343,7 +343,8 @@ BOOL ReadTableAttrXml(const CString& path, tag_GridCtrl_TableAtrri& attr, bool* 
   return ReadTableAttrDocument(doc, attr, repaired);
 }
 
-BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr, bool* repaired) {
+BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr, bool* repaired,
+                           const CString& source) {
   attr.ClearColumns();
   if (repaired) *repaired = false;
   if (bytes.empty()) return FALSE;
@@ -351,7 +352,8 @@ BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& at
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"),
                                                          &std::fclose);
   TiXmlDocument doc;
-  if (!stream || !doc.LoadFile(stream.get())) return FALSE;
+  if (!stream || !XmlStreamNestingWithinLimit(stream.get(), source.ToUtf8())) return FALSE;
+  if (!doc.LoadFile(stream.get())) return FALSE;
   return ReadTableAttrDocument(doc, attr, repaired);
 }
 

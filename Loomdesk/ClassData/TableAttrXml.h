@@ -30,8 +30,10 @@ BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr)
 // in order (an item repeated, indexes with gaps), so that the file needs writing
 // again even when it reads as the attribute.
 BOOL ReadTableAttrXml(const CString& path, tag_GridCtrl_TableAtrri& attr, bool* repaired = nullptr);
-// The same for the bytes of such a file.
-BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr, bool* repaired = nullptr);
+// The same for the bytes of such a file (`source` names it in the log). A file
+// that nests deeper than kXmlNestingLimit levels is malformed.
+BOOL ReadTableAttrXmlBytes(const std::string& bytes, tag_GridCtrl_TableAtrri& attr, bool* repaired = nullptr,
+                           const CString& source = CString());
 // The whole file as it is on disk; false when it cannot be read.
 bool ReadTableAttrFileBytes(const CString& path, std::string& bytes);
 // True when the two attributes write the same file (fields not stored do not count).

@@ -147,13 +147,11 @@ enum class Unpacked { NotAnArchive, Done, Failed };
 // key's name (the item's name is never used as a path). An archive of several
 // items is a file in its own right (an Office document, a real archive) and is
 // not an archive here: unpacking it would leave only its last item.
+// The item replaces the target only when it was written whole.
 Unpacked UnpackOnto(const CString& archivePath, const CString& target) {
-  const CString temp = MakeTempFileName(target, u".part");
-  const int unpacked = UnzipSoleItem(DiskPath(archivePath), DiskPath(temp));
+  const int unpacked = UnzipSoleItem(DiskPath(archivePath), DiskPath(target));
   if (unpacked == -1) return Unpacked::NotAnArchive;
-  const bool ok = unpacked == 1 && ReplaceWith(temp, target);
-  if (!ok) RemoveQuietly(temp);
-  return ok ? Unpacked::Done : Unpacked::Failed;
+  return unpacked == 1 ? Unpacked::Done : Unpacked::Failed;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "CodePage.h"
 #include "File.h"
@@ -151,6 +152,12 @@ void CArchive::CheckAvailable(ULONGLONG bytes) {
   if (bytes > left) ThrowEndOfFile();
 }
 
+void CArchive::CheckStringAvailable(ULONGLONG length, bool wide) {
+  // A crafted length must not wrap the byte count.
+  if (wide && length > std::numeric_limits<ULONGLONG>::max() / 2) ThrowEndOfFile();
+  CheckAvailable(wide ? length * 2 : length);
+}
+
 CArchive& CArchive::operator<<(const char16_t* text) {
   WriteString(CString(text));
   return *this;
@@ -223,7 +230,7 @@ void CArchive::WriteString(const CStringA& text) {
 void CArchive::ReadString(CString& text) {
   bool wide;
   const ULONGLONG n = ReadStringLength(wide);
-  CheckAvailable(wide ? n * 2 : n);
+  CheckStringAvailable(n, wide);
   if (wide) {
     std::u16string s(static_cast<std::size_t>(n), u'\0');
     ReadExactly(s.data(), s.size() * sizeof(char16_t));
@@ -241,7 +248,7 @@ void CArchive::ReadString(CString& text) {
 void CArchive::ReadString(CStringA& text) {
   bool wide;
   const ULONGLONG n = ReadStringLength(wide);
-  CheckAvailable(wide ? n * 2 : n);
+  CheckStringAvailable(n, wide);
   if (wide) {
     std::u16string s(static_cast<std::size_t>(n), u'\0');
     ReadExactly(s.data(), s.size() * sizeof(char16_t));

@@ -179,6 +179,8 @@ class CArchive {
   void ReadExactly(void* buffer, std::size_t count);
   // Fails early on a length that cannot fit in what is left of the file.
   void CheckAvailable(ULONGLONG bytes);
+  // The same for a string of `length` characters, one or two bytes each.
+  void CheckStringAvailable(ULONGLONG length, bool wide);
 
   struct Loaded {
     CObject* object;

@@ -1,16 +1,19 @@
 #include "AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <random>
 #include <utility>
 
 namespace {
 
 constexpr int kNameAttempts = 100;
+constexpr std::time_t kLeftoverAgeSeconds = 60;
 
 std::string RandomNameBeside(const std::string& path, std::string_view suffix) {
   static thread_local std::mt19937 random{std::random_device{}()};
@@ -100,9 +103,32 @@ class CTemporaryFile {
   std::string path_;
 };
 
+// "<name>.<number>.tmp" beside the target: the temporary of a save that was cut short (the
+// program killed, the machine off). One that has not changed for a while is no save of another
+// process still under way.
+void RemoveLeftoverTemporaries(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+  if (!dir) return;
+  const std::time_t before = std::time(nullptr) - kLeftoverAgeSeconds;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 || !name.ends_with(".tmp"))
+      continue;
+    const std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (number.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const std::string leftover = folder + std::string(name);
+    struct stat st {};
+    if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before) ::unlink(leftover.c_str());
+  }
+}
+
 AtomicFileResult Replace(const std::string& path, const AtomicFileOptions& options,
                          const std::function<int(CTemporaryFile& temporary)>& fill) {
   if (path.empty()) return {ENOENT};
+  RemoveLeftoverTemporaries(path);
   CTemporaryFile temporary;
   if (const int error = temporary.Create(path, options)) return {error};
   if (const int error = fill(temporary)) return {error};

@@ -2,7 +2,9 @@
 // one: the new contents go into a fresh temporary file beside the target, are
 // flushed to the disk, and the temporary is then renamed over the target. On
 // any failure the target is as it was and the temporary is gone. Paths are the
-// disk's (UTF-8, "/"): ToNativePath gives them from the program's.
+// disk's (UTF-8, "/"): ToNativePath gives them from the program's. The
+// temporaries that saves cut short left beside the target ("<name>.<number>.tmp",
+// unchanged for a minute) are removed by the next save.
 #pragma once
 
 #include <cstddef>

@@ -15,9 +15,20 @@
 #include <map>
 #include <optional>
 
+#include "XmlNesting.h"
+
 namespace loom::excel {
 
 namespace {
+
+// The format's limits, and bounds that no workbook of the program's imports comes near.
+constexpr std::size_t kMaxRows = 1048576;
+constexpr std::size_t kMaxColumns = 16384;                           // XFD
+constexpr std::size_t kMaxEmptyRowRun = 1000;                        // empty rows in a row before a sheet ends
+constexpr std::size_t kMaxWholePartBytes = 16u << 20;                // workbook, rels and styles, read whole
+constexpr std::size_t kMaxStreamedPartBytes = std::size_t{1} << 30;  // a sheet or the shared strings
+constexpr std::size_t kMaxElementBytes = 4u << 20;                   // one row or one shared string
+constexpr std::size_t kMaxSharedStrings = 1u << 22;
 
 // ---- text helpers --------------------------------------------------------------------------------
 
@@ -129,12 +140,15 @@ std::string KeepBlanks(std::string_view xml) {
   return out;
 }
 
-bool ParseElement(std::string_view xml, TiXmlDocument& doc) {
+// TinyXML reads nested elements recursively: a part nested too deep is no XML of a workbook.
+bool ParseXml(const std::string& xml, TiXmlDocument& doc) {
   doc.Clear();
-  const std::string kept = KeepBlanks(xml);
-  doc.Parse(kept.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  if (!XmlNestingWithinLimit(xml)) return false;
+  doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return !doc.Error() && doc.RootElement();
 }
+
+bool ParseElement(std::string_view xml, TiXmlDocument& doc) { return ParseXml(KeepBlanks(xml), doc); }
 
 // The text of a string item (<si>, <is>): its <t>, or its rich runs' <t> joined; phonetic runs left out.
 std::string StringItemText(const TiXmlElement& item) {
@@ -198,9 +212,9 @@ bool ReadEntry(unzFile zip, const std::string& name, std::string& out) {
   if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
   std::array<char, 65536> buffer{};
   int got = 0;
-  while ((got = unzReadCurrentFile(zip, buffer.data(), buffer.size())) > 0)
+  while ((got = unzReadCurrentFile(zip, buffer.data(), buffer.size())) > 0 && out.size() <= kMaxWholePartBytes)
     out.append(buffer.data(), static_cast<std::size_t>(got));
-  const bool ok = got == 0;
+  const bool ok = got == 0 && out.size() <= kMaxWholePartBytes;
   return unzCloseCurrentFile(zip) == UNZ_OK && ok;
 }
 
@@ -223,22 +237,21 @@ class ElementStream {
   // The next element of one of the names: its local name and whole text (valid until the next
   // call); false at the end.
   bool Next(std::string& name, std::string_view& element) {
-    if (m_pos > (1u << 18)) {
-      m_buffer.erase(0, m_pos);
-      m_pos = 0;
-    }
     for (;;) {
+      Compact();
       std::size_t lt = 0;
       while ((lt = m_buffer.find('<', m_pos)) == std::string::npos) {
         m_pos = m_buffer.size();
+        Compact();
         if (!Fill()) return false;
       }
+      m_pos = lt;
       std::size_t nameEnd = lt + 1;
       for (;;) {
         if (nameEnd < m_buffer.size()) {
           if (IsNameEnd(m_buffer[nameEnd])) break;
           ++nameEnd;
-        } else if (!Fill()) {
+        } else if (!FillWithin(lt)) {
           return Truncated();
         }
       }
@@ -249,18 +262,27 @@ class ElementStream {
         continue;
       }
       const std::string fullName(qualified);
+      // Each search goes on from where the last one ended, so a long element is read once.
+      std::size_t from = nameEnd;
+      char quote = 0;
       std::size_t tagEnd = 0;
-      while ((tagEnd = StartTagEnd(nameEnd)) == std::string::npos)
-        if (!Fill()) return Truncated();
+      while ((tagEnd = StartTagEnd(from, quote)) == std::string::npos)
+        if (!FillWithin(lt)) return Truncated();
       std::size_t end = tagEnd + 1;
       if (m_buffer[tagEnd - 1] != '/') {
         const std::string close = "</" + fullName;
         std::size_t found = 0;
-        while ((found = m_buffer.find(close, tagEnd)) == std::string::npos)
-          if (!Fill()) return Truncated();
+        from = tagEnd;
+        while ((found = m_buffer.find(close, from)) == std::string::npos) {
+          from = std::max(from, m_buffer.size() - std::min(m_buffer.size(), close.size() - 1));
+          if (!FillWithin(lt)) return Truncated();
+        }
         std::size_t gt = 0;
-        while ((gt = m_buffer.find('>', found)) == std::string::npos)
-          if (!Fill()) return Truncated();
+        from = found;
+        while ((gt = m_buffer.find('>', from)) == std::string::npos) {
+          from = m_buffer.size();
+          if (!FillWithin(lt)) return Truncated();
+        }
         end = gt + 1;
       }
       name.assign(LocalName(fullName));
@@ -269,8 +291,10 @@ class ElementStream {
       return true;
     }
   }
-  // A failed read, or a part that ends inside a tag or an element.
-  bool Failed() const { return m_failed; }
+  // A failed read, a part that ends inside a tag or an element, or a part or element larger
+  // than a workbook's.
+  bool Failed() const { return m_failed || m_tooLarge; }
+  bool TooLarge() const { return m_tooLarge; }
 
  private:
   bool Truncated() {
@@ -280,24 +304,43 @@ class ElementStream {
   static bool IsNameEnd(char ch) {
     return ch == ' ' || ch == '>' || ch == '/' || ch == '\t' || ch == '\n' || ch == '\r';
   }
-  // The '>' closing the start tag whose name ends at `from`, outside quotes; npos when not read yet.
-  std::size_t StartTagEnd(std::size_t from) const {
-    char quote = 0;
-    for (std::size_t i = from; i < m_buffer.size(); ++i) {
-      const char ch = m_buffer[i];
+  // The '>' closing the start tag, outside quotes, searched from `from` in the quote state
+  // `quote`; npos when not read yet, with both moved on to the end of what was read.
+  std::size_t StartTagEnd(std::size_t& from, char& quote) const {
+    for (; from < m_buffer.size(); ++from) {
+      const char ch = m_buffer[from];
       if (quote) {
         if (ch == quote) quote = 0;
       } else if (ch == '"' || ch == '\'') {
         quote = ch;
       } else if (ch == '>') {
-        return i;
+        return from;
       }
     }
     return std::string::npos;
   }
+  // Drops what was handed over, once it is worth moving the rest.
+  void Compact() {
+    if (m_pos <= (1u << 18)) return;
+    m_buffer.erase(0, m_pos);
+    m_pos = 0;
+  }
+  // Fill for an element that starts at `start`: fails on an element larger than any of a workbook.
+  bool FillWithin(std::size_t start) {
+    if (m_buffer.size() - start > kMaxElementBytes) {
+      m_tooLarge = true;
+      return false;
+    }
+    return Fill();
+  }
   // Appends the next chunk of the part; false when nothing more came (the end, or a failed read).
   bool Fill() {
     if (m_ended) return false;
+    if (m_read > kMaxStreamedPartBytes) {
+      m_tooLarge = true;
+      m_ended = true;
+      return false;
+    }
     std::array<char, 65536> chunk{};
     const int got = unzReadCurrentFile(m_zip, chunk.data(), chunk.size());
     if (got <= 0) {
@@ -306,6 +349,7 @@ class ElementStream {
       return false;
     }
     m_buffer.append(chunk.data(), static_cast<std::size_t>(got));
+    m_read += static_cast<std::size_t>(got);
     return true;
   }
 
@@ -314,9 +358,11 @@ class ElementStream {
   std::vector<std::string> m_names;
   std::string m_buffer;
   std::size_t m_pos = 0;
+  std::size_t m_read = 0;  // bytes of the part so far
   bool m_open = false;
   bool m_ended = false;
   bool m_failed = false;
+  bool m_tooLarge = false;
 };
 
 // "xl/workbook.xml" + "worksheets/sheet1.xml" -> "xl/worksheets/sheet1.xml"; "/xl/a.xml" -> "xl/a.xml".
@@ -345,8 +391,7 @@ std::map<std::string, std::pair<std::string, std::string>> ReadRels(unzFile zip,
   std::string xml;
   TiXmlDocument doc;
   if (!ReadEntry(zip, RelsPathOf(part), xml)) return rels;
-  doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (doc.Error() || !doc.RootElement()) return rels;
+  if (!ParseXml(xml, doc)) return rels;
   for (const TiXmlElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement())
     if (IsNamed(*e, "Relationship")) rels[AttributeOf(*e, "Id")] = {AttributeOf(*e, "Type"), AttributeOf(*e, "Target")};
   return rels;
@@ -375,17 +420,22 @@ class XlsxSheetReader final : public WorkbookSheetReader {
     if (!m_pending && !m_done) ReadNextElementRow();
     if (!m_error.empty()) return false;
     const std::size_t next = m_lastRow + 1;
-    if (m_pending && m_pendingRow <= next) {
+    // After a long run of rows without cells the next row with cells comes at once, and a used
+    // range that goes on empty ends.
+    const bool longEmptyRun = m_emptyRun >= kMaxEmptyRowRun;
+    if (m_pending && (m_pendingRow <= next || longEmptyRun)) {
       row = m_pendingRow;
       cells.swap(m_pendingCells);
       m_pending = false;
       m_lastRow = row;
+      m_emptyRun = 0;
       return true;
     }
-    if (m_pending || next <= m_dimensionRows) {
+    if ((m_pending || next <= m_dimensionRows) && !longEmptyRun) {
       // A row of the used range without cells.
       row = next;
       m_lastRow = next;
+      ++m_emptyRun;
       return true;
     }
     return false;
@@ -407,9 +457,8 @@ class XlsxSheetReader final : public WorkbookSheetReader {
       return false;
     }
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error() || !doc.RootElement()) {
-      error = "the workbook part is no XML";
+    if (!ParseXml(xml, doc)) {
+      error = "the workbook part is no XML, or nests too deep";
       return false;
     }
     if (const TiXmlElement* pr = FirstChildNamed(*doc.RootElement(), "workbookPr")) {
@@ -449,8 +498,7 @@ class XlsxSheetReader final : public WorkbookSheetReader {
     std::string xml;
     if (!ReadEntry(m_zip.get(), part, xml)) return;
     TiXmlDocument doc;
-    doc.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error() || !doc.RootElement()) return;
+    if (!ParseXml(xml, doc)) return;
     std::map<int, std::string> codes;
     if (const TiXmlElement* formats = FirstChildNamed(*doc.RootElement(), "numFmts"))
       for (const TiXmlElement* f = formats->FirstChildElement(); f; f = f->NextSiblingElement())
@@ -475,6 +523,10 @@ class XlsxSheetReader final : public WorkbookSheetReader {
     std::string_view element;
     TiXmlDocument doc;
     while (stream.Next(name, element)) {
+      if (m_strings.size() >= kMaxSharedStrings) {
+        error = "more shared strings than a workbook holds";
+        return false;
+      }
       m_strings.push_back(ParseElement(element, doc) ? Utf16(StringItemText(*doc.RootElement())) : std::u16string());
     }
     if (stream.Failed()) {
@@ -489,18 +541,24 @@ class XlsxSheetReader final : public WorkbookSheetReader {
     std::string_view element;
     while (m_stream->Next(name, element)) {
       if (!ParseElement(element, m_doc)) {
-        m_error = "a row of the sheet is no XML";
+        m_error = "a row of the sheet is no XML, or nests too deep";
         break;
       }
       const TiXmlElement& root = *m_doc.RootElement();
       if (name == "dimension") {
         const std::string ref = AttributeOf(root, "ref");
         const auto colon = ref.find(':');
-        m_dimensionRows = RowOfReference(colon == std::string::npos ? ref : ref.substr(colon + 1));
+        m_dimensionRows = std::min(kMaxRows, RowOfReference(colon == std::string::npos ? ref : ref.substr(colon + 1)));
         continue;
       }
-      std::size_t row = static_cast<std::size_t>(std::atoll(AttributeOf(root, "r").c_str()));
+      const std::string number = AttributeOf(root, "r");
+      std::size_t row = 0;
+      std::from_chars(number.data(), number.data() + number.size(), row);
       if (row <= m_lastRow) row = m_lastRow + 1;  // rows without a number follow the last one
+      if (row > kMaxRows) {
+        m_error = "a row beyond the sheet's last row";
+        break;
+      }
       m_pendingRow = row;
       m_pendingCells.clear();
       std::size_t column = 0;
@@ -508,6 +566,11 @@ class XlsxSheetReader final : public WorkbookSheetReader {
         if (!IsNamed(*c, "c")) continue;
         const std::size_t at = ColumnOfReference(AttributeOf(*c, "r"));
         column = at > 0 ? at : column + 1;
+        if (column > kMaxColumns) {
+          m_error = "a cell beyond the sheet's last column";
+          m_done = true;
+          return;
+        }
         std::u16string text = CellText(*c);
         if (text.empty()) continue;
         if (m_pendingCells.size() < column) m_pendingCells.resize(column);
@@ -516,7 +579,8 @@ class XlsxSheetReader final : public WorkbookSheetReader {
       m_pending = true;
       return;
     }
-    if (m_stream->Failed()) m_error = "the sheet could not be read";
+    if (m_error.empty() && m_stream->Failed())
+      m_error = m_stream->TooLarge() ? "a row or the sheet is larger than a workbook's" : "the sheet could not be read";
     m_done = true;
   }
 
@@ -555,6 +619,7 @@ class XlsxSheetReader final : public WorkbookSheetReader {
   TiXmlDocument m_doc;
   std::size_t m_dimensionRows = 0;
   std::size_t m_lastRow = 0;
+  std::size_t m_emptyRun = 0;  // rows without cells given since the last row with cells
   bool m_pending = false;
   bool m_done = false;
   std::size_t m_pendingRow = 0;

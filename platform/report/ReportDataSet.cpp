@@ -3,6 +3,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <string_view>
+
+#include "XmlNesting.h"
 
 namespace loomreport {
 
@@ -27,8 +30,12 @@ bool DataSet::Parse(const QString& xml, QString* error) {
   m_tables.clear();
   m_order.clear();
   if (xml.trimmed().isEmpty()) return true;
-  TiXmlDocument document;
   const QByteArray bytes = xml.toUtf8();
+  if (!XmlNestingWithinLimit(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+    if (error) *error = QStringLiteral("数据集不是有效的XML：元素嵌套超过%1层").arg(kXmlNestingLimit);
+    return false;
+  }
+  TiXmlDocument document;
   document.Parse(bytes.constData(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error() || !document.RootElement()) {
     if (error) *error = QStringLiteral("数据集不是有效的XML：%1").arg(QString::fromUtf8(document.ErrorDesc()));

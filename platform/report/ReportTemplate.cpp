@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <string_view>
+
+#include "XmlNesting.h"
 
 namespace loomreport {
 namespace {
@@ -122,6 +125,10 @@ DetailBand ReadDetail(const TiXmlElement* e) {
 QSizeF ReportTemplate::PrintedPageSize() const { return landscape ? pageSize.transposed() : pageSize; }
 
 bool ReportTemplate::Parse(const QByteArray& xml, ReportTemplate& out, QString* error) {
+  if (!XmlNestingWithinLimit(std::string_view(xml.constData(), static_cast<std::size_t>(xml.size())))) {
+    if (error) *error = QStringLiteral("模板不是有效的XML：元素嵌套超过%1层").arg(kXmlNestingLimit);
+    return false;
+  }
   TiXmlDocument document;
   document.Parse(xml.constData(), nullptr, TIXML_ENCODING_UTF8);
   const TiXmlElement* root = document.RootElement();
@@ -185,7 +192,9 @@ bool ReportTemplate::Load(const QString& path, ReportTemplate& out, QString* err
     if (error) *error = QStringLiteral("无法读取模板：%1").arg(path);
     return false;
   }
-  return Parse(file.readAll(), out, error);
+  if (Parse(file.readAll(), out, error)) return true;
+  if (error) *error += QStringLiteral("（%1）").arg(path);
+  return false;
 }
 
 std::vector<Binding> BindingsOf(const QString& content) {

@@ -3,7 +3,11 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TempFolder.h"
 #include "TransferArchive.h"
@@ -48,18 +52,47 @@ TEST(TransferArchive, PacksAFileAsAnArchiveOfOneEntryBesideIt) {
   EXPECT_EQ(unwritable, CString(u"/no/such/folder/a.txt"));
 }
 
-TEST(TransferArchive, UnpacksADownloadIntoItsFolderAndDeletesIt) {
+// A download is one file: the one item of its archive lands on the name asked for, whatever the
+// item's own name, and the archive is deleted only when asked.
+TEST(TransferArchive, TheSoleItemOfADownloadLandsOnTheNameAskedFor) {
   TempFolder folder;
   std::filesystem::create_directories(folder.Disk("dl"));
-  MakeArchive(folder.Disk("dl/x.zipMarvotransDownload"), {{"sub/y.txt", "why"}, {"sub\\z.txt", "zed"}});
-  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\x.zipMarvotransDownload"), TRUE), 1);
-  EXPECT_EQ(folder.Read("dl/sub/y.txt"), "why");
-  EXPECT_EQ(folder.Read("dl/sub/z.txt"), "zed");
-  EXPECT_FALSE(std::filesystem::exists(folder.Disk("dl/x.zipMarvotransDownload")));
+  folder.Write("dl/x.txt", "older");
+  MakeArchive(folder.Disk("dl/x.txtMarvotransDownload"), {{"sub/y.txt", "why"}});
+  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\x.txtMarvotransDownload"), TRUE), 1);
+  EXPECT_EQ(folder.Read("dl/x.txt"), "why");
+  EXPECT_FALSE(std::filesystem::exists(folder.Disk("dl/sub")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Disk("dl/x.txtMarvotransDownload")));
 
-  MakeArchive(folder.Disk("dl/k.zipMarvotransDownload"), {{"k.txt", "kept"}});
-  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\k.zipMarvotransDownload"), FALSE), 1);
-  EXPECT_TRUE(std::filesystem::exists(folder.Disk("dl/k.zipMarvotransDownload")));
+  MakeArchive(folder.Disk("dl/k.txtMarvotransDownload"), {{"../../k.txt", "kept"}});
+  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\k.txtMarvotransDownload"), FALSE), 1);
+  EXPECT_EQ(folder.Read("dl/k.txt"), "kept");
+  EXPECT_TRUE(std::filesystem::exists(folder.Disk("dl/k.txtMarvotransDownload")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Disk("k.txt")));
+}
+
+// A server that answers a.txt with an archive of other names replaces nothing else in the folder:
+// an archive of several items is the file asked for, as it came.
+TEST(TransferArchive, AnArchiveOfSeveralItemsIsTheFileItselfAndWritesNoOtherName) {
+  TempFolder folder;
+  folder.Write("dl/planted-by-archive.ini", "user's own settings");
+  MakeArchive(folder.Disk("dl/a.txtMarvotransDownload"),
+              {{"planted-by-archive.ini", "overwritten"}, {"sub/also.txt", "also"}, {"a.txt", "the archive's"}});
+  const std::string archive = folder.Read("dl/a.txtMarvotransDownload");
+  for (const BOOL deleteArchive : {TRUE, FALSE}) {
+    SCOPED_TRACE(deleteArchive);
+    EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\a.txtMarvotransDownload"), deleteArchive), -1);
+    EXPECT_EQ(folder.Read("dl/planted-by-archive.ini"), "user's own settings");
+    EXPECT_FALSE(std::filesystem::exists(folder.Disk("dl/sub")));
+  }
+  // With the delete flag the download was moved onto its name, as any file that is no archive.
+  EXPECT_EQ(folder.Read("dl/a.txt"), archive);
+  EXPECT_FALSE(std::filesystem::exists(folder.Disk("dl/a.txtMarvotransDownload")));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Disk("dl")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "planted-by-archive.ini"}));
 }
 
 TEST(TransferArchive, APlainFileIsRenamedBackAndReportsNotAnArchive) {
@@ -84,15 +117,14 @@ TEST(TransferArchive, EntriesLeadingOutsideTheFolderAreNotWritten) {
                                                           {"ok/../../evil3.txt", "4"},
                                                           {"c:\\drive.txt", "5"},
                                                           {"good.txt", "fine"}});
-  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\e.zipMarvotransDownload"), TRUE), 1);
-  EXPECT_EQ(folder.Read("dl/good.txt"), "fine");
-  for (const char* name : {"evil.txt", "evil2.txt", "evil3.txt", "dl/drive.txt", "dl/c:/drive.txt"})
+  EXPECT_EQ(MarvotransDownload(folder.Text(u"dl\\e.zipMarvotransDownload"), TRUE), -1);
+  for (const char* name : {"evil.txt", "evil2.txt", "evil3.txt", "dl/drive.txt", "dl/c:/drive.txt", "dl/good.txt"})
     EXPECT_FALSE(std::filesystem::exists(folder.Disk(name))) << name;
   EXPECT_FALSE(std::filesystem::exists("/abs.txt"));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Disk("dl")))
     names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"good.txt"});
+  EXPECT_EQ(names, std::vector<std::string>{"e.zip"});
 }
 
 }  // namespace

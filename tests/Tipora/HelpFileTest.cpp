@@ -197,6 +197,10 @@ TEST_F(HelpFileTest, HugeCountsAndLengthsInADamagedFileEndTheReadingQuickly) {
       {"page count", Bytes().Tag(u"TPNTLIST").Int(0).Int(0x7FFFFFFF).data},
       {"text length", Bytes().Tag(u"TPNTLIST").Int(0).Int(1).Tag(u"STRPNTID").Int(5).data +
                           "\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F"},
+      // 2^63 + 1 characters, whose byte count wraps to 2.
+      {"wrapping text length",
+       Bytes().Tag(u"TPNTLIST").Int(0).Int(1).Tag(u"STRPNTID").Int(5).data +
+           std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x80", 18) + "A"},
       {"skip size", Bytes().Tag(u"ZZZZZZZZ").Int(0x7FFFFFFF).data},
       {"negative skip", Bytes().Tag(u"ZZZZZZZZ").Int(-5).data},
       {"string list count", Bytes()

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <exception>
 
 #include "Archive.h"
 #include "AtomicFile.h"
@@ -18,11 +19,14 @@ namespace {
 
 constexpr int kArchiveBufferSize = 4096;
 
-void ShowFileFault(const CString& path, const CException& e) {
-  const CString text = path + u"  写文件出现问题：" + e.GetErrorText();
+void ShowFault(const CString& path, const char16_t* what, const CException& e) {
+  const CString text = path + what + e.GetErrorText();
   LOG(ERROR) << text;
   UiHooks::MessageBox(text, CString(), MB_OK);
 }
+
+void ShowWriteFault(const CString& path, const CException& e) { ShowFault(path, u"  写文件出现问题：", e); }
+void ShowReadFault(const CString& path, const CException& e) { ShowFault(path, u"  读文件出现问题：", e); }
 
 std::unique_ptr<CFile> CreateNewFile(const CString& newPath) {
   auto file = std::make_unique<CFile>();
@@ -36,7 +40,7 @@ std::unique_ptr<CFile> CreateNewFile(const CString& newPath) {
 
 }  // namespace
 
-int LoadListFromFile(CTObList* list, const CString& path) { return LoadListFromFile(list, path, ShowFileFault); }
+int LoadListFromFile(CTObList* list, const CString& path) { return LoadListFromFile(list, path, ShowReadFault); }
 
 int LoadListFromFile(CTObList* list, const CString& path, const ListFileFaultReporter& onFault) {
   if (!list || path.IsEmpty()) return 0;
@@ -53,6 +57,11 @@ int LoadListFromFile(CTObList* list, const CString& path, const ListFileFaultRep
   } catch (const CException& e) {
     onFault(path, e);
     return 0;
+  } catch (const std::exception& e) {
+    // Whatever else a damaged file makes the reading throw is a damaged file too.
+    LOG(WARNING) << "LoadListFromFile: " << path << ": " << e.what();
+    onFault(path, CArchiveException(CArchiveException::genericException, path));
+    return 0;
   }
   return 1;
 }
@@ -60,7 +69,7 @@ int LoadListFromFile(CTObList* list, const CString& path, const ListFileFaultRep
 namespace {
 
 int SaveList(CTObList* list, const CString& path, const ListFileOpener& openNew, const AtomicFileOptions& options,
-             const ListFileFaultReporter& onFault = ShowFileFault) {
+             const ListFileFaultReporter& onFault = ShowWriteFault) {
   if (!list || path.IsEmpty()) return 0;
   bool opened = false;
   bool shown = false;

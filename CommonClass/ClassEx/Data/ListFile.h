@@ -12,9 +12,10 @@ class CTObList;
 
 // 0 for a null list or an empty path, and 0 without a message when the file
 // cannot be opened. Otherwise empties the list, reads it through the list's
-// Serialize when the file is not empty, and gives 1. A file or archive fault
-// while reading shows a message box with the path, "  写文件出现问题：" and the
-// fault's description, and gives 0; the records read whole before it stay.
+// Serialize when the file is not empty, and gives 1. A fault while reading
+// (any exception: a damaged file) shows a message box with the path,
+// "  读文件出现问题：" and the fault's description, and gives 0; the records
+// read whole before it stay.
 int LoadListFromFile(CTObList* list, const CString& path);
 
 // LoadListFromFile with the fault while reading told to `onFault` instead of
@@ -26,8 +27,9 @@ int LoadListFromFile(CTObList* list, const CString& path, const ListFileFaultRep
 // 0 for a null list or an empty path, and 0 when the file cannot be created.
 // Otherwise writes the list through its Serialize (4096-byte archive buffer)
 // into a new file beside the path, which then replaces the old file: a write
-// that fails leaves the old file as it was. A fault while writing shows the
-// message box of LoadListFromFile and gives 0; success gives 1.
+// that fails leaves the old file as it was. A fault while writing shows a
+// message box with the path, "  写文件出现问题：" and the fault's description,
+// and gives 0; success gives 1.
 int SaveListToFile(CTObList* list, const CString& path);
 
 // SaveListToFile for a file that holds secrets: only its owner may read or

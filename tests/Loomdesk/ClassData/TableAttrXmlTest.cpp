@@ -170,6 +170,17 @@ TEST_P(TableAttrXmlRead, ResultAndColumnsRead) {
   EXPECT_EQ(ReadTableAttrXml(path, a) != FALSE, c.ok);
   EXPECT_EQ(a.mapColumns.size(), c.columns);
   EXPECT_TRUE(IsTableColumnOrderSound(a));
+  // The file's bytes read the same.
+  tag_GridCtrl_TableAtrri b;
+  EXPECT_EQ(ReadTableAttrXmlBytes(c.file, b, nullptr, path) != FALSE, c.ok);
+  EXPECT_EQ(b.mapColumns.size(), c.columns);
+}
+
+// A small file of a hundred thousand nested elements, which a recursive parser takes its stack for.
+std::string DeeplyNested() {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "<Item1>";
+  return text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -199,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "<Other><Unknown>5</Unknown><ItemCount>1" + Item(1, "1", "a") + "<Extra/></ItemCount></Other>", true,
                  1},
         ReadCase{"item_indexes_out_of_step",
-                 TableFile("<ItemCount>2" + Item(1, "5", "a") + Item(2, "5", "b") + "</ItemCount>"), true, 2}),
+                 TableFile("<ItemCount>2" + Item(1, "5", "a") + Item(2, "5", "b") + "</ItemCount>"), true, 2},
+        ReadCase{"nested_a_hundred_thousand_levels", TableFile("<ItemCount>1" + DeeplyNested()), false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableAttrXmlTest, MissingFileFails) {

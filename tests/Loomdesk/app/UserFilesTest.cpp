@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "FileHelpers.h"
 #include "LoomdeskApp.h"
@@ -30,21 +32,24 @@ class UserFiles : public ::testing::Test {
 };
 
 TEST_F(UserFiles, StartUpReadsTheFocusOrderBesideTheProgram) {
+  std::string deep = "<TabStop><Dialog id=\"9801\"><Ctrl id=\"1\"/>";
+  for (int i = 0; i < 100000; ++i) deep += "<Dialog>";
   struct Case {
     const char* name;
-    const char* xml;  // null: no file
-    size_t stops;     // of the dialog; 0: it keeps its own order
+    std::optional<std::string> xml;  // none: no file
+    size_t stops;                    // of the dialog; 0: it keeps its own order
   };
   const Case cases[] = {
       {"two stops",
        "<TabStop><Dialog id=\"9801\"><Ctrl id=\"1\"/><Ctrl id=\"2\" kind=\"CDataDicEdit\"/></Dialog></TabStop>", 2},
       {"malformed", "<TabStop><Dialog id=\"9801\"><Ctrl id=\"1\"/>", 0},
-      {"no file", nullptr, 0},
+      {"nested a hundred thousand levels", deep, 0},
+      {"no file", std::nullopt, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(m_root.Path() / "bin" / "TabStop.xml");
-    if (c.xml) std::ofstream(m_root.Path() / "bin" / "TabStop.xml") << c.xml;
+    if (c.xml) std::ofstream(m_root.Path() / "bin" / "TabStop.xml") << *c.xml;
     // An earlier order never outlives a file that cannot be read.
     GetTabStopConfig().Load(CString(LOOMDESK_TEST_SOURCE_DIR "/tests/data/missing.xml"));
     CLoomdeskApp app;

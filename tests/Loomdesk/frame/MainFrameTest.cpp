@@ -20,6 +20,7 @@
 #include "DlgLockScr.h"
 #include "DlgNotify.h"
 #include "FileHelpers.h"
+#include "FileSizeLimit.h"
 #include "FrameFakes.h"
 #include "FrameTestSupport.h"
 #include "HttpSession.h"
@@ -933,6 +934,14 @@ TEST_F(MainFrameTest, ReadMarksAreOneArchivedStringOfIdsEachWithAComma) {
   ASSERT_TRUE(SaveNoticeReadMarks(UserFile("sub/SaveNotify.dat"), {3, 7}));
   std::ifstream in(UserFolder() / "sub" / "SaveNotify.dat", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), threeSeven);
+  // A save that fails part-way (a full disk) keeps the marks saved before.
+  bool saved = true;
+  {
+    const FileSizeLimit full(4);
+    saved = SaveNoticeReadMarks(UserFile("sub/SaveNotify.dat"), {3, 7, 11});
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(LoadNoticeReadMarks(UserFile("sub/SaveNotify.dat")), (std::vector<int>{3, 7}));
 }
 
 TEST_F(MainFrameTest, NoticeTipNamesTheNoticeAndItsKind) {

@@ -103,6 +103,16 @@ TEST(XmlHelpersTest, LoadAndSaveFailuresAreReported) {
   EXPECT_FALSE(XmlLoadFile(doc, temp.Text(u"坏.xml")));
   temp.Write("截断.xml", "<?xml version=\"1.0\"?><a><b>text");
   EXPECT_FALSE(XmlLoadFile(doc, temp.Text(u"截断.xml")));
+  // A hundred thousand nested elements are refused before the parser takes its stack for them;
+  // as many closed ones are an ordinary file.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  temp.Write("深.xml", deep);
+  EXPECT_FALSE(XmlLoadFile(doc, temp.Text(u"深.xml")));
+  std::string wide = "<r>";
+  for (int i = 0; i < 100000; ++i) wide += "<a/>";
+  temp.Write("宽.xml", wide + "</r>");
+  EXPECT_TRUE(XmlLoadFile(doc, temp.Text(u"宽.xml")));
 
   TiXmlDocument good;
   Build(good);

@@ -151,18 +151,29 @@ TEST(ArchiveTest, DamagedStringsThrowEndOfFile) {
       {"cut length", Hex("FF FE FF FF 2C")},
       {"cut marker", Hex("FF FE")},
       {"huge length", Hex("FF FE FF FF FF FF FF FF FF 7F 41 00")},
+      // 2^63 + 1 characters: twice that wraps to 2 bytes.
+      {"wide length wrapping its byte count", Hex("FF FE FF FF FF FF FF FF FF FF 01 00 00 00 00 00 00 80 41 00")},
+      {"narrow length of 2^64 - 2", Hex("FF FF FF FF FF FF FF FE FF FF FF FF FF FF FF 41")},
       {"nothing", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CMemFile file(c.bytes.data(), static_cast<UINT>(c.bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    CString s;
-    try {
-      ar >> s;
-      ADD_FAILURE() << "no exception";
-    } catch (const CArchiveException& e) {
-      EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+    for (const bool narrowTarget : {false, true}) {
+      SCOPED_TRACE(narrowTarget ? "into CStringA" : "into CString");
+      CMemFile file(c.bytes.data(), static_cast<UINT>(c.bytes.size()));
+      CArchive ar(&file, CArchive::load);
+      try {
+        if (narrowTarget) {
+          CStringA s;
+          ar >> s;
+        } else {
+          CString s;
+          ar >> s;
+        }
+        ADD_FAILURE() << "no exception";
+      } catch (const CArchiveException& e) {
+        EXPECT_EQ(e.m_cause, CArchiveException::endOfFile);
+      }
     }
   }
 }

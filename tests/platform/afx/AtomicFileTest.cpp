@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +107,28 @@ TEST(AtomicFileTest, AWholeWriteReplacesTheFile) {
   EXPECT_TRUE(WriteFileAtomically(dir.Native("orders.dat"), ""));
   EXPECT_EQ(dir.ReadBytes("orders.dat"), "");
   EXPECT_EQ(Names(dir), std::vector<std::string>{"orders.dat"});
+}
+
+// Saves killed part-way leave "<name>.<number>.tmp" behind; the next save of that file removes
+// those that have not changed for a while, and nothing else.
+TEST(AtomicFileTest, TheNextSaveRemovesTheTemporariesOfSavesCutShort) {
+  TempDir dir;
+  const char* const oldOnes[] = {"settings.ini.12345.tmp", "settings.ini.7.tmp"};
+  const char* const kept[] = {"settings.ini.88.tmp",  // changed just now: a save under way
+                              "settings.ini.abc.tmp", "settings.ini.tmp",   "settings.ini.5.tmp.bak",
+                              "other.ini.12345.tmp",  "xsettings.ini.1.tmp"};
+  const timespec dayAgo[2] = {{std::time(nullptr) - 86400, 0}, {std::time(nullptr) - 86400, 0}};
+  for (const char* name : oldOnes) dir.WriteBytes(name, "cut");
+  for (const char* name : kept) dir.WriteBytes(name, "other");
+  // All but the one of a save under way were last changed a day ago.
+  const auto age = [&](const char* name) { return ::utimensat(AT_FDCWD, dir.Native(name).c_str(), dayAgo, 0); };
+  for (const char* name : oldOnes) ASSERT_EQ(age(name), 0);
+  for (const char* name : kept) EXPECT_EQ(std::string(name) == "settings.ini.88.tmp" ? 0 : age(name), 0);
+  ASSERT_TRUE(WriteFileAtomically(dir.Native("settings.ini"), "[a]\nb=1\n"));
+  std::vector<std::string> expected(std::begin(kept), std::end(kept));
+  expected.push_back("settings.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(dir), expected);
 }
 
 TEST(AtomicFileTest, RightsOfTheNewFile) {

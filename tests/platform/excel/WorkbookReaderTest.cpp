@@ -175,6 +175,81 @@ TEST_F(WorkbookReaderTest, PrefixedElementsAndADamagedSheet) {
   }
 }
 
+// Small crafted files that once read without end, took gigabytes or crashed: each now ends within
+// the format's limits (1,048,576 rows, 16,384 columns), after a long run of empty rows, or on an
+// element nested or sized as no workbook's is.
+TEST_F(WorkbookReaderTest, CraftedSheetsEndWithinTheFormatsLimits) {
+  const std::string head = "<worksheet><sheetData>";
+  const std::string oneRow = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+  const std::string tail = "</sheetData></worksheet>";
+  std::string deepCell = "<row r=\"2\">";
+  for (int i = 0; i < 200000; ++i) deepCell += "<c>";
+  std::string wideRow = "<row r=\"2\">";
+  for (int i = 0; i < 20000; ++i) wideRow += "<c><v>1</v></c>";
+  wideRow += "</row>";
+  struct Case {
+    const char* what;
+    std::string sheet;
+    std::size_t maxRows;  // rows given at most
+    std::size_t lastRow;  // the last row's number
+    bool damaged;
+  };
+  const std::vector<Case> cases = {
+      {"a used range of a billion rows", "<worksheet><dimension ref=\"A1:B1000000000\"/><sheetData>" + oneRow + tail,
+       1 + 1000, 1001, false},
+      {"a row numbered beyond the last row", head + oneRow + "<row r=\"999999999999\"><c><v>2</v></c></row>" + tail, 1,
+       1, true},
+      {"a row with cells far below a long gap",
+       head + oneRow + "<row r=\"900000\"><c r=\"A900000\"><v>2</v></c></row>" + tail, 1 + 1000 + 1, 900000, false},
+      {"a cell beyond the last column", head + oneRow + "<row r=\"2\"><c r=\"XFE2\"><v>2</v></c></row>" + tail, 1, 1,
+       true},
+      {"cells without references beyond the last column", head + oneRow + wideRow + tail, 1, 1, true},
+      {"a row nested two hundred thousand levels", head + oneRow + deepCell + tail, 1, 1, true},
+      {"a row of five megabytes", head + oneRow + "<row r=\"2\">" + std::string(5u << 20, ' ') + "</row>" + tail, 1, 1,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = PathOf("crafted.xlsx");
+    fs::remove(path);
+    XlsxOptions options;
+    options.rawSheet = c.sheet;
+    ASSERT_TRUE(WriteXlsx(path, {}, options));
+    EXPECT_LT(fs::file_size(path), 64u * 1024) << "a small file";
+    const ReadSheet sheet = ReadAll(path);
+    ASSERT_EQ(sheet.status, WorkbookOpen::kOpened);
+    ASSERT_FALSE(sheet.rows.empty());
+    EXPECT_EQ(sheet.rows[0], (std::vector<std::u16string>{u"1"}));
+    EXPECT_LE(sheet.rows.size(), c.maxRows);
+    EXPECT_EQ(sheet.rowNumbers.back(), c.lastRow);
+    EXPECT_EQ(!sheet.error.empty(), c.damaged) << sheet.error;
+  }
+}
+
+TEST_F(WorkbookReaderTest, CraftedWholePartsAreRefused) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<a>";
+  struct Case {
+    const char* what;
+    std::string styles;
+  } cases[] = {
+      {"styles of twenty megabytes of blanks", "<styleSheet>" + std::string(20u << 20, ' ') + "</styleSheet>"},
+      {"styles nested a hundred thousand levels", "<styleSheet>" + deep},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = PathOf("styles.xlsx");
+    fs::remove(path);
+    XlsxOptions options;
+    options.rawStyles = c.styles;
+    ASSERT_TRUE(WriteXlsx(path, {{Number("2")}}, options));
+    // The styles are left out, as a missing part is: the cells still read.
+    const ReadSheet sheet = ReadAll(path);
+    ASSERT_EQ(sheet.status, WorkbookOpen::kOpened);
+    EXPECT_EQ(sheet.rows, (std::vector<std::vector<std::u16string>>{{u"2"}}));
+  }
+}
+
 TEST_F(WorkbookReaderTest, FilesThatAreNoWorkbook) {
   struct Case {
     const char* what;

@@ -37,6 +37,7 @@ struct XlsxOptions {
   bool numberRows = true;               // rows and cells carry their r attributes
   std::vector<std::size_t> rowNumbers;  // the rows' numbers when set (gaps allowed), else 1, 2, ...
   std::string rawSheet;                 // the first sheet's XML as it stands (the rows are then unused)
+  std::string rawStyles;                // the styles part as it stands, when set
 };
 
 inline std::string XmlEscaped(const std::string& text) {
@@ -186,12 +187,14 @@ inline bool WriteXlsx(const std::string& path, const std::vector<FixtureRow>& ro
       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
       "Target=\"sharedStrings.xml\"/></Relationships>";
   const std::string styles =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<styleSheet "
-      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"2\">"
-      "<numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
-      "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot;kg&quot;\"/></numFmts>"
-      "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
-      "</cellXfs></styleSheet>";
+      !options.rawStyles.empty()
+          ? options.rawStyles
+          : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<styleSheet "
+            "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"2\">"
+            "<numFmt numFmtId=\"164\" formatCode=\"yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;\"/>"
+            "<numFmt numFmtId=\"165\" formatCode=\"0.00&quot;kg&quot;\"/></numFmts>"
+            "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
+            "</cellXfs></styleSheet>";
   // The first sheet of workbook.xml is the second part: the reader must follow the rels.
   const std::string other =
       "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"

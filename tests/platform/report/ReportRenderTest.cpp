@@ -2,6 +2,7 @@
 // PDF sees (poppler's text and pictures, zbar's decoded codes).
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <algorithm>
 
 #include "GridReport.h"
@@ -304,6 +305,29 @@ TEST_F(ReportRenderTest, TemplatesThatAreNoReportAreRefusedWithAReason) {
     EXPECT_FALSE(ReportTemplate::Parse(c.xml, parsed, &error)) << c.xml;
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.xml << ": " << error.toStdString();
   }
+}
+
+// A small template or data set of a hundred thousand nested elements is refused before the
+// recursive parser takes its stack for it; a template file's reason names the file.
+TEST_F(ReportRenderTest, DeeplyNestedTemplatesAndDataSetsAreRefused) {
+  QByteArray deep = "<Report><Band height=\"10\">";
+  for (int i = 0; i < 100000; ++i) deep += "<Text>";
+  TempFolder folder;
+  const std::string file = folder.Disk("deep.repx");
+  {
+    QFile out(QString::fromStdString(file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(deep);
+  }
+  ReportTemplate parsed;
+  QString error;
+  EXPECT_FALSE(ReportTemplate::Load(QString::fromStdString(file), parsed, &error));
+  EXPECT_TRUE(error.contains(u"不是有效的XML"_s)) << error.toStdString();
+  EXPECT_TRUE(error.contains(QString::fromStdString(file))) << error.toStdString();
+
+  DataSet data;
+  EXPECT_FALSE(data.Parse(QString::fromUtf8(deep.replace("<Report>", "<NewDataSet>")), &error));
+  EXPECT_TRUE(error.contains(u"数据集不是有效的XML"_s)) << error.toStdString();
 }
 
 }  // namespace

@@ -633,8 +633,11 @@ LRESULT CDlgWizardSet::OnFileDownloaded(WPARAM, LPARAM lParam) {
   if (record->result == 1 && !record->localPath.IsEmpty()) {
     LOG(INFO) << "down load file success";
     CreateDirectoryTree(GetUserTableConfigDir());
-    if (UnzipToFolder(record->localPath, GetUserTableConfigDir()) != 1)
+    const int unpacked = UnzipToFolder(record->localPath, GetUserTableConfigDir());
+    if (unpacked == -1)
       LOG(WARNING) << "the scene archive " << record->localPath.ToUtf8() << " is no zip archive";
+    else if (unpacked == 0)  // each layout is whole: the new one or, where it failed, the old one
+      LOG(WARNING) << "the scene archive " << record->localPath.ToUtf8() << " was not unpacked whole";
   }
   if (m_nPendingTransfers <= 0) EndDialog(IDOK);
   return 0;

@@ -9,8 +9,9 @@
 
 // Unpacks every item of the archive (no password), in archive order, with its relative path
 // recreated under the folder; an item whose stored path is absolute, names a drive or climbs out
-// with ".." is left out, so nothing is written outside the folder. -1 when the archive cannot be
-// opened, else 1.
+// with ".." is left out, so nothing is written outside the folder. Each file is replaced whole or
+// not at all. -1 when the archive cannot be opened, 0 when an item was left out or could not be
+// written (UnzipArchiveToFolder's limits), else 1.
 int UnzipToFolder(const CString& archivePath, const CString& folder);
 
 // A zero-filled buffer holding the text in the OEM code page (3000 bytes when it converts to

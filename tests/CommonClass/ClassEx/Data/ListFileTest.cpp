@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "Archive.h"
@@ -71,6 +73,16 @@ class CFailingRecord : public CDataMid {
 };
 IMPLEMENT_SERIAL(CFailingRecord, CDataMid, 1)
 
+// A record whose reading runs out of memory, as a damaged count could make it.
+class CBadAlloc : public CDataMid {
+  DECLARE_SERIAL(CBadAlloc)
+ public:
+  void Serialize(CArchive& ar) override {
+    if (!ar.IsStoring()) throw std::bad_alloc();
+  }
+};
+IMPLEMENT_SERIAL(CBadAlloc, CDataMid, 1)
+
 // A file on disk that takes `budget` bytes and then fails as a full disk does.
 class CFailAfterFile : public CFile {
  public:
@@ -111,6 +123,17 @@ Bytes AccountRecord(const char* userText, BYTE length, BYTE remember) {
   Append(b, Le32(remember));
   Append(b, kEndTag);
   return b;
+}
+
+// The file with the first tag's string length "FF FE FF 08" replaced.
+Bytes WithFirstTagLength(Bytes file, const Bytes& length) {
+  const Bytes first = Hex("FF FE FF 08");
+  const auto at = std::search(file.begin(), file.end(), first.begin(), first.end());
+  if (at == file.end()) return file;
+  const auto offset = at - file.begin();
+  file.erase(at, at + 4);
+  file.insert(file.begin() + offset, length.begin(), length.end());
+  return file;
 }
 
 Bytes TwoAccountsFile() {
@@ -225,6 +248,10 @@ TEST_F(ListFileTest, ABrokenFileShowsTheFaultAndKeepsTheWholeRecords) {
       {"cut_in_the_second", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(firstEnd) + 30), 1},
       {"cut_before_the_last_byte", Bytes(whole.begin(), whole.end() - 1), 1},
       {"unknown_class", Hex("01 00  FF FF  01 00  05 00  43 4E 6F 6E 65"), 0},
+      // The first tag's length 2^63 + 1 characters, whose byte count wraps to 2.
+      {"wrapping_string_length",
+       WithFirstTagLength(whole, Hex("FF FE FF FF FF FF FF FF FF FF 01 00 00 00 00 00 00 80")), 0},
+      {"reading_runs_out_of_memory", Hex("01 00  FF FF  01 00  09 00  43 42 61 64 41 6C 6C 6F 63"), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,7 +262,7 @@ TEST_F(ListFileTest, ABrokenFileShowsTheFaultAndKeepsTheWholeRecords) {
     EXPECT_EQ(list.GetCount(), c.records);
     ASSERT_EQ(m_messages.size(), 1u);
     const std::string text = m_messages[0].ToUtf8();
-    EXPECT_EQ(text.rfind(WinPath("broken.dat").ToUtf8() + "  写文件出现问题：", 0), 0u) << text;
+    EXPECT_EQ(text.rfind(WinPath("broken.dat").ToUtf8() + "  读文件出现问题：", 0), 0u) << text;
     EXPECT_GT(text.size(), WinPath("broken.dat").ToUtf8().size() + 30) << "a description follows: " << text;
   }
 }

@@ -47,7 +47,8 @@ TEST_F(SceneFilesTest, UnpackingRecreatesTheItemsAndRefusesPathsLeadingOutside) 
                                             {"C:/drive.txt", "drive"},
                                             {"sub\\..\\..\\escaped3.txt", "up"},
                                             {"folder/", ""}}));
-  EXPECT_EQ(UnzipToFolder(Text(archive), Text(root_ / "out")), 1);
+  // The safe items are written; the refused ones make the unpack a failure.
+  EXPECT_EQ(UnzipToFolder(Text(archive), Text(root_ / "out")), 0);
   EXPECT_EQ(scenetest::ReadFile(root_ / "out" / "config.xml"), "<type>x</type>");
   EXPECT_EQ(scenetest::ReadFile(root_ / "out" / "表格" / "订单.XML"), "table");
   EXPECT_TRUE(fs::is_directory(root_ / "out" / "folder"));
