@@ -68,6 +68,19 @@ typedef struct OssListEntry {
   char szName[260];  /* below the listed folder, OEM code page */
 } OssListEntry;
 
+/* One entry of an FTP listing (operations 6 and 7 in FTP mode), 284 bytes: four ints, the time
+ * and the name, packed to four bytes as a 32-bit caller lays them out. */
+#pragma pack(push, 4)
+typedef struct FtpListEntry {
+  int nType;         /* 1 directory, 0 file, 2 anything else (links and others) */
+  int nPermissions;  /* three digits, one per triplet: rwxr-xr-x is 755 */
+  int nLinks;        /* the link count column */
+  int nSize;         /* the size column; 2147483647 for a larger file */
+  int64_t tModified; /* seconds since 1970, local time, seconds 0; 0 when the date cannot be read */
+  char szName[260];  /* the rest of the line, blanks kept, OEM code page; empty when it does not fit */
+} FtpListEntry;
+#pragma pack(pop)
+
 /* ---- easy transfer interface ---------------------------------------------------------- */
 
 typedef struct FileTransHandle FileTransHandle;

@@ -343,6 +343,10 @@ extern "C" FERRILINK_API void ferrilink_test_set_retry_pause_ms(int milliseconds
   Hooks().retryPauseMs = milliseconds < 0 ? 3000 : milliseconds;
 }
 
+extern "C" FERRILINK_API void ferrilink_test_set_read_timeout_ms(int milliseconds) {
+  Hooks().readTimeoutMs = milliseconds <= 0 ? 30000 : milliseconds;
+}
+
 extern "C" FERRILINK_API void ferrilink_test_set_recorder(void (*recorder)(int, const void*)) {
   Hooks().recorder = recorder;
 }

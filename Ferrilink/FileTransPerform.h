@@ -14,11 +14,13 @@ bool NetworkIsAlive();
 
 namespace ferrilink {
 
-// What the test program replaces: the network query, the pause before a reconnection, and a
-// recorder that receives each record instead of a worker (the record is freed afterwards).
+// What the test program replaces: the network query, the pause before a reconnection, the FTP
+// client's read time-out, and a recorder that receives each record instead of a worker (the
+// record is freed afterwards).
 struct PerformHooks {
   int (*networkQuery)() = nullptr;
   std::atomic<int> retryPauseMs{3000};
+  std::atomic<int> readTimeoutMs{30000};
   void (*recorder)(int operation, const void* record) = nullptr;
 };
 PerformHooks& Hooks();

@@ -481,18 +481,32 @@ class Worker {
 
   // The server could not be reached (again): status 3 for each item not reported yet, or once
   // for the run.
-  void ReportLost(std::size_t from) {
+  void ReportLost(std::size_t from) { ReportUnfinished(from, kNoServer); }
+  void ReportUnfinished(std::size_t from, int status) {
     reporter_.report.nCount = 0;
     if (!PerItem()) {
       const void* text = r_.nOperation == FTOP_DOWNLOAD_BY_EXTENSION ? nullptr : r_.szOrderNo;
-      return reporter_.Send(Message(), text, kNoServer);
+      return reporter_.Send(Message(), text, status);
     }
-    for (std::size_t i = from; i < r_.items.size(); ++i) reporter_.Send(Message(), ItemText(r_.items[i]), kNoServer);
+    for (std::size_t i = from; i < r_.items.size(); ++i) reporter_.Send(Message(), ItemText(r_.items[i]), status);
   }
 
+ public:
+  // An exception ended the run: status 2 for the item it ended and each one after it (or once
+  // for the run), and the session closed.
+  void ReportBroken() {
+    try {
+      ReportUnfinished(reached_, kFailed);
+      ftp_.Close();
+    } catch (...) {
+    }
+  }
+
+ private:
   void Upload() {
     const UINT message = FERRILINK_UM_UPLOAD;
     for (std::size_t i = 0; i < r_.items.size(); ++i) {
+      reached_ = i;
       FileTransItem& item = r_.items[i];
       bool packed = false;
       const std::optional<CString> prepared = StartUpload(reporter_, item, r_.bUploadZip, packed);
@@ -529,6 +543,7 @@ class Worker {
   void Download() {
     const UINT message = FERRILINK_UM_DOWNLOAD;
     for (std::size_t i = 0; i < r_.items.size(); ++i) {
+      reached_ = i;
       FileTransItem& item = r_.items[i];
       reporter_.Send(message, item.szLocal, kStarting);
       if (r_.onDownloadItem && !r_.onDownloadItem(item.szRemote, item.szLocal, r_.callbackData, Last(i) ? 1 : 0)) {
@@ -563,6 +578,7 @@ class Worker {
   void DownloadFolders() {
     const UINT message = FERRILINK_UM_DOWNLOAD_FOLDER;
     for (std::size_t i = 0; i < r_.items.size(); ++i) {
+      reached_ = i;
       FileTransItem& item = r_.items[i];
       reporter_.Send(message, item.szLocal, kStarting);
       if (!ItemUsable(item, true)) {
@@ -618,6 +634,7 @@ class Worker {
   void DeleteFiles() {
     const UINT message = FERRILINK_UM_DELETE;
     for (std::size_t i = 0; i < r_.items.size(); ++i) {
+      reached_ = i;
       FileTransItem& item = r_.items[i];
       reporter_.Send(message, item.szRemote, kStarting);
       std::optional<int> status = kFailed;
@@ -724,22 +741,41 @@ class Worker {
   FtpFrame ftp_;
   FtpFrame* borrowed_ = nullptr;
   Reporter reporter_;
+  std::size_t reached_ = 0;  // the item being worked on
 };
 
 }  // namespace
 
+// Every entry catches what the run throws: the window hears status 2 and the process goes on.
 void RunFileTransWorker(std::unique_ptr<FileTransWorkerParam> record) {
-  if (record) Worker(*record).Run();
+  if (!record) return;
+  try {
+    Worker worker(*record);
+    try {
+      worker.Run();
+    } catch (...) {
+      worker.ReportBroken();
+    }
+  } catch (...) {
+  }
 }
 
 void RunFileTransPairWorker(std::unique_ptr<FileTransPairParam> record) {
-  if (record) Worker::RunPair(*record);
+  if (!record) return;
+  try {
+    Worker::RunPair(*record);
+  } catch (...) {
+    try {
+      Reporter(record->move.nNotifyWnd, record->move.nCallerTag)
+          .Send(FERRILINK_UM_MOVE_COPY, record->move.szOrderNo, kFailed);
+    } catch (...) {
+    }
+  }
 }
 
-void RunFileTransFolderWorker(std::unique_ptr<FileTransFolderParam> record) {
-  if (!record) return;
-  FileTransFolderParam& r = *record;
-  Reporter reporter(r.nNotifyWnd, r.nCallerTag);
+namespace {
+
+void ListFolderWorker(FileTransFolderParam& r, Reporter& reporter) {
   const UINT message = FERRILINK_UM_LIST;
   if (r.bObjectStorage) {
     // Never recursive; a failed listing is status 3.
@@ -754,7 +790,7 @@ void RunFileTransFolderWorker(std::unique_ptr<FileTransFolderParam> record) {
   FtpFrame ftp(r.szHost, r.szUser, r.szPassword, r.nNotifyWnd);
   if (!ftp.Connect()) return reporter.Send(message, r.szFolder, kNoServer);
   reporter.Send(message, r.szFolder, kStarting);
-  std::vector<FtpListEntry> entries;
+  std::vector<FtpRemoteEntry> entries;
   const std::optional<int> status = WithRetries(
       ftp,
       [&]() -> std::optional<int> {
@@ -774,8 +810,31 @@ void RunFileTransFolderWorker(std::unique_ptr<FileTransFolderParam> record) {
       },
       [] {});
   if (!status) return reporter.Send(message, r.szFolder, kNoServer);
-  reporter.report.nCount = *status == kDone ? static_cast<int>(entries.size()) : 0;
-  reporter.report.pData = *status == kDone && !entries.empty() ? entries.data() : nullptr;
+  std::vector<FtpListEntry> records;
+  if (*status == kDone) {
+    records.reserve(entries.size());
+    for (const FtpRemoteEntry& entry : entries) records.push_back(ExportedListEntry(entry));
+  }
+  entries.clear();
+  reporter.report.nCount = static_cast<int>(records.size());
+  reporter.report.pData = records.empty() ? nullptr : records.data();
   reporter.Send(message, r.szFolder, *status);
   ftp.Close();
+}
+
+}  // namespace
+
+void RunFileTransFolderWorker(std::unique_ptr<FileTransFolderParam> record) {
+  if (!record) return;
+  try {
+    Reporter reporter(record->nNotifyWnd, record->nCallerTag);
+    try {
+      ListFolderWorker(*record, reporter);
+    } catch (...) {
+      reporter.report.nCount = 0;
+      reporter.report.pData = nullptr;
+      reporter.Send(FERRILINK_UM_LIST, record->szFolder, kFailed);
+    }
+  } catch (...) {
+  }
 }

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "FileTransPerform.h"
 
 namespace {
 
@@ -58,25 +61,36 @@ bool SendAll(int socket, const char* bytes, int length) {
   return true;
 }
 
-// Waits for the data socket to be ready, calling the callback whenever the idle time passes.
+// Waits until the socket can be read (or, on a write connection, written). A control connection
+// waits until its reply's deadline, a data connection for its time-out since the last bytes,
+// calling the callback whenever the idle time passes; false when the time is up (the last
+// response says so), on an error, or when the callback gives up.
 bool SocketWait(FtpConnection* connection) {
-  if (connection->direction == FtpConnection::kControl || !connection->callback) return true;
-  if (connection->idle.tv_sec == 0 && connection->idle.tv_usec == 0) return true;
+  using Clock = std::chrono::steady_clock;
+  const bool control = connection->direction == FtpConnection::kControl;
+  const auto deadline = control ? connection->replyDeadline : Clock::now() + connection->timeout;
+  const auto idle = std::chrono::milliseconds(connection->idle.tv_sec * 1000 + connection->idle.tv_usec / 1000);
+  const bool idleCalls = !control && connection->callback && idle.count() > 0;
+  FtpConnection* const reporter = control ? connection : connection->control;
   for (;;) {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(connection->socket, &set);
-    timeval wait = connection->idle;
-    const int ready = connection->direction == FtpConnection::kRead
-                          ? select(connection->socket + 1, &set, nullptr, nullptr, &wait)
-                          : select(connection->socket + 1, nullptr, &set, nullptr, &wait);
-    if (ready > 0) return true;
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      SetResponse(connection->control, std::strerror(errno));
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      SetResponse(reporter, "timed out waiting for the server\n");
       return false;
     }
-    if (!connection->callback(connection, connection->transferred, connection->callbackArgument)) return false;
+    const auto wait = idleCalls ? std::min(left, idle) : left;
+    pollfd ready{connection->socket,
+                 static_cast<short>(connection->direction == FtpConnection::kWrite ? POLLOUT : POLLIN), 0};
+    const int count = poll(&ready, 1, static_cast<int>(std::min<long long>(wait.count(), 1 << 30)));
+    if (count > 0) return true;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      SetResponse(reporter, std::strerror(errno));
+      return false;
+    }
+    if (idleCalls && wait == idle &&
+        !connection->callback(connection, connection->transferred, connection->callbackArgument))
+      return false;
   }
 }
 
@@ -165,8 +179,10 @@ int WriteLines(const char* bytes, int length, FtpConnection* connection) {
   return length;
 }
 
-// Reads a reply; a multi-line reply is read to its last line, which stays in the response.
+// Reads a reply; a multi-line reply is read to its last line, which stays in the response. The
+// whole reply comes within the time-out and in at most kMostReplyLines lines.
 int ReadResponse(char expected, FtpConnection* control) {
+  control->replyDeadline = std::chrono::steady_clock::now() + control->timeout;
   if (ReadLine(control->response, FtpConnection::kResponseSize, control) == -1) {
     Report("Control socket read failed");
     return 0;
@@ -175,7 +191,13 @@ int ReadResponse(char expected, FtpConnection* control) {
     char match[5] = {};
     std::memcpy(match, control->response, 3);
     match[3] = ' ';
+    int lines = 1;
     do {
+      if (++lines > kMostReplyLines) {
+        SetResponse(control, "reply too long\n");
+        Report("Control socket read failed");
+        return 0;
+      }
       if (ReadLine(control->response, FtpConnection::kResponseSize, control) == -1) {
         Report("Control socket read failed");
         return 0;
@@ -226,7 +248,8 @@ int PathCommand(const char* verb, const char* path, size_t limit, char expected,
   return FtpSendCmd(line.c_str(), expected, control);
 }
 
-// Opens the data socket (passive: connect to the announced address; active: listen and PORT).
+// Opens the data socket (passive: connect to the announced port of the control connection's
+// peer, whatever address the reply names; active: listen and PORT).
 int OpenDataSocket(FtpConnection* control, char mode, int direction, FtpConnection** data) {
   if (mode != FTPLIB_ASCII && mode != FTPLIB_IMAGE) {
     char text[32];
@@ -248,8 +271,11 @@ int OpenDataSocket(FtpConnection* control, char mode, int direction, FtpConnecti
     if (!open) return -1;
     unsigned int v[6];
     if (std::sscanf(open + 1, "%u,%u,%u,%u,%u,%u", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) return -1;
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl((v[0] & 0xFF) << 24 | (v[1] & 0xFF) << 16 | (v[2] & 0xFF) << 8 | (v[3] & 0xFF));
+    if (getpeername(control->socket, reinterpret_cast<sockaddr*>(&address), &addressLength) < 0 ||
+        address.sin_family != AF_INET) {
+      Report("getpeername");
+      return -1;
+    }
     address.sin_port = htons(static_cast<uint16_t>((v[4] & 0xFF) << 8 | (v[5] & 0xFF)));
   } else if (getsockname(control->socket, reinterpret_cast<sockaddr*>(&address), &addressLength) < 0) {
     Report("getsockname");
@@ -318,6 +344,7 @@ int OpenDataSocket(FtpConnection* control, char mode, int direction, FtpConnecti
   connection->socket = sock;
   connection->direction = direction;
   connection->idle = control->idle;
+  connection->timeout = control->timeout;
   connection->callbackArgument = control->callbackArgument;
   connection->callbackInterval = control->callbackInterval;
   if (control->idle.tv_sec || control->idle.tv_usec || control->callbackInterval)
@@ -371,6 +398,10 @@ void CountTransfer(FtpConnection* data, int count, bool reading) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds FtpReadTimeout() {
+  return std::chrono::milliseconds(ferrilink::Hooks().readTimeoutMs.load());
+}
 
 std::string FtpWirePath(const char* path) {
   std::string wire = path ? path : "";
@@ -443,6 +474,7 @@ FERRILINK_API int FtpConnect(const char* host, FtpConnection** connection) {
   control->buffer = std::make_unique<char[]>(FtpConnection::kBufferSize);
   control->spaceLeft = FtpConnection::kBufferSize;
   control->socket = sock;
+  control->timeout = FtpReadTimeout();
   if (!ReadResponse('2', control.get())) {
     close(sock);
     return 0;

@@ -3,6 +3,7 @@
 
 #include <sys/time.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,8 +32,16 @@ struct FtpConnection {
   int64_t callbackInterval = 0;
   int64_t sinceCallback = 0;
   bool aborted = false;  // a read stopped by the callback or by an error, not by the end
+  // How long a read waits for the server, and when the reply being read must have come.
+  std::chrono::milliseconds timeout{30000};
+  std::chrono::steady_clock::time_point replyDeadline{};
   char response[kResponseSize] = {};
 };
+
+// Replies of more lines than this are refused.
+constexpr int kMostReplyLines = 500;
+// What every new connection waits for the server before a read fails (30 s unless a test says).
+std::chrono::milliseconds FtpReadTimeout();
 
 // Sends one command line and reads its reply; 1 when the reply's class is `expected`.
 int FtpSendCmd(const char* command, char expected, FtpConnection* control);

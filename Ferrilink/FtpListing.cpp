@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -99,7 +101,7 @@ int FtpMonthNumber(std::string_view name) {
   return 1;
 }
 
-bool ParseFtpListLine(std::string_view line, std::time_t now, FtpListEntry& entry) {
+bool ParseFtpListLine(std::string_view line, std::time_t now, FtpRemoteEntry& entry) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.size() < kShortestEntry) return false;
   std::string_view rest = line;
@@ -118,7 +120,7 @@ bool ParseFtpListLine(std::string_view line, std::time_t now, FtpListEntry& entr
   if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   if (rest.empty()) return false;
 
-  entry = FtpListEntry{};
+  entry = FtpRemoteEntry{};
   entry.type = mode[0] == 'd' ? 1 : mode[0] == '-' ? 0 : 2;
   entry.permissions = Triplet(mode.substr(1, 3)) * 100 + Triplet(mode.substr(4, 3)) * 10 + Triplet(mode.substr(7, 3));
   entry.links = static_cast<int>(linkCount);
@@ -145,14 +147,25 @@ bool ParseFtpListLine(std::string_view line, std::time_t now, FtpListEntry& entr
   return true;
 }
 
-std::vector<FtpListEntry> ParseFtpListing(std::string_view text, std::time_t now) {
-  std::vector<FtpListEntry> entries;
+std::vector<FtpRemoteEntry> ParseFtpListing(std::string_view text, std::time_t now) {
+  std::vector<FtpRemoteEntry> entries;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
     text.remove_prefix(line.size());
-    FtpListEntry entry;
+    FtpRemoteEntry entry;
     if (ParseFtpListLine(line, now, entry)) entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+FtpListEntry ExportedListEntry(const FtpRemoteEntry& entry) {
+  FtpListEntry record{};
+  record.nType = entry.type;
+  record.nPermissions = entry.permissions;
+  record.nLinks = entry.links;
+  record.nSize = entry.size > INT_MAX ? INT_MAX : static_cast<int>(entry.size);
+  record.tModified = entry.modified;
+  if (entry.name.size() < sizeof record.szName) std::memcpy(record.szName, entry.name.data(), entry.name.size());
+  return record;
 }

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "CodePage.h"
@@ -132,28 +130,61 @@ void FtpSession::Close() {
   connection_ = nullptr;
 }
 
-int FtpSession::ListFolder(const std::string& folder, std::vector<FtpListEntry>& entries) {
+// The listing is parsed as it arrives; one longer than the limits fails as a whole.
+int FtpSession::ListFolder(const std::string& folder, std::vector<FtpRemoteEntry>& entries) {
   entries.clear();
   if (!connection_) return 0;
-  TempFile listing;
-  if (listing.Path().empty() || !FtpDir(listing.Path().c_str(), folder.c_str(), connection_)) return 0;
-  std::ifstream in(listing.Path(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  entries = ParseFtpListing(text.str(), clock_ ? clock_() : std::time(nullptr));
+  FtpConnection* data = nullptr;
+  if (!FtpAccess(folder.c_str(), FTPLIB_DIR_VERBOSE, FTPLIB_ASCII, connection_, &data)) return 0;
+  const std::time_t now = clock_ ? clock_() : std::time(nullptr);
+  char block[FtpConnection::kBufferSize];
+  std::string line;
+  std::size_t received = 0;
+  bool fits = true;
+  const auto take = [&] {
+    FtpRemoteEntry entry;
+    if (!ParseFtpListLine(line, now, entry)) return;
+    if (entries.size() == kMostListingEntries)
+      fits = false;
+    else
+      entries.push_back(std::move(entry));
+  };
+  int length = 0;
+  while (fits && (length = FtpRead(block, sizeof block, data)) > 0) {
+    received += static_cast<std::size_t>(length);
+    if (received > kMostListingBytes) {
+      fits = false;
+      break;
+    }
+    line.append(block, static_cast<std::size_t>(length));
+    if (line.back() != '\n') continue;  // a line longer than the block comes in pieces
+    take();
+    line.clear();
+  }
+  if (fits && !line.empty()) take();
+  const bool cut = data->aborted;
+  const bool closed = FtpClose(data) == 1;
+  if (!fits || cut || !closed) {
+    entries.clear();
+    return 0;
+  }
   return 1;
 }
 
-int FtpSession::ListTree(const std::string& folder, bool recursive, std::vector<FtpListEntry>& entries) {
+int FtpSession::ListTree(const std::string& folder, bool recursive, std::vector<FtpRemoteEntry>& entries) {
   if (!ListFolder(folder, entries)) return 0;
   if (!recursive) return 1;
   const size_t own = entries.size();
   for (size_t i = 0; i < own; ++i) {
     if (entries[i].type != 1 || EndsWithDot(entries[i].name)) continue;
     const std::string sub = entries[i].name;
-    std::vector<FtpListEntry> below;
+    std::vector<FtpRemoteEntry> below;
     if (!ListTree(folder + "/" + sub, true, below)) return 0;
-    for (FtpListEntry& entry : below) {
+    if (entries.size() + below.size() > kMostListingEntries) {
+      entries.clear();
+      return 0;
+    }
+    for (FtpRemoteEntry& entry : below) {
       entry.name = sub + "/" + entry.name;
       entries.push_back(std::move(entry));
     }
@@ -234,13 +265,13 @@ int FtpSession::CopyFolder(const std::string& destination, const std::string& so
       !RemoteFolderExists(destination))
     return 0;
   FtpClearResponse(connection_);
-  std::vector<FtpListEntry> entries;
+  std::vector<FtpRemoteEntry> entries;
   if (!ListFolder(source, entries)) {
     if (FtpIsResponseMatch(connection_, "550 Directory not found.") || !RemoteFolderExists(source)) return 2;
     std::printf("get list error!\n");
     return 0;
   }
-  for (const FtpListEntry& entry : entries) {
+  for (const FtpRemoteEntry& entry : entries) {
     if (EndsWithDot(entry.name)) continue;
     const int result = entry.type == 0 ? CopyFile(source + entry.name, destination + entry.name)
                                        : CopyFolder(destination + entry.name + "/", source + entry.name + "/");
@@ -249,16 +280,16 @@ int FtpSession::CopyFolder(const std::string& destination, const std::string& so
   return 1;
 }
 
-bool FtpSession::ListForWalk(const std::string& folder, std::vector<FtpListEntry>& entries) {
+bool FtpSession::ListForWalk(const std::string& folder, std::vector<FtpRemoteEntry>& entries) {
   if (ListFolder(folder, entries)) return true;
   std::printf("get list error!\n");
   return false;
 }
 
 int FtpSession::DeleteFolder(const std::string& folder) {
-  std::vector<FtpListEntry> entries;
+  std::vector<FtpRemoteEntry> entries;
   if (!ListForWalk(folder, entries)) return 0;
-  for (const FtpListEntry& entry : entries) {
+  for (const FtpRemoteEntry& entry : entries) {
     if (EndsWithDot(entry.name)) continue;
     const std::string path = folder + "/" + entry.name;
     if (entry.type == 0 ? !FtpDelete(path.c_str(), connection_) : !DeleteFolder(path)) return 0;
@@ -282,9 +313,9 @@ int FtpSession::DownloadFolder(const std::string& local, const std::string& remo
 int FtpSession::DownloadFolderNotify(const std::string& local, const std::string& remote, HWND window, UINT message,
                                      int callerTag, bool flatten, bool deleteArchive, bool renameOnFailure) {
   if (!EnsureLocalFolder(local)) return 0;
-  std::vector<FtpListEntry> entries;
+  std::vector<FtpRemoteEntry> entries;
   if (!ListForWalk(remote, entries)) return 0;
-  for (const FtpListEntry& entry : entries) {
+  for (const FtpRemoteEntry& entry : entries) {
     if (EndsWithDot(entry.name)) continue;
     const std::string name = LocalName(entry.name);
     const std::string localPath = local + "/" + (name.empty() ? ShownName(entry.name) : name);
@@ -312,10 +343,10 @@ int FtpSession::DownloadByExtension(const std::string& local, const std::string&
                                     std::vector<std::string>& paths, bool recursive, HWND window, UINT message,
                                     int callerTag, bool flatten, bool deleteArchive, bool renameOnFailure) {
   if (!EnsureLocalFolder(local)) return 0;
-  std::vector<FtpListEntry> entries;
+  std::vector<FtpRemoteEntry> entries;
   if (!ListForWalk(remote, entries)) return 2;
   const std::string wanted = Extension(pattern);
-  for (const FtpListEntry& entry : entries) {
+  for (const FtpRemoteEntry& entry : entries) {
     if (EndsWithDot(entry.name)) continue;
     const std::string name = LocalName(entry.name);
     const std::string remotePath = remote + "/" + entry.name;

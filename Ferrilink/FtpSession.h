@@ -30,8 +30,8 @@ class FtpSession {
   // The clock that dates "Mon dd hh:mm" entries (the system's by default).
   void SetClock(std::function<std::time_t()> clock) { clock_ = std::move(clock); }
 
-  int ListFolder(const std::string& folder, std::vector<FtpListEntry>& entries);
-  int ListTree(const std::string& folder, bool recursive, std::vector<FtpListEntry>& entries);
+  int ListFolder(const std::string& folder, std::vector<FtpRemoteEntry>& entries);
+  int ListTree(const std::string& folder, bool recursive, std::vector<FtpRemoteEntry>& entries);
   int DownloadFile(const std::string& local, const std::string& remote);
   // 2 when the server gives no size for the remote file (nothing is transferred).
   int DownloadExistingFile(const std::string& local, const std::string& remote);
@@ -58,7 +58,7 @@ class FtpSession {
  private:
   int Transfer(const std::string& local, const std::string& remote, bool upload, bool needSize);
   // Lists the folder of a recursive operation; says so on standard output when it cannot.
-  bool ListForWalk(const std::string& folder, std::vector<FtpListEntry>& entries);
+  bool ListForWalk(const std::string& folder, std::vector<FtpRemoteEntry>& entries);
   bool RemoteExists(const std::string& path);
   int DownloadOne(const std::string& local, const std::string& remote, bool deleteArchive, bool renameOnFailure);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "FileHelpers.h"
+#include "FileReplacement.h"
 #include "UpdaterHttp.h"
 
 InstanceLock::InstanceLock(const CString& name) {
@@ -38,6 +39,8 @@ bool CLoomrenewApp::InitInstance(const CString& installFolder, const std::vector
   lock = std::make_unique<InstanceLock>(kMutexName);
   anotherCopy = lock->Held() ? 0 : 1;
   if (anotherCopy && !requested) return false;
+  // Only the one resident copy may be in the middle of a replacement.
+  if (!anotherCopy) FinishInterruptedReplacement(installFolder);
   context = std::make_unique<UpdateContext>(config, requested, ui, durations);
   RemoveEmptyTempProgram(installFolder);
   if (FileExists(context->BetaFilePath())) {

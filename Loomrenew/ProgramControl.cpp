@@ -38,16 +38,27 @@ std::vector<pid_t> ProcessesOf(const fs::path& executable) {
 
 }  // namespace
 
-int KillRunningPrograms(const CString& installFolder, const CString& name, std::chrono::milliseconds wait) {
+int KillRunningPrograms(const CString& installFolder, const CString& name, std::chrono::milliseconds closeWait,
+                        std::chrono::milliseconds killWait) {
   if (name.IsEmpty() || !IsSafePathComponent(name)) return 0;
   std::error_code error;
   const fs::path executable = fs::weakly_canonical(DiskPath(installFolder + u"\\" + name), error);
   if (error) return 0;
   const std::vector<pid_t> running = ProcessesOf(executable);
-  for (pid_t pid : running) ::kill(pid, SIGKILL);
-  const auto until = std::chrono::steady_clock::now() + wait;
-  while (!ProcessesOf(executable).empty() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Polls /proc until none of them runs or the time is up; true when none runs.
+  const auto goneWithin = [&](std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      if (ProcessesOf(executable).empty()) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  for (pid_t pid : running) ::kill(pid, SIGTERM);
+  if (!running.empty() && !goneWithin(closeWait)) {
+    for (pid_t pid : ProcessesOf(executable)) ::kill(pid, SIGKILL);
+    goneWithin(killWait);
+  }
   return static_cast<int>(running.size());
 }
 

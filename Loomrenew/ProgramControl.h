@@ -8,9 +8,12 @@
 
 #include "CString.h"
 
-// Ends (SIGKILL) the current user's processes whose executable is installFolder\name and waits
-// up to `wait` for them to go; programs of other folders are left alone. The number ended.
-int KillRunningPrograms(const CString& installFolder, const CString& name, std::chrono::milliseconds wait);
+// Asks the current user's processes whose executable is installFolder\name to close (SIGTERM: the
+// program closes its main window as its close box would, asking about unsaved work), waits up to
+// `closeWait` for them to go, then ends the rest (SIGKILL) and waits up to `killWait`; programs of
+// other folders are left alone. The number that was running.
+int KillRunningPrograms(const CString& installFolder, const CString& name, std::chrono::milliseconds closeWait,
+                        std::chrono::milliseconds killWait);
 
 // Starts the program without a shell, in a session of its own; its pid, or 0.
 pid_t RunPrograms(const CString& path);

@@ -13,6 +13,8 @@ namespace {
 
 constexpr char16_t kFailedText[] = u"升级失败，原版本保持不变，稍后将再次尝试升级";
 constexpr char16_t kFailedCaption[] = u"升级失败";
+constexpr char16_t kClosingNote[] =
+    u"\r\n\n升级前将请正在运行的程序关闭（未保存的内容请先保存），到时仍未关闭的程序将被强制结束。";
 
 void RemoveQuietly(const CString& path) {
   std::error_code ignored;
@@ -59,7 +61,7 @@ long long NowSeconds(const UpdateContext& context) {
 CString UpgradeOfferText(const CString& version) {
   CString text;
   text.Format(u"有新版本(v%s)待升级：\r\n\n<确定>立即执行升级；  <取消>放弃升级；", version.GetString());
-  return text;
+  return text + kClosingNote;
 }
 
 UpdateContext::UpdateContext(UpdateConfig config, bool requestedCheck, UpdaterUi& ui, UpdaterDurations durations)
@@ -133,7 +135,8 @@ void UpdateContext::CheckLoop(std::function<void()> afterRequestedCheck) {
 int ConfirmUpgrade(UpdateContext& context, const CString& version) {
   if (!context.Ui().Confirm(UpgradeOfferText(version))) return 0;
   for (const CString& name : context.Config().killPrograms)
-    KillRunningPrograms(context.Config().installFolder, name, context.Durations().killWait);
+    KillRunningPrograms(context.Config().installFolder, name, context.Durations().closeWait,
+                        context.Durations().killWait);
   return 1;
 }
 
@@ -143,18 +146,30 @@ int DownloadChangedFiles(UpdateContext& context, const CString& newText, const C
   const VersionManifest recorded = ParseVersionManifest(recordedText, folder);
   const VersionManifest fresh = ParseVersionManifest(newText, folder);
   if (!fresh.valid || fresh.version == context.lastOffered) return 0;
+  // A manifest that names one file twice is never installed.
+  if (HasDuplicateLocalPaths(fresh.files)) return 0;
   offered = fresh.version;
   if (!(CompareVersionText(recorded, fresh) & 1)) return 1;
+  // The manifest is one unit: when any differing file could not be fetched and checked, nothing
+  // is replaced or recorded, and the next check tries again.
   std::vector<ManifestFileEntry> fetched;
+  bool complete = true;
   for (const ManifestFileEntry& entry : fresh.files) {
-    if (CheckManifestFile(entry) == 1) fetched.push_back(entry);
+    const int checked = CheckManifestFile(entry);
+    if (checked == 1) fetched.push_back(entry);
+    if (checked == 0) complete = false;
+  }
+  if (!complete) {
+    for (const ManifestFileEntry& entry : fetched) RemoveQuietly(EntryTempPath(entry));
+    offered.Empty();
+    return 0;
   }
   if (fetched.empty()) return 1;
   if (!ConfirmUpgrade(context, fresh.version)) return 0;
   ShowReplacing(context);
   {
     std::lock_guard replacing(ReplacementLock());
-    if (!ReplaceDownloadedFiles(fetched, NowSeconds(context), context.rename)) {
+    if (!ReplaceDownloadedFiles(folder, fetched, NowSeconds(context), context.rename)) {
       // The old installation stays, and the version is offered again at the next check.
       offered.Empty();
       ReportFailure(context);
@@ -195,6 +210,7 @@ void InstallBetaVersion(UpdateContext& context) {
   ManifestFileEntry program;
   program.folder = context.Config().installFolder;
   program.file = u"Loomdesk";
+  program.program = true;
   if (!UpdaterDownloadFile(program.folder, u"Loomdesk_temp", url)) {
     RemoveQuietly(EntryTempPath(program));
     return;
@@ -212,14 +228,11 @@ void InstallBetaVersion(UpdateContext& context) {
   ShowReplacing(context);
   {
     std::lock_guard replacing(ReplacementLock());
-    if (!ReplaceDownloadedFiles({program}, NowSeconds(context), context.rename)) {
+    if (!ReplaceDownloadedFiles(context.Config().installFolder, {program}, NowSeconds(context), context.rename)) {
       ReportFailure(context);
       return;
     }
   }
-  std::error_code ignored;
-  std::filesystem::permissions(DiskPath(EntryLocalPath(program)), std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add, ignored);
   FinishProgress(context);
   RestartPrograms(context);
 }

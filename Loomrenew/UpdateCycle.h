@@ -28,7 +28,8 @@ struct UpdaterDurations {
   std::chrono::milliseconds afterReplace{3000};
   std::chrono::milliseconds afterSeventy{1000};
   std::chrono::milliseconds afterHundred{500};
-  std::chrono::milliseconds killWait{5000};
+  std::chrono::milliseconds closeWait{20000};  // for a program asked to close
+  std::chrono::milliseconds killWait{5000};    // for one ended by force after that
 };
 
 // What the update steps need of the windows, called on the check thread.
@@ -42,7 +43,8 @@ class UpdaterUi {
   virtual void Message(const CString& text, const CString& caption) = 0;
 };
 
-// "有新版本(v%s)待升级：\r\n\n<确定>立即执行升级；  <取消>放弃升级；"
+// "有新版本(v%s)待升级：\r\n\n<确定>立即执行升级；  <取消>放弃升级；" and a note that the running
+// programs are asked to close first and ended by force when they do not.
 CString UpgradeOfferText(const CString& version);
 
 class UpdateContext {
@@ -94,11 +96,13 @@ class UpdateContext {
   std::thread check_;
 };
 
-// ConfirmUpgrade: the offer; on OK every program of the kill list is ended. 1 for OK, else 0.
+// ConfirmUpgrade: the offer; on OK every program of the kill list is asked to close, and ended
+// by force when it has not after closeWait. 1 for OK, else 0.
 int ConfirmUpgrade(UpdateContext& context, const CString& version);
 
-// One update pass; 1: record the new text, 0: not (invalid, offered already, declined or failed).
-// `offered` receives the version the pass offered (empty when a failed replacement left it unoffered).
+// One update pass; 1: record the new text, 0: not (invalid, naming a file twice, offered already,
+// a differing file that could not be fetched and checked, declined or failed). `offered` receives
+// the version the pass offered (empty when a failed download or replacement left it unoffered).
 int DownloadChangedFiles(UpdateContext& context, const CString& newText, const CString& recordedText, CString& offered);
 
 // One check: the version query, then the pass when the text is new; records files.ver and hands

@@ -1,5 +1,7 @@
 #include "UpdaterHttp.h"
 
+#include <unistd.h>
+
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -152,7 +154,8 @@ int UpdaterDownloadFile(const CString& folder, const CString& file, const CStrin
   long status = 0;
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
   curl.reset();
-  const bool flushed = std::fflush(out.get()) == 0;
+  // On disk before anything renames it into place.
+  const bool flushed = std::fflush(out.get()) == 0 && ::fsync(::fileno(out.get())) == 0;
   // An error page that arrives in full is still a failed download.
   return result == CURLE_OK && status < 400 && state.bytes > 0 && flushed ? 1 : 0;
 }

@@ -42,6 +42,13 @@ std::vector<CString> VersionParts(const CString& version) {
   }
 }
 
+// "x.exe", "libx.so" and "libx.so.1" (case ignored).
+bool IsProgramOrLibrary(const CString& name) {
+  CString lower = name;
+  lower.MakeLower();
+  return lower.Right(4) == u".exe" || lower.Right(3) == u".so" || lower.Find(u".so.") > 0;
+}
+
 }  // namespace
 
 bool IsHexDigest(const CString& text, int digits) {
@@ -68,6 +75,7 @@ VersionManifest ParseVersionManifest(const CString& text, const CString& install
       const CString file = list.GetItemString(u"file", i);
       const CString path = list.GetItemString(u"path", i);
       entry.file = InstalledProgramName(Kept(file, MAX_PATH));
+      entry.program = IsProgramOrLibrary(file);
       const CString folder = path.IsEmpty() ? installFolder : installFolder + u"\\" + path;
       entry.folder = Kept(folder, MAX_PATH);
       entry.type = list.GetItemInt(u"type", i);

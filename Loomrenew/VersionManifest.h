@@ -19,6 +19,8 @@ struct ManifestFileEntry {
   // A plain file name inside a relative folder of the installation; entries that are not are
   // never downloaded or installed.
   bool safe = false;
+  // A program (".exe" in the manifest) or a library (".so"): installed with execute rights.
+  bool program = false;
 };
 
 struct VersionManifest {

@@ -248,7 +248,8 @@ function(loom_check_program_defaults target)
 endfunction()
 
 # loom_test(name SOURCES ... LIBS ... [LABEL unit|ui|e2e] [QT] [TIMEOUT s])
-# One GoogleTest executable registered with CTest; UI tests run offscreen.
+# One GoogleTest executable registered with CTest; UI tests run offscreen, every program in a
+# temporary folder of its own (tests/support/TestMain.cpp).
 function(loom_test name)
   cmake_parse_arguments(ARG "QT" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -258,7 +259,7 @@ function(loom_test name)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock loom_test_main)
   # Qt's code generators run only for a test whose own units declare a meta-object (a step per
   # test program otherwise, and one more unit to compile).
   if(ARG_QT)

@@ -10,8 +10,8 @@
 #include "CodePage.h"
 #include "FerrilinkTestHooks.h"
 #include "FileTransRecords.h"
-#include "FtpListing.h"
 #include "FtpTestServer.h"
+#include "HostileFtpServer.h"
 #include "MD5.h"
 #include "ReportWindow.h"
 #include "WaitUntil.h"
@@ -446,7 +446,14 @@ class EasyWorkerTest : public EasyInterfaceTest {
   }
   // A handle of the fixture installation reporting to the window, with the options given.
   Handle Open(const FtpTestServer& server, int operation, const char16_t* pathItem = u"T_Plain") {
-    fixture = std::make_unique<Installation>(server);
+    return OpenInstallation(std::make_unique<Installation>(server), operation, pathItem);
+  }
+  Handle Open(const HostileFtpServer& server, int operation) {
+    return OpenInstallation(std::make_unique<Installation>("127.0.0.1", server.Port(), "u", "p"), operation);
+  }
+  Handle OpenInstallation(std::unique_ptr<Installation> installation, int operation,
+                          const char16_t* pathItem = u"T_Plain") {
+    fixture = std::move(installation);
     Handle handle(fixture->Handle());
     filetrans_easy_setopt(handle.get(), FTOPT_NOTIFY_HWND, window.Number());
     filetrans_easy_setopt(handle.get(), FTOPT_CALLER_TAG, 5);
@@ -619,6 +626,18 @@ TEST_F(EasyWorkerTest, ListingsReportTheirEntriesOrAMissingFolderWithoutRetry) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, c.names) << c.operation << " " << c.flatten;
     EXPECT_EQ(last.count, static_cast<int>(c.names.size()));
+    // The caller reads the exported records: type, rights, size and time beside the name.
+    for (const FtpListEntry& entry : last.entries) {
+      const bool file = std::string(entry.szName).find(".txt") != std::string::npos;
+      EXPECT_EQ(entry.nType, file ? 0 : 1) << entry.szName;
+      if (file) {
+        EXPECT_EQ(entry.nSize, 1) << entry.szName;
+      }
+      EXPECT_GE(entry.nPermissions, 400) << entry.szName;
+      EXPECT_LE(entry.nPermissions, 777) << entry.szName;
+      EXPECT_LT(std::llabs(entry.tModified - static_cast<long long>(std::time(nullptr))), 2 * 24 * 3600)
+          << entry.szName;
+    }
   }
   EXPECT_EQ(Logins(server), 4);  // the missing folder was not retried
 }
@@ -766,6 +785,59 @@ TEST_F(EasyWorkerTest, ObjectStorageRecordsNeverReachTheFtpServer) {
   ASSERT_EQ(filetrans_easy_perform(handle.get()), 1);
   EXPECT_EQ(Statuses(window.WaitFor(4)), (Sequence{{5121, 0}, {5121, 2}, {5121, 0}, {5121, 2}}));
   EXPECT_EQ(Logins(server), 0);
+}
+
+// ---- hostile servers and callers ------------------------------------------------------------
+
+int ThrowingDownloadCheck(const char*, const char*, void*, int) { throw std::runtime_error("caller's fault"); }
+
+// A stalled download ends as a failed transfer does: the retries, then status 2.
+TEST_F(EasyWorkerTest, AStalledDownloadFailsAfterItsRetries) {
+  ferrilink_test_set_read_timeout_ms(300);
+  HostileFtpServer::Script script;
+  script.stalledData = "RETR";
+  script.file = std::string(4096, 'f');
+  HostileFtpServer server(script);
+  Handle handle = Open(server, FTOP_DOWNLOAD);
+  const FileTransPairList pairs{{u"f.bin", CString(local.Disk("f.bin").string())}};
+  filetrans_easy_setopt(handle.get(), FTOPT_UPLOAD_LIST, &pairs);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(filetrans_easy_perform(handle.get()), 1);
+  EXPECT_EQ(Statuses(window.WaitFor(4)), (Sequence{{5123, 0}, {5123, 0}, {5123, 0}, {5123, 2}}));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(server.Logins(), 3);
+  EXPECT_EQ(server.BoundReached(), 0);
+  EXPECT_FALSE(std::filesystem::exists(local.Disk("f.binMarvotransDownload")));
+  ferrilink_test_set_read_timeout_ms(0);
+}
+
+// A listing beyond the limit fails as any listing does; what a run throws ends it with status 2
+// for the items not reported yet, and the process goes on.
+TEST_F(EasyWorkerTest, AListingBeyondTheLimitOrAThrowingCallbackEndsInStatusTwo) {
+  HostileFtpServer::Script script;
+  script.listing = [](std::size_t line) -> std::optional<std::string> {
+    if (line > 2 * static_cast<std::size_t>(100000)) return std::nullopt;
+    return "-rw-r--r-- 1 ftp ftp 123 Mar 05 10:30 file" + std::to_string(line) + ".txt\r\n";
+  };
+  script.file = "remote bytes";
+  HostileFtpServer server(script);
+  Handle listing = Open(server, FTOP_LIST_FOLDER);
+  ASSERT_EQ(filetrans_easy_perform(listing.get()), 1);
+  std::vector<Message> messages = window.WaitFor(2);
+  EXPECT_EQ(Statuses(messages), (Sequence{{5125, 0}, {5125, 2}}));
+  EXPECT_EQ(messages[1].count, 0);
+  EXPECT_EQ(server.Logins(), 3);
+
+  window.Clear();
+  Handle download = Open(server, FTOP_DOWNLOAD);
+  const FileTransPairList pairs{{u"a.txt", CString(local.Disk("a.txt").string())},
+                                {u"b.txt", CString(local.Disk("b.txt").string())}};
+  filetrans_easy_setopt(download.get(), FTOPT_UPLOAD_LIST, &pairs);
+  filetrans_easy_setopt(download.get(), FTOPT_CALLBACK3, &ThrowingDownloadCheck);
+  ASSERT_EQ(filetrans_easy_perform(download.get()), 1);
+  messages = window.WaitFor(3);
+  EXPECT_EQ(Statuses(messages), (Sequence{{5123, 0}, {5123, 2}, {5123, 2}}));
+  EXPECT_EQ(messages[2].text, local.Disk("b.txt").string());
 }
 
 }  // namespace

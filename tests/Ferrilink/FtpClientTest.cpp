@@ -7,7 +7,10 @@
 #include <string>
 
 #include "FerrilinkApi.h"
+#include "FerrilinkTestHooks.h"
 #include "FtpTestServer.h"
+#include "HostileFtpServer.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -308,6 +311,90 @@ TEST(FtpClient, ATransferWhoseDataConnectionIsRefusedLeavesNoDescriptorOpen) {
     EXPECT_EQ(OpenDescriptorCount(), before) << mode;
   }
   EXPECT_EQ(FtpGet("/no/such/folder/x", "up.txt", FTPLIB_IMAGE, session.control), 0);
+}
+
+// ---- servers that stall, talk without end or name another host ---------------------------
+
+int AlwaysGoOn(FtpConnection*, int64_t, void*) { return 1; }
+
+class HostileServerTest : public testing::Test {
+ protected:
+  void SetUp() override { ferrilink_test_set_read_timeout_ms(300); }
+  void TearDown() override { ferrilink_test_set_read_timeout_ms(0); }
+  TempFolder local;
+};
+
+// Every read waits only the time-out: the client gives up on the server, never the other way.
+TEST_F(HostileServerTest, EveryReadEndsAtItsTimeOut) {
+  enum class Step { kConnect, kLogin, kList, kFetch, kFetchWithProgress };
+  struct Case {
+    const char* name;
+    HostileFtpServer::Script script;
+    Step step;
+  };
+  HostileFtpServer::Script silent, endless, noPassword, list, fetch;
+  silent.silentGreeting = true;
+  endless.endlessGreeting = true;
+  noPassword.silentAfter = "PASS";
+  list.stalledData = "LIST";
+  fetch.stalledData = "RETR";
+  fetch.file = std::string(4096, 'f');
+  const Case cases[] = {
+      {"no greeting", silent, Step::kConnect},
+      {"a greeting without end", endless, Step::kConnect},
+      {"no answer to PASS", noPassword, Step::kLogin},
+      {"a listing that never comes", list, Step::kList},
+      {"a download that never comes", fetch, Step::kFetch},
+      {"a download that never comes, with an idle callback", fetch, Step::kFetchWithProgress},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileFtpServer server(c.script);
+    ASSERT_GT(server.Port(), 0);
+    FtpConnection* control = nullptr;
+    testing::internal::CaptureStderr();
+    const int connected = FtpConnect(server.Host().c_str(), &control);
+    if (c.step == Step::kConnect) {
+      EXPECT_EQ(connected, 0);
+      EXPECT_EQ(control, nullptr);
+    } else {
+      ASSERT_EQ(connected, 1);
+      const int loggedIn = FtpLogin("u", "p", control);
+      EXPECT_EQ(loggedIn, c.step == Step::kLogin ? 0 : 1);
+      if (c.step == Step::kLogin) {
+        EXPECT_TRUE(FtpIsResponseMatch(control, "timed out"));
+      }
+      if (c.step == Step::kList) {
+        EXPECT_EQ(FtpDir(local.Disk("list").c_str(), "", control), 0);
+      }
+      if (c.step == Step::kFetchWithProgress) {
+        FtpOptions(FTPLIB_CALLBACK, reinterpret_cast<intptr_t>(&AlwaysGoOn), control);
+        FtpOptions(FTPLIB_IDLETIME, 50, control);
+      }
+      if (c.step == Step::kFetch || c.step == Step::kFetchWithProgress) {
+        EXPECT_EQ(FtpGet(local.Disk("got").c_str(), "f.bin", FTPLIB_IMAGE, control), 0);
+      }
+      FtpQuit(control);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(loom::testing::WaitUntil([&] { return server.ClientLeft() >= 1; }, std::chrono::seconds(5)));
+    EXPECT_EQ(server.BoundReached(), 0);
+  }
+}
+
+// The passive reply's address is not followed: the data goes to the server the client talks to.
+TEST_F(HostileServerTest, PassiveModeConnectsToTheControlPeerWhateverTheReplyNames) {
+  HostileFtpServer::Script script;
+  script.passiveAddress = "127,0,0,2";
+  HostileFtpServer server(script);
+  ASSERT_GT(server.Port(), 0);
+  local.Write("up.txt", "confidential upload content");
+  FtpConnection* control = nullptr;
+  ASSERT_EQ(FtpConnect(server.Host().c_str(), &control), 1);
+  ASSERT_EQ(FtpLogin("u", "p", control), 1);
+  EXPECT_EQ(FtpPut(local.Disk("up.txt").c_str(), "up.txt", FTPLIB_IMAGE, control), 1);
+  FtpQuit(control);
+  EXPECT_EQ(server.Stored(), "confidential upload content");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::time_t LocalTime(int year, int month, int day, int hour = 0, int minute = 0
 const std::time_t kMidsummer2026 = LocalTime(2026, 6, 20, 12, 0);
 
 TEST(FtpListing, ReadsBothDateFormsFieldByField) {
-  FtpListEntry entry;
+  FtpRemoteEntry entry;
   ASSERT_TRUE(ParseFtpListLine("drwxr-xr-x 2 ftp ftp 4096 Mar 05 10:30 photos\n", kMidsummer2026, entry));
   EXPECT_EQ(entry.type, 1);
   EXPECT_EQ(entry.permissions, 755);
@@ -73,7 +73,7 @@ TEST(FtpListing, ShortLinesAreSkippedAndAnEmptyListingHasNoEntries) {
 
 TEST(FtpListing, ADateWithoutAYearNeverLiesAheadAndABadOneKeepsTheEntry) {
   const std::time_t january = LocalTime(2027, 1, 10, 9, 0);
-  FtpListEntry entry;
+  FtpRemoteEntry entry;
   ASSERT_TRUE(ParseFtpListLine("-rw-r--r-- 1 ftp ftp 10 Dec 28 16:05 report.xlsx", january, entry));
   EXPECT_EQ(entry.modified, LocalTime(2026, 12, 28, 16, 5)) << "last December";
   ASSERT_TRUE(ParseFtpListLine("-rw-r--r-- 1 ftp ftp 10 Jan 11 08:00 tomorrow.txt", january, entry));
@@ -85,6 +85,24 @@ TEST(FtpListing, ADateWithoutAYearNeverLiesAheadAndABadOneKeepsTheEntry) {
   EXPECT_EQ(entry.modified, 0);
   ASSERT_TRUE(ParseFtpListLine("-rw-r--r-- 1 ftp ftp 10 Jan 05 1899 old.txt", january, entry));
   EXPECT_EQ(entry.modified, 0);
+}
+
+// What the caller of the listing message reads: a size beyond an int is the largest one, not a
+// wrapped one, and a name that does not fit the record is left empty rather than cut.
+TEST(FtpListing, TheExportedRecordKeepsWhatFitsAndNeverCutsAName) {
+  FtpRemoteEntry entry;
+  ASSERT_TRUE(ParseFtpListLine("-rwxr-x--- 3 ftp ftp 3221225472 Dec 31 2019 big.iso", kMidsummer2026, entry));
+  FtpListEntry record = ExportedListEntry(entry);
+  EXPECT_EQ(record.nType, 0);
+  EXPECT_EQ(record.nPermissions, 750);
+  EXPECT_EQ(record.nLinks, 3);
+  EXPECT_EQ(record.nSize, 2147483647);
+  EXPECT_EQ(record.tModified, entry.modified);
+  EXPECT_STREQ(record.szName, "big.iso");
+  entry.name = std::string(259, 'n');
+  EXPECT_EQ(std::string(ExportedListEntry(entry).szName), entry.name);
+  entry.name += 'n';
+  EXPECT_STREQ(ExportedListEntry(entry).szName, "");
 }
 
 }  // namespace

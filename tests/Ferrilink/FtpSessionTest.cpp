@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <fstream>
 
+#include "FerrilinkTestHooks.h"
 #include "FtpSession.h"
 #include "FtpTestServer.h"
+#include "HostileFtpServer.h"
 #include "WaitUntil.h"
 #include "WinTestSupport.h"
 
@@ -45,6 +47,11 @@ class FtpSessionTest : public testing::Test {
   }
 
   void SetUp() override { loom::testing::CoreApplication(); }
+  // No listing leaves a file in the program's temporary folder (its own, see the test main).
+  static void ExpectNoListingFileLeft() {
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+      EXPECT_EQ(file.path().filename().string().rfind("ferrilink-", 0), std::string::npos) << file.path();
+  }
 
   std::unique_ptr<FtpSession> session;
   TempFolder local;
@@ -69,7 +76,7 @@ TEST_F(FtpSessionTest, ListsAFolderSkippingATotalLineAndAnEmptyOneHasNoEntries) 
   WriteFile(server.Home() / "docs" / "a b.txt", "12345");
   std::filesystem::create_directories(server.Home() / "docs" / "sub");
   std::filesystem::create_directories(server.Home() / "empty");
-  std::vector<FtpListEntry> entries;
+  std::vector<FtpRemoteEntry> entries;
   ASSERT_EQ(session->ListFolder("docs", entries), 1);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].name, "a b.txt");
@@ -80,9 +87,54 @@ TEST_F(FtpSessionTest, ListsAFolderSkippingATotalLineAndAnEmptyOneHasNoEntries) 
   ASSERT_EQ(session->ListFolder("empty", entries), 1);
   EXPECT_TRUE(entries.empty());
   EXPECT_EQ(session->ListFolder("missing", entries), 0);
-  // The listing's temporary file is gone on both paths.
-  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-    EXPECT_EQ(file.path().filename().string().rfind("ferrilink-", 0), std::string::npos) << file.path();
+  ExpectNoListingFileLeft();
+}
+
+// A listing line of the numbered file.
+std::string ListingLine(std::size_t number) {
+  return "-rw-r--r-- 1 ftp ftp 123 Mar 05 10:30 file" + std::to_string(number) + ".txt\r\n";
+}
+
+// A listing is taken as it comes: one of more entries than the limit is refused without being
+// read to its end, one that stalls ends at the time-out, and neither leaves a file behind.
+TEST_F(FtpSessionTest, AListingBeyondItsLimitOrThatStallsFailsAndLeavesNothing) {
+  ferrilink_test_set_read_timeout_ms(300);
+  struct Case {
+    const char* name;
+    std::size_t lines;  // 0: the listing stalls
+    int result;
+    std::size_t entries;
+  } const cases[] = {
+      {"the most entries, after a total line", kMostListingEntries + 1, 1, kMostListingEntries},
+      {"four times the most entries", 4 * kMostListingEntries, 0, 0},
+      {"a listing that stalls", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileFtpServer::Script script;
+    if (c.lines == 0) script.stalledData = "LIST";
+    script.listing = [&c](std::size_t line) -> std::optional<std::string> {
+      if (line >= c.lines) return std::nullopt;
+      return line == 0 ? std::string("total 8\r\n") : ListingLine(line);
+    };
+    HostileFtpServer server(script);
+    FtpConnection* connection = nullptr;
+    ASSERT_EQ(FtpConnectAndLogin(&connection, server.Host().c_str(), "u", "p"), 1);
+    FtpSession listing(connection);
+    std::vector<FtpRemoteEntry> entries;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(listing.ListFolder("docs", entries), c.result);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(entries.size(), c.entries);
+    if (c.result == 0) {
+      EXPECT_TRUE(loom::testing::WaitUntil([&] { return server.ClientLeft() >= 1; }, std::chrono::seconds(5)))
+          << "the client stopped reading first";
+    }
+    listing.Close();
+    EXPECT_EQ(server.BoundReached(), 0);
+    ExpectNoListingFileLeft();
+  }
+  ferrilink_test_set_read_timeout_ms(0);
 }
 
 TEST_F(FtpSessionTest, ListsATreeWithRelativeNamesAndNeverDescendsIntoDotNames) {
@@ -91,10 +143,10 @@ TEST_F(FtpSessionTest, ListsATreeWithRelativeNamesAndNeverDescendsIntoDotNames) 
   WriteFile(server.Home() / "t" / "top.txt", "t");
   WriteFile(server.Home() / "t" / "a" / "b" / "c.txt", "c");
   WriteFile(server.Home() / "t" / "dots." / "hidden.txt", "h");
-  std::vector<FtpListEntry> entries;
+  std::vector<FtpRemoteEntry> entries;
   ASSERT_EQ(session->ListTree("t", true, entries), 1);
   std::vector<std::string> names;
-  for (const FtpListEntry& entry : entries) names.push_back(entry.name);
+  for (const FtpRemoteEntry& entry : entries) names.push_back(entry.name);
   EXPECT_EQ(names, (std::vector<std::string>{"a", "dots.", "top.txt", "a/b", "a/b/c.txt"}));
   ASSERT_EQ(session->ListTree("t", false, entries), 1);
   EXPECT_EQ(entries.size(), 3u);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "FerrilinkApi.h"
-#include "FtpListing.h"
 #include "WaitUntil.h"
 #include "WinTestSupport.h"
 
@@ -25,6 +24,7 @@ struct Message {
   std::vector<std::string> names;  // listing entries or the downloaded paths
   std::vector<int64_t> times;      // object-storage listing entries
   std::vector<int> folders;
+  std::vector<FtpListEntry> entries;  // FTP listing entries as the caller reads them
 };
 
 // The caller's window: it copies every report during the message.
@@ -35,7 +35,7 @@ class ReportWindow {
     target_.handler = [this, objectStorage](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
       if (message == FERRILINK_UM_PROGRESS || !lParam) return 0;
       const auto* report = reinterpret_cast<const FileTransReport*>(lParam);
-      Message copy{message, report->nStatus, {}, report->nCallerTag, report->nSize, report->nCount, {}, {}, {}};
+      Message copy{message, report->nStatus, {}, report->nCallerTag, report->nSize, report->nCount, {}, {}, {}, {}};
       if (message == FERRILINK_UM_LIST && report->pData && objectStorage)
         for (int i = 0; i < report->nCount; ++i) {
           const OssListEntry& entry = static_cast<const OssListEntry*>(report->pData)[i];
@@ -44,8 +44,11 @@ class ReportWindow {
           copy.folders.push_back(entry.bFolder);
         }
       else if (message == FERRILINK_UM_LIST && report->pData)
-        for (int i = 0; i < report->nCount; ++i)
-          copy.names.push_back(static_cast<const FtpListEntry*>(report->pData)[i].name);
+        for (int i = 0; i < report->nCount; ++i) {
+          const FtpListEntry& entry = static_cast<const FtpListEntry*>(report->pData)[i];
+          copy.names.push_back(entry.szName);
+          copy.entries.push_back(entry);
+        }
       else if (message == FERRILINK_UM_DOWNLOAD_BY_EXTENSION && wParam)
         for (int i = 0; i < report->nCount; ++i)
           copy.names.emplace_back(reinterpret_cast<const char*>(wParam) + i * 260);

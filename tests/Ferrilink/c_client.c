@@ -2,6 +2,7 @@
  * and fetches a file. Arguments: library, host, user, password, local folder. Exit code 0 when
  * all went well; the failing step on standard error otherwise. */
 #include <dlfcn.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -39,6 +40,12 @@ static const char* const kExports[] = {
     "FtpClose",
     "LogFileToCloud",
 };
+
+/* The listing record of the listing message, as a C caller lays it out. */
+_Static_assert(sizeof(FtpListEntry) == 284, "a listing entry is 284 bytes");
+_Static_assert(offsetof(FtpListEntry, nSize) == 12, "the size follows three ints");
+_Static_assert(offsetof(FtpListEntry, tModified) == 16, "the time follows four ints");
+_Static_assert(offsetof(FtpListEntry, szName) == 24, "the name follows the time");
 
 static int Fail(const char* step) {
   fprintf(stderr, "failed: %s\n", step);

@@ -1,6 +1,6 @@
 // The updater program (its test build, answering its boxes from the environment) on temporary
-// installations against loomserve: the single-instance rule, the start-up clean-up, a check
-// whose text is already recorded, and the beta path.
+// installations against loomserve: the single-instance rule, the start-up clean-up and repair of
+// a replacement cut short, a check whose text is already recorded, and the beta path.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "FileReplacement.h"
 #include "LoomserveSuite.h"
 #include "Process.h"
 #include "TempFolder.h"
@@ -253,6 +254,42 @@ TEST_F(RenewProgramTest, BetaBuildIsInstalledOnlyWithItsDigest) {
   EXPECT_TRUE(fs::exists(desktop_.Path() / "Loomdesk.desktop"));
   ::kill(updater, SIGKILL);
   ExitCode(updater);
+}
+
+// A replacement killed after it put the program aside: the next updater to start finishes it,
+// and the program starts again.
+TEST_F(RenewProgramTest, TheFirstUpdaterToStartFinishesAReplacementCutShort) {
+  Publish("{\"version\":\"1.0.9.0\",\"data\":[]}");
+  InstallFakeProgram();
+  const std::string program = install_.Read("Loomdesk");
+  install_.Write("Loomdesk_temp", program + "new build");
+  ManifestFileEntry entry;
+  entry.folder = CString(install_.Path().string());
+  entry.file = u"Loomdesk";
+  entry.safe = true;
+  entry.program = true;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool first = true;
+    ReplaceDownloadedFiles(entry.folder, {entry}, 1700000000, [&](const CString& from, const CString& to) {
+      if (!first) ::_exit(9);
+      first = false;
+      return RenameFile(from, to);
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 9);
+  ASSERT_FALSE(fs::exists(install_.Disk("Loomdesk")));
+
+  StartUpdater({u"--VelkMNG"});
+  EXPECT_TRUE(WaitUntil([&] { return install_.Read("Loomdesk") == program + "new build"; }, kStartLimit));
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(install_.Disk("renew.journal")); }, kStartLimit));
+  EXPECT_FALSE(fs::exists(install_.Disk("Loomdesk1700000000")));
+  started_.push_back(loom::win::StartProcess(CString(install_.Disk("Loomdesk").string()), {}).pid);
+  EXPECT_TRUE(WaitUntil([&] { return PidsOf("Loomdesk.started").size() == 1; }, kStartLimit));
 }
 
 }  // namespace

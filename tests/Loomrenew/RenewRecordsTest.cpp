@@ -254,9 +254,13 @@ TEST(RenewVersionFiles, RawUtf16CodeUnitsWithoutMarkOrTerminator) {
   EXPECT_EQ(ReadVersionFile(install.Text(u"odd")), CString(u"ab"));
 }
 
+// The offer, then what happens to the programs that run: asked to close, and ended if they do not.
 TEST(RenewOffer, TextOfTheConfirmationBox) {
-  EXPECT_EQ(UpgradeOfferText(u"1.0.2.8"),
-            CString(u"有新版本(v1.0.2.8)待升级：\r\n\n<确定>立即执行升级；  <取消>放弃升级；"));
+  const CString offer(u"有新版本(v1.0.2.8)待升级：\r\n\n<确定>立即执行升级；  <取消>放弃升级；");
+  const CString text = UpgradeOfferText(u"1.0.2.8");
+  EXPECT_EQ(text.Left(offer.GetLength()), offer);
+  EXPECT_EQ(text.Mid(offer.GetLength()),
+            CString(u"\r\n\n升级前将请正在运行的程序关闭（未保存的内容请先保存），到时仍未关闭的程序将被强制结束。"));
 }
 
 }  // namespace

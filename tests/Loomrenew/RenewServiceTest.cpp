@@ -42,6 +42,7 @@ struct Published {
   std::string content;
   std::optional<std::string> md5 = std::nullopt, sha256 = std::nullopt;  // given as they stand ("" for none)
   std::string ver = std::string();
+  std::optional<std::string> url = std::nullopt;
 };
 
 std::string Md5Of(const std::string& bytes) {
@@ -114,6 +115,7 @@ class RenewServiceTest : public loom::testing::LoomserveSuite {
       item.AddMember("content", rapidjson::Value(content.c_str(), a), a);
       if (f.md5) item.AddMember("md5", rapidjson::Value(f.md5->c_str(), a), a);
       if (f.sha256) item.AddMember("sha256", rapidjson::Value(f.sha256->c_str(), a), a);
+      if (f.url) item.AddMember("url", rapidjson::Value(f.url->c_str(), a), a);
       list.PushBack(item, a);
     }
     doc.AddMember("data", list, a);
@@ -145,10 +147,10 @@ class RenewServiceTest : public loom::testing::LoomserveSuite {
     for (std::string line; std::getline(in, line);) ++lines;
     return lines;
   }
-  // Reaps a child the updater ended; true when it was ended by SIGKILL.
-  static bool EndedByKill(pid_t pid) {
+  // Reaps a child the updater ended; true when the signal ended it.
+  static bool EndedBy(pid_t pid, int signal) {
     int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == signal;
   }
 
   TempFolder desktop_;
@@ -255,9 +257,6 @@ TEST_F(RenewServiceTest, UpdatePassAsksEndsReplacesRestartsAndRecords) {
       {"same.txt", "", 1, "same"},
       {"data.txt", "", 1, "new data"},
       {"lib.so", "lib", 1, "library"},
-      {"bad.txt", "", 1, "bad", Md5Of("good"), std::string()},
-      {"nodigest.txt", "", 1, "n", std::string(), std::string()},
-      {"x", "..", 1, "escape"},
   };
   Publish("1.0.2.8", files);
 
@@ -271,9 +270,6 @@ TEST_F(RenewServiceTest, UpdatePassAsksEndsReplacesRestartsAndRecords) {
   EXPECT_EQ(install.Read("data.txt_temp"), "new data");
   EXPECT_EQ(install.Read("data.txt"), "old data");
   EXPECT_EQ(Downloads(Key("1.0.2.8", files[0])), 0);
-  EXPECT_FALSE(fs::exists(install.Disk("bad.txt_temp")));
-  EXPECT_EQ(Downloads(Key("1.0.2.8", files[4])), 0);
-  EXPECT_EQ(Downloads(Key("1.0.2.8", files[5])), 0);
   RunOneCheck(context);
   EXPECT_EQ(ui.offers.size(), 1u);
   EXPECT_TRUE(ui.progress.empty());
@@ -285,9 +281,12 @@ TEST_F(RenewServiceTest, UpdatePassAsksEndsReplacesRestartsAndRecords) {
   RunOneCheck(context);
   ASSERT_EQ(ui.offers.size(), 2u);
   EXPECT_EQ(ui.offers[1], UpgradeOfferText(u"1.0.2.9"));
-  EXPECT_TRUE(EndedByKill(running));
+  EXPECT_TRUE(EndedBy(running, SIGTERM));  // asked to close, and it did
   EXPECT_EQ(install.Read("data.txt"), "newer data");
   EXPECT_EQ(install.Read("lib/lib.so"), "library");
+  // A library runs whatever the download's rights were; a data file keeps the rights it had.
+  EXPECT_EQ(fs::status(install.Disk("lib/lib.so")).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  EXPECT_EQ(fs::status(install.Disk("data.txt")).permissions() & fs::perms::owner_exec, fs::perms::none);
   EXPECT_FALSE(fs::exists(install.Disk("data.txt_temp")));
   for (const auto& file : fs::directory_iterator(install.Path()))
     EXPECT_EQ(file.path().filename().string().rfind("data.txt1", 0), std::string::npos) << "aside copy left";
@@ -366,6 +365,166 @@ TEST_F(RenewServiceTest, RepairPassFillsInOnlyMissingFilesWhileTheProgramIsGone)
   EXPECT_EQ(install.Read("missing.txt"), "published");
   EXPECT_EQ(install.Read("kept.txt"), "local");
   EXPECT_EQ(install.Read("kept.txt_temp"), "published");
+}
+
+// The manifest is one unit: a differing file that cannot be fetched and checked stops the whole
+// pass (nothing replaced, offered or recorded), and the next check tries the same text again.
+TEST_F(RenewServiceTest, AManifestIsInstalledWholeOrNotAtAllAndTriedAgain) {
+  TempFolder install;
+  install.Write("a.txt", "old a");
+  UpdaterUiRecorder ui;
+  UpdateConfig config = ConfigOf(install);
+  config.killPrograms.clear();
+  UpdateContext context(config, true, ui, Quick());
+  const std::string late = "resources/renew-test/late.txt";
+  const Published cases[] = {
+      {"late.txt", "", 1, "late", std::nullopt, std::nullopt, "", Base() + "/oss/" + late},  // cut off for now
+      {"bad.txt", "", 1, "bad", Md5Of("good"), std::string()},
+      {"nodigest.txt", "", 1, "n", std::string(), std::string()},
+      {"x", "..", 1, "escape"},
+  };
+  int round = 0;
+  for (const Published& unusable : cases) {
+    SCOPED_TRACE(unusable.file);
+    const std::string version = "3.0.0." + std::to_string(++round);
+    Publish(version, {{"a.txt", "", 1, "new a " + version}, unusable});
+    RunOneCheck(context);
+    EXPECT_TRUE(ui.offers.empty());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(install.Read("a.txt"), "old a");
+    EXPECT_FALSE(fs::exists(install.Disk("a.txt_temp")));
+    EXPECT_FALSE(fs::exists(install.Disk("files.ver")));
+    EXPECT_TRUE(context.lastOffered.IsEmpty());
+  }
+  // The same text as in the first round, now that its file can be fetched.
+  Publish("3.0.0.9", {{"a.txt", "", 1, "new a"}, cases[0]});
+  RunOneCheck(context);
+  EXPECT_TRUE(ui.offers.empty());
+  const fs::path object = fs::path(Server().DataDir()) / "objects" / late;
+  fs::create_directories(object.parent_path());
+  std::ofstream(object, std::ios::binary) << "late";
+  RunOneCheck(context);
+  EXPECT_EQ(ui.offers.size(), 1u);
+  EXPECT_EQ(install.Read("a.txt"), "new a");
+  EXPECT_EQ(install.Read("late.txt"), "late");
+  EXPECT_TRUE(fs::exists(install.Disk("files.ver")));
+}
+
+// Two entries for one installed file ("Loomdesk.exe" is installed as "Loomdesk") are refused
+// before anything is fetched, and an aside copy never takes the name of a file already there.
+TEST_F(RenewServiceTest, AManifestNamingOneFileTwiceIsRefusedAndAsideNamesAreUnique) {
+  TempFolder install;
+  install.Write("Loomdesk", "old program");
+  UpdaterUiRecorder ui;
+  UpdateConfig config = ConfigOf(install);
+  config.killPrograms.clear();
+  UpdateContext context(config, true, ui, Quick());
+  Publish("4.0.0.0", {{"Loomdesk.exe", "", 1, "new program"}, {"Loomdesk", "", 1, "new program"}});
+  RunOneCheck(context);
+  EXPECT_TRUE(ui.offers.empty());
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(install.Read("Loomdesk"), "old program");
+  EXPECT_FALSE(fs::exists(install.Disk("Loomdesk_temp")));
+  EXPECT_FALSE(fs::exists(install.Disk("files.ver")));
+
+  ManifestFileEntry entry;
+  entry.folder = install.Text();
+  entry.file = u"Loomdesk";
+  entry.safe = true;
+  install.Write("Loomdesk_temp", "new program");
+  EXPECT_FALSE(ReplaceDownloadedFiles(install.Text(), {entry, entry}, 1700000000));
+  EXPECT_EQ(install.Read("Loomdesk"), "old program");
+
+  install.Write("Loomdesk1700000000", "a copy kept from before");
+  install.Write("Loomdesk_temp", "new program");
+  install.Write("other_temp", "other");
+  ManifestFileEntry other = entry;
+  other.file = u"other";
+  int renames = 0;
+  const RenameStep failSecondFile = [&](const CString& from, const CString& to) {
+    return ++renames < 3 && RenameFile(from, to);
+  };
+  EXPECT_FALSE(ReplaceDownloadedFiles(install.Text(), {entry, other}, 1700000000, failSecondFile));
+  EXPECT_EQ(install.Read("Loomdesk"), "old program");
+  EXPECT_EQ(install.Read("Loomdesk1700000000"), "a copy kept from before");
+  EXPECT_FALSE(fs::exists(DiskPath(ReplacementJournalPath(install.Text()))));
+}
+
+// A replacement killed at any point between its renames leaves a journal; the next start of the
+// updater finishes it, and the installation starts: every file new, programs and libraries
+// executable, nothing left aside.
+TEST_F(RenewServiceTest, AReplacementKilledBetweenItsRenamesIsFinishedAtTheNextStart) {
+  std::ifstream programFile(RENEW_FAKE_PROGRAM, std::ios::binary);
+  const std::string program((std::istreambuf_iterator<char>(programFile)), {});
+  const std::string newProgram = program + "new build";  // runs the same, reads differently
+  for (int renamesDone = 0; renamesDone < 5; ++renamesDone) {
+    SCOPED_TRACE(renamesDone);
+    TempFolder install;
+    install.Write("Loomdesk", program);
+    fs::permissions(install.Disk("Loomdesk"), fs::perms::owner_all);
+    install.Write("libFerrilink_u.so", "old library");
+    std::vector<ManifestFileEntry> entries;
+    for (const char16_t* name : {u"Loomdesk", u"libFerrilink_u.so", u"Loomrenew"}) {
+      ManifestFileEntry entry;
+      entry.folder = install.Text();
+      entry.file = name;
+      entry.safe = true;
+      entry.program = true;
+      entries.push_back(entry);
+    }
+    install.Write("Loomdesk_temp", newProgram);  // downloads are written 0644
+    install.Write("libFerrilink_u.so_temp", "new library");
+    install.Write("Loomrenew_temp", program);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int renames = 0;
+      const RenameStep dieAfter = [&](const CString& from, const CString& to) {
+        if (renames == renamesDone) ::_exit(9);
+        ++renames;
+        return RenameFile(from, to);
+      };
+      ReplaceDownloadedFiles(install.Text(), entries, 1700000000, dieAfter);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9) << "the replacement was cut short";
+    ASSERT_TRUE(fs::exists(DiskPath(ReplacementJournalPath(install.Text()))));
+
+    EXPECT_TRUE(FinishInterruptedReplacement(install.Text()));
+    EXPECT_EQ(install.Read("Loomdesk"), newProgram);
+    EXPECT_EQ(install.Read("libFerrilink_u.so"), "new library");
+    EXPECT_EQ(install.Read("Loomrenew"), program);
+    for (const char* name : {"Loomdesk", "libFerrilink_u.so", "Loomrenew"})
+      EXPECT_EQ(fs::status(install.Disk(name)).permissions() & fs::perms::owner_exec, fs::perms::owner_exec) << name;
+    for (const auto& file : fs::directory_iterator(install.Path()))
+      EXPECT_TRUE(file.path().filename() == "Loomdesk" || file.path().filename() == "libFerrilink_u.so" ||
+                  file.path().filename() == "Loomrenew")
+          << file.path();
+    EXPECT_FALSE(FinishInterruptedReplacement(install.Text()));  // nothing more to do
+    const pid_t started = RunPrograms(install.Text(u"Loomdesk"));
+    ASSERT_GT(started, 0);
+    children_.push_back(started);
+    EXPECT_TRUE(WaitUntil([&] { return Starts(install) == 1; }));
+  }
+}
+
+// The running program is asked to close first; only one that does not is ended by force.
+TEST_F(RenewServiceTest, RunningProgramsAreAskedToCloseAndEndedByForceOnlyWhenTheyDoNot) {
+  for (const bool ignoresClose : {false, true}) {
+    SCOPED_TRACE(ignoresClose);
+    TempFolder install;
+    if (ignoresClose) ::setenv("RENEW_FAKE_IGNORES_CLOSE", "1", 1);
+    const pid_t running = InstallRunningProgram(install);
+    ::unsetenv("RENEW_FAKE_IGNORES_CLOSE");
+    EXPECT_EQ(KillRunningPrograms(install.Text(), u"Loomdesk", std::chrono::milliseconds(ignoresClose ? 200 : 20000),
+                                  std::chrono::seconds(20)),
+              1);
+    EXPECT_TRUE(EndedBy(running, ignoresClose ? SIGKILL : SIGTERM));
+    children_.clear();
+  }
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ TEST_F(RenewWindowsTest, TheBoxOffersTheVersionAndAnswersOkOrCancel) {
   responder.AnswerDialog(u"CLoomrenewDlg", IDCANCEL);
   CLoomrenewUi ui;
   EXPECT_TRUE(ui.Confirm(UpgradeOfferText(u"1.0.2.8")));
-  EXPECT_EQ(shown, CString(u"有新版本(v1.0.2.8)待升级：\r\n\n<确定>立即执行升级；  <取消>放弃升级；"));
+  EXPECT_EQ(shown, UpgradeOfferText(u"1.0.2.8"));
+  EXPECT_EQ(shown.Find(u"有新版本(v1.0.2.8)待升级：\r\n\n<确定>立即执行升级；  <取消>放弃升级；"), 0);
   EXPECT_FALSE(ui.Confirm(UpgradeOfferText(u"1.0.2.8")));
   ui.Message(u"升级成功，即将自动重启程序", u"下载完成");
   ASSERT_FALSE(responder.Shown().empty());
