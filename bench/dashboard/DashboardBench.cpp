@@ -73,7 +73,14 @@ std::string FailureOf(const std::string& path, const HttpReply& reply) {
 // The year seeded once for the benchmarks that read it; a part that fails stops them.
 Fixture& Shared() {
   static Fixture fixture = [] {
-    Fixture f = loomserve::testing::StartSeededLoomserve(kSeedPath, YearPart(0));
+    // The seed of a year may outlast the client's usual time limit on a loaded machine.
+    Fixture f;
+    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
+    f.client = std::make_unique<HttpsClient>(*f.server);
+    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
+    f.client->timeoutSeconds = 600;
+    if (HttpReply first = f.client->Call("POST", kSeedPath, YearPart(0)); !first.Ok())
+      throw std::runtime_error(FailureOf(kSeedPath, first));
     if (const auto failed = SeedRestOfYear(*f.client)) throw std::runtime_error(FailureOf(kSeedPath, *failed));
     return f;
   }();
