@@ -55,6 +55,9 @@ std::string YearPart(int part) {
          "&incomes=6667&orders=10000&records=100000&tickets=30000&yarn=10000&rework=3334";
 }
 constexpr const char* kSeedPath = "/basic/test/seed/year";
+// The seed of a year may outlast the client's usual time limit on a loaded machine.
+constexpr long kSeedTimeoutSeconds = 600;
+
 // The rest of the year after part 0; the reply of a part that failed, if one did.
 std::optional<HttpReply> SeedRestOfYear(HttpsClient& client) {
   for (int part = 1; part < 3; ++part)
@@ -73,7 +76,13 @@ std::string FailureOf(const std::string& path, const HttpReply& reply) {
 // The year seeded once for the benchmarks that read it; a part that fails stops them.
 Fixture& Shared() {
   static Fixture fixture = [] {
-    Fixture f = loomserve::testing::StartSeededLoomserve(kSeedPath, YearPart(0));
+    Fixture f;
+    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
+    f.client = std::make_unique<HttpsClient>(*f.server);
+    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
+    f.client->timeoutSeconds = kSeedTimeoutSeconds;
+    if (HttpReply first = f.client->Call("POST", kSeedPath, YearPart(0)); !first.Ok())
+      throw std::runtime_error(FailureOf(kSeedPath, first));
     if (const auto failed = SeedRestOfYear(*f.client)) throw std::runtime_error(FailureOf(kSeedPath, *failed));
     return f;
   }();
@@ -424,6 +433,7 @@ void BM_SeedYear(benchmark::State& state) {
     loomserve::testing::LoomserveProcess server;
     HttpsClient client(server);
     client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+    client.timeoutSeconds = kSeedTimeoutSeconds;
     state.ResumeTiming();
     HttpReply reply = client.Call("POST", kSeedPath, YearPart(0));
     if (!reply.Ok()) {
