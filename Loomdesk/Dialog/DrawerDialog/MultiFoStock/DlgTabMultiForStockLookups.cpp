@@ -174,6 +174,8 @@ void CDlgTabMultiForStock::OnBnClickedInputUnstocked() {
     ShowColoredTip(u"请输入加工单号！", kTipRed, 2);
     return;
   }
+  // The pieces go into the count table: the scan list in its place would hide what is saved.
+  if (!m_settings.m_bShowJianshu) RunOption(ID_STOCK_SHOW_JIANSHU);
   CDBSFMgnRecordsList unsent;
   unsent.RequestUnsentNum(m_strCurOrderCode, m_strDocType);
   if (m_settings.m_bIgnoreSize || !m_gridEntry) return;

@@ -1372,4 +1372,39 @@ TEST_F(BatchBillPrintE2eTest, AShipmentMergedByStylePrintsItsGoldenAndThePreview
   }
 }
 
+// In the default scan layout a typed order tells how to enter pieces by count, and 输入未入库
+// brings the count table up, filled with what the order still lacks.
+TEST_F(BatchStockPageE2eTest, InputUnstockedInTheScanLayoutFillsTheCountTableItShows) {
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->EntryGrid()->IsWindowVisible()) << "the scan list is the default";
+  CloseTips();
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  EXPECT_EQ(LastTip(),
+            u"当前为扫码录入，请扫描条码；按件数录入请点【输入未入库】或在【更多设置】中勾选【显示件数录入表格】");
+  Click(*page, IDC_STOCK_INPUT_UNSTOCKED);
+  EXPECT_TRUE(page->EntryGrid()->IsWindowVisible());
+  EXPECT_TRUE(page->IsOptionChecked(ID_STOCK_SHOW_JIANSHU));
+  const GridTableMap rows = EntryRows(*page);
+  ASSERT_EQ(rows.size(), 2u);
+  int filled = 0;
+  for (const auto& [key, row] : rows)
+    for (const char16_t* size : {u"SnJianshu", u"MnJianshu", u"LnJianshu"}) filled += _wtoi(CountCellText(row, size));
+  EXPECT_GT(filled, 0);
+  EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), [&] {
+    CString total;
+    total.Format(u"%d", filled);
+    return total;
+  }()) << "the total is what the table shows";
+  loom::ui::testing::SaveScreenshot(*m_frame, "batch_stock_rk_unstocked");
+  CloseFrame();
+  // The count layout stays for the next time, without the hint.
+  page = Open(52);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->EntryGrid()->IsWindowVisible());
+  CloseTips();
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  EXPECT_EQ(TipTexts(), std::vector<CString>());
+}
+
 }  // namespace
