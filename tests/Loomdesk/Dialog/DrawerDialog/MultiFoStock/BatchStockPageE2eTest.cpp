@@ -1407,4 +1407,12 @@ TEST_F(BatchStockPageE2eTest, InputUnstockedInTheScanLayoutFillsTheCountTableItS
   EXPECT_EQ(TipTexts(), std::vector<CString>());
 }
 
+// The shipment's customer cell lists the order issuers that are not voided.
+TEST_F(BatchStockPageE2eTest, TheShipmentsCustomerPickerListsTheCustomers) {
+  CDlgTabMultiForStock* page = Open(55);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(PickCellCandidates(GetInputGridValueItem(&page->HeaderGrid(), u"cCusCode"), u"cCusName"),
+            (std::vector<CString>{u"本厂库存", u"杭州丝路服饰"}));
+}
+
 }  // namespace
