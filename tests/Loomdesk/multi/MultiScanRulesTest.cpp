@@ -38,6 +38,15 @@ struct FakeLimitService {
   std::vector<UINT> types;
   int previousAsked = 0;
 
+  // One box of that text was shown, or (null) none.
+  void ExpectBox(const char16_t* box) const {
+    if (!box) {
+      EXPECT_TRUE(asked.empty());
+      return;
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front(), CString(box));
+  }
   TicketLimitServices Services() {
     TicketLimitServices services;
     services.cellCounts = [this] { return counts; };
@@ -95,12 +104,9 @@ TEST(MultiScanRulesTest, TheOrderTotalRefusesAsksOrPassesWithItsLabel) {
     if (c.pass) {
       EXPECT_EQ(*verdict, *fake.counts) << "the counts asked are handed back";
     }
+    fake.ExpectBox(c.box);
     if (c.box) {
-      ASSERT_EQ(fake.asked.size(), 1u);
-      EXPECT_EQ(fake.asked.front(), CString(c.box));
       EXPECT_EQ(fake.types.front(), c.allowOver == 0 ? UINT(MB_OK | MB_ICONSTOP) : UINT(MB_YESNO));
-    } else {
-      EXPECT_TRUE(fake.asked.empty());
     }
   }
 }
@@ -138,10 +144,7 @@ TEST(MultiScanRulesTest, ThePreviousProcessIsAskedOffTheFirstProcessAndRefusesOn
     const auto verdict = CheckTicketLimits(TicketOf(10), settings, fake.Services());
     EXPECT_EQ(fake.previousAsked, c.asked ? 1 : 0);
     EXPECT_EQ(verdict.has_value(), c.box == nullptr);
-    if (c.box) {
-      ASSERT_EQ(fake.asked.size(), 1u);
-      EXPECT_EQ(fake.asked.front(), CString(c.box));
-    }
+    fake.ExpectBox(c.box);
   }
 }
 
@@ -173,12 +176,7 @@ TEST(MultiScanRulesTest, ReceivingOverWhatWasSentFollowsTheMode) {
     settings.receiveOverSentMode = c.mode;
     const auto verdict = CheckTicketLimits(TicketOf(10), settings, fake.Services());
     EXPECT_EQ(verdict.has_value(), c.pass);
-    if (c.box) {
-      ASSERT_EQ(fake.asked.size(), 1u);
-      EXPECT_EQ(fake.asked.front(), CString(c.box));
-    } else {
-      EXPECT_TRUE(fake.asked.empty());
-    }
+    fake.ExpectBox(c.box);
   }
 }
 
@@ -264,127 +262,47 @@ ScanCodesKept::Codes Codes(std::initializer_list<const char16_t*> codes) {
 }
 
 TEST(MultiScanRulesTest, AScanAsksTheRecordedCodesEachTimeAndKeepsTheSentOnes) {
+  enum Page { Send, SendUnderPrevious, Receive, ReceiveByCount };  // the last at a piece-count process
   using Asked = std::vector<CString>;
+  using List = std::optional<ScanCodesKept::Codes>;
+  const List none, empty = Codes({}), ticket = Codes({kTicket}), other = Codes({u"A01P0002"}),
+                   both = Codes({u"A01P0002", kTicket});
+  const CString unsent(kNotSentAtProcessRefused);
   const struct {
     const char* name;
-    int mode;
-    BOOL sendsAndReceives;
-    BOOL refuseOpenPrevious;
-    std::optional<ScanCodesKept::Codes> keptSent;  // what the page kept from an earlier scan
-    // What the service lists now: the codes sent (recorded, on the send page) and received.
-    std::optional<ScanCodesKept::Codes> sent;
-    std::optional<ScanCodesKept::Codes> received;
+    Page page;
+    List keptSent;  // what the page kept from an earlier scan
+    List sent;      // what the service lists now: sent (recorded, on the send page)
     const char16_t* code;
     Asked asked;
-    const char16_t* refusal;  // null: entered
+    CString refusal;  // empty: entered
   } cases[] = {
-      {"a send: the ticket and the codes recorded",
-       0,
-       TRUE,
-       FALSE,
-       std::nullopt,
-       Codes({}),
-       Codes({}),
-       kTicket,
-       {u"ticket", u"sent"},
-       nullptr},
-      {"a send under the previous-process setting asks it too",
-       0,
-       TRUE,
-       TRUE,
-       std::nullopt,
-       Codes({}),
-       Codes({}),
-       kTicket,
-       {u"ticket", u"sent", u"previous"},
-       nullptr},
-      {"a recorded ticket is refused",
-       0,
-       TRUE,
-       FALSE,
-       std::nullopt,
-       Codes({kTicket}),
-       Codes({}),
-       kTicket,
-       {u"ticket", u"sent"},
-       u"该牌仔已收发，禁止重复收发！"},
-      {"a first receive asks the codes sent",
-       1,
-       TRUE,
-       FALSE,
-       std::nullopt,
-       Codes({kTicket}),
-       Codes({}),
-       kTicket,
-       {u"ticket", u"received", u"sent"},
-       nullptr},
-      {"a later receive finds the ticket in the kept list",
-       1,
-       TRUE,
-       FALSE,
-       Codes({kTicket}),
-       Codes({}),
-       Codes({}),
-       kTicket,
-       {u"ticket", u"received"},
-       nullptr},
-      {"a ticket the kept list lacks is looked for again and found",
-       1,
-       TRUE,
-       FALSE,
-       Codes({u"A01P0002"}),
-       Codes({u"A01P0002", kTicket}),
-       Codes({}),
-       kTicket,
-       {u"ticket", u"received", u"sent"},
-       nullptr},
-      {"and refused when it was never sent",
-       1,
-       TRUE,
-       FALSE,
-       Codes({u"A01P0002"}),
-       Codes({u"A01P0002"}),
-       Codes({}),
-       kTicket,
-       {u"ticket", u"received", u"sent"},
-       u"该条码在本工序未发出，禁止收回！"},
-      {"a piece-count process takes it without a send",
-       1,
-       FALSE,
-       FALSE,
-       std::nullopt,
-       Codes({}),
-       Codes({}),
-       kTicket,
-       {u"ticket", u"received"},
-       nullptr},
-      {"an unknown code asks nothing more",
-       0,
-       TRUE,
-       FALSE,
-       std::nullopt,
-       Codes({}),
-       Codes({}),
-       u"X01P0001",
-       {u"ticket"},
-       u"条码不存在！"},
+      {"a send: the ticket and the codes recorded", Send, none, empty, kTicket, {u"ticket", u"sent"}, {}},
+      {"前道 setting 0 asks it too", SendUnderPrevious, none, empty, kTicket, {u"ticket", u"sent", u"previous"}, {}},
+      {"a recorded ticket is refused", Send, none, ticket, kTicket, {u"ticket", u"sent"}, kRepeatedCodeRefused},
+      {"a first receive asks the codes sent", Receive, none, ticket, kTicket, {u"ticket", u"received", u"sent"}, {}},
+      {"a later receive finds the ticket kept", Receive, ticket, empty, kTicket, {u"ticket", u"received"}, {}},
+      {"one the kept list lacks is asked again", Receive, other, both, kTicket, {u"ticket", u"received", u"sent"}, {}},
+      {"and refused when never sent", Receive, other, other, kTicket, {u"ticket", u"received", u"sent"}, unsent},
+      {"a piece-count process needs no send", ReceiveByCount, none, empty, kTicket, {u"ticket", u"received"}, {}},
+      {"an unknown code asks nothing more", Send, none, empty, u"X01P0001", {u"ticket"}, u"条码不存在！"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeScanService fake;
-    fake.context.mode = c.mode;
-    fake.context.processSendsAndReceives = c.sendsAndReceives;
-    fake.context.refuseOpenPreviousProcess = c.refuseOpenPrevious;
+    fake.context.mode = c.page == Receive || c.page == ReceiveByCount ? 1 : 0;
+    fake.context.processSendsAndReceives = c.page != ReceiveByCount;
+    fake.context.refuseOpenPreviousProcess = c.page == SendUnderPrevious;
     fake.lists[0] = c.sent;
-    fake.lists[1] = c.received;
+    fake.lists[1] = empty;
     ScanCodesKept kept;
     if (c.keptSent) kept.Take({u"A01", 7, 0}, *c.keptSent);
-    CDBBarCodeRdData ticket;
-    const ScanCheck checked = CheckScannedCode(c.code, ticket, kept, fake.Services());
+    CDBBarCodeRdData found;
+    const ScanCheck checked = CheckScannedCode(c.code, found, kept, fake.Services());
     EXPECT_EQ(fake.asked, c.asked);
-    if (c.refusal) {
+    if (!c.refusal.IsEmpty()) {
       ASSERT_TRUE(std::holds_alternative<ScanRefusal>(checked));
-      EXPECT_EQ(std::get<ScanRefusal>(checked).tip, CString(c.refusal));
+      EXPECT_EQ(std::get<ScanRefusal>(checked).tip, c.refusal);
     } else {
       ASSERT_TRUE(std::holds_alternative<ScanEntry>(checked));
       EXPECT_EQ(std::get<ScanEntry>(checked).record.code, CString(c.code));
