@@ -1,11 +1,12 @@
 // The requests of a plain scan on 批量发出 and 批量收回, end to end against loomserve on
 // loopback: the tickets of an order scanned one after the other, each from its code to its
 // saved record, and every request the scan made counted by its path.
-// Target: fewer than 5 requests per scan (it took 5 on 批量发出 and 6 on 批量收回), none that
+// Target: fewer than 5 requests per scan (it took 5 on 批量发出 and 7 on 批量收回), none that
 // the scan's steps do not need: the ticket by its code, the codes recorded at the process, the
 // cell's counts for the limits and the save. The cell's counts are asked once (the status line
-// takes them from the save), and 批量收回 keeps the codes sent (asked again only for a ticket
-// the kept list lacks). LOOMDESK_BENCH_TICKETS sets the tickets per order (20 by default).
+// takes them from the save); 批量收回 keeps the codes sent (asked again only for a ticket the
+// kept list lacks) and asks the process list only when a weight question could follow.
+// LOOMDESK_BENCH_TICKETS sets the tickets per order (20 by default).
 #include <cstdlib>
 #include <iostream>
 #include <map>
