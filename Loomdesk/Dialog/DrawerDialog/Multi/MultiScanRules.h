@@ -1,7 +1,7 @@
 // The rules of a scanned ticket on the multi-order page that are not widgets: the checks of a
-// scan in their order, against the codes the page keeps for the open order and process, and
-// the three piece limits before its save. The page hands in what it holds and asks the service
-// and the user through the services it gives.
+// scan in their order, the codes sent that the receive page keeps for the open order and
+// process, and the three piece limits before the save. The page hands in what it holds and
+// asks the service and the user through the services it gives.
 //
 // Which copy is the rule: a code already recorded at the process and a receive of a code never
 // sent there are refused by the service's save for every client (TransRefusals.h); the page's
