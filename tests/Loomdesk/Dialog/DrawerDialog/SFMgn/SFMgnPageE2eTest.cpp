@@ -53,8 +53,8 @@ class SFMgnPageE2eTest : public PageE2eTest {
   SFMgnPageE2eTest() : PageE2eTest({.screen = "loom_sfmgn_screen"}) {}
   void SetUp() override {
     PageE2eTest::SetUp();
+    // 收发管理 and the pages it hosts: the stock documents and 工序收发.
     RegisterRuzuzuZoriPages();
-    // 收发管理 (RuzuzuZori) hosts the stock document page of this area and the piece-work page.
     RegisterSFMgnPages();
     RegisterPieceWorkPages();
   }

@@ -85,7 +85,7 @@ class StockPagesE2eTest : public PageE2eTest {
   void SetUp() override {
     PageE2eTest::SetUp();
     RegisterSFMgnPages();
-    // The kanban's style detail is a window of the batch stock area.
+    // 看板模式明细 opens from the kanban cards.
     RegisterMultiFoStockPages();
     static bool inserted = false;
     if (!inserted) {
