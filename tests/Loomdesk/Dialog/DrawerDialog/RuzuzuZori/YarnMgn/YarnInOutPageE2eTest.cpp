@@ -28,6 +28,7 @@
 #include "RequestLogSink.h"
 #include "YarnBatchRows.h"
 #include "YarnMgnE2eFixture.h"
+#include "YarnPickerProbe.h"
 #include "YarnStockQuery.h"
 
 namespace {
@@ -471,6 +472,109 @@ TEST_F(YarnInOutPageE2eTest, SinglesSaveWithTheColourMasterAndListExactlyThePage
   EXPECT_TRUE(failed);
   EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C2"));
   EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 2u);
+}
+
+TEST_F(YarnInOutPageE2eTest, TheColourMasterIsWrittenOnlyOnceTheMovementIsStored) {
+  CDBColorInfoData colour;
+  colour.cColorName = u"CM11";
+  colour.cColorInfo = u"十一号";
+  colour.cYarnFactory = s_millCode;
+  colour.cShazhi = u"2/48Nm";
+  colour.cChengfen = u"羊毛";
+  colour.cucode = CString(Server().FactoryCode());
+  ASSERT_TRUE(colour.RequestAdd());
+  Page* page = OpenInOutPage();
+  ASSERT_NE(page, nullptr);
+  ChooseMode(*page, Page::kStockOut);
+  auto enter = [&](const char16_t* number, const char16_t* count) {
+    Type(*page, u"cColorName", number);
+    Type(*page, u"cColorCylinder", u"L9");
+    Type(*page, u"cShazhi", count);
+    Type(*page, u"fWeight", u"1");
+  };
+  // A stock-out the service refuses (no stock in L9): Yes to the question, the master unchanged.
+  enter(u"CM11", u"3/60Nm");
+  m_responder.AnswerMessageBoxContaining(u"基本信息跟色号管理不符是否更新?", IDYES);
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_EQ(LastTip(), CString(u"保存失败！CM11的L9缸号库存量(0.0000)不够"));
+  EXPECT_TRUE(page->GetSavedIds(Page::kStockOut).empty());
+  CDBColorInfoData stored;
+  ASSERT_TRUE(stored.RequestByName(u"CM11"));
+  EXPECT_EQ(stored.cShazhi, CString(u"2/48Nm"));
+  // A colour number the master lacks is not added for a refused movement.
+  enter(u"CM12", u"2/48Nm");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_EQ(LastTip(), CString(u"保存失败！CM12的L9缸号库存量(0.0000)不够"));
+  EXPECT_FALSE(CDBColorInfoData().RequestByName(u"CM12"));
+  // Stored movements write the master: Yes updates it, a new number is added.
+  ChooseMode(*page, Page::kStockIn);
+  enter(u"CM11", u"3/60Nm");
+  m_responder.AnswerMessageBoxContaining(u"基本信息跟色号管理不符是否更新?", IDYES);
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_EQ(LastTip(), CString(u"保存成功！"));
+  ASSERT_TRUE(stored.RequestByName(u"CM11"));
+  EXPECT_EQ(stored.cShazhi, CString(u"3/60Nm"));
+  enter(u"CM12", u"2/48Nm");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_EQ(LastTip(), CString(u"保存成功！"));
+  EXPECT_TRUE(CDBColorInfoData().RequestByName(u"CM12"));
+  EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 2u);
+}
+
+TEST_F(YarnInOutPageE2eTest, TheColourPickerFindsByItsNumberAndAnEmptiedOrderTakesItsStyleAlong) {
+  Page* page = OpenInOutPage();
+  ASSERT_NE(page, nullptr);
+  // The order as the user picks it: its style comes with it.
+  CBCGPGridItem* orderCell = GetInputGridValueItem(page->GetCurrentInputGrid(), u"cWeaveCode");
+  ASSERT_TRUE(OpenYarnPicker(orderCell));
+  TypeInYarnPicker(orderCell, kOrder);
+  ASSERT_TRUE(PickYarnPickerRow(orderCell));
+  EXPECT_EQ(Value(*page, u"cWeaveCode"), CString(kOrder));
+  EXPECT_EQ(Value(*page, u"cKuanhao"), CString(u"K-IO"));
+  // The colour numbers of the order, found by what is typed, whatever its case.
+  CBCGPGridItem* colourCell = GetInputGridValueItem(page->GetCurrentInputGrid(), u"cColorName");
+  ASSERT_TRUE(OpenYarnPicker(colourCell));
+  EXPECT_EQ(YarnPickerShown(colourCell, u"cColorName"), (std::vector<CString>{u"C1A", u"C2"}));
+  const struct {
+    const char16_t* typed;
+    std::vector<CString> shown;
+  } searches[] = {{u"c2", {u"C2"}}, {u"C1", {u"C1A"}}, {u"C", {u"C1A", u"C2"}}, {u"x", {}}, {u"c2", {u"C2"}}};
+  for (const auto& search : searches) {
+    TypeInYarnPicker(colourCell, search.typed);
+    EXPECT_EQ(YarnPickerShown(colourCell, u"cColorName"), search.shown) << CString(search.typed).ToUtf8();
+  }
+  ASSERT_TRUE(PickYarnPickerRow(colourCell));
+  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C2"));
+  EXPECT_EQ(Value(*page, u"cColorInfo"), CString(u"二号"));
+  Type(*page, u"fWeight", u"0.5");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  // After the save the picker still offers the order's colours.
+  ASSERT_TRUE(OpenYarnPicker(colourCell));
+  EXPECT_EQ(YarnPickerShown(colourCell, u"cColorName"), (std::vector<CString>{u"C1A", u"C2"}));
+  CloseYarnPicker(colourCell);
+  // The order emptied: its style goes with it, and a record without an order has none.
+  Type(*page, u"cWeaveCode", u"");
+  EXPECT_EQ(Value(*page, u"cKuanhao"), CString());
+  Type(*page, u"cColorName", u"C2");
+  Type(*page, u"fWeight", u"0.5");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  EXPECT_EQ(page->GetRecord().cKuanhao, CString()) << "as the service stored it";
+  // A style typed for a record without an order is kept.
+  Type(*page, u"cKuanhao", u"K-OWN");
+  Type(*page, u"cColorName", u"C2");
+  Type(*page, u"fWeight", u"0.5");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  EXPECT_EQ(page->GetRecord().cKuanhao, CString(u"K-OWN"));
 }
 
 TEST_F(YarnInOutPageE2eTest, ReactionsAmountsModesPresetAndFieldSettings) {
