@@ -193,6 +193,9 @@ void CDlgYarnRKorCK::FillDyeLotOptions(const CString& order, const CString& colo
   std::vector<CString> options;
   for (POSITION pos = lots.GetHeadPosition(); pos;) options.push_back(lots.GetNext(pos));
   SetInputGridOptions(grid, u"cColorCylinder", options);
+  // A stock-in may bring a new dye lot of a colour that has stock: it is typed beside the listed ones.
+  if (auto* lot = dynamic_cast<CJumpGridItem*>(GetInputGridValueItem(grid, u"cColorCylinder")))
+    lot->SetOptionsTypable(m_traits.twoModes && m_nInOutMode == kStockIn);
   if (GetInputGridValue(grid, u"cColorCylinder").IsEmpty() && !options.empty())
     SetInputGridValue(grid, u"cColorCylinder", options.front());
 }

@@ -2,6 +2,8 @@
 // settings say, what an order fills in, single saves with the colour-number master and the
 // service's stock refusal, batch entry with its stock check, the input reactions and the preset,
 // deleting with and without the right, the buttons, and the stock check itself.
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -575,6 +577,67 @@ TEST_F(YarnInOutPageE2eTest, TheColourPickerFindsByItsNumberAndAnEmptiedOrderTak
   Click(*page, IDC_YARNRK_SAVE);
   ASSERT_EQ(LastTip(), CString(u"保存成功！"));
   EXPECT_EQ(page->GetRecord().cKuanhao, CString(u"K-OWN"));
+}
+
+TEST_F(YarnInOutPageE2eTest, ASecondDyeLotIsTypedOnTheFormAndTheBatchFillsTheColoursMasterData) {
+  CDBColorInfoData colour;
+  colour.cColorName = u"CM21";
+  colour.cColorInfo = u"二十一号";
+  colour.cYarnFactory = s_millCode;
+  colour.cYarnFactoryName = kMill;
+  colour.cShazhi = u"2/60Nm";
+  colour.cChengfen = u"羊绒";
+  colour.cucode = CString(Server().FactoryCode());
+  ASSERT_TRUE(colour.RequestAdd());
+  StockIn(u"CM21", u"L1", 2.0);
+  Page* page = OpenInOutPage();
+  ASSERT_NE(page, nullptr);
+  Type(*page, u"cColorName", u"CM21");
+  EXPECT_EQ(Options(*page, u"cColorCylinder"), (std::vector<CString>{u"L1"}));
+  EXPECT_EQ(Value(*page, u"cColorCylinder"), CString(u"L1"));
+  // The lot typed into the cell's editor as the user types it: a new lot beside the listed one.
+  CJumpGrid* grid = page->GetCurrentInputGrid();
+  CBCGPGridItem* lot = GetInputGridValueItem(grid, u"cColorCylinder");
+  ASSERT_TRUE(grid->SetCurSel(lot->GetGridItemID()));
+  ASSERT_TRUE(grid->EditItem(FindInputGridRow(grid, u"cColorCylinder")));
+  auto* combo = lot->GetInPlaceWnd() ? qobject_cast<QComboBox*>(lot->GetInPlaceWnd()->GetWidget()) : nullptr;
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->isEditable());
+  combo->lineEdit()->selectAll();
+  QTest::keyClicks(combo->lineEdit(), "L2");
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+  loom::testing::PumpEvents();
+  grid->EndEditItem(TRUE);
+  EXPECT_EQ(Value(*page, u"cColorCylinder"), CString(u"L2"));
+  Type(*page, u"fWeight", u"1");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  EXPECT_EQ(LastSaved(*page, Page::kStockIn)->cColorCylinder, CString(u"L2"));
+  EXPECT_EQ(Stock(u"CM21", u"L2"), CString(u"1.0000"));
+
+  // 批量录入 without an order: the colour number typed fills its mill, composition and count.
+  m_responder.AnswerDialog(u"CDlgYarnMgnMultiInput", IDCANCEL, [&](CWnd& wnd) {
+    auto& popup = dynamic_cast<Batch&>(wnd);
+    CDlgBCGGrid& rows = *popup.GetGridPanel();
+    Edit(popup, rows, 0, u"cColorName", u"CM21");
+    EXPECT_EQ(Cell(rows, 0, u"cYarnFactory"), CString(kMill));
+    EXPECT_EQ(Cell(rows, 0, u"cChengfen"), CString(u"羊绒"));
+    EXPECT_EQ(Cell(rows, 0, u"cShazhi"), CString(u"2/60Nm"));
+    Edit(popup, rows, 0, u"cColorCylinder", u"L3");
+    Edit(popup, rows, 0, u"fWeight", u"1");
+    return static_cast<int>(IDC_YARNMULTI_SAVE);
+  });
+  CloseTips();
+  Click(*page, IDC_YARNRK_BATCH);
+  ASSERT_EQ(LastTip(), CString(u"批量保存成功！"));
+  const auto saved = LastSaved(*page, Page::kStockIn);
+  EXPECT_EQ(saved->cColorCylinder + u" " + saved->cChengfen + u" " + saved->cShazhi + u" " + saved->cYarnFactoryName,
+            CString(u"L3 羊绒 2/60Nm ") + kMill);
+  ASSERT_TRUE(colour.RequestByName(u"CM21"));
+  EXPECT_EQ(colour.cShazhi + u" " + colour.cChengfen + u" " + colour.cYarnFactory,
+            CString(u"2/60Nm 羊绒 ") + s_millCode)
+      << "the master keeps its data";
 }
 
 TEST_F(YarnInOutPageE2eTest, ReactionsAmountsModesPresetAndFieldSettings) {

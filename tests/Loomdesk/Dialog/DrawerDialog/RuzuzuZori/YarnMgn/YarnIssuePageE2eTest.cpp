@@ -23,6 +23,7 @@
 #include "RegisteredMessages.h"
 #include "Speech.h"
 #include "YarnMgnE2eFixture.h"
+#include "YarnPickerProbe.h"
 
 namespace {
 
@@ -117,6 +118,25 @@ TEST_F(YarnIssuePageE2eTest, TheCurrentOrderHandedOverBeforeTheFirstShowIsLoaded
   EXPECT_EQ(GetInputGridValueItem(page->GetCurrentInputGrid(), u"cBarcode"), nullptr);  // issue only
   EXPECT_FALSE(page->GetInputGrid(Page::kIssueMode)->IsWindowVisible());
   loom::ui::testing::SaveScreenshot(*m_frame, "yarn_return_page");
+}
+
+TEST_F(YarnIssuePageE2eTest, TheColourPickerFindsTheOrdersColoursByTheirNumber) {
+  CDlgYarnRecipients* page = OpenIssuePage();
+  ASSERT_NE(page, nullptr);
+  Type(*page, u"cWeaveOrder", kSeedOrder);
+  CBCGPGridItem* cell = GetInputGridValueItem(page->GetCurrentInputGrid(), u"cColorName");
+  ASSERT_TRUE(OpenYarnPicker(cell));
+  EXPECT_EQ(YarnPickerShown(cell, u"cColorName"), (std::vector<CString>{u"C01", u"C02", u"C03"}));
+  const struct {
+    const char16_t* typed;
+    std::vector<CString> shown;
+  } searches[] = {{u"c02", {u"C02"}}, {u"C0", {u"C01", u"C02", u"C03"}}, {u"9", {}}, {u"03", {u"C03"}}};
+  for (const auto& search : searches) {
+    TypeInYarnPicker(cell, search.typed);
+    EXPECT_EQ(YarnPickerShown(cell, u"cColorName"), search.shown) << CString(search.typed).ToUtf8();
+  }
+  ASSERT_TRUE(PickYarnPickerRow(cell));
+  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C03"));
 }
 
 TEST_F(YarnIssuePageE2eTest, DyeLotsComeFromTheOrderElseFromTheStockAndWeightsGiveTheNet) {
