@@ -155,6 +155,9 @@ TEST_F(YarnIssuePageE2eTest, DyeLotsComeFromTheOrderElseFromTheStockAndWeightsGi
   Type(*page, u"cWeaveOrder", kSeedOrder);
   Type(*page, u"cColorName", u"C02");
   EXPECT_EQ(Value(*page, u"cColorCylinder"), CString(u"G2"));
+  // The order's lot first, then every other lot of the colour's stock.
+  ASSERT_GE(lot->GetOptionCount(), 2);
+  EXPECT_EQ(lot->GetOption(0) + u"," + lot->GetOption(1), CString(u"G2,G1"));
   // An empty colour empties the lot and what the colour gave.
   Type(*page, u"cColorName", u"");
   EXPECT_EQ(Value(*page, u"cColorCylinder"), CString());
