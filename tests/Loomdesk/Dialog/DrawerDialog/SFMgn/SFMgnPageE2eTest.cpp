@@ -32,10 +32,12 @@
 #include "PageE2eTest.h"
 #include "PageHost.h"
 #include "PdfPrinterJournal.h"
+#include "PieceWorkPages.h"
 #include "RegisteredMessages.h"
 #include "RequestLogSink.h"
 #include "RuzuzuZoriPages.h"
 #include "SFMgnColourPick.h"
+#include "SFMgnPages.h"
 #include "SFMgnPickerContext.h"
 #include "StandardResult.h"
 #include "WaitUntil.h"
@@ -49,7 +51,10 @@ class SFMgnPageE2eTest : public PageE2eTest {
   SFMgnPageE2eTest() : PageE2eTest({.screen = "loom_sfmgn_screen"}) {}
   void SetUp() override {
     PageE2eTest::SetUp();
+    // 收发管理 and the pages it hosts: the stock documents and 工序收发.
     RegisterRuzuzuZoriPages();
+    RegisterSFMgnPages();
+    RegisterPieceWorkPages();
   }
   void TearDown() override {
     for (const auto& [name, value] : m_restore) SetSetting(name, value);

@@ -26,6 +26,7 @@
 #include "FileHelpers.h"
 #include "GridMessages.h"
 #include "HttpHelpers.h"
+#include "MultiFoStockPages.h"
 #include "PageE2eTest.h"
 #include "PageHost.h"
 #include "RecordingPictureViewer.h"
@@ -82,6 +83,8 @@ class StockPagesE2eTest : public PageE2eTest {
   void SetUp() override {
     PageE2eTest::SetUp();
     RegisterSFMgnPages();
+    // 看板模式明细 opens from the kanban cards.
+    RegisterMultiFoStockPages();
     static bool inserted = false;
     if (!inserted) {
       ASSERT_EQ(
