@@ -525,6 +525,21 @@ TEST_F(YarnInOutPageE2eTest, TheColourMasterIsWrittenOnlyOnceTheMovementIsStored
   EXPECT_EQ(LastTip(), CString(u"保存成功！"));
   EXPECT_TRUE(CDBColorInfoData().RequestByName(u"CM12"));
   EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 2u);
+  // The master refusing its update after the movement is stored: the movement stays saved and
+  // listed, the tip tells of the master.
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/basic/color/update/color") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  enter(u"CM11", u"4/80Nm");
+  m_responder.AnswerMessageBoxContaining(u"基本信息跟色号管理不符是否更新?", IDYES);
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_TRUE(Tipped(u"更新色号信息失败，请重试！"));
+  EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 3u);
+  EXPECT_EQ(Rows(*page), 3);
+  ASSERT_TRUE(stored.RequestByName(u"CM11"));
+  EXPECT_EQ(stored.cShazhi, CString(u"3/60Nm"));
 }
 
 TEST_F(YarnInOutPageE2eTest, TheColourPickerFindsByItsNumberAndAnEmptiedOrderTakesItsStyleAlong) {
