@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -508,10 +510,59 @@ std::vector<StatRow> PageOf(Context& c, const StatQuery& query, const Service::K
   return rows;
 }
 
+// Every group of such a query (AllRows), kept the same way: numbers the count and the totals, the
+// rows one after another in texts under kKeptRows (each text by its length, then the three
+// numbers), ids where each row begins.
+constexpr const char* kKeptRows = "rows";
+
+void AppendRow(std::string& out, const StatRow& row) {
+  for (const auto& text : row.text) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    out.append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
+  }
+  for (const long long number : {row.sent, row.received, row.diff})
+    out.append(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+StatRow ReadRow(const std::string& in, std::size_t at) {
+  StatRow row;
+  for (auto& text : row.text) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, in.data() + at, sizeof size);
+    text.assign(in, at + sizeof size, size);
+    at += sizeof size + size;
+  }
+  for (long long* number : {&row.sent, &row.received, &row.diff}) {
+    std::memcpy(number, in.data() + at, sizeof *number);
+    at += sizeof *number;
+  }
+  return row;
+}
+
+std::shared_ptr<const Service::KeptResult> KeptRows(Context& c, const StatQuery& query) {
+  const std::string key = KeptKey(c);
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  const std::vector<StatRow> rows = AllRows(c, query);
+  auto found = std::make_shared<Service::KeptResult>();
+  std::string& texts = found->texts[kKeptRows];
+  long long sent = 0, received = 0, out = 0;
+  for (const auto& row : rows) {
+    found->ids.push_back(static_cast<long long>(texts.size()));
+    AppendRow(texts, row);
+    sent += row.sent;
+    received += row.received;
+    out += row.Number("nNotRecvReceiptNum");
+  }
+  found->numbers = {static_cast<double>(rows.size()), static_cast<double>(sent), static_cast<double>(received),
+                    static_cast<double>(out)};
+  c.service.Keep(key, c.generation, found);
+  return found;
+}
+
 Reply StatisticsCount(Context& c) {
   const StatQuery query = ReadQuery(c.Json());
-  if (!KeptInOrder(c, query)) return MakeSuccessRaw(IntText(static_cast<long long>(AllRows(c, query).size())));
-  return MakeSuccessRaw(IntText(static_cast<long long>(CountedGroups(c, query)->numbers.at(0))));
+  const auto counted = KeptInOrder(c, query) ? CountedGroups(c, query) : KeptRows(c, query);
+  return MakeSuccessRaw(IntText(static_cast<long long>(counted->numbers.at(0))));
 }
 
 Reply StatisticsData(Context& c) {
@@ -535,15 +586,13 @@ Reply StatisticsData(Context& c) {
   std::vector<StatRow> rows;
   std::map<std::string, long long> sums;
   if (!KeptInOrder(c, query)) {
-    auto every = AllRows(c, query);
-    for (const auto& field : summed) {
-      long long sum = 0;
-      for (const auto& row : every) sum += row.Number(field);
-      sums[field] = sum;
-    }
+    const auto counted = KeptRows(c, query);
+    for (std::size_t i = 0; i < kTotalFields.size(); ++i)
+      sums[kTotalFields[i]] = static_cast<long long>(counted->numbers.at(i + 1));
+    const std::string& kept = counted->texts.at(kKeptRows);
     const std::size_t first = static_cast<std::size_t>((page - 1) * size);
-    for (std::size_t i = first; i < every.size() && i < first + static_cast<std::size_t>(size); ++i)
-      rows.push_back(std::move(every[i]));
+    for (std::size_t i = first; i < counted->ids.size() && i < first + static_cast<std::size_t>(size); ++i)
+      rows.push_back(ReadRow(kept, static_cast<std::size_t>(counted->ids[i])));
     if (!query.LooksUp()) LookUp(c, rows);
   } else {
     const auto counted = CountedGroups(c, query);

@@ -3,7 +3,7 @@
 // sends them: over 全部 (1970-01-01 to today) the first, a middle and the last page, the sizes
 // merged, one process, one worker, and the current month.
 // Target: under 300 ms for the count and its page together (median), the last page within 1.5x
-// the first.
+// the first. Each round asks for another total, so no round finds the previous one's count kept.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -61,8 +61,9 @@ std::string Day(std::time_t time) {
 
 enum Case { kFirst, kMiddle, kLast, kMergedSizes, kOneProcess, kOneWorker, kThisMonth };
 
-// The pop-up's body: its days, the merge, the filters of the combo boxes and the summed columns.
-std::string Body(int which, long long page) {
+// The pop-up's body: its days, the merge, the filters of the combo boxes and the summed columns
+// (every other round also the pieces still out).
+std::string Body(int which, long long page, int round = 0) {
   const std::string today = Day(std::time(nullptr));
   const std::string start = which == kThisMonth ? today.substr(0, 8) + "01" : "1970-01-01";
   std::string exact;
@@ -72,11 +73,12 @@ std::string Body(int which, long long page) {
                      start + "\",\"endDate\": \"" + today + "\",";
   if (page > 0) body += "\"npage\": " + std::to_string(page) + ",\"nsize\": 50,";
   return body + "\"fuzzymatchMap\":{},\"exactMatchMap\":{" + exact +
-         "},\"sortMap\":{},\"statisticsMap\":{\"nSendReceiptNum\":\"1\",\"nRecvReceiptNum\":\"1\"}}";
+         "},\"sortMap\":{},\"statisticsMap\":{\"nSendReceiptNum\":\"1\",\"nRecvReceiptNum\":\"1\"" +
+         (round % 2 ? ",\"nNotRecvReceiptNum\":\"1\"" : "") + "}}";
 }
 
-long long Count(Fixture& f, int which, benchmark::State& state) {
-  const HttpReply count = f.client->Call("GET", kCountPath, "", Body(which, 0));
+long long Count(Fixture& f, int which, benchmark::State& state, int round = 0) {
+  const HttpReply count = f.client->Call("GET", kCountPath, "", Body(which, 0, round));
   if (!count.Ok() || !(count.Data().IsInt64() || count.Data().IsString())) {
     state.SkipWithError(("the count failed: " + count.body).c_str());
     return -1;
@@ -93,9 +95,10 @@ void BM_CountAndPage(benchmark::State& state) {
   const long long pages = groups < 1 ? 1 : (groups + 49) / 50;
   const long long page = which == kMiddle ? (pages + 1) / 2 : which == kLast ? pages : 1;
   std::size_t rows = 0;
+  int round = 1;
   for (auto _ : state) {
-    if (Count(f, which, state) < 0) break;
-    HttpReply listed = f.client->Call("GET", kDataPath, "", Body(which, page));
+    if (Count(f, which, state, round) < 0) break;
+    HttpReply listed = f.client->Call("GET", kDataPath, "", Body(which, page, round++));
     if (!listed.Ok() || !listed.Data().IsArray()) {
       state.SkipWithError(("the page failed: " + listed.body).c_str());
       break;
