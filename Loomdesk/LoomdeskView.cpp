@@ -103,6 +103,10 @@ CWnd* CLoomdeskView::GetTabPage(int index) const {
   return page && page->GetSafeHwnd() ? page : nullptr;
 }
 
+CWnd* CLoomdeskView::GetActivePage() const {
+  return m_wndTabs.GetSafeHwnd() ? GetTabPage(m_wndTabs.GetActiveTab()) : nullptr;
+}
+
 CString CLoomdeskView::GetTabLabel(int index) const {
   CString label;
   m_wndTabs.GetTabLabel(index, label);

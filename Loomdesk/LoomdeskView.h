@@ -34,6 +34,8 @@ class CLoomdeskView : public CBCGPTabViewEx, public IFrameView {
   CWnd* GetTabPage(int index) const override;
   CString GetTabLabel(int index) const override;
   CTabDialog* GetHomePage() const { return m_pHomePage; }
+  // The page window of the tab in front, null when none.
+  CWnd* GetActivePage() const;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -18,7 +18,9 @@
 #include "DlgSendAndReceiveMgn.h"
 #include "HttpHelpers.h"
 #include "PageE2eTest.h"
+#include "PieceWorkPages.h"
 #include "RuzuzuZoriPages.h"
+#include "SFMgnPages.h"
 #include "StandardResult.h"
 
 namespace {
@@ -39,7 +41,10 @@ class SFMgnPageBench : public PageE2eTest {
   SFMgnPageBench() : PageE2eTest({.screen = "loom_sfmgn_bench_screen"}) {}
   void SetUp() override {
     PageE2eTest::SetUp();
+    // 收发管理 and the pages it hosts: the stock documents and 工序收发.
     RegisterRuzuzuZoriPages();
+    RegisterSFMgnPages();
+    RegisterPieceWorkPages();
   }
 };
 

@@ -95,6 +95,9 @@ constexpr unsigned kAll = (1u << kRoles) - 1;
 constexpr unsigned kAdministrators = (1u << kAdmin) | (1u << kSuper) | (1u << kDuty);
 constexpr unsigned kManagers = 1u << kAdmin;  // isManager set
 constexpr unsigned kStaffEditors = kAdministrators | (1u << kHead);
+// Logins with a page that picks staff, or with 员工管理: they may add a member (the plain login has
+// neither).
+constexpr unsigned kStaffAdders = kAll & ~(1u << kPlain);
 constexpr unsigned kNoRequest = 1u << 31;  // the action sends nothing of its own
 constexpr char16_t kIncomeSwitch[] = u"首页显示收入支出图表";
 std::string IncomeSwitchWrite(const char* value) {
@@ -196,7 +199,7 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
   const RowCase rows[] = {
       {"员工管理 209", "open", kAdministrators, kAll},
       // The page itself opens for those with 员工管理 (31); the drawer only for administrators.
-      {"员工管理 209", "添加", kStaffEditors, kAll},
+      {"员工管理 209", "添加", kStaffEditors, kStaffAdders},
       {"员工管理 209", "修改 (button)", kStaffEditors, kStaffEditors},
       {"员工管理 209", "修改 (double click)", kStaffEditors, kStaffEditors},
       {"员工管理 209", "删除", kStaffEditors, kStaffEditors},
@@ -206,7 +209,7 @@ TEST_F(RolePageActionE2eTest, EachRoleOnThePagesOfAdministration) {
       {"权限方案管理", "rename", kAdministrators, kAdministrators},
       {"权限方案管理", "delete", kAdministrators, kAdministrators},
       {"权限方案管理", "save", kAdministrators, kAdministrators},
-      {"AddStaffByDialog (picker page)", "an ordinary worker", kAll, kAll},
+      {"AddStaffByDialog (picker page)", "an ordinary worker", kStaffAdders, kStaffAdders},
       {"AddStaffByDialog (picker page)", "a manager", kAdministrators, kAdministrators},
       // Switching a tile off for the whole factory: isManager in the client, an administrator on the service.
       {"首页", "关闭图表 (收入支出)", kManagers, kAdministrators},

@@ -135,6 +135,15 @@ TEST_F(HonestAnswerRoutesTest, AGetMakesNoStockDocument) {
   HttpReply made = client_.Call("POST", "/order/cy/get/code", "cType=CK&cCusCode=HA-GET");
   ASSERT_TRUE(made.Ok()) << made.body;
   EXPECT_EQ(count(), before + 1);
+  // The document in progress is made once, by the first read that finds none; later reads reopen it.
+  long long openId = 0;
+  for (int i = 0; i < 5; ++i) {
+    HttpReply open = client_.Call("GET", "/order/cy/get/main/info", "cType=CK&cCusCode=HA-OPEN");
+    ASSERT_TRUE(open.Ok()) << open.body;
+    if (i == 0) openId = open.Data()["ID"].GetInt64();
+    EXPECT_EQ(open.Data()["ID"].GetInt64(), openId) << "read " << i;
+  }
+  EXPECT_EQ(count(), before + 2);
 }
 
 TEST_F(HonestAnswerRoutesTest, TheTestSeedsHaveUpperBounds) {

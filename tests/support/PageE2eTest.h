@@ -26,6 +26,7 @@
 #include "ModalResponder.h"
 #include "OpenFunctionTab.h"
 #include "Screenshot.h"
+#include "TabDialog.h"
 #include "UiHooks.h"
 #include "UiTest.h"
 
@@ -67,14 +68,19 @@ class PageE2eTest : public httpstest::HttpsE2eTest {
   bool OpenFrame(const CString& login = CString()) {
     return OpenFrameFor(login.IsEmpty() ? CString(Server().AdminUser()) : login, u"演示针织厂", m_frame, m_template);
   }
-  // The function's page after the open frame was asked for it: the tab it added (beside the home
-  // page, which a frame of every registered area opens first), null when it added none.
+  // The function's page after the open frame was asked for it: the tab it added or brought to the
+  // front (beside the home page, which a frame of every registered area opens first), null when it
+  // showed none.
   CWnd* ShowFunction(int function, LPARAM param = 0) {
     CLoomdeskView* view = m_template->GetView();
-    const int before = view ? view->GetTabCount() : 0;
+    if (!view) return nullptr;
+    const int before = view->GetTabCount();
     m_frame->SendMessage(UM_OPEN_FUNCTION, static_cast<WPARAM>(function), param);
-    if (!view || view->GetTabCount() != before + 1) return nullptr;
-    return view->GetTabPage(before);
+    if (view->GetTabCount() == before + 1) return view->GetTabPage(before);
+    const auto& cached = view->GetPageCache().m_entries;
+    const auto found = cached.find(function);
+    CWnd* const shown = view->GetActivePage();
+    return found != cached.end() && shown && shown == found->second.page.get() ? shown : nullptr;
   }
   // A new frame for `login` with the function's page as its only tab; null when it did not open.
   CWnd* OpenTab(int function, LPARAM param = 0, const CString& login = CString()) {

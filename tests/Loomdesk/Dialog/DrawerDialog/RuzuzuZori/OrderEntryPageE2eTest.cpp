@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include <memory>
@@ -403,20 +404,17 @@ TEST_F(OrderEntryPageE2eTest, AStoppedServiceOpensAnEmptyPage) {
   ASSERT_TRUE(user.RequestByUserId());
   user.RequestPermissions();
   Server().Stop();
+  // The service comes back however the test ends: the tests after it log in.
+  const std::unique_ptr<void, std::function<void(void*)>> restart(this, [this](void*) { Server().Restart(); });
   m_frame = std::make_unique<CMainFrame>();
   m_template = std::make_unique<CLoomdeskDocTemplate>(*m_frame);
   m_template->PrepareFrame(user, false);
   ASSERT_TRUE(m_frame->CreateFrame() && m_template->OpenDocument());
-  m_frame->SendMessage(UM_OPEN_FUNCTION, kOrderEntryFunction, 0);
-  CLoomdeskView* view = m_template->GetView();
-  ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->GetTabCount(), 1);
-  auto* page = dynamic_cast<CDlgWeaveOrderNew*>(view->GetTabPage(0));
+  auto* page = dynamic_cast<CDlgWeaveOrderNew*>(ShowFunction(kOrderEntryFunction));
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->HeaderGrid().GetRowCount(), 0);
   EXPECT_TRUE(page->SizeOrder().empty());
   ClosePage();
-  Server().Restart();
 }
 
 TEST_F(OrderEntryPageE2eTest, StoredSizesAreClampedAndThePanelsStayInsideThePage) {
@@ -548,6 +546,7 @@ TEST_F(OrderEntryPageE2eTest, TheJumpsAskFirstAndOpenProcessesOrTheStyleStock) {
   page->m_strCopyKuanhao = u"KS-2024-001";
   // A page not in the program is asked for at once: nothing is closed, the view tells the user.
   RegisterFunctionPageClass(u"CDlgTabProcessMgn", {});
+  RegisterFunctionPageClass(u"CDlgKuCunSearch", {});
   for (UINT button : {IDC_WEAVNEW_MANAGEPROCESS, IDC_WEAVNEW_VIEWSTOCK}) {
     recorder.opened.clear();
     loom::ui::testing::ModalResponder responder;

@@ -22,6 +22,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "LoomdeskView.h"
 #include "OrderStateDialogs.h"
 #include "PageE2eTest.h"
 #include "RegisterPages.h"
@@ -43,8 +44,10 @@ class OrderSearchE2eFixture : public PageE2eTest {
   void SetUp() override {
     PageE2eTest::SetUp();
     // Every area, as the program registers them: the order pages open the other areas' windows
-    // (staff, imports, sizes, stock documents) through the page host.
+    // (staff, imports, sizes, stock documents) through the page host. The frame opens without
+    // the home page, so that the page asked for is its first tab.
     RegisterAllPages();
+    RegisterHomePageClass({});
     // The page keeps its settings beside the program: each test starts without them.
     std::filesystem::remove(DiskPath(OrderSearchIniPath()));
     // Each test suite has its own service; the seed route leaves orders already there.

@@ -8,6 +8,7 @@
 #include "DBGlobalSet.h"
 #include "FrameTestSupport.h"
 #include "HttpHelpers.h"
+#include "LoomdeskView.h"
 #include "PageE2eTest.h"
 #include "RegisterPages.h"
 #include "Screenshot.h"
@@ -21,8 +22,10 @@ class RuzuzuZoriFrameE2eFixture : public PageE2eTest {
   void SetUp() override {
     PageE2eTest::SetUp();
     // Every area, as the program registers them: the order pages open the other areas' windows
-    // (staff, imports, sizes, stock documents) through the page host.
+    // (staff, imports, sizes, stock documents) through the page host. The frame opens without
+    // the home page, so that the page asked for is its first tab.
     RegisterAllPages();
+    RegisterHomePageClass({});
     CDBGlobalSetList::GetShared()->DeleteAll();
   }
   void TearDown() override {

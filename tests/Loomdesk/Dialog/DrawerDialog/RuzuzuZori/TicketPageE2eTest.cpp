@@ -601,6 +601,7 @@ TEST_F(TicketPageE2eTest, StaffManagementWithoutItsPageKeepsTheAssignmentDialogA
   CDlgTabBarCodeMgn* page = OpenPage(order);
   ASSERT_NE(page, nullptr);
   Check(*page, {0});
+  RegisterFunctionPageClass(u"CDlgStaffMgnTab", {});
   ASSERT_FALSE(IsFunctionPageAvailable(209));
   const int tabs = m_template->GetView()->GetTabCount();
   m_responder.AnswerDialog("CDlgAssignBarCode", IDOK, [](CWnd& dialog) {

@@ -187,7 +187,8 @@ TEST_F(StyleLibraryE2eTest, AFreshFactorysFieldsShowTheStyleNumberFirst) {
             IDOK);
   const std::unique_ptr<CStyleRecordHolder> saved = Stored(u"FRESH-1");
   ASSERT_NE(saved, nullptr);
-  EXPECT_DOUBLE_EQ(saved->fPrice, 12.345);
+  // The service keeps money to the cent.
+  EXPECT_DOUBLE_EQ(saved->fPrice, 12.35);
 }
 
 // The test seed's library: 21 styles in pages, the first with three pictures, two machine files

@@ -42,6 +42,7 @@
 #include "SerialDevice.h"
 #include "StaffPickerFilter.h"
 #include "StandardResult.h"
+#include "SystemMgnPages.h"
 #include "TransRecordIds.h"
 #include "VoiceRecorder.h"
 #include "WaitUntil.h"
@@ -1025,6 +1026,7 @@ TEST_F(WeightReceiverSaveE2eTest, TheStaffPopUpFollowsTheProcessAndItsButtonsAdd
     EXPECT_EQ(g_staffPickerProcessId, c.processId);
   }
   // 员工管理 opens staff management; 添加员工 the staff editor, whose new member is known at once.
+  RegisterSystemMgnPages();
   ASSERT_TRUE(RegisterPage<CStaffManagementStandIn>(u"CDlgStaffMgnTab"));
   CLoomdeskView* view = m_template->GetView();
   const int tabs = view->GetTabCount();

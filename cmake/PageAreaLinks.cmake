@@ -1,0 +1,23 @@
+# loom_refuse_area_links(AREAS target... [ALSO target...])
+# Page areas are peers: an area (or one of ALSO, such as the page parts) that links another area,
+# directly or as a static library's private item, stops the configuration, naming every such link.
+function(loom_refuse_area_links)
+  cmake_parse_arguments(ARG "" "" "AREAS;ALSO" ${ARGN})
+  set(area_links)
+  foreach(area IN LISTS ARG_AREAS ARG_ALSO)
+    get_target_property(links ${area} LINK_LIBRARIES)
+    get_target_property(interface_links ${area} INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface_links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(link IN_LIST ARG_AREAS AND NOT link STREQUAL area)
+        list(APPEND area_links "${area} -> ${link}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES area_links)
+  if(area_links)
+    list(JOIN area_links "\n  " listed)
+    message(FATAL_ERROR "page areas link other page areas; move what they share into PageParts/ or open the "
+                        "window through the page host (AreaWindows.h):\n  ${listed}")
+  endif()
+endfunction()

@@ -1,0 +1,17 @@
+# Three stand-in areas and the page parts: the area `stock` links the area `orders` only when
+# LINK_AREAS is on, and then the configuration must stop, naming that link.
+cmake_minimum_required(VERSION 3.25)
+project(area_links NONE)
+include(${LOOMDESK_SOURCE_DIR}/cmake/PageAreaLinks.cmake)
+add_library(orders INTERFACE)
+add_library(stock INTERFACE)
+add_library(styles INTERFACE)
+add_library(page_parts INTERFACE)
+add_library(platform INTERFACE)
+target_link_libraries(orders INTERFACE page_parts platform)
+target_link_libraries(styles INTERFACE page_parts)
+if(LINK_AREAS)
+  target_link_libraries(stock INTERFACE page_parts $<LINK_ONLY:orders>)
+endif()
+loom_refuse_area_links(AREAS orders stock styles ALSO page_parts)
+message(STATUS "no area links another")
