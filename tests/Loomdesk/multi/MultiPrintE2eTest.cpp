@@ -86,6 +86,7 @@ TEST_F(MultiPrintE2eTest, TheYarnTotalsLineShowsTheWorkersYarnOnTheOrder) {
   EXPECT_EQ(page->YarnTotalText(4), CString(u"剩余:0.000(千克)"));
 
   // The worker drew 10 kg and returned 1; 20 pieces went out, 10 came back at 3.2 kg with 0.5 waste.
+  // The loss: the 9 kg kept less the 3 kg of the 10 pieces back at 0.3 kg a piece, over the 9 kg.
   const CString worker = page->WorkerId();
   for (const auto& [type, weight] : {std::pair{u"领用", u"10"}, std::pair{u"退回", u"1"}})
     PostRecord(u"/basic/test/yarn/move/insert", u"{\"cWeaveOrder\":\"YT01\",\"cUserID\":\"" + worker +
@@ -102,7 +103,7 @@ TEST_F(MultiPrintE2eTest, TheYarnTotalsLineShowsTheWorkersYarnOnTheOrder) {
   EXPECT_EQ(ShownYarnLabels(*page), 7);
   EXPECT_EQ(YarnTexts(*page),
             (std::vector<CString>{u"领纱总重量:10.000", u"收回总片重:3.200", u"退纱总重量:1.000", u"废纱总重量:0.500",
-                                  u"剩余:5.300(千克)", u"应交总片重:6.000", u"实时损耗:60.00%"}));
+                                  u"剩余:5.300(千克)", u"应交总片重:6.000", u"实时损耗:66.67%"}));
   // Refused: the red tip with the request, the zero texts.
   CloseTips();
   RefuseNext(u"/order/trans/get/multi/stastic/data3", u"测试拒绝");
