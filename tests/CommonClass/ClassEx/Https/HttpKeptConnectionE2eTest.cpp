@@ -110,9 +110,10 @@ class KeptConnectionStub {
         const Fate fate = (answered > 0 ? nextKept_ : nextNew_).exchange(Fate::kAnswer);
         if (fate == Fate::kClose) break;
         if (fate == Fate::kStall) {
-          // Nothing comes back until the client gives up and closes.
-          char byte;
-          while (WaitReadable(fd) && ::recv(fd, &byte, 1, MSG_PEEK) > 0) std::this_thread::sleep_for(kStep);
+          // Nothing comes back until the client gives up and closes; what it still sends is dropped.
+          char dropped[256];
+          while (WaitReadable(fd) && ::recv(fd, dropped, sizeof dropped, 0) > 0) {
+          }
           break;
         }
         const std::string body = R"({"code":"000000","mesg":"成功","data":[]})";
@@ -126,7 +127,6 @@ class KeptConnectionStub {
     ::close(fd);
   }
 
-  static constexpr std::chrono::milliseconds kStep{5};
   std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx_;
   int listener_ = -1;
   int port_ = 0;
