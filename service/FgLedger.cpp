@@ -7,6 +7,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kAutoPrefix = "ZDRK";
 constexpr const char* kAutoOutPrefix = "ZDCK";
+constexpr const char* kOwnWarehouse = "本厂仓库";
 constexpr const char* kColourFields[] = {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder",
                                          "cChiMa"};
 constexpr const char* kColourNames[] = {"cMainClrInfo", "cMatchClrInfo"};
@@ -72,6 +74,27 @@ Key StockKey(const rapidjson::Value& line, const std::string& warehouse, bool au
 std::string LineWarehouse(const Row& line, const Row* header) {
   if (!line.Text("cCangKu").empty()) return line.Text("cCangKu");
   return header ? header->Text("cCangKu") : std::string();
+}
+
+// The amount and weight of `n` pieces of a stock row onto the line, at the row's value a piece
+// (money in whole cents, weight in whole 0.0001 kg); all of them when n is the row's pieces.
+void PutValueOfPieces(rapidjson::Document& line, const Row& row, long long n) {
+  const long long pieces = row.Int("nJianshu");
+  const auto share = [&](long long whole) -> long long {
+    if (pieces <= 0) return 0;
+    if (n == pieces) return whole;
+    return std::llround(static_cast<long double>(whole) * n / pieces);
+  };
+  Put(line, "fPrice", rapidjson::Value(static_cast<double>(share(MoneyCents(row.Real("fAllAmount")))) / 100.0));
+  Put(line, "fWeight",
+      rapidjson::Value(static_cast<double>(share(std::llround(row.Real("fAllWeight") * 10000.0))) / 10000.0));
+}
+
+// The warehouse a document's lines go into: its own; a return that names none comes back into
+// the own factory's warehouse, as the batch return page sends it.
+std::string BookingWarehouse(const Row& header) {
+  const std::string warehouse = header.Text("cCangKu");
+  return warehouse.empty() && header.Text("cType") == "TH" ? std::string(kOwnWarehouse) : warehouse;
 }
 
 std::string LineLabel(const Row& line) {
@@ -128,24 +151,37 @@ void FgLedger::Move(const rapidjson::Value& line, const std::string& warehouse, 
   StoreRecord(stores_.Of(kFgStock), stock, stores_.Factory(), rows.empty() ? 0 : rows.front().id);
 }
 
+void FgLedger::NameIssuer(rapidjson::Document& line) {
+  const std::string code = LineText(line, "cCusCode");
+  if (code.empty() || !LineText(line, "cCusName").empty()) return;
+  for (const Row& issuer : stores_.Rows("issuer", {{"cCusCode", code}})) {
+    PutText(line, "cCusName", issuer.Text("cCusName"));
+    return;
+  }
+}
+
 long long FgLedger::BookLine(const Row& header, rapidjson::Document& line) {
   RefuseWhileTaking();
+  NameIssuer(line);
   const std::string code = header.Text("cCode"), type = header.Text("cType");
   PutText(line, "cSFMgnCode", code);
   PutText(line, "cType", type);
   if (LineText(line, "dDate").empty()) PutText(line, "dDate", header.Text("dDate"));
   if (LineText(line, "dOprateTime").empty()) PutText(line, "dOprateTime", NowText());
   line.RemoveMember("ID");
+  const std::string warehouse = BookingWarehouse(header);
+  if (warehouse != header.Text("cCangKu")) PutText(line, "cCangKu", warehouse);
   const long long id = StoreRecord(stores_.Of(kSfLine), line, stores_.Factory(), 0);
-  Move(line, header.Text("cCangKu"), code.rfind(kAutoPrefix, 0) == 0, FgStockSign(type));
+  Move(line, warehouse, code.rfind(kAutoPrefix, 0) == 0, FgStockSign(type));
   return id;
 }
 
 long long FgLedger::StoreLine(const Row& header, rapidjson::Document& line) {
   RefuseWhileTaking();
+  NameIssuer(line);
   PutText(line, "cSFMgnCode", header.Text("cCode"));
   PutText(line, "cType", header.Text("cType"));
-  PutText(line, "cCangKu", header.Text("cCangKu"));
+  PutText(line, "cCangKu", BookingWarehouse(header));
   PutInt(line, "bPending", 1);
   if (LineText(line, "dDate").empty()) PutText(line, "dDate", NowText());
   PutText(line, "dOprateTime", NowText());
@@ -340,12 +376,101 @@ long long FgLedger::BookTransferLine(rapidjson::Document& line) {
     PutText(moved, "cCusCode", row.Text("cCusCode"));
     PutText(moved, "cCusName", row.Text("cCusName"));
     PutInt(moved, "nJianshu", part);
+    PutValueOfPieces(moved, row, part);
     Move(moved, from, row.Int("bAuto") != 0, -1);
     Move(moved, to, false, 1);
     wanted -= part;
     if (wanted == 0) break;
   }
   return id;
+}
+
+long long FgLedger::BookStockTaking(long long takingId, const std::string& maker) {
+  struct Position {
+    Key key;
+    const Row* line = nullptr;  // the first counted line: the colour names
+    long long counted = 0;
+  };
+  const auto lines = stores_.Rows(kFgStockTakingLine, {{"id_Inventory", IntText(takingId)}});
+  std::map<std::vector<std::string>, Position> positions;
+  for (const Row& line : lines) {
+    if (line.Int("nJianshu_real") <= 0 && Trim(line.Text("cReason")).empty()) continue;
+    std::vector<std::string> values;
+    Key key;
+    for (const char* name : kTakingPosition) {
+      values.push_back(line.Text(name));
+      key.emplace_back(name, line.Text(name));
+    }
+    Position& position = positions[values];
+    if (!position.line) {
+      position.key = std::move(key);
+      position.line = &line;
+    }
+    position.counted = CheckedSum(position.counted, line.Int("nJianshu_real"));
+  }
+  std::map<std::string, Row> documents;
+  const auto documentOf = [&](const char* type) -> const Row& {
+    const std::string code = std::string("PD") + type + "-" + IntText(takingId);
+    auto at = documents.find(code);
+    if (at != documents.end()) return at->second;
+    rapidjson::Document made(rapidjson::kObjectType);
+    PutText(made, "cCode", code);
+    PutText(made, "cType", type);
+    PutText(made, "cCangKu", "");
+    PutText(made, "cMemo", "盘点调整");
+    PutText(made, "cMaker", maker);
+    PutText(made, "dDate", NowText());
+    PutInt(made, "bIsCheck", 1);
+    Row header;
+    header.id = StoreRecord(stores_.Of(kSfDocument), made, stores_.Factory(), 0);
+    header.doc.Swap(made);
+    return documents.emplace(code, std::move(header)).first->second;
+  };
+  long long booked = 0;
+  const auto book = [&](const Row& header, rapidjson::Document& line, const Row* row, int sign) {
+    PutText(line, "cSFMgnCode", header.Text("cCode"));
+    PutText(line, "cType", header.Text("cType"));
+    PutText(line, "cMaker", maker);
+    PutText(line, "dDate", header.Text("dDate"));
+    PutText(line, "dOprateTime", NowText());
+    StoreRecord(stores_.Of(kSfLine), line, stores_.Factory(), 0);
+    Move(line, LineText(line, "cCangKu"), row && row->Int("bAuto") != 0, sign);
+    ++booked;
+  };
+  for (const auto& [values, position] : positions) {
+    const auto rows = stores_.Rows(kFgStock, position.key);
+    long long held = 0;
+    for (const Row& row : rows) held = CheckedSum(held, std::max(0LL, row.Int("nJianshu")));
+    long long difference = position.counted - held;
+    if (difference == 0) continue;
+    const auto lineOf = [&](const Row* row, long long pieces) {
+      rapidjson::Document line(rapidjson::kObjectType);
+      for (const auto& [name, value] : position.key) PutText(line, name, value);
+      for (const char* name : kColourNames)
+        PutText(line, name, row && !row->Text(name).empty() ? row->Text(name) : position.line->Text(name));
+      PutText(line, "cCusCode", row ? row->Text("cCusCode") : std::string());
+      PutText(line, "cCusName", row ? row->Text("cCusName") : std::string());
+      PutInt(line, "nJianshu", pieces);
+      if (row) PutValueOfPieces(line, *row, pieces);
+      return line;
+    };
+    if (difference > 0) {
+      const Row* first = rows.empty() ? nullptr : &rows.front();
+      rapidjson::Document line = lineOf(first, difference);
+      book(documentOf("RK"), line, first, 1);
+      continue;
+    }
+    for (const Row& row : rows) {
+      const long long part = std::min(-difference, std::max(0LL, row.Int("nJianshu")));
+      if (part == 0) continue;
+      rapidjson::Document line = lineOf(&row, part);
+      book(documentOf("CK"), line, &row, -1);
+      difference += part;
+      if (difference == 0) break;
+    }
+  }
+  for (const auto& [code, header] : documents) StoreDocumentSums(stores_, stores_.Factory(), header);
+  return booked;
 }
 
 Row FgLedger::AutoDocument(const Row& order) {

@@ -32,6 +32,10 @@ inline constexpr const char* kFgStockGroupsIssuer = "fg_stock_groups_issuer";
 // Makes the group tables and their triggers, filling them from the stock rows when new.
 void EnsureFgStockGroups(Connection& db);
 
+// The fields that name a stock position of a taking (its issuers merged).
+inline constexpr const char* kTakingPosition[] = {
+    "cKuanhao", "cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cChiMa"};
+
 inline constexpr const char* kStockTakingRefused = "正在盘点中，不可操作！";
 
 // Calls each(row, record) for the records in turn, each parsed into one reused row whose memory
@@ -92,9 +96,17 @@ class FgLedger {
   // (bIsDelete 1, cDelOperator, dDelTime); refused whole, naming the stock row, when taking its
   // booked stock back would leave a row below 0.
   void DeleteDocument(const Row& header, const Deletion& why);
-  // Stores the transfer line and moves its pieces from cCangKu to cCangKuNew; refused when the
-  // source warehouse holds fewer. The line's id.
+  // Stores the transfer line and moves its pieces from cCangKu to cCangKuNew with their share of
+  // the rows' amount and weight; refused when the source warehouse holds fewer. The line's id.
   long long BookTransferLine(rapidjson::Document& line);
+
+  // Books the counted differences of the open taking's lines, as it ends: a position whose
+  // counted pieces differ from its stock gets a stock-in of the surplus onto its first row (at
+  // that row's value a piece) or a stock-out of the shortfall from its rows in stored order, as
+  // lines of the taking's verified documents "PDRK-<id>" and "PDCK-<id>". A line counts when its
+  // counted pieces are above 0 or it gives a reason; one with 0 and no reason was not counted
+  // and books nothing. The number of lines booked.
+  long long BookStockTaking(long long takingId, const std::string& maker);
 
   // A receipt at the order's last process: its pieces onto the order's automatic stock-in line.
   void AutoStockIn(const Row& order, const rapidjson::Value& record);
@@ -105,6 +117,9 @@ class FgLedger {
 
  private:
   void RefuseWhileTaking();
+  // A line that names its issuer by code only takes the issuer's name, so that its stock row
+  // shows the order's customer and not the own factory that stands in for a row without a name.
+  void NameIssuer(rapidjson::Document& line);
   // Adds sign × the line's pieces, amount and weight to its stock row in the warehouse.
   void Move(const rapidjson::Value& line, const std::string& warehouse, bool automatic, int sign);
   Row AutoDocument(const Row& order);

@@ -1,6 +1,6 @@
 // The stock query's lookups and the stock taking: the orders behind a stock position, the stock
 // change statistics over this year's periods, and a stock taking started, counted, ended or
-// cancelled. Ending a taking books no adjustment: the stock rows stay as they are.
+// cancelled. Ending a taking books its counted differences through the ledger.
 #include "Envelope.h"
 #include "FgLedger.h"
 #include "GroupIndex.h"
@@ -28,9 +28,6 @@ namespace {
 
 using Filters = std::vector<std::pair<const char*, std::string>>;
 
-// The fields that name a stock-taking line's position (the issuer is not counted apart).
-constexpr const char* kTakingKey[] = {"cKuanhao",      "cCangKu",           "cMainClrName", "cMainClrCylinder",
-                                      "cMatchClrName", "cMatchClrCylinder", "cChiMa"};
 constexpr const char* kTakingTexts[] = {"cKuanhao",         "cCangKu",       "cMainClrName",  "cMainClrInfo",
                                         "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo", "cMatchClrCylinder",
                                         "cChiMa",           "cReason"};
@@ -151,7 +148,7 @@ Reply StockChangeStatistics(Context& c) {
 
 std::string PositionKey(const rapidjson::Value& object) {
   std::string key;
-  for (const char* name : kTakingKey) key += TakingText(object, name) + '\x1f';
+  for (const char* name : kTakingPosition) key += TakingText(object, name) + '\x1f';
   return key;
 }
 
@@ -176,7 +173,7 @@ Reply StartStockTaking(Context& c) {
   fields.push_back(piecesField);
   const int piecesColumn = static_cast<int>(fields.size());
   std::vector<int> keyColumns;
-  for (const char* name : kTakingKey)
+  for (const char* name : kTakingPosition)
     for (size_t i = 0; i < fields.size(); ++i)
       if (fields[i]->name == name) keyColumns.push_back(static_cast<int>(i) + 1);
   struct Position {
@@ -296,11 +293,12 @@ Reply SaveStockTakingLines(Context& c) {
   return MakeSuccessRaw(IntText(static_cast<long long>(writes.size())));
 }
 
-// POST /order/cy/inv/end/check (Id): the open taking ended now; no stock moves.
+// POST /order/cy/inv/end/check (Id): the open taking's counted differences booked, then it ends now.
 Reply EndStockTaking(Context& c) {
   Stores stores = StoresOf(c);
   const long long id = TakingIdParam(c);
   TakingOf(stores, id, "盘点记录已结束");
+  FgLedger(stores).BookStockTaking(id, c.session ? c.session->loginId : std::string());
   rapidjson::Document change(rapidjson::kObjectType);
   PutText(change, "dDateEnd", NowText(), change.GetAllocator());
   StoreRecord(stores.Of(kFgStockTaking), change, c.factory, id);

@@ -88,6 +88,32 @@ Reply::Reply(bool handedToCaller)
 
 Reply::~Reply() { lease.GiveBack(std::move(text), doc.GetAllocator().Size()); }
 
+namespace {
+
+// The service refuses a request the session holds no right to with this code and a text that
+// begins with the program's words and goes on to name the right ("无权执行此操作：需要功能 77 的权限").
+constexpr std::string_view kNoRightCode = "100403";
+constexpr char16_t kNoRightText[] = u"无权执行此操作";
+
+// The refusal's message becomes the program's own words for every reader of the reply; the
+// service's text, which names the right, goes to the log.
+void SayNoRight(Reply& reply) {
+  auto member = reply.doc.FindMember("mesg");
+  if (member == reply.doc.MemberEnd()) return;
+  LOG(WARNING) << "refused for a missing right: " << JsonValueToText(member->value).ToUtf8();
+  const std::string text = CString(kNoRightText).ToUtf8();
+  member->value.SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), reply.doc.GetAllocator());
+}
+
+}  // namespace
+
+bool Reply::IsNoRight() const {
+  if (!code || !code->IsString() || std::string_view(code->GetString(), code->GetStringLength()) != kNoRightCode)
+    return false;
+  const CString text = mesg ? JsonValueToText(*mesg) : CString();
+  return text.Find(kNoRightText) == 0;
+}
+
 CString Reply::MesgText() const { return mesg ? JsonValueToText(*mesg) : CString(); }
 
 void RecordNotSent() { t_lastStatus = CHttpReplyStatus{HttpReplyKind::NotSent, 0, {}, {}}; }
@@ -109,6 +135,7 @@ bool Request(Method method, const CString& path, const CString& query, BOOL with
     if (result == HTTP_RESULT_REPLY_TOO_LARGE) status.strMesg = u"服务器返回的数据过大，已拒收";
   } else {
     Parse(reply);
+    if (reply.IsNoRight()) SayNoRight(reply);
     if (reply.code) status.strCode = JsonValueToText(*reply.code);
     status.strMesg = reply.MesgText();
   }
@@ -124,7 +151,9 @@ CString TextOf(const rapidjson::Value* value) {
   return CString::FromUtf8(std::string_view(value->GetString(), value->GetStringLength()));
 }
 
-CString MesgAndData(const Reply& reply) { return TextOf(reply.mesg) + TextOf(reply.data); }
+CString MesgAndData(const Reply& reply) {
+  return reply.IsNoRight() ? TextOf(reply.mesg) : TextOf(reply.mesg) + TextOf(reply.data);
+}
 
 CDataMid* NewRecord(const CRuntimeClass* elementClass) {
   if (!elementClass) {

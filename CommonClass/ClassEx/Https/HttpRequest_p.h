@@ -40,6 +40,9 @@ struct Reply {
 
   bool HasCodeAndMesg() const { return code && mesg; }
   bool Success() const { return kind == HttpReplyKind::Success; }
+  // A refusal for a right the session does not hold.
+  bool IsNoRight() const;
+  // The service's message; a refusal for a missing right in the program's own words.
   CString MesgText() const;
 };
 

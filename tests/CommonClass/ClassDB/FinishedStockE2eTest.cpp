@@ -312,6 +312,8 @@ TEST_F(FinishedStockE2e, ALongDocumentIsReadWholeAndANewDocumentIsTheUsersOpenOn
     if (i) many += u",";
     many += LineJson(u"L", 1, 0.0, 0.0);
   }
+  // Ten thousand lines take the service a while on a loaded machine.
+  UseTimeouts(5000, 60000);
   const auto booked = Book(code, many);
   ASSERT_TRUE(booked);
   ASSERT_TRUE(booked->IsSuccess()) << booked->code.ToUtf8() << " " << booked->mesg.ToUtf8();

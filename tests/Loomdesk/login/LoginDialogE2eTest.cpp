@@ -1,6 +1,10 @@
 // The login window against loomserve: a fresh data folder, the factory code
 // set in the settings pop-up, the administrator's login, automatic login, the
 // service's refusals and the account box's deletion.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -266,6 +270,34 @@ TEST_F(LoginDialogE2e, RepliesOfOtherStatesAndTokens) {
     EXPECT_EQ(shown.DoModal(), c.accepted ? IDOK : IDCANCEL);
     EXPECT_EQ(responder.Count(loom::ui::ModalKind::MessageBox), c.boxes);
     fs::remove(AccountFile());
+  }
+}
+
+// A login that gets no answer (the service has stopped) says so, once per press, and the dialog
+// stays for the next try.
+TEST_F(LoginDialogE2e, ALoginWithoutAnAnswerSaysSo) {
+  // A port that was free a moment ago: nothing listens there.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  ::close(fd);
+  UsePort(ntohs(address.sin_port));
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    ModalResponder responder;
+    responder.AnswerDialog(u"CDlgLoginNewVer", 0, TypeAndLogin(u"admin", password_));
+    CString factory(u"DEMO01");
+    CDlgLoginNewVer dlg(factory);
+    dlg.InitPaths(DataRoot());
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    const auto texts = responder.MessageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], CString(u"登录超时，请重试！"));
   }
 }
 

@@ -1122,8 +1122,87 @@ TEST_F(MultiScanE2eTest, TheStatusLineShowsThePlannedAndSentPiecesOfTheScannedTi
   CDlgTabMultiNew* send = OpenAtMachine(50, u"UF01");
   ASSERT_NE(send, nullptr);
   const auto fresh = Tickets(u"UF01");
+  m_requests.Clear();
   ASSERT_TRUE(send->HandleScanCode(fresh[2].cBarCode));
   EXPECT_NE(Status(*send).Find(u"色号:C01  M码件数:20 已发出:10 已收回:0"), -1) << Status(*send).ToUtf8();
+  // The cell's counts are asked once, for the limits; the status line takes them from the save.
+  EXPECT_EQ(m_requests.Count("/order/trans/send/out/pieces2"), 1);
+}
+
+// The limits count the ticket's cell afresh at every scan: what another workstation sent since
+// the page's last scan of that cell counts against the order's total.
+TEST_F(MultiScanE2eTest, ASendMadeElsewhereSinceTheLastScanCountsAgainstTheLimit) {
+  MakeOrders(u"UG", 1, 6);  // S S M M L L: sixty planned in the colour group
+  const CString order = u"UG01";
+  const auto tickets = Tickets(order);
+  CDlgTabMultiNew* page = OpenAtMachine(50, order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_EQ(page->StatusCell().cellSent, 10);
+  SaveAtMachine(order, 0, u"S", 45);
+  const size_t boxes = m_responder.MessageTexts().size();
+  EXPECT_FALSE(page->HandleScanCode(tickets[1].cBarCode));
+  ASSERT_GT(m_responder.MessageTexts().size(), boxes);
+  EXPECT_EQ(m_responder.MessageTexts().back(),
+            CString(u"总件数:60 [主:C01 配:C02 码:S 件数:20],发出(55),当前(10),将超出(5),禁止操作！"));
+  EXPECT_EQ(Recorded(*page, order).size(), 1u);
+  EXPECT_EQ(RowCodes(page->ActiveTicketList()), std::vector<CString>{tickets[0].cBarCode});
+}
+
+// 批量收回 keeps the codes sent at the process between scans: a ticket sent elsewhere since is
+// looked for again and taken; one whose send was deleted elsewhere passes the kept list and is
+// refused by the service's save, and the next scan of it asks afresh and refuses it itself.
+// The send of the code at the process taken back from another workstation.
+void DeleteSendOf(const CString& code, long long processId) {
+  CDBTransceiveRecordsList records;
+  ASSERT_TRUE(records.RequestList2(CString(), code));
+  for (int i = 0; i < records.GetCount(); ++i) {
+    const auto* record = dynamic_cast<const CDBTransceiveRecordsData*>(records.GetAtIndex(i));
+    if (!record || record->nRecordType != 0 || record->nProcessID != processId) continue;
+    CString id;
+    id.Format(u"%lld", record->ID);
+    ASSERT_GT(CDBTransceiveRecordsData::RequestDeleteByIds(id, u"zhangsan"), 0);
+    return;
+  }
+  FAIL() << "no send of " << code.ToUtf8();
+}
+
+TEST_F(MultiScanE2eTest, TheReceivePageKeepsTheCodesSentAndTheServiceRefusesWhatTheyMiss) {
+  MakeOrders(u"UH", 1, 4, u"横机", u"zhangsan", 0);  // S S M L, all sent
+  const CString order = u"UH01";
+  const auto tickets = Tickets(order);
+  CDlgTabMultiNew* page = OpenAtMachine(51, order);
+  ASSERT_NE(page, nullptr);
+  // tickets[3]'s send is taken back before the first scan; it is sent again below.
+  const long long machine = page->ProcessId();
+  DeleteSendOf(tickets[3].cBarCode, machine);
+  m_requests.Clear();
+  ASSERT_TRUE(page->HandleScanCode(tickets[0].cBarCode));
+  EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 2) << "the codes received, then those sent";
+  m_requests.Clear();
+  ASSERT_TRUE(page->HandleScanCode(tickets[1].cBarCode));
+  EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 1) << "the codes sent are kept";
+
+  // Sent elsewhere since: the kept list lacks it, so it is asked again.
+  SaveAtMachine(order, 0, u"L", tickets[3].nQuantity, tickets[3].cBarCode);
+  m_requests.Clear();
+  ASSERT_TRUE(page->HandleScanCode(tickets[3].cBarCode));
+  EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 2);
+
+  // Its send deleted elsewhere: the kept list still holds it; the service's save refuses it.
+  DeleteSendOf(tickets[2].cBarCode, machine);
+  const int received = page->OrderReceived();
+  CloseTips();
+  EXPECT_FALSE(page->HandleScanCode(tickets[2].cBarCode));
+  EXPECT_TRUE(HasTip(CString(u"条码提交错误！") + CString(kNotSentAtProcessRefused)));
+  EXPECT_EQ(page->OrderReceived(), received);
+  EXPECT_EQ(Recorded(*page, order).size(), 3u);
+  CloseTips();
+  m_requests.Clear();
+  EXPECT_FALSE(page->HandleScanCode(tickets[2].cBarCode));
+  EXPECT_TRUE(HasTip(CString(kNotSentAtProcessRefused)));
+  EXPECT_EQ(LastWord(*page), CString(u"收发错误"));
+  EXPECT_EQ(m_requests.Count("/order/trans/save/data"), 0);
 }
 
 }  // namespace

@@ -1232,16 +1232,16 @@ BOOL CDlgTabMultiNew::CheckAndKeepCurrentOrder() {
   CDlgBCGGrid::DataMap yarn;
   if (m_colorSizeGrid) m_colorSizeGrid->GetTableData(rows);
   if (m_yarnGrid) m_yarnGrid->GetTableData(yarn);
-  int weightMust = 0;
-  if (m_nMode == 1) weightMust = CDBProcessList::LookUpByName(PageHost().g_factoryCode, m_lastProcess);
   const WeightWithoutPieces walk = WalkWeightsWithoutPieces(rows, orderSizes, m_settings.m_bIgnoreSize, m_currentOrder);
   for (const CString& question : walk.questions) {
     Speak(u"件数为0");
     if (ShowMessageBox(question, u"警告：", MB_YESNO) != IDYES) return FALSE;
   }
   // Asked only about pieces that were entered: with nothing typed there is no weight to miss.
-  const BOOL zeroQuestion =
-      weightMust != 0 && walk.anyPieces && !walk.anyWeight && m_settings.m_bInputWeight && m_settings.m_bScanWeight;
+  // The process's weight rule is fetched only when the question could be asked.
+  const BOOL zeroQuestion = m_nMode == 1 && walk.anyPieces && !walk.anyWeight && m_settings.m_bInputWeight &&
+                            m_settings.m_bScanWeight &&
+                            CDBProcessList::LookUpByName(PageHost().g_factoryCode, m_lastProcess) != 0;
   if (zeroQuestion) {
     Speak(u"收发重量为0");
     if (ShowMessageBox(u"收发重量为0是否继续？", u"警告：", MB_YESNO) != IDYES) return FALSE;

@@ -31,6 +31,7 @@
 #include "MultiPageLayout.h"
 #include "MultiSave.h"
 #include "MultiScanDecision.h"
+#include "MultiScanRules.h"
 #include "MultiSettings.h"
 #include "PlannedPieces.h"
 #include "ProgressDialogImplement.h"
@@ -287,9 +288,11 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   BOOL RefuseScan(const CString& tip, const CString& word);
   // What the scan decision takes from the page; the duplicate switch as the scan found it.
   ScanContext ScanContextNow(BOOL refuseDuplicates) const;
-  // The scan's checks with their requests: the ticket, the order switch, the recorded codes,
-  // the previous process and the sent codes. None when the scan ends, its refusal shown.
+  // The scan's checks of the rule part, with the page's requests and its order switch as their
+  // services. None when the scan ends, its refusal shown.
   std::optional<ScanEntry> CheckScan(const CString& scanText, CDBBarCodeRdData& ticket);
+  // The remembered cell's order pieces (from the order's kept plan) and the given counts.
+  void SetCellCounts(const CellCounts& counts);
   // The assignee, the weighing, the count grid, the save and the replaced record; TRUE when entered.
   BOOL EnterScannedTicket(const CString& scanText, const CDBBarCodeRdData& ticket, ScanEntry entry);
   // A saved ticket into the counts, the status line and the active ticket list.
@@ -346,6 +349,10 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   int m_orderSent = 0;
   int m_orderReceived = 0;
   MultiStatusValues m_statusCell;
+  // The codes sent at the process for the open order, as the receive page last asked them.
+  ScanCodesKept m_keptCodes;
+  // The cell counts of the ticket SaveScannedTicket saved last, its own pieces included.
+  std::optional<CellCounts> m_savedCellCounts;
   BOOL m_bStatusShowCell = FALSE;
   CString m_curCellOrder;
   BOOL m_bInputDirty = FALSE;

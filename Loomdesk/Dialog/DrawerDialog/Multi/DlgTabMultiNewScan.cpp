@@ -162,6 +162,8 @@ void CDlgTabMultiNew::OnScanText(const CString& text) { HandleScanCode(text); }
 ScanContext CDlgTabMultiNew::ScanContextNow(BOOL refuseDuplicates) const {
   ScanContext context;
   context.mode = m_nMode;
+  context.currentOrder = m_currentOrder;
+  context.processId = m_process.ID;
   context.lastProcess = m_lastProcess;
   context.processName = m_process.cName;
   context.processSendsAndReceives = m_process.bSendReceive != 0;
@@ -181,36 +183,29 @@ BOOL CDlgTabMultiNew::HandleScanCode(const CString& scanText) {
 }
 
 std::optional<ScanEntry> CDlgTabMultiNew::CheckScan(const CString& scanText, CDBBarCodeRdData& ticket) {
-  const auto refused = [this](const ScanRefusal& refusal) {
-    RefuseScan(refusal);
-    return std::optional<ScanEntry>();
-  };
   // The switch as it stood when the scan came.
   const BOOL refuseDuplicates = CMultiDatasIns::GetInstance()->duplicateTicketMode != 0;
-  const ScanStartDecision start = DecideScanStart(scanText, ScanContextNow(refuseDuplicates));
-  if (const auto* refusal = std::get_if<ScanRefusal>(&start)) return refused(*refusal);
-  const BOOL found = ticket.RequestByCode(std::get<ScanFetch>(start).code) != 0;
-  const ScanTicketDecision fetched = DecideFetchedTicket(found, ticket, m_currentOrder);
-  if (const auto* refusal = std::get_if<ScanRefusal>(&fetched)) return refused(*refusal);
+  ScanServices services;
+  services.context = [&] { return ScanContextNow(refuseDuplicates); };
+  services.fetchTicket = [](const CString& code, CDBBarCodeRdData& found) { return found.RequestByCode(code) != 0; };
   // Another order's ticket switches the order; a No to the unsaved-input question ends the scan.
-  if (std::get<ScanTicketFound>(fetched).switchOrder && !SelectOrder(ticket.cWeaveOrder, TRUE)) return std::nullopt;
-  recordedCodes.clear();
-  LoadTransCodes(recordedCodes, m_currentOrder, m_process.ID, m_nMode);
-  ScanEntryDecision decided = DecideAgainstRecorded(ticket, recordedCodes, ScanContextNow(refuseDuplicates));
-  if (const auto* refusal = std::get_if<ScanRefusal>(&decided)) return refused(*refusal);
-  ScanEntry& entry = std::get<ScanEntry>(decided);
-  if (entry.askPreviousProcess) {
-    const int state =
-        CDBTransceiveRecordsData::RequestBarCodeTransState(ticket.cBarCode, static_cast<int>(m_process.ID));
-    if (const auto refusal = DecidePreviousProcess(state)) return refused(*refusal);
-  }
-  if (entry.askSentAtProcess) {
-    std::map<CString, int> sent;
-    LoadTransCodes(sent, m_currentOrder, m_process.ID, 0);
+  services.selectOrder = [this](const CString& order) { return SelectOrder(order, TRUE); };
+  services.listCodes = [](const ScanCodesKey& key) -> std::optional<ScanCodesKept::Codes> {
+    ScanCodesKept::Codes codes;
+    LoadTransCodes(codes, key.order, key.processId, key.recordType);
     if (!Asked()) return std::nullopt;  // the request layer has told why
-    if (const auto refusal = DecideSentAtProcess(sent, ticket, entry.singleLabel)) return refused(*refusal);
+    return codes;
+  };
+  services.previousProcessState = [this](const CString& code) {
+    return CDBTransceiveRecordsData::RequestBarCodeTransState(code, static_cast<int>(m_process.ID));
+  };
+  ScanCheck checked = CheckScannedCode(scanText, ticket, m_keptCodes, services);
+  if (const auto* refusal = std::get_if<ScanRefusal>(&checked)) {
+    RefuseScan(*refusal);
+    return std::nullopt;
   }
-  return std::move(entry);
+  if (auto* entry = std::get_if<ScanEntry>(&checked)) return std::move(*entry);
+  return std::nullopt;
 }
 
 BOOL CDlgTabMultiNew::EnterScannedTicket(const CString& scanText, const CDBBarCodeRdData& ticket, ScanEntry entry) {
@@ -316,8 +311,16 @@ void CDlgTabMultiNew::ShowEnteredTicket(const ScanRecord& rec, BOOL replaced) {
   list.AddTicketRow(rec.code, rec.cMainClrName, rec.cMainClrInfo, rec.cChiMa, rec.pieces, rec.weight, TRUE);
   PushTicketData();
   UpdateTotals();
-  // The ticket's cell as the service now counts it: planned, sent and received, this scan included.
-  RefreshCellCounts(TRUE, TRUE);
+  // The ticket's cell as the service now counts it: planned, sent and received, this scan
+  // included. A plain scan knows it from the counts its limits asked for; a replacement took
+  // an earlier record away and asks again.
+  if (m_savedCellCounts && !replaced) {
+    SetCellCounts(*m_savedCellCounts);
+    m_bStatusShowCell = TRUE;
+    UpdateStatusLine(TRUE);
+  } else {
+    RefreshCellCounts(TRUE, TRUE);
+  }
   if (list.GetSafeHwnd() && list.IsWindowVisible()) list.SetFocus();
 }
 
@@ -360,69 +363,47 @@ void CDlgTabMultiNew::FillTransceiveRecord(const CDBWeavingOrderRdForMulti& head
 }
 
 BOOL CDlgTabMultiNew::SaveScannedTicket(ScanRecord& rec) {
+  m_savedCellCounts.reset();
   const CString order = m_orderRd.cWeaveOrder;
   const CString process = m_process.cName;
-  const CString modeWord = m_nMode == 0 ? u"发出" : u"收回";
   const CMultiDatasIns& switches = *CMultiDatasIns::GetInstance();
-  const int prev = _wtoi(CDBGlobalSetList::GetShared()->GetValue(globalkey::ScanPreviousNotReceived, u"1"));
-  int sent = 0;
-  int received = 0;
-  // A count that could not be asked stops the scan: it would let the ticket past the limits.
-  if (!CDBTransceiveRecordsData::RequestSendOutPieces2(order, rec.nSeZu, rec.cChiMa, process, sent, received) ||
-      !Asked())
-    return FALSE;
-  const int done = m_nMode == 0 ? sent : received;
-  const CString match = rec.cMatchClrName.IsEmpty() ? CString(u"无") : rec.cMatchClrName;
-  CString label;
-  std::optional<int> limit;
-  if (m_settings.m_bIgnoreSize) {
-    limit = GetPlannedPieces(order, rec.nSeZu);
-    label.Format(u"[主:%s 配:%s]", rec.cMainClrName.GetString(), match.GetString());
-  } else {
-    int sizePieces = 0;
-    limit = GetPlannedPiecesOfSize(order, rec.nSeZu, rec.cChiMa, sizePieces);
-    label.Format(u"[主:%s 配:%s 码:%s 件数:%d]", rec.cMainClrName.GetString(), match.GetString(),
-                 rec.cChiMa.GetString(), sizePieces);
-  }
-  if (!limit) return FALSE;
-  const int after = rec.pieces + done;
-  if (after > *limit) {
-    CString text;
-    if (switches.allowOverOrderTotal == 0) {
-      text.Format(u"总件数:%d %s,%s(%d),当前(%d),将超出(%d),禁止操作！", *limit, label.GetString(),
-                  modeWord.GetString(), done, rec.pieces, after - *limit);
-      ShowPromptBox(text, MB_OK | MB_ICONSTOP);
-      return FALSE;
-    }
-    text.Format(u"总件数:%d %s,%s(%d),当前(%d),将超出(%d),是否继续？", *limit, label.GetString(), modeWord.GetString(),
-                done, rec.pieces, after - *limit);
-    if (ShowPromptBox(text, MB_YESNO) != IDYES) return FALSE;
-  }
+  TicketLimitSettings settings;
+  settings.mode = m_nMode;
+  settings.ignoreSize = m_settings.m_bIgnoreSize;
   const std::vector<CString> processes = m_inputGrid.GetInputOptions(u"cProName");
-  const BOOL checkPrevious = m_nMode == 0 || m_process.bSendReceive == 0;
-  if (checkPrevious && !processes.empty() && processes.front() != process) {
-    const int prevRecv = CDBTransceiveRecordsData::RequestPreProcessRecvNum(order, rec.nSeZu, rec.cChiMa, process);
-    if (!Asked()) return FALSE;
-    if (after > prevRecv && prev == 0) {
-      CString text;
-      text.Format(u"%s上道收回(%d),发出(%d),将超出(%d),禁止操作！", label.GetString(), prevRecv, after,
-                  after - prevRecv);
-      ShowPromptBox(text, MB_OK | MB_ICONSTOP);
-      return FALSE;
-    }
-  }
-  if (m_nMode == 1 && m_process.bSendReceive != 0 && rec.pieces + received > sent &&
-      (switches.receiveOverSentMode == 1 || switches.receiveOverSentMode == 2)) {
-    const int back = rec.pieces + received;
-    CString text;
-    if (switches.receiveOverSentMode == 2) {
-      text.Format(u"%s 发出(%d),收回(%d),超出(%d),禁止操作！", label.GetString(), sent, back, back - sent);
-      ShowPromptBox(text, MB_OK | MB_ICONSTOP);
-      return FALSE;
-    }
-    text.Format(u"%s 发出(%d),收回(%d),超出(%d),是否继续？", label.GetString(), sent, back, back - sent);
-    if (ShowPromptBox(text, MB_YESNO) != IDYES) return FALSE;
-  }
+  settings.firstProcess = processes.empty() || processes.front() == process;
+  settings.processSendsAndReceives = m_process.bSendReceive != 0;
+  settings.refuseOverPrevious =
+      _wtoi(CDBGlobalSetList::GetShared()->GetValue(globalkey::ScanPreviousNotReceived, u"1")) == 0;
+  settings.allowOverOrderTotal = switches.allowOverOrderTotal;
+  settings.receiveOverSentMode = switches.receiveOverSentMode;
+  TicketLimitServices services;
+  // A count that could not be asked stops the scan: it would let the ticket past the limits.
+  services.cellCounts = [&]() -> std::optional<CellCounts> {
+    CellCounts counts;
+    if (!CDBTransceiveRecordsData::RequestSendOutPieces2(order, rec.nSeZu, rec.cChiMa, process, counts.sent,
+                                                         counts.received) ||
+        !Asked())
+      return std::nullopt;
+    return counts;
+  };
+  services.planned = [&]() -> std::optional<PlannedOfTicket> {
+    PlannedOfTicket planned;
+    const std::optional<int> limit = m_settings.m_bIgnoreSize
+                                         ? GetPlannedPieces(order, rec.nSeZu)
+                                         : GetPlannedPiecesOfSize(order, rec.nSeZu, rec.cChiMa, planned.size);
+    if (!limit) return std::nullopt;
+    planned.colourGroup = *limit;
+    return planned;
+  };
+  services.previousReceived = [&]() -> std::optional<int> {
+    const int received = CDBTransceiveRecordsData::RequestPreProcessRecvNum(order, rec.nSeZu, rec.cChiMa, process);
+    if (!Asked()) return std::nullopt;
+    return received;
+  };
+  services.ask = [](const CString& text, UINT type) { return ShowPromptBox(text, type); };
+  const std::optional<CellCounts> counts = CheckTicketLimits(rec, settings, services);
+  if (!counts) return FALSE;
   if (!CheckAndKeepCurrentOrder()) return FALSE;
   const auto kept = orderInputs.find(order);
   const OrderInputData& input = kept != orderInputs.end() ? kept->second : OrderInputData();
@@ -441,8 +422,12 @@ BOOL CDlgTabMultiNew::SaveScannedTicket(ScanRecord& rec) {
   const long long id = record.RequestSave(message);
   if (id > 0) {
     rec.savedRecordId = id;
+    // The record stands: the service counts it in its cell.
+    m_savedCellCounts = CountsWithTicket(*counts, m_nMode, rec.pieces);
     return TRUE;
   }
+  // The service may know a record the kept codes lack: they are asked afresh at the next scan.
+  m_keptCodes.Forget();
   // A refusal names its reason; a save that met no answer says so.
   if (HttpLastReplyStatus().kind == HttpReplyKind::Refused || !message.IsEmpty())
     Tip(CString(u"条码提交错误！") + message);
@@ -567,21 +552,27 @@ LRESULT CDlgTabMultiNew::OnCountGridSelChanged(WPARAM wParam, LPARAM) {
   return 1;
 }
 
+void CDlgTabMultiNew::SetCellCounts(const CellCounts& counts) {
+  // The order's cells, fetched once per order; the row totals count every size.
+  int sizePieces = 0;
+  if (m_settings.m_bIgnoreSize || m_curCellSize.IsEmpty())
+    m_statusCell.cellPieces = GetPlannedPieces(m_curCellOrder, m_curCellGroup).value_or(0);
+  else if (GetPlannedPiecesOfSize(m_curCellOrder, m_curCellGroup, m_curCellSize, sizePieces))
+    m_statusCell.cellPieces = sizePieces;
+  else
+    m_statusCell.cellPieces = 0;
+  m_statusCell.cellSent = counts.sent;
+  m_statusCell.cellReceived = counts.received;
+}
+
 void CDlgTabMultiNew::RefreshCellCounts(BOOL showCell, BOOL fetch) {
   if (fetch) {
-    // The order's cells, fetched once per order; the row totals count every size.
-    int sizePieces = 0;
-    if (m_settings.m_bIgnoreSize || m_curCellSize.IsEmpty())
-      m_statusCell.cellPieces = GetPlannedPieces(m_curCellOrder, m_curCellGroup).value_or(0);
-    else if (GetPlannedPiecesOfSize(m_curCellOrder, m_curCellGroup, m_curCellSize, sizePieces))
-      m_statusCell.cellPieces = sizePieces;
-    else
-      m_statusCell.cellPieces = 0;
     // A failed request leaves both at 0; the request layer reports it.
-    m_statusCell.cellSent = m_statusCell.cellReceived = 0;
+    CellCounts counts;
     if (!m_curCellOrder.IsEmpty())
       CDBTransceiveRecordsData::RequestSendOutPieces2(m_curCellOrder, m_curCellGroup, m_curCellSize, m_process.cName,
-                                                      m_statusCell.cellSent, m_statusCell.cellReceived);
+                                                      counts.sent, counts.received);
+    SetCellCounts(counts);
   }
   m_bStatusShowCell = showCell;
   UpdateStatusLine(showCell);

@@ -23,6 +23,8 @@ struct ScanRefusal {
 // What the page holds when it decides.
 struct ScanContext {
   int mode = 0;  // 0 send, 1 receive
+  CString currentOrder;
+  long long processId = 0;
   CString lastProcess;
   CString processName;
   BOOL processSendsAndReceives = FALSE;

@@ -220,6 +220,15 @@ BOOL CDlgTabMultiForStock::IsOptionChecked(UINT id) const {
 
 void CDlgTabMultiForStock::OnOptionsMenu() { RunOption(m_btnMore.ShowMenu()); }
 
+void CDlgTabMultiForStock::HintScanEntry() {
+  if (m_settings.m_bShowJianshu) return;
+  // The scan list takes no typed pieces: say how to enter them.
+  CString hint;
+  hint.Format(u"当前为扫码录入，请扫描条码；按件数录入请点【输入未%s】或在【更多设置】中勾选【显示件数录入表格】",
+              m_strKindWord.GetString());
+  ShowColoredTip(hint, kTipBlue, 4);
+}
+
 void CDlgTabMultiForStock::RunOption(UINT id) {
   const auto flip = [this](BOOL& setting, UINT item) {
     setting = !setting;
@@ -570,6 +579,7 @@ LRESULT CDlgTabMultiForStock::OnInputGridItemChanged(WPARAM wParam, LPARAM lPara
       }
       if (m_nKind == 0 || m_nKind == 3) GetDlgItem(IDC_STOCK_SIZES)->EnableWindow(FALSE);
       m_strLastValue = value;
+      HintScanEntry();
       return 1;
     }
     if (isStyle) {
@@ -586,6 +596,7 @@ LRESULT CDlgTabMultiForStock::OnInputGridItemChanged(WPARAM wParam, LPARAM lPara
           GetDlgItem(IDC_STOCK_SIZES)->EnableWindow(TRUE);
       }
       m_strLastValue = value;
+      HintScanEntry();
       return 1;
     }
     if (key.CompareNoCase(u"fPriceSingle") == 0) {

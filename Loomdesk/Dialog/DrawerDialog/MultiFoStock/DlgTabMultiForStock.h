@@ -133,6 +133,8 @@ class CDlgTabMultiForStock : public CTabDialog,
   int GetOrderQuantity(const CString& mainName, const CString& mainInfo, const CString& matchName,
                        const CString& matchInfo, const CString& size);
   int GetOrderDoneCount();
+  // In the scan layout, a tip on how to enter pieces by count instead.
+  void HintScanEntry();
   int GetStockPieces(const CString& mainName, const CString& matchName, const CString& size, const CString& warehouse,
                      const CString& style);
   int GetDoneCountAndWeight(const CString& mainName, const CString& matchName, const CString& size,

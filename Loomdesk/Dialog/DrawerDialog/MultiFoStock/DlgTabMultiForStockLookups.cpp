@@ -59,8 +59,9 @@ int CDlgTabMultiForStock::GetOrderQuantity(const CString& mainName, const CStrin
 int CDlgTabMultiForStock::GetOrderDoneCount() {
   const CString order = OrderValue(u"cCode");
   if (order.IsEmpty()) return 0;
+  // The order's done count follows the stock: verified lines only.
   const std::unique_ptr<CStandardResult> reply =
-      CDBMutltiInputTextData::RequestBookedPieces(order, m_strDocType, CString(), 1);
+      CDBMutltiInputTextData::RequestBookedPieces(order, m_strDocType, CString(), 0);
   return BookedPiecesOf(reply.get(), m_nUnsentTotal);
 }
 
@@ -132,7 +133,7 @@ void CDlgTabMultiForStock::EntryCellSelected(int rowKey, int column) {
   const int stock = GetStockPieces(main, match, size, warehouse, style);
   int booked = 0;
   double weight = 0.0;
-  GetDoneCountAndWeight(main, match, size, 1, booked, weight);
+  GetDoneCountAndWeight(main, match, size, 0, booked, weight);
   UpdateSummaryLine(TRUE, main, sizeText, stock, booked);
 }
 
@@ -173,6 +174,8 @@ void CDlgTabMultiForStock::OnBnClickedInputUnstocked() {
     ShowColoredTip(u"请输入加工单号！", kTipRed, 2);
     return;
   }
+  // The pieces go into the count table: the scan list in its place would hide what is saved.
+  if (!m_settings.m_bShowJianshu) RunOption(ID_STOCK_SHOW_JIANSHU);
   CDBSFMgnRecordsList unsent;
   unsent.RequestUnsentNum(m_strCurOrderCode, m_strDocType);
   if (m_settings.m_bIgnoreSize || !m_gridEntry) return;

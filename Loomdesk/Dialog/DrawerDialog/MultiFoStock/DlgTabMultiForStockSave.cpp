@@ -220,7 +220,13 @@ int CDlgTabMultiForStock::SubmitDocument(const CDBSFMgnRecordsList& lines, const
     return 0;
   }
   m_autoStockOuts.clear();
-  ShowColoredTip(u"保存成功！", kTipRed, 2);
+  // The lines wait on the saved tab for their verification; only that moves the stock.
+  CString tip;
+  tip.Format(u"保存成功！明细在【已保存未审核】中，【审核%s】后%s", m_strKindWord.GetString(),
+             m_strDocType == u"FH"   ? u"计为已发货"
+             : m_strDocType == u"CK" ? u"扣减库存"
+                                     : u"计入库存");
+  ShowColoredTip(tip, kTipRed, 2);
   m_strCurOrderCode.Empty();
   m_strCurKuanhao.Empty();
   m_nLastLineId = static_cast<int>(CDBSFMgnRecordsList::FirstSubmittedId(reply->data));

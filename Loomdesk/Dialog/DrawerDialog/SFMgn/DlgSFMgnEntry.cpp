@@ -544,7 +544,7 @@ BOOL CDlgSFMgn::SaveEntryLine() {
   FillRowsGrid();
   ClearEntryGrid(FALSE);
   m_line.Reset();
-  ShowColoredTip(u"保存成功！", kTipBlue, 2);
+  ShowColoredTip(SFMgnSavedTip(m_nKind), kTipBlue, 2);
   if (m_nEntryType == kEntryByBarcode && !m_bAutoSave) FocusBarcodeCell();
   return TRUE;
 }

@@ -79,6 +79,15 @@ int ReadInt(const CString& text) {
 
 const SFMgnKind& SFMgnKindOf(int kind) { return kKinds[kind >= 0 && kind < 4 ? kind : 0]; }
 
+CString SFMgnSavedTip(int kind) {
+  const SFMgnKind& row = SFMgnKindOf(kind);
+  const CString code = row.code;
+  const char16_t* effect = code == u"FH" ? u"计为已发货" : code == u"CK" ? u"扣减库存" : u"计入库存";
+  CString tip;
+  tip.Format(u"保存成功！明细在当前%s单中，【%s】后%s", SFMgnKindWord(kind).GetString(), row.verifyCaption, effect);
+  return tip;
+}
+
 CString SFMgnKindWord(int kind) { return CString(SFMgnKindOf(kind).caption).Left(2); }
 
 const std::vector<CString>& SFMgnLockedKeys(int entryType) {

@@ -31,6 +31,9 @@ struct SFMgnKind {
 const SFMgnKind& SFMgnKindOf(int kind);
 // The first two characters of the caption: 入库, 出库, 发货, 退货.
 CString SFMgnKindWord(int kind);
+// The tip of a saved line: the line waits in the open document until 提交 verifies it, and only
+// then moves the stock (or counts as shipped).
+CString SFMgnSavedTip(int kind);
 // The screen of the field settings and their table: 2 RK ... 5 TH.
 inline int SFMgnFieldScreen(int kind) { return (kind >= 0 && kind < 4 ? kind : 0) + 2; }
 

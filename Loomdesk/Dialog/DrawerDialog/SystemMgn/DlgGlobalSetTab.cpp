@@ -266,7 +266,8 @@ void CDlgGlobalSetTab::LayoutControls() {
       place(entry.nControlId, x, y, kColumn - 20, 24);
     } else {
       place(GlobalSetLabelId(entry.nControlId), x, y + 4, kLabel, 20);
-      place(entry.nControlId, x + kLabel, y, kField, IsChoice(entry) ? 200 : 24);
+      // A combo box is as high as its closed field: its list drops over the rows below by itself.
+      place(entry.nControlId, x + kLabel, y, kField, 24);
     }
     ++row;
   }

@@ -408,7 +408,10 @@ LRESULT CDlgStaffInfo::OnInvalidUserID(WPARAM, LPARAM) {
 }
 
 void CDlgStaffInfo::OnOK() {
-  if (!m_pGrid || !CheckRequiredFields(m_fieldSettings, m_pGrid.get())) return;
+  if (!m_pGrid) return;
+  // A cell still being edited (a password typed and 确定 clicked at once) counts with what it holds.
+  if (m_pGrid->IsInPlaceEditing() && !m_pGrid->EndEditItem(TRUE)) return;
+  if (!CheckRequiredFields(m_fieldSettings, m_pGrid.get())) return;
   for (int i = 0; i < m_pGrid->GetRowCount(); ++i) {
     CBCGPGridRow* row = m_pGrid->GetRow(i);
     if (!row || !row->GetItem(1) || !row->GetItem(kInputGridKeyColumn)) continue;

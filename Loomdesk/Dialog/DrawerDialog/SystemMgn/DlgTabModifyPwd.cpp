@@ -61,6 +61,9 @@ void CDlgTabModifyPwd::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgTabModifyPwd::OnInitDialog() {
   CTabDialog::OnInitDialog();
   for (CBCGPEdit* edit : {&m_editOld, &m_editNew, &m_editAgain}) edit->SetWindowText(u"");
+  CRect client;
+  GetClientRect(&client);
+  LayoutControls(client);
   return TRUE;
 }
 
@@ -72,7 +75,8 @@ void CDlgTabModifyPwd::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDlgTabModifyPwd::LayoutControls(const CRect& client) {
-  if (!m_hWnd || !IsWindowVisible()) return;
+  // Also while hidden: a tab sized before it is first shown gets no size message when it shows.
+  if (!m_hWnd) return;
   const int l = client.left, t = client.top;
   struct Place {
     UINT id;

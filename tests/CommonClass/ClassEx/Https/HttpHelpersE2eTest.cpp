@@ -267,6 +267,44 @@ TEST_F(HttpHelpersE2eTest, EveryHelperAgainstEveryKindOfReply) {
   }
 }
 
+// A refusal for a missing right reads in the program's words, in the result, the last status and
+// what a callback is handed; other refusals keep the service's text.
+TEST_F(HttpHelpersE2eTest, ARefusalForAMissingRightReadsInTheProgramsWords) {
+  StubServer stub(Server());
+  UsePort(stub.Port());
+  const struct {
+    const char* name;
+    const char* reply;
+    const char16_t* shown;
+  } cases[] = {
+      {"no right", R"({"code":"100403","mesg":"无权执行此操作：需要功能 77 的权限","data":""})", u"无权执行此操作"},
+      {"no right, with data", R"({"code":"100403","mesg":"无权执行此操作：需要管理员权限","data":"x"})",
+       u"无权执行此操作"},
+      {"another factory", R"({"code":"100403","mesg":"cucode 与登录的工厂不符","data":""})",
+       u"cucode 与登录的工厂不符"},
+      {"a rule says no", R"({"code":"100409","mesg":"无权执行此操作：别的","data":""})", u"无权执行此操作：别的"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stub.AnswerAll(c.reply);
+    std::unique_ptr<CStandardResult> result(HttpPostGetResult(u"/basic/material/add/record", u"", u"", TRUE));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->mesg, CString(c.shown));
+    EXPECT_EQ(HttpLastReplyStatus().strMesg, CString(c.shown));
+    CString handed;
+    HttpPostWithCallback(
+        u"/basic/material/add/record", u"",
+        [&handed](rapidjson::Document& reply) {
+          if (reply.HasMember("mesg") && reply["mesg"].IsString())
+            handed = CString::FromUtf8(reply["mesg"].GetString());
+          return 0;
+        },
+        u"", TRUE);
+    EXPECT_EQ(handed, CString(c.shown));
+  }
+  UsePort(Server().Port());
+}
+
 TEST_F(HttpHelpersE2eTest, TransportFailuresFailEveryHelper) {
   for (const HelperCase& helper : Helpers()) {
     SCOPED_TRACE(helper.name);

@@ -54,11 +54,12 @@ struct YarnTabRow {
   int right;  // kNoRight: every user
 };
 
-// The strip by position (= Page): caption and the right its tab and its switches need.
+// The strip by position (= Page): caption and the right its tab and its switches need. A tab is
+// the function of the navigation entry that opens it (领用/退回记录 that of 领用/退回登记): a user
+// sees no page whose records or entries are not his to use.
 constexpr YarnTabRow kYarnTabs[CDlgTabYarnMgn::kPageCount] = {
-    {u"原料出入库", 16},          {u"原料领用", 17},          {u"原料库存", 19},           {u"出入库记录", 108},
-    {u"领用/退回记录", kNoRight}, {u"辅料出入库", kNoRight},  {u"辅料库存查询", kNoRight}, {u"损耗率", 20},
-    {u"纱线销售", kNoRight},      {u"纱线销售记录", kNoRight}};
+    {u"原料出入库", 16}, {u"原料领用", 17},     {u"原料库存", 19}, {u"出入库记录", 108}, {u"领用/退回记录", 17},
+    {u"辅料出入库", 77}, {u"辅料库存查询", 78}, {u"损耗率", 20},   {u"纱线销售", 109},   {u"纱线销售记录", 110}};
 
 bool HoldsRight(int right) { return right == kNoRight || PageHost().m_currentUser.HasPermission(right); }
 

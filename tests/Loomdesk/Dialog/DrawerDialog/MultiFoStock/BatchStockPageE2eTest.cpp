@@ -261,7 +261,8 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
   EXPECT_EQ(captions, (std::vector<CString>{u"S", u"M", u"L"})) << "dictionary order";
   EXPECT_EQ(GetInputGridValue(&page->OrderGrid(), u"cKuanhao"), u"KM-M01");
   EXPECT_EQ(page->OrderTotal(), 80);
-  EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY), u"加工单:80   已出库:2   未出库:78 ") << "the seed's open stock-out counts";
+  EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY), u"加工单:80   已出库:0   未出库:80 ")
+      << "the seed's open stock-out waits for its verification: the counts follow the stock";
   EXPECT_TRUE(page->EntryGrid()->IsWindowVisible());
 
   // A count typed: its weight, the entered total and the amount follow.
@@ -284,7 +285,7 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
     return column;
   }());
   EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY),
-            u"加工单:80   已出库:2   未出库:78  色号:C01   M码   库存总件数:0   已出库:0");
+            u"加工单:80   已出库:0   未出库:80  色号:C01   M码   库存总件数:0   已出库:0");
   const CString withCell = Text(*page, IDC_STOCK_SUMMARY);
   page->EntryCellSelected(0, 0);
   EXPECT_EQ(Text(*page, IDC_STOCK_SUMMARY), withCell);
@@ -425,7 +426,8 @@ TEST_F(BatchStockPageE2eTest, LookupsCountBookedAndStockPieces) {
   ASSERT_NE(page, nullptr);
   SetInputGridValue(&page->HeaderGrid(), u"cCangKu", u"A仓");
   Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
-  EXPECT_EQ(page->GetOrderDoneCount(), 4) << "the unverified stock-outs count: the seed's 2 and these 2";
+  EXPECT_EQ(page->GetOrderDoneCount(), 0)
+      << "the order's count follows the stock: the seed's 2 and these 2 wait for their documents' verification";
   EXPECT_EQ(page->GetStockPieces(u"C01", u"", u"S", u"A仓", u"KM-M01"), 4) << "6 in, 2 booked out";
   EXPECT_EQ(page->GetStockPieces(u"C01", u"", u"S", u"B仓", u"KM-M01"), 0);
   int pieces = 0;
@@ -612,8 +614,8 @@ TEST_F(BatchStockPageE2eTest, AStockOutIsCheckedSavedListedAndVerified) {
   // Within it: saved, the entry emptied, the same document kept.
   Type(*page, 0, u"SnJianshu", u"5");
   Click(*page, IDC_STOCK_SAVE);
-  EXPECT_EQ(LastTip(), u"保存成功！");
-  EXPECT_EQ(TipLevel(u"保存成功！"), TipLevelOfColour(kTipRed)) << "the page tells a save in red";
+  EXPECT_EQ(LastTip(), u"保存成功！明细在【已保存未审核】中，【审核出库】后扣减库存");
+  EXPECT_EQ(TipLevel(LastTip()), TipLevelOfColour(kTipRed)) << "the page tells a save in red";
   EXPECT_GT(page->LastLineId(), 0);
   EXPECT_TRUE(EntryRows(*page).empty());
   EXPECT_TRUE(GetInputGridValue(&page->OrderGrid(), u"cCode").IsEmpty());
@@ -735,7 +737,7 @@ TEST_F(BatchStockPageE2eTest, ChecksRefuseByKindWithTheirMessages) {
     ASSERT_EQ(after.RequestLinesOfDocument(document), 1);
     if (!c.message) {
       EXPECT_EQ(m_responder.MessageTexts().size(), shown);
-      EXPECT_EQ(LastTip(), u"保存成功！");
+      EXPECT_EQ(LastTip().Left(5), u"保存成功！");
       EXPECT_EQ(after.GetCount(), before.GetCount() + c.typed.size());
       CloseFrame();
       continue;
@@ -756,7 +758,7 @@ TEST_F(BatchStockPageE2eTest, SavedLinesAreDeletedOnlyUnmergedAndChecked) {
     Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
     Type(*page, 0, u"LnJianshu", pieces);
     Click(*page, IDC_STOCK_SAVE);
-    ASSERT_EQ(LastTip(), u"保存成功！");
+    ASSERT_EQ(LastTip().Left(5), u"保存成功！");
   }
   page->SelectTab(1);
   GridTableMap saved;
@@ -815,7 +817,7 @@ TEST_F(BatchStockPageE2eTest, AReturnGoesToTheFactoryWarehouseAndARefusedSaveKee
   EXPECT_EQ(CountCellText(EntryRows(*page).at(0), u"SnJianshu"), u"1");
   // Saved again: a return always goes to 本厂仓库.
   Click(*page, IDC_STOCK_SAVE);
-  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(LastTip().Left(5), u"保存成功！");
   EXPECT_EQ(page->DocHeader().cCangKu, u"本厂仓库");
   CDBSFMgnRecordsList lines;
   ASSERT_EQ(lines.RequestLinesOfDocument(GetInputGridValue(&page->HeaderGrid(), u"cCode")), 1);
@@ -845,7 +847,7 @@ TEST_F(BatchStockPageE2eTest, AShipmentByOrderShipsNoMoreThanOrderedLessShipped)
   EXPECT_EQ(page->LastLineId(), -1);
   Type(*page, 0, u"SnJianshu", IntText(left));
   Click(*page, IDC_STOCK_SAVE);
-  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(LastTip().Left(5), u"保存成功！");
 }
 
 // A shipment by style stocks out automatically: each line's warehouse asked first, then one
@@ -888,7 +890,7 @@ TEST_F(BatchShipmentE2eTest, NoToTheFirstWarehouseAndYesToTheSecondShipsFromTheS
   m_responder.AnswerMessageBoxContaining(u"是否从乙仓仓库自动出库？", IDYES);
   Click(*page, IDC_STOCK_SAVE);
   EXPECT_EQ(m_responder.Pending(), 0u);
-  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(LastTip().Left(5), u"保存成功！");
   EXPECT_EQ(TipLevel(u"自动出库成功！"), TipLevelOfColour(kTipRed)) << "the page tells the stock-out in red";
   EXPECT_EQ(Stock(u"S", u"甲仓"), 5);
   EXPECT_EQ(Stock(u"S", u"乙仓"), 2);
@@ -984,7 +986,9 @@ TEST_F(BatchShipmentE2eTest, LoomserveStoppedAfterTheStockOutsListsThemAndStockE
     EXPECT_NE(told.Find(line), -1) << told.ToUtf8();
   const std::vector<CString> tips = TipTexts();
   EXPECT_NE(std::find(tips.begin(), tips.end(), CString(u"保存失败！")), tips.end());
-  EXPECT_EQ(std::find(tips.begin(), tips.end(), CString(u"保存成功！")), tips.end()) << "never reported as saved";
+  EXPECT_EQ(std::find_if(tips.begin(), tips.end(), [](const CString& tip) { return tip.Left(5) == u"保存成功！"; }),
+            tips.end())
+      << "never reported as saved";
   EXPECT_EQ(page->LastLineId(), -1);
   EXPECT_EQ(page->PendingAutoStockOuts(), 0u);
 
@@ -1292,7 +1296,7 @@ TEST_F(BatchBillPrintE2eTest, AVerifiedStockInPrintsItsBillAndAMissingTemplateIs
   Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
   Type(*page, 0, u"LnJianshu", u"4");
   Click(*page, IDC_STOCK_SAVE);
-  ASSERT_EQ(LastTip(), u"保存成功！");
+  ASSERT_EQ(LastTip().Left(5), u"保存成功！");
   const CString code = page->DocHeader().cCode;
   m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDYES);
   Click(*page, IDC_STOCK_VERIFY);
@@ -1351,7 +1355,7 @@ TEST_F(BatchBillPrintE2eTest, AShipmentMergedByStylePrintsItsGoldenAndThePreview
     Type(*page, 0, u"SnJianshu", u"1");
     Type(*page, 0, u"MnJianshu", u"2");
     Click(*page, IDC_STOCK_SAVE);
-    ASSERT_EQ(LastTip(), u"保存成功！");
+    ASSERT_EQ(LastTip().Left(5), u"保存成功！");
     const CString code = page->DocHeader().cCode;
     m_responder.AnswerMessageBoxContaining(u"审核成功，是否打印？", IDYES);
     Click(*page, IDC_STOCK_VERIFY);
@@ -1366,6 +1370,49 @@ TEST_F(BatchBillPrintE2eTest, AShipmentMergedByStylePrintsItsGoldenAndThePreview
       EXPECT_EQ(Jobs().back().first, Tables(printed));
     }
   }
+}
+
+// In the default scan layout a typed order tells how to enter pieces by count, and 输入未入库
+// brings the count table up, filled with what the order still lacks.
+TEST_F(BatchStockPageE2eTest, InputUnstockedInTheScanLayoutFillsTheCountTableItShows) {
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->EntryGrid()->IsWindowVisible()) << "the scan list is the default";
+  CloseTips();
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  EXPECT_EQ(LastTip(),
+            u"当前为扫码录入，请扫描条码；按件数录入请点【输入未入库】或在【更多设置】中勾选【显示件数录入表格】");
+  Click(*page, IDC_STOCK_INPUT_UNSTOCKED);
+  EXPECT_TRUE(page->EntryGrid()->IsWindowVisible());
+  EXPECT_TRUE(page->IsOptionChecked(ID_STOCK_SHOW_JIANSHU));
+  const GridTableMap rows = EntryRows(*page);
+  ASSERT_EQ(rows.size(), 2u);
+  int filled = 0;
+  for (const auto& [key, row] : rows)
+    for (const char16_t* size : {u"SnJianshu", u"MnJianshu", u"LnJianshu"}) filled += _wtoi(CountCellText(row, size));
+  EXPECT_GT(filled, 0);
+  EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), [&] {
+    CString total;
+    total.Format(u"%d", filled);
+    return total;
+  }()) << "the total is what the table shows";
+  loom::ui::testing::SaveScreenshot(*m_frame, "batch_stock_rk_unstocked");
+  CloseFrame();
+  // The count layout stays for the next time, without the hint.
+  page = Open(52);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->EntryGrid()->IsWindowVisible());
+  CloseTips();
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  EXPECT_EQ(TipTexts(), std::vector<CString>());
+}
+
+// The shipment's customer cell lists the order issuers that are not voided.
+TEST_F(BatchStockPageE2eTest, TheShipmentsCustomerPickerListsTheCustomers) {
+  CDlgTabMultiForStock* page = Open(55);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(PickCellCandidates(GetInputGridValueItem(&page->HeaderGrid(), u"cCusCode"), u"cCusName"),
+            (std::vector<CString>{u"本厂库存", u"杭州丝路服饰"}));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "BatchStockPickerProbe.h"
 
 #include "DBWeavingOrderRd.h"
+#include "DlgBCGGrid.h"
 #include "EditPopupDlgs.h"
+#include "GridPopupButtonArea.h"
+#include "GridPopupDlgItemUserDlg.h"
+#include "WaitUntil.h"
 
 BatchStockPickerState ReadBatchStockPickers(int kind) {
   BatchStockPickerState state;
@@ -28,4 +32,21 @@ void ClearBatchStockPickers() {
   CEditPopupDlg_MultiKuanhao::s_strCangku.Empty();
   CEditPopupDlg_WeaveOrder_Fahuo::s_strCusCode.Empty();
   CEditPopupDlg_WeaveOrder_Tuihuo::s_strCusCode.Empty();
+}
+
+std::vector<CString> PickCellCandidates(CBCGPGridItem* item, const CString& field) {
+  std::vector<CString> texts;
+  auto* cell = dynamic_cast<CGridPopupDlgItemUserDlg*>(item);
+  if (!cell) return texts;
+  cell->OnClickButton(CRect(loom::grid::PopupButtonArea(*cell)).CenterPoint());
+  auto* dlg = dynamic_cast<CEditPopupDlg*>(cell->GetPopupDlg());
+  if (!dlg) return texts;
+  loom::testing::PumpEvents();
+  GridTableMap rows;
+  if (dlg->GetPanel()) dlg->GetPanel()->GetTableData(rows);
+  for (const auto& [key, row] : rows)
+    if (const auto found = row.find(field); found != row.end()) texts.push_back(found->second.m_strText);
+  dlg->ClosePopup(CString(), FALSE, CString());
+  loom::testing::WaitUntil([&] { return cell->GetPopupDlg() == nullptr; });
+  return texts;
 }

@@ -16,3 +16,8 @@ struct BatchStockPickerState {
 // kind 1 stock-out, 2 shipping, 3 return.
 BatchStockPickerState ReadBatchStockPickers(int kind);
 void ClearBatchStockPickers();
+
+class CBCGPGridItem;
+// The texts of the field in the rows a pick cell's pop-up lists when it opens (closed again
+// unpicked); none when the item is no pick cell or opens nothing.
+std::vector<CString> PickCellCandidates(CBCGPGridItem* item, const CString& field);

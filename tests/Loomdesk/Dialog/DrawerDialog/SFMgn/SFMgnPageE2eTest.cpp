@@ -16,8 +16,10 @@
 #include "DBColorInfo.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
+#include "DBListBody.h"
 #include "DBMultiInput.h"
 #include "DBProductInfo.h"
+#include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
 #include "DlgDesktop.h"
 #include "DlgSFMgn.h"
@@ -184,6 +186,41 @@ class SFMgnPageE2eTest : public PageE2eTest {
     return page;
   }
 
+  static void Click(CWnd& page, UINT id) {
+    CWnd* control = page.GetDlgItem(static_cast<int>(id));
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(control ? control->GetSafeHwnd() : nullptr));
+    PumpEvents();
+  }
+  // Lines of the seed order M01 saved (unbooked) to the page's open document, then shown.
+  static void SaveLines(CDlgSFMgn& page, const std::vector<std::tuple<const char16_t*, const char16_t*, int>>& lines,
+                        const CString& warehouse = u"A仓") {
+    CDBSFMgnRecordsList list;
+    for (const auto& [main, size, pieces] : lines) {
+      CDBSFMgnRecordsData line;
+      line.cCode = u"M01";
+      line.cKuanhao = u"KM-M01";
+      line.cCusCode = u"KH001";
+      line.cMainClrName = main;
+      line.cMainClrInfo = CString(main) == u"C01" ? u"藏青" : u"酒红";
+      line.cMainClrCylinder = CString(main) == u"C01" ? u"G1" : u"G3";
+      line.cMatchClrName = u"C02";
+      line.cMatchClrInfo = u"米白";
+      line.cMatchClrCylinder = u"G2";
+      line.cChiMa = size;
+      line.nJianshu = pieces;
+      line.fWeight = pieces * 0.3;
+      line.fPriceSingle = 40.0;
+      line.fPrice = pieces * 40.0;
+      list.AddCopy(line);
+    }
+    CDBSFMgnRecordData header;
+    header.Copy(page.Document());
+    header.cCangKu = warehouse;
+    const auto saved = list.RequestSubmit(header);
+    ASSERT_TRUE(saved && saved->IsSuccess()) << (saved ? saved->mesg.ToUtf8() : std::string("no reply"));
+    page.LoadDocument(page.CustomerCode());
+  }
   std::vector<std::pair<CString, int>> m_restore;
 };
 
@@ -371,7 +408,7 @@ TEST_F(SFMgnPageE2eTest, AScannedTicketIsSavedToTheOpenStockInDocumentOnce) {
   for (int i = 0; i < ticket.cBarCode.GetLength(); ++i) page->SendMessage(WM_CHAR, ticket.cBarCode.GetAt(i), 0);
   page->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
   PumpEvents();
-  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(LastTip(), u"保存成功！明细在当前入库单中，【审核入库】后计入库存");
   ASSERT_EQ(static_cast<int>(page->Lines().GetCount()), before + 1);
   const CDBSFMgnRecordsData* line = page->Lines().GetAtIndex(before);
   EXPECT_EQ(line->cBarCode, ticket.cBarCode);
@@ -543,7 +580,7 @@ TEST_F(SFMgnPageE2eTest, AnOrderPickedFillsItsSizesAndAColourGroupItsColoursOnly
   page->SetEntryValue(u"nJianshu", u"2");
   CloseTips();
   ASSERT_TRUE(page->SaveEntryLine());
-  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(LastTip(), u"保存成功！明细在当前入库单中，【审核入库】后计入库存");
   ASSERT_EQ(static_cast<int>(page->Lines().GetCount()), before + 1);
   const CDBSFMgnRecordsData* line = page->Lines().GetAtIndex(before);
   EXPECT_EQ(line->cCode, u"M01");
@@ -696,7 +733,7 @@ TEST_F(SFMgnPageE2eTest, AShipmentBeyondItsStockOutsIsStockedOutAutomaticallyFir
   m_responder.AnswerMessageBoxContaining(u"将超出,是否继续", IDYES);
   m_responder.AnswerMessageBoxContaining(u"是否自动从[B仓]出库", IDYES);
   ASSERT_TRUE(page->SaveEntryLine());
-  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(LastTip(), u"保存成功！明细在当前发货单中，【审核发货】后计为已发货");
   EXPECT_EQ(page->Document().cCangKu, u"B仓");
   EXPECT_EQ(Stock(u"XL", u"B仓"), 3);
   EXPECT_EQ(Stock(u"XL", u"A仓"), 3);
@@ -839,41 +876,6 @@ class SFMgnDocumentE2eTest : public SFMgnPageE2eTest {
                                DiskPath(into) / name, std::filesystem::copy_options::overwrite_existing);
     WriteIniValue(u"Printer", CString::FromUtf8(name), u"PDF打印机",
                   into.Left(into.GetLength() - 1) + u"PrinterInfo.ini");
-  }
-  static void Click(CWnd& page, UINT id) {
-    CWnd* control = page.GetDlgItem(static_cast<int>(id));
-    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(control ? control->GetSafeHwnd() : nullptr));
-    PumpEvents();
-  }
-  // Lines of the seed order M01 saved (unbooked) to the page's open document, then shown.
-  static void SaveLines(CDlgSFMgn& page, const std::vector<std::tuple<const char16_t*, const char16_t*, int>>& lines,
-                        const CString& warehouse = u"A仓") {
-    CDBSFMgnRecordsList list;
-    for (const auto& [main, size, pieces] : lines) {
-      CDBSFMgnRecordsData line;
-      line.cCode = u"M01";
-      line.cKuanhao = u"KM-M01";
-      line.cCusCode = u"KH001";
-      line.cMainClrName = main;
-      line.cMainClrInfo = CString(main) == u"C01" ? u"藏青" : u"酒红";
-      line.cMainClrCylinder = CString(main) == u"C01" ? u"G1" : u"G3";
-      line.cMatchClrName = u"C02";
-      line.cMatchClrInfo = u"米白";
-      line.cMatchClrCylinder = u"G2";
-      line.cChiMa = size;
-      line.nJianshu = pieces;
-      line.fWeight = pieces * 0.3;
-      line.fPriceSingle = 40.0;
-      line.fPrice = pieces * 40.0;
-      list.AddCopy(line);
-    }
-    CDBSFMgnRecordData header;
-    header.Copy(page.Document());
-    header.cCangKu = warehouse;
-    const auto saved = list.RequestSubmit(header);
-    ASSERT_TRUE(saved && saved->IsSuccess()) << (saved ? saved->mesg.ToUtf8() : std::string("no reply"));
-    page.LoadDocument(page.CustomerCode());
   }
   std::string Stable(const CString& data, const CString& code) const {
     std::string text = data.ToUtf8();
@@ -1093,6 +1095,65 @@ TEST_F(SFMgnDocumentE2eTest, WithoutTheServiceVerifyAndDeleteFailAndTheDocumentS
   EXPECT_NE(std::find(after.begin(), after.end(), CString(u"删除失败，请重试！")), after.end());
   EXPECT_EQ(page->Document().cCode, code);
   Server().Restart();
+  CloseTips();
+}
+
+// The stock rows of the seed order's style in a warehouse, one issuer apart from another, as the
+// stock query shows them (a row without an issuer's name stands for the own factory).
+GridTableMap IssuerStockRows(const CString& warehouse) {
+  CDBSFMgnInventoryList stock;
+  stock.RequestPage(u"KM-M01", warehouse, 0, 0, 1, 100, CDBListRequestBody());
+  return stock.ToTableRows();
+}
+
+// A stock-in line typed and saved waits in the open document: the tip says so and the stock is as
+// it was; 提交 books it, under the order's customer, and the return page's lines, whose header has
+// no warehouse, come back into the own factory's warehouse.
+TEST_F(SFMgnPageE2eTest, ASavedLineWaitsForItsVerificationWhichBooksItUnderTheOrdersCustomer) {
+  constexpr char16_t kWarehouse[] = u"入库待审仓";
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  ChooseEntryType(*page, 2);
+  m_restore.emplace_back(u"入库管理类型", 0);
+  Type(*page, u"cCode", u"M01");
+  Type(*page, u"cCangKu", kWarehouse, TRUE);
+  for (const auto& [key, value] : std::vector<std::pair<CString, CString>>{{u"cMainClrName", u"C01"},
+                                                                           {u"cMainClrInfo", u"藏青"},
+                                                                           {u"cMainClrCylinder", u"G1"},
+                                                                           {u"cMatchClrName", u"C02"},
+                                                                           {u"cMatchClrInfo", u"米白"},
+                                                                           {u"cMatchClrCylinder", u"G2"},
+                                                                           {u"cChiMa", u"L"},
+                                                                           {u"nJianshu", u"2"}})
+    page->SetEntryValue(key, value);
+  m_responder.AnswerMessageBoxContaining(u"将超出是否继续", IDYES);
+  CloseTips();
+  ASSERT_TRUE(page->SaveEntryLine());
+  EXPECT_EQ(LastTip(), u"保存成功！明细在当前入库单中，【审核入库】后计入库存");
+  EXPECT_EQ(Stock(u"L", kWarehouse), 0) << "nothing is booked before the verification";
+  m_responder.AnswerMessageBoxContaining(u"审核入库单成功，是否打印入库单？", IDNO);
+  CloseTips();
+  Click(*page, IDC_SFMGN_VERIFY);
+  EXPECT_EQ(LastTip(), u"审核成功");
+  EXPECT_EQ(Stock(u"L", kWarehouse), 2);
+  GridTableMap rows = IssuerStockRows(kWarehouse);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.begin()->second.at(u"cCusCode").m_strText, u"KH001");
+  EXPECT_EQ(rows.begin()->second.at(u"cCusName").m_strText, u"杭州丝路服饰");
+
+  // A return of the customer: its header has no warehouse row.
+  CDlgSFMgn* returns = Jump(*host, 6);
+  ASSERT_NE(returns, nullptr);
+  Type(*returns, u"cCusCode", u"杭州丝路服饰", TRUE);
+  ASSERT_FALSE(returns->Document().cCode.IsEmpty());
+  const long long before = Stock(u"4XL", u"本厂仓库");
+  SaveLines(*returns, {{u"C01", u"4XL", 3}}, CString());
+  m_responder.AnswerMessageBoxContaining(u"审核退货单成功，是否打印退货单？", IDNO);
+  Click(*returns, IDC_SFMGN_VERIFY);
+  EXPECT_EQ(LastTip(), u"审核成功");
+  EXPECT_EQ(Stock(u"4XL", u"本厂仓库"), before + 3);
   CloseTips();
 }
 

@@ -38,6 +38,15 @@ TEST(SFMgnKinds, TheTableOfTheFourKinds) {
   EXPECT_EQ(SFMgnKindOf(2).header.size(), 2u);
 }
 
+// A saved line waits in the open document: the tip names the document, its verify command and
+// what that does.
+TEST(SFMgnKinds, TheSavedTipSaysWhereTheLineWaits) {
+  EXPECT_EQ(SFMgnSavedTip(0), u"保存成功！明细在当前入库单中，【审核入库】后计入库存");
+  EXPECT_EQ(SFMgnSavedTip(1), u"保存成功！明细在当前出库单中，【审核出库】后扣减库存");
+  EXPECT_EQ(SFMgnSavedTip(2), u"保存成功！明细在当前发货单中，【审核发货】后计为已发货");
+  EXPECT_EQ(SFMgnSavedTip(3), u"保存成功！明细在当前退货单中，【审核退货】后计入库存");
+}
+
 TEST(SFMgnEntry, LocksAndClearsByKey) {
   const auto locked = [](int type, const char16_t* key) {
     for (const CString& name : SFMgnLockedKeys(type))

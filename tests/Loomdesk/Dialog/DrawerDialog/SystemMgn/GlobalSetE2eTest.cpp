@@ -10,6 +10,7 @@
 #include "DlgGlobalSetTab.h"
 #include "FileHelpers.h"
 #include "FrameFakes.h"
+#include "GlobalConfigCatalogue.h"
 #include "HttpsE2eSupport.h"
 #include "IniFile.h"
 #include "NavigationEntry.h"
@@ -178,6 +179,22 @@ TEST_F(GlobalSetE2eTest, ASaveOnlyUpdatesAndTheSharedListHoldsTheSavedValues) {
   auto* page = OpenPage<CDlgGlobalSetTab>(kGlobalConfigFunction);
   ASSERT_NE(page, nullptr);
   loom::ui::testing::SaveScreenshot(*page, "global_settings");
+  // Each choice is a field of one row beside its label: none covers the row below.
+  int choices = 0;
+  for (const GlobalConfigEntry& entry : GlobalConfigCatalogue()) {
+    if (entry.control != GlobalConfigControl::Choice && entry.control != GlobalConfigControl::ChoiceOneWhen1) continue;
+    CWnd* combo = page->GetDlgItem(static_cast<int>(entry.nControlId));
+    CWnd* label = page->GetDlgItem(static_cast<int>(GlobalSetLabelId(entry.nControlId)));
+    if (!combo || !label) continue;
+    ++choices;
+    CRect box, caption;
+    combo->GetWindowRect(&box);
+    label->GetWindowRect(&caption);
+    EXPECT_LE(box.Height(), 30) << CString(entry.szCaption).ToUtf8();
+    EXPECT_LT(box.top, caption.bottom) << CString(entry.szCaption).ToUtf8();
+    EXPECT_GT(box.bottom, caption.top) << CString(entry.szCaption).ToUtf8();
+  }
+  EXPECT_GT(choices, 1);
   // The yarn stock box warns at every click, ticking or clearing.
   const size_t shown = m_responder.MessageTexts().size();
   for (int click = 0; click < 2; ++click)

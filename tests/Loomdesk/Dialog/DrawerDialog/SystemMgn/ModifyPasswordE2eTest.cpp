@@ -134,6 +134,48 @@ TEST_F(ModifyPasswordE2eTest, AChangeIsTakenByTheServiceTheLockAndASilentRelogin
   loom::ui::testing::SaveScreenshot(*page, "modify_password");
 }
 
+// Opened from the menu of a frame that has its size already: the page is sized while its tab is
+// still hidden, and shows each label left of its field, 确定 below them and the help button right.
+TEST_F(ModifyPasswordE2eTest, FromTheMenuOfASettledFrameEveryControlIsInItsPlace) {
+  ASSERT_TRUE(OpenFrame(CString(kClerk)));
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  m_frame->SendMessage(WM_COMMAND, 32800, 0);
+  CLoomdeskView* view = m_template->GetView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetTabCount(), 1);
+  auto* page = dynamic_cast<CDlgTabModifyPwd*>(view->GetTabPage(0));
+  ASSERT_NE(page, nullptr);
+  CRect client;
+  page->GetClientRect(&client);
+  const auto place = [&](UINT id) {
+    CRect rect;
+    CWnd* control = page->GetDlgItem(static_cast<int>(id));
+    EXPECT_NE(control, nullptr) << id;
+    if (!control) return rect;
+    EXPECT_TRUE(control->IsWindowVisible()) << id;
+    control->GetWindowRect(&rect);
+    page->ScreenToClient(&rect);
+    return rect;
+  };
+  struct Row {
+    UINT label, edit;
+    const char16_t* caption;
+    int top;
+  } const rows[] = {{IDC_MODIFY_PWD_OLD_LABEL, IDC_MODIFY_PWD_OLD, u"原旧密码：", 30},
+                    {IDC_MODIFY_PWD_NEW_LABEL, IDC_MODIFY_PWD_NEW, u"新的密码：", 80},
+                    {IDC_MODIFY_PWD_AGAIN_LABEL, IDC_MODIFY_PWD_AGAIN, u"确认新密码：", 130}};
+  for (const Row& row : rows) {
+    CString caption;
+    page->GetDlgItemText(static_cast<int>(row.label), caption);
+    EXPECT_EQ(caption, CString(row.caption));
+    EXPECT_EQ(place(row.label), CRect(20, row.top + 5, 110, row.top + 30));
+    EXPECT_EQ(place(row.edit), CRect(120, row.top, 270, row.top + 25));
+  }
+  EXPECT_EQ(place(IDOK), CRect(70, 170, 140, 195));
+  EXPECT_EQ(place(IDC_PAGE_HELP_TIP), CRect(client.right - 28, 0, client.right, 28));
+  loom::ui::testing::SaveScreenshot(*page, "modify_password_from_menu");
+}
+
 TEST(ModifyPasswordTextsTest, ARefusalNamesTheServiceMessageWhenItGaveOne) {
   EXPECT_EQ(CDlgTabModifyPwd::RefusalText(u""), CString(u"修改失败！"));
   EXPECT_EQ(CDlgTabModifyPwd::RefusalText(u"  "), CString(u"修改失败！"));

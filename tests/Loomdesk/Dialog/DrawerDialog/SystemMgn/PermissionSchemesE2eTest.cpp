@@ -8,6 +8,8 @@
 
 #include "DlgPermission.h"
 #include "DlgStaffInfo.h"
+#include "InputGrid.h"
+#include "JumpGrid.h"
 #include "RequestLogSink.h"
 #include "SmallDialogs.h"
 #include "StaffE2eFixture.h"
@@ -258,6 +260,53 @@ TEST_F(PermissionSchemesE2eTest, TheSaveSendsPcThenMobileThenSubPermissionIds) {
     EXPECT_NE(line.find("\"menuIds\":[31,33,37,141]}"), std::string::npos) << line;
   });
   EXPECT_EQ(Menus(roleId), (std::vector<int>{31, 33, 37, 141}));
+}
+
+// A scheme just added, ticked and saved at once keeps its ticks on the service.
+TEST_F(PermissionSchemesE2eTest, ANewSchemesFirstSaveKeepsItsTicks) {
+  CDlgPermission dialog;
+  const INT_PTR result = Run(dialog, IDCANCEL, [&] {
+    Type({u"新角色"});
+    Press(dialog, IDC_PERMISSION_ADD);
+    ASSERT_EQ(Selected(dialog), CString(u"新角色"));
+    Tick(dialog.m_panelPc, 19);
+    Tick(dialog.m_panelPc, 31);
+    Press(dialog, IDOK);
+    EXPECT_EQ(LastTip(), CString(u"保存成功！"));
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(Menus(SchemeId(u"新角色")), (std::vector<int>{19, 31}));
+
+  // The same from the staff editor of a new member, who then holds those two.
+  m_responder.AnswerDialog(u"CDlgStaffInfo", IDOK, [&](CWnd& window) {
+    auto& editor = dynamic_cast<CDlgStaffInfo&>(window);
+    m_responder.AnswerDialog(u"CDlgPermission", IDCANCEL, [&](CWnd& permissions) {
+      auto& scheme = dynamic_cast<CDlgPermission&>(permissions);
+      Type({u"两项"});
+      Press(scheme, IDC_PERMISSION_ADD);
+      Tick(scheme.m_panelPc, 19);
+      Tick(scheme.m_panelPc, 78);
+      Press(scheme, IDOK);
+      return 0;
+    });
+    Press(editor, IDC_STAFF_INFO_PERMISSIONS);
+    editor.m_comboScheme.SetCurSel(editor.m_comboScheme.FindStringExact(-1, u"两项"));
+    SetInputGridValue(editor.InputGrid(), u"cUserID", u"liangxiang");
+    SetInputGridValue(editor.InputGrid(), u"cUserName", u"两项");
+    SetInputGridValue(editor.InputGrid(), u"cPassword", CString(kPassword));
+    editor.m_chkCanLogin.SetCheck(BST_CHECKED);
+    return 0;
+  });
+  EXPECT_EQ(AddStaffThroughEditor(), 1);
+  EXPECT_EQ(Menus(SchemeId(u"两项")), (std::vector<int>{19, 78}));
+  CDBPersonInfoData member;
+  member.cUserID = u"liangxiang";
+  ASSERT_TRUE(member.RequestByUserId());
+  EXPECT_EQ(member.cPermissionScheme, CString(u"两项"));
+  member.RequestPermissions();
+  EXPECT_TRUE(member.HasPermission(19));
+  EXPECT_TRUE(member.HasPermission(78));
+  EXPECT_FALSE(member.HasPermission(77));
 }
 
 // 权限管理 in the editor: only an administrator opens it; a scheme added there is offered at once,

@@ -271,6 +271,35 @@ TEST_F(StaffPageE2eTest, AnEmptyPasswordRowKeepsTheStoredPassword) {
   Press(*page, IDC_STAFF_MGN_MODIFY);
 }
 
+// A password typed into the password cell and confirmed at once with 确定, the cell still being
+// edited, is the one the next login takes; the old one no longer logs in.
+TEST_F(StaffPageE2eTest, APasswordTypedInTheCellIsTheOneTheNextLoginTakes) {
+  AddLogin("pwset", "普通员工", "文员");
+  CDlgStaffMgnTab* page = Open();
+  ASSERT_NE(page, nullptr);
+  SelectRow(*page, u"pwset");
+  const CString fresh = u"Admin-Set7";
+  bool typed = false;
+  AnswerEditor(IDOK, [&](CDlgStaffInfo& editor) {
+    CBCGPGridItem* cell = GetInputGridValueItem(editor.InputGrid(), u"cPassword");
+    ASSERT_NE(cell, nullptr);
+    CBCGPGridCtrl* grid = editor.InputGrid();
+    grid->SetCurSel(cell->GetGridItemID());
+    ASSERT_TRUE(grid->EditItem(cell->GetParentRow()));
+    auto* edit = dynamic_cast<CEdit*>(grid->GetInPlaceEditWnd());
+    ASSERT_NE(edit, nullptr);
+    edit->SetWindowText(fresh);
+    typed = true;
+  });
+  Press(*page, IDC_STAFF_MGN_MODIFY);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(LastTip(), CString(u"修改成功！"));
+  EXPECT_FALSE(LoginAs("pwset")) << "the old password still logs in";
+  EXPECT_TRUE(httpstest::LoginThroughRequestLayer("pwset", fresh.ToUtf8()));
+  EXPECT_FALSE(httpstest::LoginThroughRequestLayer("pwset", "nonsense"));
+  ASSERT_TRUE(LoginAsAdministrator());
+}
+
 // The new member's id comes from the insert's reply; without one the red tip says the bindings
 // were not sent, and the member still counts as added.
 TEST_F(StaffPageE2eTest, AnAddedMembersBindingsGoWithTheIdOfTheInsertsReply) {

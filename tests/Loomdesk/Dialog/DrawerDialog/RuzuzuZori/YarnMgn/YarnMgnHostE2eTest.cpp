@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Base64.h"
+#include "DBRoleScheme.h"
 #include "DlgFuliaoRkOrCk.h"
 #include "DlgYarnRKorCK.h"
 #include "DlgYarnRecipientsAndReturnRecordSearch.h"
@@ -40,8 +42,8 @@ TEST_F(YarnMgnHostE2eTest, AnAdministratorSeesAllTenTabsAndTheFirstIsActive) {
   loom::ui::testing::SaveScreenshot(*m_frame, "yarn_material_page");
 }
 
-// The seed's role 领料员 holds 领用 (17), stock (19) and loss rate (20), not 出入库 (16), 出入库记录
-// (108) nor 删除 (119).
+// The seed's role 领料员 holds 领用 (17), stock (19), loss rate (20) and the accessories (77, 78),
+// not 出入库 (16), 出入库记录 (108), 纱线销售 (109, 110) nor 删除 (119).
 TEST_F(YarnMgnHostE2eTest, ARightMissingLeavesItsTabOutAndASwitchToItChangesNothing) {
   std::unique_ptr<CStandardResult> added(HttpPostGetResult(
       u"/basic/user/insert",
@@ -52,7 +54,7 @@ TEST_F(YarnMgnHostE2eTest, ARightMissingLeavesItsTabOutAndASwitchToItChangesNoth
   Host* host = OpenHost(u"lingliao");
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(Captions(*host), (std::vector<CString>{u"原料领用", u"原料库存", u"领用/退回记录", u"辅料出入库",
-                                                   u"辅料库存查询", u"损耗率", u"纱线销售", u"纱线销售记录"}));
+                                                   u"辅料库存查询", u"损耗率"}));
   EXPECT_EQ(ActiveCaption(*host), CString(u"原料领用"));
   host->GetTabs().SetActiveTab(2);
   for (int position : {0, 3}) {
@@ -65,6 +67,57 @@ TEST_F(YarnMgnHostE2eTest, ARightMissingLeavesItsTabOutAndASwitchToItChangesNoth
   // A page the user holds opens by its position among all ten.
   host->SendMessage(UM_SWITCH_TAB, 7, 0);
   EXPECT_EQ(ActiveCaption(*host), CString(u"损耗率"));
+}
+
+// A user granted only 纱线库存查询 (19) sees that tab alone, its 删除库存 (123) and 修改缸号 (124)
+// disabled and no 生产库存预警 (21); the other pages do not open, and a save the service refuses
+// for a missing right reads in the program's words.
+TEST_F(YarnMgnHostE2eTest, AUserGrantedOnlyTheYarnStockSeesOnlyThat) {
+  CDBRoleSchemeData scheme;
+  scheme.roleName = u"纱线库存查询";
+  scheme.cUCode = u"DEMO01";
+  ASSERT_TRUE(scheme.RequestAdd());
+  CDBRoleSchemeList schemes;
+  schemes.RequestList();
+  int roleId = -1;
+  for (int i = 0; i < schemes.GetCount(); ++i)
+    if (const auto* one = static_cast<const CDBRoleSchemeData*>(schemes.GetAtIndex(i));
+        one->roleName == scheme.roleName)
+      roleId = one->roleId;
+  ASSERT_TRUE(CDBRoleSchemeData::RequestSaveRoleMenus(roleId, u"19"));
+  std::unique_ptr<CStandardResult> added(
+      HttpPostGetResult(u"/basic/user/insert",
+                        u"{\"cUserID\":\"kucun\",\"cUserName\":\"查库存\",\"cUserDuty\":\"仓管\",\"cPermissionScheme\":"
+                        u"\"纱线库存查询\",\"iCanLogin\":1,\"cPassword\":\"" +
+                            CBase64::EncodeText(u"Stock-Only1") + u"\",\"isManager\":0,\"nLevel\":0}",
+                        CString(), TRUE));
+  ASSERT_TRUE(added && added->IsSuccess());
+  Host* host = OpenHost(u"kucun");
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(Captions(*host), std::vector<CString>{u"原料库存"});
+  Jump(*host, 6);
+  EXPECT_EQ(host->GetActivePage(), Host::kStock);
+  loom::testing::PumpEvents();
+  CDlgYarnStockRecordSearch* stock = host->GetStockPage();
+  ASSERT_NE(stock, nullptr);
+  EXPECT_FALSE(stock->GetDlgItem(IDC_YARN_STOCK_DELETE)->IsWindowEnabled());
+  EXPECT_FALSE(stock->GetDlgItem(IDC_YARN_STOCK_MODIFY_LOT)->IsWindowEnabled());
+  EXPECT_FALSE(stock->GetDlgItem(IDC_YARN_STOCK_WARNING)->IsWindowVisible());
+  for (int position : {4, 5, 6, 8, 9}) {
+    SCOPED_TRACE(position);
+    CloseTips();
+    host->SendMessage(UM_SWITCH_TAB, static_cast<WPARAM>(position), 0);
+    EXPECT_EQ(LastTip(), CString(u"无此功能权限！"));
+    EXPECT_EQ(host->GetActivePage(), Host::kStock);
+  }
+  loom::ui::testing::SaveScreenshot(*m_frame, "yarn_material_page_stock_only");
+  // The service refuses an accessory movement of this user: "无权执行此操作", not its own text.
+  ASSERT_TRUE(httpstest::LoginThroughRequestLayer("kucun", "Stock-Only1"));
+  std::unique_ptr<CStandardResult> refused(HttpPostGetResult(u"/basic/material/add/record", u"", u"", TRUE));
+  ASSERT_NE(refused, nullptr);
+  EXPECT_FALSE(refused->IsSuccess());
+  EXPECT_EQ(refused->mesg, CString(u"无权执行此操作"));
+  EXPECT_EQ(HttpLastReplyStatus().strMesg, CString(u"无权执行此操作"));
 }
 
 TEST_F(YarnMgnHostE2eTest, SwitchesGoToThePageOfThePositionAndTenOrMoreDoNothing) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AppHelpers.h"
@@ -16,6 +17,7 @@
 #include "DBInventoryRecord.h"
 #include "DBListBody.h"
 #include "DBSFMgnInventory.h"
+#include "DBSFMgnRecord.h"
 #include "DlgBCGGrid.h"
 #include "DlgKCPD.h"
 #include "DlgKCPDInput.h"
@@ -528,6 +530,85 @@ TEST_F(StockPagesE2eTest, WithTheServiceGoneThePagesShowEmptyViewsAndKeepTheirTe
   Server().Restart();
   UsePort(Server().Port());
   ASSERT_TRUE(Login(Server().AdminPassword()));
+}
+
+// Ending a taking books what was counted: a shortfall goes out with its share of the value and
+// weight, a surplus comes in at the row's value a piece, and a line left uncounted (no pieces, no
+// reason) keeps its stock.
+TEST_F(StockPagesE2eTest, EndingATakingBooksTheCountedDifferences) {
+  ASSERT_EQ(HttpPostGetData(
+                u"/basic/test/stock/documents/insert",
+                uR"([{"header":{"cCode":"RK-KP-1","cType":"RK","cCangKu":"盘点仓","dDate":"2026-12-18 08:00:00",)"
+                uR"("cMaker":"admin","bIsCheck":1},"lines":[)"
+                uR"({"cKuanhao":"KP-01","cCusCode":"KH001","cCusName":"杭州丝路服饰","cMainClrName":"C01",)"
+                uR"("cMainClrInfo":"藏青","cMatchClrName":"C02","cMatchClrInfo":"米白","cChiMa":"S","nJianshu":8,)"
+                uR"("fPrice":80.0,"fWeight":4.0},)"
+                uR"({"cKuanhao":"KP-01","cCusCode":"KH001","cCusName":"杭州丝路服饰","cMainClrName":"C01",)"
+                uR"("cMainClrInfo":"藏青","cMatchClrName":"C02","cMatchClrInfo":"米白","cChiMa":"M","nJianshu":5,)"
+                uR"("fPrice":50.0,"fWeight":2.5},)"
+                uR"({"cKuanhao":"KP-01","cCusCode":"KH001","cCusName":"杭州丝路服饰","cMainClrName":"C01",)"
+                uR"("cMainClrInfo":"藏青","cMatchClrName":"C02","cMatchClrInfo":"米白","cChiMa":"L","nJianshu":3}]}])",
+                CString(), TRUE),
+            1);
+  const auto stock = [](const char16_t* size) {
+    CDBSFMgnInventoryList rows;
+    rows.RequestPage(u"KP-01", u"盘点仓", 1, 1, 1, 100, CDBListRequestBody());
+    std::tuple<int, double, double> sums{0, 0.0, 0.0};
+    for (int i = 0; i < rows.GetCount(); ++i)
+      if (const CDBSFMgnInventory* row = rows.GetAtIndex(i); row->cChiMa == size) {
+        std::get<0>(sums) += row->nJianshu;
+        std::get<1>(sums) += row->fAllAmount;
+        std::get<2>(sums) += row->fAllWeight;
+      }
+    return sums;
+  };
+  auto* page = OpenPage<CDlgKCPD>(231);
+  ASSERT_NE(page, nullptr);
+  Click(*page, CDlgKCPD::IDC_KCPD_START);
+  ASSERT_NE(page->Selected(), nullptr);
+  CDlgBCGGrid* grid = page->GetRightPanel();
+  const auto rowOf = [&](const char16_t* size) {
+    for (int row = 0; row < grid->GetDataRowCount(); ++row)
+      if (Cell(grid, row, u"cKuanhao") == u"KP-01" && Cell(grid, row, u"cChiMa") == size) return row;
+    return -1;
+  };
+  ASSERT_GE(rowOf(u"S"), 0);
+  ASSERT_GE(rowOf(u"L"), 0);
+  EXPECT_EQ(Cell(grid, rowOf(u"S"), u"nJianshu_kc"), u"8");
+  grid->SetCellText(u"7", rowOf(u"S"), u"nJianshu_real");
+  grid->SetCellText(u"少一件", rowOf(u"S"), u"cReason");
+  grid->SetCellText(u"6", rowOf(u"M"), u"nJianshu_real");
+  CloseTips();
+  Click(*page, CDlgKCPD::IDC_KCPD_SAVE);
+  EXPECT_EQ(LastTip(), u"保存成功！");
+  EXPECT_EQ(std::get<0>(stock(u"S")), 8) << "a save books nothing";
+
+  const int id = page->Selected()->ID;
+  m_responder.AnswerMessageBox(IDYES);
+  CloseTips();
+  Click(*page, CDlgKCPD::IDC_KCPD_END);
+  EXPECT_EQ(LastTip(), u"操作成功！");
+  EXPECT_EQ(CDBInventoryRecordData::RequestCheckState(), 0);
+  const auto [sPieces, sAmount, sWeight] = stock(u"S");
+  EXPECT_EQ(sPieces, 7);
+  EXPECT_DOUBLE_EQ(sAmount, 70.0);
+  EXPECT_DOUBLE_EQ(sWeight, 3.5);
+  const auto [mPieces, mAmount, mWeight] = stock(u"M");
+  EXPECT_EQ(mPieces, 6);
+  EXPECT_DOUBLE_EQ(mAmount, 60.0);
+  EXPECT_DOUBLE_EQ(mWeight, 3.0);
+  EXPECT_EQ(std::get<0>(stock(u"L")), 3) << "not counted, not booked";
+  // The differences are lines of the taking's own stock documents.
+  for (const auto& [type, size] : {std::pair{u"CK", u"S"}, std::pair{u"RK", u"M"}}) {
+    CString code;
+    code.Format(u"PD%s-%d", type, id);
+    CDBSFMgnRecordsList lines;
+    lines.RequestByDocument(code);
+    ASSERT_EQ(lines.GetCount(), 1) << code.ToUtf8();
+    EXPECT_EQ(lines.GetAtIndex(0)->cChiMa, size);
+    EXPECT_EQ(lines.GetAtIndex(0)->nJianshu, 1);
+    EXPECT_EQ(lines.GetAtIndex(0)->cCusCode, u"KH001");
+  }
 }
 
 }  // namespace

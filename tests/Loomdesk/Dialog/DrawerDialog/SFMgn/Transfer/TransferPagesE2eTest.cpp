@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
@@ -845,6 +846,58 @@ TEST_F(TransferPrintE2eTest, WithCheckBoxesTheFirstTickedTransferIsPrintedNotThe
   EXPECT_NE(printed.find("DB20261215001"), std::string::npos);
   EXPECT_NE(printed.find("<序号>12</序号>"), std::string::npos);
   EXPECT_EQ(printed.find(Cell(records, other, u"cTransferCode").ToUtf8()), std::string::npos);
+}
+
+// A transfer moves the value and weight with its pieces: the source keeps its share of what is
+// left, the target gets the share of what moved.
+TEST_F(TransferPagesE2eTest, AConfirmedTransferMovesTheValueAndWeightWithThePieces) {
+  constexpr char16_t kValued[] = u"KT-VAL-01";
+  ASSERT_EQ(HttpPostGetData(
+                u"/basic/test/stock/documents/insert",
+                uR"([{"header":{"cCode":"RK-KTVAL-1","cType":"RK","cCangKu":"本厂仓库","dDate":"2026-12-18 08:00:00",)"
+                uR"("cMaker":"admin","bIsCheck":1},"lines":[{"cKuanhao":"KT-VAL-01","cCusCode":"BC001",)"
+                uR"("cCusName":"本厂库存","cMainClrName":"C01","cMainClrInfo":"藏青","cMatchClrName":"C02",)"
+                uR"("cMatchClrInfo":"米白","cChiMa":"L","nJianshu":10,"fPrice":650.0,"fWeight":5.0}]}])",
+                CString(), TRUE),
+            1);
+  const auto stockOf = [&](const char16_t* warehouse) {
+    CDBSFMgnInventoryList stock;
+    stock.RequestPage(kValued, warehouse, 1, 1, 1, 100, CDBListRequestBody());
+    std::tuple<int, double, double> sums{0, 0.0, 0.0};
+    for (int i = 0; i < stock.GetCount(); ++i) {
+      const CDBSFMgnInventory* row = stock.GetAtIndex(i);
+      if (row->cCangKu != warehouse) continue;
+      std::get<0>(sums) += row->nJianshu;
+      std::get<1>(sums) += row->fAllAmount;
+      std::get<2>(sums) += row->fAllWeight;
+    }
+    return sums;
+  };
+  CDlgKCProinvtrans* page = OpenTransfer();
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid* grid = page->GetGridPanel();
+  m_responder.AnswerDialog(u"CDlgKCProinvtransList", IDOK, [](CWnd& dialog) {
+    auto& lookup = dynamic_cast<CDlgKCProinvtransList&>(dialog);
+    std::vector<int> rows = RowsOf(lookup.GetGridPanel(), {u"本厂仓库"}, u"L");
+    EXPECT_EQ(rows.size(), 1u);
+    lookup.GetGridPanel()->SetCheckedRows(rows, TRUE);
+    return 0;
+  });
+  Type(*page, 0, u"cKuanhao", kValued);
+  ASSERT_TRUE(WaitUntil([&] { return Cell(grid, 0, u"cCangKu") == u"本厂仓库"; }));
+  Type(*page, 0, u"nJianshu", u"4");
+  grid->SetCellText(u"成品仓", 0, u"cCangKuNew");
+  CloseTips();
+  Click(*page, CDlgKCProinvtrans::IDC_TRANSFER_CONFIRM);
+  EXPECT_EQ(LastTip(), u"保存成功！");
+  const auto [leftPieces, leftAmount, leftWeight] = stockOf(u"本厂仓库");
+  EXPECT_EQ(leftPieces, 6);
+  EXPECT_DOUBLE_EQ(leftAmount, 390.0);
+  EXPECT_DOUBLE_EQ(leftWeight, 3.0);
+  const auto [movedPieces, movedAmount, movedWeight] = stockOf(u"成品仓");
+  EXPECT_EQ(movedPieces, 4);
+  EXPECT_DOUBLE_EQ(movedAmount, 260.0);
+  EXPECT_DOUBLE_EQ(movedWeight, 2.0);
 }
 
 }  // namespace
