@@ -462,8 +462,7 @@ bool CMainFrame::HoldsFeature(int featureId) const {
 }
 
 bool CMainFrame::MayUseCommand(UINT id) const {
-  return IsCommandPermitted(
-      id, [this](int featureId) { return HoldsFeature(featureId); }, User().cUserDuty);
+  return IsCommandPermitted(id, [this](int featureId) { return HoldsFeature(featureId); });
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {

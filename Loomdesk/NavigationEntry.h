@@ -49,10 +49,9 @@ bool IsFunctionPermitted(int nFunctionId);
 // The rights of the frame's commands (system menu, toolbar, navigation
 // commands) and of the functions they open that have no drawer entry.
 enum class CommandRightKind {
-  kFeature,             // the right of a drawer entry (featureId)
-  kFunction,            // the rights of the drawer entries of the function it opens
-  kSystemGroup,         // the 系统设置 group's: a right of any of its drawer functions
-  kSuperAdministrator,  // the duty 超级管理员
+  kFeature,      // the right of a drawer entry (featureId)
+  kFunction,     // the rights of the drawer entries of the function it opens
+  kSystemGroup,  // the 系统设置 group's: a right of any of its drawer functions
 };
 struct CommandRight {
   UINT command;
@@ -64,9 +63,9 @@ struct CommandRight {
 const CommandRight* FindCommandRight(UINT command);
 // The function a command opens; 0 for none.
 int FunctionOfCommand(UINT command);
-// Whether a user holding the features `holds` says yes to, of that duty, may use the command.
+// Whether a user holding the features `holds` says yes to may use the command.
 using FeatureCheck = std::function<bool(int nFeatureId)>;
-bool IsCommandPermitted(UINT command, const FeatureCheck& holds, const CString& duty);
+bool IsCommandPermitted(UINT command, const FeatureCheck& holds);
 
 // 全局配置 (function 200) opens by every road only for the duty 超级管理员; the tip of a refusal.
 inline constexpr int kGlobalConfigFunction = 200;

@@ -651,7 +651,7 @@ std::set<UINT> SystemMenuCommands(const CString& duty, const std::function<bool(
   CMenu menu;
   EXPECT_TRUE(menu.LoadMenu(IDR_SYSTEM_MENU));
   CMainFrame::RemoveMenuEntries(
-      menu, duty, [&](UINT id) { return IsCommandPermitted(id, holds, duty); }, lite);
+      menu, duty, [&](UINT id) { return IsCommandPermitted(id, holds); }, lite);
   std::set<UINT> ids;
   std::function<void(CMenu&)> walk = [&](CMenu& m) {
     for (UINT i = 0; i < m.GetMenuItemCount(); ++i) {

@@ -250,15 +250,23 @@ TEST_F(FrameNavE2eTest, TheClerkIsRefusedOnEveryRoadWhatHerDrawerDoesNotOffer) {
     WPARAM wParam;
   };
   const Road refused[] = {
-      {"导航页设置", WM_COMMAND, 33356},        {"打印配置", WM_COMMAND, 32822},
-      {"单据管理器", WM_COMMAND, 32871},        {"打印吊牌", WM_COMMAND, 32872},
-      {"单据设计器", WM_COMMAND, 32873},        {"打印模板库", WM_COMMAND, 33349},
-      {"数据字典", WM_COMMAND, 33290},          {"尺码管理", WM_COMMAND, 33493},
-      {"基础信息", WM_COMMAND, 33272},          {"消息和通知配置", WM_COMMAND, 33333},
-      {"字段设置", WM_COMMAND, 33343},          {"操作日志", WM_COMMAND, 33463},
-      {"员工管理 command", WM_COMMAND, 33292},  {"发单方管理 command", WM_COMMAND, 33299},
-      {"数据字典 jump", UM_OPEN_FUNCTION, 208}, {"尺码管理 jump", UM_OPEN_FUNCTION, 234},
-      {"操作日志 jump", UM_OPEN_FUNCTION, 230}, {"发单方管理 jump", UM_OPEN_FUNCTION, 215},
+      {"打印配置", WM_COMMAND, 32822},
+      {"单据管理器", WM_COMMAND, 32871},
+      {"打印吊牌", WM_COMMAND, 32872},
+      {"单据设计器", WM_COMMAND, 32873},
+      {"打印模板库", WM_COMMAND, 33349},
+      {"数据字典", WM_COMMAND, 33290},
+      {"尺码管理", WM_COMMAND, 33493},
+      {"基础信息", WM_COMMAND, 33272},
+      {"消息和通知配置", WM_COMMAND, 33333},
+      {"字段设置", WM_COMMAND, 33343},
+      {"操作日志", WM_COMMAND, 33463},
+      {"员工管理 command", WM_COMMAND, 33292},
+      {"发单方管理 command", WM_COMMAND, 33299},
+      {"数据字典 jump", UM_OPEN_FUNCTION, 208},
+      {"尺码管理 jump", UM_OPEN_FUNCTION, 234},
+      {"操作日志 jump", UM_OPEN_FUNCTION, 230},
+      {"发单方管理 jump", UM_OPEN_FUNCTION, 215},
   };
   for (const Road& road : refused) {
     SCOPED_TRACE(road.name);
