@@ -108,6 +108,7 @@ set(LOOMDESK_UNITY_ALONE
   tests/Loomdesk/Dialog/DrawerDialog/FinancialMgn/IncomePickProbe.cpp
   tests/Loomdesk/Dialog/DrawerDialog/MultiFoStock/BatchStockPickerProbe.cpp
   tests/Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/ColorInfoSupplierProbe.cpp
+  tests/Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/YarnPickerProbe.cpp
   tests/Loomdesk/gridpanel/GridPanelTotalsTest.cpp
   tests/Loomdesk/pickers/DictionaryCellTest.cpp
   tests/Loomdesk/pickers/PickerServiceE2eTest.cpp

@@ -12,6 +12,7 @@
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "YarnLoss.h"
 
 namespace loomserve {
 
@@ -144,7 +145,7 @@ Reply MultiYarnTotals(Context& c) {
   data.AddMember("fYSWeight", kg(static_cast<double>(sent) * perWeight), alloc);
   // The loss-rate formula of the loss reports, as a fraction.
   const double used = static_cast<double>(receivedAnyProcess) * perWeight;
-  data.AddMember("LossRate", drawn > 0 ? (drawn - returned - used) / drawn : 0.0, alloc);
+  data.AddMember("LossRate", YarnLossFraction(drawn, returned, used), alloc);
   return MakeSuccess(&data);
 }
 

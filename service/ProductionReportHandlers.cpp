@@ -9,6 +9,7 @@
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
 #include "Text.h"
+#include "YarnLoss.h"
 
 #include <rapidjson/document.h>
 
@@ -333,8 +334,8 @@ struct Usage {
     returned += other.returned;
     piecesWeight += other.piecesWeight;
   }
-  // (drawn - returned - pieces x weight per piece) / drawn x 100; 0 without drawn yarn.
-  double Rate() const { return drawn > 0 ? (drawn - returned - piecesWeight) / drawn * 100.0 : 0.0; }
+  // (drawn - returned - pieces x weight per piece) / (drawn - returned) x 100.
+  double Rate() const { return YarnLossFraction(drawn, returned, piecesWeight) * 100.0; }
 };
 
 struct Usages {

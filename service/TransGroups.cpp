@@ -1,6 +1,7 @@
 #include "TransGroups.h"
 
 #include "RecordStore.h"
+#include "TransStatGroups.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -223,6 +224,7 @@ void EnsureTransGroupTable(Connection& connection, const RouteTable& table) {
   const Family* records = table.FindFamily("trans_record");
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
+  EnsureTransStatTable(connection);
   const Parts parts{*records, *orders};
   // Made again, with the groups refilled, when the views changed; an unchanged store writes nothing.
   const auto triggers = Triggers(parts);
@@ -266,6 +268,7 @@ long long DropTransGroupTriggers(Connection& connection) {
     while (found.Step()) names.push_back(found.Text(0));
   }
   for (const auto& name : names) connection.Exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
+  DropTransStatTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
   return last.Step() ? last.Int(0) : 0;
 }
@@ -274,6 +277,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   const Family* records = table.FindFamily("trans_record");
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
+  AddBulkTransStats(connection, lastId);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
     if (!kept.Step()) return EnsureTransGroupTable(connection, table);

@@ -2,12 +2,17 @@
 
 #include <rapidjson/stringbuffer.h>
 
+#include <array>
+#include <vector>
+
 #include "DBListHelpers.h"
 #include "DBRequests.h"
+#include "GridCellPlaces.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpUrl.h"
 #include "JsonHelpers.h"
+#include "TextConvert.h"
 #include "VyjsonWrite.h"
 
 IMPLEMENT_DYNCREATE(CDBFaDanFangData, CDataMid)
@@ -15,10 +20,6 @@ IMPLEMENT_DYNCREATE(CDBFactoryListData, CDataMid)
 
 namespace {
 constexpr char16_t kListPath[] = u"/basic/fadanfang/get/list";
-
-void MoneyCell(GridRowMap& row, const CString& field, double value) {
-  GridRowSetCellFormat2(field, row, 2, 0, u"%.2f", value);
-}
 }  // namespace
 
 // ---- CDBFaDanFangData ---------------------------------------------------------
@@ -66,26 +67,110 @@ BOOL CDBFaDanFangData::NameExists() const {
              : FALSE;
 }
 
+namespace {
+
+// An issuer row's cells; a row is a copy of the blank row (with each cell's flags), written in one
+// walk over its cells.
+enum IssuerCell {
+  kIssuerId,
+  kIssuerCode,
+  kIssuerName,
+  kIssuerPhone,
+  kIssuerMemo,
+  kIssuerBalance,
+  kIssuerDeleted,
+  kIssuerOAUcode,
+  kIssuerOurFactory,
+  kIssuerLevel,
+  kIssuerShipped,
+  kIssuerAddr,
+  kIssuerAllowLogin,
+  kIssuerLoginAccount,
+  kIssuerLoginPassword,
+  kIssuerCells
+};
+
+const std::array<GridFieldId, kIssuerCells>& IssuerCellIds() {
+  static const std::array<GridFieldId, kIssuerCells> ids = {
+      u"ID",       u"cCusCode", u"cCusName",    u"cCusPhone",     u"cCusMemo",
+      u"fYuE",     u"bDeleted", u"cOAUcode",    u"bOurFactory",   u"iLevel",
+      u"fSumFHJE", u"cAddr",    u"iAllowLogin", u"cLoginAccount", u"cLoginPassword"};
+  return ids;
+}
+
+const GridRowMap& BlankIssuerRow() {
+  static const GridRowMap blank = [] {
+    const auto& ids = IssuerCellIds();
+    GridRowMap row = GridBlankRow(std::vector<GridFieldId>(ids.begin(), ids.end()));
+    row[ids[kIssuerId]].m_byValueType = 1;
+    row[ids[kIssuerBalance]].m_byValueType = 2;
+    row[ids[kIssuerLoginPassword]].m_byCellKind = kGridCellKindSecret;
+    return row;
+  }();
+  return blank;
+}
+
+const std::array<int, kIssuerCells>& IssuerCellOrder() {
+  static const std::array<int, kIssuerCells> order = GridCellPlaces(BlankIssuerRow(), IssuerCellIds());
+  return order;
+}
+
+CString FlagText(bool value) { return value ? CString(u"是") : CString(u"否"); }
+
+CString IssuerCellText(const CDBFaDanFangData& r, int cell) {
+  switch (cell) {
+    case kIssuerId:
+      return IntText(r.ID);
+    case kIssuerCode:
+      return r.cCusCode;
+    case kIssuerName:
+      return r.cCusName;
+    case kIssuerPhone:
+      return r.cCusPhone;
+    case kIssuerMemo:
+      return r.cCusMemo;
+    case kIssuerBalance:
+      return DBMoneyText(r.fYuE);
+    case kIssuerDeleted:
+      return FlagText(r.bDeleted != 0);
+    case kIssuerOAUcode:
+      return r.cOAUcode;
+    case kIssuerOurFactory:
+      return FlagText(r.bOurFactory != 0);
+    case kIssuerLevel:
+      return IntText(r.iLevel);
+    case kIssuerShipped:
+      return DBMoneyText(r.fSumFHJE);
+    case kIssuerAddr:
+      return r.cAddr;
+    case kIssuerAllowLogin:
+      return FlagText(r.iAllowLogin != 0);
+    case kIssuerLoginAccount:
+      return r.cLoginAccount;
+    // Only the mask, when there is a password: the list keeps what the service sent.
+    default:
+      return r.cLoginPassword.IsEmpty() ? CString() : CString(kGridSecretMask);
+  }
+}
+
+}  // namespace
+
 BOOL CDBFaDanFangData::ToTableRow(const CDBFaDanFangData* issuer, GridRowMap& row) {
   if (issuer == nullptr) return FALSE;
   const CDBFaDanFangData& r = *issuer;
-  DBRowIdCell(row, u"ID", r.ID);
-  DBRowTextCell(row, u"cCusCode", r.cCusCode);
-  DBRowTextCell(row, u"cCusName", r.cCusName);
-  DBRowTextCell(row, u"cCusPhone", r.cCusPhone);
-  DBRowTextCell(row, u"cCusMemo", r.cCusMemo);
-  MoneyCell(row, u"fYuE", r.fYuE);
-  DBRowFlagCell(row, u"bDeleted", r.bDeleted != 0);
-  DBRowTextCell(row, u"cOAUcode", r.cOAUcode);
-  DBRowFlagCell(row, u"bOurFactory", r.bOurFactory != 0);
-  DBRowIntCell(row, u"iLevel", r.iLevel);
-  DBRowMoneyCell(row, u"fSumFHJE", r.fSumFHJE);
-  DBRowTextCell(row, u"cAddr", r.cAddr);
-  DBRowFlagCell(row, u"iAllowLogin", r.iAllowLogin != 0);
-  DBRowTextCell(row, u"cLoginAccount", r.cLoginAccount);
-  // Only the mask, when there is a password: the list keeps what the service sent.
-  GridRowSetCell(row, u"cLoginPassword", r.cLoginPassword.IsEmpty() ? CString() : CString(kGridSecretMask), 0,
-                 kGridCellKindSecret);
+  if (row.empty()) {
+    row = BlankIssuerRow();
+    auto cell = row.begin();
+    for (const int place : IssuerCellOrder()) (cell++)->second.m_strText = IssuerCellText(r, place);
+    return TRUE;
+  }
+  // A row that holds cells already keeps them (the first cell put wins).
+  const auto& ids = IssuerCellIds();
+  const GridRowMap& blank = BlankIssuerRow();
+  for (int place = 0; place < kIssuerCells; ++place) {
+    const GridRowCell& flags = blank.at(ids[place]);
+    GridRowSetCell(row, ids[place], IssuerCellText(r, place), flags.m_byValueType, flags.m_byCellKind);
+  }
   return TRUE;
 }
 

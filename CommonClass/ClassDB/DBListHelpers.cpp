@@ -1,19 +1,35 @@
 #include "DBListHelpers.h"
 
-void DBRowIdCell(GridRowMap& row, const GridFieldId& field, long long id) {
-  GridRowSetCellFormat2(field, row, 1, 0, u"%lld", id);
+#include <charconv>
+#include <cmath>
+
+#include "TextConvert.h"
+
+CString DBMoneyText(double value) {
+  if (!std::isfinite(value)) {
+    CString text;
+    text.Format(u"%.2f", value);
+    return text;
+  }
+  char digits[400];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr;
+  CString text;
+  text.str().assign(digits, end);
+  return text;
 }
 
-void DBRowTextCell(GridRowMap& row, const GridFieldId& field, const CString& text) {
-  GridRowSetCellFormat(row, field, u"%s", text);
+void DBRowIdCell(GridRowMap& row, const GridFieldId& field, long long id) {
+  GridRowSetCell(row, field, IntText(id), 1, 0);
 }
+
+void DBRowTextCell(GridRowMap& row, const GridFieldId& field, const CString& text) { GridRowSetCell(row, field, text); }
 
 void DBRowIntCell(GridRowMap& row, const GridFieldId& field, long long value) {
-  GridRowSetCellFormat(row, field, u"%lld", value);
+  GridRowSetCell(row, field, IntText(value));
 }
 
 void DBRowMoneyCell(GridRowMap& row, const GridFieldId& field, double value) {
-  GridRowSetCellFormat(row, field, u"%.2f", value);
+  GridRowSetCell(row, field, DBMoneyText(value));
 }
 
 void DBRowWeightCell(GridRowMap& row, const GridFieldId& field, double value) {

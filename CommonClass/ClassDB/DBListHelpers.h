@@ -44,6 +44,9 @@ Element* DBFindByNumber(const CTObList& list, Int Element::*member, long long ke
                               [&](const Element& record) { return static_cast<long long>(record.*member) == key; });
 }
 
+// The amount with two decimals, as "%.2f" prints it.
+CString DBMoneyText(double value);
+
 // The cells of one grid row, keyed by the field's JSON name.
 void DBRowIdCell(GridRowMap& row, const GridFieldId& field, long long id);  // the two flags 1 and 0
 void DBRowTextCell(GridRowMap& row, const GridFieldId& field, const CString& text);

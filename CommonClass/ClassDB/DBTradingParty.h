@@ -4,7 +4,11 @@
 // and its paths.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "CString.h"
 #include "DBListHelpers.h"
@@ -12,6 +16,7 @@
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
+#include "TextConvert.h"
 
 // The two fields a kind names after itself, with their JSON keys.
 template <class Party>
@@ -60,15 +65,50 @@ void DBPartyFromTableRow(Party& party, const GridRowMap& row, const DBPartyKeys<
 
 // Emptied, then one row per party, in list order, whose bInvalid is the flag and, for a kind
 // that is not empty, whose cType is exactly that kind; rows numbered from 0 without gaps.
+// Each row is a copy of the first one's cells, written in one walk over them.
 template <class Party>
 void DBPartyToTableRows(const CTObList& list, GridTableMap& rows, const CString& kind, int invalid,
                         const DBPartyKeys<Party>& keys) {
   rows.clear();
+  GridRowMap blank;
+  // Each cell's text member in the row's order; null for the id, the amount and the flag.
+  std::vector<CString Party::*> texts;
+  GridRowCell* idCell = nullptr;
+  GridRowCell* amountCell = nullptr;
   for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
     const auto* party = dynamic_cast<const Party*>(list.GetNext(pos));
     if (party == nullptr || party->bInvalid != invalid || (!kind.IsEmpty() && party->cType != kind)) continue;
     const auto number = static_cast<std::int64_t>(rows.size());
-    DBPartyToTableRow(party, rows[number], keys);
+    if (blank.empty()) {
+      DBPartyToTableRow(party, blank, keys);
+      const std::pair<GridFieldId, CString Party::*> own[] = {{keys.codeKey, keys.code},   {keys.nameKey, keys.name},
+                                                              {u"cPhone", &Party::cPhone}, {u"cMemo", &Party::cMemo},
+                                                              {u"cAddr", &Party::cAddr},   {u"cType", &Party::cType}};
+      for (auto& cell : blank) {
+        const auto text =
+            std::find_if(std::begin(own), std::end(own), [&](const auto& o) { return o.first == cell.first; });
+        texts.push_back(text == std::end(own) ? nullptr : text->second);
+      }
+      idCell = &blank.at(u"ID");
+      amountCell = &blank.at(u"fOpeningArrears");
+      rows.emplace_hint(rows.end(), number, blank);
+      continue;
+    }
+    GridRowMap& row = rows.emplace_hint(rows.end(), number, blank)->second;
+    auto text = texts.begin();
+    auto model = blank.begin();
+    for (auto& [field, cell] : row) {
+      if (*text)
+        cell.m_strText = party->**text;
+      else if (&model->second == idCell)
+        cell.m_strText = IntText(party->ID);
+      else if (&model->second == amountCell)
+        cell.m_strText = DBMoneyText(party->fOpeningArrears);
+      else
+        cell.m_strText = party->bInvalid != 0 ? CString(u"是") : CString(u"否");
+      ++text;
+      ++model;
+    }
   }
 }
 

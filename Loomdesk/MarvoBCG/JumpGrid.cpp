@@ -197,7 +197,7 @@ BOOL CJumpGridItem::OnSetCursor() const {
 CComboBox* CJumpGridItem::CreateCombo(CWnd* pWndParent, CRect rect) {
   CBCGPGridCtrl* grid = GetOwnerList();
   auto combo = std::make_unique<CBCGPComboBox>();
-  DWORD style = WS_CHILD | WS_VSCROLL | CBS_NOINTEGRALHEIGHT | CBS_DROPDOWNLIST;
+  DWORD style = WS_CHILD | WS_VSCROLL | CBS_NOINTEGRALHEIGHT | (m_bOptionsTypable ? CBS_DROPDOWN : CBS_DROPDOWNLIST);
   if (grid && grid->IsVisualManagerColorTheme()) {
     style |= CBS_OWNERDRAWFIXED;
     combo->m_bVisualManagerStyle = TRUE;

@@ -66,11 +66,15 @@ class CJumpGridItem : public CBCGPGridItemMid {
   CComboBox* CreateCombo(CWnd* pWndParent, CRect rect) override;
   CEdit* NewInPlaceEdit() override;
   int OnAddComboBoxItem(const CString& strItem, DWORD_PTR dwData) override;
+  // TRUE: the options are offered and any other text may be typed; FALSE (the default): a closed
+  // list of the options.
+  void SetOptionsTypable(BOOL bTypable) { m_bOptionsTypable = bTypable; }
 
   CBCGPRect m_rectButton;
 
  private:
   CComboBox* m_pFilling = nullptr;  // not owned: the list being filled
+  BOOL m_bOptionsTypable = FALSE;
 };
 
 class CJumpItemEdit : public CBCGPEdit {

@@ -1,5 +1,6 @@
 #include "Timers.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <map>
@@ -161,6 +162,12 @@ class TimerTable {
   // the UI thread and delete it once its handler has returned.
   static void Dispose(std::unique_ptr<QTimer> timer) {
     if (!timer) return;
+    // A window destroyed at exit, after the application: its timers went with the event loop, and
+    // touching them would crash the ending program.
+    if (!QCoreApplication::instance()) {
+      (void)timer.release();
+      return;
+    }
     QTimer* t = timer.release();
     if (loom::win::IsUiThread()) {
       t->stop();

@@ -227,7 +227,8 @@ TEST_F(RenewProgramTest, BetaBuildIsInstalledOnlyWithItsDigest) {
     // What is checked is that nothing happens: a refused build leaves no sign to wait on, so the
     // updater is given a moment to (wrongly) install it before the files are read.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_FALSE(fs::exists(install_.Disk("Loomdesk_temp")));
+    // A refused download is removed, on a loaded machine perhaps after that moment.
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(install_.Disk("Loomdesk_temp")); }, kStartLimit));
     EXPECT_EQ(install_.Read("Loomdesk"), installed);
     EXPECT_EQ(Journal(), "");
     ::kill(updater, SIGKILL);

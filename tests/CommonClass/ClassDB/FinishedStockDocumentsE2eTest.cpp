@@ -1,6 +1,7 @@
 // Batch stock documents against loomserve: a submit stores its lines unbooked and all or none,
 // a verification books them (refused whole below 0), an automatic stock-out books at once and
 // can be withdrawn until a saved line names it, and a line deletion refuses a foreign id.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -548,6 +549,7 @@ class StockMovementsRun : public FinishedStockDocumentsE2e {
   struct Doc {
     CString code, type, warehouse;
     std::optional<std::vector<std::pair<CString, int>>> booked;  // (size, pieces) once verified
+    bool adjustment = false;  // this style's lines in one warehouse of a taking's adjustment
   };
 
   const CString style_ = u"FG-DOC-INV";
@@ -644,12 +646,36 @@ class StockMovementsRun : public FinishedStockDocumentsE2e {
         const auto done = s.action == kEndTaking ? CDBInventoryRecordData::RequestEnd(taking_)
                                                  : CDBInventoryRecordData::RequestCancel(taking_);
         ASSERT_TRUE(done && done->IsSuccess()) << (done ? done->mesg.ToUtf8() : "no reply");
+        if (s.action == kEndTaking) TakeInAdjustments(taking_);
         taking_ = 0;
         EXPECT_EQ(OpenTaking(), 0);
         return;
       }
       default:
         return;
+    }
+  }
+  // What ending a taking booked, its counted differences as the verified lines of its two
+  // adjustment documents, joins the movements: this style's by warehouse, the others' (the seed's
+  // positions the taking also lists) in the baseline of the whole stock.
+  void TakeInAdjustments(int taking) {
+    for (const char16_t* type : {u"RK", u"CK"}) {
+      CString code;
+      code.Format(u"PD%s-%d", type, taking);
+      CDBSFMgnRecordsList lines;
+      if (lines.RequestLinesOfDocument(code) != 1) continue;
+      std::map<CString, std::vector<std::pair<CString, int>>> byWarehouse;
+      for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i) {
+        const CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
+        const bool modelled =
+            line->cKuanhao == style_ && std::any_of(std::begin(warehouses_), std::end(warehouses_),
+                                                    [&](const char16_t* w) { return line->cCangKu == w; });
+        if (modelled)
+          byWarehouse[line->cCangKu].emplace_back(line->cChiMa, line->nJianshu);
+        else if (chartBaseline_ >= 0)
+          chartBaseline_ += FgSign(type) * line->nJianshu;
+      }
+      for (auto& [warehouse, booked] : byWarehouse) docs_.push_back({code, type, warehouse, std::move(booked), true});
     }
   }
   // A shipment as the page makes it: with `automatic` each line stocked out first, then the
@@ -733,8 +759,12 @@ class StockMovementsRun : public FinishedStockDocumentsE2e {
           CDBSFMgnRecordsList lines;
           ASSERT_EQ(lines.RequestLinesOfDocument(doc.code), 1);
           doc.booked->clear();
-          for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i)
-            doc.booked->emplace_back(lines.GetAtIndex(i)->cChiMa, lines.GetAtIndex(i)->nJianshu);
+          for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i) {
+            const CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
+            // A taking's adjustment document holds several warehouses and styles.
+            if (doc.adjustment && (line->cKuanhao != style_ || line->cCangKu != doc.warehouse)) continue;
+            doc.booked->emplace_back(line->cChiMa, line->nJianshu);
+          }
         }
         return;
     }

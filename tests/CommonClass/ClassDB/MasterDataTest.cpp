@@ -232,6 +232,18 @@ TEST(MasterDataIssuers, PasswordCellIsSecretAndIdsKeepSixtyFourBits) {
   EXPECT_EQ(row[u"iAllowLogin"].m_strText, CString(u"是"));
   EXPECT_EQ(row[u"bDeleted"].m_strText, CString(u"否"));
   EXPECT_FALSE(CDBFaDanFangData::ToTableRow(nullptr, row));
+  // A row holding a cell already keeps it and gets every other cell as a fresh row does.
+  GridRowMap held;
+  GridRowSetCell(held, u"cCusName", u"已有");
+  ASSERT_TRUE(CDBFaDanFangData::ToTableRow(&issuer, held));
+  EXPECT_EQ(held[u"cCusName"].m_strText, CString(u"已有"));
+  ASSERT_EQ(held.size(), row.size());
+  for (const auto& [field, cell] : row) {
+    if (field == u"cCusName") continue;
+    EXPECT_EQ(held[field].m_strText, cell.m_strText) << field.ToUtf8();
+    EXPECT_EQ(held[field].m_byValueType, cell.m_byValueType) << field.ToUtf8();
+    EXPECT_EQ(held[field].m_byCellKind, cell.m_byCellKind) << field.ToUtf8();
+  }
 
   CDBTreeClassSet setting;
   rapidjson::Document partial;

@@ -78,6 +78,42 @@ TEST(PartnerRecords, PickerRowsKeepTheKindAndVoidFlagNumberedFromZero) {
   EXPECT_EQ(Cell(rows, 0, u"cUCode"), "(no cell)");
 }
 
+// The list's rows are built from a copy of the first; each must be the row the one-row builder
+// makes of its own supplier, every cell's text and flags.
+TEST(PartnerRecords, EveryListRowIsTheRowOfItsOwnSupplier) {
+  CDBSupplierMgnList list;
+  FillSuppliers(list);
+  int n = 0;
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr; ++n) {
+    auto* s = dynamic_cast<CDBSupplierMgnData*>(list.GetNext(pos));
+    s->ID = 1000 + n * 7;
+    s->cPhone = CString::FromUtf8("0571-" + std::to_string(n));
+    s->cMemo = n % 2 ? CString(u"月结") : CString();
+    s->cAddr = CString::FromUtf8("路" + std::to_string(n));
+    s->fOpeningArrears = n * 12.345 - 3;
+  }
+  GridTableMap rows;
+  list.ToTableRows(rows, u"", 0);
+  ASSERT_EQ(rows.size(), 4U);
+  std::int64_t number = 0;
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+    const auto* s = dynamic_cast<const CDBSupplierMgnData*>(list.GetNext(pos));
+    if (s->bInvalid) continue;
+    SCOPED_TRACE(s->cSupplierCode.ToUtf8());
+    GridRowMap alone;
+    ASSERT_TRUE(CDBSupplierMgnData::ToTableRow(s, alone));
+    const GridRowMap& row = rows.at(number++);
+    ASSERT_EQ(row.size(), alone.size());
+    for (const auto& [field, cell] : alone) {
+      SCOPED_TRACE(field.ToUtf8());
+      ASSERT_TRUE(row.count(field));
+      EXPECT_EQ(row.at(field).m_strText, cell.m_strText);
+      EXPECT_EQ(row.at(field).m_byValueType, cell.m_byValueType);
+      EXPECT_EQ(row.at(field).m_byCellKind, cell.m_byCellKind);
+    }
+  }
+}
+
 TEST(PartnerRecords, LookUpsTrimTheNameAndCodeButNotTheKind) {
   CDBSupplierMgnList list;
   FillSuppliers(list);

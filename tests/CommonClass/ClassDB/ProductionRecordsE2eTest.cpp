@@ -170,7 +170,7 @@ TEST_F(ProductionRecordsE2e, LossRatesCountsAndPagedTablesFollowTheMovementsAndR
                "\",\"cColorName\":\"C01\",\"cColorCylinder\":\"G1\",\"cType\":\"" + m.type +
                "\",\"fWeight\":" + std::to_string(m.weight) + ",\"dDate\":\"" + m.date + "\",\"cMaker\":\"admin\"}");
   auto rate = [](double drawn, double returned, double pieces) {
-    return (drawn - returned - pieces * kPerWeight) / drawn * 100.0;
+    return (drawn - returned - pieces * kPerWeight) / (drawn - returned) * 100.0;
   };
   const double all = rate(35 + kSeedDrawn, 3 + kSeedReturned, 49), immediate = rate(30, 3, 49);
   double value = -1;

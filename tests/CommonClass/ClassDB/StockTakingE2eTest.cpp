@@ -226,11 +226,25 @@ TEST_F(StockTakingE2e, ATakingStartsWithEveryStockRowAndRefusesMovementsUntilItE
   EXPECT_EQ(newLine->nJianshu_kc, stock[u"KS-2024-001|二号仓|C01|S"]);
   EXPECT_EQ(newLine->nJianshu_real, 5);
 
-  // Ending books nothing; the ended taking takes no save, no end and no cancel.
+  // Ending books the counted differences: each counted position moves by its count less its book
+  // pieces, every position left uncounted stays; the ended taking takes no save, no end and no cancel.
+  const auto bySize = [](const std::vector<std::pair<CString, int>>& rows) {
+    std::map<CString, int> sums;
+    for (const auto& [key, pieces] : rows) sums[key] += pieces;
+    std::erase_if(sums, [](const auto& sum) { return sum.second == 0; });
+    return sums;
+  };
+  auto expected = bySize(rowsBefore);
+  const auto keyOf = [](const CDBInventoryRecordsData& line) {
+    return line.cKuanhao + u"|" + line.cCangKu + u"|" + line.cMainClrName + u"|" + line.cChiMa;
+  };
+  expected[keyOf(*counted)] += counted->nJianshu_real - counted->nJianshu_kc;
+  expected[keyOf(*newLine)] += newLine->nJianshu_real - newLine->nJianshu_kc;
+  std::erase_if(expected, [](const auto& sum) { return sum.second == 0; });
   const auto ended = CDBInventoryRecordData::RequestEnd(id);
   ASSERT_TRUE(ended && ended->IsSuccess());
   EXPECT_EQ(OpenTaking(), 0);
-  EXPECT_EQ(StockRows(), rowsBefore);
+  EXPECT_EQ(bySize(StockRows()), expected);
   for (const auto& reply : {Save(id, u"[" + CDBInventoryRecordsDataList::LineJson(first) + u"]"),
                             CDBInventoryRecordData::RequestEnd(id), CDBInventoryRecordData::RequestCancel(id)}) {
     ASSERT_TRUE(reply);

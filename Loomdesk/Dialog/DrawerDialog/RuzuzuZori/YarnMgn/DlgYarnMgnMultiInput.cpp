@@ -306,6 +306,13 @@ void CDlgYarnMgnMultiInput::OnColourNumberChanged(int row) {
   if (m_gridPanel->GetFieldColumn(column, u"fUnitPrice") &&
       GeneralBatchAmountOf(CellText(row, u"fWeight"), GeneralBatchMoney(price), amount))
     m_gridPanel->SetCellText(amount, row, u"fAmount");
+  // A colour number typed rather than picked takes its mill, composition and count as well (a
+  // stock-in batch writes them into the colour-number master): the rows are loaded here when the
+  // colour pop-up has not loaded them.
+  if (m_stockRows.empty()) {
+    GridTableMap loaded;
+    LoadStockRows(loaded);
+  }
   const GridRowMap* found = nullptr;
   for (const auto& [key, stock] : m_stockRows)
     if (BatchCell(stock, u"cColorInfo") == info && BatchCell(stock, u"cColorName") == colour) found = &stock;

@@ -237,10 +237,14 @@ std::unique_ptr<CBCGPGridItem> CDlgYarnRKorCK::MakeInputCell(const CString& key)
   if (InOutKeyIs(key, u"cWeaveCode"))
     return YarnPickerCell(CString(), RUNTIME_CLASS(CEditPopupDlg_WeaveOrder), tablekey::XmlYarnMgnWeaveOrderSelect,
                           u"cWeaveOrder", u"cKuanhao", [](GridTableMap& rows) { return LoadOrderPickerRows(rows); });
-  if (InOutKeyIs(key, u"cColorName"))
-    return YarnPickerCell(CString(), RUNTIME_CLASS(CEditPopupDlg_Yarn), tablekey::XmlYarnMgnColorNameWithStockSelect,
-                          u"cColorName", u"fStockWeight",
-                          [this](GridTableMap& rows) { return LoadColourPickerRows(rows); });
+  if (InOutKeyIs(key, u"cColorName")) {
+    auto item = YarnPickerCell(CString(), RUNTIME_CLASS(CEditPopupDlg_Yarn),
+                               tablekey::XmlYarnMgnColorNameWithStockSelect, u"cColorName", u"fStockWeight",
+                               [this](GridTableMap& rows) { return LoadColourPickerRows(rows); });
+    // The search box finds the colour numbers the rows hold.
+    item->SetFilterField(u"cColorName");
+    return item;
+  }
   if (IsMillKey(key)) {
     auto item = YarnPickerCell(CString(), RUNTIME_CLASS(CEditPopupDlg_Supplier), CString(), u"cSupplierName",
                                u"cSupplierName", [](GridTableMap& rows) { return LoadYarnMillPickerRows(rows); });

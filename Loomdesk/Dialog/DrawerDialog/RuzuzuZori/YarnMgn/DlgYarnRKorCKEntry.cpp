@@ -193,6 +193,9 @@ void CDlgYarnRKorCK::FillDyeLotOptions(const CString& order, const CString& colo
   std::vector<CString> options;
   for (POSITION pos = lots.GetHeadPosition(); pos;) options.push_back(lots.GetNext(pos));
   SetInputGridOptions(grid, u"cColorCylinder", options);
+  // A stock-in may bring a new dye lot of a colour that has stock: it is typed beside the listed ones.
+  if (auto* lot = dynamic_cast<CJumpGridItem*>(GetInputGridValueItem(grid, u"cColorCylinder")))
+    lot->SetOptionsTypable(m_traits.twoModes && m_nInOutMode == kStockIn);
   if (GetInputGridValue(grid, u"cColorCylinder").IsEmpty() && !options.empty())
     SetInputGridValue(grid, u"cColorCylinder", options.front());
 }
@@ -239,6 +242,8 @@ void CDlgYarnRKorCK::SetAmount(const CString& weight, const CString& price) {
 
 void CDlgYarnRKorCK::OnInputValueChanged(const CString& key, const CString& value) {
   if (InOutEntryKeyIs(key, u"cWeaveCode")) {
+    // The style a picked order brought belongs to that order; a pick of the new one brings its own.
+    if (m_strCurrentOrder != value) SetInputValue(u"cKuanhao", CString());
     m_strCurrentOrder = value;
     OnOrderNumberChanged(value);
     ReloadSavedRows();
@@ -329,12 +334,26 @@ void CDlgYarnRKorCK::OnSave() {
   if (CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared(); m_traits.customerRow && customers)
     customers->RequestList();
   ExchangeRecordAndInputGrid(m_record, grid, 0);
+  // A customer named who is no yarn customer would be lost from the sale: refused, as in a batch.
+  if (m_traits.customerRow && m_record.cCkFactory.IsEmpty()) {
+    const CString name = CString(GetInputGridValue(grid, CustomerKey(grid))).Trim();
+    if (!name.IsEmpty()) {
+      CString tip;
+      tip.Format(u"原料客户“%s”不是纱线客户，请重新选择！", name);
+      InOutRedTip(tip);
+      return;
+    }
+  }
   m_record.cType = m_traits.typeOfMode[m_nInOutMode];
   m_record.cUCode = PageHost().g_factoryCode;
   m_record.cMaker = PageHost().g_currentUserName;
+  // The colour-number master is compared first and written only once the movement is stored, so
+  // a refused movement leaves it as it was.
+  CDBColorInfoDataList found;
+  CDBColorInfoData* masterUpdate = nullptr;
+  std::optional<CDBColorInfoData> masterAdd;
   // Without a colour number there is no colour to compare (the service would list them all).
   if (!m_record.cColorName.IsEmpty()) {
-    CDBColorInfoDataList found;
     found.RequestList(m_record.cColorName, 0);
     if (CDBColorInfoData* colour = found.FindByName(m_record.cColorName)) {
       if (colour->cColorInfo != m_record.cColorInfo || colour->cYarnFactory != m_record.cYarnFactory ||
@@ -343,17 +362,14 @@ void CDlgYarnRKorCK::OnSave() {
           InOutRedTip(u"保存失败");
           return;
         }
-        colour->cColorInfo = m_record.cColorInfo;
-        colour->cYarnFactory = m_record.cYarnFactory;
-        colour->cShazhi = m_record.cShazhi;
-        colour->cChengfen = m_record.cChengfen;
-        if (!colour->RequestUpdate()) {
-          InOutRedTip(u"更新色号信息失败，请重试！");
-          return;
-        }
+        masterUpdate = colour;
+        masterUpdate->cColorInfo = m_record.cColorInfo;
+        masterUpdate->cYarnFactory = m_record.cYarnFactory;
+        masterUpdate->cShazhi = m_record.cShazhi;
+        masterUpdate->cChengfen = m_record.cChengfen;
       }
     } else {
-      CDBColorInfoData added;
+      CDBColorInfoData& added = masterAdd.emplace();
       added.cColorName = m_record.cColorName;
       added.cColorInfo = m_record.cColorInfo;
       added.cChengfen = m_record.cChengfen;
@@ -363,7 +379,6 @@ void CDlgYarnRKorCK::OnSave() {
       added.cFactoryColorName = m_record.cColorName;
       added.fUnitPrice = m_record.fUnitPrice;
       added.cLocation = m_record.cLocation;
-      if (!added.RequestAdd()) InOutRedTip(u"新增色号失败！");
     }
   }
   m_record.ID = 0;
@@ -373,6 +388,8 @@ void CDlgYarnRKorCK::OnSave() {
     InOutRedTip(CString(u"保存失败！") + mesg);
     return;
   }
+  if (masterUpdate && !masterUpdate->RequestUpdate()) InOutRedTip(u"更新色号信息失败，请重试！");
+  if (masterAdd && !masterAdd->RequestAdd()) InOutRedTip(u"新增色号失败！");
   CString id;
   id.Format(u"%lld", m_record.ID);
   m_savedIds[m_nInOutMode].push_back(id);

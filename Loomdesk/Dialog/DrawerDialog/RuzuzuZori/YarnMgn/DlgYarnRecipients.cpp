@@ -196,6 +196,8 @@ std::unique_ptr<CBCGPGridItem> CDlgYarnRecipients::MakeInputCell(const CString& 
   if (key.CompareNoCase(u"cColorName") == 0) {
     auto item = NewPickCell(RUNTIME_CLASS(CEditPopupDlg_Yarn), tablekey::XmlYarnMgnColorNameWithStockSelect,
                             u"cColorName", u"cColorName");
+    // The search box finds the colour numbers the rows hold.
+    item->SetFilterField(u"cColorName");
     item->m_bLoadRows = FALSE;
     item->SetPopupCallback(
         [this](UINT_PTR rows, LPARAM) { return rows ? ListColours(*reinterpret_cast<GridTableMap*>(rows)) : 0; });

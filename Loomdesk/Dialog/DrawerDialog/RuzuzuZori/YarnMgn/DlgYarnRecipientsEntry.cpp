@@ -195,11 +195,18 @@ void CDlgYarnRecipients::FillDyeLots(const CString& order, const CString& colour
         break;
       }
   }
-  CStringList lots;
-  if (!order.IsEmpty()) CDBYarnStockRecordsList::RequestCylindersForOrder(lots, order, colour);
-  if (lots.IsEmpty()) CDBYarnStockRecordsList::RequestCylinderList(lots, colour);
+  // The order's lots first, then every other lot of the colour's stock: the list is closed, and yarn
+  // of a lot the order does not name may be issued as well.
+  CStringList orderLots;
+  CStringList stockLots;
+  if (!order.IsEmpty()) CDBYarnStockRecordsList::RequestCylindersForOrder(orderLots, order, colour);
+  CDBYarnStockRecordsList::RequestCylinderList(stockLots, colour);
   std::vector<CString> options;
-  for (POSITION pos = lots.GetHeadPosition(); pos;) options.push_back(lots.GetNext(pos));
+  for (const CStringList* lots : {&orderLots, &stockLots})
+    for (POSITION pos = lots->GetHeadPosition(); pos;) {
+      const CString& lot = lots->GetNext(pos);
+      if (std::find(options.begin(), options.end(), lot) == options.end()) options.push_back(lot);
+    }
   SetInputGridOptions(grid, u"cColorCylinder", options);
   if (GetInputGridValue(grid, u"cColorCylinder").IsEmpty() && !options.empty())
     SetInputGridValue(grid, u"cColorCylinder", options.front());

@@ -2,6 +2,8 @@
 // settings say, what an order fills in, single saves with the colour-number master and the
 // service's stock refusal, batch entry with its stock check, the input reactions and the preset,
 // deleting with and without the right, the buttons, and the stock check itself.
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -28,6 +30,7 @@
 #include "RequestLogSink.h"
 #include "YarnBatchRows.h"
 #include "YarnMgnE2eFixture.h"
+#include "YarnPickerProbe.h"
 #include "YarnStockQuery.h"
 
 namespace {
@@ -471,6 +474,185 @@ TEST_F(YarnInOutPageE2eTest, SinglesSaveWithTheColourMasterAndListExactlyThePage
   EXPECT_TRUE(failed);
   EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C2"));
   EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 2u);
+}
+
+TEST_F(YarnInOutPageE2eTest, TheColourMasterIsWrittenOnlyOnceTheMovementIsStored) {
+  CDBColorInfoData colour;
+  colour.cColorName = u"CM11";
+  colour.cColorInfo = u"十一号";
+  colour.cYarnFactory = s_millCode;
+  colour.cShazhi = u"2/48Nm";
+  colour.cChengfen = u"羊毛";
+  colour.cucode = CString(Server().FactoryCode());
+  ASSERT_TRUE(colour.RequestAdd());
+  Page* page = OpenInOutPage();
+  ASSERT_NE(page, nullptr);
+  ChooseMode(*page, Page::kStockOut);
+  auto enter = [&](const char16_t* number, const char16_t* count) {
+    Type(*page, u"cColorName", number);
+    Type(*page, u"cColorCylinder", u"L9");
+    Type(*page, u"cShazhi", count);
+    Type(*page, u"fWeight", u"1");
+  };
+  // A stock-out the service refuses (no stock in L9): Yes to the question, the master unchanged.
+  enter(u"CM11", u"3/60Nm");
+  m_responder.AnswerMessageBoxContaining(u"基本信息跟色号管理不符是否更新?", IDYES);
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_EQ(LastTip(), CString(u"保存失败！CM11的L9缸号库存量(0.0000)不够"));
+  EXPECT_TRUE(page->GetSavedIds(Page::kStockOut).empty());
+  CDBColorInfoData stored;
+  ASSERT_TRUE(stored.RequestByName(u"CM11"));
+  EXPECT_EQ(stored.cShazhi, CString(u"2/48Nm"));
+  // A colour number the master lacks is not added for a refused movement.
+  enter(u"CM12", u"2/48Nm");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_EQ(LastTip(), CString(u"保存失败！CM12的L9缸号库存量(0.0000)不够"));
+  EXPECT_FALSE(CDBColorInfoData().RequestByName(u"CM12"));
+  // Stored movements write the master: Yes updates it, a new number is added.
+  ChooseMode(*page, Page::kStockIn);
+  enter(u"CM11", u"3/60Nm");
+  m_responder.AnswerMessageBoxContaining(u"基本信息跟色号管理不符是否更新?", IDYES);
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_EQ(LastTip(), CString(u"保存成功！"));
+  ASSERT_TRUE(stored.RequestByName(u"CM11"));
+  EXPECT_EQ(stored.cShazhi, CString(u"3/60Nm"));
+  enter(u"CM12", u"2/48Nm");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_EQ(LastTip(), CString(u"保存成功！"));
+  EXPECT_TRUE(CDBColorInfoData().RequestByName(u"CM12"));
+  EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 2u);
+  // The master refusing its update after the movement is stored: the movement stays saved and
+  // listed, the tip tells of the master.
+  std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/basic/color/update/color") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
+  ASSERT_TRUE(refuse && refuse->IsSuccess());
+  enter(u"CM11", u"4/80Nm");
+  m_responder.AnswerMessageBoxContaining(u"基本信息跟色号管理不符是否更新?", IDYES);
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  EXPECT_TRUE(Tipped(u"更新色号信息失败，请重试！"));
+  EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), 3u);
+  EXPECT_EQ(Rows(*page), 3);
+  ASSERT_TRUE(stored.RequestByName(u"CM11"));
+  EXPECT_EQ(stored.cShazhi, CString(u"3/60Nm"));
+}
+
+TEST_F(YarnInOutPageE2eTest, TheColourPickerFindsByItsNumberAndAnEmptiedOrderTakesItsStyleAlong) {
+  Page* page = OpenInOutPage();
+  ASSERT_NE(page, nullptr);
+  // The order as the user picks it: its style comes with it.
+  CBCGPGridItem* orderCell = GetInputGridValueItem(page->GetCurrentInputGrid(), u"cWeaveCode");
+  ASSERT_TRUE(OpenYarnPicker(orderCell));
+  TypeInYarnPicker(orderCell, kOrder);
+  ASSERT_TRUE(PickYarnPickerRow(orderCell));
+  EXPECT_EQ(Value(*page, u"cWeaveCode"), CString(kOrder));
+  EXPECT_EQ(Value(*page, u"cKuanhao"), CString(u"K-IO"));
+  // The colour numbers of the order, found by what is typed, whatever its case.
+  CBCGPGridItem* colourCell = GetInputGridValueItem(page->GetCurrentInputGrid(), u"cColorName");
+  ASSERT_TRUE(OpenYarnPicker(colourCell));
+  EXPECT_EQ(YarnPickerShown(colourCell, u"cColorName"), (std::vector<CString>{u"C1A", u"C2"}));
+  const struct {
+    const char16_t* typed;
+    std::vector<CString> shown;
+  } searches[] = {{u"c2", {u"C2"}}, {u"C1", {u"C1A"}}, {u"C", {u"C1A", u"C2"}}, {u"x", {}}, {u"c2", {u"C2"}}};
+  for (const auto& search : searches) {
+    TypeInYarnPicker(colourCell, search.typed);
+    EXPECT_EQ(YarnPickerShown(colourCell, u"cColorName"), search.shown) << CString(search.typed).ToUtf8();
+  }
+  ASSERT_TRUE(PickYarnPickerRow(colourCell));
+  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C2"));
+  EXPECT_EQ(Value(*page, u"cColorInfo"), CString(u"二号"));
+  Type(*page, u"fWeight", u"0.5");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  // After the save the picker still offers the order's colours.
+  ASSERT_TRUE(OpenYarnPicker(colourCell));
+  EXPECT_EQ(YarnPickerShown(colourCell, u"cColorName"), (std::vector<CString>{u"C1A", u"C2"}));
+  CloseYarnPicker(colourCell);
+  // The order emptied: its style goes with it, and a record without an order has none.
+  Type(*page, u"cWeaveCode", u"");
+  EXPECT_EQ(Value(*page, u"cKuanhao"), CString());
+  Type(*page, u"cColorName", u"C2");
+  Type(*page, u"fWeight", u"0.5");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  EXPECT_EQ(page->GetRecord().cKuanhao, CString()) << "as the service stored it";
+  // A style typed for a record without an order is kept.
+  Type(*page, u"cKuanhao", u"K-OWN");
+  Type(*page, u"cColorName", u"C2");
+  Type(*page, u"fWeight", u"0.5");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  EXPECT_EQ(page->GetRecord().cKuanhao, CString(u"K-OWN"));
+}
+
+TEST_F(YarnInOutPageE2eTest, ASecondDyeLotIsTypedOnTheFormAndTheBatchFillsTheColoursMasterData) {
+  CDBColorInfoData colour;
+  colour.cColorName = u"CM21";
+  colour.cColorInfo = u"二十一号";
+  colour.cYarnFactory = s_millCode;
+  colour.cYarnFactoryName = kMill;
+  colour.cShazhi = u"2/60Nm";
+  colour.cChengfen = u"羊绒";
+  colour.cucode = CString(Server().FactoryCode());
+  ASSERT_TRUE(colour.RequestAdd());
+  StockIn(u"CM21", u"L1", 2.0);
+  Page* page = OpenInOutPage();
+  ASSERT_NE(page, nullptr);
+  Type(*page, u"cColorName", u"CM21");
+  EXPECT_EQ(Options(*page, u"cColorCylinder"), (std::vector<CString>{u"L1"}));
+  EXPECT_EQ(Value(*page, u"cColorCylinder"), CString(u"L1"));
+  // The lot typed into the cell's editor as the user types it: a new lot beside the listed one.
+  CJumpGrid* grid = page->GetCurrentInputGrid();
+  CBCGPGridItem* lot = GetInputGridValueItem(grid, u"cColorCylinder");
+  ASSERT_TRUE(grid->SetCurSel(lot->GetGridItemID()));
+  ASSERT_TRUE(grid->EditItem(FindInputGridRow(grid, u"cColorCylinder")));
+  auto* combo = lot->GetInPlaceWnd() ? qobject_cast<QComboBox*>(lot->GetInPlaceWnd()->GetWidget()) : nullptr;
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->isEditable());
+  combo->lineEdit()->selectAll();
+  QTest::keyClicks(combo->lineEdit(), "L2");
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+  loom::testing::PumpEvents();
+  grid->EndEditItem(TRUE);
+  EXPECT_EQ(Value(*page, u"cColorCylinder"), CString(u"L2"));
+  Type(*page, u"fWeight", u"1");
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  EXPECT_EQ(LastSaved(*page, Page::kStockIn)->cColorCylinder, CString(u"L2"));
+  EXPECT_EQ(Stock(u"CM21", u"L2"), CString(u"1.0000"));
+
+  // 批量录入 without an order: the colour number typed fills its mill, composition and count.
+  m_responder.AnswerDialog(u"CDlgYarnMgnMultiInput", IDCANCEL, [&](CWnd& wnd) {
+    auto& popup = dynamic_cast<Batch&>(wnd);
+    CDlgBCGGrid& rows = *popup.GetGridPanel();
+    Edit(popup, rows, 0, u"cColorName", u"CM21");
+    EXPECT_EQ(Cell(rows, 0, u"cYarnFactory"), CString(kMill));
+    EXPECT_EQ(Cell(rows, 0, u"cChengfen"), CString(u"羊绒"));
+    EXPECT_EQ(Cell(rows, 0, u"cShazhi"), CString(u"2/60Nm"));
+    Edit(popup, rows, 0, u"cColorCylinder", u"L3");
+    Edit(popup, rows, 0, u"fWeight", u"1");
+    return static_cast<int>(IDC_YARNMULTI_SAVE);
+  });
+  CloseTips();
+  Click(*page, IDC_YARNRK_BATCH);
+  ASSERT_EQ(LastTip(), CString(u"批量保存成功！"));
+  const auto saved = LastSaved(*page, Page::kStockIn);
+  EXPECT_EQ(saved->cColorCylinder + u" " + saved->cChengfen + u" " + saved->cShazhi + u" " + saved->cYarnFactoryName,
+            CString(u"L3 羊绒 2/60Nm ") + kMill);
+  ASSERT_TRUE(colour.RequestByName(u"CM21"));
+  EXPECT_EQ(colour.cShazhi + u" " + colour.cChengfen + u" " + colour.cYarnFactory,
+            CString(u"2/60Nm 羊绒 ") + s_millCode)
+      << "the master keeps its data";
 }
 
 TEST_F(YarnInOutPageE2eTest, ReactionsAmountsModesPresetAndFieldSettings) {

@@ -23,6 +23,7 @@
 #include "RegisteredMessages.h"
 #include "Speech.h"
 #include "YarnMgnE2eFixture.h"
+#include "YarnPickerProbe.h"
 
 namespace {
 
@@ -119,6 +120,25 @@ TEST_F(YarnIssuePageE2eTest, TheCurrentOrderHandedOverBeforeTheFirstShowIsLoaded
   loom::ui::testing::SaveScreenshot(*m_frame, "yarn_return_page");
 }
 
+TEST_F(YarnIssuePageE2eTest, TheColourPickerFindsTheOrdersColoursByTheirNumber) {
+  CDlgYarnRecipients* page = OpenIssuePage();
+  ASSERT_NE(page, nullptr);
+  Type(*page, u"cWeaveOrder", kSeedOrder);
+  CBCGPGridItem* cell = GetInputGridValueItem(page->GetCurrentInputGrid(), u"cColorName");
+  ASSERT_TRUE(OpenYarnPicker(cell));
+  EXPECT_EQ(YarnPickerShown(cell, u"cColorName"), (std::vector<CString>{u"C01", u"C02", u"C03"}));
+  const struct {
+    const char16_t* typed;
+    std::vector<CString> shown;
+  } searches[] = {{u"c02", {u"C02"}}, {u"C0", {u"C01", u"C02", u"C03"}}, {u"9", {}}, {u"03", {u"C03"}}};
+  for (const auto& search : searches) {
+    TypeInYarnPicker(cell, search.typed);
+    EXPECT_EQ(YarnPickerShown(cell, u"cColorName"), search.shown) << CString(search.typed).ToUtf8();
+  }
+  ASSERT_TRUE(PickYarnPickerRow(cell));
+  EXPECT_EQ(Value(*page, u"cColorName"), CString(u"C03"));
+}
+
 TEST_F(YarnIssuePageE2eTest, DyeLotsComeFromTheOrderElseFromTheStockAndWeightsGiveTheNet) {
   Page* page = OpenIssuePage();
   ASSERT_NE(page, nullptr);
@@ -135,6 +155,9 @@ TEST_F(YarnIssuePageE2eTest, DyeLotsComeFromTheOrderElseFromTheStockAndWeightsGi
   Type(*page, u"cWeaveOrder", kSeedOrder);
   Type(*page, u"cColorName", u"C02");
   EXPECT_EQ(Value(*page, u"cColorCylinder"), CString(u"G2"));
+  // The order's lot first, then every other lot of the colour's stock.
+  ASSERT_GE(lot->GetOptionCount(), 2);
+  EXPECT_EQ(lot->GetOption(0) + u"," + lot->GetOption(1), CString(u"G2,G1"));
   // An empty colour empties the lot and what the colour gave.
   Type(*page, u"cColorName", u"");
   EXPECT_EQ(Value(*page, u"cColorCylinder"), CString());

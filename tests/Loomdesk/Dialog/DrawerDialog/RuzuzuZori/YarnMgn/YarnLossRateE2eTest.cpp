@@ -182,8 +182,9 @@ TEST_F(YarnLossRateE2eTest, EachViewShowsItsRateAndGridsAndTheDateControlsBelong
   EXPECT_EQ(Text(*page, IDC_LOSS_FORMULA),
             CString(u"1、员工损耗率=(领用纱线重量-退回纱线重量-衣片收发重量)/(领用纱线重量-退回纱线重量)\n"
                     u"2、加工单损耗率=(领用纱线重量-退回纱线重量-成衣发货重量)/(领用纱线重量-退回纱线重量)"));
-  // Only the seed's movements yet: (4.8 - 2) / 4.8, one page of their three with both buttons off.
-  EXPECT_EQ(Text(*page, IDC_LOSS_RATE), CString(u"58.33%"));
+  // Only the seed's movements yet: (4.8 - 2 - 0) / (4.8 - 2), no piece back; one page of their three
+  // with both buttons off.
+  EXPECT_EQ(Text(*page, IDC_LOSS_RATE), CString(u"100.00%"));
   CDlgBCGGrid* right = page->GetRightPanel(1);
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(right->GetDataRowCount(), 3);
@@ -195,7 +196,8 @@ TEST_F(YarnLossRateE2eTest, EachViewShowsItsRateAndGridsAndTheDateControlsBelong
   EXPECT_EQ(Text(*page, IDC_LOSS_RANGE), CString(u"全部"));
 
   SaveMovesOnTheIssueTab();
-  // With the seed's: (7.8 - 2.25) / 7.8 over all; 李四 (3.5 - 2) / 3.5, 张三 3.3 kg without receipts.
+  // No piece comes back: every rate is (drawn - returned) / (drawn - returned), whatever the returns
+  // (over all 7.8 - 2.25, 王五 1 - 0.25, 李四 3.5 - 2 with the seed's, 张三 3.3 kg).
   const struct {
     UINT radio;
     int mode;
@@ -206,21 +208,21 @@ TEST_F(YarnLossRateE2eTest, EachViewShowsItsRateAndGridsAndTheDateControlsBelong
     size_t rightRows;
     bool dates;
   } cases[] = {
-      {IDC_LOSS_MODE_IMMEDIATE, 0, u"91.67%", u"cPersonName", {u"王五", u"李四"}, {u"75.00%", u"100.00%"}, 3, false},
+      {IDC_LOSS_MODE_IMMEDIATE, 0, u"100.00%", u"cPersonName", {u"王五", u"李四"}, {u"100.00%", u"100.00%"}, 3, false},
       {IDC_LOSS_MODE_STAFF,
        1,
-       u"71.15%",
+       u"100.00%",
        u"cPersonName",
        {u"王五", u"李四", u"张三"},
-       {u"75.00%", u"42.86%", u"100.00%"},
+       {u"100.00%", u"100.00%", u"100.00%"},
        6,
        false},
       {IDC_LOSS_MODE_ORDER,
        2,
-       u"71.15%",
+       u"100.00%",
        u"cWeaveOrder",
        {m_orderA, m_orderB, kSeedOrder3},
-       {u"75.00%", u"100.00%", u"58.33%"},
+       {u"100.00%", u"100.00%", u"100.00%"},
        6,
        true},
   };

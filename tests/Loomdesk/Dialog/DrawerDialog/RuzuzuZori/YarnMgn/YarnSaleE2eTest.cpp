@@ -36,7 +36,9 @@
 #include "TempFolder.h"
 #include "YarnBatchRows.h"
 #include "YarnMgnE2eFixture.h"
+#include "YarnPickerProbe.h"
 #include "YarnRecordSearchRules.h"
+#include "YarnStockQuery.h"
 
 namespace {
 
@@ -228,6 +230,105 @@ TEST_F(YarnSaleE2eTest, TheRowsComeFromScreen32AndACustomerNameIsSavedAsItsCode)
   SetInputGridValue(page->GetInputGrid(), CustomerKey(*page), u"余料回收站");
   page->ExchangeRecordAndInputGrid(back, page->GetInputGrid(), 0);
   EXPECT_EQ(back.cCkFactory, CString());
+}
+
+TEST_F(YarnSaleE2eTest, APickedCustomerStaysOnTheSaleAndInTheRecordList) {
+  ServiceSetting(kOverStock, u"1");
+  Sale* page = OpenSale();
+  ASSERT_NE(page, nullptr);
+  Type(*page, u"cColorName", u"SC1");
+  Type(*page, u"cColorCylinder", u"L1");
+  Type(*page, u"fUnitPrice", u"12");
+  Type(*page, u"fWeight", u"0.5");
+  Type(*page, u"fPaidMoney", u"3.25");
+  // The customer as the user picks it: the picker opened, the first row taken with the keys.
+  CBCGPGridItem* cell = GetInputGridValueItem(page->GetInputGrid(), CustomerKey(*page));
+  ASSERT_TRUE(OpenYarnPicker(cell));
+  const std::vector<CString> names = YarnPickerShown(cell, u"cMaterialCusName");
+  ASSERT_FALSE(names.empty());
+  ASSERT_TRUE(PickYarnPickerRow(cell));
+  EXPECT_EQ(Value(*page, CustomerKey(*page)), names.front());
+  CloseTips();
+  Click(*page, IDC_YARNRK_SAVE);
+  ASSERT_EQ(LastTip(), CString(u"保存成功！"));
+  const auto saved = Saved(*page);
+  ASSERT_EQ(saved.size(), 1u);
+  const CDBMaterialCusMgnData* customer =
+      CDBMaterialCusMgnList::GetShared()->FindByNameAndType(names.front(), kYarnCustomerKind);
+  ASSERT_NE(customer, nullptr);
+  EXPECT_EQ(saved[0]->cCkFactory, customer->cMaterialCusCode);
+  EXPECT_EQ(saved[0]->cMaterialCusName, names.front());
+  // The page's list and 纱线销售记录 show the customer.
+  GridTableMap listed;
+  page->GetRecordGrid()->GetTableData(listed);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(BatchCell(listed.begin()->second, u"cMaterialCusName"), names.front());
+  m_host->ShowPage(CDlgTabYarnMgn::kSaleRecords);
+  loom::testing::PumpEvents();
+  SaleSearch* search = m_host->GetSaleSearch();
+  ASSERT_NE(search, nullptr);
+  search->SearchEdit().SetWindowText(u"SC1");
+  Click(*search, IDC_YARN_SEARCH_QUERY);
+  GridTableMap rows;
+  search->Grid()->GetTableData(rows);
+  int found = 0;
+  for (const auto& [key, row] : rows)
+    if (YarnRowText(row, u"ID") && *YarnRowText(row, u"ID") == page->GetSavedIds().front()) {
+      ++found;
+      EXPECT_EQ(*YarnRowText(row, u"cMaterialCusName"), names.front());
+      EXPECT_EQ(*YarnRowText(row, u"cCkFactory"), customer->cMaterialCusCode);
+    }
+  EXPECT_EQ(found, 1);
+
+  // A customer who is no yarn customer (as 添加 makes one of type 原料客户) is not dropped from the
+  // sale without a word: the save is refused and the input kept.
+  m_host->ShowPage(CDlgTabYarnMgn::kSale);
+  loom::testing::PumpEvents();
+  Type(*page, u"cColorName", u"SC1");
+  Type(*page, u"cColorCylinder", u"L1");
+  Type(*page, u"fWeight", u"0.5");
+  SetInputGridValue(page->GetInputGrid(), CustomerKey(*page), u"余料回收站");
+  CloseTips();
+  {
+    ScopedRequestLog log;
+    Click(*page, IDC_YARNRK_SAVE);
+    EXPECT_EQ(log.Count("/basic/yarn/add/inout"), 0);
+  }
+  EXPECT_EQ(LastTip(), CString(u"原料客户“余料回收站”不是纱线客户，请重新选择！"));
+  EXPECT_EQ(page->GetSavedIds().size(), 1u);
+  EXPECT_EQ(Value(*page, CustomerKey(*page)), CString(u"余料回收站"));
+}
+
+TEST_F(YarnSaleE2eTest, TheRecordListSumsItsSummedColumnsAndTheMenuPrintsOrSaysWhyNot) {
+  SaleSearch* page = OpenSaleSearch();
+  ASSERT_NE(page, nullptr);
+  page->SearchEdit().SetWindowText(u"SC1");
+  Click(*page, IDC_YARN_SEARCH_QUERY);
+  ASSERT_GT(page->Grid()->GetDataRowCount(), 0);
+  // 合计 of weight, amount and paid amount once the columns are summed.
+  tag_GridCtrl_TableAtrri attr;
+  page->Grid()->GetTableAttrFromGrid(attr);
+  for (const char16_t* field : {u"fWeight", u"fAmount", u"fPaidMoney"}) attr.mapColumns[field].enColSumType = 1;
+  page->Grid()->SetTableAttr(attr, 2);
+  Click(*page, IDC_YARN_SEARCH_QUERY);
+  GridTableMap rows;
+  page->Grid()->GetTableData(rows);
+  Decimal paid(0, Decimal::kMoneyPlaces);
+  for (const auto& [key, row] : rows) paid = paid.Plus(YarnNumberOf(*YarnRowText(row, u"fPaidMoney")));
+  CBCGPGridColumnsInfo& info = page->Grid()->GetGrid()->GetColumnsInfo();
+  int column = -1;
+  ASSERT_TRUE(page->Grid()->GetFieldColumn(column, u"fPaidMoney"));
+  EXPECT_EQ(YarnNumberOf(info.GetColumnFooterText(column)).ToCString(), paid.ToCString());
+  ASSERT_TRUE(page->Grid()->GetFieldColumn(column, u"fWeight"));
+  EXPECT_FALSE(CString(info.GetColumnFooterText(column)).IsEmpty());
+
+  // 打印预览 and 打印 from the 更多设置 menu: nothing ticked, then no template, say so.
+  for (UINT command : {ID_YARN_SEARCH_PREVIEW, ID_YARN_SEARCH_PRINT}) {
+    CloseTips();
+    m_responder.AnswerMenu(command);
+    Click(*page, IDC_YARN_SEARCH_MORE);
+    EXPECT_FALSE(LastTip().IsEmpty()) << command;
+  }
 }
 
 TEST_F(YarnSaleE2eTest, ASingleSaleGoesOutUncheckedAndTheServiceDecidesByTheSetting) {
