@@ -19,6 +19,7 @@ set(app_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgNotify.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/DlgWelcome.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SerialPort.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ShippedFiles.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SwitchAppInfo.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SysSetData.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/TextHelpers.cpp

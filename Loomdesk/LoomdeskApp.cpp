@@ -3,6 +3,7 @@
 
 #include <glog/logging.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -45,6 +46,7 @@
 #include "RegisteredMessages.h"
 #include "ReportLibraryRegistration.h"
 #include "ResourceTable.h"
+#include "ShippedFiles.h"
 #include "SingleInstance.h"
 #include "TabStopConfig.h"
 #include "UiHooks.h"
@@ -451,6 +453,9 @@ CLoomdeskApp::Startup CLoomdeskApp::InitInstance(int argc, char** argv) {
   // The command line comes before logging; its entries wait in the library's buffer.
   ParseCommandLine(commandLine);
   InitLogging();
+  // The help and report libraries take the same data folder; the shipped files it lacks go in.
+  ::setenv("LOOMDESK_DATA_ROOT", DiskPath(m_strDataRoot).c_str(), 1);
+  CopyShippedFilesInto(ShippedFolders(m_strExeFolder), m_strDataRoot);
   Step("crash handler installed");
   InstallWindowHooks();
   Step("paths resolved");

@@ -83,19 +83,6 @@ void NotInProgram(const char* what) {
 
 constexpr UINT ID_GLOBAL_CONFIG = 32870;
 constexpr UINT ID_REPORT_DESIGNER = 32873;
-// Commands that open a fixed function (menu entries and commands of navigation entries); the
-// message map below names the same ids.
-constexpr std::pair<UINT, int> kFunctionCommands[] = {{33290, 208}, {33291, 210}, {33292, 209},
-                                                      {33493, 234}, {32800, 204}, {33463, 230},
-                                                      {33294, 211}, {33299, 215}, {33338, 217}};
-
-int FunctionOfCommand(UINT id) {
-  for (const auto& [command, function] : kFunctionCommands) {
-    if (command == id) return function;
-  }
-  return 0;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMainFrame, CBCGPFrameWnd)
@@ -470,10 +457,24 @@ void CMainFrame::NotOpenYet(const CString& what) {
   SendMessage(UM_SHOW_WARNING, kWarningNotOpenYet, kNotOpenYetLevel);
 }
 
+bool CMainFrame::HoldsFeature(int featureId) const {
+  return m_permissionCheck ? m_permissionCheck(featureId) : User().HasPermission(featureId) != FALSE;
+}
+
+bool CMainFrame::MayUseCommand(UINT id) const {
+  return IsCommandPermitted(id, [this](int featureId) { return HoldsFeature(featureId); });
+}
+
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  // Every road to a command (menu, toolbar, navigation command, a customized toolbar) asks its right.
+  if (HIWORD(wParam) <= 1 && !MayUseCommand(id)) {
+    LOG(WARNING) << "command " << id << " refused: no permission";
+    SendMessage(UM_SHOW_WARNING, kWarningNoPermission, kWarningLevel);
+    return TRUE;
+  }
   if (CBCGPFrameWnd::OnCommand(wParam, lParam)) return TRUE;
   // A menu, toolbar or navigation command that nothing handles yet.
-  const UINT id = LOWORD(wParam);
   if (lParam != 0 || id == 0) return FALSE;
   CString name = CommandName(id);
   if (name.IsEmpty()) name.Format(u"命令 %u", id);
@@ -675,8 +676,7 @@ LRESULT CMainFrame::OnOpenFunctionChecked(WPARAM wParam, LPARAM) {
   }
   CNavigationTarget target;
   if (!m_navigationLookup(static_cast<UINT>(wParam), target)) return 0;
-  const bool permitted =
-      m_permissionCheck ? m_permissionCheck(target.nFeatureID) : User().HasPermission(target.nFeatureID) != FALSE;
+  const bool permitted = HoldsFeature(target.nFeatureID);
   bool refused = false;
   if (target.nKind == 1) {
     refused = !IsAdministrator() && (target.nFeatureID == kFeatureStaffManagement || !permitted);

@@ -85,6 +85,10 @@ class CMainFrame : public CBCGPFrameWnd {
   void SetPermissionCheck(PermissionCheck check) { m_permissionCheck = std::move(check); }
   // The user "admin" (any case) or a duty holding "管理员".
   static bool IsAdministrator();
+  // Whether the current user holds a feature (the check set above, else the user's own).
+  bool HoldsFeature(int featureId) const;
+  // Whether the current user may use a command (the navigation's rights table).
+  bool MayUseCommand(UINT id) const;
 
   // Creates the window; FALSE when a part of it cannot be made.
   BOOL CreateFrame();
@@ -142,8 +146,10 @@ class CMainFrame : public CBCGPFrameWnd {
   // ---- menus and commands ----
   // Takes out of the pop-up what the current user does not get.
   BOOL OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) override;
-  // The entries removed for a duty, the notice-settings permission and lite mode.
-  static void RemoveMenuEntries(CMenu& menu, const CString& duty, bool mayConfigureNotices, bool liteMode);
+  // The entries removed for a duty, the commands the user may not use (`mayUse`), lite mode;
+  // then the sub-menus left without a command.
+  using CommandCheck = std::function<bool(UINT command)>;
+  static void RemoveMenuEntries(CMenu& menu, const CString& duty, const CommandCheck& mayUse, bool liteMode);
   // Shows (or, with refresh, refreshes) the help tip of a command; the help-tips
   // library's place: until it exists, a handler set here or a log line.
   using HelpTipHandler = std::function<void(UINT menuId, int command, BOOL refresh)>;

@@ -24,8 +24,6 @@
 namespace {
 
 constexpr UINT kHelpMenu = 128;  // the menu resource the help data keys its tips under
-constexpr UINT kNoticeSettingsCommand = 33333;
-constexpr int kNoticeSettingsFeature = 34;
 constexpr char16_t kSuperAdmin[] = u"超级管理员";
 
 // Commands that open the dialog another part of the program registers (FrameDialogOf; the
@@ -76,7 +74,33 @@ void CMainFrame::OnHelpVideos() {
 
 // ---- menus ----------------------------------------------------------------------------------
 
-void CMainFrame::RemoveMenuEntries(CMenu& menu, const CString& duty, bool mayConfigureNotices, bool liteMode) {
+namespace {
+
+// Takes out, level by level, the commands the user may not use and the sub-menus left
+// without a command (separators alone do not keep one).
+bool KeepPermittedCommands(CMenu& menu, const CMainFrame::CommandCheck& mayUse) {
+  bool commands = false;
+  for (int pos = static_cast<int>(menu.GetMenuItemCount()) - 1; pos >= 0; --pos) {
+    const UINT id = menu.GetMenuItemID(pos);
+    if (id == UINT(-1)) {
+      CMenu* sub = menu.GetSubMenu(pos);
+      if (sub && KeepPermittedCommands(*sub, mayUse)) {
+        commands = true;
+      } else {
+        menu.DeleteMenu(static_cast<UINT>(pos), MF_BYPOSITION);
+      }
+    } else if (id != 0 && !mayUse(id)) {
+      menu.DeleteMenu(static_cast<UINT>(pos), MF_BYPOSITION);
+    } else if (id != 0) {
+      commands = true;
+    }
+  }
+  return commands;
+}
+
+}  // namespace
+
+void CMainFrame::RemoveMenuEntries(CMenu& menu, const CString& duty, const CommandCheck& mayUse, bool liteMode) {
   const auto remove = [&menu](UINT id) {
     CString text;
     if (menu.GetMenuString(id, text, MF_BYCOMMAND) >= 0 && menu.GetMenuState(id, MF_BYCOMMAND) != UINT(-1))
@@ -87,7 +111,6 @@ void CMainFrame::RemoveMenuEntries(CMenu& menu, const CString& duty, bool mayCon
   } else {
     remove(33357);
   }
-  if (!mayConfigureNotices) remove(33333);
   if (liteMode && menu.GetMenuState(ID_LOGOUT, MF_BYCOMMAND) != UINT(-1)) {
     for (UINT id : {32870u, 33356u, 33463u, 33270u, 33376u}) remove(id);
     for (int pos = static_cast<int>(menu.GetMenuItemCount()) - 1; pos >= 0; --pos) {
@@ -97,14 +120,14 @@ void CMainFrame::RemoveMenuEntries(CMenu& menu, const CString& duty, bool mayCon
         menu.DeleteMenu(static_cast<UINT>(pos), MF_BYPOSITION);
     }
   }
+  // Every entry asks the right its command asks on any other road (消息和通知配置: right 34).
+  if (mayUse) KeepPermittedCommands(menu, mayUse);
 }
 
 BOOL CMainFrame::OnShowPopupMenu(CBCGPPopupMenu* pMenuPopup) {
-  if (CMenu* menu = pMenuPopup ? pMenuPopup->GetMenu() : nullptr) {
-    const bool notices = m_permissionCheck ? m_permissionCheck(kNoticeSettingsFeature)
-                                           : User().HasPermission(kNoticeSettingsFeature) != FALSE;
-    RemoveMenuEntries(*menu, User().cUserDuty, notices, theApp().m_bLiteMode != 0);
-  }
+  if (CMenu* menu = pMenuPopup ? pMenuPopup->GetMenu() : nullptr)
+    RemoveMenuEntries(
+        *menu, User().cUserDuty, [this](UINT id) { return MayUseCommand(id); }, theApp().m_bLiteMode != 0);
   return CBCGPFrameWnd::OnShowPopupMenu(pMenuPopup);
 }
 
@@ -120,12 +143,6 @@ void CMainFrame::OnDialogCommand(UINT id) {
     if (id == 33356 && m_pNavigationPane) theApp().m_sysSet.sys_ShowDockPane = m_pNavigationPane->IsVisible() ? 1 : 0;
     if (id == 33101) {
       OnScaleConfig();
-      return;
-    }
-    // The menu leaves 消息和通知配置 out without right 34; a command sent directly is checked the same way.
-    if (id == kNoticeSettingsCommand && !(m_permissionCheck ? m_permissionCheck(kNoticeSettingsFeature)
-                                                            : User().HasPermission(kNoticeSettingsFeature) != FALSE)) {
-      SendMessage(UM_SHOW_WARNING, 1, 255);
       return;
     }
     if (const FrameDialogRunner* runner = FrameDialogOf(id)) {

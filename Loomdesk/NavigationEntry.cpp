@@ -228,15 +228,88 @@ bool NavHasPermission(int nFeatureId) {
   return context.hasPermission(nFeatureId);
 }
 
-bool IsFunctionPermitted(int nFunctionId) {
+namespace {
+
+constexpr int kSystemGroup = 10006;
+using K = CommandRightKind;
+
+// Commands not listed here (the user's own password, look, scale and lock, help, updates,
+// logout) are open to everyone. 全局配置 and 导航页设置 are left to their duty check and its tip.
+constexpr CommandRight kCommandRights[] = {
+    {32822, 0, K::kSystemGroup, 0},    // 打印配置
+    {32871, 0, K::kSystemGroup, 0},    // 单据管理器
+    {32872, 0, K::kSystemGroup, 0},    // 打印吊牌
+    {32873, 0, K::kSystemGroup, 0},    // 单据设计器
+    {33349, 0, K::kSystemGroup, 0},    // 打印模板库
+    {33290, 208, K::kSystemGroup, 0},  // 数据字典
+    {33493, 234, K::kSystemGroup, 0},  // 尺码管理
+    {33272, 0, K::kSystemGroup, 0},    // 基础信息
+    {33333, 0, K::kFeature, 34},       // 消息和通知配置: the drawer's 通知管理
+    {33343, 0, K::kSystemGroup, 0},    // 字段设置
+    {33463, 230, K::kSystemGroup, 0},  // 操作日志
+    {32800, 204, K::kFunction, 0},     // 修改密码: the user's own
+    {33292, 209, K::kFunction, 0},     // 员工管理
+    {33291, 210, K::kFunction, 0},    {33294, 211, K::kFunction, 0}, {33299, 215, K::kFunction, 0},  // 发单方管理
+    {33338, 217, K::kFunction, 0},  // 返工次品登记
+};
+
+// Whether any function of the 系统设置 group is held (the drawer then shows the group).
+bool HoldsSystemGroup(const FeatureCheck& holds) {
+  for (const auto& entry : GetNavigationEntries()) {
+    if (entry.nKind != kNavigationGroup && entry.nGroupID == kSystemGroup && holds(entry.nFeatureID)) return true;
+  }
+  return false;
+}
+
+bool IsRowPermitted(const CommandRight& row, const FeatureCheck& holds);
+
+// The drawer entries of a function; without one, the row of a command that opens it; else open.
+bool IsFunctionHeld(int functionId, const FeatureCheck& holds) {
   bool named = false;
   for (const auto& entry : GetNavigationEntries()) {
-    if (entry.nKind != kNavigationPage || entry.nFunctionID != nFunctionId) continue;
+    if (entry.nKind != kNavigationPage || entry.nFunctionID != functionId) continue;
     named = true;
-    if (NavHasPermission(entry.nFeatureID)) return true;
+    if (holds(entry.nFeatureID)) return true;
   }
-  return !named;
+  if (named) return false;
+  for (const CommandRight& row : kCommandRights) {
+    if (row.functionId == functionId && row.kind != K::kFunction) return IsRowPermitted(row, holds);
+  }
+  return true;
 }
+
+bool IsRowPermitted(const CommandRight& row, const FeatureCheck& holds) {
+  switch (row.kind) {
+    case K::kFeature:
+      return holds(row.featureId);
+    case K::kFunction:
+      return IsFunctionHeld(row.functionId, holds);
+    case K::kSystemGroup:
+      return HoldsSystemGroup(holds);
+  }
+  return false;
+}
+
+}  // namespace
+
+const CommandRight* FindCommandRight(UINT command) {
+  for (const CommandRight& row : kCommandRights) {
+    if (row.command == command) return &row;
+  }
+  return nullptr;
+}
+
+int FunctionOfCommand(UINT command) {
+  const CommandRight* row = FindCommandRight(command);
+  return row ? row->functionId : 0;
+}
+
+bool IsCommandPermitted(UINT command, const FeatureCheck& holds) {
+  const CommandRight* row = FindCommandRight(command);
+  return !row || IsRowPermitted(*row, holds);
+}
+
+bool IsFunctionPermitted(int nFunctionId) { return IsFunctionHeld(nFunctionId, NavHasPermission); }
 
 bool IsFunctionDutyPermitted(int nFunctionId) {
   if (nFunctionId != kGlobalConfigFunction) return true;

@@ -3,6 +3,7 @@
 // command of the main frame), and the rights that guard it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "CString.h"
@@ -40,9 +41,31 @@ const std::vector<int>& GetHomeGroupIds();
 // check); false, logged, while the context has none.
 bool NavHasPermission(int nFeatureId);
 // Whether the current user may open the page of a function id by any road:
-// true when an entry of the table with that function id is permitted, or
-// when no page entry names the id.
+// true when an entry of the table with that function id is permitted; a
+// function no page entry names takes the right of its command (below), and
+// one without either is open to everyone.
 bool IsFunctionPermitted(int nFunctionId);
+
+// The rights of the frame's commands (system menu, toolbar, navigation
+// commands) and of the functions they open that have no drawer entry.
+enum class CommandRightKind {
+  kFeature,      // the right of a drawer entry (featureId)
+  kFunction,     // the rights of the drawer entries of the function it opens
+  kSystemGroup,  // the 系统设置 group's: a right of any of its drawer functions
+};
+struct CommandRight {
+  UINT command;
+  int functionId;  // the function the command opens; 0 for none
+  CommandRightKind kind;
+  int featureId;  // kFeature only
+};
+// The row of a command; null for one that anyone may use.
+const CommandRight* FindCommandRight(UINT command);
+// The function a command opens; 0 for none.
+int FunctionOfCommand(UINT command);
+// Whether a user holding the features `holds` says yes to may use the command.
+using FeatureCheck = std::function<bool(int nFeatureId)>;
+bool IsCommandPermitted(UINT command, const FeatureCheck& holds);
 
 // 全局配置 (function 200) opens by every road only for the duty 超级管理员; the tip of a refusal.
 inline constexpr int kGlobalConfigFunction = 200;

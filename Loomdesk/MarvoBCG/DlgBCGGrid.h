@@ -278,9 +278,11 @@ class CDlgBCGGrid : public CTabDialog {
   BOOL GetPrintRowDataSet(CString& text);
   BOOL GetPrintRowDataSetFromGrid(CString& text);
   BOOL GetPrintStatisticDataSet(CString& text);
-  // Captions of the visible columns, then the checked (or all) rows the grid shows, then the
-  // footer when it is on; secret cells as their mask. FALSE without rows or columns.
-  BOOL GetExportRows(GridExportTable& table);
+  // Captions of the visible columns (trimmed), then the checked (or all) rows the grid shows, then
+  // the footer when it is on: secret cells as their mask, badges as their words, numbers with the
+  // grid's decimals. `numberColumns` (when given) gets the decimals of each number column, -1 for
+  // the others. FALSE without rows or columns.
+  BOOL GetExportRows(GridExportTable& table, GridExportNumberColumns* numberColumns = nullptr);
   BOOL ExportToExcel();
   BOOL PrintWithExcel();
   // Menu 581's header menu for the column (-1: not on a column), as the panel shows it.
@@ -419,6 +421,8 @@ class CDlgBCGGrid : public CTabDialog {
   // Check-box mode with rows shown and none of them ticked.
   bool ShownRowsButNoneTicked() const;
   static CString OutputCellText(const GridRowCell& cell);
+  // The text of a cell as the export writes it, and the decimals of a number cell (-1 for a text).
+  CString ExportCellText(const CString& field, const GridRowCell& cell, int& decimals) const;
   // The path with the (upper-case) extension appended unless it already ends so, in any case.
   static CString WithExtension(CString path, const CString& upperExtension);
   // Restarts the footer timer.

@@ -235,26 +235,73 @@ void CDlgBCGGrid::PrintPreview() {
 
 // ---- export table ----------------------------------------------------------------------------
 
-BOOL CDlgBCGGrid::GetExportRows(GridExportTable& table) {
+CString CDlgBCGGrid::ExportCellText(const CString& field, const GridRowCell& cell, int& decimals) const {
+  using namespace loom::gridpanel;
+  decimals = -1;
+  if (cell.m_byCellKind == kCellKindSecret) return CString(kSecretMask);
+  if (cell.m_byCellKind == kCellKindBall) {
+    // The badges' words, as the grid shows them.
+    CString words;
+    if (cell.m_spOptions)
+      for (const CString& word : *cell.m_spOptions) {
+        if (word.IsEmpty()) continue;
+        if (!words.IsEmpty()) words += u" ";
+        words += word;
+      }
+    return words;
+  }
+  if (IsCheckKind(cell.m_byCellKind) || (HasKindItem(cell.m_byCellKind) && cell.m_byCellKind != kCellKindHideZero))
+    return cell.m_strText;
+  CString text;
+  if (cell.m_byValueType == kValueInteger) {
+    decimals = 0;
+    text.Format(u"%d", _wtoi(cell.m_strText));
+  } else if (const char16_t* format =
+                 RealFormat(cell.m_byValueType, field, m_cellPlan.bReload ? kFormatReload : kFormatRefresh)) {
+    decimals = format[2] - u'0';
+    text.Format(format, _wtof(cell.m_strText));
+  } else {
+    return cell.m_strText;
+  }
+  // A hide-zero cell shows nothing for zero.
+  if (cell.m_byCellKind == kCellKindHideZero && _wtof(cell.m_strText) == 0) text.Empty();
+  return text;
+}
+
+BOOL CDlgBCGGrid::GetExportRows(GridExportTable& table, GridExportNumberColumns* numberColumns) {
   if (!HasGridWindow()) return FALSE;
   std::vector<int> columns;
   GetVisibleColumns(columns);
   std::vector<CString> captions;
-  for (int column : columns) captions.push_back(m_pGrid->GetColumnName(column));
+  for (int column : columns) {
+    CString caption = m_pGrid->GetColumnName(column);
+    caption.Trim();
+    captions.push_back(std::move(caption));
+  }
   table.push_back(std::move(captions));
+  // A column is a number column by its first cell.
+  std::vector<int> decimalsOf(columns.size(), -2);
   if (m_pGrid->GetRowCount(FALSE) <= 0 || m_pGrid->GetColumnCount() <= 0) return FALSE;
   for (CBCGPGridRow* row : OutputRows()) {
     const GridRowMap* cells = RowCells(row);
     std::vector<CString> texts;
     texts.reserve(columns.size());
-    for (int column : columns) {
+    for (size_t i = 0; i < columns.size(); ++i) {
       CString text;
-      const auto field = m_mapColumnField.find(column);
+      const auto field = m_mapColumnField.find(columns[i]);
       if (cells && field != m_mapColumnField.end())
-        if (const auto cell = cells->find(field->second); cell != cells->end()) text = OutputCellText(cell->second);
+        if (const auto cell = cells->find(field->second); cell != cells->end()) {
+          int decimals = -1;
+          text = ExportCellText(field->second, cell->second, decimals);
+          if (decimalsOf[i] == -2) decimalsOf[i] = decimals;
+        }
       texts.push_back(text);
     }
     table.push_back(std::move(texts));
+  }
+  if (numberColumns) {
+    numberColumns->clear();
+    for (int decimals : decimalsOf) numberColumns->push_back(decimals < 0 ? -1 : decimals);
   }
   const auto& info = m_pGrid->GetColumnsInfo();
   if (info.IsShowFooterCaption()) {
@@ -268,7 +315,8 @@ BOOL CDlgBCGGrid::GetExportRows(GridExportTable& table) {
 
 BOOL CDlgBCGGrid::ExportToExcel() {
   GridExportTable table;
-  if (!GetExportRows(table)) {
+  GridExportNumberColumns numberColumns;
+  if (!GetExportRows(table, &numberColumns)) {
     RedTip(u"表格没有数据，不能导出！");
     return FALSE;
   }
@@ -295,7 +343,7 @@ BOOL CDlgBCGGrid::ExportToExcel() {
   BOOL saved = FALSE;
   {
     CWaitCursor wait;
-    saved = writer.SaveRowsAsXls(path, table);
+    saved = writer.SaveRowsAsXls(path, table, numberColumns);
   }
   if (!saved) {
     CString text;
@@ -312,7 +360,8 @@ BOOL CDlgBCGGrid::ExportToExcel() {
 
 BOOL CDlgBCGGrid::PrintWithExcel() {
   GridExportTable table;
-  if (!GetExportRows(table)) {
+  GridExportNumberColumns numberColumns;
+  if (!GetExportRows(table, &numberColumns)) {
     RedTip(u"表格没有数据，不能打印！");
     return FALSE;
   }
@@ -328,7 +377,7 @@ BOOL CDlgBCGGrid::PrintWithExcel() {
   const CString path = folder + u"print.xls";
   CWaitCursor wait;
   CExcelTableWriter writer;
-  if (!writer.SaveRowsAsXls(path, table)) {
+  if (!writer.SaveRowsAsXls(path, table, numberColumns)) {
     RedTip(u"打印数据保存失败！" + writer.LastError());
     return FALSE;
   }

@@ -10,7 +10,8 @@
 #include "FileHelpers.h"
 #include "XlsWriter.h"
 
-BOOL CExcelTableWriter::SaveRowsAsXls(const CString& path, const GridExportTable& table) {
+BOOL CExcelTableWriter::SaveRowsAsXls(const CString& path, const GridExportTable& table,
+                                      const GridExportNumberColumns& numberColumns) {
   m_error.Empty();
   if (path.IsEmpty() || table.empty() || table.front().empty()) {
     m_error = u"没有可导出的数据！";
@@ -27,7 +28,8 @@ BOOL CExcelTableWriter::SaveRowsAsXls(const CString& path, const GridExportTable
     return column < texts.size() ? std::u16string_view(texts[column].str()) : std::u16string_view();
   };
   const BOOL saved = SaveFileReplacing(path, [&](std::FILE* file) {
-    return loom::excel::WriteXlsTable(file, table.size(), columns, cell) == loom::excel::XlsResult::kWritten;
+    return loom::excel::WriteXlsTable(file, table.size(), columns, cell, numberColumns) ==
+           loom::excel::XlsResult::kWritten;
   });
   if (!saved) m_error = u"文件无法写入！";
   return saved;

@@ -11,13 +11,17 @@
 
 // Rows of texts, each as long as the first (the captions).
 using GridExportTable = std::vector<std::vector<CString>>;
+// By column: the decimals of a number column, or -1 for a text column.
+using GridExportNumberColumns = std::vector<int>;
 
 class CExcelTableWriter {
  public:
-  // Writes one sheet "Sheet1" of text cells: a temporary file beside the target replaces it once
+  // Writes one sheet "Sheet1": text cells, and below the captions the numbers of the number
+  // columns as numbers with their decimals. A temporary file beside the target replaces it once
   // complete, so a failed write keeps the old file. FALSE for an empty path or table, an empty
   // first row, a table beyond one sheet (65,536 rows, 256 columns) or a failed write.
-  BOOL SaveRowsAsXls(const CString& path, const GridExportTable& table);
+  BOOL SaveRowsAsXls(const CString& path, const GridExportTable& table,
+                     const GridExportNumberColumns& numberColumns = {});
   // Why the last save failed.
   const CString& LastError() const { return m_error; }
   // Column letters from 1: A, Z, AA, AZ, ZZ, then IV for 256.

@@ -4,6 +4,9 @@
 #include "XlsWriter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +26,8 @@ constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 constexpr std::size_t kHeaderDifat = 109;
 constexpr std::uint16_t kTextXf = 16;  // the cell format: text "@", thin borders
 constexpr std::uint16_t kDefaultXf = 15;
+constexpr std::uint16_t kFirstNumberXf = 17;  // then one per decimal count, 0 to kMaxXlsDecimals
+constexpr unsigned kFirstNumberFormat = 164;  // the user-defined formats "0", "0.0", "0.00" …
 constexpr std::size_t kRowBlock = 32;
 
 // Record sizes of the sheet stream (header included).
@@ -32,6 +37,7 @@ constexpr std::size_t kDimensionsSize = 4 + 14;
 constexpr std::size_t kRowSize = 4 + 16;
 constexpr std::size_t kLabelSstSize = 4 + 10;
 constexpr std::size_t kBlankSize = 4 + 6;
+constexpr std::size_t kNumberSize = 4 + 14;
 constexpr std::size_t kWindow2Size = 4 + 18;
 constexpr std::size_t kEofSize = 4;
 
@@ -215,9 +221,19 @@ Bytes Globals(const StringTable& strings, std::uint32_t totalCells, std::size_t*
   }
   // Font 4 is never referenced in the format; five records keep the numbering.
   for (int i = 0; i < 5; ++i) g.Record(0x0031, Font(u"宋体"));
+  for (int d = 0; d <= kMaxXlsDecimals; ++d) {
+    std::u16string code = d ? u"0." + std::u16string(static_cast<std::size_t>(d), u'0') : u"0";
+    Bytes b;
+    b.U16(kFirstNumberFormat + d);
+    b.U16(static_cast<unsigned>(code.size()));
+    b.U8(1);
+    b.Chars(code);
+    g.Record(0x041E, b);  // FORMAT
+  }
   for (int i = 0; i < 15; ++i) g.Record(0x00E0, Xf(true, 0, false));
   g.Record(0x00E0, Xf(false, 0, false));
   g.Record(0x00E0, Xf(false, 49, true));  // 49: the built-in text format "@"
+  for (int d = 0; d <= kMaxXlsDecimals; ++d) g.Record(0x00E0, Xf(false, kFirstNumberFormat + d, true));
   {
     Bytes b;
     b.U16(0x8000);
@@ -367,10 +383,41 @@ std::size_t DisplayWidth(std::u16string_view text) {
 
 bool FitsXlsSheet(std::size_t rows, std::size_t columns) { return rows <= kMaxXlsRows && columns <= kMaxXlsColumns; }
 
-XlsResult WriteXlsTable(std::FILE* out, std::size_t rows, std::size_t columns, const XlsCellReader& cell) {
+bool ParseXlsNumber(std::u16string_view text, double& value) {
+  if (text.empty() || text.size() > 64) return false;
+  std::string ascii;
+  bool digits = false, point = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      digits = true;
+    } else if (c == u'-' && i == 0) {
+    } else if (c == u'.' && !point && digits) {
+      point = true;
+      if (i + 1 == text.size()) return false;
+    } else {
+      return false;
+    }
+    ascii.push_back(static_cast<char>(c));
+  }
+  if (!digits) return false;
+  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  return error == std::errc() && end == ascii.data() + ascii.size() && std::isfinite(value);
+}
+
+XlsResult WriteXlsTable(std::FILE* out, std::size_t rows, std::size_t columns, const XlsCellReader& cell,
+                        const XlsNumberColumns& numberColumns) {
   if (rows == 0 || columns == 0) return XlsResult::kEmpty;
   if (!FitsXlsSheet(rows, columns)) return XlsResult::kTooLarge;
   if (!out) return XlsResult::kWriteError;
+  // The decimals of a number cell at (row, column); -1 for a text cell.
+  const auto numberDecimals = [&numberColumns](std::size_t row, std::size_t column, std::u16string_view text,
+                                               double& value) {
+    if (row == 0 || column >= numberColumns.size()) return -1;
+    const int decimals = numberColumns[column];
+    if (decimals < 0 || decimals > kMaxXlsDecimals || !ParseXlsNumber(text, value)) return -1;
+    return decimals;
+  };
 
   // Pass 1: the strings, the widths and the size of the sheet stream.
   StringTable strings;
@@ -384,6 +431,11 @@ XlsResult WriteXlsTable(std::FILE* out, std::size_t rows, std::size_t columns, c
       widths[c] = std::max(widths[c], DisplayWidth(text));
       if (text.empty()) {
         sheetSize += kBlankSize;
+        continue;
+      }
+      double value = 0;
+      if (numberDecimals(r, c, text, value) >= 0) {
+        sheetSize += kNumberSize;
         continue;
       }
       strings.Add(text);
@@ -453,6 +505,16 @@ XlsResult WriteXlsTable(std::FILE* out, std::size_t rows, std::size_t columns, c
         item.U16(kTextXf);
         if (text.empty()) {
           b.Record(0x0201, item);
+          continue;
+        }
+        double value = 0;
+        if (const int decimals = numberDecimals(r, c, text, value); decimals >= 0) {
+          item.Patch16(4, kFirstNumberXf + static_cast<unsigned>(decimals));
+          std::uint64_t bits = 0;
+          std::memcpy(&bits, &value, sizeof bits);
+          item.U32(static_cast<std::uint32_t>(bits));
+          item.U32(static_cast<std::uint32_t>(bits >> 32));
+          b.Record(0x0203, item);  // NUMBER
           continue;
         }
         item.U32(strings.Find(text));

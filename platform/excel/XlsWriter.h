@@ -1,7 +1,8 @@
 // An Excel 97-2003 workbook (.xls: BIFF8 in a compound file) holding one sheet
-// "Sheet1" of text cells. Every cell is a shared string formatted "@" with a
-// thin border on each side; column widths fit the longest text (a wide CJK
-// character counts as two). Cells are read from the caller twice (strings,
+// "Sheet1". A cell is a shared string formatted "@", or, in a number column
+// below the first row, a number shown with the column's decimals when its text
+// is one; every cell has a thin border on each side; column widths fit the
+// longest text (a wide CJK character counts as two). Cells are read from the caller twice (strings,
 // then cells) and streamed to the file, so memory grows with the distinct
 // strings only. Qt-free.
 #pragma once
@@ -12,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace loom::excel {
 
@@ -28,9 +30,19 @@ enum class XlsResult {
   kWriteError,  // the file could not be written (a part may be left)
 };
 
+// The decimals a number column shows (0 to kMaxXlsDecimals) by column; kXlsTextColumn (or a
+// column past the end) keeps text cells.
+inline constexpr int kXlsTextColumn = -1;
+inline constexpr int kMaxXlsDecimals = 6;
+using XlsNumberColumns = std::vector<int>;
+
 // Checks the size, then writes the workbook of the table from the start of `out` (the layout is
 // worked out before the first byte, so the stream needs no seeking).
-XlsResult WriteXlsTable(std::FILE* out, std::size_t rows, std::size_t columns, const XlsCellReader& cell);
+XlsResult WriteXlsTable(std::FILE* out, std::size_t rows, std::size_t columns, const XlsCellReader& cell,
+                        const XlsNumberColumns& numberColumns = {});
+// The number a cell text stands for: an optional "-", digits, an optional "." with digits, nothing
+// else; false for any other text.
+bool ParseXlsNumber(std::u16string_view text, double& value);
 // Whether a table of that size fits one sheet.
 bool FitsXlsSheet(std::size_t rows, std::size_t columns);
 

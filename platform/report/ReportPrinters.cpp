@@ -40,8 +40,15 @@ ReportSettings ReportSettings::Load(const QString& file) {
   ReportSettings settings;
   if (!QFileInfo::exists(file)) return settings;
   QSettings ini(file, QSettings::IniFormat);
+  // A relative folder lies in the user's data folder (the program's LOOMDESK_DATA_ROOT), else
+  // beside the settings file.
+  const QByteArray dataRoot = qgetenv("LOOMDESK_DATA_ROOT");
+  const QDir base(dataRoot.isEmpty() ? QFileInfo(file).absolutePath() : QString::fromLocal8Bit(dataRoot));
   ini.beginGroup(QStringLiteral("PdfPrinters"));
-  for (const QString& key : ini.childKeys()) settings.pdfPrinters[key] = ini.value(key).toString();
+  for (const QString& key : ini.childKeys()) {
+    const QString folder = ini.value(key).toString();
+    settings.pdfPrinters[key] = folder.isEmpty() || !QDir::isRelativePath(folder) ? folder : base.filePath(folder);
+  }
   ini.endGroup();
   ini.beginGroup(QStringLiteral("PdfPrinterFaults"));
   for (const QString& key : ini.childKeys()) settings.pdfFaults[key] = ini.value(key).toInt();

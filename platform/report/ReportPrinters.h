@@ -2,7 +2,8 @@
 // an output folder, one PDF per job), and the job journal.
 //
 // Settings file (INI, UTF-8): $LOOMREPORT_SETTINGS, else "Loomreport.ini" beside the module.
-//   [PdfPrinters]        <printer name>=<output folder>
+//   [PdfPrinters]        <printer name>=<output folder> (a relative one in $LOOMDESK_DATA_ROOT, else
+//                        beside the settings file)
 //   [PdfPrinterFaults]   <printer name>=<page>   the job breaks off before that page (1-based)
 //   [Printers]           Default=<printer name>  the default printer (else the spooler's)
 //   [Journal]            File=<path>             one line per job; no file, no journal

@@ -202,6 +202,9 @@ TEST(Program, StartsEndsCleanlyAndKeepsThePasswordOutOfTheLog) {
   EXPECT_EQ(out.find("Geheim9"), std::string::npos);
   EXPECT_EQ(text.find("Geheim9"), std::string::npos);
   EXPECT_FALSE(fs::exists(root / "cwd" / "loomdesk.dmp"));
+  // The data folder, outside the build, got the shipped print templates from beside the program.
+  EXPECT_TRUE(fs::exists(root / "运行库" / "订单模块" / "Rpts" / "牌仔管理" / "牌仔.repx"));
+  EXPECT_TRUE(fs::exists(root / "运行库" / "订单模块" / "Rpts" / "工序收发" / "按款号合并.repx"));
 }
 
 // One copy per data folder: a second copy on the same data brings the first to the front and

@@ -639,17 +639,27 @@ TEST_F(MainFrameTest, LogoutAndRestartStartANewCopy) {
 
 // ---- menus and commands --------------------------------------------------------------------
 
-// The commands left in the system menu for a user.
-std::set<UINT> SystemMenuCommands(const CString& duty, bool notices, bool lite) {
+// The rights of the 生产文员 role of the demo factory: no finance, no 系统设置 function.
+const std::vector<int> kClerkRights{1,  2,  3,  61, 63, 4,   60,  6,  7,  65, 66, 8,  9,   10,  11,
+                                    12, 13, 79, 80, 14, 163, 164, 70, 71, 75, 16, 17, 108, 109, 110,
+                                    18, 76, 77, 78, 19, 20,  21,  28, 68, 30, 69, 73, 74};
+
+// The commands and sub-menus left in the system menu for a user holding the features `holds`
+// says yes to (ids; a sub-menu by its text).
+std::set<UINT> SystemMenuCommands(const CString& duty, const std::function<bool(int)>& holds, bool lite,
+                                  std::set<CString>* subMenus = nullptr) {
   CMenu menu;
   EXPECT_TRUE(menu.LoadMenu(IDR_SYSTEM_MENU));
-  CMainFrame::RemoveMenuEntries(menu, duty, notices, lite);
-  std::vector<std::pair<UINT, CString>> items;
+  CMainFrame::RemoveMenuEntries(
+      menu, duty, [&](UINT id) { return IsCommandPermitted(id, holds); }, lite);
   std::set<UINT> ids;
   std::function<void(CMenu&)> walk = [&](CMenu& m) {
     for (UINT i = 0; i < m.GetMenuItemCount(); ++i) {
       const UINT id = m.GetMenuItemID(static_cast<int>(i));
       if (id == UINT(-1)) {
+        CString text;
+        m.GetMenuString(i, text, MF_BYPOSITION);
+        if (subMenus) subMenus->insert(text);
         if (CMenu* sub = m.GetSubMenu(static_cast<int>(i))) walk(*sub);
       } else {
         ids.insert(id);  // 0: a separator
@@ -677,7 +687,9 @@ TEST_F(MainFrameTest, SystemMenuEntriesFollowDutyPermissionAndLiteMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::set<UINT> ids = SystemMenuCommands(c.duty, c.notices, c.lite);
+    const bool notices = c.notices;
+    const std::set<UINT> ids = SystemMenuCommands(
+        c.duty, [notices](int feature) { return feature != 34 || notices; }, c.lite);
     for (UINT id : c.present) EXPECT_TRUE(ids.count(id)) << id;
     for (UINT id : c.absent) EXPECT_FALSE(ids.count(id)) << id;
     if (c.lite) {
@@ -687,8 +699,21 @@ TEST_F(MainFrameTest, SystemMenuEntriesFollowDutyPermissionAndLiteMode) {
   // The lock menu keeps both entries in lite mode.
   CMenu lock;
   ASSERT_TRUE(lock.LoadMenu(IDR_LOCK_MENU));
-  CMainFrame::RemoveMenuEntries(lock, u"管理员", false, true);
+  CMainFrame::RemoveMenuEntries(
+      lock, u"管理员", [](UINT) { return true; }, true);
   EXPECT_EQ(lock.GetMenuItemCount(), 2u);
+
+  // The clerk keeps only what is her own; 打印配置, left without an entry, goes too.
+  const auto clerk = [](int feature) { return std::count(kClerkRights.begin(), kClerkRights.end(), feature) > 0; };
+  std::set<CString> subMenus;
+  EXPECT_EQ(SystemMenuCommands(u"生产文员", clerk, false, &subMenus),
+            (std::set<UINT>{0, 32870, 33357, 32800, 241, 247, 248, 33101, 33270, ID_LOGOUT}));
+  EXPECT_EQ(subMenus, (std::set<CString>{u"更多配置", u"界面风格"}));
+  // A right of one 系统设置 function (员工管理) gives the group's entries.
+  const auto staffHead = [](int feature) { return feature == 31; };
+  const std::set<UINT> head = SystemMenuCommands(u"部门主管", staffHead, false);
+  for (UINT id : {32871u, 32873u, 33349u, 33290u, 33493u, 33272u, 33343u, 33463u}) EXPECT_TRUE(head.count(id)) << id;
+  EXPECT_FALSE(head.count(33333));
 
   // The toolbar's menu opens with the entries taken out (screenshot of what the user sees).
   CMainFrame& frame = MakeFrame();

@@ -14,6 +14,7 @@
 #include "ResourceTable.h"
 #include "TipRecorder.h"
 #include "UiHooks.h"
+#include "XlsExportCheck.h"
 
 namespace gridpaneltest {
 namespace {
@@ -723,6 +724,53 @@ TEST_F(MenuTest, ExportIsReadBackByAnIndependentReader) {
   panel.RefreshGrid(TRUE);
   EXPECT_FALSE(panel.ExportToExcel());
   EXPECT_EQ(tips.TipTexts().back(), "表格没有数据，不能导出！");
+}
+
+// Every column kind in the file: counts and amounts as numbers with the grid's decimals (the
+// service's "48.000000" shown as 48.00), badges as their words, texts and check boxes as text,
+// captions without their blanks.
+TEST_F(MenuTest, ExportedNumbersAreNumberCellsWithTheGridsDecimals) {
+  const CString key = u"XML_TEST_GRIDPANEL_EXPORT_KINDS";
+  tag_GridCtrl_TableAtrri attr;
+  AddColumn(attr, 1, u"cCode", u"款号");
+  AddColumn(attr, 2, u"nCount", u"件数");
+  AddColumn(attr, 3, u"fPrice", u"单价");
+  AddColumn(attr, 4, u"fWeight", u"重量");
+  AddColumn(attr, 5, u"cState", u"加工单状态");
+  AddColumn(attr, 6, u"dDate", u"承制日期 ");
+  AddColumn(attr, 7, u"bDone", u"完结");
+  WriteUserStyle(key, attr);
+  GridTableMap rows;
+  for (int i = 0; i < 2; ++i) {
+    GridRowMap& row = rows[i];
+    GridRowSetCell(row, u"cCode", i ? u"K02" : u"001", 6);
+    GridRowSetCell(row, u"nCount", i ? u"-3" : u"70", 1);
+    GridRowSetCell(row, u"fPrice", i ? u"0" : u"48.000000", 2);
+    GridRowSetCell(row, u"fWeight", u"1.250000", 4);
+    GridRowSetCell(row, u"cState", u"", 7, 7, {-1, 255, 255, -1},
+                   i ? std::vector<CString>{u"", u"", u""} : std::vector<CString>{u"审核", u"加急", u""});
+    GridRowSetCell(row, u"dDate", u"2026-12-19", 6);
+    GridRowSetCell(row, u"bDone", u"1", 1, 1);
+  }
+  CDlgBCGGrid& panel = MakePanel(key, rows, {});
+  GridExportTable table;
+  GridExportNumberColumns numbers;
+  ASSERT_TRUE(panel.GetExportRows(table, &numbers));
+  EXPECT_EQ(numbers, (GridExportNumberColumns{-1, 0, 2, 4, -1, -1, -1}));
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[1][2], CString(u"48.00"));
+  const std::filesystem::path file = root / "kinds.xls";
+  CExcelTableWriter writer;
+  ASSERT_TRUE(writer.SaveRowsAsXls(CString(file.string()), table, numbers));
+  std::string read;
+  for (const auto& row : xlsexport::ReadWithXlrd(file)) {
+    for (const auto& cell : row) read += std::to_string(cell.type) + "|" + cell.value + "|" + cell.format + " ";
+    read += "\n";
+  }
+  EXPECT_EQ(read,
+            "1|款号|@ 1|件数|@ 1|单价|@ 1|重量|@ 1|加工单状态|@ 1|承制日期|@ 1|完结|@ \n"
+            "1|001|@ 2|70.0|0 2|48.0|0.00 2|1.25|0.0000 1|审核 加急|@ 1|2026-12-19|@ 1|1|@ \n"
+            "1|K02|@ 2|-3.0|0 2|0.0|0.00 2|1.25|0.0000 6||@ 1|2026-12-19|@ 1|1|@ \n");
 }
 
 TEST_F(MenuTest, WithCheckBoxesAnExportOfNoTickedRowIsRefusedAndOfTickedRowsHasThemAlone) {

@@ -6,16 +6,19 @@
 #include <QWindow>
 
 #include "DBGlobalSet.h"
+#include "DBNavigationInfo.h"
 #include "DBPersonInfo.h"
 #include "DlgDesktop.h"
 #include "LoomdeskApp.h"
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
+#include "ModalResponder.h"
 #include "NavServiceTest.h"
 #include "NavigationContext.h"
 #include "PageJumpParams.h"
 #include "RequestLogSink.h"
+#include "Screenshot.h"
 #include "UiSetup.h"
 #include "WizardsDlg.h"
 
@@ -213,6 +216,110 @@ TEST_F(FrameNavE2eTest, AKeyPressedInTheRunningFrameReachesTheActivePage) {
   QTest::keyClick(window, Qt::Key_F9);
   PumpEvents();
   EXPECT_EQ(requests.Count("/basic/menu/treeAll"), 1);
+}
+
+// The clerk has no 系统设置 in her drawer: every road to its commands and pages (the toolbar's
+// menu, a command sent by a toolbar or a navigation entry, a jump to a page) is refused the same
+// way, while what is her own (password, look, scale, updates, logout) stays.
+TEST_F(FrameNavE2eTest, TheClerkIsRefusedOnEveryRoadWhatHerDrawerDoesNotOffer) {
+  UseTestPages<CTestPage>(
+      {u"CDlgDictionaryTab", u"CDlgWorkLog", u"CDlgSizeMgnTab", u"CDlgTabModifyPwd", u"CDlgTabFaDanFangMgn"});
+  Open(u"wenyuan");
+  ASSERT_EQ(theApp().m_currentUser.cUserDuty, CString(u"生产文员"));
+  EXPECT_EQ(Groups(), (std::vector<CString>{u"加工单管理", u"物料管理", u"生产管理", u"成品库存管理", u"收发货管理"}));
+  ASSERT_TRUE(ReachedFirstView());
+  CLoomdeskView& view = *m_template->GetView();
+
+  // The toolbar's 系统设置 menu as she sees it.
+  loom::ui::testing::ModalResponder responder;
+  std::vector<UINT> offered;
+  responder.AnswerWith([&offered](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
+    if (request.kind != loom::ui::ModalKind::PopupMenu) return false;
+    for (const auto& [id, text] : request.menuItems) offered.push_back(id);
+    if (request.widget) loom::ui::testing::SaveScreenshot(request.widget, "frame_clerk_system_menu");
+    answer.result = 0;
+    return true;
+  });
+  m_frame->ToolBar().ClickButton(0);  // the 系统设置 menu button
+  EXPECT_EQ(offered, (std::vector<UINT>{32870, 33357, 32800, 241, 247, 248, 33101, 33270, ID_LOGOUT}));
+
+  // Each command and jump sent as a toolbar, a menu or another page would send it.
+  struct Road {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  };
+  const Road refused[] = {
+      {"打印配置", WM_COMMAND, 32822},
+      {"单据管理器", WM_COMMAND, 32871},
+      {"打印吊牌", WM_COMMAND, 32872},
+      {"单据设计器", WM_COMMAND, 32873},
+      {"打印模板库", WM_COMMAND, 33349},
+      {"数据字典", WM_COMMAND, 33290},
+      {"尺码管理", WM_COMMAND, 33493},
+      {"基础信息", WM_COMMAND, 33272},
+      {"消息和通知配置", WM_COMMAND, 33333},
+      {"字段设置", WM_COMMAND, 33343},
+      {"操作日志", WM_COMMAND, 33463},
+      {"员工管理 command", WM_COMMAND, 33292},
+      {"发单方管理 command", WM_COMMAND, 33299},
+      {"数据字典 jump", UM_OPEN_FUNCTION, 208},
+      {"尺码管理 jump", UM_OPEN_FUNCTION, 234},
+      {"操作日志 jump", UM_OPEN_FUNCTION, 230},
+      {"发单方管理 jump", UM_OPEN_FUNCTION, 215},
+  };
+  for (const Road& road : refused) {
+    SCOPED_TRACE(road.name);
+    while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+    const size_t shown = responder.Shown().size();
+    m_frame->SendMessage(road.message, road.wParam, 0);
+    EXPECT_TRUE(WaitUntil([] { return !LastTipText().IsEmpty(); }));
+    EXPECT_EQ(LastTipText(), CString(u"无此功能权限，请联系管理员添加权限！"));
+    EXPECT_EQ(view.GetTabCount(), 0);
+    EXPECT_EQ(responder.Shown().size(), shown);
+  }
+  // 通知管理, a navigation command of the 系统设置 group, by its navigation record.
+  const CDBNavigationInfoData* notices = nullptr;
+  const CDBNavigationInfoList& navigation = GetAppNavigationList();
+  for (POSITION pos = navigation.GetHeadPosition(); pos != nullptr;) {
+    const auto* record = dynamic_cast<const CDBNavigationInfoData*>(navigation.GetNext(pos));
+    if (record && record->nFeatureID == 34 && record->nOwnFeatureID != 0) notices = record;
+  }
+  ASSERT_NE(notices, nullptr);
+  while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  m_frame->SendMessage(UM_OPEN_FUNCTION_CHECKED, static_cast<WPARAM>(notices->menuId), 0);
+  EXPECT_TRUE(WaitUntil([] { return !LastTipText().IsEmpty(); }));
+  EXPECT_EQ(LastTipText(), CString(u"无此功能权限，请联系管理员添加权限！"));
+
+  // Her own: 修改密码 opens by its command and by a jump, a look is applied, 全局配置 says its duty.
+  while (!CMFCDesktopAlertMid::OpenAlerts().empty()) CMFCDesktopAlertMid::OpenAlerts().back()->DestroyWindow();
+  m_frame->SendMessage(WM_COMMAND, 32800, 0);
+  ASSERT_EQ(view.GetTabCount(), 1);
+  EXPECT_EQ(view.GetTabLabel(0), CString(u"修改密码"));
+  m_frame->SendMessage(UM_OPEN_FUNCTION, 204, 0);
+  EXPECT_EQ(view.GetTabCount(), 1);
+  m_frame->SendMessage(WM_COMMAND, 247, 0);
+  EXPECT_EQ(theApp().m_nAppLook, 247);
+  m_frame->SendMessage(WM_COMMAND, 241, 0);
+  PumpEvents();
+  EXPECT_TRUE(LastTipText().IsEmpty()) << LastTipText().ToUtf8();
+  m_frame->SendMessage(WM_COMMAND, 32870, 0);
+  EXPECT_TRUE(WaitUntil([] { return !LastTipText().IsEmpty(); }));
+  EXPECT_EQ(LastTipText(), CString(u"职务为【超级管理员】才可以操作"));
+  // A page of her drawer opens by a jump.
+  m_frame->SendMessage(UM_OPEN_FUNCTION, 42, 0);
+  EXPECT_EQ(view.GetTabCount(), 2);
+}
+
+// The same commands open for the administrator: the clerk's refusals are her rights, not missing pages.
+TEST_F(FrameNavE2eTest, TheAdministratorOpensThePagesOfTheSystemMenu) {
+  UseTestPages<CTestPage>({u"CDlgDictionaryTab", u"CDlgWorkLog", u"CDlgSizeMgnTab", u"CDlgTabFaDanFangMgn"});
+  Open(u"admin");
+  CLoomdeskView& view = *m_template->GetView();
+  for (UINT command : {33290u, 33493u, 33463u, 33299u}) m_frame->SendMessage(WM_COMMAND, command, 0);
+  std::vector<CString> labels;
+  for (int i = 0; i < view.GetTabCount(); ++i) labels.push_back(view.GetTabLabel(i));
+  EXPECT_EQ(labels, (std::vector<CString>{u"数据字典", u"尺码管理", u"操作日志", u"发单方管理"}));
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ TEST_F(DesignerCommandTest, TheDesignerCommandOpensTheLibrarysDesigner) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   frame = std::make_unique<CMainFrame>();
   ASSERT_TRUE(frame->CreateFrame());
+  // The command asks the right of the 系统设置 group: the administrator's.
+  theApp().m_currentUser.Reset();
+  theApp().m_currentUser.cUserID = u"admin";
   int designers = 0;
   m_responder.AnswerWith([&](const loom::ui::ModalRequest& request, loom::ui::ModalAnswer& answer) {
     if (request.className != CString(u"CLoomreportDesigner")) return false;

@@ -45,6 +45,9 @@ class PrintDialogsTest : public FrameTest {
     theApp().m_sysSet.SYS_ShowPic = 0;
     theApp().m_sysSet.sys_AudioTip = 0;
     RegisterPrintDialogs();
+    // The print commands ask the right of the 系统设置 group: the administrator's.
+    theApp().m_currentUser.Reset();
+    theApp().m_currentUser.cUserID = u"admin";
     frame = std::make_unique<CMainFrame>();
     ASSERT_TRUE(frame->CreateFrame());
     frame->ShowWindow(SW_SHOW);

@@ -151,3 +151,26 @@ TEST_F(ReportJobTest, AChangedTemplateIsReadAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PDF printer named by a relative folder prints into the user's data folder the program names,
+// never beside the program.
+TEST(ReportSettingsTest, ARelativePdfFolderLiesInTheDataFolder) {
+  TempFolder folder;
+  folder.Write("bin/Loomreport.ini",
+               "[PdfPrinters]\nPDF打印机=打印输出\nFixed=" + folder.Disk("fixed").string() + "\n");
+  const QString file = QString::fromStdString(folder.Disk("bin/Loomreport.ini").string());
+  const char* before = std::getenv("LOOMDESK_DATA_ROOT");
+  const std::string saved = before ? before : "";
+  ::setenv("LOOMDESK_DATA_ROOT", folder.Disk("user").c_str(), 1);
+  ReportSettings settings = ReportSettings::Load(file);
+  EXPECT_EQ(settings.pdfPrinters[u"PDF打印机"_s].toStdString(), folder.Disk("user/打印输出").string());
+  EXPECT_EQ(settings.pdfPrinters[u"Fixed"_s].toStdString(), folder.Disk("fixed").string());
+  ::unsetenv("LOOMDESK_DATA_ROOT");
+  settings = ReportSettings::Load(file);
+  EXPECT_EQ(settings.pdfPrinters[u"PDF打印机"_s].toStdString(), folder.Disk("bin/打印输出").string());
+  if (before) ::setenv("LOOMDESK_DATA_ROOT", saved.c_str(), 1);
+}
+
+}  // namespace

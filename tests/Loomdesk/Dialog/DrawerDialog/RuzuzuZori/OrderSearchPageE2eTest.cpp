@@ -7,6 +7,7 @@
 #include "AreaWindows.h"
 #include "DBWeavingOrderRd.h"
 #include "DlgWeavingOrdSearchDetail.h"
+#include "XlsExportCheck.h"
 
 namespace {
 using namespace ordersearchtest;
@@ -465,6 +466,44 @@ TEST_F(OrderSearchPageE2eTest, AStoppedServiceKeepsTheRowsAndSaysSo) {
   EXPECT_EQ(LastTip(), CString(u"网络异常！"));
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), rows);
   Server().Restart();
+}
+
+}  // namespace
+
+namespace {
+using namespace ordersearchtest;
+
+class OrderSearchExportE2eTest : public OrderSearchE2eFixture {};
+
+// 导出Excel of the order list: counts and prices are number cells with the grid's decimals, the
+// state badges their words, the texts text, the captions without their trailing blanks.
+TEST_F(OrderSearchExportE2eTest, TheExportHoldsNumbersAsNumbersAndTheBadgesAsTheirWords) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid& panel = *page->GetGridPanel();
+  ASSERT_GT(panel.GetDataRowCount(), 0);
+  panel.CheckAllRows(TRUE, FALSE);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("loom_order_export_" + std::to_string(::getpid()) + ".xls");
+  const xlsexport::Sheet sheet = xlsexport::Export(panel, m_responder, file);
+  const xlsexport::Kinds kinds = xlsexport::CheckAgainstGrid(panel, sheet);
+  std::filesystem::remove(file);
+  std::filesystem::remove(file.string() + ".py");
+  std::filesystem::remove(file.string() + ".txt");
+  // Every kind of column the list shows.
+  std::map<std::string, int> met;
+  for (const auto& [caption, kind] : kinds) ++met[kind];
+  EXPECT_GT(met["number 0"], 0);
+  EXPECT_GT(met["number 0.00"], 0);
+  EXPECT_GT(met["text"], 0);
+  EXPECT_EQ(met["badge"], 1);
+  EXPECT_EQ(kinds.count("承制日期"), 1u) << "the caption's blank is trimmed";
+  // A badge shown in the grid is in the file.
+  bool someBadge = false;
+  for (size_t r = 1; r < sheet.size(); ++r)
+    for (size_t c = 0; c < sheet[r].size(); ++c)
+      if (sheet[0][c].value == "加工单状态" && !sheet[r][c].value.empty()) someBadge = true;
+  EXPECT_TRUE(someBadge);
 }
 
 }  // namespace

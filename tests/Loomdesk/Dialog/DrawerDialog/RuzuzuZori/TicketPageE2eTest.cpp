@@ -41,11 +41,13 @@
 #include "LoomdeskDocTemplate.h"
 #include "LoomdeskView.h"
 #include "MainFrm.h"
+#include "PageHost.h"
 #include "PdfPrinterJournal.h"
 #include "RegisteredMessages.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
 #include "RuzuzuZoriPages.h"
 #include "Screenshot.h"
+#include "ShippedFiles.h"
 #include "SmallDialogs.h"
 #include "StandardResult.h"
 #include "TempFolder.h"
@@ -816,6 +818,44 @@ TEST_F(TicketPageE2eTest, PrintingSendsSheetsOfTheSettingAndCountsTheTicketsOnce
   EXPECT_EQ(m_responder.Pending(), 0u);
   EXPECT_EQ(Jobs().size(), 3u);
   EXPECT_EQ(PrintedTickets(order), 9);
+}
+
+// 牌仔打印 on an empty data folder outside the build: the shipped template is found beside the
+// program, as start-up copies it in, and the PDF goes into that data folder, never the build's.
+TEST_F(TicketPageE2eTest, TicketsPrintFromAnEmptyDataFolderIntoItsOwnPrintFolder) {
+  PreparePrinting(false);
+  const CString dataRoot = PageHost().m_strDataRoot;
+  ASSERT_FALSE(FileExists(CDlgTabBarCodeMgn::GetTicketTemplatePath()));
+  // The build's settings: the PDF printer by a relative folder; the data folder as the program names it.
+  m_print.Write("Loomreport.ini",
+                "[PdfPrinters]\nPDF打印机=打印输出\n[Journal]\nFile=" + m_print.Disk("journal.txt").string() + "\n");
+  const char* before = std::getenv("LOOMDESK_DATA_ROOT");
+  const std::string saved = before ? before : "";
+  ::setenv("LOOMDESK_DATA_ROOT", DiskPath(dataRoot).c_str(), 1);
+  const CString program((loom::testing::BuildFolder() / "Loomdesk").string());
+  EXPECT_GT(CopyShippedFilesInto(ShippedFolders(program), dataRoot), 0);
+  ASSERT_TRUE(FileExists(CDlgTabBarCodeMgn::GetTicketTemplatePath()));
+
+  Setting(u"打印牌仔每页包数", u"20");
+  const CString order = AddFiveCellOrder("JG-E2E-ROOT");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  Check(*page, {0, 1, 2});
+  m_responder.AnswerMessageBoxContaining(u"确定一次性打印 3 条单据吗？", IDOK);
+  page->OnPrintTickets();
+  const auto jobs = Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].second, "成功");
+  const std::filesystem::path prints = DiskPath(dataRoot) / "打印输出";
+  size_t pdfs = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(prints, error))
+    if (entry.path().extension() == ".pdf") ++pdfs;
+  EXPECT_EQ(pdfs, 1u);
+  if (before)
+    ::setenv("LOOMDESK_DATA_ROOT", saved.c_str(), 1);
+  else
+    ::unsetenv("LOOMDESK_DATA_ROOT");
 }
 
 TEST_F(TicketPageE2eTest, APrintRunCountsEveryTicketItPrintedAndSaysHowManyAndWhere) {

@@ -29,6 +29,7 @@
 #include "RequestLogSink.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
 #include "SmallDialogs.h"
+#include "XlsExportCheck.h"
 
 namespace {
 
@@ -704,6 +705,33 @@ TEST_F(TransSearchPageE2eTest, DeletingAThousandRowsStopsAtTheRefusedPartAndList
     else
       EXPECT_TRUE(at > deletedAt && at < leftAt) << id;
   }
+}
+
+// 导出Excel of the detail and of a merged view: counts, weights and wages are number cells with
+// the grid's decimals, the texts text.
+TEST_F(TransSearchPageE2eTest, TheExportOfTheDetailAndOfAMergedViewHoldsNumbersAsNumbers) {
+  MakeHistory(u"TX", 1, 4, u"横机,套口", u"zhangsan,lisi", 10);
+  CDlgWeightReceiveSearch* page = Open(u"TX");
+  ASSERT_NE(page, nullptr);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("loom_trans_export_" + std::to_string(::getpid()) + ".xls");
+  for (UINT merge : {0u, static_cast<UINT>(ID_TRANS_MERGE_STYLE)}) {
+    SCOPED_TRACE(merge ? "按款号合并" : "detail");
+    if (merge) page->RunMoreCommand(merge);
+    CDlgBCGGrid& panel = *page->GridPanel();
+    ASSERT_GT(panel.GetDataRowCount(), 0);
+    panel.CheckAllRows(TRUE, FALSE);
+    const xlsexport::Sheet sheet = xlsexport::Export(panel, m_responder, file);
+    const xlsexport::Kinds kinds = xlsexport::CheckAgainstGrid(panel, sheet);
+    std::map<std::string, int> met;
+    for (const auto& [caption, kind] : kinds) ++met[kind];
+    EXPECT_GT(met["number 0"], 0);
+    EXPECT_GT(met["number 0.00"] + met["number 0.0000"], 0);
+    EXPECT_GT(met["text"], 0);
+  }
+  std::filesystem::remove(file);
+  std::filesystem::remove(file.string() + ".py");
+  std::filesystem::remove(file.string() + ".txt");
 }
 
 }  // namespace
