@@ -315,10 +315,12 @@ Reply BindReplace(Context& c) {
 Reply ReworkUserNums(Context& c) {
   Stores stores = StoresOf(c);
   const std::string start = ParamText(c, "cDateStart"), end = ParamText(c, "cDateEnd");
+  // The orders come as "A,B,A" (one per ticked row): each registration counts once.
+  std::set<std::string> orders;
+  for (auto& order : SplitList(ParamText(c, "cWeaveOrder"))) orders.insert(Trim(order));
   long long pieces = 0;
-  for (const auto& row :
-       stores.Rows("rework", {{"cWeaveOrder", ParamText(c, "cWeaveOrder")}, {"cUserID", ParamText(c, "cUserID")}}))
-    if (InPeriod(row.Text("dDate"), start, end)) pieces += row.Int("nNum");
+  for (const auto& row : stores.Rows("rework", {{"cUserID", ParamText(c, "cUserID")}}))
+    if (orders.count(row.Text("cWeaveOrder")) && InPeriod(row.Text("dDate"), start, end)) pieces += row.Int("nNum");
   return MakeSuccessRaw(IntText(pieces));
 }
 
@@ -566,7 +568,8 @@ class Receipts {
   enum TextField { kTime, kOrder, kSize, kBarcode, kMainName, kMainInfo, kMatchName, kMatchInfo, kTexts };
   struct Receipt {
     long long id = 0, pieces = 0, rate = 0;  // rate in cents
-    double storedRate = 0;                   // as stored: list1 shows it
+    long long process = 0;
+    double storedRate = 0;  // as stored: list1 shows it
     Text texts[kTexts];
   };
 
@@ -607,7 +610,7 @@ Receipts::Receipts(Stores& stores, const std::string& worker, const std::string&
   // The columns in the order of TextField, then the numbers.
   std::string sql = "SELECT id";
   for (const char* field : {"dRecordTime", "cWeaveOrder", "cChiMa", "cBarCode", "cMainClrName", "cMainClrInfo",
-                            "cMatchClrName", "cMatchClrInfo", "nReceiptNum", "fUnitGongJia"})
+                            "cMatchClrName", "cMatchClrInfo", "nReceiptNum", "fUnitGongJia", "nProcessID"})
     sql += ", " + trans.FieldSql(field);
   sql += std::string(" FROM f_") + kTrans + " WHERE ucode = ?1 AND " + trans.FieldSql("cUserID") + " = ?2 AND " +
          trans.FieldSql("nRecordType") + " = 1";
@@ -633,6 +636,7 @@ Receipts::Receipts(Stores& stores, const std::string& worker, const std::string&
     receipt.pieces = stmt.Int(1 + kTexts);
     receipt.storedRate = stmt.Real(2 + kTexts);
     receipt.rate = MoneyCents(receipt.storedRate);
+    receipt.process = stmt.Int(3 + kTexts);
   }
   std::sort(rows_.begin(), rows_.end(), [this](const Receipt& a, const Receipt& b) {
     const int order = Of(a, kTime).compare(Of(b, kTime));
@@ -640,29 +644,26 @@ Receipts::Receipts(Stores& stores, const std::string& worker, const std::string&
   });
 }
 
-// The worker's rework of the period summed once: by order, and by order, main colour and size.
-struct ReworkSums {
-  std::map<std::string, long long, std::less<>> byOrder;
-  std::map<std::tuple<std::string, std::string, std::string>, long long, std::less<>> byColourSize;
+// The worker's defect and rework registrations of the period.
+struct ReworkRegistration {
+  std::string order, mainName, size;
+  long long process = 0, pieces = 0;
 };
 
-ReworkSums WorkerRework(Stores& stores, const std::string& worker, const std::string& start, const std::string& end) {
+std::vector<ReworkRegistration> WorkerRework(Stores& stores, const std::string& worker, const std::string& start,
+                                             const std::string& end) {
   const RecordStore& rework = stores.Of("rework");
-  auto stmt =
-      stores.Db().Prepare("SELECT " + rework.FieldSql("cWeaveOrder") + ", " + rework.FieldSql("cMainClrName") + ", " +
-                          rework.FieldSql("cChiMa") + ", " + rework.FieldSql("nNum") + ", " + rework.FieldSql("dDate") +
-                          " FROM f_rework WHERE ucode = ?1 AND " + rework.FieldSql("cUserID") + " = ?2");
+  auto stmt = stores.Db().Prepare("SELECT " + rework.FieldSql("cWeaveOrder") + ", " + rework.FieldSql("cMainClrName") +
+                                  ", " + rework.FieldSql("cChiMa") + ", " + rework.FieldSql("nNum") + ", " +
+                                  rework.FieldSql("dDate") + ", " + rework.FieldSql("nProcessID") +
+                                  " FROM f_rework WHERE ucode = ?1 AND " + rework.FieldSql("cUserID") + " = ?2");
   stmt.Bind(1, stores.Factory()).Bind(2, worker);
   // A text as a parsed document gives it: up to its first NUL.
   auto text = [&](int index) { return std::string(stmt.TextView(index).substr(0, stmt.TextView(index).find('\0'))); };
-  ReworkSums sums;
-  while (stmt.Step()) {
-    if (!InPeriod(text(4), start, end)) continue;
-    const long long pieces = stmt.Int(3);
-    sums.byOrder[text(0)] += pieces;
-    sums.byColourSize[{text(0), text(1), text(2)}] += pieces;
-  }
-  return sums;
+  std::vector<ReworkRegistration> registrations;
+  while (stmt.Step())
+    if (InPeriod(text(4), start, end)) registrations.push_back({text(0), text(1), text(2), stmt.Int(5), stmt.Int(3)});
+  return registrations;
 }
 
 // The style and issuer of each order met, each order read once.
@@ -698,7 +699,7 @@ Reply SettleStatement(Context& c) {
   if (sortType < 0 || sortType > 2) throw RequestError("nSortType 应为 0、1 或 2");
   Stores stores = StoresOf(c);
   const Receipts receipts(stores, worker, start, end);
-  const ReworkSums rework = WorkerRework(stores, worker, start, end);
+  const std::vector<ReworkRegistration> rework = WorkerRework(stores, worker, start, end);
   OrderTexts orders(stores);
   using R = Receipts;
   const std::pair<const char*, R::TextField> colours[] = {{"cMainClrName", R::kMainName},
@@ -729,23 +730,31 @@ Reply SettleStatement(Context& c) {
                                           r.rate};
       at = index.try_emplace(key, groups.size()).first->second;
     }
-    if (at == groups.size()) {
-      Group& group = groups.emplace_back();
-      group.first = &r;
-      if (sortType == 0) {
-        const auto sum = rework.byOrder.find(order);
-        group.rework = sum == rework.byOrder.end() ? 0 : sum->second;
-      } else if (sortType == 1) {
-        const auto sum =
-            rework.byColourSize.find(std::make_tuple(order, receipts.Of(r, R::kMainName), receipts.Of(r, R::kSize)));
-        group.rework = sum == rework.byColourSize.end() ? 0 : sum->second;
-      }
-    }
+    if (at == groups.size()) groups.emplace_back().first = &r;
     Group& group = groups[at];
     group.pieces += r.pieces;
     group.cents += r.pieces * r.rate;
     group.rate = group.rate == -1 || group.rate == r.rate ? r.rate : -2;
   }
+  // Each registration counts once: on the first line of its order (view 0), or of its order, main
+  // colour and size on the process it was registered at, else on any process (view 1).
+  if (sortType != 2)
+    for (const ReworkRegistration& registration : rework) {
+      Group* taker = nullptr;
+      for (Group& group : groups) {
+        const R::Receipt& r = *group.first;
+        if (receipts.Of(r, R::kOrder) != registration.order) continue;
+        if (sortType == 1 &&
+            (receipts.Of(r, R::kMainName) != registration.mainName || receipts.Of(r, R::kSize) != registration.size))
+          continue;
+        if (sortType == 0 || r.process == registration.process) {
+          taker = &group;
+          break;
+        }
+        if (!taker) taker = &group;
+      }
+      if (taker) taker->rework += registration.pieces;
+    }
   // About what a record's and a line's members take besides their texts, to size the body once.
   constexpr size_t kRecordBytes = 200, kLineBytes = 240;
   return MakeSuccessWith(
@@ -808,6 +817,13 @@ Reply SettleLastDate(Context& c) {
     last = std::max(last, PaddedDay(row.Text("dDateEnd")));
   for (const auto& row : stores.Rows("salary_settle", {{"cType", type}, {"cCusCode", partner}, {"bIsDeleted", "0"}}))
     last = std::max(last, PaddedDay(row.Text("DateEnd")));
+  // A worker's receipts that no statement holds start the next period even when they are older.
+  if (type == "工价结算单" && !last.empty()) {
+    const std::set<long long> held = HeldRecordIds(stores);
+    for (const auto& record : stores.Rows(kTrans, {{"cUserID", partner}, {"nRecordType", "1"}}))
+      if (const std::string day = PaddedDay(record.Text("dRecordTime")); !day.empty() && !held.count(record.id))
+        last = std::min(last, day);
+  }
   rapidjson::Document out;
   out.SetString(last.c_str(), out.GetAllocator());
   return MakeSuccess(&out);

@@ -352,6 +352,72 @@ Reply TestSeedPieceRate(Context& c) {
   return MakeSuccessRaw(IntText(minute));
 }
 
+// A worker (cUserID) at 横机 and 套口 on order D4 (S and M 红, 10 and 6 pieces at each process;
+// 横机 1.15, 套口 1.25, on 2026-04-02) with 5 pieces registered at 横机 that day: 3 defective S,
+// 2 rework M. Once per worker.
+Reply TestSeedPieceRateRework(Context& c) {
+  const std::string worker = ParamText(c, "cUserID");
+  if (worker.empty()) throw RequestError("缺少 cUserID");
+  Stores stores = StoresOf(c);
+  if (!stores.Rows("user", {{"cUserID", worker}}).empty()) return MakeSuccessRaw("0");
+  auto processId = [&](const char* name) {
+    const auto processes = stores.Rows("process", {{"cName", name}});
+    if (processes.empty()) throw RequestError(std::string("缺少工序 ") + name, kCodeRefused);
+    return processes.front().id;
+  };
+  auto store = [&](const char* family, const std::map<std::string, std::string>& texts,
+                   const std::map<std::string, double>& numbers) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& a = doc.GetAllocator();
+    for (const auto& [name, value] : texts)
+      doc.AddMember(rapidjson::Value(name.c_str(), a), rapidjson::Value(value.c_str(), a), a);
+    for (const auto& [name, value] : numbers) {
+      rapidjson::Value number;
+      if (value == std::floor(value))
+        number.SetInt64(static_cast<int64_t>(value));
+      else
+        number.SetDouble(value);
+      doc.AddMember(rapidjson::Value(name.c_str(), a), number, a);
+    }
+    return StoreRecord(stores.Of(family), doc, c.factory, 0);
+  };
+  const long long knit = processId("横机"), link = processId("套口");
+  store("user", {{"cUserID", worker}, {"cUserName", "两序员工" + worker}, {"cbindPro", "横机,套口"}},
+        {{"isManager", 0}});
+  if (stores.Rows("order", {{"cWeaveOrder", "D4"}}).empty())
+    store("order", {{"cWeaveOrder", "D4"}, {"cKuanhao", "K-D4"}}, {});
+  int minute = 0;
+  for (const auto& [process, name, rate] : {std::tuple<long long, const char*, double>{knit, "横机", 1.15},
+                                            std::tuple<long long, const char*, double>{link, "套口", 1.25}})
+    for (const auto& [size, pieces] : {std::pair<const char*, int>{"S", 10}, std::pair<const char*, int>{"M", 6}}) {
+      char time[32];
+      std::snprintf(time, sizeof time, "2026-04-02 09:%02d:00", minute++);
+      store(kTransRecord,
+            {{"cWeaveOrder", "D4"},
+             {"cUserID", worker},
+             {"cChiMa", size},
+             {"cMainClrName", "C-红"},
+             {"cMainClrInfo", "红"},
+             {"cProName", name},
+             {"dRecordTime", time}},
+            {{"nProcessID", static_cast<double>(process)},
+             {"nRecordType", 1},
+             {"nReceiptNum", pieces},
+             {"fUnitGongJia", rate}});
+    }
+  for (const auto& [size, pieces, type] :
+       {std::tuple<const char*, int, int>{"S", 3, 0}, std::tuple<const char*, int, int>{"M", 2, 1}})
+    store("rework",
+          {{"cWeaveOrder", "D4"},
+           {"cUserID", worker},
+           {"cChiMa", size},
+           {"cMainClrName", "C-红"},
+           {"cMainClrInfo", "红"},
+           {"dDate", "2026-04-02 15:00:00"}},
+          {{"nProcessID", static_cast<double>(knit)}, {"nNum", pieces}, {"nType", type}, {"nFinishState", 0}});
+  return MakeSuccessRaw(IntText(minute));
+}
+
 }  // namespace
 
 std::string PaddedDay(const std::string& text) {
@@ -410,6 +476,7 @@ void StorePieceRateCopies(Stores& stores, long long settleId, const std::vector<
     copy.AddMember("cKuanhao", rapidjson::Value(style.c_str(), ca), ca);
     copy.AddMember("nReceiptNum", static_cast<int64_t>(record.Int("nReceiptNum")), ca);
     copy.AddMember("fUnitGongJia", static_cast<double>(MoneyCents(record.Real("fUnitGongJia"))) / 100.0, ca);
+    copy.AddMember("nProcessID", static_cast<int64_t>(record.Int("nProcessID")), ca);
     StoreRecord(stores.Of(kSettleRecord), copy, stores.Factory(), 0);
   }
 }
@@ -448,6 +515,7 @@ void RegisterSalarySettleHandlers(CustomHandlers& handlers) {
   handlers["settleSaveFh"] = {SettleSaveFh, true};
   handlers["settleShippingLines"] = {SettleShippingLines, false};
   handlers["testSeedPieceRate"] = {TestSeedPieceRate, true};
+  handlers["testSeedPieceRateRework"] = {TestSeedPieceRateRework, true};
 }
 
 }  // namespace loomserve

@@ -159,10 +159,11 @@ struct PieceRateSource {
     std::string order, style, size, colours[std::size(kColours)];
     std::string colourKey;           // the four colours, each closed by '\x1f'
     long long pieces = 0, rate = 0;  // rate in cents
+    long long process = 0;
   };
   struct Rework {
     std::string order, mainName, size;
-    long long pieces = 0;
+    long long id = 0, process = 0, pieces = 0;
   };
   struct Statement {
     std::vector<Copy> copies;
@@ -182,9 +183,10 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     auto [registrations, fresh] = reworkOf.try_emplace(statement.owner);
     if (fresh)
       for (const Row& registration : stores.Rows("rework", {{"cUserID", statement.owner}}))
-        registrations->second.push_back({registration.Text("dDate"),
-                                         {registration.Text("cWeaveOrder"), registration.Text("cMainClrName"),
-                                          registration.Text("cChiMa"), registration.Int("nNum")}});
+        registrations->second.push_back(
+            {registration.Text("dDate"),
+             {registration.Text("cWeaveOrder"), registration.Text("cMainClrName"), registration.Text("cChiMa"),
+              registration.id, registration.Int("nProcessID"), registration.Int("nNum")}});
     for (const auto& [day, registration] : registrations->second)
       if (OnDayInRange(day, statement.start, statement.end)) one.rework.push_back(registration);
     const std::vector<StoredRecord> records = KeptCopies(stores, kSettleRecord, statement.id);
@@ -202,6 +204,7 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
       }
       copy.pieces = row.Int("nReceiptNum");
       copy.rate = MoneyCents(row.Real("fUnitGongJia"));
+      copy.process = row.Int("nProcessID");
       orders.insert(copy.order);
     }
     source.copies += records.size();
@@ -222,32 +225,43 @@ struct PieceRateGroup {
 };
 
 // The statements' kept records grouped as the statement's views: 0 by order, 1 by order,
-// colours, size and rate, 2 one line per record; in the order first met. Rework counts the
-// worker's registrations in the period of the statement that opens the line (views 0 and 1).
+// colours, size and rate, 2 one line per record; in the order first met. Each registration in
+// the period of a statement counts once (views 0 and 1): on the first line of its order (view 0),
+// or of its order, main colour and size on the process it was registered at, else on any process.
 std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int view) {
   using Key = std::tuple<std::string_view, std::string_view, std::string_view, long long, long long>;
   std::vector<PieceRateGroup> groups;
   std::map<Key, size_t> index;
-  for (const PieceRateSource::Statement& statement : source.statements) {
+  for (const PieceRateSource::Statement& statement : source.statements)
     for (const PieceRateSource::Copy& copy : statement.copies) {
       const Key key = view == 0   ? Key{copy.order, {}, {}, 0, 0}
                       : view == 1 ? Key{copy.order, copy.colourKey, copy.size, copy.rate, 0}
                                   : Key{copy.order, copy.colourKey, copy.size, copy.rate, copy.id};
       const auto [found, made] = index.try_emplace(key, groups.size());
-      if (made) {
-        PieceRateGroup& group = groups.emplace_back();
-        group.first = &copy;
-        for (const PieceRateSource::Rework& registration : statement.rework)
-          if (registration.order == copy.order &&
-              (view == 0 || (registration.mainName == copy.colours[0] && registration.size == copy.size)))
-            group.rework += registration.pieces;
-      }
+      if (made) groups.emplace_back().first = &copy;
       PieceRateGroup& group = groups[found->second];
       group.pieces += copy.pieces;
       group.cents += copy.pieces * copy.rate;
       group.rate = group.rate == -1 || group.rate == copy.rate ? copy.rate : -2;
     }
-  }
+  if (view == 2) return groups;
+  std::set<long long> counted;
+  for (const PieceRateSource::Statement& statement : source.statements)
+    for (const PieceRateSource::Rework& registration : statement.rework) {
+      if (!counted.insert(registration.id).second) continue;
+      PieceRateGroup* taker = nullptr;
+      for (PieceRateGroup& group : groups) {
+        const PieceRateSource::Copy& copy = *group.first;
+        if (copy.order != registration.order) continue;
+        if (view == 1 && (copy.colours[0] != registration.mainName || copy.size != registration.size)) continue;
+        if (view == 0 || copy.process == registration.process) {
+          taker = &group;
+          break;
+        }
+        if (!taker) taker = &group;
+      }
+      if (taker) taker->rework += registration.pieces;
+    }
   return groups;
 }
 

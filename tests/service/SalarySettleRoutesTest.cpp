@@ -19,6 +19,10 @@ class SalarySettleRoutesTest : public SharedServerTest<SalarySettleRoutesTest> {
     admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
     HttpReply seeded = admin.Call("POST", "/basic/test/salary/seed");
     ASSERT_TRUE(seeded.Ok()) << seeded.body;
+    for (const char* worker : {"W7", "W8"}) {
+      HttpReply twoProcesses = admin.Call("POST", "/basic/test/salary/rework/seed", std::string("cUserID=") + worker);
+      ASSERT_TRUE(twoProcesses.Ok()) << twoProcesses.body;
+    }
   }
 
  protected:
@@ -57,7 +61,97 @@ class SalarySettleRoutesTest : public SharedServerTest<SalarySettleRoutesTest> {
            R"x("Remark":""},  "itemList":[)x" +
            items + "]}";
   }
+  // The worker's April statement rows in the view.
+  HttpReply April(const std::string& worker, int view, const std::string& start = "2026-4-1") {
+    return client_.Call(
+        "GET", "/order/financial/settle/get/gj/jsd",
+        "cUserId=" + worker + "&cDateStart=" + start + "&cDateEnd=2026-12-31&nSortType=" + std::to_string(view));
+  }
+  // The ids of the worker's April records, those at the rate only when one is given.
+  std::string AprilIds(const std::string& worker, double rate = 0) {
+    std::vector<long long> ids;
+    HttpReply reply = April(worker, 2);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    for (const auto& record : reply.Data()["list1"].GetArray())
+      if (rate == 0 || record["fUnitGongJia"].GetDouble() == rate) ids.push_back(record["ID"].GetInt64());
+    return Join(ids);
+  }
+  HttpReply SaveApril(const std::string& worker, const std::string& ids, const std::string& pieces,
+                      const std::string& amount) {
+    const std::string body =
+        R"x({"settle":{"ID":-1,"nFgNum":5,"nTotalNum":)x" + pieces + R"x(,"bIsDeleted":0,"zgj":)x" + amount +
+        R"x(,"sfje":0.0,"JE":)x" + amount + R"x(,"cCode":")x" + ids +
+        R"x(","DateStart":"2026-4-1","DateEnd":"2026-12-31","cCusName":"两序员工","cCusCode":")x" + worker +
+        R"x(","cUCode":"DEMO01","dDate":"","Operator":"","cType":"工价结算单","cGroupType":"2",)x"
+        R"x("cGxName":"--全部--","cSFMgnCode":"","cDeletedMan":"","cDeletedDate":"","Remark":""},)x"
+        R"x(  "itemList":[]})x";
+    return client_.Call("POST", "/order/financial/settle/save/jsd/gj", "", body);
+  }
+  static std::vector<long long> ReworkOf(const rapidjson::Value& lines) {
+    std::vector<long long> rework;
+    for (const auto& line : lines.GetArray()) rework.push_back(line["nNum"].GetInt64());
+    return rework;
+  }
 };
+
+// W7 received D4 at 横机 and at 套口; 5 pieces were registered at 横机.
+TEST_F(SalarySettleRoutesTest, ReworkCountsOnceAtTheProcessItWasRegisteredAt) {
+  HttpReply byOrder = April("W7", 0);
+  ASSERT_TRUE(byOrder.Ok()) << byOrder.body;
+  EXPECT_EQ(ReworkOf(byOrder.Data()["list2"]), std::vector<long long>({5}));
+  // By colours, size and rate: 横机 S, 横机 M, 套口 S, 套口 M.
+  HttpReply byColour = April("W7", 1);
+  ASSERT_TRUE(byColour.Ok()) << byColour.body;
+  const auto& lines = byColour.Data()["list2"];
+  ASSERT_EQ(lines.Size(), 4u);
+  EXPECT_EQ(lines[0]["fUnitGongJia"].GetDouble(), 1.15);
+  EXPECT_EQ(lines[2]["fUnitGongJia"].GetDouble(), 1.25);
+  EXPECT_EQ(ReworkOf(lines), std::vector<long long>({3, 2, 0, 0}));
+
+  // The footer's count of the ticked rows' orders, an order once per ticked row.
+  struct Case {
+    const char* orders;
+    long long pieces;
+  } counts[] = {{"D4", 5}, {"D4,D4,D4,D4", 5}, {"D4,A1", 5}, {"A1", 0}, {"", 0}};
+  for (const auto& c : counts) {
+    HttpReply reply =
+        client_.Call("GET", "/order/rework/get/user/work/nums",
+                     std::string("cWeaveOrder=") + c.orders + "&cUserID=W7&cDateStart=2026-4-1&cDateEnd=2026-12-31");
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    EXPECT_EQ(reply.Data().GetInt64(), c.pieces) << c.orders << ": " << reply.body;
+  }
+
+  // The saved statement's lines on 结算记录 carry the 5 once, on the 横机 lines.
+  HttpReply saved = SaveApril("W7", AprilIds("W7"), "32", "38.4");
+  ASSERT_TRUE(saved.Ok()) << saved.body;
+  HttpReply details =
+      client_.Call("POST", "/order/financial/settle/list/3-2", "", "[" + std::to_string(saved.Data().GetInt64()) + "]");
+  ASSERT_TRUE(details.Ok()) << details.body;
+  EXPECT_EQ(ReworkOf(details.Data()["listByOrder"]), std::vector<long long>({3, 2, 0, 0}));
+  HttpReply reprint =
+      client_.Call("GET", "/order/financial/settle/list/5", "IDs=" + std::to_string(saved.Data().GetInt64()));
+  ASSERT_TRUE(reprint.Ok()) << reprint.body;
+  EXPECT_EQ(ReworkOf(reprint.Data()["list0"]), std::vector<long long>({5}));
+  EXPECT_EQ(ReworkOf(reprint.Data()["list1"]), std::vector<long long>({3, 2, 0, 0}));
+}
+
+// W8's 横机 work is settled up to the end of the year; his 套口 work of April is not.
+TEST_F(SalarySettleRoutesTest, TheLastStatementDayNeverPassesUnsettledWork) {
+  HttpReply saved = SaveApril("W8", AprilIds("W8", 1.15), "16", "18.4");
+  ASSERT_TRUE(saved.Ok()) << saved.body;
+  HttpReply last = client_.Call("GET", "/order/financial/settle/get/last/date", "cType=工价结算单&cCusCode=W8");
+  ASSERT_TRUE(last.Ok()) << last.body;
+  EXPECT_EQ(std::string(last.Data().GetString()), "2026-04-02");
+  HttpReply rest = April("W8", 2, last.Data().GetString());
+  ASSERT_TRUE(rest.Ok()) << rest.body;
+  EXPECT_EQ(rest.Data()["list1"].Size(), 2u);
+
+  // With everything settled the day is the statement's end.
+  HttpReply all = SaveApril("W8", AprilIds("W8"), "16", "20");
+  ASSERT_TRUE(all.Ok()) << all.body;
+  last = client_.Call("GET", "/order/financial/settle/get/last/date", "cType=工价结算单&cCusCode=W8");
+  EXPECT_EQ(std::string(last.Data().GetString()), "2026-12-31");
+}
 
 TEST_F(SalarySettleRoutesTest, ViewsTotalThePayrollToTheCentOverUnpaddedDates) {
   HttpReply byOrder = Statement(0);
