@@ -126,6 +126,8 @@ CString BuildStatementDataSet(const StatementPrintInput& input) {
   XmlAddTextElement(head, u"返工件数", PrintInt(settle.nFgNum));
   XmlAddTextElement(head, u"总件数", PrintInt(settle.nTotalNum));
   XmlAddTextElement(head, u"总工价", PrintMoney(settle.zgj));
+  // The templates print the amount in words under the header's total, as on a reprint.
+  XmlAddTextElement(head, u"大写总工价", AmountToChineseCapitals(PrintMoney(settle.zgj)));
   XmlAddTextElement(head, u"结算金额", PrintMoney(settle.JE));
   XmlAddTextElement(head, u"备注", settle.Remark);
   XmlAddTextElement(head, u"结算日期", settle.DateStart + u" 至 " + settle.DateEnd);

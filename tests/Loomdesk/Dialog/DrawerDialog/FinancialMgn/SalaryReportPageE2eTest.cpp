@@ -8,9 +8,14 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "AmountToChineseCapitals.h"
 #include "DBPersonInfo.h"
 #include "DBRequests.h"
 #include "DBSalary.h"
@@ -140,6 +145,19 @@ class SalaryReportPageE2eTest : public PageE2eTest {
         newest = settle;
     if (last && newest) last->CopyValuesFrom(*newest);
     return list.GetCount();
+  }
+  // The text of the PDFs printed into the folder.
+  static std::string PrintedText(const TempFolder& print) {
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(print.Disk("out"), error)) {
+      if (entry.path().extension() != ".pdf") continue;
+      const std::string out = entry.path().string() + ".txt";
+      if (std::system(("pdftotext -layout '" + entry.path().string() + "' '" + out + "'").c_str()) != 0) continue;
+      std::ifstream in(out);
+      text.append(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
   }
   ModalResponder m_responder;
 };
@@ -514,12 +532,10 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
                   CDlgSalaryReport::IDC_SR_REMARK})
     EXPECT_TRUE(Label(*page, id).IsEmpty()) << id;
 
-  // The worker again: the start is the last statement's day before the range is read.
+  // The worker again: the start is set before the range is read, and it never passes the
+  // worker's unsettled records of 3-5 though the last statement ran to 3-31.
   ASSERT_TRUE(ChooseWorker(*page, u"计件员工"));
-  EXPECT_EQ(DateShown(*page, CDlgSalaryReport::IDC_SR_START).ToUtf8(), "2026-3-31");
-  EXPECT_EQ(grid.GetDataRowCount(), 0);
-  SetDate(*page, CDlgSalaryReport::IDC_SR_START, 2026, 3, 1);
-  page->QueryStatement(FALSE);
+  EXPECT_EQ(DateShown(*page, CDlgSalaryReport::IDC_SR_START).ToUtf8(), "2026-3-5");
   ASSERT_EQ(grid.GetDataRowCount(), 502);  // the two settled records are no longer listed
 
   // Not previewed: the PDF printer takes one job of one record and its item.
@@ -533,7 +549,11 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].first, "主单:1 收发记录:1 加减项:1");
   EXPECT_EQ(jobs[0].second, "成功");
-  EXPECT_EQ(StoredStatements(), 3);
+  EXPECT_EQ(StoredStatements(&stored), 3);
+  // The first print carries the amount in words, as a reprint does.
+  const CString words = AmountToChineseCapitals(ExactMoneyText(stored.zgj));
+  ASSERT_FALSE(words.IsEmpty());
+  EXPECT_NE(PrintedText(print).find("大写：" + words.ToUtf8()), std::string::npos) << PrintedText(print);
 
   // No template for the order view: the path and 文件不存在！; the statement is saved, the page reset.
   Choose(*page, CDlgSalaryReport::IDC_SR_VIEW, kStatementViewOrder);
@@ -551,6 +571,46 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
   EXPECT_EQ(StoredStatements(), 4);
   EXPECT_EQ(grid.GetDataRowCount(), 0);
   EXPECT_EQ(loom::testing::ReadPrintJobs(print).size(), 1u);
+}
+
+class SalaryReportReworkE2eTest : public SalaryReportPageE2eTest {};
+
+// W7 received D4 at 横机 and at 套口 in April; 5 pieces were registered at 横机.
+TEST_F(SalaryReportReworkE2eTest, ReworkCountsOnceAndTheFooterTakesTheTickedRows) {
+  const auto seeded = DBRequestPostResult(u"/basic/test/salary/rework/seed", CString(), u"cUserID=W7");
+  ASSERT_TRUE(seeded && seeded->IsSuccess());
+  auto* page = OpenPage<CDlgSalaryReport>(222);
+  ASSERT_NE(page, nullptr);
+  SetDate(*page, CDlgSalaryReport::IDC_SR_START, 2026, 4, 1);
+  SetDate(*page, CDlgSalaryReport::IDC_SR_END, 2026, 12, 31);
+  ASSERT_TRUE(ChooseWorker(*page, u"两序员工W7"));
+  CDlgBCGGrid& grid = *page->m_pRecordGrid;
+  ASSERT_EQ(grid.GetDataRowCount(), 1);
+  EXPECT_EQ(Cell(grid, 0, u"nNum").ToUtf8(), "5");
+  TickAll(*page);
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_REWORK).ToUtf8(), "5");
+
+  // By colours and size the footer asks for the ticked rows' orders: the 5 once, however many rows.
+  struct Case {
+    std::vector<int> rows;
+    const char* rework;
+  } cases[] = {{{0, 1, 2, 3}, "5"}, {{0}, "5"}, {{3}, "5"}, {{}, "0"}};
+  for (int view : {kStatementViewColourSize, kStatementViewRecord}) {
+    Choose(*page, CDlgSalaryReport::IDC_SR_VIEW, view);
+    ASSERT_EQ(grid.GetDataRowCount(), 4) << view;
+    for (const Case& c : cases) {
+      Tick(*page, c.rows);
+      EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_REWORK).ToUtf8(), c.rework) << view << " " << c.rows.size();
+    }
+  }
+  // The generated statement keeps the 5.
+  TickAll(*page);
+  m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
+  m_responder.AnswerMessageBoxContaining(u"是否打印结算单", IDNO);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  EXPECT_TRUE(Tipped(u"生成成功！"));
+  EXPECT_EQ(page->m_lastSettle.nFgNum, 5);
+  EXPECT_EQ(page->m_lastSettle.nTotalNum, 32);
 }
 
 class SalaryReportOfflineE2eTest : public SalaryReportPageE2eTest {};

@@ -239,20 +239,19 @@ std::set<std::string> SuppliedFields(const std::string& xml) {
 // reprint: the places a data set leaves empty are the ones listed, no more. Places of a table the
 // data set has no element of (no items) are not looked at.
 TEST(StatementTemplates, EachPlaceOfATemplateIsFilledByItsDataSets) {
-  const std::set<std::string> pageHeaderBlank = {"主单.大写总工价"};  // the page's header has no capitals
   const struct {
     const char* repx;
     const char* golden;
     std::set<std::string> blank;  // the places left empty, by their first binding
   } cases[] = {
-      {"按加工单.repx", "statement/piece-rate-by-order.golden.xml", pageHeaderBlank},
+      {"按加工单.repx", "statement/piece-rate-by-order.golden.xml", {}},
       {"按加工单.repx", "statement/reprint-piece-rate-by-order.golden.xml", {}},
-      {"按颜色尺码.repx", "statement/piece-rate-by-colour-size.golden.xml", pageHeaderBlank},
+      {"按颜色尺码.repx", "statement/piece-rate-by-colour-size.golden.xml", {}},
       // The reprint sums a style's sizes.
       {"按颜色尺码.repx", "statement/reprint-piece-rate-by-colour-size.golden.xml", {"收发记录.尺码"}},
-      {"按收发明细.repx", "statement/piece-rate-by-record.golden.xml", pageHeaderBlank},
+      {"按收发明细.repx", "statement/piece-rate-by-record.golden.xml", {}},
       {"按收发明细.repx", "statement/reprint-piece-rate-by-record.golden.xml", {"收发记录.尺码"}},
-      {"发货结算单.repx", "statement/shipping.golden.xml", {"主单.大写总工价", "收发记录.主色颜色"}},
+      {"发货结算单.repx", "statement/shipping.golden.xml", {"收发记录.主色颜色"}},
       // The reprint sums a style's colours over orders, sizes and days.
       {"发货结算单.repx",
        "statement/reprint-shipping.golden.xml",
