@@ -313,14 +313,15 @@ TEST_F(ProductionRecordsE2e, StatementInThreeGroupingsAndRatesChangedThreeWays) 
 }
 
 TEST_F(ProductionRecordsE2e, LastStatementDateAndShippedUnitPrice) {
-  // wangwu has no statement of the seed; lisi's last one ends in November.
+  // wangwu has no statement of the seed.
   EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"wangwu", kSettleTypeGongJia)), "");
   for (const char* end : {"2026-01-31", "2026-02-28"})
     Insert(u"/basic/test/settle/statement/insert",
            std::string("{\"cType\":\"工价结算单\",\"cCusCode\":\"wangwu\",\"dDateEnd\":\"") + end + "\"}");
   EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"wangwu", kSettleTypeGongJia)), "2026-02-28");
   EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"wangwu", kSettleTypeShipping)), "");
-  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"lisi", kSettleTypeGongJia)), "2026-11-30");
+  // lisi's last one ends in November, but his 套口 receipts of January are not settled yet.
+  EXPECT_EQ(Utf8(CDBQuerySettleData2::RequestLastDate(u"lisi", kSettleTypeGongJia)), "2026-01-05");
 
   const long long a = Insert(u"/basic/test/shipped/row/insert",
                              "{\"cCode\":\"JG20260001\",\"nJianshu\":10,\"fPriceSingle\":40,\"fPrice\":400}");
