@@ -16,11 +16,17 @@ struct SeededLoomserve {
   std::unique_ptr<HttpsClient> client;
 };
 
-inline SeededLoomserve StartSeededLoomserve(const std::string& seedPath, const std::string& seedQuery) {
+// The loomserve with its administrator logged in, nothing seeded.
+inline SeededLoomserve StartLoggedInLoomserve() {
   SeededLoomserve s;
   s.server = std::make_unique<LoomserveProcess>();
   s.client = std::make_unique<HttpsClient>(*s.server);
   s.client->Login(s.server->AdminUser(), s.server->AdminPassword(), s.server->FactoryCode());
+  return s;
+}
+
+inline SeededLoomserve StartSeededLoomserve(const std::string& seedPath, const std::string& seedQuery) {
+  SeededLoomserve s = StartLoggedInLoomserve();
   // A large seed may outlast the client's usual time limit on a loaded machine.
   const long usual = s.client->timeoutSeconds;
   s.client->timeoutSeconds = 600;
