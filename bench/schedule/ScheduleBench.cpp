@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,7 +109,7 @@ constexpr int kEntries = 100000;
 
 Fixture& SharedLog() {
   static Fixture log = [] {
-    Fixture f = loomserve::testing::StartSeededLoomserve("/meslog/test/logs/add", "");
+    Fixture f = loomserve::testing::StartLoggedInLoomserve();
     constexpr int kBatch = 5000;
     for (int first = 0; first < kEntries; first += kBatch) {
       std::string body = "[";
@@ -121,7 +122,8 @@ Fixture& SharedLog() {
         body += entry;
       }
       body += "]";
-      f.client->Call("POST", "/meslog/test/logs/add", "", body);
+      if (const HttpReply added = f.client->Call("POST", "/meslog/test/logs/add", "", body); !added.Ok())
+        throw std::runtime_error("/meslog/test/logs/add: " + added.body.substr(0, 300));
     }
     return f;
   }();

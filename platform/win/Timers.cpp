@@ -43,8 +43,15 @@ struct ManualTimer {
 class TimerTable {
  public:
   static TimerTable& Instance() {
-    static TimerTable table;
-    return table;
+    // Never destroyed: a window that goes at exit, after the other statics (the application's own
+    // windows), still kills its timers here.
+    union Immortal {
+      TimerTable table;
+      Immortal() : table() {}
+      ~Immortal() {}
+    };
+    static Immortal immortal;
+    return immortal.table;
   }
 
   // Reserves the key (and a new id for window-less timers) at once, so the

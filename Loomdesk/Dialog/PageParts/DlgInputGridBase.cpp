@@ -171,7 +171,11 @@ void CDlgInputGridBase::ApplySpecialRow(CBCGPGridRow* row, const CDBGridFieldSet
         std::vector<CString> memos;
         if (const CUserTextList* store = GetUserTextStore())
           store->GetTexts(kPopUpAddTextDialog, m_nKind == 13 ? kIncomeMemoList : kExpenseMemoList, memos);
-        if (!memos.empty()) InitInputGridComboRow(row, caption, key, memos, FALSE, TRUE, required);
+        if (!memos.empty()) {
+          InitInputGridComboRow(row, caption, key, memos, FALSE, TRUE, required);
+          // The earlier memos are offered; a new one is still typed.
+          if (auto* memo = dynamic_cast<CJumpGridItem*>(row->GetItem(1))) memo->SetOptionsTypable(TRUE);
+        }
       }
       break;
     case 30:

@@ -231,3 +231,20 @@ TEST(Program, ASecondCopyOnTheSameDataEndsAndOneOnOtherDataRuns) {
 }
 
 }  // namespace
+
+// The pages that print from the program's folder ("Rpts\<module>\") find every shipped template
+// beside the built program, as they find them beside an installed one.
+TEST(Program, EveryShippedTemplateLiesBesideTheProgram) {
+  const char* source = std::getenv("LOOMDESK_SOURCE_DIR");
+  const char* bin = std::getenv("LOOMDESK_BINARY_DIR");
+  ASSERT_TRUE(source && bin);
+  const fs::path shipped = fs::path(source) / "Loomdesk" / "print" / "Rpts";
+  const fs::path beside = fs::path(bin) / "Loomdesk" / "Rpts";
+  int templates = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
+    if (entry.path().extension() != ".repx") continue;
+    ++templates;
+    EXPECT_TRUE(fs::exists(beside / fs::relative(entry.path(), shipped))) << entry.path();
+  }
+  EXPECT_GT(templates, 10);
+}

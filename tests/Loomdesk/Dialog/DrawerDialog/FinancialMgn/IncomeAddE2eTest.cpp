@@ -8,6 +8,10 @@
 #include <rapidjson/writer.h>
 
 #include <functional>
+#include <set>
+
+#include <QComboBox>
+#include <QLineEdit>
 
 #include "BCGPGridItem.h"
 #include "BCGPGridItems.h"
@@ -369,6 +373,64 @@ TEST_F(IncomeAddE2eTest, SavingChecksInOrderSendsTheRecordAndRemembersItsTexts) 
   RunPopUp(13, [&](Add& add) {
     CBCGPGridItem* memo = GetInputGridValueItem(&Form(add), u"cMemo");
     EXPECT_TRUE(memo && memo->GetOptionCount() == 1 && memo->GetOption(0) == CString(u"保存备注"));
+    return 0;
+  });
+}
+
+TEST_F(IncomeAddE2eTest, ASecondIncomeOfTheDayTypesItsOwnMemoAndEachIncomeIsItsOwnRow) {
+  const Cells counterpart = {{u"cType", u"发单方"}, {u"cCuscode", u"DAY01"}, {u"cCusname", u"同日客户"}};
+  // The memo typed into the cell's own editor, as a user types it, also when earlier memos are offered.
+  const auto typeMemo = [&](Add& add, const char* text) {
+    CBCGPGridItem* memo = GetInputGridValueItem(&Form(add), u"cMemo");
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(Form(add).BeginEdit(memo, nullptr, BeginEdit_F2));
+    CWnd* editor = Form(add).GetInPlaceEditWnd();
+    ASSERT_NE(editor, nullptr);
+    QLineEdit* line = qobject_cast<QLineEdit*>(editor->GetWidget());
+    if (auto* combo = qobject_cast<QComboBox*>(editor->GetWidget())) line = combo->lineEdit();
+    ASSERT_NE(line, nullptr) << "the memo cannot be typed";
+    line->clear();
+    line->insert(QString::fromUtf8(text));  // as an input method commits it
+    ASSERT_TRUE(Form(add).EndEditItem(TRUE));
+    EXPECT_EQ(GetInputGridValue(&Form(add), u"cMemo").ToUtf8(), text);
+  };
+  const auto save = [&](const char16_t* money, const char* memo) {
+    return RunPopUp(13, [&](Add& add) {
+      EXPECT_TRUE(Pick(add, counterpart));
+      SetInputGridValue(&Form(add), u"cType", u"其他");
+      SetInputGridValue(&Form(add), u"fMoney", money);
+      typeMemo(add, memo);
+      add.SendMessage(WM_COMMAND, MAKEWPARAM(Add::IDC_SAVE, BN_CLICKED), 0);
+      return 0;
+    });
+  };
+  EXPECT_EQ(save(u"22500", "首笔货款"), IDOK);
+  EXPECT_EQ(save(u"0.30", "尾款零头"), IDOK);
+  CDBInComeMgnList saved;
+  ASSERT_TRUE(saved.RequestDetail(0, u"DAY01", 0));
+  ASSERT_EQ(saved.GetCount(), 2);
+  EXPECT_EQ(saved.At(0)->dPayDate, saved.At(1)->dPayDate);
+  std::set<std::string> memos;
+  for (int i = 0; i < saved.GetCount(); ++i) memos.insert(saved.At(i)->cMemo.ToUtf8());
+  EXPECT_EQ(memos, (std::set<std::string>{"首笔货款", "尾款零头"}));
+  // The next pop-up lists both incomes of the day, each on its own row of the grid.
+  RunPopUp(13, [&](Add& add) {
+    EXPECT_TRUE(Pick(add, counterpart));
+    CDlgBCGGrid* entries = add.GetEntriesGrid();
+    EXPECT_EQ(Rows(entries), 2u);
+    if (!entries || !entries->GetGrid()) {
+      ADD_FAILURE() << "no entries grid";
+      return 0;
+    }
+    EXPECT_EQ(entries->GetGrid()->GetRowCount(), 2);
+    std::set<std::string> amounts;
+    for (int row = 0; row < entries->GetDataRowCount(); ++row) {
+      CString text;
+      entries->GetCellText(text, row, u"fMoney");
+      amounts.insert(text.ToUtf8());
+    }
+    EXPECT_EQ(amounts, (std::set<std::string>{"22500.00", "0.30"}));
+    EXPECT_EQ(Text(add, Add::IDC_ENTRIES_TEXT), "实收款：22500.30");
     return 0;
   });
 }
