@@ -7,6 +7,7 @@
 #include "AreaWindows.h"
 #include "DBWeavingOrderRd.h"
 #include "DlgWeavingOrdSearchDetail.h"
+#include "TempFolder.h"
 #include "XlsExportCheck.h"
 
 namespace {
@@ -483,13 +484,10 @@ TEST_F(OrderSearchExportE2eTest, TheExportHoldsNumbersAsNumbersAndTheBadgesAsThe
   CDlgBCGGrid& panel = *page->GetGridPanel();
   ASSERT_GT(panel.GetDataRowCount(), 0);
   panel.CheckAllRows(TRUE, FALSE);
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("loom_order_export_" + std::to_string(::getpid()) + ".xls");
+  const TempFolder folder;  // the export and its read-back script, removed with it
+  const std::filesystem::path file = folder.Disk("export.xls");
   const xlsexport::Sheet sheet = xlsexport::Export(panel, m_responder, file);
   const xlsexport::Kinds kinds = xlsexport::CheckAgainstGrid(panel, sheet);
-  std::filesystem::remove(file);
-  std::filesystem::remove(file.string() + ".py");
-  std::filesystem::remove(file.string() + ".txt");
   // Every kind of column the list shows.
   std::map<std::string, int> met;
   for (const auto& [caption, kind] : kinds) ++met[kind];

@@ -29,6 +29,7 @@
 #include "RequestLogSink.h"
 #include "RuzuzuZoriFrameE2eFixture.h"
 #include "SmallDialogs.h"
+#include "TempFolder.h"
 #include "XlsExportCheck.h"
 
 namespace {
@@ -713,8 +714,8 @@ TEST_F(TransSearchPageE2eTest, TheExportOfTheDetailAndOfAMergedViewHoldsNumbersA
   MakeHistory(u"TX", 1, 4, u"横机,套口", u"zhangsan,lisi", 10);
   CDlgWeightReceiveSearch* page = Open(u"TX");
   ASSERT_NE(page, nullptr);
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("loom_trans_export_" + std::to_string(::getpid()) + ".xls");
+  const TempFolder folder;  // the export and its read-back script, removed with it
+  const std::filesystem::path file = folder.Disk("export.xls");
   for (UINT merge : {0u, static_cast<UINT>(ID_TRANS_MERGE_STYLE)}) {
     SCOPED_TRACE(merge ? "按款号合并" : "detail");
     if (merge) page->RunMoreCommand(merge);
@@ -729,9 +730,6 @@ TEST_F(TransSearchPageE2eTest, TheExportOfTheDetailAndOfAMergedViewHoldsNumbersA
     EXPECT_GT(met["number 0.00"] + met["number 0.0000"], 0);
     EXPECT_GT(met["text"], 0);
   }
-  std::filesystem::remove(file);
-  std::filesystem::remove(file.string() + ".py");
-  std::filesystem::remove(file.string() + ".txt");
 }
 
 }  // namespace
