@@ -5,14 +5,14 @@
 
 #include "TextConvert.h"
 
-CString DBMoneyText(double value) {
+CString DBFixedText(double value, int places) {
   if (!std::isfinite(value)) {
     CString text;
-    text.Format(u"%.2f", value);
+    text.Format(u"%.*f", places, value);
     return text;
   }
   char digits[400];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, places).ptr;
   CString text;
   text.str().assign(digits, end);
   return text;

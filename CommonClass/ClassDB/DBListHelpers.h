@@ -44,8 +44,10 @@ Element* DBFindByNumber(const CTObList& list, Int Element::*member, long long ke
                               [&](const Element& record) { return static_cast<long long>(record.*member) == key; });
 }
 
+// The number with `places` decimals, as "%.*f" prints it.
+CString DBFixedText(double value, int places);
 // The amount with two decimals, as "%.2f" prints it.
-CString DBMoneyText(double value);
+inline CString DBMoneyText(double value) { return DBFixedText(value, 2); }
 
 // The cells of one grid row, keyed by the field's JSON name.
 void DBRowIdCell(GridRowMap& row, const GridFieldId& field, long long id);  // the two flags 1 and 0

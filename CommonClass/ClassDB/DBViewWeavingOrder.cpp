@@ -169,16 +169,7 @@ CString AsciiNumber(const char* first, const char* last) {
 }
 
 // As "%f" prints it.
-CString Fixed6(double value) {
-  if (!std::isfinite(value)) {
-    CString text;
-    text.Format(u"%f", value);
-    return text;
-  }
-  char digits[400];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
-  return AsciiNumber(digits, end);
-}
+CString Fixed6(double value) { return DBFixedText(value, 6); }
 
 }  // namespace
 
