@@ -244,6 +244,9 @@ BOOL CWnd::DestroyWindow() {
     w->m_hWnd = nullptr;
     w->PostNcDestroy();  // may delete w
   }
+  // A window destroyed at exit, after the application: its widget's platform parts went with the
+  // application, and deleting it would free them twice. The ending process takes it along.
+  if (!QCoreApplication::instance()) return TRUE;
   widget->hide();
   if (MessageScope::Current()) {
     widget->deleteLater();  // a handler of one of these widgets may be on the stack
