@@ -10,7 +10,7 @@
 #include "PageJumpParams.h"
 #include "ReconciliationFrame.h"
 
-IMPLEMENT_DYNAMIC(CDlgMaterialCusMgnSearchTab, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgMaterialCusMgnSearchTab, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -38,18 +38,15 @@ void RegisterMatTemplate() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgMaterialCusMgnSearchTab, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgMaterialCusMgnSearchTab, CPagedGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_MATCUS_RECON_REFRESH, &CDlgMaterialCusMgnSearchTab::OnRefresh)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgMaterialCusMgnSearchTab::OnDateRangeChosen)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgMaterialCusMgnSearchTab::OnGridReload)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgMaterialCusMgnSearchTab::OnGridPageTurn)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgMaterialCusMgnSearchTab::OnPageQuery)
   ON_BN_CLICKED(IDC_MATCUS_RECON_SALES, &CDlgMaterialCusMgnSearchTab::OnViewYarnSales)
 END_MESSAGE_MAP()
 
-CDlgMaterialCusMgnSearchTab::CDlgMaterialCusMgnSearchTab(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgMaterialCusMgnSearchTab::CDlgMaterialCusMgnSearchTab(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
   RegisterMatTemplate();
 }
 
@@ -127,11 +124,6 @@ void CDlgMaterialCusMgnSearchTab::Layout() {
   m_pGrid->ShowWindow(SW_SHOW);
 }
 
-void CDlgMaterialCusMgnSearchTab::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgMaterialCusMgnSearchTab::OnDestroy() {
   if (m_btnRange.GetSafeHwnd()) StoreDateRangeButton(m_btnRange, kSectionMat);
   CDialogExMid::OnDestroy();
@@ -147,15 +139,6 @@ LRESULT CDlgMaterialCusMgnSearchTab::OnDateRangeChosen(WPARAM, LPARAM) {
 LRESULT CDlgMaterialCusMgnSearchTab::OnGridReload(WPARAM, LPARAM) {
   if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryPage(1);
   return 0;
-}
-
-LRESULT CDlgMaterialCusMgnSearchTab::OnGridPageTurn(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgMaterialCusMgnSearchTab::OnPageQuery(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryPage(m_paging.nCurPage);
-  return 1;
 }
 
 void CDlgMaterialCusMgnSearchTab::OnViewYarnSales() {

@@ -14,7 +14,7 @@
 #include "TableKeys.h"
 #include "TextHelpers.h"
 
-IMPLEMENT_DYNAMIC(CDlgPayrollReportView, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgPayrollReportView, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -50,18 +50,15 @@ CDBPersonInfoList& SharedUsers() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgPayrollReportView, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgPayrollReportView, CPagedGridPage)
   ON_WM_DESTROY()
   ON_CBN_SELCHANGE(IDC_WORKER, &CDlgPayrollReportView::OnWorkerChanged)
   ON_BN_CLICKED(IDC_MERGE, &CDlgPayrollReportView::OnMergeToggled)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgPayrollReportView::OnRangeChosen)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgPayrollReportView::OnGridPageRequest)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgPayrollReportView::OnReloadPage)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgPayrollReportView::OnJumpMessage)
 END_MESSAGE_MAP()
 
-CDlgPayrollReportView::CDlgPayrollReportView() : CTabDialog(IDD, nullptr) { RegisterPayrollReportViewTemplate(); }
+CDlgPayrollReportView::CDlgPayrollReportView() : CPagedGridPage(IDD, nullptr) { RegisterPayrollReportViewTemplate(); }
 
 CDlgPayrollReportView::~CDlgPayrollReportView() {
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
@@ -136,11 +133,6 @@ void CDlgPayrollReportView::Layout() {
   if (m_pGrid && m_pGrid->GetSafeHwnd())
     m_pGrid->SetWindowPos(nullptr, L, T + 30, client.right - L, client.bottom - (T + 30),
                           SWP_NOZORDER | SWP_SHOWWINDOW);
-}
-
-void CDlgPayrollReportView::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
 }
 
 void CDlgPayrollReportView::OnDestroy() {
@@ -251,15 +243,6 @@ void CDlgPayrollReportView::OnMergeToggled() {
 LRESULT CDlgPayrollReportView::OnRangeChosen(WPARAM, LPARAM) {
   Query(1);
   return 0;
-}
-
-LRESULT CDlgPayrollReportView::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgPayrollReportView::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) Query(m_paging.nCurPage);
-  return 1;
 }
 
 LRESULT CDlgPayrollReportView::OnJumpMessage(WPARAM wParam, LPARAM) {

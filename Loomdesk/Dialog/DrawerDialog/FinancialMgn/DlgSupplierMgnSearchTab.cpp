@@ -12,7 +12,7 @@
 #include "ReconciliationFrame.h"
 #include "StandardResult.h"
 
-IMPLEMENT_DYNAMIC(CDlgSupplierMgnSearchTab, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgSupplierMgnSearchTab, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -62,20 +62,19 @@ const std::vector<ReconColumn>& SupColumns() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSupplierMgnSearchTab, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgSupplierMgnSearchTab, CPagedGridPage)
   ON_WM_DESTROY()
-  ON_WM_SIZE()
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_REFRESH, &CDlgSupplierMgnSearchTab::OnRefresh)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgSupplierMgnSearchTab::OnDateRangeChosen)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgSupplierMgnSearchTab::OnGridPageTurn)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgSupplierMgnSearchTab::OnPageQuery)
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_ORDERS, &CDlgSupplierMgnSearchTab::OnViewOrders)
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_YARN, &CDlgSupplierMgnSearchTab::OnViewYarnRecords)
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_FULIAO, &CDlgSupplierMgnSearchTab::OnViewFuliaoRecords)
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_PAYMENTS, &CDlgSupplierMgnSearchTab::OnViewPayments)
 END_MESSAGE_MAP()
 
-CDlgSupplierMgnSearchTab::CDlgSupplierMgnSearchTab(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterSupTemplate(); }
+CDlgSupplierMgnSearchTab::CDlgSupplierMgnSearchTab(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
+  RegisterSupTemplate();
+}
 
 CDlgSupplierMgnSearchTab::~CDlgSupplierMgnSearchTab() = default;
 
@@ -150,11 +149,6 @@ void CDlgSupplierMgnSearchTab::Layout() {
   m_pGrid->MoveWindow(5, 40, std::max(10, client.Width() - 10), std::max(10, client.Height() - 45));
 }
 
-void CDlgSupplierMgnSearchTab::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgSupplierMgnSearchTab::OnDestroy() {
   if (m_btnRange.GetSafeHwnd()) StoreDateRangeButton(m_btnRange, kSectionSup);
   CDialogExMid::OnDestroy();
@@ -165,15 +159,6 @@ void CDlgSupplierMgnSearchTab::OnRefresh() { QueryPage(1); }
 LRESULT CDlgSupplierMgnSearchTab::OnDateRangeChosen(WPARAM, LPARAM) {
   QueryPage(1);
   return 0;
-}
-
-LRESULT CDlgSupplierMgnSearchTab::OnGridPageTurn(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgSupplierMgnSearchTab::OnPageQuery(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryPage(m_paging.nCurPage);
-  return 1;
 }
 
 BOOL CDlgSupplierMgnSearchTab::GetSelectedSupplier(CString& value, const CString& field) {

@@ -11,7 +11,7 @@
 #include "StandardResult.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgWorkLog, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgWorkLog, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -64,17 +64,14 @@ CDBListRequestBody WorkLogListMaps(const CGridListQuery& grid, const CString& ke
   return maps;
 }
 
-BEGIN_MESSAGE_MAP(CDlgWorkLog, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgWorkLog, CPagedGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_WORKLOG_QUERY, &CDlgWorkLog::OnQuery)
   ON_CBN_SELCHANGE(IDC_WORKLOG_USER, &CDlgWorkLog::OnUserChanged)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgWorkLog::OnDateRangeChosen)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgWorkLog::OnGridPageRequest)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgWorkLog::OnReloadPage)
 END_MESSAGE_MAP()
 
-CDlgWorkLog::CDlgWorkLog(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterWorkLogTemplate(); }
+CDlgWorkLog::CDlgWorkLog(CWnd* pParent) : CPagedGridPage(IDD, pParent) { RegisterWorkLogTemplate(); }
 
 CDlgWorkLog::~CDlgWorkLog() {
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
@@ -93,7 +90,7 @@ BOOL CDlgWorkLog::OnInitDialog() {
   RestoreDateRangeButton(m_btnDate, kWorkLogSection);
   FillUsers();
   CreateGrid();
-  LayoutControls();
+  Layout();
   QueryPage(1);
   return TRUE;
 }
@@ -161,7 +158,7 @@ void CDlgWorkLog::QueryPage(int page) {
   m_pGrid->RefreshGrid(TRUE);
 }
 
-void CDlgWorkLog::LayoutControls() {
+void CDlgWorkLog::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -180,11 +177,6 @@ void CDlgWorkLog::LayoutControls() {
   m_pGrid->SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-void CDlgWorkLog::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
 void CDlgWorkLog::OnDestroy() {
   StoreDateRangeButton(m_btnDate, kWorkLogSection);
   CTabDialog::OnDestroy();
@@ -197,13 +189,4 @@ void CDlgWorkLog::OnUserChanged() { QueryPage(1); }
 LRESULT CDlgWorkLog::OnDateRangeChosen(WPARAM, LPARAM) {
   QueryPage(1);
   return 0;
-}
-
-LRESULT CDlgWorkLog::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgWorkLog::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryPage(m_paging.nCurPage);
-  return 1;
 }
