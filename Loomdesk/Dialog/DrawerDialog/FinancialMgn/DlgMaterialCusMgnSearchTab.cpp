@@ -4,10 +4,10 @@
 #include "DBListBody.h"
 #include "DBMaterialCusStatements.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "OpenFunctionTab.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "ReconciliationFrame.h"
 
 IMPLEMENT_DYNAMIC(CDlgMaterialCusMgnSearchTab, CPagedGridPage)
@@ -21,19 +21,12 @@ constexpr char16_t kSectionMat[] = u"CDlgMaterialCusMgnSearchTab";
 constexpr int kYarnFunctionMat = 46;
 
 void RegisterMatTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgMaterialCusMgnSearchTab::IDD,
-                                  CString(),
-                                  585,
-                                  324,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"全部", IDC_MATCUS_RECON_RANGE, 4, 4, 90, 14),
-                                   ui::PushButton(u"刷新", IDC_MATCUS_RECON_REFRESH, 98, 4, 50, 14),
-                                   ui::PushButton(u"纱线销售记录", IDC_MATCUS_RECON_SALES, 152, 4, 60, 14),
-                                   ui::LText(u"单位：kg", IDC_MATCUS_RECON_UNIT, 216, 6, 50, 10),
-                                   ui::LText(u"", IDC_MATCUS_RECON_GRID_PLACE, 4, 22, 577, 298)}});
+  RegisterPageTemplateOnce(CDlgMaterialCusMgnSearchTab::IDD, 585, 324,
+                           {ui::PushButton(u"全部", IDC_MATCUS_RECON_RANGE, 4, 4, 90, 14),
+                            ui::PushButton(u"刷新", IDC_MATCUS_RECON_REFRESH, 98, 4, 50, 14),
+                            ui::PushButton(u"纱线销售记录", IDC_MATCUS_RECON_SALES, 152, 4, 60, 14),
+                            ui::LText(u"单位：kg", IDC_MATCUS_RECON_UNIT, 216, 6, 50, 10),
+                            ui::LText(u"", IDC_MATCUS_RECON_GRID_PLACE, 4, 22, 577, 298)});
 }
 
 }  // namespace

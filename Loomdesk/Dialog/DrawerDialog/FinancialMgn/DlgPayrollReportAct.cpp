@@ -4,13 +4,13 @@
 #include "DBPayrollReport.h"
 #include "DBProcess.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "PayrollReportRules.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
@@ -30,20 +30,13 @@ constexpr UINT kOutputHelpMenu = 128;  // the menu resource the help data keys i
 using OutputPage = CDlgPayrollReportAct;
 
 void RegisterPayrollReportActTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {OutputPage::IDD,
-       CString(),
-       500,
-       300,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"时间控件", OutputPage::IDC_RANGE, 4, 4, 100, 14),
-        ui::ComboBox(OutputPage::IDC_PROCESS, 108, 4, 100, 200), ui::EditText(OutputPage::IDC_ORDER, 212, 4, 100, 14),
-        ui::PushButton(u"刷新", OutputPage::IDC_REFRESH, 316, 4, 48, 14),
-        ui::PushButton(u"工资明细", OutputPage::IDC_SALARY, 368, 4, 48, 14),
-        ui::PushButton(u"帮助", OutputPage::IDC_HELP_TIP, 420, 4, 48, 14)}});
+  RegisterPageTemplateOnce(
+      OutputPage::IDD, 500, 300,
+      {ui::PushButton(u"时间控件", OutputPage::IDC_RANGE, 4, 4, 100, 14),
+       ui::ComboBox(OutputPage::IDC_PROCESS, 108, 4, 100, 200), ui::EditText(OutputPage::IDC_ORDER, 212, 4, 100, 14),
+       ui::PushButton(u"刷新", OutputPage::IDC_REFRESH, 316, 4, 48, 14),
+       ui::PushButton(u"工资明细", OutputPage::IDC_SALARY, 368, 4, 48, 14),
+       ui::PushButton(u"帮助", OutputPage::IDC_HELP_TIP, 420, 4, 48, 14)});
 }
 
 }  // namespace

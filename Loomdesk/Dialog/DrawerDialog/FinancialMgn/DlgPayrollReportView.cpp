@@ -4,11 +4,11 @@
 #include "DBPayrollReport.h"
 #include "DBPersonInfo.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "FinanceReportBodies.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "PayrollReportRules.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
@@ -28,18 +28,11 @@ constexpr int kDetailsNoPanelRows = 50;
 using DetailsPage = CDlgPayrollReportView;
 
 void RegisterPayrollReportViewTemplate() {
-  ui::RegisterDialogTemplateOnce({DetailsPage::IDD,
-                                  CString(),
-                                  500,
-                                  300,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(kDetailsAll, DetailsPage::IDC_RANGE, 4, 4, 100, 14),
-                                   ui::LText(u"员工：", DetailsPage::IDC_WORKER_LABEL, 110, 6, 26, 10),
-                                   ui::ComboBox(DetailsPage::IDC_WORKER, 138, 4, 90, 200),
-                                   ui::CheckBox(u"合并同款信息", DetailsPage::IDC_MERGE, 236, 4, 70, 14)}});
+  RegisterPageTemplateOnce(DetailsPage::IDD, 500, 300,
+                           {ui::PushButton(kDetailsAll, DetailsPage::IDC_RANGE, 4, 4, 100, 14),
+                            ui::LText(u"员工：", DetailsPage::IDC_WORKER_LABEL, 110, 6, 26, 10),
+                            ui::ComboBox(DetailsPage::IDC_WORKER, 138, 4, 90, 200),
+                            ui::CheckBox(u"合并同款信息", DetailsPage::IDC_MERGE, 236, 4, 70, 14)});
 }
 
 CDBPersonInfoList& SharedUsers() {

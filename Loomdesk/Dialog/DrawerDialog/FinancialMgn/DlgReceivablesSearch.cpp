@@ -3,7 +3,6 @@
 #include "AppHelpers.h"
 #include "DBInComeMgn.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "FinanceReportBodies.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -11,6 +10,7 @@
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgReceivablesSearch, CPagedGridPage)
@@ -28,17 +28,10 @@ constexpr int kReceivablesTipSeconds = 2;
 using Search = CDlgReceivablesSearch;
 
 void RegisterReceivablesSearchTemplate() {
-  ui::RegisterDialogTemplateOnce({Search::IDD,
-                                  CString(),
-                                  500,
-                                  300,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"查询", Search::IDC_QUERY, 140, 4, 50, 14),
-                                   ui::PushButton(u"删除", Search::IDC_DELETE, 196, 4, 50, 14),
-                                   ui::PushButton(kReceivablesAll, Search::IDC_RANGE, 4, 4, 130, 14)}});
+  RegisterPageTemplateOnce(Search::IDD, 500, 300,
+                           {ui::PushButton(u"查询", Search::IDC_QUERY, 140, 4, 50, 14),
+                            ui::PushButton(u"删除", Search::IDC_DELETE, 196, 4, 50, 14),
+                            ui::PushButton(kReceivablesAll, Search::IDC_RANGE, 4, 4, 130, 14)});
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "DBQuerySettle.h"
 #include "DBRequests.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgModifyGj.h"
 #include "FileHelpers.h"
@@ -22,6 +21,7 @@
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "StatementDates.h"
 #include "StatementPageItems.h"
 #include "StatementPrintDataSet.h"
@@ -39,46 +39,39 @@ constexpr int kItemHeight = 30;
 
 void RegisterPageTemplate() {
   using D = CDlgSalaryReport;
-  ui::RegisterDialogTemplateOnce({D::IDD,
-                                  CString(),
-                                  701,
-                                  376,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"工序:", 2543, 4, 7, 24, 10),
-                                   ui::ComboBox(D::IDC_SR_PROCESS, 30, 5, 70, 200),
-                                   ui::LText(u"员工姓名:", 2695, 106, 7, 40, 10),
-                                   ui::ComboBox(D::IDC_SR_WORKER, 148, 5, 70, 200),
-                                   ui::LText(u"上一结算日:", 4394, 226, 7, 46, 10),
-                                   ui::Control(u"", D::IDC_SR_START, u"SysDateTimePick32", WS_TABSTOP, 274, 5, 66, 14),
-                                   ui::LText(u"本次结算日:", 4395, 346, 7, 46, 10),
-                                   ui::Control(u"", D::IDC_SR_END, u"SysDateTimePick32", WS_TABSTOP, 394, 5, 66, 14),
-                                   ui::CheckBox(u"打印预览", D::IDC_SR_PREVIEW, 468, 5, 50, 14),
-                                   ui::LText(u"收发记录", 4396, 232, 27, 40, 10),
-                                   ui::ComboBox(D::IDC_SR_VIEW, 274, 25, 70, 200),
-                                   ui::LText(u"加减款项  可以输入负数做扣款", D::IDC_SR_ITEMS_LABEL, 350, 27, 150, 10),
-                                   ui::PushButton(u"+", D::IDC_SR_ADD_ITEM, 661, 24, 16, 14),
-                                   ui::PushButton(u"-", D::IDC_SR_DELETE_ITEMS, 681, 24, 16, 14),
-                                   ui::LText(u"", D::IDC_SR_RECORD_FRAME, 4, 42, 456, 286, 0).Hidden(),
-                                   ui::LText(u"", D::IDC_SR_ITEM_FRAME, 466, 42, 231, 286, 0).Hidden(),
-                                   ui::LText(u"总件数:", 4397, 4, 336, 30, 10),
-                                   ui::LText(u"总件数2", D::IDC_SR_PIECES, 36, 336, 40, 10),
-                                   ui::LText(u"返工次品数量:", 4398, 82, 336, 52, 10),
-                                   ui::LText(u"返工次品数2", D::IDC_SR_REWORK, 136, 336, 40, 10),
-                                   ui::LText(u"收发总工价:", 4399, 182, 336, 44, 10),
-                                   ui::LText(u"收发总工价2", D::IDC_SR_AMOUNT, 228, 336, 50, 10),
-                                   ui::LText(u"结算金额:", 4400, 284, 336, 36, 10),
-                                   ui::LText(u"结算金额2", D::IDC_SR_STATEMENT, 322, 336, 50, 10),
-                                   ui::LText(u"实付金额:", 1135, 380, 336, 36, 10, 0).Hidden(),
-                                   ui::EditText(D::IDC_SR_PAID, 418, 334, 50, 14, ES_AUTOHSCROLL | WS_BORDER).Hidden(),
-                                   ui::LText(u"元", 4401, 470, 336, 10, 10, 0).Hidden(),
-                                   ui::LText(u"结算单备注:", 4402, 4, 357, 44, 10),
-                                   ui::EditText(D::IDC_SR_REMARK, 50, 355, 150, 14),
-                                   ui::PushButton(u"修改工价", D::IDC_SR_MODIFY_GJ, 531, 354, 50, 16),
-                                   ui::PushButton(u"生成结算单", D::IDC_SR_GENERATE, 585, 354, 56, 16),
-                                   ui::PushButton(u"结算记录", D::IDC_SR_RECORDS, 645, 354, 50, 16)}});
+  RegisterPageTemplateOnce(D::IDD, 701, 376,
+                           {ui::LText(u"工序:", 2543, 4, 7, 24, 10),
+                            ui::ComboBox(D::IDC_SR_PROCESS, 30, 5, 70, 200),
+                            ui::LText(u"员工姓名:", 2695, 106, 7, 40, 10),
+                            ui::ComboBox(D::IDC_SR_WORKER, 148, 5, 70, 200),
+                            ui::LText(u"上一结算日:", 4394, 226, 7, 46, 10),
+                            ui::Control(u"", D::IDC_SR_START, u"SysDateTimePick32", WS_TABSTOP, 274, 5, 66, 14),
+                            ui::LText(u"本次结算日:", 4395, 346, 7, 46, 10),
+                            ui::Control(u"", D::IDC_SR_END, u"SysDateTimePick32", WS_TABSTOP, 394, 5, 66, 14),
+                            ui::CheckBox(u"打印预览", D::IDC_SR_PREVIEW, 468, 5, 50, 14),
+                            ui::LText(u"收发记录", 4396, 232, 27, 40, 10),
+                            ui::ComboBox(D::IDC_SR_VIEW, 274, 25, 70, 200),
+                            ui::LText(u"加减款项  可以输入负数做扣款", D::IDC_SR_ITEMS_LABEL, 350, 27, 150, 10),
+                            ui::PushButton(u"+", D::IDC_SR_ADD_ITEM, 661, 24, 16, 14),
+                            ui::PushButton(u"-", D::IDC_SR_DELETE_ITEMS, 681, 24, 16, 14),
+                            ui::LText(u"", D::IDC_SR_RECORD_FRAME, 4, 42, 456, 286, 0).Hidden(),
+                            ui::LText(u"", D::IDC_SR_ITEM_FRAME, 466, 42, 231, 286, 0).Hidden(),
+                            ui::LText(u"总件数:", 4397, 4, 336, 30, 10),
+                            ui::LText(u"总件数2", D::IDC_SR_PIECES, 36, 336, 40, 10),
+                            ui::LText(u"返工次品数量:", 4398, 82, 336, 52, 10),
+                            ui::LText(u"返工次品数2", D::IDC_SR_REWORK, 136, 336, 40, 10),
+                            ui::LText(u"收发总工价:", 4399, 182, 336, 44, 10),
+                            ui::LText(u"收发总工价2", D::IDC_SR_AMOUNT, 228, 336, 50, 10),
+                            ui::LText(u"结算金额:", 4400, 284, 336, 36, 10),
+                            ui::LText(u"结算金额2", D::IDC_SR_STATEMENT, 322, 336, 50, 10),
+                            ui::LText(u"实付金额:", 1135, 380, 336, 36, 10, 0).Hidden(),
+                            ui::EditText(D::IDC_SR_PAID, 418, 334, 50, 14, ES_AUTOHSCROLL | WS_BORDER).Hidden(),
+                            ui::LText(u"元", 4401, 470, 336, 10, 10, 0).Hidden(),
+                            ui::LText(u"结算单备注:", 4402, 4, 357, 44, 10),
+                            ui::EditText(D::IDC_SR_REMARK, 50, 355, 150, 14),
+                            ui::PushButton(u"修改工价", D::IDC_SR_MODIFY_GJ, 531, 354, 50, 16),
+                            ui::PushButton(u"生成结算单", D::IDC_SR_GENERATE, 585, 354, 56, 16),
+                            ui::PushButton(u"结算记录", D::IDC_SR_RECORDS, 645, 354, 50, 16)});
 }
 
 CTableKey RecordTableOf(int view) {

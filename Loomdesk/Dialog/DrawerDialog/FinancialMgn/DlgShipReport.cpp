@@ -9,7 +9,6 @@
 #include "DBPersonInfo.h"
 #include "DBQuerySettle.h"
 #include "DBRequests.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgModifyGj.h"
 #include "FileHelpers.h"
@@ -17,6 +16,7 @@
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "StatementDates.h"
 #include "StatementPageItems.h"
 #include "StatementPrintDataSet.h"
@@ -31,41 +31,34 @@ namespace {
 
 void RegisterShipReportTemplate() {
   using D = CDlgShipReport;
-  ui::RegisterDialogTemplateOnce({D::IDD,
-                                  CString(),
-                                  720,
-                                  389,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"发单方:", 4403, 0, 0, 30, 10),
-                                   ui::EditText(D::IDC_SHIP_ISSUER, 0, 0, 90, 14, ES_AUTOHSCROLL | WS_BORDER),
-                                   ui::LText(u"上一结算日:", 4404, 0, 0, 46, 10),
-                                   ui::Control(u"", D::IDC_SHIP_START, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
-                                   ui::LText(u"本次结算日:", 4405, 0, 0, 46, 10),
-                                   ui::Control(u"", D::IDC_SHIP_END, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
-                                   ui::CheckBox(u"打印预览", D::IDC_SHIP_PREVIEW, 0, 0, 50, 14),
-                                   ui::LText(u"发货记录", 4406, 0, 0, 40, 10),
-                                   ui::LText(u"加减款项  可以输入负数做扣款", 4407, 0, 0, 150, 10),
-                                   ui::PushButton(u"+", D::IDC_SHIP_ADD_ITEM, 0, 0, 16, 14),
-                                   ui::PushButton(u"-", D::IDC_SHIP_DELETE_ITEMS, 0, 0, 16, 14),
-                                   ui::LText(u"", D::IDC_SHIP_RECORD_FRAME, 0, 0, 10, 10, 0),
-                                   ui::LText(u"", D::IDC_SHIP_ITEM_FRAME, 0, 0, 10, 10, 0),
-                                   ui::LText(u"总件数:", 4408, 0, 0, 30, 10),
-                                   ui::LText(u"总件数2", D::IDC_SHIP_PIECES, 0, 0, 40, 10),
-                                   ui::LText(u"发货金额:", 4409, 0, 0, 36, 10),
-                                   ui::LText(u"收发总工价2", D::IDC_SHIP_AMOUNT, 0, 0, 50, 10),
-                                   ui::LText(u"结算金额:", 4410, 0, 0, 36, 10),
-                                   ui::LText(u"结算金额2", D::IDC_SHIP_STATEMENT, 0, 0, 50, 10),
-                                   ui::LText(u"实付金额:", 4411, 0, 0, 36, 10, 0),
-                                   ui::EditText(D::IDC_SHIP_PAID, 0, 0, 50, 14, ES_AUTOHSCROLL | WS_BORDER),
-                                   ui::LText(u"元", 4412, 0, 0, 10, 10, 0),
-                                   ui::LText(u"结算单备注:", 4413, 0, 0, 44, 10),
-                                   ui::EditText(D::IDC_SHIP_REMARK, 0, 0, 150, 14),
-                                   ui::PushButton(u"修改单价", D::IDC_SHIP_MODIFY_PRICE, 0, 0, 50, 16),
-                                   ui::PushButton(u"生成结算单", D::IDC_SHIP_GENERATE, 0, 0, 56, 16),
-                                   ui::PushButton(u"结算记录", D::IDC_SHIP_RECORDS, 0, 0, 50, 16)}});
+  RegisterPageTemplateOnce(D::IDD, 720, 389,
+                           {ui::LText(u"发单方:", 4403, 0, 0, 30, 10),
+                            ui::EditText(D::IDC_SHIP_ISSUER, 0, 0, 90, 14, ES_AUTOHSCROLL | WS_BORDER),
+                            ui::LText(u"上一结算日:", 4404, 0, 0, 46, 10),
+                            ui::Control(u"", D::IDC_SHIP_START, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                            ui::LText(u"本次结算日:", 4405, 0, 0, 46, 10),
+                            ui::Control(u"", D::IDC_SHIP_END, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                            ui::CheckBox(u"打印预览", D::IDC_SHIP_PREVIEW, 0, 0, 50, 14),
+                            ui::LText(u"发货记录", 4406, 0, 0, 40, 10),
+                            ui::LText(u"加减款项  可以输入负数做扣款", 4407, 0, 0, 150, 10),
+                            ui::PushButton(u"+", D::IDC_SHIP_ADD_ITEM, 0, 0, 16, 14),
+                            ui::PushButton(u"-", D::IDC_SHIP_DELETE_ITEMS, 0, 0, 16, 14),
+                            ui::LText(u"", D::IDC_SHIP_RECORD_FRAME, 0, 0, 10, 10, 0),
+                            ui::LText(u"", D::IDC_SHIP_ITEM_FRAME, 0, 0, 10, 10, 0),
+                            ui::LText(u"总件数:", 4408, 0, 0, 30, 10),
+                            ui::LText(u"总件数2", D::IDC_SHIP_PIECES, 0, 0, 40, 10),
+                            ui::LText(u"发货金额:", 4409, 0, 0, 36, 10),
+                            ui::LText(u"收发总工价2", D::IDC_SHIP_AMOUNT, 0, 0, 50, 10),
+                            ui::LText(u"结算金额:", 4410, 0, 0, 36, 10),
+                            ui::LText(u"结算金额2", D::IDC_SHIP_STATEMENT, 0, 0, 50, 10),
+                            ui::LText(u"实付金额:", 4411, 0, 0, 36, 10, 0),
+                            ui::EditText(D::IDC_SHIP_PAID, 0, 0, 50, 14, ES_AUTOHSCROLL | WS_BORDER),
+                            ui::LText(u"元", 4412, 0, 0, 10, 10, 0),
+                            ui::LText(u"结算单备注:", 4413, 0, 0, 44, 10),
+                            ui::EditText(D::IDC_SHIP_REMARK, 0, 0, 150, 14),
+                            ui::PushButton(u"修改单价", D::IDC_SHIP_MODIFY_PRICE, 0, 0, 50, 16),
+                            ui::PushButton(u"生成结算单", D::IDC_SHIP_GENERATE, 0, 0, 56, 16),
+                            ui::PushButton(u"结算记录", D::IDC_SHIP_RECORDS, 0, 0, 50, 16)});
 }
 
 CString ShipIntText(int value) {

@@ -5,10 +5,10 @@
 #include "AppHelpers.h"
 #include "DBReconciliation.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "OpenFunctionTab.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "ReconciliationFrame.h"
 #include "StandardResult.h"
 
@@ -28,22 +28,15 @@ constexpr int kIncomeFunctionSup = 202;
 constexpr int kFuliaoRecordsFunctionSup = 233;
 
 void RegisterSupTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgSupplierMgnSearchTab::IDD,
-       CString(),
-       607,
-       344,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"全部", IDC_SUPPLIER_RECON_RANGE, 4, 4, 90, 14),
-        ui::PushButton(u"查看订单", IDC_SUPPLIER_RECON_ORDERS, 98, 4, 55, 14),
-        ui::PushButton(u"纱线出入库记录", IDC_SUPPLIER_RECON_YARN, 157, 4, 65, 14),
-        ui::PushButton(u"辅料出入库记录", IDC_SUPPLIER_RECON_FULIAO, 226, 4, 65, 14),
-        ui::PushButton(u"支付记录", IDC_SUPPLIER_RECON_PAYMENTS, 295, 4, 50, 14),
-        ui::PushButton(u"刷新", IDC_SUPPLIER_RECON_REFRESH, 349, 4, 50, 14), ui::LText(u"单位：kg", -1, 405, 6, 50, 10),
-        ui::LText(u"", IDC_SUPPLIER_RECON_GRID_PLACE, 4, 22, 599, 318)}});
+  RegisterPageTemplateOnce(
+      CDlgSupplierMgnSearchTab::IDD, 607, 344,
+      {ui::PushButton(u"全部", IDC_SUPPLIER_RECON_RANGE, 4, 4, 90, 14),
+       ui::PushButton(u"查看订单", IDC_SUPPLIER_RECON_ORDERS, 98, 4, 55, 14),
+       ui::PushButton(u"纱线出入库记录", IDC_SUPPLIER_RECON_YARN, 157, 4, 65, 14),
+       ui::PushButton(u"辅料出入库记录", IDC_SUPPLIER_RECON_FULIAO, 226, 4, 65, 14),
+       ui::PushButton(u"支付记录", IDC_SUPPLIER_RECON_PAYMENTS, 295, 4, 50, 14),
+       ui::PushButton(u"刷新", IDC_SUPPLIER_RECON_REFRESH, 349, 4, 50, 14), ui::LText(u"单位：kg", -1, 405, 6, 50, 10),
+       ui::LText(u"", IDC_SUPPLIER_RECON_GRID_PLACE, 4, 22, 599, 318)});
 }
 
 const std::vector<ReconColumn>& SupColumns() {

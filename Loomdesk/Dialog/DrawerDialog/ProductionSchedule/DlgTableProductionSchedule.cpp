@@ -9,11 +9,11 @@
 #include "DBProcess.h"
 #include "DBProductionSchedule.h"
 #include "DBWeavingOrderRd.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 #include "TextConvert.h"
 
@@ -38,24 +38,17 @@ constexpr int kFirstSizeKey = 59420;
 const UINT kBeforeDropDown = GetBeforeDropdownMessage();
 
 void RegisterPageTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgTableProductionSchedule::IDD,
-                                  CString(),
-                                  600,
-                                  400,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::EditText(IDC_SCHEDULE_ORDER, 0, 0, 60, 14),
-                                   ui::CheckBox(u"待生产", IDC_SCHEDULE_WAIT_PRODUCE, 0, 0, 50, 14),
-                                   ui::CheckBox(u"工序", IDC_SCHEDULE_PROCESSES, 0, 0, 50, 14),
-                                   ui::CheckBox(u"待发货", IDC_SCHEDULE_TO_SHIP, 0, 0, 50, 14),
-                                   ui::CheckBox(u"已发货", IDC_SCHEDULE_SHIPPED, 0, 0, 50, 14),
-                                   ui::RadioButton(u"待处理", IDC_SCHEDULE_PENDING, 0, 0, 50, 14, WS_GROUP),
-                                   ui::RadioButton(u"已完成", IDC_SCHEDULE_COMPLETED, 0, 0, 50, 14),
-                                   ui::RadioButton(u"显示表格", IDC_SCHEDULE_SHOW_TABLE, 0, 0, 50, 14, WS_GROUP),
-                                   ui::RadioButton(u"显示图表", IDC_SCHEDULE_SHOW_CHART, 0, 0, 50, 14),
-                                   ui::PushButton(u"刷新", IDC_SCHEDULE_REFRESH, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgTableProductionSchedule::IDD, 600, 400,
+      {ui::EditText(IDC_SCHEDULE_ORDER, 0, 0, 60, 14), ui::CheckBox(u"待生产", IDC_SCHEDULE_WAIT_PRODUCE, 0, 0, 50, 14),
+       ui::CheckBox(u"工序", IDC_SCHEDULE_PROCESSES, 0, 0, 50, 14),
+       ui::CheckBox(u"待发货", IDC_SCHEDULE_TO_SHIP, 0, 0, 50, 14),
+       ui::CheckBox(u"已发货", IDC_SCHEDULE_SHIPPED, 0, 0, 50, 14),
+       ui::RadioButton(u"待处理", IDC_SCHEDULE_PENDING, 0, 0, 50, 14, WS_GROUP),
+       ui::RadioButton(u"已完成", IDC_SCHEDULE_COMPLETED, 0, 0, 50, 14),
+       ui::RadioButton(u"显示表格", IDC_SCHEDULE_SHOW_TABLE, 0, 0, 50, 14, WS_GROUP),
+       ui::RadioButton(u"显示图表", IDC_SCHEDULE_SHOW_CHART, 0, 0, 50, 14),
+       ui::PushButton(u"刷新", IDC_SCHEDULE_REFRESH, 0, 0, 50, 14)});
 }
 
 // The controls of the top bar in their order, after the order edit.

@@ -7,12 +7,12 @@
 #include "DBFaDanFang.h"
 #include "DBProinvtrans.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "PrintLoomreportOperat.h"
 #include "TableKeys.h"
 #include "TextHelpers.h"
@@ -30,21 +30,15 @@ constexpr int kRecordsDefaultPageRows = 50;
 
 void RegisterRecordsTemplate() {
   using P = CDlgKCProinvtransRecords;
-  ui::RegisterDialogTemplateOnce({P::IDD,
-                                  u"库存调拨记录",
-                                  660,
-                                  360,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"调拨日期：", P::IDC_TRANSFER_RECORDS_DATE_LABEL, 3, 6, 60, 14),
-                                   ui::PushButton(u"全部", P::IDC_TRANSFER_RECORDS_RANGE, 66, 3, 120, 14),
-                                   ui::PushButton(u"查询", P::IDC_TRANSFER_RECORDS_SEARCH, 190, 3, 60, 14),
-                                   ui::CheckBox(u"显示未审核", P::IDC_TRANSFER_RECORDS_UNAUDITED, 256, 3, 60, 14),
-                                   ui::PushButton(u"打印", P::IDC_TRANSFER_RECORDS_PRINT, 322, 3, 60, 14),
-                                   ui::PushButton(u"打印预览", P::IDC_TRANSFER_RECORDS_PREVIEW, 388, 3, 60, 14),
-                                   ui::ComboBox(P::IDC_TRANSFER_RECORDS_TEMPLATE, 454, 3, 60, 100)}});
+  RegisterPageTemplateOnce(P::IDD, 660, 360,
+                           {ui::LText(u"调拨日期：", P::IDC_TRANSFER_RECORDS_DATE_LABEL, 3, 6, 60, 14),
+                            ui::PushButton(u"全部", P::IDC_TRANSFER_RECORDS_RANGE, 66, 3, 120, 14),
+                            ui::PushButton(u"查询", P::IDC_TRANSFER_RECORDS_SEARCH, 190, 3, 60, 14),
+                            ui::CheckBox(u"显示未审核", P::IDC_TRANSFER_RECORDS_UNAUDITED, 256, 3, 60, 14),
+                            ui::PushButton(u"打印", P::IDC_TRANSFER_RECORDS_PRINT, 322, 3, 60, 14),
+                            ui::PushButton(u"打印预览", P::IDC_TRANSFER_RECORDS_PREVIEW, 388, 3, 60, 14),
+                            ui::ComboBox(P::IDC_TRANSFER_RECORDS_TEMPLATE, 454, 3, 60, 100)},
+                           u"库存调拨记录");
 }
 
 // Rows a page: the table's, and 50 for a table that names none.

@@ -16,7 +16,6 @@
 #include "DBColorInfo.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -26,6 +25,7 @@
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -74,8 +74,7 @@ void RegisterSFMgnTemplate() {
                                          LText(u"", IDC_SFMGN_LEFT_FRAME, 0, 24, 190, 200),
                                          LText(u"", IDC_SFMGN_RIGHT_FRAME, 194, 24, 300, 200),
                                          PushButton(u"保存", IDC_SFMGN_SAVE, 0, 230, 190, 20)};
-  RegisterDialogTemplateOnce(
-      {CDlgSFMgn::IDD, CString(), 500, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgSFMgn::IDD, 500, 256, std::move(controls));
 }
 
 void LockSFMgnCaptionAndKey(CBCGPGridRow* row) {

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
 #include "DlgStyleMgnDetail.h"
 #include "FileHelpers.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "StyleDetailRules.h"
 
@@ -23,22 +23,14 @@ constexpr UINT UM_STYLE_PICTURES_FETCHED = WM_APP + 151;
 constexpr char16_t kIniSection[] = u"CDlgStyleMgn";
 
 void RegisterStyleMgnTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgStyleMgn::IDD,
-       CString(),
-       511,
-       234,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"添加", IDC_STYLE_MGN_ADD, 0, 0, 50, 14),
-        ui::PushButton(u"修改", IDC_STYLE_MGN_MODIFY, 0, 0, 50, 14),
-        ui::PushButton(u"删除", IDC_STYLE_MGN_DELETE, 0, 0, 50, 14),
-        ui::PushButton(u"更新", IDC_STYLE_MGN_REFRESH, 0, 0, 50, 14), ui::EditText(IDC_STYLE_MGN_SEARCH, 0, 0, 50, 14),
-        ui::ComboBox(IDC_STYLE_MGN_SORT, 0, 0, 50, 80), ui::PushButton(u"上一页", IDC_STYLE_MGN_PREV, 0, 0, 50, 14),
-        ui::LText(u"", IDC_STYLE_MGN_PAGE, 0, 0, 50, 14),
-        ui::PushButton(u"下一页", IDC_STYLE_MGN_NEXT, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgStyleMgn::IDD, 511, 234,
+      {ui::PushButton(u"添加", IDC_STYLE_MGN_ADD, 0, 0, 50, 14),
+       ui::PushButton(u"修改", IDC_STYLE_MGN_MODIFY, 0, 0, 50, 14),
+       ui::PushButton(u"删除", IDC_STYLE_MGN_DELETE, 0, 0, 50, 14),
+       ui::PushButton(u"更新", IDC_STYLE_MGN_REFRESH, 0, 0, 50, 14), ui::EditText(IDC_STYLE_MGN_SEARCH, 0, 0, 50, 14),
+       ui::ComboBox(IDC_STYLE_MGN_SORT, 0, 0, 50, 80), ui::PushButton(u"上一页", IDC_STYLE_MGN_PREV, 0, 0, 50, 14),
+       ui::LText(u"", IDC_STYLE_MGN_PAGE, 0, 0, 50, 14), ui::PushButton(u"下一页", IDC_STYLE_MGN_NEXT, 0, 0, 50, 14)});
 }
 
 // The DPI-scaled card height.

@@ -4,9 +4,9 @@
 #include "Base64.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "HttpHelpers.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabModifyPwd, CTabDialog)
 
@@ -23,22 +23,15 @@ enum TipLevel { kInformation = 0, kWarning = 1, kError = 2 };
 
 void RegisterModifyPwdTemplate() {
   constexpr DWORD kPassword = ES_PASSWORD | ES_AUTOHSCROLL;
-  ui::RegisterDialogTemplateOnce(
-      {CDlgTabModifyPwd::IDD,
-       CString(),
-       300,
-       160,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"原旧密码：", IDC_MODIFY_PWD_OLD_LABEL, 0, 0, 60, 14),
-        ui::EditText(IDC_MODIFY_PWD_OLD, 0, 0, 100, 14).Style(kPassword),
-        ui::LText(u"新的密码：", IDC_MODIFY_PWD_NEW_LABEL, 0, 0, 60, 14),
-        ui::EditText(IDC_MODIFY_PWD_NEW, 0, 0, 100, 14).Style(kPassword),
-        ui::LText(u"确认新密码：", IDC_MODIFY_PWD_AGAIN_LABEL, 0, 0, 60, 14),
-        ui::EditText(IDC_MODIFY_PWD_AGAIN, 0, 0, 100, 14).Style(kPassword), ui::PushButton(u"确定", IDOK, 0, 0, 50, 14),
-        ui::PushButton(u"？", IDC_PAGE_HELP_TIP, 0, 0, 20, 14).NoStyle(WS_VISIBLE)}});
+  RegisterPageTemplateOnce(
+      CDlgTabModifyPwd::IDD, 300, 160,
+      {ui::LText(u"原旧密码：", IDC_MODIFY_PWD_OLD_LABEL, 0, 0, 60, 14),
+       ui::EditText(IDC_MODIFY_PWD_OLD, 0, 0, 100, 14).Style(kPassword),
+       ui::LText(u"新的密码：", IDC_MODIFY_PWD_NEW_LABEL, 0, 0, 60, 14),
+       ui::EditText(IDC_MODIFY_PWD_NEW, 0, 0, 100, 14).Style(kPassword),
+       ui::LText(u"确认新密码：", IDC_MODIFY_PWD_AGAIN_LABEL, 0, 0, 60, 14),
+       ui::EditText(IDC_MODIFY_PWD_AGAIN, 0, 0, 100, 14).Style(kPassword), ui::PushButton(u"确定", IDOK, 0, 0, 50, 14),
+       ui::PushButton(u"？", IDC_PAGE_HELP_TIP, 0, 0, 20, 14).NoStyle(WS_VISIBLE)});
 }
 }  // namespace
 

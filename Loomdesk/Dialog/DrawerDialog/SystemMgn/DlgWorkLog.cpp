@@ -4,10 +4,10 @@
 
 #include "DBWorkLog.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
 
@@ -21,20 +21,13 @@ constexpr char16_t kAll[] = u"全部";
 constexpr int kRowHeight = 25;
 
 void RegisterWorkLogTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgWorkLog::IDD,
-       CString(),
-       600,
-       300,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"时间控件", IDC_WORKLOG_DATE, 4, 4, 90, 14),
-        ui::LText(u"用户", IDC_WORKLOG_USER_LABEL, 100, 6, 24, 10), ui::ComboBox(IDC_WORKLOG_USER, 126, 4, 90, 200),
-        ui::LText(u"关键字", IDC_WORKLOG_KEYWORD_LABEL, 222, 6, 30, 10),
-        ui::EditText(IDC_WORKLOG_KEYWORD, 254, 4, 110, 14), ui::PushButton(u"查询", IDC_WORKLOG_QUERY, 370, 4, 50, 14),
-        ui::LText(u"", IDC_WORKLOG_GRID_PLACE, 4, 24, 592, 272)}});
+  RegisterPageTemplateOnce(
+      CDlgWorkLog::IDD, 600, 300,
+      {ui::PushButton(u"时间控件", IDC_WORKLOG_DATE, 4, 4, 90, 14),
+       ui::LText(u"用户", IDC_WORKLOG_USER_LABEL, 100, 6, 24, 10), ui::ComboBox(IDC_WORKLOG_USER, 126, 4, 90, 200),
+       ui::LText(u"关键字", IDC_WORKLOG_KEYWORD_LABEL, 222, 6, 30, 10),
+       ui::EditText(IDC_WORKLOG_KEYWORD, 254, 4, 110, 14), ui::PushButton(u"查询", IDC_WORKLOG_QUERY, 370, 4, 50, 14),
+       ui::LText(u"", IDC_WORKLOG_GRID_PLACE, 4, 24, 592, 272)});
 }
 
 // The log entry's members as the grid's cells.

@@ -14,7 +14,6 @@
 #include "CommonDialogs.h"
 #include "DBGlobalSet.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgAddScene.h"
 #include "DlgModifyFeature.h"
 #include "FerrilinkApi.h"
@@ -28,6 +27,7 @@
 #include "Menu.h"
 #include "NavigationEntry.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "SceneFiles.h"
 #include "SceneStorage.h"
@@ -78,9 +78,8 @@ void RegisterWizardSetTemplate() {
   controls.push_back(ui::CheckBox(u"简化显示", static_cast<int>(CDlgWizardSet::kSimpleId), 90, 284, 70, 12));
   controls.push_back(ui::DefPushButton(u"确定", IDOK, 190, 282, 48, 16));
   controls.push_back(ui::PushButton(u"取消", IDCANCEL, 244, 282, 48, 16));
-  ui::RegisterDialogTemplateOnce({CDlgWizardSet::IDD, u"导航设置", 300, 306,
-                                  DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, u"MS Shell Dlg",
-                                  9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgWizardSet::IDD, 300, 306, std::move(controls), u"导航设置",
+                           DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
 }
 
 long long CellInt(const CBCGPGridRow* row, int column) {
