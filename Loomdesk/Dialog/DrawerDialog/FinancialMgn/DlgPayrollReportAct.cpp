@@ -1,6 +1,7 @@
 #include "DlgPayrollReportAct.h"
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBPayrollReport.h"
 #include "DBProcess.h"
 #include "DateRangeIni.h"
@@ -63,11 +64,11 @@ CDlgPayrollReportAct::~CDlgPayrollReportAct() {
 
 void CDlgPayrollReportAct::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_PROCESS, m_comboProcess);
-  DDX_Control(pDX, IDC_ORDER, m_editOrder);
-  DDX_Control(pDX, IDC_REFRESH, m_btnRefresh);
-  DDX_Control(pDX, IDC_SALARY, m_btnSalary);
+  BindControls(pDX, {{IDC_RANGE, m_btnRange},
+                     {IDC_PROCESS, m_comboProcess},
+                     {IDC_ORDER, m_editOrder},
+                     {IDC_REFRESH, m_btnRefresh},
+                     {IDC_SALARY, m_btnSalary}});
 }
 
 BOOL CDlgPayrollReportAct::OnInitDialog() {

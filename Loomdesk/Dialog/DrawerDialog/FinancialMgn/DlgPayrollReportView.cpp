@@ -1,6 +1,7 @@
 #include "DlgPayrollReportView.h"
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBPayrollReport.h"
 #include "DBPersonInfo.h"
 #include "DateRangeIni.h"
@@ -59,9 +60,7 @@ CDlgPayrollReportView::~CDlgPayrollReportView() {
 
 void CDlgPayrollReportView::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_WORKER, m_comboWorker);
-  DDX_Control(pDX, IDC_MERGE, m_checkMerge);
+  BindControls(pDX, {{IDC_RANGE, m_btnRange}, {IDC_WORKER, m_comboWorker}, {IDC_MERGE, m_checkMerge}});
 }
 
 BOOL CDlgPayrollReportView::OnInitDialog() {

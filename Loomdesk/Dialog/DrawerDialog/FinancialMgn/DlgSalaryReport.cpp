@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBDefectiveAndRework.h"
 #include "DBPersonInfo.h"
@@ -116,15 +117,15 @@ CDlgSalaryReport::~CDlgSalaryReport() {
 
 void CDlgSalaryReport::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SR_PROCESS, m_comboProcess);
-  DDX_Control(pDX, IDC_SR_WORKER, m_comboWorker);
-  DDX_Control(pDX, IDC_SR_VIEW, m_comboView);
-  DDX_Control(pDX, IDC_SR_START, m_dateStart);
-  DDX_Control(pDX, IDC_SR_END, m_dateEnd);
-  DDX_Control(pDX, IDC_SR_PIECES, m_labelPieces);
-  DDX_Control(pDX, IDC_SR_REWORK, m_labelRework);
-  DDX_Control(pDX, IDC_SR_AMOUNT, m_labelAmount);
-  DDX_Control(pDX, IDC_SR_STATEMENT, m_labelStatement);
+  BindControls(pDX, {{IDC_SR_PROCESS, m_comboProcess},
+                     {IDC_SR_WORKER, m_comboWorker},
+                     {IDC_SR_VIEW, m_comboView},
+                     {IDC_SR_START, m_dateStart},
+                     {IDC_SR_END, m_dateEnd},
+                     {IDC_SR_PIECES, m_labelPieces},
+                     {IDC_SR_REWORK, m_labelRework},
+                     {IDC_SR_AMOUNT, m_labelAmount},
+                     {IDC_SR_STATEMENT, m_labelStatement}});
 }
 
 BOOL CDlgSalaryReport::OnInitDialog() {

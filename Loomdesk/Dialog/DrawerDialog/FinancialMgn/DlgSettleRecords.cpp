@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBInComeMgn.h"
 #include "DBPersonInfo.h"
@@ -100,13 +101,13 @@ CDlgSettleRecords::~CDlgSettleRecords() {
 
 void CDlgSettleRecords::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SETTLE_KIND, m_comboKind);
-  DDX_Control(pDX, IDC_SETTLE_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_SETTLE_ADD_ITEM, m_btnAdd);
-  DDX_Control(pDX, IDC_SETTLE_REMOVE_ITEM, m_btnRemove);
-  DDX_Control(pDX, IDC_SETTLE_MODE_LABEL, m_labelMode);
-  DDX_Control(pDX, IDC_SETTLE_MODE, m_comboMode);
-  DDX_Control(pDX, IDC_SETTLE_TABS, m_tabs);
+  BindControls(pDX, {{IDC_SETTLE_KIND, m_comboKind},
+                     {IDC_SETTLE_RANGE, m_btnRange},
+                     {IDC_SETTLE_ADD_ITEM, m_btnAdd},
+                     {IDC_SETTLE_REMOVE_ITEM, m_btnRemove},
+                     {IDC_SETTLE_MODE_LABEL, m_labelMode},
+                     {IDC_SETTLE_MODE, m_comboMode},
+                     {IDC_SETTLE_TABS, m_tabs}});
 }
 
 BOOL CDlgSettleRecords::OnInitDialog() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBFaDanFang.h"
 #include "DBPersonInfo.h"
@@ -129,9 +130,7 @@ CDlgShipReport::~CDlgShipReport() {
 
 void CDlgShipReport::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SHIP_ISSUER, m_editIssuer);
-  DDX_Control(pDX, IDC_SHIP_START, m_dateStart);
-  DDX_Control(pDX, IDC_SHIP_END, m_dateEnd);
+  BindControls(pDX, {{IDC_SHIP_ISSUER, m_editIssuer}, {IDC_SHIP_START, m_dateStart}, {IDC_SHIP_END, m_dateEnd}});
 }
 
 BOOL CDlgShipReport::OnInitDialog() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBReconciliation.h"
 #include "DateRangeIni.h"
 #include "DlgReconciliationDetail.h"
@@ -86,10 +87,10 @@ CDlgTabReconciliation::~CDlgTabReconciliation() = default;
 
 void CDlgTabReconciliation::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_RECON_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_RECON_PREV_PAGE, m_btnPrev);
-  DDX_Control(pDX, IDC_RECON_NEXT_PAGE, m_btnNext);
-  DDX_Control(pDX, IDC_RECON_PAGE_LABEL, m_labelPage);
+  BindControls(pDX, {{IDC_RECON_RANGE, m_btnRange},
+                     {IDC_RECON_PREV_PAGE, m_btnPrev},
+                     {IDC_RECON_NEXT_PAGE, m_btnNext},
+                     {IDC_RECON_PAGE_LABEL, m_labelPage}});
 }
 
 BOOL CDlgTabReconciliation::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBDataDic.h"
 #include "DBStyleMgn.h"
 #include "DlgBCGGrid.h"
@@ -54,9 +55,9 @@ CDlgKCPDInput::~CDlgKCPDInput() {
 
 void CDlgKCPDInput::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_KCPD_INPUT_STYLE, m_editStyle);
-  DDX_Control(pDX, IDC_KCPD_INPUT_WAREHOUSE, m_editWarehouse);
-  DDX_Control(pDX, IDC_KCPD_INPUT_REASON, m_editReason);
+  BindControls(pDX, {{IDC_KCPD_INPUT_STYLE, m_editStyle},
+                     {IDC_KCPD_INPUT_WAREHOUSE, m_editWarehouse},
+                     {IDC_KCPD_INPUT_REASON, m_editReason}});
 }
 
 BOOL CDlgKCPDInput::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBFaDanFang.h"
 #include "DBProinvtrans.h"
@@ -82,9 +83,9 @@ CDlgKCProinvtransRecords::~CDlgKCProinvtransRecords() {
 
 void CDlgKCProinvtransRecords::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_TRANSFER_RECORDS_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_TRANSFER_RECORDS_UNAUDITED, m_checkUnaudited);
-  DDX_Control(pDX, IDC_TRANSFER_RECORDS_TEMPLATE, m_comboTemplate);
+  BindControls(pDX, {{IDC_TRANSFER_RECORDS_RANGE, m_btnRange},
+                     {IDC_TRANSFER_RECORDS_UNAUDITED, m_checkUnaudited},
+                     {IDC_TRANSFER_RECORDS_TEMPLATE, m_comboTemplate}});
 }
 
 BOOL CDlgKCProinvtransRecords::OnInitDialog() {

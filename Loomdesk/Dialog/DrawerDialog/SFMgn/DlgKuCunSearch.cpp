@@ -6,6 +6,7 @@
 
 #include "AppHelpers.h"
 #include "AreaWindows.h"
+#include "ControlBinding.h"
 #include "DBDataDic.h"
 #include "DBListBody.h"
 #include "DlgBCGGrid.h"
@@ -96,12 +97,12 @@ CDlgKuCunSearch::~CDlgKuCunSearch() {
 
 void CDlgKuCunSearch::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_KUCUN_SEARCH_EDIT, m_editSearch);
-  DDX_Control(pDX, IDC_KUCUN_MORE, m_btnMore);
-  DDX_Control(pDX, IDC_KUCUN_WAREHOUSE, m_comboWarehouse);
-  DDX_Control(pDX, IDC_KUCUN_STAT_PIECES, m_statPieces);
-  DDX_Control(pDX, IDC_KUCUN_STAT_STYLES, m_statStyles);
-  DDX_Control(pDX, IDC_KUCUN_STAT_AMOUNT, m_statAmount);
+  BindControls(pDX, {{IDC_KUCUN_SEARCH_EDIT, m_editSearch},
+                     {IDC_KUCUN_MORE, m_btnMore},
+                     {IDC_KUCUN_WAREHOUSE, m_comboWarehouse},
+                     {IDC_KUCUN_STAT_PIECES, m_statPieces},
+                     {IDC_KUCUN_STAT_STYLES, m_statStyles},
+                     {IDC_KUCUN_STAT_AMOUNT, m_statAmount}});
 }
 
 BOOL CDlgKuCunSearch::OnInitDialog() {

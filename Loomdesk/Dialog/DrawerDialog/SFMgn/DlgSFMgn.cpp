@@ -12,6 +12,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBColorInfo.h"
 #include "DBFaDanFang.h"
@@ -141,10 +142,10 @@ CDlgSFMgn::~CDlgSFMgn() {
 
 void CDlgSFMgn::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SFMGN_MORE, m_btnMore);
-  DDX_Control(pDX, IDC_SFMGN_KIND, m_comboKind);
-  DDX_Control(pDX, IDC_SFMGN_ENTRY_TYPE, m_comboEntryType);
-  DDX_Control(pDX, IDC_SFMGN_HELP, m_linkHelp);
+  BindControls(pDX, {{IDC_SFMGN_MORE, m_btnMore},
+                     {IDC_SFMGN_KIND, m_comboKind},
+                     {IDC_SFMGN_ENTRY_TYPE, m_comboEntryType},
+                     {IDC_SFMGN_HELP, m_linkHelp}});
 }
 
 void CDlgSFMgn::LogLater(const char* what) {

@@ -5,6 +5,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBFaDanFang.h"
 #include "DateRangeIni.h"
@@ -88,9 +89,9 @@ CDlgSFMgnSearch::~CDlgSFMgnSearch() {
 
 void CDlgSFMgnSearch::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SFSEARCH_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_SFSEARCH_TEMPLATE, m_comboTemplate);
-  DDX_Control(pDX, IDC_SFSEARCH_MORE, m_btnMore);
+  BindControls(
+      pDX,
+      {{IDC_SFSEARCH_RANGE, m_btnRange}, {IDC_SFSEARCH_TEMPLATE, m_comboTemplate}, {IDC_SFSEARCH_MORE, m_btnMore}});
 }
 
 BOOL CDlgSFMgnSearch::OnInitDialog() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DlgStyleMgnDetail.h"
 #include "FileHelpers.h"
 #include "PageHost.h"
@@ -70,15 +71,15 @@ CDlgStyleMgn::~CDlgStyleMgn() { m_pictureFetch.Stop(); }
 
 void CDlgStyleMgn::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_STYLE_MGN_ADD, m_btnAdd);
-  DDX_Control(pDX, IDC_STYLE_MGN_MODIFY, m_btnModify);
-  DDX_Control(pDX, IDC_STYLE_MGN_DELETE, m_btnDelete);
-  DDX_Control(pDX, IDC_STYLE_MGN_REFRESH, m_btnRefresh);
-  DDX_Control(pDX, IDC_STYLE_MGN_PREV, m_btnPrevPage);
-  DDX_Control(pDX, IDC_STYLE_MGN_NEXT, m_btnNextPage);
-  DDX_Control(pDX, IDC_STYLE_MGN_PAGE, m_staticPage);
-  DDX_Control(pDX, IDC_STYLE_MGN_SEARCH, m_editSearch);
-  DDX_Control(pDX, IDC_STYLE_MGN_SORT, m_comboSort);
+  BindControls(pDX, {{IDC_STYLE_MGN_ADD, m_btnAdd},
+                     {IDC_STYLE_MGN_MODIFY, m_btnModify},
+                     {IDC_STYLE_MGN_DELETE, m_btnDelete},
+                     {IDC_STYLE_MGN_REFRESH, m_btnRefresh},
+                     {IDC_STYLE_MGN_PREV, m_btnPrevPage},
+                     {IDC_STYLE_MGN_NEXT, m_btnNextPage},
+                     {IDC_STYLE_MGN_PAGE, m_staticPage},
+                     {IDC_STYLE_MGN_SEARCH, m_editSearch},
+                     {IDC_STYLE_MGN_SORT, m_comboSort}});
 }
 
 BOOL CDlgStyleMgn::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DlgBCGGrid.h"
 #include "DlgFieldSet.h"
 #include "IniFile.h"
@@ -99,10 +100,10 @@ void CDlgStyleMgnDetail::SetStyleRecord(const CStyleRecordHolder* style) {
 
 void CDlgStyleMgnDetail::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_STYLE_DETAIL_PICTURES, m_staticPictures);
-  DDX_Control(pDX, IDC_STYLE_DETAIL_COLOURS, m_staticColours);
-  DDX_Control(pDX, IDC_STYLE_DETAIL_FILES, m_staticFiles);
-  DDX_Control(pDX, IDC_STYLE_DETAIL_FIELDS, m_staticFields);
+  BindControls(pDX, {{IDC_STYLE_DETAIL_PICTURES, m_staticPictures},
+                     {IDC_STYLE_DETAIL_COLOURS, m_staticColours},
+                     {IDC_STYLE_DETAIL_FILES, m_staticFiles},
+                     {IDC_STYLE_DETAIL_FIELDS, m_staticFields}});
 }
 
 BOOL CDlgStyleMgnDetail::OnInitDialog() {

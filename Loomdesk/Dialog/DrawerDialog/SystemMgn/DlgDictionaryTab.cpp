@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBListHelpers.h"
 #include "DialogTemplate.h"
 #include "DlgPopValueWithTipStaitc.h"
@@ -124,13 +125,13 @@ CDlgDictionaryTab::~CDlgDictionaryTab() = default;
 
 void CDlgDictionaryTab::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_DIC_TREE, m_tree);
-  DDX_Control(pDX, IDC_DIC_CODE, m_editCode);
-  DDX_Control(pDX, IDC_DIC_PARENT, m_editParent);
-  DDX_Control(pDX, IDC_DIC_NAME, m_editName);
-  DDX_Control(pDX, IDC_DIC_DESCRIPTION, m_editDescription);
-  DDX_Control(pDX, IDC_DIC_VALUE, m_editValue);
-  DDX_Control(pDX, IDC_DIC_HELP_VIDEO, m_linkHelpVideo);
+  BindControls(pDX, {{IDC_DIC_TREE, m_tree},
+                     {IDC_DIC_CODE, m_editCode},
+                     {IDC_DIC_PARENT, m_editParent},
+                     {IDC_DIC_NAME, m_editName},
+                     {IDC_DIC_DESCRIPTION, m_editDescription},
+                     {IDC_DIC_VALUE, m_editValue},
+                     {IDC_DIC_HELP_VIDEO, m_linkHelpVideo}});
 }
 
 BOOL CDlgDictionaryTab::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
 #include "SmallDialogs.h"
@@ -59,10 +60,10 @@ CDlgPermission::~CDlgPermission() = default;
 
 void CDlgPermission::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_PERMISSION_SCHEMES, m_listSchemes);
-  DDX_Control(pDX, IDC_PERMISSION_DELETE, m_btnDelete);
-  DDX_Control(pDX, IDC_PERMISSION_RENAME, m_btnRename);
-  DDX_Control(pDX, IDC_PERMISSION_SUB_TREE, m_treeSub);
+  BindControls(pDX, {{IDC_PERMISSION_SCHEMES, m_listSchemes},
+                     {IDC_PERMISSION_DELETE, m_btnDelete},
+                     {IDC_PERMISSION_RENAME, m_btnRename},
+                     {IDC_PERMISSION_SUB_TREE, m_treeSub}});
 }
 
 BOOL CDlgPermission::OnInitDialog() {

@@ -8,6 +8,7 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
+#include "ControlBinding.h"
 #include "DlgFieldSet.h"
 #include "DlgPermission.h"
 #include "InputGrid.h"
@@ -127,15 +128,15 @@ void CDlgStaffInfo::GetRecord(CDBPersonInfo_VData& record) const { record.Copy(m
 
 void CDlgStaffInfo::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_STAFF_INFO_USER_ID, m_editUserID);
-  DDX_Control(pDX, IDC_STAFF_INFO_NAME, m_editName);
-  DDX_Control(pDX, IDC_STAFF_INFO_MEMO, m_editMemo);
-  DDX_Control(pDX, IDC_STAFF_INFO_PASSWORD, m_editPassword);
-  DDX_Control(pDX, IDC_STAFF_INFO_CAN_LOGIN, m_chkCanLogin);
-  DDX_Control(pDX, IDC_STAFF_INFO_MANAGER, m_chkManager);
-  DDX_Control(pDX, IDC_STAFF_INFO_COST, m_chkCostBudget);
-  DDX_Control(pDX, IDC_STAFF_INFO_PROCESSES, m_listProcesses);
-  DDX_Control(pDX, IDC_STAFF_INFO_SCHEME, m_comboScheme);
+  BindControls(pDX, {{IDC_STAFF_INFO_USER_ID, m_editUserID},
+                     {IDC_STAFF_INFO_NAME, m_editName},
+                     {IDC_STAFF_INFO_MEMO, m_editMemo},
+                     {IDC_STAFF_INFO_PASSWORD, m_editPassword},
+                     {IDC_STAFF_INFO_CAN_LOGIN, m_chkCanLogin},
+                     {IDC_STAFF_INFO_MANAGER, m_chkManager},
+                     {IDC_STAFF_INFO_COST, m_chkCostBudget},
+                     {IDC_STAFF_INFO_PROCESSES, m_listProcesses},
+                     {IDC_STAFF_INFO_SCHEME, m_comboScheme}});
 }
 
 BOOL CDlgStaffInfo::OnInitDialog() {

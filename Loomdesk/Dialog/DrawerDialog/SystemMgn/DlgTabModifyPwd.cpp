@@ -2,6 +2,7 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
+#include "ControlBinding.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
 #include "HttpHelpers.h"
@@ -42,13 +43,13 @@ CDlgTabModifyPwd::CDlgTabModifyPwd(CWnd* pParent) : CTabDialog(IDD, pParent) {
 
 void CDlgTabModifyPwd::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_MODIFY_PWD_OLD_LABEL, m_labelOld);
-  DDX_Control(pDX, IDC_MODIFY_PWD_NEW_LABEL, m_labelNew);
-  DDX_Control(pDX, IDC_MODIFY_PWD_AGAIN_LABEL, m_labelAgain);
-  DDX_Control(pDX, IDC_MODIFY_PWD_OLD, m_editOld);
-  DDX_Control(pDX, IDC_MODIFY_PWD_NEW, m_editNew);
-  DDX_Control(pDX, IDC_MODIFY_PWD_AGAIN, m_editAgain);
-  DDX_Control(pDX, IDOK, m_btnOk);
+  BindControls(pDX, {{IDC_MODIFY_PWD_OLD_LABEL, m_labelOld},
+                     {IDC_MODIFY_PWD_NEW_LABEL, m_labelNew},
+                     {IDC_MODIFY_PWD_AGAIN_LABEL, m_labelAgain},
+                     {IDC_MODIFY_PWD_OLD, m_editOld},
+                     {IDC_MODIFY_PWD_NEW, m_editNew},
+                     {IDC_MODIFY_PWD_AGAIN, m_editAgain},
+                     {IDOK, m_btnOk}});
 }
 
 BOOL CDlgTabModifyPwd::OnInitDialog() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ControlBinding.h"
 #include "DBWorkLog.h"
 #include "DateRangeIni.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -72,10 +73,10 @@ CDlgWorkLog::~CDlgWorkLog() {
 
 void CDlgWorkLog::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_WORKLOG_DATE, m_btnDate);
-  DDX_Control(pDX, IDC_WORKLOG_USER, m_comboUser);
-  DDX_Control(pDX, IDC_WORKLOG_KEYWORD, m_editKeyword);
-  DDX_Control(pDX, IDC_WORKLOG_QUERY, m_btnQuery);
+  BindControls(pDX, {{IDC_WORKLOG_DATE, m_btnDate},
+                     {IDC_WORKLOG_USER, m_comboUser},
+                     {IDC_WORKLOG_KEYWORD, m_editKeyword},
+                     {IDC_WORKLOG_QUERY, m_btnQuery}});
 }
 
 BOOL CDlgWorkLog::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DBUserBindProcess.h"
@@ -60,9 +61,9 @@ CDlgFinishRework::~CDlgFinishRework() = default;
 
 void CDlgFinishRework::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_FINISH_REWORK_PROCESS, m_cmbProcess);
-  DDX_Control(pDX, IDC_FINISH_REWORK_STAFF, m_editStaff);
-  DDX_Control(pDX, IDC_FINISH_REWORK_REMARK, m_editRemark);
+  BindControls(pDX, {{IDC_FINISH_REWORK_PROCESS, m_cmbProcess},
+                     {IDC_FINISH_REWORK_STAFF, m_editStaff},
+                     {IDC_FINISH_REWORK_REMARK, m_editRemark}});
 }
 
 BOOL CDlgFinishRework::OnInitDialog() {

@@ -4,6 +4,7 @@
 
 #include "AccountSecret.h"
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
 #include "PageTemplate.h"
@@ -52,12 +53,12 @@ CAccountSecret& CDlgImportStyle::Secret() {
 
 void CDlgImportStyle::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_CUS_NO, m_editStyleNo);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_NO, m_staticStyleNo);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_EDITION, m_staticEdition);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_PASSWORD, m_editPassword);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_ACCOUNT, m_editAccountCode);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_USER, m_editUserId);
+  BindControls(pDX, {{IDC_IMPORT_STYLE_CUS_NO, m_editStyleNo},
+                     {IDC_IMPORT_STYLE_NO, m_staticStyleNo},
+                     {IDC_IMPORT_STYLE_EDITION, m_staticEdition},
+                     {IDC_IMPORT_STYLE_PASSWORD, m_editPassword},
+                     {IDC_IMPORT_STYLE_ACCOUNT, m_editAccountCode},
+                     {IDC_IMPORT_STYLE_USER, m_editUserId}});
 }
 
 BOOL CDlgImportStyle::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBTreeClassSet.h"
 #include "DlgAddParts.h"
 #include "DlgDictionaryDropDown.h"
@@ -62,9 +63,8 @@ CDlgSizeMgnTab::~CDlgSizeMgnTab() = default;
 
 void CDlgSizeMgnTab::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SIZE_MGN_SCHEMES, m_lstSchemes);
-  DDX_Control(pDX, IDC_SIZE_MGN_SIZES, m_edtSizes);
-  DDX_Control(pDX, IDC_SIZE_MGN_MARK, m_edtMark);
+  BindControls(
+      pDX, {{IDC_SIZE_MGN_SCHEMES, m_lstSchemes}, {IDC_SIZE_MGN_SIZES, m_edtSizes}, {IDC_SIZE_MGN_MARK, m_edtMark}});
 }
 
 void CDlgSizeMgnTab::LoadDictionarySizes() { ::LoadDictionarySizes(m_state.m_dictSizes); }

@@ -1,4 +1,5 @@
 #include "DlgWizardSet.h"
+#include "ControlBinding.h"
 #include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
@@ -162,9 +163,9 @@ CDlgWizardSet::CDlgWizardSet(CWnd* pParent)
 
 void CDlgWizardSet::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, static_cast<int>(kSceneComboId), m_comboScene);
-  DDX_Control(pDX, static_cast<int>(kShowPaneId), m_checkShowPane);
-  DDX_Control(pDX, static_cast<int>(kSimpleId), m_checkSimple);
+  BindControls(pDX, {{static_cast<int>(kSceneComboId), m_comboScene},
+                     {static_cast<int>(kShowPaneId), m_checkShowPane},
+                     {static_cast<int>(kSimpleId), m_checkSimple}});
 }
 
 void CDlgWizardSet::CreateGrid(CBCGPGridCtrlEx& grid, UINT id) {
