@@ -29,7 +29,7 @@
 #include "StatementTemplates.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgSalaryReport, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgSalaryReport, CStatementPage)
 
 namespace ui = loom::ui;
 
@@ -89,23 +89,22 @@ CString ReportIntText(int value) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSalaryReport, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgSalaryReport, CStatementPage)
   ON_BN_CLICKED(IDC_SR_MODIFY_GJ, &CDlgSalaryReport::OnModifyGj)
   ON_BN_CLICKED(IDC_SR_GENERATE, &CDlgSalaryReport::OnGenerate)
   ON_BN_CLICKED(IDC_SR_RECORDS, &CDlgSalaryReport::OnSettleRecords)
-  ON_BN_CLICKED(IDC_SR_ADD_ITEM, &CDlgSalaryReport::OnAddItem)
-  ON_BN_CLICKED(IDC_SR_DELETE_ITEMS, &CDlgSalaryReport::OnDeleteItems)
   ON_WM_SIZE()
   ON_CBN_SELCHANGE(IDC_SR_VIEW, &CDlgSalaryReport::OnViewChanged)
   ON_CBN_SELCHANGE(IDC_SR_WORKER, &CDlgSalaryReport::OnWorkerChanged)
   ON_CBN_SELCHANGE(IDC_SR_PROCESS, &CDlgSalaryReport::OnProcessChanged)
-  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SR_START, &CDlgSalaryReport::OnDateChanged)
-  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SR_END, &CDlgSalaryReport::OnDateChanged)
-  ON_MESSAGE(UM_GRID_CLICK, &CDlgSalaryReport::OnGridClicked)
-  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgSalaryReport::OnQueryCloseTab)
 END_MESSAGE_MAP()
 
-CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CTabDialog(IDD, pParent) {
+static_assert(CDlgSalaryReport::IDC_SR_START == CStatementPage::IDC_STATEMENT_START &&
+              CDlgSalaryReport::IDC_SR_END == CStatementPage::IDC_STATEMENT_END &&
+              CDlgSalaryReport::IDC_SR_ADD_ITEM == CStatementPage::IDC_STATEMENT_ADD_ITEM &&
+              CDlgSalaryReport::IDC_SR_DELETE_ITEMS == CStatementPage::IDC_STATEMENT_DELETE_ITEMS);
+
+CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CStatementPage(IDD, pParent, 1, u"cWeaveOrder") {
   RegisterPageTemplate();
   EnableLayout();
 }
@@ -307,11 +306,6 @@ void CDlgSalaryReport::OnProcessChanged() {
   FillWorkerCombo(text);
 }
 
-void CDlgSalaryReport::OnDateChanged(NMHDR*, LRESULT* pResult) {
-  QueryStatement(FALSE);
-  if (pResult) *pResult = 0;
-}
-
 // ---- statement rows and totals ----------------------------------------------------------------
 
 const CDBPersonInfoData* CDlgSalaryReport::SelectedWorker() const {
@@ -350,12 +344,6 @@ void CDlgSalaryReport::QueryStatement(BOOL fromWorkerChange) {
   UpdateTotals();
 }
 
-GridTableMap CDlgSalaryReport::TickedRows() const {
-  GridTableMap rows;
-  if (m_pRecordGrid) m_pRecordGrid->GetCheckedRowsData(rows);
-  return rows;
-}
-
 CDlgSalaryReport::Totals CDlgSalaryReport::ComputeTotals(const GridTableMap& ticked) const {
   const TickedSums sums = SumTickedRows(m_nView, ticked);
   Totals totals;
@@ -383,31 +371,6 @@ void CDlgSalaryReport::ShowTotals(const Totals& totals) {
 }
 
 void CDlgSalaryReport::UpdateTotals() { ShowTotals(ComputeTotals(TickedRows())); }
-
-LRESULT CDlgSalaryReport::OnGridClicked(WPARAM wParam, LPARAM) {
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pRecordGrid.get()) return 0;
-  CString order;
-  m_pRecordGrid->GetCurSelCellText(order, u"cWeaveOrder");
-  PageHost().ShowOrderPicture(order);
-  UpdateTotals();
-  return 0;
-}
-
-// ---- items ------------------------------------------------------------------------------------
-
-void CDlgSalaryReport::FillItemGrid() { ShowStatementItems(m_pItemGrid.get(), m_items); }
-
-void CDlgSalaryReport::OnAddItem() {
-  if (!AddStatementItem(1, m_items)) return;
-  FillItemGrid();
-  UpdateTotals();
-}
-
-void CDlgSalaryReport::OnDeleteItems() {
-  if (!DeleteTickedStatementItems(m_pItemGrid.get(), m_items)) return;
-  FillItemGrid();
-  UpdateTotals();
-}
 
 // ---- rate change, records, generation ---------------------------------------------------------
 
@@ -513,10 +476,6 @@ void CDlgSalaryReport::ResetAfterGenerate() {
   if (m_pRecordGrid) m_pRecordGrid->SetHeaderCheck(0);
   for (UINT id : {IDC_SR_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_SR_STATEMENT, IDC_SR_PAID, IDC_SR_REMARK})
     SetDlgItemText(id, CString());
-}
-
-LRESULT CDlgSalaryReport::OnQueryCloseTab(WPARAM, LPARAM) {
-  return AskBeforeClosingStatementPage(m_pRecordGrid.get(), m_pItemGrid.get());
 }
 
 // ---- print ------------------------------------------------------------------------------------

@@ -24,7 +24,7 @@
 #include "StatementTemplates.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgShipReport, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgShipReport, CStatementPage)
 
 namespace ui = loom::ui;
 
@@ -107,21 +107,22 @@ ShipTotals SumShipRows(const GridTableMap& ticked, const std::vector<StatementIt
   return totals;
 }
 
-BEGIN_MESSAGE_MAP(CDlgShipReport, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgShipReport, CStatementPage)
   ON_BN_CLICKED(IDC_SHIP_MODIFY_PRICE, &CDlgShipReport::OnModifyPrice)
   ON_BN_CLICKED(IDC_SHIP_GENERATE, &CDlgShipReport::OnGenerate)
   ON_BN_CLICKED(IDC_SHIP_RECORDS, &CDlgShipReport::OnSettleRecords)
-  ON_BN_CLICKED(IDC_SHIP_ADD_ITEM, &CDlgShipReport::OnAddItem)
-  ON_BN_CLICKED(IDC_SHIP_DELETE_ITEMS, &CDlgShipReport::OnDeleteItems)
   ON_WM_SIZE()
-  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SHIP_START, &CDlgShipReport::OnDateChanged)
-  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SHIP_END, &CDlgShipReport::OnDateChanged)
-  ON_MESSAGE(UM_GRID_CLICK, &CDlgShipReport::OnGridClicked)
-  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgShipReport::OnQueryCloseTab)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgShipReport::OnIssuerPicked)
 END_MESSAGE_MAP()
 
-CDlgShipReport::CDlgShipReport(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterShipReportTemplate(); }
+static_assert(CDlgShipReport::IDC_SHIP_START == CStatementPage::IDC_STATEMENT_START &&
+              CDlgShipReport::IDC_SHIP_END == CStatementPage::IDC_STATEMENT_END &&
+              CDlgShipReport::IDC_SHIP_ADD_ITEM == CStatementPage::IDC_STATEMENT_ADD_ITEM &&
+              CDlgShipReport::IDC_SHIP_DELETE_ITEMS == CStatementPage::IDC_STATEMENT_DELETE_ITEMS);
+
+CDlgShipReport::CDlgShipReport(CWnd* pParent) : CStatementPage(IDD, pParent, 2, u"cCode") {
+  RegisterShipReportTemplate();
+}
 
 CDlgShipReport::~CDlgShipReport() {
   if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->DestroyWindow();
@@ -272,11 +273,6 @@ LRESULT CDlgShipReport::OnIssuerPicked(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-void CDlgShipReport::OnDateChanged(NMHDR*, LRESULT* pResult) {
-  QueryStatement(FALSE);
-  if (pResult) *pResult = 0;
-}
-
 void CDlgShipReport::QueryStatement(BOOL fromIssuerChange) {
   ShowLoadingDialog(0);
   const CDBFaDanFangData* issuer = CDBFaDanFangList::GetShared()->FindByCode(m_strIssuerCode);
@@ -302,12 +298,6 @@ void CDlgShipReport::QueryStatement(BOOL fromIssuerChange) {
   UpdateTotals();  // the ticks are gone with the query
 }
 
-GridTableMap CDlgShipReport::TickedRows() const {
-  GridTableMap rows;
-  if (m_pRecordGrid) m_pRecordGrid->GetCheckedRowsData(rows);
-  return rows;
-}
-
 void CDlgShipReport::ShowTotals(const ShipTotals& totals) {
   SetDlgItemText(IDC_SHIP_PIECES, ShipIntText(totals.pieces));
   SetDlgItemText(IDC_SHIP_AMOUNT, totals.amount.ToCString());
@@ -315,31 +305,6 @@ void CDlgShipReport::ShowTotals(const ShipTotals& totals) {
 }
 
 void CDlgShipReport::UpdateTotals() { ShowTotals(SumShipRows(TickedRows(), m_items)); }
-
-LRESULT CDlgShipReport::OnGridClicked(WPARAM wParam, LPARAM) {
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pRecordGrid.get()) return 0;
-  CString order;
-  m_pRecordGrid->GetCurSelCellText(order, u"cCode");
-  PageHost().ShowOrderPicture(order);
-  UpdateTotals();
-  return 0;
-}
-
-// ---- items ------------------------------------------------------------------------------------
-
-void CDlgShipReport::FillItemGrid() { ShowStatementItems(m_pItemGrid.get(), m_items); }
-
-void CDlgShipReport::OnAddItem() {
-  if (!AddStatementItem(2, m_items)) return;
-  FillItemGrid();
-  UpdateTotals();
-}
-
-void CDlgShipReport::OnDeleteItems() {
-  if (!DeleteTickedStatementItems(m_pItemGrid.get(), m_items)) return;
-  FillItemGrid();
-  UpdateTotals();
-}
 
 // ---- unit price, records, generation ----------------------------------------------------------
 
@@ -426,10 +391,6 @@ void CDlgShipReport::ResetAfterGenerate() {
     SetDlgItemText(id, CString());
   m_items.clear();
   m_lastSettle.Reset();
-}
-
-LRESULT CDlgShipReport::OnQueryCloseTab(WPARAM, LPARAM) {
-  return AskBeforeClosingStatementPage(m_pRecordGrid.get(), m_pItemGrid.get());
 }
 
 // ---- print ------------------------------------------------------------------------------------
