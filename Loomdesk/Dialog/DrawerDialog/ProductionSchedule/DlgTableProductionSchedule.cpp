@@ -69,17 +69,19 @@ BEGIN_MESSAGE_MAP(CDlgTableProductionSchedule, CTabDialog)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgTableProductionSchedule::OnOrderPicked)
   ON_MESSAGE(UM_SCHEDULE_REFRESH, &CDlgTableProductionSchedule::OnRefreshMessage)
   ON_REGISTERED_MESSAGE(kBeforeDropDown, &CDlgTableProductionSchedule::OnBeforeDropDown)
-  ON_BN_CLICKED(IDC_SCHEDULE_WAIT_PRODUCE, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_PROCESSES, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_TO_SHIP, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_SHIPPED, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_PENDING, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_COMPLETED, &CDlgTableProductionSchedule::OnRefreshClicked)
+  ON_CONTROL_RANGE(BN_CLICKED, IDC_SCHEDULE_WAIT_PRODUCE, IDC_SCHEDULE_SHIPPED,
+                   &CDlgTableProductionSchedule::OnViewOptionClicked)
+  ON_CONTROL_RANGE(BN_CLICKED, IDC_SCHEDULE_PENDING, IDC_SCHEDULE_COMPLETED,
+                   &CDlgTableProductionSchedule::OnViewOptionClicked)
   ON_BN_CLICKED(IDC_SCHEDULE_REFRESH, &CDlgTableProductionSchedule::OnRefreshClicked)
   ON_BN_CLICKED(IDC_SCHEDULE_SHOW_TABLE, &CDlgTableProductionSchedule::OnShowTable)
   ON_BN_CLICKED(IDC_SCHEDULE_SHOW_CHART, &CDlgTableProductionSchedule::OnShowChart)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgTableProductionSchedule::OnOpenWithParam)
 END_MESSAGE_MAP()
+
+// The view options answer in two id ranges.
+static_assert(IDC_SCHEDULE_SHIPPED - IDC_SCHEDULE_WAIT_PRODUCE == 3 &&
+              IDC_SCHEDULE_COMPLETED - IDC_SCHEDULE_PENDING == 1);
 
 CDlgTableProductionSchedule::CDlgTableProductionSchedule(CWnd* pParent) : CTabDialog(IDD, pParent) {
   RegisterPageTemplate();
@@ -462,6 +464,8 @@ LRESULT CDlgTableProductionSchedule::OnRefreshMessage(WPARAM, LPARAM) {
 }
 
 void CDlgTableProductionSchedule::OnRefreshClicked() { RefreshSchedule(); }
+
+void CDlgTableProductionSchedule::OnViewOptionClicked(UINT) { RefreshSchedule(); }
 
 void CDlgTableProductionSchedule::ShowTableOrChart() {
   m_chart.ShowWindow(m_bShowChart ? SW_SHOW : SW_HIDE);
