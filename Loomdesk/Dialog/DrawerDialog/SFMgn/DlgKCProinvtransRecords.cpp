@@ -48,6 +48,24 @@ int RecordsPageRows(const CDlgBCGGrid& panel) {
   return rows > 0 ? rows : kRecordsDefaultPageRows;
 }
 
+// One page of a list into its panel: the count, the page asked for (page 1 when it lies beyond the
+// count), its body kept in `body`, and the rows.
+template <class List>
+void ShowListPage(CDlgBCGGrid& panel, CGridPagingBlock& paging, const TransferQueryBody& query, int page,
+                  CString& body) {
+  const int count = List::RequestCount(query.CountBody());
+  const int rows = RecordsPageRows(panel);
+  const int shown = paging.ApplyCount(count, rows, page);
+  body = query.PageBody(shown, rows);
+  List list;
+  list.RequestPage(body);
+  GridTableMap table;
+  list.ToTableRows(table);
+  panel.SetPageInfo(GridPageInfo{0, 15, shown, paging.nPageCount});
+  panel.SetTableData(table);
+  panel.ReloadGrid(TRUE);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CTabDialog)
@@ -144,17 +162,7 @@ void CDlgKCProinvtransRecords::SearchRecords(int page) {
   ShowLoadingDialog(1);
   TransferQueryBody query = PanelQuery(*m_pRecordGrid, false);
   query.auditedOnly = m_checkUnaudited.GetCheck() == 0;
-  const int count = CDBProinvtransRecordList::RequestCount(query.CountBody());
-  const int rows = RecordsPageRows(*m_pRecordGrid);
-  const int shown = m_recordPaging.ApplyCount(count, rows, page);
-  m_strLastRecordBody = query.PageBody(shown, rows);
-  CDBProinvtransRecordList records;
-  records.RequestPage(m_strLastRecordBody);
-  GridTableMap table;
-  records.ToTableRows(table);
-  m_pRecordGrid->SetPageInfo(GridPageInfo{0, 15, shown, m_recordPaging.nPageCount});
-  m_pRecordGrid->SetTableData(table);
-  m_pRecordGrid->ReloadGrid(TRUE);
+  ShowListPage<CDBProinvtransRecordList>(*m_pRecordGrid, m_recordPaging, query, page, m_strLastRecordBody);
   HideLoadingDialog();
 }
 
@@ -169,17 +177,7 @@ void CDlgKCProinvtransRecords::SearchRecordLines(int page) {
   }
   TransferQueryBody query = PanelQuery(*m_pLinesGrid, true);
   if (!code.IsEmpty()) query.fuzzy.emplace_back(u"cTransferCode", code);
-  const int count = CDBProinvtransRecordsList::RequestCount(query.CountBody());
-  const int rows = RecordsPageRows(*m_pLinesGrid);
-  const int shown = m_linesPaging.ApplyCount(count, rows, page);
-  m_strLastLinesBody = query.PageBody(shown, rows);
-  CDBProinvtransRecordsList lines;
-  lines.RequestPage(m_strLastLinesBody);
-  GridTableMap table;
-  lines.ToTableRows(table);
-  m_pLinesGrid->SetPageInfo(GridPageInfo{0, 15, shown, m_linesPaging.nPageCount});
-  m_pLinesGrid->SetTableData(table);
-  m_pLinesGrid->ReloadGrid(TRUE);
+  ShowListPage<CDBProinvtransRecordsList>(*m_pLinesGrid, m_linesPaging, query, page, m_strLastLinesBody);
   HideLoadingDialog();
 }
 
