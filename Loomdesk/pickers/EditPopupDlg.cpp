@@ -193,6 +193,8 @@ void CEditPopupDlg::LayoutControls(int w, int h) {
 }
 
 void CEditPopupDlg::OnSize(UINT nType, int cx, int cy) {
+  // The controls are laid out to the pop-up's size: nothing to scroll to.
+  SetDisplaySize(cx, cy);
   CDialogMiniResizeMid::OnSize(nType, cx, cy);
   LayoutControls(cx, cy);
 }
