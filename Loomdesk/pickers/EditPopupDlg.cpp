@@ -102,6 +102,7 @@ void CEditPopupDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CEditPopupDlg::OnInitDialog() {
   CDialogMiniResizeMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // the controls follow the pop-up's size: it never scrolls
   SetupContent();
   m_linkHelpVideo.SetURL(m_strHelpVideoPath);
   m_linkHelpVideo.SetUnderline(CHyperlink::ulHover);
@@ -193,8 +194,6 @@ void CEditPopupDlg::LayoutControls(int w, int h) {
 }
 
 void CEditPopupDlg::OnSize(UINT nType, int cx, int cy) {
-  // The controls are laid out to the pop-up's size: nothing to scroll to.
-  SetDisplaySize(cx, cy);
   CDialogMiniResizeMid::OnSize(nType, cx, cy);
   LayoutControls(cx, cy);
 }
