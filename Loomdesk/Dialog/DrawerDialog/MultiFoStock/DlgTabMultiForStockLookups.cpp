@@ -2,6 +2,8 @@
 // ordered, booked and stock pieces, the summary line and the entered totals.
 #include <glog/logging.h>
 
+#include <algorithm>
+
 #include "AppHelpers.h"
 #include "DBMultiInput.h"
 #include "DBSFMgnRecord.h"
@@ -192,8 +194,9 @@ void CDlgTabMultiForStock::OnBnClickedInputUnstocked() {
           CountCellText(row, u"MatchColor") != line->cMatchClrName ||
           CountCellText(row, u"MatchColorInfo") != line->cMatchClrInfo)
         continue;
+      // An order booked beyond its count has nothing left, not a negative count.
       CString text;
-      text.Format(u"%d", line->nunSend);
+      text.Format(u"%d", std::max(0, line->nunSend));
       m_gridEntry->SetCellText(text, static_cast<int>(key), PiecesKey(line->cChiMa));
     }
   }

@@ -450,6 +450,47 @@ TEST_F(BatchStockPageE2eTest, InputUnstockedNeedsAnOrder) {
   EXPECT_EQ(LastTip(), u"请输入加工单号！");
 }
 
+// A size booked beyond its order has nothing left to enter: 输入未入库 writes no negative count
+// there, and the entered total, like the save, takes only counts above 0.
+TEST_F(BatchStockPageE2eTest, InputUnstockedOfAnOverStockedSizeLeavesNothingNegative) {
+  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  const auto cells = [&] {
+    std::map<CString, int> counts;
+    for (const auto& [key, row] : EntryRows(*page))
+      if (CountCellText(row, u"MainColor") == u"C01" && CountCellText(row, u"MatchColor") == u"C02")
+        for (const char16_t* size : {u"SnJianshu", u"MnJianshu", u"LnJianshu"})
+          counts[size] = _wtoi(CountCellText(row, size));
+    return counts;
+  };
+  const auto sum = [&] {
+    int total = 0;
+    for (const auto& [key, row] : EntryRows(*page))
+      for (const char16_t* size : {u"SnJianshu", u"MnJianshu", u"LnJianshu"})
+        total += std::max(0, _wtoi(CountCellText(row, size)));
+    CString text;
+    text.Format(u"%d", total);
+    return text;
+  };
+  Click(*page, IDC_STOCK_INPUT_UNSTOCKED);
+  const int left = cells()[u"MnJianshu"];
+  ASSERT_GT(left, 0);
+  StockIn(u"超入仓", u"M", left + 5);
+  Click(*page, IDC_STOCK_INPUT_UNSTOCKED);
+  for (const auto& [key, row] : EntryRows(*page))
+    for (const char16_t* size : {u"SnJianshu", u"MnJianshu", u"LnJianshu"})
+      EXPECT_GE(_wtoi(CountCellText(row, size)), 0) << CString(size).ToUtf8();
+  EXPECT_EQ(cells()[u"MnJianshu"], 0);
+  EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), sum());
+  // A count typed below 0 is no piece entered either.
+  const auto rows = EntryRows(*page);
+  ASSERT_FALSE(rows.empty());
+  Type(*page, static_cast<int>(rows.begin()->first), u"SnJianshu", u"-3");
+  EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), sum());
+}
+
 TEST_F(BatchStockPageE2eTest, TheSavedTabNeedsTheDeleteRightAndTheEntryRowsComeBack) {
   WriteSettings("MultiForStock_CK", "SHOW_JIANSHU=TRUE\r\n");
   CDlgTabMultiForStock* page = Open(53);
