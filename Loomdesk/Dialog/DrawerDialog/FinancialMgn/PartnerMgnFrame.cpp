@@ -292,7 +292,8 @@ void CPartnerMgnFrame::OnFieldSettings() {
 
 LRESULT CPartnerMgnFrame::OnGridDblClk(WPARAM, LPARAM lParam) {
   const auto* hit = reinterpret_cast<const GridCellRecord*>(lParam);
-  if (hit && hit->nRow >= 0) OnEdit();
+  // The double click is 修改's other road: it asks the same right.
+  if (hit && hit->nRow >= 0 && PageHost().m_currentUser.HasPermission(m_spec.editRight)) OnEdit();
   return 1;
 }
 

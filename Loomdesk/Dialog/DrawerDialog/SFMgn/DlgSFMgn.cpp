@@ -170,7 +170,7 @@ BOOL CDlgSFMgn::OnInitDialog() {
   CString sizeX, sizeY;
   ReadIniString(kSFMgnPosSection, u"SizeX", sizeX, PageHost().m_strDlgPosIniPath);
   ReadIniString(kSFMgnPosSection, u"SizeY", sizeY, PageHost().m_strDlgPosIniPath);
-  m_layout = InitialSFMgnLayout(sizeX, sizeY);
+  m_layout = InitialSFMgnLayout(sizeX, sizeY, static_cast<int>(SFMgnKindOf(m_nKind).header.size()));
   m_comboKind.ResetContent();
   for (const char16_t* text : {u"入库管理", u"出库管理", u"发货管理"}) m_comboKind.AddString(text);
   m_comboKind.SetCurSel(m_nKind);

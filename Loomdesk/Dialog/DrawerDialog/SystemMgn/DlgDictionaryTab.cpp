@@ -11,8 +11,10 @@
 #include "Folders.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
+#include "SearchEdits.h"
 #include "SongFont.h"
 #include "StringSplit.h"
+#include "UnsavedInputQuestion.h"
 
 IMPLEMENT_DYNAMIC(CDlgDictionaryTab, CTabDialog)
 
@@ -36,6 +38,7 @@ BEGIN_MESSAGE_MAP(CDlgDictionaryTab, CTabDialog)
   ON_BN_CLICKED(IDC_DIC_MOVE_DOWN, &CDlgDictionaryTab::OnMoveDown)
   ON_BN_CLICKED(IDC_DIC_NEW_CATEGORY, &CDlgDictionaryTab::OnNewDictionary)
   ON_COMMAND(ID_DIC_HELP_COMMAND, &CDlgDictionaryTab::OnHelpTip)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgDictionaryTab::OnQueryCloseTab)
 END_MESSAGE_MAP()
 
 namespace {
@@ -480,6 +483,7 @@ void CDlgDictionaryTab::SaveNewEntries(const CString& parentCode, const CString&
     ShowColoredTip(u"名称：" + Joined(existing, u"，") + refusal, kTipRed, kTipSeconds);
   }
   RebuildTree();
+  if (added) TellPagesDictionaryChanged();
 }
 
 void CDlgDictionaryTab::SaveRename(const CString& name, const CString& description, const CString& value,
@@ -499,6 +503,7 @@ void CDlgDictionaryTab::SaveRename(const CString& name, const CString& descripti
   }
   ShowColoredTip(u"操作成功！", kTipBlue, kTipSeconds);
   RebuildTree();
+  TellPagesDictionaryChanged();
 }
 
 void CDlgDictionaryTab::OnDelete() {
@@ -512,6 +517,7 @@ void CDlgDictionaryTab::OnDelete() {
     if (!m_pCategories->RequestDeleteRoot(m_nCategoryID)) return;
     m_nCategoryID = -1;
     RebuildTree();
+    TellPagesDictionaryChanged();
     ShowTipPopup(u"删除成功！", 0, kTipSeconds);
     return;
   }
@@ -531,6 +537,7 @@ void CDlgDictionaryTab::OnDelete() {
   if (CDBDicTreeItem* item = CachedCategory()) item->m_entries.RemoveByID(id);
   m_pCurrent = nullptr;
   RebuildTree();
+  TellPagesDictionaryChanged();
 }
 
 void CDlgDictionaryTab::OnMoveUp() { MoveCurrent(true); }
@@ -547,6 +554,7 @@ void CDlgDictionaryTab::MoveCurrent(bool up) {
   if (!current || !other) return;
   if (!CDBDataDicData::RequestMove(other, current)) return;
   std::swap(current->cSortCodeNew, other->cSortCodeNew);
+  TellPagesDictionaryChanged();
   if (up) {
     MoveNodeAfterNext(neighbour);
     SetEditMode(kView);
@@ -591,7 +599,18 @@ void CDlgDictionaryTab::OnNewDictionary() {
   }
   if (!CDBTreeClassSet::RequestAddRoot(name, PageHost().g_factoryCode)) return;
   RebuildTree();
+  TellPagesDictionaryChanged();
   ShowTipPopup(u"添加成功！", 0, kTipSeconds);
 }
 
 void CDlgDictionaryTab::OnHelpTip() { PageHost().ShowHelpTip(kHelpMenu); }
+
+void CDlgDictionaryTab::TellPagesDictionaryChanged() { PageHost().SendToOpenPages(GetUpdateDictionaryMessage(), 0, 0); }
+
+bool CDlgDictionaryTab::HoldsUnsavedName() {
+  const CString name = FieldText(IDC_DIC_NAME);
+  if (m_nEditMode == kAdd) return !name.IsEmpty();
+  return m_nEditMode == kModify && m_pCurrent && name != m_pCurrent->cTreeName;
+}
+
+LRESULT CDlgDictionaryTab::OnQueryCloseTab(WPARAM, LPARAM) { return AskToCloseWithUnsavedInput(HoldsUnsavedName()); }
