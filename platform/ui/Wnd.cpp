@@ -161,7 +161,7 @@ BOOL CWnd::CreateControl(ControlClass controlClass, LPCTSTR lpszText, DWORD dwSt
   if (!child && pParentWnd) state->owner = pParentWnd->m_hWnd;
   created.widget->setGeometry(QRect(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy)));
   state->text = ToQt(lpszText);
-  if (!child && lpszText) created.widget->setWindowTitle(ToQt(lpszText));
+  if (!child) created.widget->setWindowTitle(loom::ui::WindowTitleFor(lpszText ? ToQt(lpszText) : QString()));
   created.widget->setEnabled(!(dwStyle & WS_DISABLED));
 
   if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
