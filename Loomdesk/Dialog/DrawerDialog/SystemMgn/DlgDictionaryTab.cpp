@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBListHelpers.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgPopValueWithTipStaitc.h"
 #include "Folders.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SearchEdits.h"
 #include "SongFont.h"
 #include "StringSplit.h"
@@ -56,39 +57,31 @@ constexpr DWORD_PTR kRootData = static_cast<DWORD_PTR>(-1);
 void RegisterDictionaryTemplate() {
   constexpr DWORD kTreeStyle =
       TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_TRACKSELECT | WS_BORDER | WS_TABSTOP;
-  ui::RegisterDialogTemplateOnce(
-      {CDlgDictionaryTab::IDD,
-       CString(),
-       520,
-       300,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::GroupBox(u"", IDC_DIC_TREE_FRAME, 7, 7, 200, 286),
-        ui::Control(u"", IDC_DIC_TREE, ui::ControlClass::TreeView, kTreeStyle, 8, 8, 198, 284)
-            .ExStyle(WS_EX_CLIENTEDGE),
-        ui::LText(u"字典编码:", IDC_STATIC, 220, 30, 50, 10),
-        ui::EditText(IDC_DIC_CODE, 275, 28, 160, 14),
-        ui::LText(u"父节点:", IDC_STATIC, 220, 52, 50, 10),
-        ui::EditText(IDC_DIC_PARENT, 275, 50, 160, 14),
-        ui::LText(u"字典名称:", IDC_STATIC, 220, 74, 50, 10),
-        ui::EditText(IDC_DIC_NAME, 275, 72, 160, 14),
-        ui::LText(u"添加时，可以通过逗号分隔批量添加", IDC_STATIC, 275, 90, 200, 10),
-        ui::LText(u"描述:", IDC_STATIC, 220, 106, 50, 10).Hidden(),
-        ui::EditText(IDC_DIC_DESCRIPTION, 275, 104, 160, 14).Hidden(),
-        ui::LText(u"值:", IDC_STATIC, 220, 124, 50, 10).Hidden(),
-        ui::EditText(IDC_DIC_VALUE, 275, 122, 160, 14).Hidden(),
-        ui::PushButton(u"添加", IDC_DIC_ADD, 220, 150, 50, 14),
-        ui::PushButton(u"添加子节点", IDC_DIC_ADD_CHILD, 275, 150, 50, 14),
-        ui::PushButton(u"修改", IDC_DIC_MODIFY, 330, 150, 50, 14),
-        ui::PushButton(u"删除", IDC_DIC_DELETE, 385, 150, 50, 14),
-        ui::PushButton(u"保存", IDC_DIC_SAVE, 220, 170, 50, 14).Disabled(),
-        ui::PushButton(u"取消", IDC_DIC_CANCEL, 275, 170, 50, 14).Disabled(),
-        ui::PushButton(u"上移", IDC_DIC_MOVE_UP, 330, 170, 50, 14),
-        ui::PushButton(u"下移", IDC_DIC_MOVE_DOWN, 385, 170, 50, 14),
-        ui::PushButton(u"新增字典", IDC_DIC_NEW_CATEGORY, 220, 190, 50, 14),
-        ui::LText(u"帮助视频", IDC_DIC_HELP_VIDEO, 470, 0, 40, 14).Style(SS_NOTIFY).Hidden()}});
+  RegisterPageTemplateOnce(
+      CDlgDictionaryTab::IDD, 520, 300,
+      {ui::GroupBox(u"", IDC_DIC_TREE_FRAME, 7, 7, 200, 286),
+       ui::Control(u"", IDC_DIC_TREE, ui::ControlClass::TreeView, kTreeStyle, 8, 8, 198, 284).ExStyle(WS_EX_CLIENTEDGE),
+       ui::LText(u"字典编码:", IDC_STATIC, 220, 30, 50, 10),
+       ui::EditText(IDC_DIC_CODE, 275, 28, 160, 14),
+       ui::LText(u"父节点:", IDC_STATIC, 220, 52, 50, 10),
+       ui::EditText(IDC_DIC_PARENT, 275, 50, 160, 14),
+       ui::LText(u"字典名称:", IDC_STATIC, 220, 74, 50, 10),
+       ui::EditText(IDC_DIC_NAME, 275, 72, 160, 14),
+       ui::LText(u"添加时，可以通过逗号分隔批量添加", IDC_STATIC, 275, 90, 200, 10),
+       ui::LText(u"描述:", IDC_STATIC, 220, 106, 50, 10).Hidden(),
+       ui::EditText(IDC_DIC_DESCRIPTION, 275, 104, 160, 14).Hidden(),
+       ui::LText(u"值:", IDC_STATIC, 220, 124, 50, 10).Hidden(),
+       ui::EditText(IDC_DIC_VALUE, 275, 122, 160, 14).Hidden(),
+       ui::PushButton(u"添加", IDC_DIC_ADD, 220, 150, 50, 14),
+       ui::PushButton(u"添加子节点", IDC_DIC_ADD_CHILD, 275, 150, 50, 14),
+       ui::PushButton(u"修改", IDC_DIC_MODIFY, 330, 150, 50, 14),
+       ui::PushButton(u"删除", IDC_DIC_DELETE, 385, 150, 50, 14),
+       ui::PushButton(u"保存", IDC_DIC_SAVE, 220, 170, 50, 14).Disabled(),
+       ui::PushButton(u"取消", IDC_DIC_CANCEL, 275, 170, 50, 14).Disabled(),
+       ui::PushButton(u"上移", IDC_DIC_MOVE_UP, 330, 170, 50, 14),
+       ui::PushButton(u"下移", IDC_DIC_MOVE_DOWN, 385, 170, 50, 14),
+       ui::PushButton(u"新增字典", IDC_DIC_NEW_CATEGORY, 220, 190, 50, 14),
+       ui::LText(u"帮助视频", IDC_DIC_HELP_VIDEO, 470, 0, 40, 14).Style(SS_NOTIFY).Hidden()});
 }
 
 int CodeValue(const CString& code) { return std::atoi(code.ToUtf8().c_str()); }
@@ -135,13 +128,13 @@ CDlgDictionaryTab::~CDlgDictionaryTab() = default;
 
 void CDlgDictionaryTab::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_DIC_TREE, m_tree);
-  DDX_Control(pDX, IDC_DIC_CODE, m_editCode);
-  DDX_Control(pDX, IDC_DIC_PARENT, m_editParent);
-  DDX_Control(pDX, IDC_DIC_NAME, m_editName);
-  DDX_Control(pDX, IDC_DIC_DESCRIPTION, m_editDescription);
-  DDX_Control(pDX, IDC_DIC_VALUE, m_editValue);
-  DDX_Control(pDX, IDC_DIC_HELP_VIDEO, m_linkHelpVideo);
+  BindControls(pDX, {{IDC_DIC_TREE, m_tree},
+                     {IDC_DIC_CODE, m_editCode},
+                     {IDC_DIC_PARENT, m_editParent},
+                     {IDC_DIC_NAME, m_editName},
+                     {IDC_DIC_DESCRIPTION, m_editDescription},
+                     {IDC_DIC_VALUE, m_editValue},
+                     {IDC_DIC_HELP_VIDEO, m_linkHelpVideo}});
 }
 
 BOOL CDlgDictionaryTab::OnInitDialog() {
