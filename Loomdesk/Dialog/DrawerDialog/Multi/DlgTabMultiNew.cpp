@@ -20,7 +20,6 @@
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
 #include "DBYarnStockRecord.h"
-#include "DialogTemplateOnce.h"
 #include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -31,6 +30,7 @@
 #include "MultiLineHeaderGridCtrl.h"
 #include "MultiYarn.h"
 #include "OpenFunctionTab.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "RegisteredMessages.h"
@@ -71,8 +71,7 @@ void RegisterPageTemplate() {
       PushButton(u"保存", IDC_MULTI_SAVE, 380, 238, 45, 14)};
   for (int i = 0; i < kYarnLabelCount; ++i)
     controls.push_back(LText(kYarnLabelTexts[i], kYarnLabelIds[i], 128, 130, 40, 10).Style(WS_GROUP));
-  RegisterDialogTemplateOnce(
-      {CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageDialogTemplate(CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, std::move(controls));
 }
 
 CString Text2(double value) {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "StylePictureDownload.h"
 
@@ -30,18 +30,11 @@ constexpr int kStyleFieldScreen = 18;
 constexpr int kStylePictureKind = 59;
 
 void RegisterTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgKanBangModeDetail::IDD,
-                                  u"看板详情",
-                                  545,
-                                  392,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"", IDC_KANBAN_DETAIL_PICTURES, 7, 7, 197, 122),
-                                   ui::LText(u"", IDC_KANBAN_DETAIL_FIELDS, 7, 132, 197, 253),
-                                   ui::LText(u"", IDC_KANBAN_DETAIL_STOCK, 212, 31, 326, 354),
-                                   ui::PushButton(u"字段显示设置", IDC_KANBAN_DETAIL_FIELD_SET, 212, 7, 59, 19)}});
+  RegisterPageDialogTemplate(CDlgKanBangModeDetail::IDD, u"看板详情", 545, 392, ui::kPopupDialogStyle | WS_THICKFRAME,
+                             {ui::LText(u"", IDC_KANBAN_DETAIL_PICTURES, 7, 7, 197, 122),
+                              ui::LText(u"", IDC_KANBAN_DETAIL_FIELDS, 7, 132, 197, 253),
+                              ui::LText(u"", IDC_KANBAN_DETAIL_STOCK, 212, 31, 326, 354),
+                              ui::PushButton(u"字段显示设置", IDC_KANBAN_DETAIL_FIELD_SET, 212, 7, 59, 19)});
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }

@@ -1,8 +1,8 @@
 #include "DlgMultiSize.h"
 
-#include "DialogTemplateOnce.h"
 #include "DlgDictionaryDropDown.h"
 #include "InputGrid.h"
+#include "PageDialogTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgMultiSize, CTabDialog)
 
@@ -15,8 +15,7 @@ void RegisterSizeTemplate() {
   std::vector<DialogControl> controls = {LText(u"", kPickerPlace, 5, 5, 190, 180),
                                          DefPushButton(u"确定", IDOK, 90, 190, 50, 14),
                                          PushButton(u"取消", IDCANCEL, 145, 190, 50, 14)};
-  RegisterDialogTemplateOnce(
-      {CDlgMultiSize::IDD, u"尺码选择", 200, 210, kPopupDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageDialogTemplate(CDlgMultiSize::IDD, u"尺码选择", 200, 210, kPopupDialogStyle, std::move(controls));
 }
 
 const UINT kTreeSelectDicMessage = GetTreeSelectDicMessage();

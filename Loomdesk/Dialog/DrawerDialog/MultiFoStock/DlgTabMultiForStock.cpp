@@ -10,11 +10,11 @@
 #include "BCGPGridTypes.h"
 #include "Cursor.h"
 #include "DBFaDanFang.h"
-#include "DialogTemplateOnce.h"
 #include "DlgMultiBarCode.h"
 #include "EditPopupDlgs.h"
 #include "InputGrid.h"
 #include "MultiForStockEntry.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "SongFont.h"
@@ -47,8 +47,7 @@ void RegisterPageTemplate() {
       PushButton(u"保存", IDC_STOCK_SAVE, 512, 236, 40, 18),
       EditText(IDC_STOCK_WIDTH_INPUT, 0, 0, 10, 10, ES_AUTOHSCROLL),
       EditText(IDC_STOCK_WIDTH_BARCODE, 0, 0, 10, 10, ES_AUTOHSCROLL)};
-  RegisterDialogTemplateOnce(
-      {CDlgTabMultiForStock::IDD, CString(), 560, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageDialogTemplate(CDlgTabMultiForStock::IDD, CString(), 560, 256, kChildDialogStyle, std::move(controls));
 }
 
 }  // namespace

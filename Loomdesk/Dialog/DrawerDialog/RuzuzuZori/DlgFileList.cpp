@@ -5,8 +5,8 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplateOnce.h"
 #include "KeyState.h"
+#include "PageDialogTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgFileList, CDialogExMid)
 
@@ -15,15 +15,7 @@ namespace {
 constexpr int kRowHeight = 25;
 
 void RegisterListTemplate() {
-  loom::ui::RegisterDialogTemplateOnce({IDD_ORDER_FILE_LIST,
-                                        CString(),
-                                        105,
-                                        73,
-                                        loom::ui::kChildDialogStyle | WS_VISIBLE,
-                                        0,
-                                        CString(u"MS Shell Dlg"),
-                                        9,
-                                        {}});
+  RegisterPageDialogTemplate(IDD_ORDER_FILE_LIST, CString(), 105, 73, loom::ui::kChildDialogStyle | WS_VISIBLE, {});
 }
 
 CString Number(int value) {

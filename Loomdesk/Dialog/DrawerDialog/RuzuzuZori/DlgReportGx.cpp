@@ -8,11 +8,11 @@
 
 #include "AppHelpers.h"
 #include "DBProcess.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgViewPicture.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "TableAttrXml.h"
 
@@ -28,18 +28,10 @@ constexpr int kGxColumnFont = 18;
 constexpr BYTE kGxBarCell = 8;
 
 void RegisterReportGxTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgReportGx::IDD,
-       u"工序待产表",
-       793,
-       443,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::RadioButton(u"工序待产件数", IDC_GX_PENDING, 4, 4, 70, 12, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"工序完成件数", IDC_GX_COMPLETED, 80, 4, 70, 12),
-        ui::CheckBox(u"显示已发出件数", IDC_GX_SHOW_SENT, 160, 4, 80, 12)}});
+  RegisterPageDialogTemplate(CDlgReportGx::IDD, u"工序待产表", 793, 443, ui::kPopupDialogStyle | WS_THICKFRAME,
+                             {ui::RadioButton(u"工序待产件数", IDC_GX_PENDING, 4, 4, 70, 12, WS_GROUP | WS_TABSTOP),
+                              ui::RadioButton(u"工序完成件数", IDC_GX_COMPLETED, 80, 4, 70, 12),
+                              ui::CheckBox(u"显示已发出件数", IDC_GX_SHOW_SENT, 160, 4, 80, 12)});
 }
 
 CString BacklogNumber(int value) {

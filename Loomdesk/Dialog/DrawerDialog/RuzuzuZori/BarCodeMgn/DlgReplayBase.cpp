@@ -7,8 +7,8 @@
 #include "AppHelpers.h"
 #include "DBDataDic.h"
 #include "DBWeavingOrderDetail.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "PageDialogTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgReplayBase, CDialogExMid)
 
@@ -17,21 +17,14 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterReplayTemplate(UINT id, const CString& caption, const CString& generate, const CString& generateAndPrint) {
-  ui::RegisterDialogTemplateOnce({id,
-                                  caption,
-                                  720,
-                                  427,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::Control(u"", IDC_REPLAY_TAB, u"SysTabControl32", WS_CHILD, 0, 0, 720, 400),
-                                   ui::PushButton(u"删除", IDC_REPLAY_DELETE, 280, 410, 70, 14),
-                                   ui::PushButton(u"打印预览", IDC_REPLAY_PREVIEW, 355, 410, 70, 14),
-                                   ui::PushButton(u"打印", IDC_REPLAY_PRINT, 430, 410, 70, 14),
-                                   ui::PushButton(generateAndPrint, IDC_REPLAY_GENERATE_PRINT, 505, 410, 70, 14),
-                                   ui::PushButton(generate, IDC_REPLAY_GENERATE, 580, 410, 60, 14),
-                                   ui::PushButton(u"取消", IDCANCEL, 645, 410, 60, 14)}});
+  RegisterPageDialogTemplate(id, caption, 720, 427, ui::kPopupDialogStyle | WS_THICKFRAME,
+                             {ui::Control(u"", IDC_REPLAY_TAB, u"SysTabControl32", WS_CHILD, 0, 0, 720, 400),
+                              ui::PushButton(u"删除", IDC_REPLAY_DELETE, 280, 410, 70, 14),
+                              ui::PushButton(u"打印预览", IDC_REPLAY_PREVIEW, 355, 410, 70, 14),
+                              ui::PushButton(u"打印", IDC_REPLAY_PRINT, 430, 410, 70, 14),
+                              ui::PushButton(generateAndPrint, IDC_REPLAY_GENERATE_PRINT, 505, 410, 70, 14),
+                              ui::PushButton(generate, IDC_REPLAY_GENERATE, 580, 410, 60, 14),
+                              ui::PushButton(u"取消", IDCANCEL, 645, 410, 60, 14)});
 }
 
 }  // namespace

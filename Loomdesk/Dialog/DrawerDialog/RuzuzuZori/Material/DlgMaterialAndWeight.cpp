@@ -9,13 +9,13 @@
 #include "ColourGroupGrid.h"
 #include "DBDataDic.h"
 #include "DBWeavingOrderAllData.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgMaterialPreparation.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "Variant.h"
 
@@ -46,15 +46,8 @@ BEGIN_MESSAGE_MAP(CDlgMaterialAndWeight, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgMaterialAndWeight::CDlgMaterialAndWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"物料准备"),
-                                  500,
-                                  360,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {}});
+  RegisterPageDialogTemplate(IDD, u"物料准备", 500, 360,
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, {});
   m_bKeepCtrlValues = FALSE;
 }
 

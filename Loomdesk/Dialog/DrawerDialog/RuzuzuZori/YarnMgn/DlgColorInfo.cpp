@@ -13,12 +13,12 @@
 #include "BCGPGridTypes.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "EditPopupDlgs.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "SupplierKindCell.h"
 
@@ -50,21 +50,14 @@ const std::vector<CString>& ColorInfoTextKeys() {
 }
 
 void RegisterColorInfoTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgColorInfo::IDD,
-                                  CString(u"色号添加"),
-                                  460,
-                                  300,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"", IDC_COLORINFO_GRID_PLACE, 7, 7, 200, 262, 0),
-                                   ui::LText(u"", IDC_COLORINFO_PICTURE_PLACE, 214, 7, 239, 262, 0),
-                                   ui::CheckBox(u"自动生成色号", IDC_COLORINFO_AUTOCODE, 7, 279, 90, 14),
-                                   ui::PushButton(u"字段显示设置", IDC_COLORINFO_FIELDS, 214, 279, 60, 14),
-                                   ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
-                                   ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
-                                   ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)}});
+  RegisterPageDialogTemplate(CDlgColorInfo::IDD, u"色号添加", 460, 300, ui::kPopupDialogStyle | WS_THICKFRAME,
+                             {ui::LText(u"", IDC_COLORINFO_GRID_PLACE, 7, 7, 200, 262, 0),
+                              ui::LText(u"", IDC_COLORINFO_PICTURE_PLACE, 214, 7, 239, 262, 0),
+                              ui::CheckBox(u"自动生成色号", IDC_COLORINFO_AUTOCODE, 7, 279, 90, 14),
+                              ui::PushButton(u"字段显示设置", IDC_COLORINFO_FIELDS, 214, 279, 60, 14),
+                              ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
+                              ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
+                              ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)});
 }
 
 }  // namespace

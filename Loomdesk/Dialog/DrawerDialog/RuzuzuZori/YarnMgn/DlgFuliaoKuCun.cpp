@@ -5,9 +5,9 @@
 
 #include "AppHelpers.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFuliaoMgn.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
@@ -34,17 +34,10 @@ END_MESSAGE_MAP()
 
 CDlgFuliaoKuCun::CDlgFuliaoKuCun(CWnd* pParent)
     : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"辅料库存查询"),
-                                  800,
-                                  400,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::EditText(IDC_FULIAO_STOCK_SEARCH, 0, 0, 100, 14),
-                                   ui::PushButton(u"查询", IDC_FULIAO_STOCK_QUERY, 0, 0, 50, 14),
-                                   ui::PushButton(u"辅料维护", IDC_FULIAO_STOCK_MASTER, 0, 0, 50, 14)}});
+  RegisterPageDialogTemplate(IDD, u"辅料库存查询", 800, 400, ui::kChildDialogStyle,
+                             {ui::EditText(IDC_FULIAO_STOCK_SEARCH, 0, 0, 100, 14),
+                              ui::PushButton(u"查询", IDC_FULIAO_STOCK_QUERY, 0, 0, 50, 14),
+                              ui::PushButton(u"辅料维护", IDC_FULIAO_STOCK_MASTER, 0, 0, 50, 14)});
 }
 
 CDlgFuliaoKuCun::~CDlgFuliaoKuCun() {

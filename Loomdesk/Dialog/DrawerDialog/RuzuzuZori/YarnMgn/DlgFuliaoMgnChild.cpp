@@ -12,7 +12,6 @@
 #include "ColorInfoPictureTransfer.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgFieldSet.h"
 #include "EditPopupDlgs.h"
@@ -20,6 +19,7 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "SupplierKindCell.h"
 
@@ -50,21 +50,14 @@ const std::vector<CString>& FuliaoTextKeys() {
 }
 
 void RegisterFuliaoChildTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgFuliaoMgnChild::IDD,
-                                  CString(u"辅料信息修改"),
-                                  573,
-                                  300,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"", IDC_FULIAOCHILD_GRID_PLACE, 7, 7, 230, 262, 0),
-                                   ui::LText(u"", IDC_FULIAOCHILD_PICTURE_PLACE, 244, 7, 322, 262, 0),
-                                   ui::CheckBox(u"自动生成料号", IDC_FULIAOCHILD_AUTOCODE, 7, 279, 110, 14),
-                                   ui::PushButton(u"字段显示设置", IDC_FULIAOCHILD_FIELDS, 330, 279, 60, 14),
-                                   ui::PushButton(u"继续添加", IDC_FULIAOCHILD_CONTINUE, 396, 279, 50, 14),
-                                   ui::DefPushButton(u"保存", IDC_FULIAOCHILD_OK, 452, 279, 50, 14),
-                                   ui::PushButton(u"取消", IDC_FULIAOCHILD_CANCEL, 508, 279, 50, 14)}});
+  RegisterPageDialogTemplate(CDlgFuliaoMgnChild::IDD, u"辅料信息修改", 573, 300, ui::kPopupDialogStyle | WS_THICKFRAME,
+                             {ui::LText(u"", IDC_FULIAOCHILD_GRID_PLACE, 7, 7, 230, 262, 0),
+                              ui::LText(u"", IDC_FULIAOCHILD_PICTURE_PLACE, 244, 7, 322, 262, 0),
+                              ui::CheckBox(u"自动生成料号", IDC_FULIAOCHILD_AUTOCODE, 7, 279, 110, 14),
+                              ui::PushButton(u"字段显示设置", IDC_FULIAOCHILD_FIELDS, 330, 279, 60, 14),
+                              ui::PushButton(u"继续添加", IDC_FULIAOCHILD_CONTINUE, 396, 279, 50, 14),
+                              ui::DefPushButton(u"保存", IDC_FULIAOCHILD_OK, 452, 279, 50, 14),
+                              ui::PushButton(u"取消", IDC_FULIAOCHILD_CANCEL, 508, 279, 50, 14)});
 }
 
 }  // namespace

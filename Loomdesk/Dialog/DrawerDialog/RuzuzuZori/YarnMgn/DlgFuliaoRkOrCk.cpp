@@ -16,7 +16,6 @@
 #include "BCGPGridRow.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
 #include "EditPopupDlgs.h"
@@ -27,6 +26,7 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
@@ -152,23 +152,16 @@ BEGIN_MESSAGE_MAP(CDlgFuliaoRkOrCk, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgFuliaoRkOrCk::CDlgFuliaoRkOrCk(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"辅料出入库"),
-       700,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::RadioButton(u"入库", IDC_FULIAORK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"出库", IDC_FULIAORK_STOCK_OUT, 0, 0, 40, 14),
-        ui::PushButton(u"保存", IDC_FULIAORK_SAVE, 0, 0, 40, 14),
-        ui::PushButton(u"取消", IDC_FULIAORK_CANCEL, 0, 0, 40, 14), ui::LText(u"", IDC_FULIAORK_FORM, 0, 0, 10, 10),
-        ui::PushButton(u"删除", IDC_FULIAORK_DELETE, 0, 0, 40, 14),
-        ui::PushButton(u"字段显示设置", IDC_FULIAORK_FIELDS, 0, 0, 60, 14),
-        ui::PushButton(u"库存查询", IDC_FULIAORK_STOCK, 0, 0, 40, 14),
-        ui::PushButton(u"出入库记录查询", IDC_FULIAORK_RECORDS, 0, 0, 60, 14)}});
+  RegisterPageDialogTemplate(
+      IDD, u"辅料出入库", 700, 400, ui::kChildDialogStyle,
+      {ui::RadioButton(u"入库", IDC_FULIAORK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
+       ui::RadioButton(u"出库", IDC_FULIAORK_STOCK_OUT, 0, 0, 40, 14),
+       ui::PushButton(u"保存", IDC_FULIAORK_SAVE, 0, 0, 40, 14),
+       ui::PushButton(u"取消", IDC_FULIAORK_CANCEL, 0, 0, 40, 14), ui::LText(u"", IDC_FULIAORK_FORM, 0, 0, 10, 10),
+       ui::PushButton(u"删除", IDC_FULIAORK_DELETE, 0, 0, 40, 14),
+       ui::PushButton(u"字段显示设置", IDC_FULIAORK_FIELDS, 0, 0, 60, 14),
+       ui::PushButton(u"库存查询", IDC_FULIAORK_STOCK, 0, 0, 40, 14),
+       ui::PushButton(u"出入库记录查询", IDC_FULIAORK_RECORDS, 0, 0, 60, 14)});
 }
 
 CDlgFuliaoRkOrCk::~CDlgFuliaoRkOrCk() {

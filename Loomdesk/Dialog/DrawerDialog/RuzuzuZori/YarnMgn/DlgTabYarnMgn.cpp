@@ -4,7 +4,6 @@
 
 #include "AppHelpers.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFuliaoKuCun.h"
 #include "DlgFuliaoRkOrCk.h"
 #include "DlgYarnLossRate.h"
@@ -16,6 +15,7 @@
 #include "DlgYarnSale.h"
 #include "DlgYarnSaleSearch.h"
 #include "DlgYarnStockRecordSearch.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
@@ -74,16 +74,9 @@ BEGIN_MESSAGE_MAP(CDlgTabYarnMgn, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgTabYarnMgn::CDlgTabYarnMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"物料管理"),
-                                  800,
-                                  500,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::CheckBox(u"当前加工单", IDC_YARNMGN_USE_ORDER, 0, 0, 60, 12),
-                                   ui::LText(u"加工单号", IDC_YARNMGN_ORDER, 0, 0, 60, 12)}});
+  RegisterPageDialogTemplate(IDD, u"物料管理", 800, 500, ui::kChildDialogStyle,
+                             {ui::CheckBox(u"当前加工单", IDC_YARNMGN_USE_ORDER, 0, 0, 60, 12),
+                              ui::LText(u"加工单号", IDC_YARNMGN_ORDER, 0, 0, 60, 12)});
 }
 
 CDlgTabYarnMgn::~CDlgTabYarnMgn() {

@@ -3,7 +3,7 @@
 #include <glog/logging.h>
 
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
+#include "PageDialogTemplate.h"
 #include "PageMessages.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnPagePlaceholder, CTabDialog)
@@ -16,8 +16,7 @@ END_MESSAGE_MAP()
 
 CDlgYarnPagePlaceholder::CDlgYarnPagePlaceholder(UINT nIDTemplate, const CString& className)
     : CTabDialog(nIDTemplate, nullptr), m_nTemplate(nIDTemplate), m_strClassName(className) {
-  ui::RegisterDialogTemplateOnce(
-      {nIDTemplate, CString(), 400, 300, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
+  RegisterPageDialogTemplate(nIDTemplate, CString(), 400, 300, ui::kChildDialogStyle, {});
 }
 
 CDlgYarnPagePlaceholder::~CDlgYarnPagePlaceholder() = default;

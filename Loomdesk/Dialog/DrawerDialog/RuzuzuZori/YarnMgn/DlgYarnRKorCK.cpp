@@ -11,7 +11,6 @@
 #include "DBMaterialCusMgn.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
 #include "DlgYarnMgnMultiInput.h"
@@ -22,6 +21,7 @@
 #include "InputGrid.h"
 #include "Menu.h"
 #include "OpenFunctionTab.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
@@ -110,26 +110,19 @@ CDlgYarnRKorCK::CDlgYarnRKorCK(const CYarnEntryPageTraits& traits, CWnd* pParent
 }
 
 CDlgYarnRKorCK::CDlgYarnRKorCK(CWnd* pParent) : CDlgYarnRKorCK(InOutTraits(), pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"出入库登记"),
-       700,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::RadioButton(u"入库", IDC_YARNRK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"出库", IDC_YARNRK_STOCK_OUT, 0, 0, 40, 14),
-        ui::PushButton(u"保存", IDC_YARNRK_SAVE, 0, 0, 40, 14), ui::PushButton(u"取消", IDC_YARNRK_CLEAR, 0, 0, 40, 14),
-        ui::PushButton(u"修改", IDC_YARNRK_MODIFY, 0, 0, 40, 14),
-        ui::PushButton(u"删除", IDC_YARNRK_DELETE, 0, 0, 40, 14), ui::LText(u"", IDC_YARNRK_INPUT, 0, 0, 10, 10),
-        ui::PushButton(u"字段显示设置", IDC_YARNRK_FIELDS, 0, 0, 60, 14),
-        ui::PushButton(u"库存查询", IDC_YARNRK_STOCK, 0, 0, 40, 14),
-        ui::PushButton(u"出入库记录查询", IDC_YARNRK_RECORDS, 0, 0, 60, 14),
-        ui::PushButton(u"批量录入", IDC_YARNRK_BATCH, 0, 0, 60, 14),
-        ui::PushButton(u"色号管理", IDC_YARNRK_COLOURS, 0, 0, 40, 14),
-        ui::PushButton(u"导入", IDC_YARNRK_IMPORT, 0, 0, 40, 14)}});
+  RegisterPageDialogTemplate(
+      IDD, u"出入库登记", 700, 400, ui::kChildDialogStyle,
+      {ui::RadioButton(u"入库", IDC_YARNRK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
+       ui::RadioButton(u"出库", IDC_YARNRK_STOCK_OUT, 0, 0, 40, 14),
+       ui::PushButton(u"保存", IDC_YARNRK_SAVE, 0, 0, 40, 14), ui::PushButton(u"取消", IDC_YARNRK_CLEAR, 0, 0, 40, 14),
+       ui::PushButton(u"修改", IDC_YARNRK_MODIFY, 0, 0, 40, 14),
+       ui::PushButton(u"删除", IDC_YARNRK_DELETE, 0, 0, 40, 14), ui::LText(u"", IDC_YARNRK_INPUT, 0, 0, 10, 10),
+       ui::PushButton(u"字段显示设置", IDC_YARNRK_FIELDS, 0, 0, 60, 14),
+       ui::PushButton(u"库存查询", IDC_YARNRK_STOCK, 0, 0, 40, 14),
+       ui::PushButton(u"出入库记录查询", IDC_YARNRK_RECORDS, 0, 0, 60, 14),
+       ui::PushButton(u"批量录入", IDC_YARNRK_BATCH, 0, 0, 60, 14),
+       ui::PushButton(u"色号管理", IDC_YARNRK_COLOURS, 0, 0, 40, 14),
+       ui::PushButton(u"导入", IDC_YARNRK_IMPORT, 0, 0, 40, 14)});
 }
 
 CDlgYarnRKorCK::~CDlgYarnRKorCK() {

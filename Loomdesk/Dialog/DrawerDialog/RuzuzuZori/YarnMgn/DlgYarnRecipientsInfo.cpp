@@ -3,9 +3,9 @@
 #include "DBYarnRecipientsNeed.h"
 #include "Decimal.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "TableKeys.h"
 
@@ -50,15 +50,9 @@ BEGIN_MESSAGE_MAP(CDlgYarnRecipientsInfo, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgYarnRecipientsInfo::CDlgYarnRecipientsInfo(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"纱线领用情况"),
-                                  317,
-                                  182,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::LText(u"加工单号：条码：", IDC_YARNINFO_HEADER, 0, 0, 317, 20)}});
+  RegisterPageDialogTemplate(IDD, u"纱线领用情况", 317, 182,
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
+                             {ui::LText(u"加工单号：条码：", IDC_YARNINFO_HEADER, 0, 0, 317, 20)});
   // The place and size are written when it closes; it opens where the owner puts it.
   m_strPosName = u"CDlgYarnRecipientsInfo";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);

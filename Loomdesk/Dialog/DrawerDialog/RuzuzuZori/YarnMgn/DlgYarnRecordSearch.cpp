@@ -8,10 +8,10 @@
 #include "DBSupplierMgn.h"
 #include "DateRangeIni.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgModifyPrice.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PrintLoomreportOperat.h"
 
@@ -47,8 +47,7 @@ void RegisterYarnRecordSearchTemplate(UINT id, const char16_t* title, bool partn
                          ui::PushButton(u"打印预览", IDC_YARN_SEARCH_PREVIEW, 0, 0, 50, 14)})
       controls.push_back(control);
   }
-  ui::RegisterDialogTemplateOnce(
-      {id, CString(title), 800, 400, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 9, std::move(controls)});
+  RegisterPageDialogTemplate(id, CString(title), 800, 400, ui::kChildDialogStyle, std::move(controls));
   ui::RegisterMenuTemplate(IDR_YARN_SEARCH_MENU,
                            {ui::MenuPopup(u"收货管理", {}), ui::MenuPopup(u"收货管理菜单", {ui::MenuSeparator()})});
 }

@@ -7,8 +7,8 @@
 #include "BCGPGridRow.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "InputGrid.h"
+#include "PageDialogTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnStockModify, CDialogExMid)
 
@@ -57,17 +57,10 @@ BEGIN_MESSAGE_MAP(CDlgYarnStockModify, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgYarnStockModify::CDlgYarnStockModify(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"原料库存详情"),
-       309,
-       109,
-       ui::kPopupDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::LText(u"", IDC_YARNSTOCKMODIFY_GRID, 7, 7, 295, 59), ui::PushButton(u"确定", IDOK, 98, 80, 50, 14),
-        ui::PushButton(u"取消", IDCANCEL, 160, 80, 50, 14)}});
+  RegisterPageDialogTemplate(
+      IDD, u"原料库存详情", 309, 109, ui::kPopupDialogStyle,
+      {ui::LText(u"", IDC_YARNSTOCKMODIFY_GRID, 7, 7, 295, 59), ui::PushButton(u"确定", IDOK, 98, 80, 50, 14),
+       ui::PushButton(u"取消", IDCANCEL, 160, 80, 50, 14)});
 }
 
 CDlgYarnStockModify::~CDlgYarnStockModify() {
