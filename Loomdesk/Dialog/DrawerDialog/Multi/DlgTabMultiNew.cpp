@@ -13,6 +13,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "CountHeaderGroups.h"
 #include "DBDataDic.h"
 #include "DBGlobalSet.h"
 #include "DBListHelpers.h"
@@ -27,7 +28,6 @@
 #include "InputGrid.h"
 #include "ListPathUtils.h"
 #include "MultiDatasIns.h"
-#include "MultiLineHeaderGridCtrl.h"
 #include "MultiYarn.h"
 #include "OpenFunctionTab.h"
 #include "PageDialogTemplate.h"
@@ -930,24 +930,7 @@ double CDlgTabMultiNew::BaseWeight(int group) const {
   return m_orderWeights.SumWeight(group, m_orderBase.cBaseSize, FALSE);
 }
 
-void CDlgTabMultiNew::ApplyCountHeader() {
-  auto* grid = m_colorSizeGrid ? dynamic_cast<CBCGPMultiLineHeaderGridCtrl*>(m_colorSizeGrid->GetGrid()) : nullptr;
-  if (!grid) return;
-  CBCGPGridColumnsInfoEx& info = grid->GetColumnsInfoEx();
-  info.RemoveAllHeaderItems();
-  info.SetHeaderLineCount(2);
-  for (const CountHeaderGroup& group : m_countHeaderGroups) {
-    CArray<int, int> columns;
-    CArray<int, int> lines;
-    lines.Add(0);
-    for (const CString& field : group.fields) {
-      int column = -1;
-      if (m_colorSizeGrid->GetFieldColumn(column, field)) columns.Add(column);
-    }
-    if (columns.GetSize() > 0) info.AddHeaderItem(&columns, &lines, group.caption, 2);
-  }
-  grid->AdjustLayout();
-}
+void CDlgTabMultiNew::ApplyCountHeader() { ApplyCountHeaderGroups(m_colorSizeGrid.get(), m_countHeaderGroups); }
 
 tag_GridCtrl_TableAtrri CDlgTabMultiNew::CountGridAttr() {
   tag_GridCtrl_TableAtrri attr;
