@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AppHelpers.h"
+#include "ControlRow.h"
 #include "DBProcess.h"
 #include "DBProductionSchedule.h"
 #include "DBUserBindProcess.h"
@@ -215,13 +216,12 @@ void CDlgFZDShowDetails::OnSize(UINT nType, int cx, int cy) {
   CRect client;
   GetClientRect(&client);
   const int l = client.left, t = client.top;
-  const struct {
-    UINT id;
-    int x, width;
-  } places[] = {{IDC_FZDSD_DATE, 0, 150},          {IDC_FZDSD_PROCESS_LABEL, 160, 80}, {IDC_FZDSD_PROCESS, 250, 150},
-                {IDC_FZDSD_WORKER_LABEL, 410, 80}, {IDC_FZDSD_WORKER, 500, 150},       {IDC_FZDSD_QUERY, 660, 80}};
-  for (const auto& place : places)
-    if (CWnd* control = GetDlgItem(static_cast<int>(place.id)))
-      control->SetWindowPos(nullptr, l + place.x, t, place.width, 25, SWP_NOZORDER | SWP_SHOWWINDOW);
+  PlaceControlRow(*this, l, t, 25,
+                  {{IDC_FZDSD_DATE, 0, 150},
+                   {IDC_FZDSD_PROCESS_LABEL, 160, 80},
+                   {IDC_FZDSD_PROCESS, 250, 150},
+                   {IDC_FZDSD_WORKER_LABEL, 410, 80},
+                   {IDC_FZDSD_WORKER, 500, 150},
+                   {IDC_FZDSD_QUERY, 660, 80}});
   m_pGrid->SetWindowPos(nullptr, l, t + 35, client.right, client.bottom - (t + 35), SWP_NOZORDER | SWP_SHOWWINDOW);
 }

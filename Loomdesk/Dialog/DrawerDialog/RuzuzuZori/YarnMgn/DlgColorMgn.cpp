@@ -8,6 +8,7 @@
 
 #include "AppHelpers.h"
 #include "AreaWindows.h"
+#include "ControlRow.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
 #include "DlgColorInfo.h"
@@ -118,17 +119,15 @@ void CDlgColorMgn::LayoutControls() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  const int y = client.top + 5;
-  const struct {
-    UINT id;
-    int x, width;
-  } row[] = {{IDC_COLORMGN_SEARCH, 5, 160}, {IDC_COLORMGN_QUERY, 175, 80},  {IDC_COLORMGN_ADD, 265, 80},
-             {IDC_COLORMGN_EDIT, 355, 80},  {IDC_COLORMGN_DELETE, 445, 80}, {IDC_COLORMGN_IMPORT, 535, 80},
-             {IDC_COLORMGN_ZERO, 625, 160}};
-  for (const auto& control : row)
-    if (CWnd* window = GetDlgItem(static_cast<int>(control.id)))
-      window->SetWindowPos(nullptr, client.left + control.x, y, control.width, kColorRowHeight,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceControlRow(*this, client.left, client.top + 5, kColorRowHeight,
+                  {{IDC_COLORMGN_SEARCH, 5, 160},
+                   {IDC_COLORMGN_QUERY, 175, 80},
+                   {IDC_COLORMGN_ADD, 265, 80},
+                   {IDC_COLORMGN_EDIT, 355, 80},
+                   {IDC_COLORMGN_DELETE, 445, 80},
+                   {IDC_COLORMGN_IMPORT, 535, 80},
+                   {IDC_COLORMGN_ZERO, 625, 160}},
+                  SWP_NOZORDER | SWP_NOACTIVATE);
   const CDBPersonInfoData& user = PageHost().m_currentUser;
   if (CWnd* edit = GetDlgItem(static_cast<int>(IDC_COLORMGN_EDIT)))
     edit->ShowWindow(user.HasPermission(kColorEditRight) ? SW_SHOW : SW_HIDE);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlRow.h"
 #include "DialogTemplate.h"
 #include "DlgFuliaoMgn.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -77,15 +78,9 @@ void CDlgFuliaoKuCun::LayoutControls() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !m_editSearch.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  const int y = client.top + 5;
-  const struct {
-    UINT id;
-    int x, width;
-  } row[] = {{IDC_FULIAO_STOCK_SEARCH, 5, 120}, {IDC_FULIAO_STOCK_QUERY, 130, 80}, {IDC_FULIAO_STOCK_MASTER, 215, 80}};
-  for (const auto& control : row)
-    if (CWnd* window = GetDlgItem(static_cast<int>(control.id)))
-      window->SetWindowPos(nullptr, client.left + control.x, y, control.width, kStockRowHeight,
-                           SWP_NOZORDER | SWP_SHOWWINDOW);
+  PlaceControlRow(
+      *this, client.left, client.top + 5, kStockRowHeight,
+      {{IDC_FULIAO_STOCK_SEARCH, 5, 120}, {IDC_FULIAO_STOCK_QUERY, 130, 80}, {IDC_FULIAO_STOCK_MASTER, 215, 80}});
   m_pGrid->SetWindowPos(nullptr, client.left + 5, client.top + 35, std::max(10, client.Width() - 10),
                         std::max(10, client.Height() - 35), SWP_NOZORDER | SWP_SHOWWINDOW);
 }

@@ -6,6 +6,7 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlRow.h"
 #include "DialogTemplate.h"
 #include "DlgFuliaoMgnChild.h"
 #include "FileDownloadRecord.h"
@@ -127,19 +128,12 @@ void CDlgFuliaoMgn::LayoutControls() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !m_editSearch.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  const int y = client.top + 5;
-  const struct {
-    UINT id;
-    int x, width;
-  } row[] = {{IDC_FULIAOMGN_SEARCH, 5, 120},
-             {IDC_FULIAOMGN_QUERY, 130, 80},
-             {IDC_FULIAOMGN_ADD, 215, 80},
-             {IDC_FULIAOMGN_EDIT, 300, 80},
-             {IDC_FULIAOMGN_DELETE, 385, 80}};
-  for (const auto& control : row)
-    if (CWnd* window = GetDlgItem(static_cast<int>(control.id)))
-      window->SetWindowPos(nullptr, client.left + control.x, y, control.width, kFuliaoRowHeight,
-                           SWP_NOZORDER | SWP_SHOWWINDOW);
+  PlaceControlRow(*this, client.left, client.top + 5, kFuliaoRowHeight,
+                  {{IDC_FULIAOMGN_SEARCH, 5, 120},
+                   {IDC_FULIAOMGN_QUERY, 130, 80},
+                   {IDC_FULIAOMGN_ADD, 215, 80},
+                   {IDC_FULIAOMGN_EDIT, 300, 80},
+                   {IDC_FULIAOMGN_DELETE, 385, 80}});
   m_pGrid->SetWindowPos(nullptr, client.left + 5, client.top + 35, client.Width() - 5, client.Height() - 35,
                         SWP_NOZORDER | SWP_SHOWWINDOW);
 }
