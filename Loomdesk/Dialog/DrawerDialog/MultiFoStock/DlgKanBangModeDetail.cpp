@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AppHelpers.h"
+#include "ControlPlaceholder.h"
 #include "DlgFieldSet.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -93,18 +94,9 @@ void CDlgKanBangModeDetail::LoadSizeOrder() {
       m_mapSizeOrder[number++] = entry->cTreeName;
 }
 
-CRect CDlgKanBangModeDetail::PlaceholderRect(UINT id) {
-  CRect rect;
-  if (CWnd* placeholder = GetDlgItem(static_cast<int>(id))) {
-    placeholder->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-  }
-  return rect;
-}
-
 void CDlgKanBangModeDetail::CreatePicturePanel() {
   if (!m_picPanel.Create(IDD_PIC_PANEL, this)) return;
-  const CRect rect = PlaceholderRect(IDC_KANBAN_DETAIL_PICTURES);
+  const CRect rect = PlaceholderRect(*this, IDC_KANBAN_DETAIL_PICTURES);
   m_picPanel.AddGroup(0, CString());
   m_picPanel.SetAllGroupsOption(0);
   m_picPanel.SetThumbOption(0, TRUE);
@@ -116,7 +108,7 @@ void CDlgKanBangModeDetail::CreatePicturePanel() {
 
 void CDlgKanBangModeDetail::CreateStyleGrid() {
   if (!m_pStyleGrid) m_pStyleGrid = std::make_unique<CJumpGrid>();
-  CreateInputGrid(m_pStyleGrid.get(), this, this, PlaceholderRect(IDC_KANBAN_DETAIL_FIELDS),
+  CreateInputGrid(m_pStyleGrid.get(), this, this, PlaceholderRect(*this, IDC_KANBAN_DETAIL_FIELDS),
                   IDC_KANBAN_DETAIL_FIELD_GRID, 40, 80, 120);
   m_pStyleGrid->AdjustLayout();
   m_pStyleGrid->ShowWindow(SW_SHOW);
@@ -177,7 +169,7 @@ void CDlgKanBangModeDetail::CreateSizeGrid() {
   m_pGridPanel->SetTableConfigName(kTableKey);
   m_pGridPanel->SetTableAttrAndData(attr, {}, 2);
   m_pGridPanel->RefreshGrid(TRUE);
-  m_pGridPanel->MoveWindow(PlaceholderRect(IDC_KANBAN_DETAIL_STOCK));
+  m_pGridPanel->MoveWindow(PlaceholderRect(*this, IDC_KANBAN_DETAIL_STOCK));
   m_pGridPanel->ShowWindow(SW_SHOW);
 }
 

@@ -1,5 +1,6 @@
 #include "DlgMultiSize.h"
 
+#include "ControlPlaceholder.h"
 #include "DlgDictionaryDropDown.h"
 #include "InputGrid.h"
 #include "PageDialogTemplate.h"
@@ -51,12 +52,7 @@ void CDlgMultiSize::CreateSizePicker() {
   m_pSizePicker->m_bNotifyOnCheck = TRUE;
   SetPickerChecked(m_vecSizes);
   m_pSizePicker->Create(IDD_DIC_DROPDOWN, this);
-  CRect place;
-  if (CWnd* placeholder = GetDlgItem(kPickerPlace)) {
-    placeholder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    placeholder->ShowWindow(SW_HIDE);
-  }
+  const CRect place = PlaceholderRect(*this, kPickerPlace, true);
   m_pSizePicker->MoveWindow(&place);
   m_pSizePicker->ShowWindow(SW_SHOW);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ControlPlaceholder.h"
 #include "Cursor.h"
 #include "DBProcess.h"
 #include "DBProductionProgress.h"
@@ -94,11 +95,7 @@ BOOL CDlgFZDReport::OnInitDialog() {
   const int ratio = _wtoi(ReadIniValue(kFZDReportSection, u"SplitRatio", PageHost().m_strDlgPosIniPath));
   nSplitRatio = ratio == 0 ? 50 : ratio;
 
-  CRect area;
-  if (CWnd* placeholder = GetDlgItem(IDC_FZDREPORT_CHART_AREA)) {
-    placeholder->GetWindowRect(&area);
-    ScreenToClient(&area);
-  }
+  const CRect area = PlaceholderRect(*this, IDC_FZDREPORT_CHART_AREA);
   m_chartPane.Create(CDlgFZDChart::IDD, this);
   m_chartPane.MoveWindow(&area);
   m_chartPane.ShowWindow(SW_SHOW);

@@ -1,6 +1,7 @@
 // The colour-number editor: template, entry grid, supplier, automatic number and the saves.
 #include "DlgColorInfo.h"
 
+#include "ControlPlaceholder.h"
 #include "DlgBCGGrid.h"
 
 #include <glog/logging.h>
@@ -129,12 +130,7 @@ BOOL CDlgColorInfo::OnInitDialog() {
 }
 
 void CDlgColorInfo::CreateInputGrid() {
-  CRect place;
-  if (CWnd* holder = GetDlgItem(static_cast<int>(IDC_COLORINFO_GRID_PLACE))) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->ShowWindow(SW_HIDE);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_COLORINFO_GRID_PLACE, true);
   if (m_inputGrid && m_inputGrid->GetSafeHwnd()) m_inputGrid->DestroyWindow();
   m_inputGrid = std::make_unique<CJumpGrid>();
   ::CreateInputGrid(m_inputGrid.get(), this, this, place, IDC_COLORINFO_GRID, 24, 90, 160);

@@ -10,6 +10,7 @@
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
 #include "ColorInfoPictureTransfer.h"
+#include "ControlPlaceholder.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
@@ -110,12 +111,7 @@ BOOL CDlgFuliaoMgnChild::OnInitDialog() {
   CheckDlgButton(IDC_FULIAOCHILD_AUTOCODE, m_bAutoCode ? BST_CHECKED : BST_UNCHECKED);
   if (!m_bAddMode) m_bAutoCode = FALSE;
   CDBSupplierMgnList::GetShared()->RequestList();
-  CRect place;
-  if (CWnd* holder = GetDlgItem(static_cast<int>(IDC_FULIAOCHILD_GRID_PLACE))) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->ShowWindow(SW_HIDE);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_FULIAOCHILD_GRID_PLACE, true);
   m_inputGrid = std::make_unique<CJumpGrid>();
   ::CreateInputGrid(m_inputGrid.get(), this, this, place, IDC_FULIAOCHILD_GRID, 24, 90, 160);
   m_inputGrid->ShowWindow(SW_SHOW);

@@ -14,6 +14,7 @@
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "ControlPlaceholder.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
 #include "DlgFieldSet.h"
@@ -220,11 +221,7 @@ void CDlgFuliaoRkOrCk::CreateRecordGrids() {
 }
 
 void CDlgFuliaoRkOrCk::CreateEntryForms() {
-  CRect place(0, 0, 1, 1);
-  if (CWnd* placeholder = GetDlgItem(static_cast<int>(IDC_FULIAORK_FORM))) {
-    placeholder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_FULIAORK_FORM, false, CRect(0, 0, 1, 1));
   for (int kind : {kStockIn, kStockOut}) {
     auto& form = m_forms[kind];
     if (!form) form = std::make_unique<CJumpGrid>();

@@ -8,6 +8,7 @@
 #include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "ControlPlaceholder.h"
 #include "DBMaterialCusMgn.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
@@ -211,11 +212,7 @@ void CDlgYarnRKorCK::CreateRecordGrids() {
 }
 
 void CDlgYarnRKorCK::CreateInputGrids() {
-  CRect place(0, 0, 1, 1);
-  if (CWnd* placeholder = GetDlgItem(static_cast<int>(IDC_YARNRK_INPUT))) {
-    placeholder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_YARNRK_INPUT, false, CRect(0, 0, 1, 1));
   for (int mode : Modes()) {
     auto& grid = m_inputGrids[mode];
     if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();

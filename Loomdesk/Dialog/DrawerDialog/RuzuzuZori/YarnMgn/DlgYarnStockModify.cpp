@@ -5,6 +5,7 @@
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "ControlPlaceholder.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
 #include "InputGrid.h"
@@ -76,11 +77,7 @@ BOOL CDlgYarnStockModify::OnInitDialog() {
 }
 
 void CDlgYarnStockModify::CreateGrid() {
-  CRect place(0, 0, 1, 1);
-  if (CWnd* placeholder = GetDlgItem(static_cast<int>(IDC_YARNSTOCKMODIFY_GRID))) {
-    placeholder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_YARNSTOCKMODIFY_GRID, false, CRect(0, 0, 1, 1));
   if (m_grid && m_grid->GetSafeHwnd()) m_grid->DestroyWindow();
   m_grid = std::make_unique<CJumpGrid>();
   CreateInputGrid(m_grid.get(), this, this, place, static_cast<UINT>(-1), 40, 80, 120);
