@@ -26,6 +26,7 @@
 #include "PageHost.h"
 #include "PageMessages.h"
 #include "RegisteredMessages.h"
+#include "ResourceMenu.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnRKorCK, CTabDialog)
@@ -468,15 +469,6 @@ LRESULT CDlgYarnRKorCK::OnRecordGridContextMenu(WPARAM wParam, LPARAM) {
   if (!PageHost().m_currentUser.HasPermission(m_traits.modifyRight)) return 0;
   const auto* sender = reinterpret_cast<const CDlgBCGGrid*>(wParam);
   if (!sender || (sender != m_recordGrids[kStockIn].get() && sender != m_recordGrids[kStockOut].get())) return 0;
-  CMenu menu;
-  if (!menu.LoadMenu(IDR_YARNRK_CONTEXT_MENU)) return 0;
-  CMenu* sub = menu.GetSubMenu(0);
-  if (!sub) return 0;
-  CMenu popup;
-  popup.Attach(sub->GetSafeHmenu());
-  menu.RemoveMenu(0, MF_BYPOSITION);
-  CPoint point;
-  GetCursorPos(&point);
-  TrackBcgPopupMenu(this, &popup, point.x, point.y);
+  TrackResourceMenuAtCursor(this, IDR_YARNRK_CONTEXT_MENU);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "Menu.h"
 #include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "ResourceMenu.h"
 #include "TableKeys.h"
 #include "YarnRecordSearchRules.h"
 
@@ -300,15 +301,6 @@ LRESULT CDlgYarnStockRecordSearch::OnGridRequery(WPARAM, LPARAM) {
 
 LRESULT CDlgYarnStockRecordSearch::OnGridMenu(WPARAM wParam, LPARAM lParam) {
   if (!m_pGrid || reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGrid.get() || lParam == 0) return 0;
-  CMenu menu;
-  if (!menu.LoadMenu(IDR_YARN_STOCK_MENU)) return 0;
-  CMenu* sub = menu.GetSubMenu(0);
-  if (!sub) return 0;
-  CMenu popup;
-  popup.Attach(sub->GetSafeHmenu());
-  menu.RemoveMenu(0, MF_BYPOSITION);
-  CPoint point;
-  GetCursorPos(&point);
-  TrackBcgPopupMenu(this, &popup, point.x, point.y);
+  TrackResourceMenuAtCursor(this, IDR_YARN_STOCK_MENU);
   return 0;
 }
