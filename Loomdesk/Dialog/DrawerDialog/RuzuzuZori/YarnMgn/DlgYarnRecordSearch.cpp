@@ -6,6 +6,7 @@
 #include "Cursor.h"
 #include "DBPersonInfo.h"
 #include "DBSupplierMgn.h"
+#include "DBYarnMgnRecord.h"
 #include "DateRangeIni.h"
 #include "DialogTemplate.h"
 #include "DlgModifyPrice.h"
@@ -417,4 +418,39 @@ LRESULT CDlgYarnRecordSearch::OnPartnerPicked(WPARAM wParam, LPARAM lParam) {
   m_partner.Pick(picked[0], picked[1]);
   QueryRecords(1);
   return 0;
+}
+
+CYarnRecordSearchTraits YarnMgnRecordSearchTraits(CTableKey tableKey,
+                                                  std::vector<std::tuple<UINT, int, int>> ownControls,
+                                                  const std::function<void(CYarnRecordSearchTraits&)>& own) {
+  std::vector<std::tuple<UINT, int, int>> layout = {
+      {IDC_YARN_SEARCH_DATE, 180, 190}, {IDC_YARN_SEARCH_EDIT, 170, 180}, {IDC_YARN_SEARCH_QUERY, 95, 105}};
+  layout.insert(layout.end(), ownControls.begin(), ownControls.end());
+  layout.emplace_back(IDC_YARN_SEARCH_MORE, 95, 105);
+  CYarnRecordSearchTraits traits{
+      nullptr,
+      tableKey,
+      nullptr,
+      {u"ID", u"cWeaveCode", u"cColorName", u"cColorCylinder", u"cType", u"fWeight", u"dDate"},
+      RUNTIME_CLASS(CDBYarnMgnRecordData),
+      u"可输入加工单号或色号搜索",
+      std::move(layout),
+      {},
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      true,
+      0,
+      0,
+      {u"ID", u"cWeaveCode", u"cColorName"},
+      nullptr,
+      u"请先勾选表格数据",
+      false,
+      &CDBYarnMgnRecordList::RequestCount,
+      &CDBYarnMgnRecordList::RequestDelete,
+      &CDBYarnMgnRecordList::RequestModifyUnitPrice};
+  own(traits);
+  return traits;
 }
