@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "AppHelpers.h"
+#include "DBColorInfo.h"
 #include "DBDataDic.h"
 #include "DBWeavingOrderDetail.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -31,6 +32,11 @@ void RegisterReplayTemplate(UINT id, const CString& caption, const CString& gene
 
 BEGIN_MESSAGE_MAP(CDlgReplayBase, CDialogExMid)
   ON_WM_SIZE()
+  ON_BN_CLICKED(IDC_REPLAY_GENERATE, &CDlgReplayBase::OnBnClickedGenerate)
+  ON_BN_CLICKED(IDC_REPLAY_GENERATE_PRINT, &CDlgReplayBase::OnBnClickedGenerateAndPrint)
+  ON_BN_CLICKED(IDC_REPLAY_PREVIEW, &CDlgReplayBase::OnBnClickedPreview)
+  ON_BN_CLICKED(IDC_REPLAY_PRINT, &CDlgReplayBase::OnBnClickedPrint)
+  ON_BN_CLICKED(IDC_REPLAY_DELETE, &CDlgReplayBase::OnBnClickedDelete)
 END_MESSAGE_MAP()
 
 CDlgReplayBase::CDlgReplayBase(UINT nIDTemplate, const CString& caption, const CString& generate,
@@ -52,6 +58,18 @@ void CDlgReplayBase::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_REPLAY_PRINT, m_btnPrint);
   DDX_Control(pDX, IDC_REPLAY_PREVIEW, m_btnPreview);
   DDX_Control(pDX, IDC_REPLAY_DELETE, m_btnDelete);
+}
+
+BOOL CDlgReplayBase::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  CreateGridPanels();
+  LayoutControls();
+  const int openerOrderId = m_nWeavID;
+  LoadOrderColorGroups();
+  if (m_bKeepsOpenerOrderId) m_nWeavID = openerOrderId;
+  InitColorGroupGrid();
+  InitReissuedGrid();
+  return TRUE;
 }
 
 void CDlgReplayBase::CreateGridPanels() {
@@ -170,6 +188,12 @@ void CDlgReplayBase::InitListGrid(const CString& table, const GridTableMap& rows
   m_pGridList->SetTableConfigName(table);
   m_pGridList->SetTableAttrAndData(attr, rows, HDF_CENTER);
   m_pGridList->RefreshGrid(TRUE);
+}
+
+void CDlgReplayBase::FetchPrintSources(CDBViewWeavingOrderData& record, CDBFactoryListData& factory) {
+  CDBViewWeavingOrderData::RequestByOrder(m_cWeaveOrder, &record);
+  CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
+  factory.RequestInfo();
 }
 
 void CDlgReplayBase::ReplaceListRows(const GridTableMap& rows) {
