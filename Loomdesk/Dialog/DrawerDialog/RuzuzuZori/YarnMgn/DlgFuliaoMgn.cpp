@@ -9,7 +9,6 @@
 #include "ControlRow.h"
 #include "DialogTemplate.h"
 #include "DlgFuliaoMgnChild.h"
-#include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
@@ -161,22 +160,14 @@ void CDlgFuliaoMgn::QueryRecords() {
 }
 
 void CDlgFuliaoMgn::StartPictures() {
-  std::vector<MainPictureFile> files;
-  for (int i = 0; i < m_pictures.GetCount(); ++i)
-    if (const CDBFileInfoData* file = m_pictures.At(i))
-      files.push_back({file->ID, file->cRelativePath, file->cFileMD5});
-  m_pictureWorkers.Start(std::move(files), GetSafeHwnd(), PageHost().m_strDataRoot);
+  m_pictureWorkers.Start(MainPictureFilesOf(m_pictures), GetSafeHwnd(), PageHost().m_strDataRoot);
 }
 
 LRESULT CDlgFuliaoMgn::OnFileDownload(WPARAM wParam, LPARAM lParam) {
-  // A closing page takes no report: the worker's send returns at once.
-  if (m_pictureWorkers.Stopping() || !m_pGrid) return 0;
-  const auto* record = reinterpret_cast<const FileDownloadRecord*>(lParam);
-  // A failed fetch sets nothing; the next query tries again.
-  if (!record || wParam != 1 || record->localPath.IsEmpty() || !FileExists(record->localPath)) return 0;
   std::int64_t rowKey = 0;
-  if (!m_rowIndex.Find(MainPictureOwnerOfPath(record->localPath, FuliaoMainPictureLibrary()), &rowKey)) return 0;
-  m_pGrid->SetCellValue(record->localPath, static_cast<int>(rowKey), u"cMainPic");
+  CString path;
+  if (m_pGrid && MainPictureReportTarget(m_pictureWorkers, m_rowIndex, wParam, lParam, &rowKey, &path))
+    m_pGrid->SetCellValue(path, static_cast<int>(rowKey), u"cMainPic");
   return 0;
 }
 
