@@ -30,9 +30,9 @@
 #include "MultiDatasIns.h"
 #include "MultiYarn.h"
 #include "OpenFunctionTab.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "SongFont.h"
 #include "StaffPickerFilter.h"
@@ -71,7 +71,7 @@ void RegisterPageTemplate() {
       PushButton(u"保存", IDC_MULTI_SAVE, 380, 238, 45, 14)};
   for (int i = 0; i < kYarnLabelCount; ++i)
     controls.push_back(LText(kYarnLabelTexts[i], kYarnLabelIds[i], 128, 130, 40, 10).Style(WS_GROUP));
-  RegisterPageDialogTemplate(CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, std::move(controls));
+  RegisterPageTemplateOnce(CDlgTabMultiNew::IDD, 430, 256, std::move(controls));
 }
 
 CString Text2(double value) {

@@ -13,8 +13,8 @@
 #include "GridRowCell.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StylePictureDownload.h"
 
 IMPLEMENT_DYNAMIC(CDlgKanBangModeDetail, CTabDialog)
@@ -31,11 +31,12 @@ constexpr int kStyleFieldScreen = 18;
 constexpr int kStylePictureKind = 59;
 
 void RegisterTemplate() {
-  RegisterPageDialogTemplate(CDlgKanBangModeDetail::IDD, u"看板详情", 545, 392, ui::kPopupDialogStyle | WS_THICKFRAME,
-                             {ui::LText(u"", IDC_KANBAN_DETAIL_PICTURES, 7, 7, 197, 122),
-                              ui::LText(u"", IDC_KANBAN_DETAIL_FIELDS, 7, 132, 197, 253),
-                              ui::LText(u"", IDC_KANBAN_DETAIL_STOCK, 212, 31, 326, 354),
-                              ui::PushButton(u"字段显示设置", IDC_KANBAN_DETAIL_FIELD_SET, 212, 7, 59, 19)});
+  RegisterPageTemplateOnce(CDlgKanBangModeDetail::IDD, 545, 392,
+                           {ui::LText(u"", IDC_KANBAN_DETAIL_PICTURES, 7, 7, 197, 122),
+                            ui::LText(u"", IDC_KANBAN_DETAIL_FIELDS, 7, 132, 197, 253),
+                            ui::LText(u"", IDC_KANBAN_DETAIL_STOCK, 212, 31, 326, 354),
+                            ui::PushButton(u"字段显示设置", IDC_KANBAN_DETAIL_FIELD_SET, 212, 7, 59, 19)},
+                           u"看板详情", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }

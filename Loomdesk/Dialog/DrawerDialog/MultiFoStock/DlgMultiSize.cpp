@@ -3,7 +3,7 @@
 #include "ControlPlaceholder.h"
 #include "DlgDictionaryDropDown.h"
 #include "InputGrid.h"
-#include "PageDialogTemplate.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgMultiSize, CTabDialog)
 
@@ -16,7 +16,7 @@ void RegisterSizeTemplate() {
   std::vector<DialogControl> controls = {LText(u"", kPickerPlace, 5, 5, 190, 180),
                                          DefPushButton(u"确定", IDOK, 90, 190, 50, 14),
                                          PushButton(u"取消", IDCANCEL, 145, 190, 50, 14)};
-  RegisterPageDialogTemplate(CDlgMultiSize::IDD, u"尺码选择", 200, 210, kPopupDialogStyle, std::move(controls));
+  RegisterPageTemplateOnce(CDlgMultiSize::IDD, 200, 210, std::move(controls), u"尺码选择", kPopupDialogStyle);
 }
 
 const UINT kTreeSelectDicMessage = GetTreeSelectDicMessage();

@@ -14,9 +14,9 @@
 #include "EditPopupDlgs.h"
 #include "InputGrid.h"
 #include "MultiForStockEntry.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "SongFont.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMultiForStock, CTabDialog)
@@ -47,7 +47,7 @@ void RegisterPageTemplate() {
       PushButton(u"保存", IDC_STOCK_SAVE, 512, 236, 40, 18),
       EditText(IDC_STOCK_WIDTH_INPUT, 0, 0, 10, 10, ES_AUTOHSCROLL),
       EditText(IDC_STOCK_WIDTH_BARCODE, 0, 0, 10, 10, ES_AUTOHSCROLL)};
-  RegisterPageDialogTemplate(CDlgTabMultiForStock::IDD, CString(), 560, 256, kChildDialogStyle, std::move(controls));
+  RegisterPageTemplateOnce(CDlgTabMultiForStock::IDD, 560, 256, std::move(controls));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "DlgBCGGrid.h"
 #include "DlgWeightWarningSet.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgColorScale, CDialogExMid)
 
@@ -30,8 +30,8 @@ void AddPriceColumn(tag_GridCtrl_TableAtrri& attr, int index, const CString& fie
 }
 
 void RegisterColorScaleTemplate() {
-  RegisterPageDialogTemplate(
-      CDlgColorScale::IDD, u"颜色占比", 785, 304, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
+  RegisterPageTemplateOnce(
+      CDlgColorScale::IDD, 785, 304,
       {ui::ComboBox(IDC_COLSCALE_BASESIZE, 4, 284, 40, 80).NoStyle(CBS_DROPDOWNLIST).Style(CBS_DROPDOWN),
        ui::LText(u"重量递差%", IDC_COLSCALE_DIFF_LABEL, 46, 286, 48, 9),
        ui::EditText(IDC_COLSCALE_DIFFERENCE, 94, 284, 26, 14),
@@ -51,7 +51,8 @@ void RegisterColorScaleTemplate() {
        ui::PushButton(u"重量预警", IDC_COLSCALE_WARNING, 624, 284, 48, 14),
        ui::PushButton(u"确定", IDC_COLSCALE_OK, 680, 284, 44, 14),
        ui::PushButton(u"取消", IDC_COLSCALE_CANCEL, 730, 284, 44, 14),
-       ui::LText(kHint, IDC_COLSCALE_HINT, 4, 270, 420, 8).Hidden()});
+       ui::LText(kHint, IDC_COLSCALE_HINT, 4, 270, 420, 8).Hidden()},
+      u"颜色占比", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
 
 CString IniFlag(int on) { return on ? CString(u"TRUE") : CString(u"FALSE"); }

@@ -10,8 +10,8 @@
 #include "DBUserBindProcess.h"
 #include "DateRangeIni.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
 
@@ -25,12 +25,13 @@ constexpr char16_t kAll[] = u"全部";
 constexpr CTableKey kTable = tablekey::XMLCONFIG_FZDShowDetail;
 
 void RegisterTemplate() {
-  RegisterPageDialogTemplate(
-      CDlgFZDShowDetails::IDD, u"查看详情", 517, 240, ui::kPopupDialogStyle | WS_THICKFRAME,
+  RegisterPageTemplateOnce(
+      CDlgFZDShowDetails::IDD, 517, 240,
       {ui::PushButton(u"", IDC_FZDSD_DATE, 4, 4, 90, 14), ui::LText(u"工序：", IDC_FZDSD_PROCESS_LABEL, 100, 6, 40, 10),
        ui::ComboBox(IDC_FZDSD_PROCESS, 140, 4, 90, 200),
        ui::LText(u"员工姓名：", IDC_FZDSD_WORKER_LABEL, 236, 6, 40, 10),
-       ui::ComboBox(IDC_FZDSD_WORKER, 280, 4, 90, 200), ui::PushButton(u"查询", IDC_FZDSD_QUERY, 376, 4, 50, 14)});
+       ui::ComboBox(IDC_FZDSD_WORKER, 280, 4, 90, 200), ui::PushButton(u"查询", IDC_FZDSD_QUERY, 376, 4, 50, 14)},
+      u"查看详情", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }

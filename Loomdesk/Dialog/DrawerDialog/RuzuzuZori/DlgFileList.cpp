@@ -6,7 +6,7 @@
 #include "BCGPGridRow.h"
 #include "DBPersonInfo.h"
 #include "KeyState.h"
-#include "PageDialogTemplate.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgFileList, CDialogExMid)
 
@@ -15,7 +15,7 @@ namespace {
 constexpr int kRowHeight = 25;
 
 void RegisterListTemplate() {
-  RegisterPageDialogTemplate(IDD_ORDER_FILE_LIST, CString(), 105, 73, loom::ui::kChildDialogStyle | WS_VISIBLE, {});
+  RegisterPageTemplateOnce(IDD_ORDER_FILE_LIST, 105, 73, {}, CString(), loom::ui::kChildDialogStyle | WS_VISIBLE);
 }
 
 CString Number(int value) {

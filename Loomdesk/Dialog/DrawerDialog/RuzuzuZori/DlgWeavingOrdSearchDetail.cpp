@@ -5,8 +5,8 @@
 
 #include "DlgWeaveOrderNew.h"
 #include "Gdi.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeavingOrdSearchDetail, CDialogExMid)
 
@@ -19,8 +19,8 @@ constexpr COLORREF kCaptionBackground = RGB(240, 240, 240);
 constexpr int kCostBit = 2;
 
 void RegisterPopUpTemplate() {
-  RegisterPageDialogTemplate(CDlgWeavingOrdSearchDetail::IDD, CString(CDlgWeavingOrdSearchDetail::kCaption), 573, 335,
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, {});
+  RegisterPageTemplateOnce(CDlgWeavingOrdSearchDetail::IDD, 573, 335, {}, CString(CDlgWeavingOrdSearchDetail::kCaption),
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
 
 }  // namespace

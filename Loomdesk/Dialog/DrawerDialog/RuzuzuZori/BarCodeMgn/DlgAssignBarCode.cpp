@@ -9,8 +9,8 @@
 #include "FunctionPageCache.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "OpenFunctionTab.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 
 IMPLEMENT_DYNAMIC(CDlgAssignBarCode, CDialogExMid)
@@ -22,10 +22,11 @@ namespace {
 constexpr int kStaffManagementFunction = 209;  // 员工管理
 
 void RegisterAssignTemplate() {
-  RegisterPageDialogTemplate(
-      CDlgAssignBarCode::IDD, u"任务指派", 233, 126, ui::kPopupDialogStyle,
+  RegisterPageTemplateOnce(
+      CDlgAssignBarCode::IDD, 233, 126,
       {ui::LText(u"员工", IDC_STATIC, 25, 40, 30, 10), ui::EditText(IDC_ASSIGN_STAFF, 60, 38, 140, 14),
-       ui::PushButton(u"确认指派", IDOK, 50, 90, 55, 18), ui::PushButton(u"关闭", IDCANCEL, 125, 90, 55, 18)});
+       ui::PushButton(u"确认指派", IDOK, 50, 90, 55, 18), ui::PushButton(u"关闭", IDCANCEL, 125, 90, 55, 18)},
+      u"任务指派", ui::kPopupDialogStyle);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "DBDataDic.h"
 #include "DBWeavingOrderDetail.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "PageDialogTemplate.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgReplayBase, CDialogExMid)
 
@@ -18,14 +18,15 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterReplayTemplate(UINT id, const CString& caption, const CString& generate, const CString& generateAndPrint) {
-  RegisterPageDialogTemplate(id, caption, 720, 427, ui::kPopupDialogStyle | WS_THICKFRAME,
-                             {ui::Control(u"", IDC_REPLAY_TAB, u"SysTabControl32", WS_CHILD, 0, 0, 720, 400),
-                              ui::PushButton(u"删除", IDC_REPLAY_DELETE, 280, 410, 70, 14),
-                              ui::PushButton(u"打印预览", IDC_REPLAY_PREVIEW, 355, 410, 70, 14),
-                              ui::PushButton(u"打印", IDC_REPLAY_PRINT, 430, 410, 70, 14),
-                              ui::PushButton(generateAndPrint, IDC_REPLAY_GENERATE_PRINT, 505, 410, 70, 14),
-                              ui::PushButton(generate, IDC_REPLAY_GENERATE, 580, 410, 60, 14),
-                              ui::PushButton(u"取消", IDCANCEL, 645, 410, 60, 14)});
+  RegisterPageTemplateOnce(id, 720, 427,
+                           {ui::Control(u"", IDC_REPLAY_TAB, u"SysTabControl32", WS_CHILD, 0, 0, 720, 400),
+                            ui::PushButton(u"删除", IDC_REPLAY_DELETE, 280, 410, 70, 14),
+                            ui::PushButton(u"打印预览", IDC_REPLAY_PREVIEW, 355, 410, 70, 14),
+                            ui::PushButton(u"打印", IDC_REPLAY_PRINT, 430, 410, 70, 14),
+                            ui::PushButton(generateAndPrint, IDC_REPLAY_GENERATE_PRINT, 505, 410, 70, 14),
+                            ui::PushButton(generate, IDC_REPLAY_GENERATE, 580, 410, 60, 14),
+                            ui::PushButton(u"取消", IDCANCEL, 645, 410, 60, 14)},
+                           caption, ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace

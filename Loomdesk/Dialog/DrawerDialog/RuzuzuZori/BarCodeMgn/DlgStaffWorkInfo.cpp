@@ -5,8 +5,8 @@
 #include "AppHelpers.h"
 #include "DBPersonInfo.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgStaffWorkInfo, CDialogExMid)
 
@@ -20,10 +20,10 @@ constexpr int kFinishedColour = RGB(193, 193, 193);
 constexpr BYTE kOptionCell = 2;
 
 void RegisterTemplate() {
-  RegisterPageDialogTemplate(CDlgStaffWorkInfo::IDD, u"员工任务详情", 711, 362,
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                             {ui::RadioButton(u"待处理", IDC_STAFFINFO_PENDING, 4, 4, 50, 14, WS_GROUP),
-                              ui::RadioButton(u"已完成", IDC_STAFFINFO_FINISHED, 60, 4, 50, 14)});
+  RegisterPageTemplateOnce(CDlgStaffWorkInfo::IDD, 711, 362,
+                           {ui::RadioButton(u"待处理", IDC_STAFFINFO_PENDING, 4, 4, 50, 14, WS_GROUP),
+                            ui::RadioButton(u"已完成", IDC_STAFFINFO_FINISHED, 60, 4, 50, 14)},
+                           u"员工任务详情", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }

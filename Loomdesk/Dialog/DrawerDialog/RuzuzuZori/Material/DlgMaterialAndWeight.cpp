@@ -15,8 +15,8 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "Variant.h"
 
 IMPLEMENT_DYNAMIC(CDlgMaterialAndWeight, CDialogExMid)
@@ -46,8 +46,8 @@ BEGIN_MESSAGE_MAP(CDlgMaterialAndWeight, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgMaterialAndWeight::CDlgMaterialAndWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  RegisterPageDialogTemplate(IDD, u"物料准备", 500, 360,
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, {});
+  RegisterPageTemplateOnce(IDD, 500, 360, {}, u"物料准备",
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
   m_bKeepCtrlValues = FALSE;
 }
 

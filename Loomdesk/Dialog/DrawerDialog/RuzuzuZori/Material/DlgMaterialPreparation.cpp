@@ -19,8 +19,8 @@
 #include "DlgBCGGrid.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "PrintLoomreportOperat.h"
 #include "TableKeys.h"
 #include "Variant.h"
@@ -36,8 +36,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kCentred = 2;
 
 void RegisterPreparationTemplate() {
-  RegisterPageDialogTemplate(
-      CDlgMaterialPreparation::IDD, u"物料准备", 839, 398, ui::kChildDialogStyle,
+  RegisterPageTemplateOnce(
+      CDlgMaterialPreparation::IDD, 839, 398,
       {ui::LText(u"加工单号", -1, 4, 6, 34, 10), ui::EditText(IDC_MATPREP_ORDERS, 40, 4, 150, 12),
        ui::PushButton(u"查询", IDC_MATPREP_QUERY, 194, 3, 40, 14),
        ui::PushButton(u"打印", IDC_MATPREP_PRINT, 194, 3, 40, 14),
@@ -52,7 +52,8 @@ void RegisterPreparationTemplate() {
        ui::PushButton(u"按实际采购量入库", IDC_MATPREP_STOCK_IN, 656, 3, 70, 14),
        ui::PushButton(u"全部采购", IDC_MATPREP_BUY_ALL, 730, 3, 44, 14),
        ui::PushButton(u"保存", IDC_MATPREP_SAVE, 778, 3, 24, 14, WS_TABSTOP),
-       ui::PushButton(u"取消", IDC_MATPREP_CANCEL, 806, 3, 24, 14, WS_TABSTOP)});
+       ui::PushButton(u"取消", IDC_MATPREP_CANCEL, 806, 3, 24, 14, WS_TABSTOP)},
+      u"物料准备");
 }
 
 // The loading dialog around a load.

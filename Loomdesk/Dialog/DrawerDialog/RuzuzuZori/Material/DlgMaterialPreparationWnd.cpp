@@ -2,8 +2,8 @@
 
 #include "DlgMaterialAndWeight.h"
 #include "DlgMaterialPreparation.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgMaterialPreparationWnd, CDialogExMid)
 
@@ -17,7 +17,7 @@ BEGIN_MESSAGE_MAP(CDlgMaterialPreparationWnd, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgMaterialPreparationWnd::CDlgMaterialPreparationWnd(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  RegisterPageDialogTemplate(IDD, u"物料准备", 700, 360, ui::kPopupDialogStyle | WS_THICKFRAME, {});
+  RegisterPageTemplateOnce(IDD, 700, 360, {}, u"物料准备", ui::kPopupDialogStyle | WS_THICKFRAME);
   m_bKeepCtrlValues = FALSE;
   m_strPosName = u"CDlgMaterialPreparationWnd";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);

@@ -1,13 +1,13 @@
 #include "DlgViewEmployeeOutput.h"
 
 #include "DlgEmployeeOutput.h"
-#include "PageDialogTemplate.h"
+#include "PageTemplate.h"
 
 namespace {
 
 void RegisterViewEmployeeOutputTemplate() {
-  RegisterPageDialogTemplate(CDlgViewEmployeeOutput::IDD, u"员工产量报表", 755, 318,
-                             DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, {});
+  RegisterPageTemplateOnce(CDlgViewEmployeeOutput::IDD, 755, 318, {}, u"员工产量报表",
+                           DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
 }
 
 // The screen the window is shown on.

@@ -18,8 +18,8 @@
 #include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "Menu.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "PrintDataSet.h"
 #include "PrintLoomreportOperat.h"
 
@@ -34,8 +34,8 @@ constexpr int kSeconds = 2;
 constexpr int kAlignCentre = 2;
 
 void RegisterPageTemplate() {
-  RegisterPageDialogTemplate(
-      CDlgTabProcessMgn::IDD, CString(), 760, 400, ui::kChildDialogStyle,
+  RegisterPageTemplateOnce(
+      CDlgTabProcessMgn::IDD, 760, 400,
       {ui::PushButton(u"添加", IDC_PROCESS_ADD, 0, 0, 50, 14), ui::PushButton(u"修改", IDC_PROCESS_EDIT, 0, 0, 50, 14),
        ui::PushButton(u"禁用", IDC_PROCESS_DISABLE, 0, 0, 50, 14),
        ui::PushButton(u"还原", IDC_PROCESS_RESTORE, 0, 0, 50, 14),

@@ -19,8 +19,8 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SupplierKindCell.h"
 
 IMPLEMENT_DYNAMIC(CDlgColorInfo, CDialogExMid)
@@ -51,14 +51,15 @@ const std::vector<CString>& ColorInfoTextKeys() {
 }
 
 void RegisterColorInfoTemplate() {
-  RegisterPageDialogTemplate(CDlgColorInfo::IDD, u"色号添加", 460, 300, ui::kPopupDialogStyle | WS_THICKFRAME,
-                             {ui::LText(u"", IDC_COLORINFO_GRID_PLACE, 7, 7, 200, 262, 0),
-                              ui::LText(u"", IDC_COLORINFO_PICTURE_PLACE, 214, 7, 239, 262, 0),
-                              ui::CheckBox(u"自动生成色号", IDC_COLORINFO_AUTOCODE, 7, 279, 90, 14),
-                              ui::PushButton(u"字段显示设置", IDC_COLORINFO_FIELDS, 214, 279, 60, 14),
-                              ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
-                              ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
-                              ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)});
+  RegisterPageTemplateOnce(CDlgColorInfo::IDD, 460, 300,
+                           {ui::LText(u"", IDC_COLORINFO_GRID_PLACE, 7, 7, 200, 262, 0),
+                            ui::LText(u"", IDC_COLORINFO_PICTURE_PLACE, 214, 7, 239, 262, 0),
+                            ui::CheckBox(u"自动生成色号", IDC_COLORINFO_AUTOCODE, 7, 279, 90, 14),
+                            ui::PushButton(u"字段显示设置", IDC_COLORINFO_FIELDS, 214, 279, 60, 14),
+                            ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
+                            ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
+                            ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)},
+                           u"色号添加", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace

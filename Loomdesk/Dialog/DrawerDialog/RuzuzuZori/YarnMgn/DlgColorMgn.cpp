@@ -16,9 +16,9 @@
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -62,14 +62,15 @@ BEGIN_MESSAGE_MAP(CDlgColorMgn, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgColorMgn::CDlgColorMgn(CWnd* pParent) : CTabDialog(IDD, pParent), m_pictureWorkers(ColorMainPictureLibrary()) {
-  RegisterPageDialogTemplate(
-      IDD, u"原料管理", 800, 400, ui::kChildDialogStyle,
+  RegisterPageTemplateOnce(
+      IDD, 800, 400,
       {ui::EditText(IDC_COLORMGN_SEARCH, 0, 0, 100, 14), ui::PushButton(u"查询", IDC_COLORMGN_QUERY, 0, 0, 50, 14),
        ui::PushButton(u"添加", IDC_COLORMGN_ADD, 0, 0, 50, 14),
        ui::PushButton(u"修改", IDC_COLORMGN_EDIT, 0, 0, 50, 14),
        ui::PushButton(u"删除", IDC_COLORMGN_DELETE, 0, 0, 50, 14),
        ui::PushButton(u"导入", IDC_COLORMGN_IMPORT, 0, 0, 50, 14),
-       ui::CheckBox(u"仅显示0库存色号", IDC_COLORMGN_ZERO, 0, 0, 100, 14)});
+       ui::CheckBox(u"仅显示0库存色号", IDC_COLORMGN_ZERO, 0, 0, 100, 14)},
+      u"原料管理");
 }
 
 CDlgColorMgn::~CDlgColorMgn() {

@@ -8,8 +8,8 @@
 #include "DialogTemplate.h"
 #include "DlgFuliaoMgn.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -35,10 +35,11 @@ END_MESSAGE_MAP()
 
 CDlgFuliaoKuCun::CDlgFuliaoKuCun(CWnd* pParent)
     : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
-  RegisterPageDialogTemplate(IDD, u"辅料库存查询", 800, 400, ui::kChildDialogStyle,
-                             {ui::EditText(IDC_FULIAO_STOCK_SEARCH, 0, 0, 100, 14),
-                              ui::PushButton(u"查询", IDC_FULIAO_STOCK_QUERY, 0, 0, 50, 14),
-                              ui::PushButton(u"辅料维护", IDC_FULIAO_STOCK_MASTER, 0, 0, 50, 14)});
+  RegisterPageTemplateOnce(IDD, 800, 400,
+                           {ui::EditText(IDC_FULIAO_STOCK_SEARCH, 0, 0, 100, 14),
+                            ui::PushButton(u"查询", IDC_FULIAO_STOCK_QUERY, 0, 0, 50, 14),
+                            ui::PushButton(u"辅料维护", IDC_FULIAO_STOCK_MASTER, 0, 0, 50, 14)},
+                           u"辅料库存查询");
 }
 
 CDlgFuliaoKuCun::~CDlgFuliaoKuCun() {

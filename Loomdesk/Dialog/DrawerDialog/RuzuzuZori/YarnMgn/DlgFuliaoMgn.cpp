@@ -13,8 +13,8 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "GridMessages.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -81,12 +81,13 @@ BEGIN_MESSAGE_MAP(CDlgFuliaoMgn, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgFuliaoMgn::CDlgFuliaoMgn(CWnd* pParent) : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
-  RegisterPageDialogTemplate(
-      IDD, u"辅料维护", 800, 400, ui::kChildDialogStyle,
+  RegisterPageTemplateOnce(
+      IDD, 800, 400,
       {ui::EditText(IDC_FULIAOMGN_SEARCH, 0, 0, 100, 14), ui::PushButton(u"查询", IDC_FULIAOMGN_QUERY, 0, 0, 50, 14),
        ui::PushButton(u"添加", IDC_FULIAOMGN_ADD, 0, 0, 50, 14),
        ui::PushButton(u"修改", IDC_FULIAOMGN_EDIT, 0, 0, 50, 14),
-       ui::PushButton(u"删除", IDC_FULIAOMGN_DELETE, 0, 0, 50, 14)});
+       ui::PushButton(u"删除", IDC_FULIAOMGN_DELETE, 0, 0, 50, 14)},
+      u"辅料维护");
 }
 
 CDlgFuliaoMgn::~CDlgFuliaoMgn() {

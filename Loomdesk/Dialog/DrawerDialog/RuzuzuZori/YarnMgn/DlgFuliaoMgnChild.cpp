@@ -20,8 +20,8 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SupplierKindCell.h"
 
 IMPLEMENT_DYNAMIC(CDlgFuliaoMgnChild, CTabDialog)
@@ -51,14 +51,15 @@ const std::vector<CString>& FuliaoTextKeys() {
 }
 
 void RegisterFuliaoChildTemplate() {
-  RegisterPageDialogTemplate(CDlgFuliaoMgnChild::IDD, u"辅料信息修改", 573, 300, ui::kPopupDialogStyle | WS_THICKFRAME,
-                             {ui::LText(u"", IDC_FULIAOCHILD_GRID_PLACE, 7, 7, 230, 262, 0),
-                              ui::LText(u"", IDC_FULIAOCHILD_PICTURE_PLACE, 244, 7, 322, 262, 0),
-                              ui::CheckBox(u"自动生成料号", IDC_FULIAOCHILD_AUTOCODE, 7, 279, 110, 14),
-                              ui::PushButton(u"字段显示设置", IDC_FULIAOCHILD_FIELDS, 330, 279, 60, 14),
-                              ui::PushButton(u"继续添加", IDC_FULIAOCHILD_CONTINUE, 396, 279, 50, 14),
-                              ui::DefPushButton(u"保存", IDC_FULIAOCHILD_OK, 452, 279, 50, 14),
-                              ui::PushButton(u"取消", IDC_FULIAOCHILD_CANCEL, 508, 279, 50, 14)});
+  RegisterPageTemplateOnce(CDlgFuliaoMgnChild::IDD, 573, 300,
+                           {ui::LText(u"", IDC_FULIAOCHILD_GRID_PLACE, 7, 7, 230, 262, 0),
+                            ui::LText(u"", IDC_FULIAOCHILD_PICTURE_PLACE, 244, 7, 322, 262, 0),
+                            ui::CheckBox(u"自动生成料号", IDC_FULIAOCHILD_AUTOCODE, 7, 279, 110, 14),
+                            ui::PushButton(u"字段显示设置", IDC_FULIAOCHILD_FIELDS, 330, 279, 60, 14),
+                            ui::PushButton(u"继续添加", IDC_FULIAOCHILD_CONTINUE, 396, 279, 50, 14),
+                            ui::DefPushButton(u"保存", IDC_FULIAOCHILD_OK, 452, 279, 50, 14),
+                            ui::PushButton(u"取消", IDC_FULIAOCHILD_CANCEL, 508, 279, 50, 14)},
+                           u"辅料信息修改", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -153,8 +153,8 @@ BEGIN_MESSAGE_MAP(CDlgFuliaoRkOrCk, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgFuliaoRkOrCk::CDlgFuliaoRkOrCk(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  RegisterPageDialogTemplate(
-      IDD, u"辅料出入库", 700, 400, ui::kChildDialogStyle,
+  RegisterPageTemplateOnce(
+      IDD, 700, 400,
       {ui::RadioButton(u"入库", IDC_FULIAORK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
        ui::RadioButton(u"出库", IDC_FULIAORK_STOCK_OUT, 0, 0, 40, 14),
        ui::PushButton(u"保存", IDC_FULIAORK_SAVE, 0, 0, 40, 14),
@@ -162,7 +162,8 @@ CDlgFuliaoRkOrCk::CDlgFuliaoRkOrCk(CWnd* pParent) : CTabDialog(IDD, pParent) {
        ui::PushButton(u"删除", IDC_FULIAORK_DELETE, 0, 0, 40, 14),
        ui::PushButton(u"字段显示设置", IDC_FULIAORK_FIELDS, 0, 0, 60, 14),
        ui::PushButton(u"库存查询", IDC_FULIAORK_STOCK, 0, 0, 40, 14),
-       ui::PushButton(u"出入库记录查询", IDC_FULIAORK_RECORDS, 0, 0, 60, 14)});
+       ui::PushButton(u"出入库记录查询", IDC_FULIAORK_RECORDS, 0, 0, 60, 14)},
+      u"辅料出入库");
 }
 
 CDlgFuliaoRkOrCk::~CDlgFuliaoRkOrCk() {

@@ -15,9 +15,9 @@
 #include "DlgYarnSale.h"
 #include "DlgYarnSaleSearch.h"
 #include "DlgYarnStockRecordSearch.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabYarnMgn, CTabDialog)
@@ -74,9 +74,10 @@ BEGIN_MESSAGE_MAP(CDlgTabYarnMgn, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgTabYarnMgn::CDlgTabYarnMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  RegisterPageDialogTemplate(IDD, u"物料管理", 800, 500, ui::kChildDialogStyle,
-                             {ui::CheckBox(u"当前加工单", IDC_YARNMGN_USE_ORDER, 0, 0, 60, 12),
-                              ui::LText(u"加工单号", IDC_YARNMGN_ORDER, 0, 0, 60, 12)});
+  RegisterPageTemplateOnce(IDD, 800, 500,
+                           {ui::CheckBox(u"当前加工单", IDC_YARNMGN_USE_ORDER, 0, 0, 60, 12),
+                            ui::LText(u"加工单号", IDC_YARNMGN_ORDER, 0, 0, 60, 12)},
+                           u"物料管理");
 }
 
 CDlgTabYarnMgn::~CDlgTabYarnMgn() {

@@ -5,7 +5,7 @@
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "PageDialogTemplate.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnKuCunDetail, CDialogExMid)
@@ -17,8 +17,8 @@ BEGIN_MESSAGE_MAP(CDlgYarnKuCunDetail, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgYarnKuCunDetail::CDlgYarnKuCunDetail(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  RegisterPageDialogTemplate(IDD, u"纱线库存详情", 595, 306,
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, {});
+  RegisterPageTemplateOnce(IDD, 595, 306, {}, u"纱线库存详情",
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
 
 CDlgYarnKuCunDetail::~CDlgYarnKuCunDetail() {

@@ -3,8 +3,8 @@
 #include <glog/logging.h>
 
 #include "DialogTemplate.h"
-#include "PageDialogTemplate.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnPagePlaceholder, CTabDialog)
 
@@ -16,7 +16,7 @@ END_MESSAGE_MAP()
 
 CDlgYarnPagePlaceholder::CDlgYarnPagePlaceholder(UINT nIDTemplate, const CString& className)
     : CTabDialog(nIDTemplate, nullptr), m_nTemplate(nIDTemplate), m_strClassName(className) {
-  RegisterPageDialogTemplate(nIDTemplate, CString(), 400, 300, ui::kChildDialogStyle, {});
+  RegisterPageTemplateOnce(nIDTemplate, 400, 300, {});
 }
 
 CDlgYarnPagePlaceholder::~CDlgYarnPagePlaceholder() = default;

@@ -22,9 +22,9 @@
 #include "InputGrid.h"
 #include "Menu.h"
 #include "OpenFunctionTab.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "ResourceMenu.h"
 #include "TableKeys.h"
@@ -112,8 +112,8 @@ CDlgYarnRKorCK::CDlgYarnRKorCK(const CYarnEntryPageTraits& traits, CWnd* pParent
 }
 
 CDlgYarnRKorCK::CDlgYarnRKorCK(CWnd* pParent) : CDlgYarnRKorCK(InOutTraits(), pParent) {
-  RegisterPageDialogTemplate(
-      IDD, u"出入库登记", 700, 400, ui::kChildDialogStyle,
+  RegisterPageTemplateOnce(
+      IDD, 700, 400,
       {ui::RadioButton(u"入库", IDC_YARNRK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
        ui::RadioButton(u"出库", IDC_YARNRK_STOCK_OUT, 0, 0, 40, 14),
        ui::PushButton(u"保存", IDC_YARNRK_SAVE, 0, 0, 40, 14), ui::PushButton(u"取消", IDC_YARNRK_CLEAR, 0, 0, 40, 14),
@@ -124,7 +124,8 @@ CDlgYarnRKorCK::CDlgYarnRKorCK(CWnd* pParent) : CDlgYarnRKorCK(InOutTraits(), pP
        ui::PushButton(u"出入库记录查询", IDC_YARNRK_RECORDS, 0, 0, 60, 14),
        ui::PushButton(u"批量录入", IDC_YARNRK_BATCH, 0, 0, 60, 14),
        ui::PushButton(u"色号管理", IDC_YARNRK_COLOURS, 0, 0, 40, 14),
-       ui::PushButton(u"导入", IDC_YARNRK_IMPORT, 0, 0, 40, 14)});
+       ui::PushButton(u"导入", IDC_YARNRK_IMPORT, 0, 0, 40, 14)},
+      u"出入库登记");
 }
 
 CDlgYarnRKorCK::~CDlgYarnRKorCK() {

@@ -19,9 +19,9 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 #include "YarnBatchRows.h"
@@ -85,8 +85,8 @@ BEGIN_MESSAGE_MAP(CDlgYarnRecipients, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgYarnRecipients::CDlgYarnRecipients(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  RegisterPageDialogTemplate(
-      IDD, u"原料领用", 700, 400, ui::kChildDialogStyle,
+  RegisterPageTemplateOnce(
+      IDD, 700, 400,
       {ui::RadioButton(u"领用", IDC_YARNREC_ISSUE, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
        ui::RadioButton(u"退回", IDC_YARNREC_RETURN, 0, 0, 40, 14), ui::LText(u"", IDC_YARNREC_INPUT, 0, 0, 10, 10),
        ui::PushButton(u"保存", IDC_YARNREC_SAVE, 0, 0, 40, 14),
@@ -98,7 +98,8 @@ CDlgYarnRecipients::CDlgYarnRecipients(CWnd* pParent) : CTabDialog(IDD, pParent)
        ui::PushButton(u"库存查询", IDC_YARNREC_STOCK, 0, 0, 40, 14),
        ui::PushButton(u"领用退回记录查询", IDC_YARNREC_RECORDS, 0, 0, 70, 14),
        ui::CheckBox(u"显示领用情况", IDC_YARNREC_SHOW_DRAWN, 0, 0, 60, 14),
-       ui::DefPushButton(u"确定", IDOK, 0, 0, 10, 10, 0), ui::PushButton(u"取消", IDCANCEL, 0, 0, 10, 10, 0)});
+       ui::DefPushButton(u"确定", IDOK, 0, 0, 10, 10, 0), ui::PushButton(u"取消", IDCANCEL, 0, 0, 10, 10, 0)},
+      u"原料领用");
 }
 
 CDlgYarnRecipients::~CDlgYarnRecipients() {

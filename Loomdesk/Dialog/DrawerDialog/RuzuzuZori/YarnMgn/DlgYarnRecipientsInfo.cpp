@@ -5,8 +5,8 @@
 #include "DialogTemplate.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnRecipientsInfo, CDialogExMid)
@@ -50,9 +50,8 @@ BEGIN_MESSAGE_MAP(CDlgYarnRecipientsInfo, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgYarnRecipientsInfo::CDlgYarnRecipientsInfo(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  RegisterPageDialogTemplate(IDD, u"纱线领用情况", 317, 182,
-                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                             {ui::LText(u"加工单号：条码：", IDC_YARNINFO_HEADER, 0, 0, 317, 20)});
+  RegisterPageTemplateOnce(IDD, 317, 182, {ui::LText(u"加工单号：条码：", IDC_YARNINFO_HEADER, 0, 0, 317, 20)},
+                           u"纱线领用情况", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
   // The place and size are written when it closes; it opens where the owner puts it.
   m_strPosName = u"CDlgYarnRecipientsInfo";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);

@@ -12,8 +12,8 @@
 #include "DlgModifyPrice.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "PageDialogTemplate.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "PrintLoomreportOperat.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnRecordSearch, CTabDialog)
@@ -48,7 +48,7 @@ void RegisterYarnRecordSearchTemplate(UINT id, const char16_t* title, bool partn
                          ui::PushButton(u"打印预览", IDC_YARN_SEARCH_PREVIEW, 0, 0, 50, 14)})
       controls.push_back(control);
   }
-  RegisterPageDialogTemplate(id, CString(title), 800, 400, ui::kChildDialogStyle, std::move(controls));
+  RegisterPageTemplateOnce(id, 800, 400, std::move(controls), CString(title));
   ui::RegisterMenuTemplate(IDR_YARN_SEARCH_MENU,
                            {ui::MenuPopup(u"收货管理", {}), ui::MenuPopup(u"收货管理菜单", {ui::MenuSeparator()})});
 }

@@ -2,7 +2,7 @@
 
 #include "DialogTemplate.h"
 #include "DlgYarnMgnMultiInput.h"
-#include "PageDialogTemplate.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnSale, CDlgYarnRKorCK)
 
@@ -27,8 +27,8 @@ const CYarnEntryPageTraits& CDlgYarnSale::SaleTraits() {
 }
 
 CDlgYarnSale::CDlgYarnSale(CWnd* pParent) : CDlgYarnRKorCK(SaleTraits(), pParent) {
-  RegisterPageDialogTemplate(
-      IDD, u"纱线销售", 690, 363, ui::kChildDialogStyle,
+  RegisterPageTemplateOnce(
+      IDD, 690, 363,
       {ui::LText(u"", IDC_YARNRK_INPUT, 0, 0, 10, 10), ui::PushButton(u"保存", IDC_YARNRK_SAVE, 0, 0, 40, 14),
        ui::PushButton(u"批量录入", IDC_YARNRK_BATCH, 0, 0, 60, 14),
        ui::PushButton(u"修改", IDC_YARNRK_MODIFY, 0, 0, 40, 14),
@@ -37,7 +37,8 @@ CDlgYarnSale::CDlgYarnSale(CWnd* pParent) : CDlgYarnRKorCK(SaleTraits(), pParent
        ui::PushButton(u"色号管理", IDC_YARNRK_COLOURS, 0, 0, 40, 14),
        ui::PushButton(u"取消", IDC_YARNRK_CLEAR, 0, 0, 40, 14),
        ui::PushButton(u"库存查询", IDC_YARNRK_STOCK, 0, 0, 40, 14),
-       ui::PushButton(u"销售记录查询", IDC_YARNRK_RECORDS, 0, 0, 60, 14)});
+       ui::PushButton(u"销售记录查询", IDC_YARNRK_RECORDS, 0, 0, 60, 14)},
+      u"纱线销售");
 }
 
 CDlgYarnSale::~CDlgYarnSale() = default;

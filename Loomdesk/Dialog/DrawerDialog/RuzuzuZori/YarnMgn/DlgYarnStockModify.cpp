@@ -9,7 +9,7 @@
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
 #include "InputGrid.h"
-#include "PageDialogTemplate.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnStockModify, CDialogExMid)
 
@@ -58,10 +58,11 @@ BEGIN_MESSAGE_MAP(CDlgYarnStockModify, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgYarnStockModify::CDlgYarnStockModify(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  RegisterPageDialogTemplate(
-      IDD, u"原料库存详情", 309, 109, ui::kPopupDialogStyle,
+  RegisterPageTemplateOnce(
+      IDD, 309, 109,
       {ui::LText(u"", IDC_YARNSTOCKMODIFY_GRID, 7, 7, 295, 59), ui::PushButton(u"确定", IDOK, 98, 80, 50, 14),
-       ui::PushButton(u"取消", IDCANCEL, 160, 80, 50, 14)});
+       ui::PushButton(u"取消", IDCANCEL, 160, 80, 50, 14)},
+      u"原料库存详情", ui::kPopupDialogStyle);
 }
 
 CDlgYarnStockModify::~CDlgYarnStockModify() {

@@ -14,7 +14,7 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
-#include "PageDialogTemplate.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -39,9 +39,10 @@ BEGIN_MESSAGE_MAP(CYarnRecordModifyPopup, CTabDialog)
 END_MESSAGE_MAP()
 
 CYarnRecordModifyPopup::CYarnRecordModifyPopup(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  RegisterPageDialogTemplate(IDD, u"修改", 309, 334, ui::kPopupDialogStyle,
-                             {ui::PushButton(u"确定", IDC_YARNMODIFY_OK, 0, 0, 50, 14),
-                              ui::PushButton(u"取消", IDC_YARNMODIFY_CANCEL, 0, 0, 50, 14)});
+  RegisterPageTemplateOnce(IDD, 309, 334,
+                           {ui::PushButton(u"确定", IDC_YARNMODIFY_OK, 0, 0, 50, 14),
+                            ui::PushButton(u"取消", IDC_YARNMODIFY_CANCEL, 0, 0, 50, 14)},
+                           u"修改", ui::kPopupDialogStyle);
 }
 
 CYarnRecordModifyPopup::~CYarnRecordModifyPopup() {
