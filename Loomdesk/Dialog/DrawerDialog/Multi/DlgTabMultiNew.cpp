@@ -13,6 +13,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "CountHeaderGroups.h"
 #include "DBDataDic.h"
 #include "DBGlobalSet.h"
 #include "DBListHelpers.h"
@@ -20,7 +21,6 @@
 #include "DBTransceiveRecords.h"
 #include "DBUserBindProcess.h"
 #include "DBYarnStockRecord.h"
-#include "DialogTemplateOnce.h"
 #include "DlgWeightWarningSet.h"
 #include "FrameWnd.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -28,11 +28,11 @@
 #include "InputGrid.h"
 #include "ListPathUtils.h"
 #include "MultiDatasIns.h"
-#include "MultiLineHeaderGridCtrl.h"
 #include "MultiYarn.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "SongFont.h"
 #include "StaffPickerFilter.h"
@@ -71,8 +71,7 @@ void RegisterPageTemplate() {
       PushButton(u"保存", IDC_MULTI_SAVE, 380, 238, 45, 14)};
   for (int i = 0; i < kYarnLabelCount; ++i)
     controls.push_back(LText(kYarnLabelTexts[i], kYarnLabelIds[i], 128, 130, 40, 10).Style(WS_GROUP));
-  RegisterDialogTemplateOnce(
-      {CDlgTabMultiNew::IDD, CString(), 430, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgTabMultiNew::IDD, 430, 256, std::move(controls));
 }
 
 CString Text2(double value) {
@@ -931,24 +930,7 @@ double CDlgTabMultiNew::BaseWeight(int group) const {
   return m_orderWeights.SumWeight(group, m_orderBase.cBaseSize, FALSE);
 }
 
-void CDlgTabMultiNew::ApplyCountHeader() {
-  auto* grid = m_colorSizeGrid ? dynamic_cast<CBCGPMultiLineHeaderGridCtrl*>(m_colorSizeGrid->GetGrid()) : nullptr;
-  if (!grid) return;
-  CBCGPGridColumnsInfoEx& info = grid->GetColumnsInfoEx();
-  info.RemoveAllHeaderItems();
-  info.SetHeaderLineCount(2);
-  for (const CountHeaderGroup& group : m_countHeaderGroups) {
-    CArray<int, int> columns;
-    CArray<int, int> lines;
-    lines.Add(0);
-    for (const CString& field : group.fields) {
-      int column = -1;
-      if (m_colorSizeGrid->GetFieldColumn(column, field)) columns.Add(column);
-    }
-    if (columns.GetSize() > 0) info.AddHeaderItem(&columns, &lines, group.caption, 2);
-  }
-  grid->AdjustLayout();
-}
+void CDlgTabMultiNew::ApplyCountHeader() { ApplyCountHeaderGroups(m_colorSizeGrid.get(), m_countHeaderGroups); }
 
 tag_GridCtrl_TableAtrri CDlgTabMultiNew::CountGridAttr() {
   tag_GridCtrl_TableAtrri attr;

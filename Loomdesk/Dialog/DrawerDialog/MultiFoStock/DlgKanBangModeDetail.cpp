@@ -6,7 +6,7 @@
 #include <string>
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
+#include "ControlPlaceholder.h"
 #include "DlgFieldSet.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -14,6 +14,7 @@
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StylePictureDownload.h"
 
 IMPLEMENT_DYNAMIC(CDlgKanBangModeDetail, CTabDialog)
@@ -30,18 +31,12 @@ constexpr int kStyleFieldScreen = 18;
 constexpr int kStylePictureKind = 59;
 
 void RegisterTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgKanBangModeDetail::IDD,
-                                  u"看板详情",
-                                  545,
-                                  392,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"", IDC_KANBAN_DETAIL_PICTURES, 7, 7, 197, 122),
-                                   ui::LText(u"", IDC_KANBAN_DETAIL_FIELDS, 7, 132, 197, 253),
-                                   ui::LText(u"", IDC_KANBAN_DETAIL_STOCK, 212, 31, 326, 354),
-                                   ui::PushButton(u"字段显示设置", IDC_KANBAN_DETAIL_FIELD_SET, 212, 7, 59, 19)}});
+  RegisterPageTemplateOnce(CDlgKanBangModeDetail::IDD, 545, 392,
+                           {ui::LText(u"", IDC_KANBAN_DETAIL_PICTURES, 7, 7, 197, 122),
+                            ui::LText(u"", IDC_KANBAN_DETAIL_FIELDS, 7, 132, 197, 253),
+                            ui::LText(u"", IDC_KANBAN_DETAIL_STOCK, 212, 31, 326, 354),
+                            ui::PushButton(u"字段显示设置", IDC_KANBAN_DETAIL_FIELD_SET, 212, 7, 59, 19)},
+                           u"看板详情", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }
@@ -100,18 +95,9 @@ void CDlgKanBangModeDetail::LoadSizeOrder() {
       m_mapSizeOrder[number++] = entry->cTreeName;
 }
 
-CRect CDlgKanBangModeDetail::PlaceholderRect(UINT id) {
-  CRect rect;
-  if (CWnd* placeholder = GetDlgItem(static_cast<int>(id))) {
-    placeholder->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-  }
-  return rect;
-}
-
 void CDlgKanBangModeDetail::CreatePicturePanel() {
   if (!m_picPanel.Create(IDD_PIC_PANEL, this)) return;
-  const CRect rect = PlaceholderRect(IDC_KANBAN_DETAIL_PICTURES);
+  const CRect rect = PlaceholderRect(*this, IDC_KANBAN_DETAIL_PICTURES);
   m_picPanel.AddGroup(0, CString());
   m_picPanel.SetAllGroupsOption(0);
   m_picPanel.SetThumbOption(0, TRUE);
@@ -123,7 +109,7 @@ void CDlgKanBangModeDetail::CreatePicturePanel() {
 
 void CDlgKanBangModeDetail::CreateStyleGrid() {
   if (!m_pStyleGrid) m_pStyleGrid = std::make_unique<CJumpGrid>();
-  CreateInputGrid(m_pStyleGrid.get(), this, this, PlaceholderRect(IDC_KANBAN_DETAIL_FIELDS),
+  CreateInputGrid(m_pStyleGrid.get(), this, this, PlaceholderRect(*this, IDC_KANBAN_DETAIL_FIELDS),
                   IDC_KANBAN_DETAIL_FIELD_GRID, 40, 80, 120);
   m_pStyleGrid->AdjustLayout();
   m_pStyleGrid->ShowWindow(SW_SHOW);
@@ -184,7 +170,7 @@ void CDlgKanBangModeDetail::CreateSizeGrid() {
   m_pGridPanel->SetTableConfigName(kTableKey);
   m_pGridPanel->SetTableAttrAndData(attr, {}, 2);
   m_pGridPanel->RefreshGrid(TRUE);
-  m_pGridPanel->MoveWindow(PlaceholderRect(IDC_KANBAN_DETAIL_STOCK));
+  m_pGridPanel->MoveWindow(PlaceholderRect(*this, IDC_KANBAN_DETAIL_STOCK));
   m_pGridPanel->ShowWindow(SW_SHOW);
 }
 

@@ -74,7 +74,6 @@ class CDlgKanBangModeDetail : public CTabDialog {
   void FillSizeRows();
   void SetupLayout();
   void RestoreWindowRect();
-  CRect PlaceholderRect(UINT id);
   bool IsOwnPanel(WPARAM panel) const { return m_pGridPanel && panel == reinterpret_cast<WPARAM>(m_pGridPanel.get()); }
 
   std::unique_ptr<CDlgBCGGrid> m_pGridPanel;

@@ -1,8 +1,9 @@
 #include "DlgMultiSize.h"
 
-#include "DialogTemplateOnce.h"
+#include "ControlPlaceholder.h"
 #include "DlgDictionaryDropDown.h"
 #include "InputGrid.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgMultiSize, CTabDialog)
 
@@ -15,8 +16,7 @@ void RegisterSizeTemplate() {
   std::vector<DialogControl> controls = {LText(u"", kPickerPlace, 5, 5, 190, 180),
                                          DefPushButton(u"确定", IDOK, 90, 190, 50, 14),
                                          PushButton(u"取消", IDCANCEL, 145, 190, 50, 14)};
-  RegisterDialogTemplateOnce(
-      {CDlgMultiSize::IDD, u"尺码选择", 200, 210, kPopupDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgMultiSize::IDD, 200, 210, std::move(controls), u"尺码选择", kPopupDialogStyle);
 }
 
 const UINT kTreeSelectDicMessage = GetTreeSelectDicMessage();
@@ -52,12 +52,7 @@ void CDlgMultiSize::CreateSizePicker() {
   m_pSizePicker->m_bNotifyOnCheck = TRUE;
   SetPickerChecked(m_vecSizes);
   m_pSizePicker->Create(IDD_DIC_DROPDOWN, this);
-  CRect place;
-  if (CWnd* placeholder = GetDlgItem(kPickerPlace)) {
-    placeholder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    placeholder->ShowWindow(SW_HIDE);
-  }
+  const CRect place = PlaceholderRect(*this, kPickerPlace, true);
   m_pSizePicker->MoveWindow(&place);
   m_pSizePicker->ShowWindow(SW_SHOW);
 }

@@ -10,13 +10,13 @@
 #include "BCGPGridTypes.h"
 #include "Cursor.h"
 #include "DBFaDanFang.h"
-#include "DialogTemplateOnce.h"
 #include "DlgMultiBarCode.h"
 #include "EditPopupDlgs.h"
 #include "InputGrid.h"
 #include "MultiForStockEntry.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "SongFont.h"
 #include "UnsavedInputQuestion.h"
 
@@ -48,8 +48,7 @@ void RegisterPageTemplate() {
       PushButton(u"保存", IDC_STOCK_SAVE, 512, 236, 40, 18),
       EditText(IDC_STOCK_WIDTH_INPUT, 0, 0, 10, 10, ES_AUTOHSCROLL),
       EditText(IDC_STOCK_WIDTH_BARCODE, 0, 0, 10, 10, ES_AUTOHSCROLL)};
-  RegisterDialogTemplateOnce(
-      {CDlgTabMultiForStock::IDD, CString(), 560, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgTabMultiForStock::IDD, 560, 256, std::move(controls));
 }
 
 }  // namespace

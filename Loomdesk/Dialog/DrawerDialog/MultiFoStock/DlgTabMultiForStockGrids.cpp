@@ -7,6 +7,7 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "CountHeaderGroups.h"
 #include "DBDataDic.h"
 #include "DlgFieldSet.h"
 #include "DlgMultiSize.h"
@@ -16,7 +17,6 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "MultiForStockEntry.h"
-#include "MultiLineHeaderGridCtrl.h"
 #include "PageHost.h"
 #include "TableKeys.h"
 
@@ -325,24 +325,7 @@ tag_GridCtrl_TableAtrri CDlgTabMultiForStock::EntryAttr(const std::set<CString>&
   return attr;
 }
 
-void CDlgTabMultiForStock::ApplyEntryHeader() {
-  auto* grid = m_gridEntry ? dynamic_cast<CBCGPMultiLineHeaderGridCtrl*>(m_gridEntry->GetGrid()) : nullptr;
-  if (!grid) return;
-  CBCGPGridColumnsInfoEx& info = grid->GetColumnsInfoEx();
-  info.RemoveAllHeaderItems();
-  info.SetHeaderLineCount(2);
-  for (const CountHeaderGroup& group : m_entryHeaders) {
-    CArray<int, int> columns;
-    CArray<int, int> lines;
-    lines.Add(0);
-    for (const CString& field : group.fields) {
-      int column = -1;
-      if (m_gridEntry->GetFieldColumn(column, field)) columns.Add(column);
-    }
-    if (columns.GetSize() > 0) info.AddHeaderItem(&columns, &lines, group.caption, 2);
-  }
-  grid->AdjustLayout();
-}
+void CDlgTabMultiForStock::ApplyEntryHeader() { ApplyCountHeaderGroups(m_gridEntry.get(), m_entryHeaders); }
 
 void CDlgTabMultiForStock::MarkBlockedCells(const GridTableMap& rows) {
   if (!m_gridEntry) return;

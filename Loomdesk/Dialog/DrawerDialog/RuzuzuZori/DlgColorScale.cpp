@@ -5,11 +5,11 @@
 #include "AppHelpers.h"
 #include "ColourGroupGrid.h"
 #include "DBDataDic.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgWeightWarningSet.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgColorScale, CDialogExMid)
 
@@ -30,35 +30,29 @@ void AddPriceColumn(tag_GridCtrl_TableAtrri& attr, int index, const CString& fie
 }
 
 void RegisterColorScaleTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgColorScale::IDD,
-       CString(u"颜色占比"),
-       785,
-       304,
-       WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::ComboBox(IDC_COLSCALE_BASESIZE, 4, 284, 40, 80).NoStyle(CBS_DROPDOWNLIST).Style(CBS_DROPDOWN),
-        ui::LText(u"重量递差%", IDC_COLSCALE_DIFF_LABEL, 46, 286, 48, 9),
-        ui::EditText(IDC_COLSCALE_DIFFERENCE, 94, 284, 26, 14),
-        ui::LText(u"损耗系数%", IDC_COLSCALE_LOSS_LABEL, 122, 286, 48, 9),
-        ui::EditText(IDC_COLSCALE_LOSS, 170, 284, 26, 14),
-        ui::LText(u"单件废纱", IDC_COLSCALE_WASTE_LABEL, 198, 286, 40, 9),
-        ui::EditText(IDC_COLSCALE_WASTE, 238, 284, 30, 14),
-        ui::LText(u"%", IDC_COLSCALE_PERCENT_LABEL, 182, 288, 8, 9).Hidden(),
-        ui::CheckBox(u"比例跟随重量", IDC_COLSCALE_RATIO_FOLLOWS, 280, 284, 72, 14),
-        ui::RadioButton(u"显示重量", IDC_COLSCALE_SHOW_WEIGHT, 354, 286, 52, 9).Style(WS_GROUP),
-        ui::RadioButton(u"显示重量和比例", IDC_COLSCALE_SHOW_RATIO, 406, 286, 80, 9),
-        ui::RadioButton(u"显示重量和损耗", IDC_COLSCALE_SHOW_LOSS, 486, 286, 80, 9),
-        ui::CheckBox(u"详细录入", IDC_COLSCALE_DETAILED, 566, 286, 56, 9),
-        ui::CheckBox(u"物料准备", IDC_COLSCALE_MATERIAL, 330, 286, 56, 9),
-        ui::CheckBox(u"纱线单价", IDC_COLSCALE_PRICE, 390, 286, 56, 9),
-        ui::CheckBox(u"纱线总价", IDC_COLSCALE_SUMPRICE, 450, 286, 56, 9),
-        ui::PushButton(u"重量预警", IDC_COLSCALE_WARNING, 624, 284, 48, 14),
-        ui::PushButton(u"确定", IDC_COLSCALE_OK, 680, 284, 44, 14),
-        ui::PushButton(u"取消", IDC_COLSCALE_CANCEL, 730, 284, 44, 14),
-        ui::LText(kHint, IDC_COLSCALE_HINT, 4, 270, 420, 8).Hidden()}});
+  RegisterPageTemplateOnce(
+      CDlgColorScale::IDD, 785, 304,
+      {ui::ComboBox(IDC_COLSCALE_BASESIZE, 4, 284, 40, 80).NoStyle(CBS_DROPDOWNLIST).Style(CBS_DROPDOWN),
+       ui::LText(u"重量递差%", IDC_COLSCALE_DIFF_LABEL, 46, 286, 48, 9),
+       ui::EditText(IDC_COLSCALE_DIFFERENCE, 94, 284, 26, 14),
+       ui::LText(u"损耗系数%", IDC_COLSCALE_LOSS_LABEL, 122, 286, 48, 9),
+       ui::EditText(IDC_COLSCALE_LOSS, 170, 284, 26, 14),
+       ui::LText(u"单件废纱", IDC_COLSCALE_WASTE_LABEL, 198, 286, 40, 9),
+       ui::EditText(IDC_COLSCALE_WASTE, 238, 284, 30, 14),
+       ui::LText(u"%", IDC_COLSCALE_PERCENT_LABEL, 182, 288, 8, 9).Hidden(),
+       ui::CheckBox(u"比例跟随重量", IDC_COLSCALE_RATIO_FOLLOWS, 280, 284, 72, 14),
+       ui::RadioButton(u"显示重量", IDC_COLSCALE_SHOW_WEIGHT, 354, 286, 52, 9).Style(WS_GROUP),
+       ui::RadioButton(u"显示重量和比例", IDC_COLSCALE_SHOW_RATIO, 406, 286, 80, 9),
+       ui::RadioButton(u"显示重量和损耗", IDC_COLSCALE_SHOW_LOSS, 486, 286, 80, 9),
+       ui::CheckBox(u"详细录入", IDC_COLSCALE_DETAILED, 566, 286, 56, 9),
+       ui::CheckBox(u"物料准备", IDC_COLSCALE_MATERIAL, 330, 286, 56, 9),
+       ui::CheckBox(u"纱线单价", IDC_COLSCALE_PRICE, 390, 286, 56, 9),
+       ui::CheckBox(u"纱线总价", IDC_COLSCALE_SUMPRICE, 450, 286, 56, 9),
+       ui::PushButton(u"重量预警", IDC_COLSCALE_WARNING, 624, 284, 48, 14),
+       ui::PushButton(u"确定", IDC_COLSCALE_OK, 680, 284, 44, 14),
+       ui::PushButton(u"取消", IDC_COLSCALE_CANCEL, 730, 284, 44, 14),
+       ui::LText(kHint, IDC_COLSCALE_HINT, 4, 270, 420, 8).Hidden()},
+      u"颜色占比", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
 
 CString IniFlag(int on) { return on ? CString(u"TRUE") : CString(u"FALSE"); }

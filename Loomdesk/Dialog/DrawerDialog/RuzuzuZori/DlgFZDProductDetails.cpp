@@ -10,7 +10,6 @@
 #include "DBProcess.h"
 #include "DBProductionSchedule.h"
 #include "DBRequests.h"
-#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
 #include "FrameWnd.h"
@@ -19,6 +18,7 @@
 #include "HttpHelpers.h"
 #include "OrderLibrary.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "ProcessColumnTable.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
@@ -35,19 +35,13 @@ constexpr char16_t kAllDates[] = u"全部";
 constexpr BYTE kPictureCell = 13;
 
 void RegisterTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgFZDProductDetails::IDD,
-       u"生产明细表",
-       830,
-       430,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"本月", IDC_FZD_DATE, 0, 0, 65, 14), ui::EditText(IDC_FZD_SEARCH, 0, 0, 70, 14),
-        ui::PushButton(u"查询", IDC_FZD_QUERY, 0, 0, 50, 14), ui::PushButton(u"上一页", IDC_FZD_PREV, 0, 0, 50, 14),
-        ui::CText(u"第  9999/9999  页", IDC_FZD_PAGE, 0, 0, 50, 14).Style(SS_CENTERIMAGE),
-        ui::PushButton(u"下一页", IDC_FZD_NEXT, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgFZDProductDetails::IDD, 830, 430,
+      {ui::PushButton(u"本月", IDC_FZD_DATE, 0, 0, 65, 14), ui::EditText(IDC_FZD_SEARCH, 0, 0, 70, 14),
+       ui::PushButton(u"查询", IDC_FZD_QUERY, 0, 0, 50, 14), ui::PushButton(u"上一页", IDC_FZD_PREV, 0, 0, 50, 14),
+       ui::CText(u"第  9999/9999  页", IDC_FZD_PAGE, 0, 0, 50, 14).Style(SS_CENTERIMAGE),
+       ui::PushButton(u"下一页", IDC_FZD_NEXT, 0, 0, 50, 14)},
+      u"生产明细表", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }

@@ -12,7 +12,6 @@
 #include "DBProductionSchedule.h"
 #include "DBRequests.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFZDShowDetails.h"
 #include "DlgFullScreenPicture.h"
 #include "DlgModifyGj.h"
@@ -21,6 +20,7 @@
 #include "Menu.h"
 #include "OrderLibrary.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "ProcessColumnTable.h"
 #include "TableKeys.h"
 #include "TextHelpers.h"
@@ -37,17 +37,11 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr CTableKey kTable = tablekey::XMLCONFIG_FZDReport2;
 
 void RegisterTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgFZDReportDetails::IDD,
-       u"生产进度明细",
-       537,
-       288,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"", IDC_FZDRD_DATE, 4, 4, 90, 14), ui::PushButton(u"刷新", IDC_FZDRD_REFRESH, 100, 4, 50, 14),
-        ui::PushButton(u"修改报单数", IDC_FZDRD_MODIFY, 156, 4, 60, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgFZDReportDetails::IDD, 537, 288,
+      {ui::PushButton(u"", IDC_FZDRD_DATE, 4, 4, 90, 14), ui::PushButton(u"刷新", IDC_FZDRD_REFRESH, 100, 4, 50, 14),
+       ui::PushButton(u"修改报单数", IDC_FZDRD_MODIFY, 156, 4, 60, 14)},
+      u"生产进度明细", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "AppHelpers.h"
+#include "ControlRow.h"
 #include "DBProcess.h"
 #include "DBProductionSchedule.h"
 #include "DBUserBindProcess.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
 
@@ -24,19 +25,13 @@ constexpr char16_t kAll[] = u"全部";
 constexpr CTableKey kTable = tablekey::XMLCONFIG_FZDShowDetail;
 
 void RegisterTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgFZDShowDetails::IDD,
-       u"查看详情",
-       517,
-       240,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"", IDC_FZDSD_DATE, 4, 4, 90, 14),
-        ui::LText(u"工序：", IDC_FZDSD_PROCESS_LABEL, 100, 6, 40, 10), ui::ComboBox(IDC_FZDSD_PROCESS, 140, 4, 90, 200),
-        ui::LText(u"员工姓名：", IDC_FZDSD_WORKER_LABEL, 236, 6, 40, 10),
-        ui::ComboBox(IDC_FZDSD_WORKER, 280, 4, 90, 200), ui::PushButton(u"查询", IDC_FZDSD_QUERY, 376, 4, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgFZDShowDetails::IDD, 517, 240,
+      {ui::PushButton(u"", IDC_FZDSD_DATE, 4, 4, 90, 14), ui::LText(u"工序：", IDC_FZDSD_PROCESS_LABEL, 100, 6, 40, 10),
+       ui::ComboBox(IDC_FZDSD_PROCESS, 140, 4, 90, 200),
+       ui::LText(u"员工姓名：", IDC_FZDSD_WORKER_LABEL, 236, 6, 40, 10),
+       ui::ComboBox(IDC_FZDSD_WORKER, 280, 4, 90, 200), ui::PushButton(u"查询", IDC_FZDSD_QUERY, 376, 4, 50, 14)},
+      u"查看详情", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }
@@ -222,13 +217,12 @@ void CDlgFZDShowDetails::OnSize(UINT nType, int cx, int cy) {
   CRect client;
   GetClientRect(&client);
   const int l = client.left, t = client.top;
-  const struct {
-    UINT id;
-    int x, width;
-  } places[] = {{IDC_FZDSD_DATE, 0, 150},          {IDC_FZDSD_PROCESS_LABEL, 160, 80}, {IDC_FZDSD_PROCESS, 250, 150},
-                {IDC_FZDSD_WORKER_LABEL, 410, 80}, {IDC_FZDSD_WORKER, 500, 150},       {IDC_FZDSD_QUERY, 660, 80}};
-  for (const auto& place : places)
-    if (CWnd* control = GetDlgItem(static_cast<int>(place.id)))
-      control->SetWindowPos(nullptr, l + place.x, t, place.width, 25, SWP_NOZORDER | SWP_SHOWWINDOW);
+  PlaceControlRow(*this, l, t, 25,
+                  {{IDC_FZDSD_DATE, 0, 150},
+                   {IDC_FZDSD_PROCESS_LABEL, 160, 80},
+                   {IDC_FZDSD_PROCESS, 250, 150},
+                   {IDC_FZDSD_WORKER_LABEL, 410, 80},
+                   {IDC_FZDSD_WORKER, 500, 150},
+                   {IDC_FZDSD_QUERY, 660, 80}});
   m_pGrid->SetWindowPos(nullptr, l, t + 35, client.right, client.bottom - (t + 35), SWP_NOZORDER | SWP_SHOWWINDOW);
 }

@@ -5,8 +5,8 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplateOnce.h"
 #include "KeyState.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgFileList, CDialogExMid)
 
@@ -15,15 +15,7 @@ namespace {
 constexpr int kRowHeight = 25;
 
 void RegisterListTemplate() {
-  loom::ui::RegisterDialogTemplateOnce({IDD_ORDER_FILE_LIST,
-                                        CString(),
-                                        105,
-                                        73,
-                                        loom::ui::kChildDialogStyle | WS_VISIBLE,
-                                        0,
-                                        CString(u"MS Shell Dlg"),
-                                        9,
-                                        {}});
+  RegisterPageTemplateOnce(IDD_ORDER_FILE_LIST, 105, 73, {}, CString(), loom::ui::kChildDialogStyle | WS_VISIBLE);
 }
 
 CString Number(int value) {

@@ -1,6 +1,6 @@
 #include "DlgFullScreenPicture.h"
 
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgFullScreenPicture, CDialogExMid)
 
@@ -12,7 +12,7 @@ END_MESSAGE_MAP()
 
 CDlgFullScreenPicture::CDlgFullScreenPicture(const CString& path, CWnd* pParent)
     : CDialogExMid(IDD, pParent), m_strPath(path) {
-  ui::RegisterDialogTemplateOnce({IDD, CString(), 400, 300, WS_POPUP | WS_VISIBLE, 0, u"MS Shell Dlg", 9, {}});
+  RegisterPageTemplateOnce(IDD, 400, 300, {}, CString(), WS_POPUP | WS_VISIBLE);
 }
 
 CDlgFullScreenPicture::~CDlgFullScreenPicture() = default;

@@ -8,12 +8,12 @@
 
 #include "AppHelpers.h"
 #include "DBProcess.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgViewPicture.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "TableAttrXml.h"
 
 IMPLEMENT_DYNAMIC(CDlgReportGx, CDialogExMid)
@@ -28,18 +28,11 @@ constexpr int kGxColumnFont = 18;
 constexpr BYTE kGxBarCell = 8;
 
 void RegisterReportGxTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgReportGx::IDD,
-       u"工序待产表",
-       793,
-       443,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::RadioButton(u"工序待产件数", IDC_GX_PENDING, 4, 4, 70, 12, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"工序完成件数", IDC_GX_COMPLETED, 80, 4, 70, 12),
-        ui::CheckBox(u"显示已发出件数", IDC_GX_SHOW_SENT, 160, 4, 80, 12)}});
+  RegisterPageTemplateOnce(CDlgReportGx::IDD, 793, 443,
+                           {ui::RadioButton(u"工序待产件数", IDC_GX_PENDING, 4, 4, 70, 12, WS_GROUP | WS_TABSTOP),
+                            ui::RadioButton(u"工序完成件数", IDC_GX_COMPLETED, 80, 4, 70, 12),
+                            ui::CheckBox(u"显示已发出件数", IDC_GX_SHOW_SENT, 160, 4, 80, 12)},
+                           u"工序待产表", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString BacklogNumber(int value) {

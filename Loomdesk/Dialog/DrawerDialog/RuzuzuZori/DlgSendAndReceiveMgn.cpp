@@ -3,9 +3,9 @@
 #include <glog/logging.h>
 
 #include "AreaWindows.h"
-#include "DialogTemplateOnce.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgSendAndReceiveMgn, CTabDialog)
 
@@ -23,8 +23,7 @@ void RegisterSendAndReceiveTemplate() {
   using namespace loom::ui;
   std::vector<DialogControl> controls = {LText(u"操作选择：", IDC_SR_LABEL, 4, 8, 44, 10),
                                          ComboBox(IDC_SR_OPERATION, 50, 6, 70, 120)};
-  RegisterDialogTemplateOnce(
-      {CDlgSendAndReceiveMgn::IDD, CString(), 500, 300, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgSendAndReceiveMgn::IDD, 500, 300, std::move(controls));
 }
 
 }  // namespace

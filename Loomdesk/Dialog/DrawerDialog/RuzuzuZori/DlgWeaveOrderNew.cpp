@@ -21,7 +21,6 @@
 #include "DBRequests.h"
 #include "DBSFMgnInventory.h"
 #include "DataDicDropDown.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
 #include "DlgWeavingOrdSearchDetail.h"
@@ -36,6 +35,7 @@
 #include "Menu.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "TableIndexFields.h"
 #include "WeaveOrderMatrix.h"
 #include "WeightSettingsHandOver.h"
@@ -120,50 +120,42 @@ constexpr int kHeaderWidth = 300;
 constexpr int kLineHeight = 50;
 
 void RegisterPageTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgWeaveOrderNew::IDD,
-       CString(),
-       600,
-       360,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"保存", IDC_WEAVNEW_SAVE, 0, 0, 40, 14),
-        ui::PushButton(u"取消", IDC_WEAVNEW_CANCEL, 0, 0, 40, 14),
-        ui::PushButton(u"添加行", IDC_WEAVNEW_ADDROW, 0, 0, 40, 14),
-        ui::PushButton(u"删除行", IDC_WEAVNEW_DELETEROW, 0, 0, 40, 14),
-        ui::PushButton(u"追加件数", IDC_WEAVNEW_APPEND, 0, 0, 44, 14),
-        ui::PushButton(u"重量设置", IDC_WEAVNEW_WEIGHTSET, 0, 0, 44, 14),
-        ui::PushButton(u"更多功能", IDC_WEAVNEW_MORE, 0, 0, 50, 14),
-        ui::PushButton(u"字段显示设置", IDC_WEAVNEW_FIELDSET, 0, 0, 60, 14),
-        ui::CheckBox(u"图片", IDC_WEAVNEW_SHOWPIC, 0, 0, 30, 14),
-        ui::CheckBox(u"文件列表", IDC_WEAVNEW_SHOWFILES, 0, 0, 44, 14),
-        ui::CheckBox(u"显示工序列表", IDC_WEAVNEW_SHOWPROCESS, 0, 0, 60, 14),
-        ui::PushButton(u"添加", IDC_WEAVNEW_ADDPROCESS, 0, 0, 30, 14),
-        ui::PushButton(u"管理", IDC_WEAVNEW_MANAGEPROCESS, 0, 0, 30, 14),
-        ui::PushButton(u"查看库存", IDC_WEAVNEW_VIEWSTOCK, 0, 0, 44, 14),
-        ui::PushButton(u"设置尺码", IDC_WEAVNEW_SETSIZE, 0, 0, 44, 14),
-        ui::ComboBox(IDC_WEAVNEW_BASESIZE, 0, 0, 50, 120, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
-        ui::EditText(IDC_WEAVNEW_WEIGHTDIFF, 0, 0, 40, 14),
-        ui::RText(u"加工单号", IDC_WEAVNEW_ORDERNO_LABEL, 0, 0, 40, 14).Style(SS_CENTERIMAGE),
-        ui::LText(u"", IDC_WEAVNEW_ORDERNO, 0, 0, 70, 14).Style(SS_CENTERIMAGE),
-        ui::RText(u"总件数", IDC_WEAVNEW_TOTAL_LABEL, 0, 0, 30, 14).Style(SS_CENTERIMAGE),
-        ui::LText(u"0", IDC_WEAVNEW_TOTAL, 0, 0, 40, 14).Style(SS_CENTERIMAGE),
-        ui::LText(u"多种配色请用逗号分隔", IDC_WEAVNEW_HINT, 0, 0, 100, 10),
-        ui::LText(u"单位:Kg", IDC_WEAVNEW_WEIGHT_UNIT, 0, 0, 34, 14).Style(SS_CENTERIMAGE),
-        ui::RText(u"重量递差%", IDC_WEAVNEW_WEIGHTDIFF_LABEL, 0, 0, 40, 14).Style(SS_CENTERIMAGE),
-        ui::RText(u"工价成本:", IDC_WEAVNEW_COST_LABELS[0], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
-        ui::LText(u"Static", IDC_WEAVNEW_COST_VALUES[0], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
-        ui::RText(u"物料成本:", IDC_WEAVNEW_COST_LABELS[1], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
-        ui::LText(u"Static", IDC_WEAVNEW_COST_VALUES[1], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
-        ui::RText(u"订单总价:", IDC_WEAVNEW_COST_LABELS[2], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
-        ui::LText(u"Static", IDC_WEAVNEW_COST_VALUES[2], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
-        ui::LText(u"帮助视频", IDC_WEAVNEW_HELP_VIDEO, 0, 0, 30, 12).Style(SS_NOTIFY),
-        ui::LText(u"", IDC_WEAVNEW_PICTURE_RECT, 0, 0, 100, 100),
-        ui::LText(u"", IDC_WEAVNEW_FILES_RECT, 0, 0, 100, 100),
-        ui::LText(u"", IDC_WEAVNEW_HEADER_RECT, 0, 0, 150, 300),
-        ui::LText(u"", IDC_WEAVNEW_MATRIX_FRAME, 0, 0, 400, 300).Style(WS_BORDER)}});
+  RegisterPageTemplateOnce(CDlgWeaveOrderNew::IDD, 600, 360,
+                           {ui::PushButton(u"保存", IDC_WEAVNEW_SAVE, 0, 0, 40, 14),
+                            ui::PushButton(u"取消", IDC_WEAVNEW_CANCEL, 0, 0, 40, 14),
+                            ui::PushButton(u"添加行", IDC_WEAVNEW_ADDROW, 0, 0, 40, 14),
+                            ui::PushButton(u"删除行", IDC_WEAVNEW_DELETEROW, 0, 0, 40, 14),
+                            ui::PushButton(u"追加件数", IDC_WEAVNEW_APPEND, 0, 0, 44, 14),
+                            ui::PushButton(u"重量设置", IDC_WEAVNEW_WEIGHTSET, 0, 0, 44, 14),
+                            ui::PushButton(u"更多功能", IDC_WEAVNEW_MORE, 0, 0, 50, 14),
+                            ui::PushButton(u"字段显示设置", IDC_WEAVNEW_FIELDSET, 0, 0, 60, 14),
+                            ui::CheckBox(u"图片", IDC_WEAVNEW_SHOWPIC, 0, 0, 30, 14),
+                            ui::CheckBox(u"文件列表", IDC_WEAVNEW_SHOWFILES, 0, 0, 44, 14),
+                            ui::CheckBox(u"显示工序列表", IDC_WEAVNEW_SHOWPROCESS, 0, 0, 60, 14),
+                            ui::PushButton(u"添加", IDC_WEAVNEW_ADDPROCESS, 0, 0, 30, 14),
+                            ui::PushButton(u"管理", IDC_WEAVNEW_MANAGEPROCESS, 0, 0, 30, 14),
+                            ui::PushButton(u"查看库存", IDC_WEAVNEW_VIEWSTOCK, 0, 0, 44, 14),
+                            ui::PushButton(u"设置尺码", IDC_WEAVNEW_SETSIZE, 0, 0, 44, 14),
+                            ui::ComboBox(IDC_WEAVNEW_BASESIZE, 0, 0, 50, 120, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP),
+                            ui::EditText(IDC_WEAVNEW_WEIGHTDIFF, 0, 0, 40, 14),
+                            ui::RText(u"加工单号", IDC_WEAVNEW_ORDERNO_LABEL, 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+                            ui::LText(u"", IDC_WEAVNEW_ORDERNO, 0, 0, 70, 14).Style(SS_CENTERIMAGE),
+                            ui::RText(u"总件数", IDC_WEAVNEW_TOTAL_LABEL, 0, 0, 30, 14).Style(SS_CENTERIMAGE),
+                            ui::LText(u"0", IDC_WEAVNEW_TOTAL, 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+                            ui::LText(u"多种配色请用逗号分隔", IDC_WEAVNEW_HINT, 0, 0, 100, 10),
+                            ui::LText(u"单位:Kg", IDC_WEAVNEW_WEIGHT_UNIT, 0, 0, 34, 14).Style(SS_CENTERIMAGE),
+                            ui::RText(u"重量递差%", IDC_WEAVNEW_WEIGHTDIFF_LABEL, 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+                            ui::RText(u"工价成本:", IDC_WEAVNEW_COST_LABELS[0], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+                            ui::LText(u"Static", IDC_WEAVNEW_COST_VALUES[0], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+                            ui::RText(u"物料成本:", IDC_WEAVNEW_COST_LABELS[1], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+                            ui::LText(u"Static", IDC_WEAVNEW_COST_VALUES[1], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+                            ui::RText(u"订单总价:", IDC_WEAVNEW_COST_LABELS[2], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+                            ui::LText(u"Static", IDC_WEAVNEW_COST_VALUES[2], 0, 0, 40, 14).Style(SS_CENTERIMAGE),
+                            ui::LText(u"帮助视频", IDC_WEAVNEW_HELP_VIDEO, 0, 0, 30, 12).Style(SS_NOTIFY),
+                            ui::LText(u"", IDC_WEAVNEW_PICTURE_RECT, 0, 0, 100, 100),
+                            ui::LText(u"", IDC_WEAVNEW_FILES_RECT, 0, 0, 100, 100),
+                            ui::LText(u"", IDC_WEAVNEW_HEADER_RECT, 0, 0, 150, 300),
+                            ui::LText(u"", IDC_WEAVNEW_MATRIX_FRAME, 0, 0, 400, 300).Style(WS_BORDER)});
 }
 
 void RegisterMenus() {

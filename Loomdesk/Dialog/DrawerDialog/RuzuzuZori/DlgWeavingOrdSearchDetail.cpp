@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "DialogTemplateOnce.h"
 #include "DlgWeaveOrderNew.h"
 #include "Gdi.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeavingOrdSearchDetail, CDialogExMid)
 
@@ -19,15 +19,8 @@ constexpr COLORREF kCaptionBackground = RGB(240, 240, 240);
 constexpr int kCostBit = 2;
 
 void RegisterPopUpTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgWeavingOrdSearchDetail::IDD,
-                                  CString(CDlgWeavingOrdSearchDetail::kCaption),
-                                  573,
-                                  335,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {}});
+  RegisterPageTemplateOnce(CDlgWeavingOrdSearchDetail::IDD, 573, 335, {}, CString(CDlgWeavingOrdSearchDetail::kCaption),
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include "AppHelpers.h"
 #include "AreaWindows.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplateOnce.h"
 #include "EditPopupDlgs.h"
 #include "FunctionPageCache.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 
 IMPLEMENT_DYNAMIC(CDlgAssignBarCode, CDialogExMid)
@@ -22,17 +22,11 @@ namespace {
 constexpr int kStaffManagementFunction = 209;  // 员工管理
 
 void RegisterAssignTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgAssignBarCode::IDD,
-       CString(u"任务指派"),
-       233,
-       126,
-       ui::kPopupDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"员工", IDC_STATIC, 25, 40, 30, 10), ui::EditText(IDC_ASSIGN_STAFF, 60, 38, 140, 14),
-        ui::PushButton(u"确认指派", IDOK, 50, 90, 55, 18), ui::PushButton(u"关闭", IDCANCEL, 125, 90, 55, 18)}});
+  RegisterPageTemplateOnce(
+      CDlgAssignBarCode::IDD, 233, 126,
+      {ui::LText(u"员工", IDC_STATIC, 25, 40, 30, 10), ui::EditText(IDC_ASSIGN_STAFF, 60, 38, 140, 14),
+       ui::PushButton(u"确认指派", IDOK, 50, 90, 55, 18), ui::PushButton(u"关闭", IDCANCEL, 125, 90, 55, 18)},
+      u"任务指派", ui::kPopupDialogStyle);
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include "AppHelpers.h"
 #include "DBProductInfo.h"
 #include "DBWeavingOrderRd.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
 #include "HttpHelpers.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgProductDetail, CTabDialog)
 
@@ -24,18 +24,12 @@ constexpr char16_t kAll[] = u"全部";
 constexpr int kRed = RGB(255, 0, 0);
 
 void RegisterTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgProductDetail::IDD,
-                                  kTitle,
-                                  812,
-                                  405,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"牌仔号:", IDC_PRODUCT_DETAIL_LABEL, 0, 0, 45, 14),
-                                   ui::ComboBox(IDC_PRODUCT_DETAIL_TICKET, 0, 0, 75, 120),
-                                   ui::PushButton(u"删除", IDC_PRODUCT_DETAIL_DELETE, 0, 0, 50, 14),
-                                   ui::PushButton(u"刷新", IDC_PRODUCT_DETAIL_REFRESH, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(CDlgProductDetail::IDD, 812, 405,
+                           {ui::LText(u"牌仔号:", IDC_PRODUCT_DETAIL_LABEL, 0, 0, 45, 14),
+                            ui::ComboBox(IDC_PRODUCT_DETAIL_TICKET, 0, 0, 75, 120),
+                            ui::PushButton(u"删除", IDC_PRODUCT_DETAIL_DELETE, 0, 0, 50, 14),
+                            ui::PushButton(u"刷新", IDC_PRODUCT_DETAIL_REFRESH, 0, 0, 50, 14)},
+                           kTitle, ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }

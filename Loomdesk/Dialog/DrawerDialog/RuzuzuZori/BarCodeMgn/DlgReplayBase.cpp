@@ -5,10 +5,11 @@
 #include <exception>
 
 #include "AppHelpers.h"
+#include "DBColorInfo.h"
 #include "DBDataDic.h"
 #include "DBWeavingOrderDetail.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgReplayBase, CDialogExMid)
 
@@ -17,27 +18,26 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterReplayTemplate(UINT id, const CString& caption, const CString& generate, const CString& generateAndPrint) {
-  ui::RegisterDialogTemplateOnce({id,
-                                  caption,
-                                  720,
-                                  427,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::Control(u"", IDC_REPLAY_TAB, u"SysTabControl32", WS_CHILD, 0, 0, 720, 400),
-                                   ui::PushButton(u"删除", IDC_REPLAY_DELETE, 280, 410, 70, 14),
-                                   ui::PushButton(u"打印预览", IDC_REPLAY_PREVIEW, 355, 410, 70, 14),
-                                   ui::PushButton(u"打印", IDC_REPLAY_PRINT, 430, 410, 70, 14),
-                                   ui::PushButton(generateAndPrint, IDC_REPLAY_GENERATE_PRINT, 505, 410, 70, 14),
-                                   ui::PushButton(generate, IDC_REPLAY_GENERATE, 580, 410, 60, 14),
-                                   ui::PushButton(u"取消", IDCANCEL, 645, 410, 60, 14)}});
+  RegisterPageTemplateOnce(id, 720, 427,
+                           {ui::Control(u"", IDC_REPLAY_TAB, u"SysTabControl32", WS_CHILD, 0, 0, 720, 400),
+                            ui::PushButton(u"删除", IDC_REPLAY_DELETE, 280, 410, 70, 14),
+                            ui::PushButton(u"打印预览", IDC_REPLAY_PREVIEW, 355, 410, 70, 14),
+                            ui::PushButton(u"打印", IDC_REPLAY_PRINT, 430, 410, 70, 14),
+                            ui::PushButton(generateAndPrint, IDC_REPLAY_GENERATE_PRINT, 505, 410, 70, 14),
+                            ui::PushButton(generate, IDC_REPLAY_GENERATE, 580, 410, 60, 14),
+                            ui::PushButton(u"取消", IDCANCEL, 645, 410, 60, 14)},
+                           caption, ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgReplayBase, CDialogExMid)
   ON_WM_SIZE()
+  ON_BN_CLICKED(IDC_REPLAY_GENERATE, &CDlgReplayBase::OnBnClickedGenerate)
+  ON_BN_CLICKED(IDC_REPLAY_GENERATE_PRINT, &CDlgReplayBase::OnBnClickedGenerateAndPrint)
+  ON_BN_CLICKED(IDC_REPLAY_PREVIEW, &CDlgReplayBase::OnBnClickedPreview)
+  ON_BN_CLICKED(IDC_REPLAY_PRINT, &CDlgReplayBase::OnBnClickedPrint)
+  ON_BN_CLICKED(IDC_REPLAY_DELETE, &CDlgReplayBase::OnBnClickedDelete)
 END_MESSAGE_MAP()
 
 CDlgReplayBase::CDlgReplayBase(UINT nIDTemplate, const CString& caption, const CString& generate,
@@ -59,6 +59,18 @@ void CDlgReplayBase::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_REPLAY_PRINT, m_btnPrint);
   DDX_Control(pDX, IDC_REPLAY_PREVIEW, m_btnPreview);
   DDX_Control(pDX, IDC_REPLAY_DELETE, m_btnDelete);
+}
+
+BOOL CDlgReplayBase::OnInitDialog() {
+  CDialogExMid::OnInitDialog();
+  CreateGridPanels();
+  LayoutControls();
+  const int openerOrderId = m_nWeavID;
+  LoadOrderColorGroups();
+  if (m_bKeepsOpenerOrderId) m_nWeavID = openerOrderId;
+  InitColorGroupGrid();
+  InitReissuedGrid();
+  return TRUE;
 }
 
 void CDlgReplayBase::CreateGridPanels() {
@@ -177,6 +189,12 @@ void CDlgReplayBase::InitListGrid(const CString& table, const GridTableMap& rows
   m_pGridList->SetTableConfigName(table);
   m_pGridList->SetTableAttrAndData(attr, rows, HDF_CENTER);
   m_pGridList->RefreshGrid(TRUE);
+}
+
+void CDlgReplayBase::FetchPrintSources(CDBViewWeavingOrderData& record, CDBFactoryListData& factory) {
+  CDBViewWeavingOrderData::RequestByOrder(m_cWeaveOrder, &record);
+  CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
+  factory.RequestInfo();
 }
 
 void CDlgReplayBase::ReplaceListRows(const GridTableMap& rows) {

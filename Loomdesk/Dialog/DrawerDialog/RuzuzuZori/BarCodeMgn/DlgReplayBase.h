@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "BCGPControls.h"
+#include "DBFaDanFang.h"
+#include "DBViewWeavingOrder.h"
 #include "DialogExMid.h"
 #include "DlgBCGGrid.h"
 #include "ReplayRules.h"
@@ -47,13 +49,25 @@ class CDlgReplayBase : public CDialogExMid {
   // The upper grid's rows again from the colour groups: the typed counts go.
   void ClearEnteredCounts();
 
+  // The bottom row's buttons: make the typed counts (and print them), print or preview the
+  // checked rows, delete them.
+  virtual void OnBnClickedGenerate() = 0;
+  virtual void OnBnClickedGenerateAndPrint() = 0;
+  virtual void OnBnClickedPrint() = 0;
+  virtual void OnBnClickedPreview() = 0;
+  virtual void OnBnClickedDelete() = 0;
+
  protected:
   // The template of the dialog with its caption and the captions of 4503 and 3.
   CDlgReplayBase(UINT nIDTemplate, const CString& caption, const CString& generate, const CString& generateAndPrint,
                  bool withRowNo, CWnd* pParent);
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
+  // The panels laid out, the order's colour groups in the upper grid, then the lower grid.
+  BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  // The lower grid's table and the order's re-issued rows.
+  virtual void InitReissuedGrid() = 0;
 
   static CString RowText(const GridRowMap& row, const char16_t* field);
   // A print data set built, or an empty text after the tip "打印出错" when the build failed.
@@ -65,9 +79,14 @@ class CDlgReplayBase : public CDialogExMid {
   // The lower grid's attribute of the table style, its rows, and the style key.
   void InitListGrid(const CString& table, const GridTableMap& rows);
   void ReplaceListRows(const GridTableMap& rows);
+  // The order record and the own factory for a print run; the shared colour list refreshed.
+  void FetchPrintSources(CDBViewWeavingOrderData& record, CDBFactoryListData& factory);
 
   std::unique_ptr<CDlgBCGGrid> m_pGridGroups;
   std::unique_ptr<CDlgBCGGrid> m_pGridList;
+
+  // The opener's order id stays when the colour groups are read (补打烟治 asks by it).
+  bool m_bKeepsOpenerOrderId = false;
 
  private:
   bool m_bWithRowNo;

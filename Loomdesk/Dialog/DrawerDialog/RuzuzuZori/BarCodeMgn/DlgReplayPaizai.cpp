@@ -23,26 +23,8 @@ constexpr CTableKey kTable = tablekey::ReplayPaizai;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgReplayPaizai, CDlgReplayBase)
-  ON_BN_CLICKED(IDC_REPLAY_GENERATE, &CDlgReplayPaizai::OnBnClickedGenerate)
-  ON_BN_CLICKED(IDC_REPLAY_GENERATE_PRINT, &CDlgReplayPaizai::OnBnClickedGenerateAndPrint)
-  ON_BN_CLICKED(IDC_REPLAY_PREVIEW, &CDlgReplayPaizai::OnBnClickedPreview)
-  ON_BN_CLICKED(IDC_REPLAY_PRINT, &CDlgReplayPaizai::OnBnClickedPrint)
-  ON_BN_CLICKED(IDC_REPLAY_DELETE, &CDlgReplayPaizai::OnBnClickedDelete)
-END_MESSAGE_MAP()
-
 CDlgReplayPaizai::CDlgReplayPaizai(CWnd* pParent)
     : CDlgReplayBase(IDD, u"补打牌仔", u"生成牌仔", u"生成并打印牌仔", false, pParent) {}
-
-BOOL CDlgReplayPaizai::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
-  CreateGridPanels();
-  LayoutControls();
-  LoadOrderColorGroups();
-  InitColorGroupGrid();
-  InitReissuedTicketGrid();
-  return TRUE;
-}
 
 void CDlgReplayPaizai::BuildReissuedTicketRows(GridTableMap& rows) {
   rows.clear();
@@ -68,7 +50,7 @@ void CDlgReplayPaizai::BuildReissuedTicketRows(GridTableMap& rows) {
   }
 }
 
-void CDlgReplayPaizai::InitReissuedTicketGrid() {
+void CDlgReplayPaizai::InitReissuedGrid() {
   GridTableMap rows;
   BuildReissuedTicketRows(rows);
   InitListGrid(kTable, rows);
@@ -117,10 +99,8 @@ BOOL CDlgReplayPaizai::GenerateTickets(BOOL bPrint) {
 CString CDlgReplayPaizai::BuildPrintDataSet(CString& text, const GridTableMap& rows) {
   text.Empty();
   CDBViewWeavingOrderData record;
-  CDBViewWeavingOrderData::RequestByOrder(m_cWeaveOrder, &record);
-  CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
   CDBFactoryListData factory;
-  factory.RequestInfo();
+  FetchPrintSources(record, factory);
   text = BuildShownDataSet([&] { return BuildReissuedTicketDataSet(m_cWeaveOrder, rows, record, factory); });
   return text;
 }

@@ -17,22 +17,20 @@ class CDlgReplayPaizai : public CDlgReplayBase {
   CDlgBCGGrid* GridTickets() const { return ListPanel(); }
 
   void BuildReissuedTicketRows(GridTableMap& rows);
-  void InitReissuedTicketGrid();
   // The request of the typed counts; TRUE when the service made the tickets.
   BOOL GenerateTickets(BOOL bPrint);
   CString BuildPrintDataSet(CString& text, const GridTableMap& rows);
 
-  afx_msg void OnBnClickedGenerate();
-  afx_msg void OnBnClickedGenerateAndPrint();
-  afx_msg void OnBnClickedPrint();
-  afx_msg void OnBnClickedPreview();
-  afx_msg void OnBnClickedDelete();
+  void OnBnClickedGenerate() override;
+  void OnBnClickedGenerateAndPrint() override;
+  void OnBnClickedPrint() override;
+  void OnBnClickedPreview() override;
+  void OnBnClickedDelete() override;
 
   BOOL m_bTicketsChanged = 0;
 
  protected:
-  DECLARE_MESSAGE_MAP()
-  BOOL OnInitDialog() override;
+  void InitReissuedGrid() override;
 
  private:
   void PrintRows(const GridTableMap& rows, bool preview);

@@ -21,27 +21,9 @@ constexpr CTableKey kTable = tablekey::XML_REPLAY_XMS_ATTRI;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgReplayXms, CDlgReplayBase)
-  ON_BN_CLICKED(IDC_REPLAY_GENERATE_PRINT, &CDlgReplayXms::OnBnClickedGenerateAndPrint)
-  ON_BN_CLICKED(IDC_REPLAY_GENERATE, &CDlgReplayXms::OnBnClickedGenerate)
-  ON_BN_CLICKED(IDC_REPLAY_PREVIEW, &CDlgReplayXms::OnBnClickedPreview)
-  ON_BN_CLICKED(IDC_REPLAY_PRINT, &CDlgReplayXms::OnBnClickedPrint)
-  ON_BN_CLICKED(IDC_REPLAY_DELETE, &CDlgReplayXms::OnBnClickedDelete)
-END_MESSAGE_MAP()
-
 CDlgReplayXms::CDlgReplayXms(CWnd* pParent)
-    : CDlgReplayBase(IDD, u"补打烟治", u"生成烟治", u"生成并打印烟治", true, pParent) {}
-
-BOOL CDlgReplayXms::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
-  CreateGridPanels();
-  LayoutControls();
-  const int orderId = m_nWeavID;
-  LoadOrderColorGroups();
-  m_nWeavID = orderId;  // the page's order id stays
-  InitColorGroupGrid();
-  InitReissuedLabelGrid();
-  return TRUE;
+    : CDlgReplayBase(IDD, u"补打烟治", u"生成烟治", u"生成并打印烟治", true, pParent) {
+  m_bKeepsOpenerOrderId = true;
 }
 
 void CDlgReplayXms::BuildReissuedLabelRows(GridTableMap& rows) {
@@ -68,7 +50,7 @@ void CDlgReplayXms::BuildReissuedLabelRows(GridTableMap& rows) {
   }
 }
 
-void CDlgReplayXms::InitReissuedLabelGrid() {
+void CDlgReplayXms::InitReissuedGrid() {
   GridTableMap rows;
   BuildReissuedLabelRows(rows);
   InitListGrid(kTable, rows);
@@ -116,12 +98,6 @@ BOOL CDlgReplayXms::GenerateLabels(BOOL bPrint) {
   }
   PrintJobs(jobs, false);
   return TRUE;
-}
-
-void CDlgReplayXms::FetchPrintSources(CDBViewWeavingOrderData& record, CDBFactoryListData& factory) {
-  CDBViewWeavingOrderData::RequestByOrder(m_cWeaveOrder, &record);
-  CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
-  factory.RequestInfo();
 }
 
 std::vector<LabelPrintJob> CDlgReplayXms::BuildCheckedLabelDataSets() {

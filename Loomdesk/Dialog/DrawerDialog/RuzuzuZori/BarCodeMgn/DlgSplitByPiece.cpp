@@ -4,8 +4,8 @@
 
 #include "AppHelpers.h"
 #include "DBBarCodeRd.h"
-#include "DialogTemplateOnce.h"
 #include "HttpUrl.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgSplitByPiece, CDialogExMid)
 
@@ -14,19 +14,13 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterSplitTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgSplitByPiece::IDD,
-       CString(u"指定件数拆分"),
-       200,
-       110,
-       ui::kPopupDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"第一包件数", IDC_STATIC, 15, 15, 50, 10), ui::EditText(IDC_SPLIT_FIRST, 70, 13, 100, 14),
-        ui::LText(u"剩余件数", IDC_STATIC, 15, 36, 50, 10), ui::LText(u"0", IDC_SPLIT_REST, 70, 36, 100, 10),
-        ui::LText(u"该牌仔将被拆分为2包\n填写拆分的第一包件数后自动计算第二包件数", IDC_STATIC, 15, 54, 170, 22),
-        ui::DefPushButton(u"确定", IDOK, 40, 86, 50, 16), ui::PushButton(u"取消", IDCANCEL, 110, 86, 50, 16)}});
+  RegisterPageTemplateOnce(
+      CDlgSplitByPiece::IDD, 200, 110,
+      {ui::LText(u"第一包件数", IDC_STATIC, 15, 15, 50, 10), ui::EditText(IDC_SPLIT_FIRST, 70, 13, 100, 14),
+       ui::LText(u"剩余件数", IDC_STATIC, 15, 36, 50, 10), ui::LText(u"0", IDC_SPLIT_REST, 70, 36, 100, 10),
+       ui::LText(u"该牌仔将被拆分为2包\n填写拆分的第一包件数后自动计算第二包件数", IDC_STATIC, 15, 54, 170, 22),
+       ui::DefPushButton(u"确定", IDOK, 40, 86, 50, 16), ui::PushButton(u"取消", IDCANCEL, 110, 86, 50, 16)},
+      u"指定件数拆分", ui::kPopupDialogStyle);
 }
 
 int Digits(const CString& typed) {

@@ -4,9 +4,9 @@
 
 #include "AppHelpers.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgStaffWorkInfo, CDialogExMid)
 
@@ -20,16 +20,10 @@ constexpr int kFinishedColour = RGB(193, 193, 193);
 constexpr BYTE kOptionCell = 2;
 
 void RegisterTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgStaffWorkInfo::IDD,
-                                  u"员工任务详情",
-                                  711,
-                                  362,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::RadioButton(u"待处理", IDC_STAFFINFO_PENDING, 4, 4, 50, 14, WS_GROUP),
-                                   ui::RadioButton(u"已完成", IDC_STAFFINFO_FINISHED, 60, 4, 50, 14)}});
+  RegisterPageTemplateOnce(CDlgStaffWorkInfo::IDD, 711, 362,
+                           {ui::RadioButton(u"待处理", IDC_STAFFINFO_PENDING, 4, 4, 50, 14, WS_GROUP),
+                            ui::RadioButton(u"已完成", IDC_STAFFINFO_FINISHED, 60, 4, 50, 14)},
+                           u"员工任务详情", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
 
 CString Int(long long value) { return CString(std::to_string(value)); }

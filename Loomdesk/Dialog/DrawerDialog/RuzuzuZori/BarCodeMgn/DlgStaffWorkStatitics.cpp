@@ -10,11 +10,11 @@
 #include "ControlsEx.h"
 #include "DBBarCodeRd.h"
 #include "DBPersonInfo.h"
-#include "DialogTemplateOnce.h"
 #include "DlgStaffWorkInfo.h"
 #include "FileHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 
 IMPLEMENT_DYNAMIC(CDlgStaffWorkStatitics, CTabDialog)
@@ -45,20 +45,14 @@ void WriteSetting(const char16_t* key, int value) {
 }
 
 void RegisterPageTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgStaffWorkStatitics::IDD,
-                                  u"员工任务进度图表",
-                                  420,
-                                  260,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::RadioButton(u"待处理", IDC_STAFF_PENDING, 0, 0, 50, 14, WS_GROUP),
-                                   ui::RadioButton(u"已完成", IDC_STAFF_COMPLETED, 0, 0, 50, 14),
-                                   ui::CheckBox(u"按件数", IDC_STAFF_BY_PIECES, 0, 0, 50, 14),
-                                   ui::CheckBox(u"仅本加工单", IDC_STAFF_THIS_ORDER, 0, 0, 60, 14),
-                                   ui::PushButton(u"上一页", IDC_STAFF_PREV, 0, 0, 50, 14),
-                                   ui::PushButton(u"下一页", IDC_STAFF_NEXT, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(CDlgStaffWorkStatitics::IDD, 420, 260,
+                           {ui::RadioButton(u"待处理", IDC_STAFF_PENDING, 0, 0, 50, 14, WS_GROUP),
+                            ui::RadioButton(u"已完成", IDC_STAFF_COMPLETED, 0, 0, 50, 14),
+                            ui::CheckBox(u"按件数", IDC_STAFF_BY_PIECES, 0, 0, 50, 14),
+                            ui::CheckBox(u"仅本加工单", IDC_STAFF_THIS_ORDER, 0, 0, 60, 14),
+                            ui::PushButton(u"上一页", IDC_STAFF_PREV, 0, 0, 50, 14),
+                            ui::PushButton(u"下一页", IDC_STAFF_NEXT, 0, 0, 50, 14)},
+                           u"员工任务进度图表", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "DBPersonInfo.h"
 #include "DBTransceiveRecords.h"
 #include "DBWeavingOrderDetail.h"
-#include "DialogTemplateOnce.h"
 #include "DlgStaffWorkStatitics.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
@@ -26,6 +25,7 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
 #include "TextConvert.h"
@@ -44,42 +44,35 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 const UINT kBeforeDropdownMessage = GetBeforeDropdownMessage();
 
 void RegisterPageTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgTabBarCodeMgn::IDD,
-                                  CString(),
-                                  760,
-                                  400,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"生成牌仔", IDC_TICKET_GENERATE, 0, 0, 50, 14),
-                                   ui::PushButton(u"牌仔打印", IDC_TICKET_PRINT, 0, 0, 50, 14),
-                                   ui::PushButton(u"任务指派", IDC_TICKET_ASSIGN, 0, 0, 50, 14),
-                                   ui::PushButton(u"更多功能", IDC_TICKET_MORE, 0, 0, 50, 14),
-                                   ui::PushButton(u"烟治打印", IDC_TICKET_LABEL_PRINT, 0, 0, 50, 14),
-                                   ui::LText(u"烟治模板:", IDC_TICKET_LABEL_CAPTION, 0, 0, 50, 12),
-                                   ui::ComboBox(IDC_TICKET_LABEL_TEMPLATE, 0, 0, 75, 100),
-                                   ui::ComboBox(IDC_TICKET_FILTER, 0, 0, 75, 100),
-                                   ui::LText(u"", IDC_TICKET_SUMMARY, 0, 0, 90, 14),
-                                   ui::Control(u"帮助视频", IDC_TICKET_HELP, u"Static", SS_NOTIFY, 0, 0, 30, 14),
-                                   ui::LText(u"加工单号:", IDC_TICKET_ORDER_CAPTION, 0, 0, 40, 12),
-                                   ui::EditText(IDC_TICKET_ORDER, 0, 0, 75, 14),
-                                   ui::LText(u"主色:", IDC_TICKET_COLOUR_CAPTION, 0, 0, 20, 12),
-                                   ui::ComboBox(IDC_TICKET_MAIN_COLOUR, 0, 0, 75, 100),
-                                   ui::PushButton(u"排单打印", IDC_TICKET_SCHEDULE_PRINT, 0, 0, 50, 14),
-                                   ui::LText(u"批号:", IDC_TICKET_BATCH_CAPTION, 0, 0, 32, 12),
-                                   ui::LText(u"", IDC_TICKET_BATCH, 0, 0, 80, 14),
-                                   ui::LText(u"款号:", IDC_TICKET_STYLE_CAPTION, 0, 0, 20, 12),
-                                   ui::LText(u"", IDC_TICKET_STYLE, 0, 0, 160, 14),
-                                   ui::LText(u"客户:", IDC_TICKET_CUSTOMER_CAPTION, 0, 0, 20, 12),
-                                   ui::LText(u"", IDC_TICKET_CUSTOMER, 0, 0, 48, 14),
-                                   ui::LText(u"生产数:", IDC_TICKET_QUANTITY_CAPTION, 0, 0, 32, 12),
-                                   ui::LText(u"", IDC_TICKET_QUANTITY, 0, 0, 32, 14),
-                                   ui::LText(u"", IDC_TICKET_SPARE_VALUE, 0, 0, 10, 14),
-                                   ui::PushButton(u"单打条码", IDC_TICKET_SINGLE_CODE, 0, 0, 50, 14),
-                                   ui::PushButton(u"重新生成牌仔", IDC_TICKET_REGENERATE_BUTTON, 0, 0, 60, 14),
-                                   ui::PushButton(u"牌仔预览", IDC_TICKET_PREVIEW, 0, 0, 50, 14),
-                                   ui::PushButton(u"烟治预览", IDC_TICKET_LABEL_PREVIEW, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(CDlgTabBarCodeMgn::IDD, 760, 400,
+                           {ui::PushButton(u"生成牌仔", IDC_TICKET_GENERATE, 0, 0, 50, 14),
+                            ui::PushButton(u"牌仔打印", IDC_TICKET_PRINT, 0, 0, 50, 14),
+                            ui::PushButton(u"任务指派", IDC_TICKET_ASSIGN, 0, 0, 50, 14),
+                            ui::PushButton(u"更多功能", IDC_TICKET_MORE, 0, 0, 50, 14),
+                            ui::PushButton(u"烟治打印", IDC_TICKET_LABEL_PRINT, 0, 0, 50, 14),
+                            ui::LText(u"烟治模板:", IDC_TICKET_LABEL_CAPTION, 0, 0, 50, 12),
+                            ui::ComboBox(IDC_TICKET_LABEL_TEMPLATE, 0, 0, 75, 100),
+                            ui::ComboBox(IDC_TICKET_FILTER, 0, 0, 75, 100),
+                            ui::LText(u"", IDC_TICKET_SUMMARY, 0, 0, 90, 14),
+                            ui::Control(u"帮助视频", IDC_TICKET_HELP, u"Static", SS_NOTIFY, 0, 0, 30, 14),
+                            ui::LText(u"加工单号:", IDC_TICKET_ORDER_CAPTION, 0, 0, 40, 12),
+                            ui::EditText(IDC_TICKET_ORDER, 0, 0, 75, 14),
+                            ui::LText(u"主色:", IDC_TICKET_COLOUR_CAPTION, 0, 0, 20, 12),
+                            ui::ComboBox(IDC_TICKET_MAIN_COLOUR, 0, 0, 75, 100),
+                            ui::PushButton(u"排单打印", IDC_TICKET_SCHEDULE_PRINT, 0, 0, 50, 14),
+                            ui::LText(u"批号:", IDC_TICKET_BATCH_CAPTION, 0, 0, 32, 12),
+                            ui::LText(u"", IDC_TICKET_BATCH, 0, 0, 80, 14),
+                            ui::LText(u"款号:", IDC_TICKET_STYLE_CAPTION, 0, 0, 20, 12),
+                            ui::LText(u"", IDC_TICKET_STYLE, 0, 0, 160, 14),
+                            ui::LText(u"客户:", IDC_TICKET_CUSTOMER_CAPTION, 0, 0, 20, 12),
+                            ui::LText(u"", IDC_TICKET_CUSTOMER, 0, 0, 48, 14),
+                            ui::LText(u"生产数:", IDC_TICKET_QUANTITY_CAPTION, 0, 0, 32, 12),
+                            ui::LText(u"", IDC_TICKET_QUANTITY, 0, 0, 32, 14),
+                            ui::LText(u"", IDC_TICKET_SPARE_VALUE, 0, 0, 10, 14),
+                            ui::PushButton(u"单打条码", IDC_TICKET_SINGLE_CODE, 0, 0, 50, 14),
+                            ui::PushButton(u"重新生成牌仔", IDC_TICKET_REGENERATE_BUTTON, 0, 0, 60, 14),
+                            ui::PushButton(u"牌仔预览", IDC_TICKET_PREVIEW, 0, 0, 50, 14),
+                            ui::PushButton(u"烟治预览", IDC_TICKET_LABEL_PREVIEW, 0, 0, 50, 14)});
 }
 
 void RegisterMenus() {

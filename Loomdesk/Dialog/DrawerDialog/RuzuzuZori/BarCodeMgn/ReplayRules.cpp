@@ -5,6 +5,7 @@
 #include "DBProductInfo.h"
 #include "DBWeavingOrderDetail.h"
 #include "HttpUrl.h"
+#include "TicketDataSet.h"
 
 namespace {
 
@@ -208,18 +209,7 @@ std::vector<CString> ReissuedTicketCodesGuessed(const ReplayCounts& counts, cons
   return codes;
 }
 
-void NextColorToken(CString& text, CString& token) {
-  if (text.IsEmpty()) return;
-  int cut = text.Find(u'/');
-  if (cut < 0) cut = text.Find(u' ');
-  if (cut < 0) {
-    token = text;
-    text.Empty();
-    return;
-  }
-  token = text.Left(cut);
-  text = text.Mid(cut + 1);
-}
+void NextColorToken(CString& text, CString& token) { TakeLeadingToken(text, token, u'/'); }
 
 std::array<CString, 10> SplitMatchColors(CString numbers, CString batches) {
   std::array<CString, 10> parts;

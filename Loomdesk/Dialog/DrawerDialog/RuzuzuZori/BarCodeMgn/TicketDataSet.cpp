@@ -177,18 +177,20 @@ CString RowCell(const GridRowMap& row, const char16_t* field) {
 
 }  // namespace
 
-void TakeTicketListToken(CString& rest, CString& item) {
+void TakeLeadingToken(CString& rest, CString& token, char16_t separator) {
   if (rest.IsEmpty()) return;
-  int cut = rest.Find(u',');
+  int cut = rest.Find(separator);
   if (cut < 0) cut = rest.Find(u' ');
   if (cut < 0) {
-    item = rest;
+    token = rest;
     rest.Empty();
     return;
   }
-  item = rest.Left(cut);
+  token = rest.Left(cut);
   rest = rest.Mid(cut + 1);
 }
+
+void TakeTicketListToken(CString& rest, CString& item) { TakeLeadingToken(rest, item, u','); }
 
 CString BuildTicketPrintDataSet(const CDBFactoryListData& factory, const std::map<CString, CString>& staffNames,
                                 const CDBBarCodeRdMgn_VList& tickets, const CDBViewWeavingOrderList& orders) {

@@ -16,8 +16,10 @@ class CDBViewWeavingOrderData;
 class CDBViewWeavingOrderList;
 class CDBWeavSizeList;
 
-// The next item of a list field: the text before the first comma, else before the first blank,
-// else the whole rest. Nothing changes when the rest is already empty.
+// The next part of a text taken off its front: the text before the first `separator`, else before
+// the first blank, else the whole rest. Nothing changes when the rest is already empty.
+void TakeLeadingToken(CString& rest, CString& token, char16_t separator);
+// The next item of a list field: the leading token before a comma.
 void TakeTicketListToken(CString& rest, CString& item);
 
 // The data set of the tickets; the shared colour list is read as it stands. Throws on a failed

@@ -9,7 +9,6 @@
 #include "ColourGroupGrid.h"
 #include "DBDataDic.h"
 #include "DBWeavingOrderAllData.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgMaterialPreparation.h"
 #include "FrameWnd.h"
@@ -17,6 +16,7 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "Variant.h"
 
 IMPLEMENT_DYNAMIC(CDlgMaterialAndWeight, CDialogExMid)
@@ -46,15 +46,8 @@ BEGIN_MESSAGE_MAP(CDlgMaterialAndWeight, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgMaterialAndWeight::CDlgMaterialAndWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"物料准备"),
-                                  500,
-                                  360,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {}});
+  RegisterPageTemplateOnce(IDD, 500, 360, {}, u"物料准备",
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
   m_bKeepCtrlValues = FALSE;
 }
 

@@ -16,11 +16,11 @@
 #include "DBYarnMgnRecord.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "PrintLoomreportOperat.h"
 #include "TableKeys.h"
 #include "Variant.h"
@@ -36,30 +36,24 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kCentred = 2;
 
 void RegisterPreparationTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgMaterialPreparation::IDD,
-       CString(u"物料准备"),
-       839,
-       398,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::LText(u"加工单号", -1, 4, 6, 34, 10), ui::EditText(IDC_MATPREP_ORDERS, 40, 4, 150, 12),
-        ui::PushButton(u"查询", IDC_MATPREP_QUERY, 194, 3, 40, 14),
-        ui::PushButton(u"打印", IDC_MATPREP_PRINT, 194, 3, 40, 14),
-        ui::PushButton(u"打印预览", IDC_MATPREP_PREVIEW, 238, 3, 44, 14),
-        ui::RadioButton(u"按编织收发计算", IDC_MATPREP_BY_TRANS, 288, 5, 66, 10, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"按领纱退回计算", IDC_MATPREP_BY_ISSUE, 356, 5, 66, 10),
-        ui::LText(u"单位:kg", -1, 426, 6, 30, 10),
-        ui::CheckBox(u"查看所有发织单", IDC_MATPREP_ALL_ORDERS, 460, 5, 66, 10),
-        ui::CheckBox(u"显示无需采购物料", IDC_MATPREP_SHOW_NO_NEED, 528, 5, 72, 10),
-        ui::CheckBox(u"合并同色号", IDC_MATPREP_MERGE, 602, 5, 50, 10),
-        ui::CheckBox(u"仅显示无库存", IDC_MATPREP_NO_STOCK, 460, 5, 60, 10),
-        ui::PushButton(u"按实际采购量入库", IDC_MATPREP_STOCK_IN, 656, 3, 70, 14),
-        ui::PushButton(u"全部采购", IDC_MATPREP_BUY_ALL, 730, 3, 44, 14),
-        ui::PushButton(u"保存", IDC_MATPREP_SAVE, 778, 3, 24, 14, WS_TABSTOP),
-        ui::PushButton(u"取消", IDC_MATPREP_CANCEL, 806, 3, 24, 14, WS_TABSTOP)}});
+  RegisterPageTemplateOnce(
+      CDlgMaterialPreparation::IDD, 839, 398,
+      {ui::LText(u"加工单号", -1, 4, 6, 34, 10), ui::EditText(IDC_MATPREP_ORDERS, 40, 4, 150, 12),
+       ui::PushButton(u"查询", IDC_MATPREP_QUERY, 194, 3, 40, 14),
+       ui::PushButton(u"打印", IDC_MATPREP_PRINT, 194, 3, 40, 14),
+       ui::PushButton(u"打印预览", IDC_MATPREP_PREVIEW, 238, 3, 44, 14),
+       ui::RadioButton(u"按编织收发计算", IDC_MATPREP_BY_TRANS, 288, 5, 66, 10, WS_GROUP | WS_TABSTOP),
+       ui::RadioButton(u"按领纱退回计算", IDC_MATPREP_BY_ISSUE, 356, 5, 66, 10),
+       ui::LText(u"单位:kg", -1, 426, 6, 30, 10),
+       ui::CheckBox(u"查看所有发织单", IDC_MATPREP_ALL_ORDERS, 460, 5, 66, 10),
+       ui::CheckBox(u"显示无需采购物料", IDC_MATPREP_SHOW_NO_NEED, 528, 5, 72, 10),
+       ui::CheckBox(u"合并同色号", IDC_MATPREP_MERGE, 602, 5, 50, 10),
+       ui::CheckBox(u"仅显示无库存", IDC_MATPREP_NO_STOCK, 460, 5, 60, 10),
+       ui::PushButton(u"按实际采购量入库", IDC_MATPREP_STOCK_IN, 656, 3, 70, 14),
+       ui::PushButton(u"全部采购", IDC_MATPREP_BUY_ALL, 730, 3, 44, 14),
+       ui::PushButton(u"保存", IDC_MATPREP_SAVE, 778, 3, 24, 14, WS_TABSTOP),
+       ui::PushButton(u"取消", IDC_MATPREP_CANCEL, 806, 3, 24, 14, WS_TABSTOP)},
+      u"物料准备");
 }
 
 // The loading dialog around a load.

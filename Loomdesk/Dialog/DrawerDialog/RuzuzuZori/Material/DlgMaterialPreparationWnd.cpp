@@ -1,9 +1,9 @@
 #include "DlgMaterialPreparationWnd.h"
 
-#include "DialogTemplateOnce.h"
 #include "DlgMaterialAndWeight.h"
 #include "DlgMaterialPreparation.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgMaterialPreparationWnd, CDialogExMid)
 
@@ -17,8 +17,7 @@ BEGIN_MESSAGE_MAP(CDlgMaterialPreparationWnd, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgMaterialPreparationWnd::CDlgMaterialPreparationWnd(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD, CString(u"物料准备"), 700, 360, ui::kPopupDialogStyle | WS_THICKFRAME, 0, CString(u"MS Shell Dlg"), 9, {}});
+  RegisterPageTemplateOnce(IDD, 700, 360, {}, u"物料准备", ui::kPopupDialogStyle | WS_THICKFRAME);
   m_bKeepCtrlValues = FALSE;
   m_strPosName = u"CDlgMaterialPreparationWnd";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);

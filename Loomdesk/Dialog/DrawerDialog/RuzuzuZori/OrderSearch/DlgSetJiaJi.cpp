@@ -1,6 +1,6 @@
 #include "DlgSetJiaJi.h"
 
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 #include "RememberedNote.h"
 
 IMPLEMENT_DYNAMIC(CDlgSetJiaJi, CDialogExMid)
@@ -10,18 +10,12 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterSetJiaJiTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgSetJiaJi::IDD,
-       CString(u"设置加急"),
-       200,
-       76,
-       ui::kPopupDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"加急等级:", IDC_STATIC, 8, 10, 40, 10), ui::ComboBox(IDC_JIAJI_LEVEL, 50, 8, 140, 80),
-        ui::LText(u"加急说明:", IDC_STATIC, 8, 30, 40, 10), ui::EditText(IDC_JIAJI_MEMO, 50, 28, 140, 14),
-        ui::DefPushButton(u"确定", IDOK, 86, 54, 50, 14), ui::PushButton(u"取消", IDCANCEL, 140, 54, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgSetJiaJi::IDD, 200, 76,
+      {ui::LText(u"加急等级:", IDC_STATIC, 8, 10, 40, 10), ui::ComboBox(IDC_JIAJI_LEVEL, 50, 8, 140, 80),
+       ui::LText(u"加急说明:", IDC_STATIC, 8, 30, 40, 10), ui::EditText(IDC_JIAJI_MEMO, 50, 28, 140, 14),
+       ui::DefPushButton(u"确定", IDOK, 86, 54, 50, 14), ui::PushButton(u"取消", IDCANCEL, 140, 54, 50, 14)},
+      u"设置加急", ui::kPopupDialogStyle);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "DlgSetLock.h"
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 #include "RememberedNote.h"
 
 IMPLEMENT_DYNAMIC(CDlgSetLock, CDialogExMid)
@@ -11,17 +11,11 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterSetLockTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgSetLock::IDD,
-       CString(u"设置锁定"),
-       200,
-       56,
-       ui::kPopupDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"锁定原因:", IDC_STATIC, 8, 10, 40, 10), ui::EditText(IDC_LOCK_MEMO, 50, 8, 140, 14),
-        ui::DefPushButton(u"确定", IDOK, 86, 34, 50, 14), ui::PushButton(u"取消", IDCANCEL, 140, 34, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgSetLock::IDD, 200, 56,
+      {ui::LText(u"锁定原因:", IDC_STATIC, 8, 10, 40, 10), ui::EditText(IDC_LOCK_MEMO, 50, 8, 140, 14),
+       ui::DefPushButton(u"确定", IDOK, 86, 34, 50, 14), ui::PushButton(u"取消", IDCANCEL, 140, 34, 50, 14)},
+      u"设置锁定", ui::kPopupDialogStyle);
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "DBViewWeavingOrder.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgWevaeOrderCheckChild.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 
 IMPLEMENT_DYNAMIC(CDlgWeaveOrderCheck, CDialogExMid)
@@ -30,18 +30,12 @@ constexpr Rule kRules[4] = {{u"订单超期未完结", 3, u"A"},
                             {u"近期交货订单", 7, u"D"}};
 
 void RegisterWindowTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgWeaveOrderCheck::IDD,
-                                  CString(u"加工单检查"),
-                                  330,
-                                  230,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::DefPushButton(u"检查", IDC_ORDER_CHECK_RUN, 6, 4, 50, 14),
-                                   ui::PushButton(u"修改参数", IDC_ORDER_CHECK_EDIT_PARAMS, 60, 4, 50, 14),
-                                   ui::CheckBox(u"全选加工单", IDC_ORDER_CHECK_SELECT_ALL, 116, 4, 70, 14),
-                                   ui::LText(u"", IDC_ORDER_CHECK_GRID_PLACE, 6, 22, 318, 202)}});
+  RegisterPageTemplateOnce(CDlgWeaveOrderCheck::IDD, 330, 230,
+                           {ui::DefPushButton(u"检查", IDC_ORDER_CHECK_RUN, 6, 4, 50, 14),
+                            ui::PushButton(u"修改参数", IDC_ORDER_CHECK_EDIT_PARAMS, 60, 4, 50, 14),
+                            ui::CheckBox(u"全选加工单", IDC_ORDER_CHECK_SELECT_ALL, 116, 4, 70, 14),
+                            ui::LText(u"", IDC_ORDER_CHECK_GRID_PLACE, 6, 22, 318, 202)},
+                           u"加工单检查", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "DBGridFieldSet.h"
 #include "DBRequests.h"
 #include "DBWeavingOrderRd.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
 #include "DlgWeaveOrderCheck.h"
@@ -30,6 +29,7 @@
 #include "OrderPictureFetch.h"
 #include "OrderStateDialogs.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "StandardResult.h"
 #include "StringSplit.h"
@@ -71,32 +71,24 @@ bool PostOrderIds(CDBWeavingOrderRd::StateCommand command, const std::vector<lon
 }
 
 void RegisterPageTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgWeavingOrderSearch::IDD,
-       CString(),
-       760,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::EditText(IDC_ORDER_SEARCH_EDIT, 0, 0, 120, 14),
-        ui::PushButton(u"查询", IDC_ORDER_SEARCH_QUERY, 0, 0, 40, 14),
-        ui::PushButton(u"本月", IDC_ORDER_SEARCH_DATE, 0, 0, 110, 14),
-        ui::PushButton(u"更多", IDC_ORDER_SEARCH_MORE, 0, 0, 40, 14),
-        ui::PushButton(u"上一页", IDC_ORDER_SEARCH_PREV, 0, 0, 40, 14),
-        ui::CText(u"第  9999/9999  页", IDC_ORDER_SEARCH_PAGE, 0, 0, 60, 14).Style(SS_CENTERIMAGE),
-        ui::PushButton(u"下一页", IDC_ORDER_SEARCH_NEXT, 0, 0, 40, 14),
-        ui::PushButton(u"新建加工单", IDC_ORDER_SEARCH_NEW, 0, 0, 50, 14),
-        ui::ComboBox(IDC_ORDER_SEARCH_TEMPLATE, 0, 0, 80, 100),
-        ui::PushButton(u"打印", IDC_ORDER_SEARCH_PRINT, 0, 0, 36, 14),
-        ui::PushButton(u"打印预览", IDC_ORDER_SEARCH_PREVIEW, 0, 0, 44, 14),
-        ui::PushButton(u"作废加工单", IDC_ORDER_SEARCH_VOID, 0, 0, 50, 14),
-        ui::PushButton(u"原料管理", IDC_ORDER_SEARCH_MATERIAL, 0, 0, 44, 14),
-        ui::PushButton(u"审核", IDC_ORDER_SEARCH_AUDIT, 0, 0, 36, 14),
-        ui::PushButton(u"导入加工单", IDC_ORDER_SEARCH_IMPORT, 0, 0, 50, 14),
-        ui::CheckBox(u"显示图表分析", IDC_ORDER_SEARCH_CHART, 0, 0, 60, 14),
-        ui::Control(u"帮助视频", IDC_ORDER_SEARCH_HELP, u"Static", SS_NOTIFY, 0, 0, 40, 14)}});
+  RegisterPageTemplateOnce(CDlgWeavingOrderSearch::IDD, 760, 400,
+                           {ui::EditText(IDC_ORDER_SEARCH_EDIT, 0, 0, 120, 14),
+                            ui::PushButton(u"查询", IDC_ORDER_SEARCH_QUERY, 0, 0, 40, 14),
+                            ui::PushButton(u"本月", IDC_ORDER_SEARCH_DATE, 0, 0, 110, 14),
+                            ui::PushButton(u"更多", IDC_ORDER_SEARCH_MORE, 0, 0, 40, 14),
+                            ui::PushButton(u"上一页", IDC_ORDER_SEARCH_PREV, 0, 0, 40, 14),
+                            ui::CText(u"第  9999/9999  页", IDC_ORDER_SEARCH_PAGE, 0, 0, 60, 14).Style(SS_CENTERIMAGE),
+                            ui::PushButton(u"下一页", IDC_ORDER_SEARCH_NEXT, 0, 0, 40, 14),
+                            ui::PushButton(u"新建加工单", IDC_ORDER_SEARCH_NEW, 0, 0, 50, 14),
+                            ui::ComboBox(IDC_ORDER_SEARCH_TEMPLATE, 0, 0, 80, 100),
+                            ui::PushButton(u"打印", IDC_ORDER_SEARCH_PRINT, 0, 0, 36, 14),
+                            ui::PushButton(u"打印预览", IDC_ORDER_SEARCH_PREVIEW, 0, 0, 44, 14),
+                            ui::PushButton(u"作废加工单", IDC_ORDER_SEARCH_VOID, 0, 0, 50, 14),
+                            ui::PushButton(u"原料管理", IDC_ORDER_SEARCH_MATERIAL, 0, 0, 44, 14),
+                            ui::PushButton(u"审核", IDC_ORDER_SEARCH_AUDIT, 0, 0, 36, 14),
+                            ui::PushButton(u"导入加工单", IDC_ORDER_SEARCH_IMPORT, 0, 0, 50, 14),
+                            ui::CheckBox(u"显示图表分析", IDC_ORDER_SEARCH_CHART, 0, 0, 60, 14),
+                            ui::Control(u"帮助视频", IDC_ORDER_SEARCH_HELP, u"Static", SS_NOTIFY, 0, 0, 40, 14)});
 }
 
 // A positive id of a cell text; 0 otherwise.

@@ -1,23 +1,17 @@
 #include "DlgWevaeOrderCheckChild.h"
 
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgWevaeOrderCheckChild, CDialogExMid)
 
 namespace ui = loom::ui;
 
 CDlgWevaeOrderCheckChild::CDlgWevaeOrderCheckChild(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"修改参数"),
-       160,
-       56,
-       ui::kPopupDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::LText(u"天数:", IDC_STATIC, 8, 10, 30, 10), ui::EditText(IDC_ORDER_CHECK_DAYS, 40, 8, 110, 14),
-        ui::DefPushButton(u"确定", IDOK, 46, 34, 50, 14), ui::PushButton(u"取消", IDCANCEL, 100, 34, 50, 14)}});
+  RegisterPageTemplateOnce(
+      IDD, 160, 56,
+      {ui::LText(u"天数:", IDC_STATIC, 8, 10, 30, 10), ui::EditText(IDC_ORDER_CHECK_DAYS, 40, 8, 110, 14),
+       ui::DefPushButton(u"确定", IDOK, 46, 34, 50, 14), ui::PushButton(u"取消", IDCANCEL, 100, 34, 50, 14)},
+      u"修改参数", ui::kPopupDialogStyle);
   m_bKeepCtrlValues = FALSE;
 }
 

@@ -1,7 +1,7 @@
 #include "OrderStateDialogs.h"
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgSetFinishedTime, CDialogExMid)
 
@@ -10,18 +10,12 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterTemplates() {
-  ui::RegisterDialogTemplateOnce(
-      {IDD_SET_FINISHED_TIME,
-       CString(u"设置完结时间"),
-       141,
-       47,
-       ui::kPopupDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::LText(u"完结时间:", IDC_STATIC, 8, 10, 36, 10),
-        ui::Control(u"", IDC_FINISHED_TIME_DATE, u"SysDateTimePick32", DTS_SHORTDATEFORMAT | WS_TABSTOP, 46, 8, 86, 14),
-        ui::DefPushButton(u"确定", IDOK, 28, 28, 50, 14), ui::PushButton(u"取消", IDCANCEL, 82, 28, 50, 14)}});
+  RegisterPageTemplateOnce(
+      IDD_SET_FINISHED_TIME, 141, 47,
+      {ui::LText(u"完结时间:", IDC_STATIC, 8, 10, 36, 10),
+       ui::Control(u"", IDC_FINISHED_TIME_DATE, u"SysDateTimePick32", DTS_SHORTDATEFORMAT | WS_TABSTOP, 46, 8, 86, 14),
+       ui::DefPushButton(u"确定", IDOK, 28, 28, 50, 14), ui::PushButton(u"取消", IDCANCEL, 82, 28, 50, 14)},
+      u"设置完结时间", ui::kPopupDialogStyle);
 }
 
 }  // namespace

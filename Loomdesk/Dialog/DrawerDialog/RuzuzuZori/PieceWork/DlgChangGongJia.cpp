@@ -2,7 +2,7 @@
 
 #include "AppHelpers.h"
 #include "DBRequests.h"
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgChangGongJia, CDialogExMid)
 
@@ -10,17 +10,11 @@ namespace {
 
 void RegisterTemplate() {
   namespace ui = loom::ui;
-  ui::RegisterDialogTemplateOnce(
-      {CDlgChangGongJia::IDD,
-       CString(u"修改工价"),
-       163,
-       51,
-       ui::kPopupDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::LText(u"工价/件:", 2274, 10, 10, 36, 10), ui::EditText(CDlgChangGongJia::IDC_RATE, 48, 8, 105, 14),
-        ui::DefPushButton(u"确定", IDOK, 48, 30, 50, 14), ui::PushButton(u"取消", IDCANCEL, 103, 30, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgChangGongJia::IDD, 163, 51,
+      {ui::LText(u"工价/件:", 2274, 10, 10, 36, 10), ui::EditText(CDlgChangGongJia::IDC_RATE, 48, 8, 105, 14),
+       ui::DefPushButton(u"确定", IDOK, 48, 30, 50, 14), ui::PushButton(u"取消", IDCANCEL, 103, 30, 50, 14)},
+      u"修改工价", ui::kPopupDialogStyle);
 }
 
 }  // namespace

@@ -8,27 +8,20 @@
 #include "AppHelpers.h"
 #include "DBEmployeeOutput.h"
 #include "DBProcess.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 
 namespace {
 
 void RegisterEmployeeOutputTemplate() {
   using namespace loom::ui;
-  RegisterDialogTemplateOnce({CDlgEmployeeOutput::IDD,
-                              CString(),
-                              512,
-                              317,
-                              kChildDialogStyle,
-                              0,
-                              u"MS Shell Dlg",
-                              9,
-                              {ComboBox(IDC_EMPLOYEE_OUTPUT_PROCESS, 5, 5, 80, 200),
-                               PushButton(u"刷新", IDC_EMPLOYEE_OUTPUT_REFRESH, 90, 5, 50, 14),
-                               PushButton(u"全屏", IDC_EMPLOYEE_OUTPUT_FULLSCREEN, 145, 5, 50, 14),
-                               LText(u"部门：", IDC_EMPLOYEE_OUTPUT_DEPARTMENT, 200, 8, 30, 10, SS_LEFT | WS_GROUP)}});
+  RegisterPageTemplateOnce(CDlgEmployeeOutput::IDD, 512, 317,
+                           {ComboBox(IDC_EMPLOYEE_OUTPUT_PROCESS, 5, 5, 80, 200),
+                            PushButton(u"刷新", IDC_EMPLOYEE_OUTPUT_REFRESH, 90, 5, 50, 14),
+                            PushButton(u"全屏", IDC_EMPLOYEE_OUTPUT_FULLSCREEN, 145, 5, 50, 14),
+                            LText(u"部门：", IDC_EMPLOYEE_OUTPUT_DEPARTMENT, 200, 8, 30, 10, SS_LEFT | WS_GROUP)});
 }
 
 CString OutputCount(int value) {

@@ -2,7 +2,7 @@
 
 #include "AppHelpers.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectPopUser, CDialogExMid)
 
@@ -10,18 +10,12 @@ namespace {
 
 void RegisterTemplate() {
   namespace ui = loom::ui;
-  ui::RegisterDialogTemplateOnce(
-      {CDlgSelectPopUser::IDD,
-       CString(u"选择员工"),
-       189,
-       73,
-       ui::kPopupDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::LText(u"员工", IDC_STATIC, 12, 14, 24, 10),
-        ui::ComboBox(CDlgSelectPopUser::IDC_STAFF, 40, 12, 135, 120).Style(CBS_OWNERDRAWFIXED | CBS_HASSTRINGS),
-        ui::DefPushButton(u"确定", IDOK, 70, 48, 50, 14), ui::PushButton(u"取消", IDCANCEL, 125, 48, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgSelectPopUser::IDD, 189, 73,
+      {ui::LText(u"员工", IDC_STATIC, 12, 14, 24, 10),
+       ui::ComboBox(CDlgSelectPopUser::IDC_STAFF, 40, 12, 135, 120).Style(CBS_OWNERDRAWFIXED | CBS_HASSTRINGS),
+       ui::DefPushButton(u"确定", IDOK, 70, 48, 50, 14), ui::PushButton(u"取消", IDCANCEL, 125, 48, 50, 14)},
+      u"选择员工", ui::kPopupDialogStyle);
 }
 
 }  // namespace

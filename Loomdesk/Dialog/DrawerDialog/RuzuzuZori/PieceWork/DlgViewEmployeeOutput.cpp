@@ -1,20 +1,13 @@
 #include "DlgViewEmployeeOutput.h"
 
-#include "DialogTemplateOnce.h"
 #include "DlgEmployeeOutput.h"
+#include "PageTemplate.h"
 
 namespace {
 
 void RegisterViewEmployeeOutputTemplate() {
-  loom::ui::RegisterDialogTemplateOnce({CDlgViewEmployeeOutput::IDD,
-                                        CString(u"员工产量报表"),
-                                        755,
-                                        318,
-                                        DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                                        0,
-                                        u"MS Shell Dlg",
-                                        9,
-                                        {}});
+  RegisterPageTemplateOnce(CDlgViewEmployeeOutput::IDD, 755, 318, {}, u"员工产量报表",
+                           DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME);
 }
 
 // The screen the window is shown on.

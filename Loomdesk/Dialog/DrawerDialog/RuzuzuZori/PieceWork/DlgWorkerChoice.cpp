@@ -1,6 +1,6 @@
 #include "DlgWorkerChoice.h"
 
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgWorkerChoice, CDialogExMid)
 
@@ -8,17 +8,11 @@ namespace {
 
 void RegisterWorkerChoiceTemplate() {
   namespace ui = loom::ui;
-  ui::RegisterDialogTemplateOnce({CDlgWorkerChoice::IDD,
-                                  CString(u"提示"),
-                                  180,
-                                  60,
-                                  ui::kPopupDialogStyle,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::LText(u"当前员工与指派人不符", IDC_STATIC, 12, 12, 156, 12),
-                                   ui::PushButton(u"按当前", CDlgWorkerChoice::kCurrent, 40, 38, 50, 14),
-                                   ui::DefPushButton(u"按指派", CDlgWorkerChoice::kAssignee, 96, 38, 50, 14)}});
+  RegisterPageTemplateOnce(CDlgWorkerChoice::IDD, 180, 60,
+                           {ui::LText(u"当前员工与指派人不符", IDC_STATIC, 12, 12, 156, 12),
+                            ui::PushButton(u"按当前", CDlgWorkerChoice::kCurrent, 40, 38, 50, 14),
+                            ui::DefPushButton(u"按指派", CDlgWorkerChoice::kAssignee, 96, 38, 50, 14)},
+                           u"提示", ui::kPopupDialogStyle);
 }
 
 }  // namespace

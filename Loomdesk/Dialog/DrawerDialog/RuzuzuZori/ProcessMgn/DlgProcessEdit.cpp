@@ -1,8 +1,8 @@
 #include "DlgProcessEdit.h"
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgProcessEdit, CDialogExMid)
 
@@ -13,23 +13,17 @@ namespace {
 constexpr char16_t kRefusedMarks[] = u",./~!@#$%^&*()_+-=[]{}|;':\"<>?？！@#￥……（）——，。、；‘’、\\";
 
 void RegisterProcessEditTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgProcessEdit::IDD,
-       CString(u"工序管理"),
-       197,
-       156,
-       ui::kPopupDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"工序名称", IDC_STATIC, 20, 18, 40, 10), ui::EditText(IDC_PROCESS_EDIT_NAME, 65, 16, 110, 14),
-        ui::LText(u"工    价", IDC_STATIC, 20, 40, 40, 10), ui::EditText(IDC_PROCESS_EDIT_PRICE, 65, 38, 110, 14),
-        ui::RadioButton(u"计件工序", IDC_PROCESS_EDIT_PIECEWORK, 20, 62, 70, 12, BS_AUTORADIOBUTTON | WS_GROUP),
-        ui::RadioButton(u"收发工序", IDC_PROCESS_EDIT_SENDRECEIVE, 100, 62, 70, 12, BS_AUTORADIOBUTTON),
-        ui::CheckBox(u"上机", IDC_PROCESS_EDIT_MACHINE, 20, 82, 70, 12, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP),
-        ui::CheckBox(u"是否领纱", IDC_PROCESS_EDIT_YARN, 100, 82, 70, 12, BS_AUTOCHECKBOX | WS_TABSTOP),
-        ui::CheckBox(u"是否收发重量必填", IDC_PROCESS_EDIT_WEIGHTMUST, 20, 102, 120, 12, BS_AUTOCHECKBOX | WS_TABSTOP),
-        ui::DefPushButton(u"确定", IDOK, 40, 128, 50, 16), ui::PushButton(u"取消", IDCANCEL, 107, 128, 50, 16)}});
+  RegisterPageTemplateOnce(
+      CDlgProcessEdit::IDD, 197, 156,
+      {ui::LText(u"工序名称", IDC_STATIC, 20, 18, 40, 10), ui::EditText(IDC_PROCESS_EDIT_NAME, 65, 16, 110, 14),
+       ui::LText(u"工    价", IDC_STATIC, 20, 40, 40, 10), ui::EditText(IDC_PROCESS_EDIT_PRICE, 65, 38, 110, 14),
+       ui::RadioButton(u"计件工序", IDC_PROCESS_EDIT_PIECEWORK, 20, 62, 70, 12, BS_AUTORADIOBUTTON | WS_GROUP),
+       ui::RadioButton(u"收发工序", IDC_PROCESS_EDIT_SENDRECEIVE, 100, 62, 70, 12, BS_AUTORADIOBUTTON),
+       ui::CheckBox(u"上机", IDC_PROCESS_EDIT_MACHINE, 20, 82, 70, 12, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP),
+       ui::CheckBox(u"是否领纱", IDC_PROCESS_EDIT_YARN, 100, 82, 70, 12, BS_AUTOCHECKBOX | WS_TABSTOP),
+       ui::CheckBox(u"是否收发重量必填", IDC_PROCESS_EDIT_WEIGHTMUST, 20, 102, 120, 12, BS_AUTOCHECKBOX | WS_TABSTOP),
+       ui::DefPushButton(u"确定", IDOK, 40, 128, 50, 16), ui::PushButton(u"取消", IDCANCEL, 107, 128, 50, 16)},
+      u"工序管理", ui::kPopupDialogStyle);
 }
 
 }  // namespace

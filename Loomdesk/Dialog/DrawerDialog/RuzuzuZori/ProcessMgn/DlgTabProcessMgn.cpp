@@ -12,7 +12,6 @@
 #include "BCGPGridRow.h"
 #include "Cursor.h"
 #include "DBListHelpers.h"
-#include "DialogTemplateOnce.h"
 #include "DlgProcessEdit.h"
 #include "FileHelpers.h"
 #include "GridMessages.h"
@@ -20,6 +19,7 @@
 #include "InputGrid.h"
 #include "Menu.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "PrintDataSet.h"
 #include "PrintLoomreportOperat.h"
 
@@ -34,26 +34,19 @@ constexpr int kSeconds = 2;
 constexpr int kAlignCentre = 2;
 
 void RegisterPageTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgTabProcessMgn::IDD,
-       CString(),
-       760,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"添加", IDC_PROCESS_ADD, 0, 0, 50, 14), ui::PushButton(u"修改", IDC_PROCESS_EDIT, 0, 0, 50, 14),
-        ui::PushButton(u"禁用", IDC_PROCESS_DISABLE, 0, 0, 50, 14),
-        ui::PushButton(u"还原", IDC_PROCESS_RESTORE, 0, 0, 50, 14),
-        ui::PushButton(u"打印", IDC_PROCESS_PRINT, 0, 0, 50, 14),
-        ui::PushButton(u"打印预览", IDC_PROCESS_PREVIEW, 0, 0, 50, 14),
-        ui::CheckBox(u"显示禁用", IDC_PROCESS_SHOW_DISABLED, 0, 0, 50, 14),
-        ui::PushButton(u"编辑排序", IDC_PROCESS_EDIT_ORDER, 0, 0, 50, 14),
-        ui::PushButton(u"保存", IDC_PROCESS_SAVE_ORDER, 0, 0, 50, 14),
-        ui::PushButton(u"取消并返回", IDC_PROCESS_CANCEL_ORDER, 0, 0, 60, 14),
-        ui::LText(u"拖动工序名称修改排序", IDC_PROCESS_HINT, 0, 0, 90, 14),
-        ui::Control(u"帮助视频", IDC_PROCESS_HELP, u"Static", SS_NOTIFY, 0, 0, 40, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgTabProcessMgn::IDD, 760, 400,
+      {ui::PushButton(u"添加", IDC_PROCESS_ADD, 0, 0, 50, 14), ui::PushButton(u"修改", IDC_PROCESS_EDIT, 0, 0, 50, 14),
+       ui::PushButton(u"禁用", IDC_PROCESS_DISABLE, 0, 0, 50, 14),
+       ui::PushButton(u"还原", IDC_PROCESS_RESTORE, 0, 0, 50, 14),
+       ui::PushButton(u"打印", IDC_PROCESS_PRINT, 0, 0, 50, 14),
+       ui::PushButton(u"打印预览", IDC_PROCESS_PREVIEW, 0, 0, 50, 14),
+       ui::CheckBox(u"显示禁用", IDC_PROCESS_SHOW_DISABLED, 0, 0, 50, 14),
+       ui::PushButton(u"编辑排序", IDC_PROCESS_EDIT_ORDER, 0, 0, 50, 14),
+       ui::PushButton(u"保存", IDC_PROCESS_SAVE_ORDER, 0, 0, 50, 14),
+       ui::PushButton(u"取消并返回", IDC_PROCESS_CANCEL_ORDER, 0, 0, 60, 14),
+       ui::LText(u"拖动工序名称修改排序", IDC_PROCESS_HINT, 0, 0, 90, 14),
+       ui::Control(u"帮助视频", IDC_PROCESS_HELP, u"Static", SS_NOTIFY, 0, 0, 40, 14)});
   ui::RegisterMenuTemplate(IDR_PROCESS_CONTEXT,
                            {ui::MenuPopup(u"工序", {ui::MenuCommand(u"禁用", ID_PROCESS_MENU_DISABLE),
                                                     ui::MenuCommand(u"还原", ID_PROCESS_MENU_RESTORE)})});

@@ -5,15 +5,16 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ControlPlaceholder.h"
 #include "Cursor.h"
 #include "DBProcess.h"
 #include "DBProductionProgress.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgViewPicture.h"
 #include "GridMessages.h"
 #include "IniFile.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 #include "VisualTheme.h"
 
@@ -33,23 +34,16 @@ constexpr UINT kJumpMessage = WM_USER + 2;
 UINT g_nChartMouseUp = 0;
 
 void RegisterReportTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgFZDReport::IDD,
-       u"生产进度图表",
-       600,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"", IDC_FZDREPORT_CHART_AREA, 0, 0, 600, 180).Hidden(),
-        ui::ComboBox(IDC_FZDREPORT_PROCESS, 4, 0, 90, 200),
-        ui::CheckBox(u"显示所有加工单", IDC_FZDREPORT_SHOW_ALL, 100, 0, 80, 14),
-        ui::PushButton(u"刷新", IDC_FZDREPORT_REFRESH, 186, 0, 40, 14),
-        ui::LText(u"", IDC_FZDREPORT_GRID_AREA, 0, 200, 600, 180).Hidden(),
-        ui::PushButton(u"上一页", IDC_FZDREPORT_PREV, 0, 0, 50, 14),
-        ui::CText(u"第 9999/9999 页", IDC_FZDREPORT_PAGE, 0, 0, 70, 14).Style(SS_CENTERIMAGE),
-        ui::PushButton(u"下一页", IDC_FZDREPORT_NEXT, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(CDlgFZDReport::IDD, 600, 400,
+                           {ui::LText(u"", IDC_FZDREPORT_CHART_AREA, 0, 0, 600, 180).Hidden(),
+                            ui::ComboBox(IDC_FZDREPORT_PROCESS, 4, 0, 90, 200),
+                            ui::CheckBox(u"显示所有加工单", IDC_FZDREPORT_SHOW_ALL, 100, 0, 80, 14),
+                            ui::PushButton(u"刷新", IDC_FZDREPORT_REFRESH, 186, 0, 40, 14),
+                            ui::LText(u"", IDC_FZDREPORT_GRID_AREA, 0, 200, 600, 180).Hidden(),
+                            ui::PushButton(u"上一页", IDC_FZDREPORT_PREV, 0, 0, 50, 14),
+                            ui::CText(u"第 9999/9999 页", IDC_FZDREPORT_PAGE, 0, 0, 70, 14).Style(SS_CENTERIMAGE),
+                            ui::PushButton(u"下一页", IDC_FZDREPORT_NEXT, 0, 0, 50, 14)},
+                           u"生产进度图表");
 }
 
 // Same length and the same numbers in order.
@@ -102,11 +96,7 @@ BOOL CDlgFZDReport::OnInitDialog() {
   const int ratio = _wtoi(ReadIniValue(kFZDReportSection, u"SplitRatio", PageHost().m_strDlgPosIniPath));
   nSplitRatio = ratio == 0 ? 50 : ratio;
 
-  CRect area;
-  if (CWnd* placeholder = GetDlgItem(IDC_FZDREPORT_CHART_AREA)) {
-    placeholder->GetWindowRect(&area);
-    ScreenToClient(&area);
-  }
+  const CRect area = PlaceholderRect(*this, IDC_FZDREPORT_CHART_AREA);
   m_chartPane.Create(CDlgFZDChart::IDD, this);
   m_chartPane.MoveWindow(&area);
   m_chartPane.ShowWindow(SW_SHOW);

@@ -1,6 +1,7 @@
 // The colour-number editor: template, entry grid, supplier, automatic number and the saves.
 #include "DlgColorInfo.h"
 
+#include "ControlPlaceholder.h"
 #include "DlgBCGGrid.h"
 
 #include <glog/logging.h>
@@ -13,13 +14,13 @@
 #include "BCGPGridTypes.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "EditPopupDlgs.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SupplierKindCell.h"
 
 IMPLEMENT_DYNAMIC(CDlgColorInfo, CDialogExMid)
@@ -50,21 +51,15 @@ const std::vector<CString>& ColorInfoTextKeys() {
 }
 
 void RegisterColorInfoTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgColorInfo::IDD,
-                                  CString(u"色号添加"),
-                                  460,
-                                  300,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"", IDC_COLORINFO_GRID_PLACE, 7, 7, 200, 262, 0),
-                                   ui::LText(u"", IDC_COLORINFO_PICTURE_PLACE, 214, 7, 239, 262, 0),
-                                   ui::CheckBox(u"自动生成色号", IDC_COLORINFO_AUTOCODE, 7, 279, 90, 14),
-                                   ui::PushButton(u"字段显示设置", IDC_COLORINFO_FIELDS, 214, 279, 60, 14),
-                                   ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
-                                   ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
-                                   ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)}});
+  RegisterPageTemplateOnce(CDlgColorInfo::IDD, 460, 300,
+                           {ui::LText(u"", IDC_COLORINFO_GRID_PLACE, 7, 7, 200, 262, 0),
+                            ui::LText(u"", IDC_COLORINFO_PICTURE_PLACE, 214, 7, 239, 262, 0),
+                            ui::CheckBox(u"自动生成色号", IDC_COLORINFO_AUTOCODE, 7, 279, 90, 14),
+                            ui::PushButton(u"字段显示设置", IDC_COLORINFO_FIELDS, 214, 279, 60, 14),
+                            ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
+                            ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
+                            ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)},
+                           u"色号添加", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace
@@ -136,12 +131,7 @@ BOOL CDlgColorInfo::OnInitDialog() {
 }
 
 void CDlgColorInfo::CreateInputGrid() {
-  CRect place;
-  if (CWnd* holder = GetDlgItem(static_cast<int>(IDC_COLORINFO_GRID_PLACE))) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->ShowWindow(SW_HIDE);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_COLORINFO_GRID_PLACE, true);
   if (m_inputGrid && m_inputGrid->GetSafeHwnd()) m_inputGrid->DestroyWindow();
   m_inputGrid = std::make_unique<CJumpGrid>();
   ::CreateInputGrid(m_inputGrid.get(), this, this, place, IDC_COLORINFO_GRID, 24, 90, 160);

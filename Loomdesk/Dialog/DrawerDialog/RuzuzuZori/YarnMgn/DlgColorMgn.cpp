@@ -8,9 +8,9 @@
 
 #include "AppHelpers.h"
 #include "AreaWindows.h"
+#include "ControlRow.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgColorInfo.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
@@ -18,6 +18,7 @@
 #include "GridFieldSetMgr.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -61,21 +62,15 @@ BEGIN_MESSAGE_MAP(CDlgColorMgn, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgColorMgn::CDlgColorMgn(CWnd* pParent) : CTabDialog(IDD, pParent), m_pictureWorkers(ColorMainPictureLibrary()) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"原料管理"),
-       800,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::EditText(IDC_COLORMGN_SEARCH, 0, 0, 100, 14), ui::PushButton(u"查询", IDC_COLORMGN_QUERY, 0, 0, 50, 14),
-        ui::PushButton(u"添加", IDC_COLORMGN_ADD, 0, 0, 50, 14),
-        ui::PushButton(u"修改", IDC_COLORMGN_EDIT, 0, 0, 50, 14),
-        ui::PushButton(u"删除", IDC_COLORMGN_DELETE, 0, 0, 50, 14),
-        ui::PushButton(u"导入", IDC_COLORMGN_IMPORT, 0, 0, 50, 14),
-        ui::CheckBox(u"仅显示0库存色号", IDC_COLORMGN_ZERO, 0, 0, 100, 14)}});
+  RegisterPageTemplateOnce(
+      IDD, 800, 400,
+      {ui::EditText(IDC_COLORMGN_SEARCH, 0, 0, 100, 14), ui::PushButton(u"查询", IDC_COLORMGN_QUERY, 0, 0, 50, 14),
+       ui::PushButton(u"添加", IDC_COLORMGN_ADD, 0, 0, 50, 14),
+       ui::PushButton(u"修改", IDC_COLORMGN_EDIT, 0, 0, 50, 14),
+       ui::PushButton(u"删除", IDC_COLORMGN_DELETE, 0, 0, 50, 14),
+       ui::PushButton(u"导入", IDC_COLORMGN_IMPORT, 0, 0, 50, 14),
+       ui::CheckBox(u"仅显示0库存色号", IDC_COLORMGN_ZERO, 0, 0, 100, 14)},
+      u"原料管理");
 }
 
 CDlgColorMgn::~CDlgColorMgn() {
@@ -125,17 +120,15 @@ void CDlgColorMgn::LayoutControls() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  const int y = client.top + 5;
-  const struct {
-    UINT id;
-    int x, width;
-  } row[] = {{IDC_COLORMGN_SEARCH, 5, 160}, {IDC_COLORMGN_QUERY, 175, 80},  {IDC_COLORMGN_ADD, 265, 80},
-             {IDC_COLORMGN_EDIT, 355, 80},  {IDC_COLORMGN_DELETE, 445, 80}, {IDC_COLORMGN_IMPORT, 535, 80},
-             {IDC_COLORMGN_ZERO, 625, 160}};
-  for (const auto& control : row)
-    if (CWnd* window = GetDlgItem(static_cast<int>(control.id)))
-      window->SetWindowPos(nullptr, client.left + control.x, y, control.width, kColorRowHeight,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceControlRow(*this, client.left, client.top + 5, kColorRowHeight,
+                  {{IDC_COLORMGN_SEARCH, 5, 160},
+                   {IDC_COLORMGN_QUERY, 175, 80},
+                   {IDC_COLORMGN_ADD, 265, 80},
+                   {IDC_COLORMGN_EDIT, 355, 80},
+                   {IDC_COLORMGN_DELETE, 445, 80},
+                   {IDC_COLORMGN_IMPORT, 535, 80},
+                   {IDC_COLORMGN_ZERO, 625, 160}},
+                  SWP_NOZORDER | SWP_NOACTIVATE);
   const CDBPersonInfoData& user = PageHost().m_currentUser;
   if (CWnd* edit = GetDlgItem(static_cast<int>(IDC_COLORMGN_EDIT)))
     edit->ShowWindow(user.HasPermission(kColorEditRight) ? SW_SHOW : SW_HIDE);

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlRow.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFuliaoMgn.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -34,17 +35,11 @@ END_MESSAGE_MAP()
 
 CDlgFuliaoKuCun::CDlgFuliaoKuCun(CWnd* pParent)
     : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"辅料库存查询"),
-                                  800,
-                                  400,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::EditText(IDC_FULIAO_STOCK_SEARCH, 0, 0, 100, 14),
-                                   ui::PushButton(u"查询", IDC_FULIAO_STOCK_QUERY, 0, 0, 50, 14),
-                                   ui::PushButton(u"辅料维护", IDC_FULIAO_STOCK_MASTER, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(IDD, 800, 400,
+                           {ui::EditText(IDC_FULIAO_STOCK_SEARCH, 0, 0, 100, 14),
+                            ui::PushButton(u"查询", IDC_FULIAO_STOCK_QUERY, 0, 0, 50, 14),
+                            ui::PushButton(u"辅料维护", IDC_FULIAO_STOCK_MASTER, 0, 0, 50, 14)},
+                           u"辅料库存查询");
 }
 
 CDlgFuliaoKuCun::~CDlgFuliaoKuCun() {
@@ -85,15 +80,9 @@ void CDlgFuliaoKuCun::LayoutControls() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !m_editSearch.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  const int y = client.top + 5;
-  const struct {
-    UINT id;
-    int x, width;
-  } row[] = {{IDC_FULIAO_STOCK_SEARCH, 5, 120}, {IDC_FULIAO_STOCK_QUERY, 130, 80}, {IDC_FULIAO_STOCK_MASTER, 215, 80}};
-  for (const auto& control : row)
-    if (CWnd* window = GetDlgItem(static_cast<int>(control.id)))
-      window->SetWindowPos(nullptr, client.left + control.x, y, control.width, kStockRowHeight,
-                           SWP_NOZORDER | SWP_SHOWWINDOW);
+  PlaceControlRow(
+      *this, client.left, client.top + 5, kStockRowHeight,
+      {{IDC_FULIAO_STOCK_SEARCH, 5, 120}, {IDC_FULIAO_STOCK_QUERY, 130, 80}, {IDC_FULIAO_STOCK_MASTER, 215, 80}});
   m_pGrid->SetWindowPos(nullptr, client.left + 5, client.top + 35, std::max(10, client.Width() - 10),
                         std::max(10, client.Height() - 35), SWP_NOZORDER | SWP_SHOWWINDOW);
 }

@@ -6,15 +6,15 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlRow.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFuliaoMgnChild.h"
-#include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "GridMessages.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -81,19 +81,13 @@ BEGIN_MESSAGE_MAP(CDlgFuliaoMgn, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgFuliaoMgn::CDlgFuliaoMgn(CWnd* pParent) : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"辅料维护"),
-       800,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::EditText(IDC_FULIAOMGN_SEARCH, 0, 0, 100, 14), ui::PushButton(u"查询", IDC_FULIAOMGN_QUERY, 0, 0, 50, 14),
-        ui::PushButton(u"添加", IDC_FULIAOMGN_ADD, 0, 0, 50, 14),
-        ui::PushButton(u"修改", IDC_FULIAOMGN_EDIT, 0, 0, 50, 14),
-        ui::PushButton(u"删除", IDC_FULIAOMGN_DELETE, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(
+      IDD, 800, 400,
+      {ui::EditText(IDC_FULIAOMGN_SEARCH, 0, 0, 100, 14), ui::PushButton(u"查询", IDC_FULIAOMGN_QUERY, 0, 0, 50, 14),
+       ui::PushButton(u"添加", IDC_FULIAOMGN_ADD, 0, 0, 50, 14),
+       ui::PushButton(u"修改", IDC_FULIAOMGN_EDIT, 0, 0, 50, 14),
+       ui::PushButton(u"删除", IDC_FULIAOMGN_DELETE, 0, 0, 50, 14)},
+      u"辅料维护");
 }
 
 CDlgFuliaoMgn::~CDlgFuliaoMgn() {
@@ -134,19 +128,12 @@ void CDlgFuliaoMgn::LayoutControls() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !m_editSearch.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
-  const int y = client.top + 5;
-  const struct {
-    UINT id;
-    int x, width;
-  } row[] = {{IDC_FULIAOMGN_SEARCH, 5, 120},
-             {IDC_FULIAOMGN_QUERY, 130, 80},
-             {IDC_FULIAOMGN_ADD, 215, 80},
-             {IDC_FULIAOMGN_EDIT, 300, 80},
-             {IDC_FULIAOMGN_DELETE, 385, 80}};
-  for (const auto& control : row)
-    if (CWnd* window = GetDlgItem(static_cast<int>(control.id)))
-      window->SetWindowPos(nullptr, client.left + control.x, y, control.width, kFuliaoRowHeight,
-                           SWP_NOZORDER | SWP_SHOWWINDOW);
+  PlaceControlRow(*this, client.left, client.top + 5, kFuliaoRowHeight,
+                  {{IDC_FULIAOMGN_SEARCH, 5, 120},
+                   {IDC_FULIAOMGN_QUERY, 130, 80},
+                   {IDC_FULIAOMGN_ADD, 215, 80},
+                   {IDC_FULIAOMGN_EDIT, 300, 80},
+                   {IDC_FULIAOMGN_DELETE, 385, 80}});
   m_pGrid->SetWindowPos(nullptr, client.left + 5, client.top + 35, client.Width() - 5, client.Height() - 35,
                         SWP_NOZORDER | SWP_SHOWWINDOW);
 }
@@ -174,22 +161,14 @@ void CDlgFuliaoMgn::QueryRecords() {
 }
 
 void CDlgFuliaoMgn::StartPictures() {
-  std::vector<MainPictureFile> files;
-  for (int i = 0; i < m_pictures.GetCount(); ++i)
-    if (const CDBFileInfoData* file = m_pictures.At(i))
-      files.push_back({file->ID, file->cRelativePath, file->cFileMD5});
-  m_pictureWorkers.Start(std::move(files), GetSafeHwnd(), PageHost().m_strDataRoot);
+  m_pictureWorkers.Start(MainPictureFilesOf(m_pictures), GetSafeHwnd(), PageHost().m_strDataRoot);
 }
 
 LRESULT CDlgFuliaoMgn::OnFileDownload(WPARAM wParam, LPARAM lParam) {
-  // A closing page takes no report: the worker's send returns at once.
-  if (m_pictureWorkers.Stopping() || !m_pGrid) return 0;
-  const auto* record = reinterpret_cast<const FileDownloadRecord*>(lParam);
-  // A failed fetch sets nothing; the next query tries again.
-  if (!record || wParam != 1 || record->localPath.IsEmpty() || !FileExists(record->localPath)) return 0;
   std::int64_t rowKey = 0;
-  if (!m_rowIndex.Find(MainPictureOwnerOfPath(record->localPath, FuliaoMainPictureLibrary()), &rowKey)) return 0;
-  m_pGrid->SetCellValue(record->localPath, static_cast<int>(rowKey), u"cMainPic");
+  CString path;
+  if (m_pGrid && MainPictureReportTarget(m_pictureWorkers, m_rowIndex, wParam, lParam, &rowKey, &path))
+    m_pGrid->SetCellValue(path, static_cast<int>(rowKey), u"cMainPic");
   return 0;
 }
 

@@ -10,9 +10,9 @@
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
 #include "ColorInfoPictureTransfer.h"
+#include "ControlPlaceholder.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgFieldSet.h"
 #include "EditPopupDlgs.h"
@@ -21,6 +21,7 @@
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SupplierKindCell.h"
 
 IMPLEMENT_DYNAMIC(CDlgFuliaoMgnChild, CTabDialog)
@@ -50,21 +51,15 @@ const std::vector<CString>& FuliaoTextKeys() {
 }
 
 void RegisterFuliaoChildTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgFuliaoMgnChild::IDD,
-                                  CString(u"辅料信息修改"),
-                                  573,
-                                  300,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"", IDC_FULIAOCHILD_GRID_PLACE, 7, 7, 230, 262, 0),
-                                   ui::LText(u"", IDC_FULIAOCHILD_PICTURE_PLACE, 244, 7, 322, 262, 0),
-                                   ui::CheckBox(u"自动生成料号", IDC_FULIAOCHILD_AUTOCODE, 7, 279, 110, 14),
-                                   ui::PushButton(u"字段显示设置", IDC_FULIAOCHILD_FIELDS, 330, 279, 60, 14),
-                                   ui::PushButton(u"继续添加", IDC_FULIAOCHILD_CONTINUE, 396, 279, 50, 14),
-                                   ui::DefPushButton(u"保存", IDC_FULIAOCHILD_OK, 452, 279, 50, 14),
-                                   ui::PushButton(u"取消", IDC_FULIAOCHILD_CANCEL, 508, 279, 50, 14)}});
+  RegisterPageTemplateOnce(CDlgFuliaoMgnChild::IDD, 573, 300,
+                           {ui::LText(u"", IDC_FULIAOCHILD_GRID_PLACE, 7, 7, 230, 262, 0),
+                            ui::LText(u"", IDC_FULIAOCHILD_PICTURE_PLACE, 244, 7, 322, 262, 0),
+                            ui::CheckBox(u"自动生成料号", IDC_FULIAOCHILD_AUTOCODE, 7, 279, 110, 14),
+                            ui::PushButton(u"字段显示设置", IDC_FULIAOCHILD_FIELDS, 330, 279, 60, 14),
+                            ui::PushButton(u"继续添加", IDC_FULIAOCHILD_CONTINUE, 396, 279, 50, 14),
+                            ui::DefPushButton(u"保存", IDC_FULIAOCHILD_OK, 452, 279, 50, 14),
+                            ui::PushButton(u"取消", IDC_FULIAOCHILD_CANCEL, 508, 279, 50, 14)},
+                           u"辅料信息修改", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace
@@ -117,12 +112,7 @@ BOOL CDlgFuliaoMgnChild::OnInitDialog() {
   CheckDlgButton(IDC_FULIAOCHILD_AUTOCODE, m_bAutoCode ? BST_CHECKED : BST_UNCHECKED);
   if (!m_bAddMode) m_bAutoCode = FALSE;
   CDBSupplierMgnList::GetShared()->RequestList();
-  CRect place;
-  if (CWnd* holder = GetDlgItem(static_cast<int>(IDC_FULIAOCHILD_GRID_PLACE))) {
-    holder->GetWindowRect(&place);
-    ScreenToClient(&place);
-    holder->ShowWindow(SW_HIDE);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_FULIAOCHILD_GRID_PLACE, true);
   m_inputGrid = std::make_unique<CJumpGrid>();
   ::CreateInputGrid(m_inputGrid.get(), this, this, place, IDC_FULIAOCHILD_GRID, 24, 90, 160);
   m_inputGrid->ShowWindow(SW_SHOW);

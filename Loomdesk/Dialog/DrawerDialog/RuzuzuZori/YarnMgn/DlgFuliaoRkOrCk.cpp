@@ -14,9 +14,9 @@
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "ControlPlaceholder.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
 #include "EditPopupDlgs.h"
@@ -28,6 +28,7 @@
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -152,23 +153,17 @@ BEGIN_MESSAGE_MAP(CDlgFuliaoRkOrCk, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgFuliaoRkOrCk::CDlgFuliaoRkOrCk(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"辅料出入库"),
-       700,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::RadioButton(u"入库", IDC_FULIAORK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"出库", IDC_FULIAORK_STOCK_OUT, 0, 0, 40, 14),
-        ui::PushButton(u"保存", IDC_FULIAORK_SAVE, 0, 0, 40, 14),
-        ui::PushButton(u"取消", IDC_FULIAORK_CANCEL, 0, 0, 40, 14), ui::LText(u"", IDC_FULIAORK_FORM, 0, 0, 10, 10),
-        ui::PushButton(u"删除", IDC_FULIAORK_DELETE, 0, 0, 40, 14),
-        ui::PushButton(u"字段显示设置", IDC_FULIAORK_FIELDS, 0, 0, 60, 14),
-        ui::PushButton(u"库存查询", IDC_FULIAORK_STOCK, 0, 0, 40, 14),
-        ui::PushButton(u"出入库记录查询", IDC_FULIAORK_RECORDS, 0, 0, 60, 14)}});
+  RegisterPageTemplateOnce(
+      IDD, 700, 400,
+      {ui::RadioButton(u"入库", IDC_FULIAORK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
+       ui::RadioButton(u"出库", IDC_FULIAORK_STOCK_OUT, 0, 0, 40, 14),
+       ui::PushButton(u"保存", IDC_FULIAORK_SAVE, 0, 0, 40, 14),
+       ui::PushButton(u"取消", IDC_FULIAORK_CANCEL, 0, 0, 40, 14), ui::LText(u"", IDC_FULIAORK_FORM, 0, 0, 10, 10),
+       ui::PushButton(u"删除", IDC_FULIAORK_DELETE, 0, 0, 40, 14),
+       ui::PushButton(u"字段显示设置", IDC_FULIAORK_FIELDS, 0, 0, 60, 14),
+       ui::PushButton(u"库存查询", IDC_FULIAORK_STOCK, 0, 0, 40, 14),
+       ui::PushButton(u"出入库记录查询", IDC_FULIAORK_RECORDS, 0, 0, 60, 14)},
+      u"辅料出入库");
 }
 
 CDlgFuliaoRkOrCk::~CDlgFuliaoRkOrCk() {
@@ -227,11 +222,7 @@ void CDlgFuliaoRkOrCk::CreateRecordGrids() {
 }
 
 void CDlgFuliaoRkOrCk::CreateEntryForms() {
-  CRect place(0, 0, 1, 1);
-  if (CWnd* placeholder = GetDlgItem(static_cast<int>(IDC_FULIAORK_FORM))) {
-    placeholder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_FULIAORK_FORM, false, CRect(0, 0, 1, 1));
   for (int kind : {kStockIn, kStockOut}) {
     auto& form = m_forms[kind];
     if (!form) form = std::make_unique<CJumpGrid>();

@@ -4,7 +4,7 @@
 
 #include "DBFuliaoRkOrCk.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 #include "TabDialog.h"
 
 IMPLEMENT_DYNAMIC(CDlgFuliaoRkOrCkRecordSearch, CDlgYarnRecordSearch)
@@ -73,18 +73,12 @@ END_MESSAGE_MAP()
 
 CDlgFuliaoRkOrCkRecordSearch::CDlgFuliaoRkOrCkRecordSearch(CWnd* pParent)
     : CDlgYarnRecordSearch(IDD, Traits(), pParent) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"辅料出入库记录"),
-                                  531,
-                                  260,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::EditText(IDC_FULIAO_RECORDS_SEARCH, 0, 0, 100, 14),
-                                   ui::PushButton(u"查询", IDC_YARN_SEARCH_QUERY, 0, 0, 50, 14),
-                                   ui::PushButton(u"删除", IDC_YARN_SEARCH_DELETE, 0, 0, 50, 14),
-                                   ui::PushButton(u"修改单价", IDC_FULIAO_RECORDS_PRICE, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(IDD, 531, 260,
+                           {ui::EditText(IDC_FULIAO_RECORDS_SEARCH, 0, 0, 100, 14),
+                            ui::PushButton(u"查询", IDC_YARN_SEARCH_QUERY, 0, 0, 50, 14),
+                            ui::PushButton(u"删除", IDC_YARN_SEARCH_DELETE, 0, 0, 50, 14),
+                            ui::PushButton(u"修改单价", IDC_FULIAO_RECORDS_PRICE, 0, 0, 50, 14)},
+                           u"辅料出入库记录");
 }
 
 CDlgFuliaoRkOrCkRecordSearch::~CDlgFuliaoRkOrCkRecordSearch() = default;

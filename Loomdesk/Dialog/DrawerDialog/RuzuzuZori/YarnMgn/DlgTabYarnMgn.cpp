@@ -4,7 +4,6 @@
 
 #include "AppHelpers.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFuliaoKuCun.h"
 #include "DlgFuliaoRkOrCk.h"
 #include "DlgYarnLossRate.h"
@@ -18,6 +17,7 @@
 #include "DlgYarnStockRecordSearch.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabYarnMgn, CTabDialog)
@@ -74,16 +74,10 @@ BEGIN_MESSAGE_MAP(CDlgTabYarnMgn, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgTabYarnMgn::CDlgTabYarnMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"物料管理"),
-                                  800,
-                                  500,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::CheckBox(u"当前加工单", IDC_YARNMGN_USE_ORDER, 0, 0, 60, 12),
-                                   ui::LText(u"加工单号", IDC_YARNMGN_ORDER, 0, 0, 60, 12)}});
+  RegisterPageTemplateOnce(IDD, 800, 500,
+                           {ui::CheckBox(u"当前加工单", IDC_YARNMGN_USE_ORDER, 0, 0, 60, 12),
+                            ui::LText(u"加工单号", IDC_YARNMGN_ORDER, 0, 0, 60, 12)},
+                           u"物料管理");
 }
 
 CDlgTabYarnMgn::~CDlgTabYarnMgn() {

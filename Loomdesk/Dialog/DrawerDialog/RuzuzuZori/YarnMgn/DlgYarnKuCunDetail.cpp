@@ -3,9 +3,9 @@
 #include "AppHelpers.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnKuCunDetail, CDialogExMid)
@@ -17,15 +17,8 @@ BEGIN_MESSAGE_MAP(CDlgYarnKuCunDetail, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgYarnKuCunDetail::CDlgYarnKuCunDetail(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"纱线库存详情"),
-                                  595,
-                                  306,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {}});
+  RegisterPageTemplateOnce(IDD, 595, 306, {}, u"纱线库存详情",
+                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
 
 CDlgYarnKuCunDetail::~CDlgYarnKuCunDetail() {

@@ -1,7 +1,7 @@
 #include "DlgYarnLossInfo.h"
 
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(DlgYarnLossInfo, CDialogExMid)
 
@@ -26,16 +26,10 @@ BEGIN_MESSAGE_MAP(DlgYarnLossInfo, CDialogExMid)
 END_MESSAGE_MAP()
 
 DlgYarnLossInfo::DlgYarnLossInfo(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"提示信息"),
-       359,
-       225,
-       ui::kPopupDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::PushButton(u"确定", IDOK, 147, 204, 50, 14), ui::LText(u"", IDC_YARNLOSSINFO_TEXT, 15, 7, 328, 194)}});
+  RegisterPageTemplateOnce(
+      IDD, 359, 225,
+      {ui::PushButton(u"确定", IDOK, 147, 204, 50, 14), ui::LText(u"", IDC_YARNLOSSINFO_TEXT, 15, 7, 328, 194)},
+      u"提示信息", ui::kPopupDialogStyle);
   m_font.CreateFont(18, 0, 0, 0, 400, FALSE, FALSE, 0, DEFAULT_CHARSET, 0, 0, 0, 32, u"宋体");
 }
 

@@ -8,9 +8,9 @@
 #include "DBYarnLossRate.h"
 #include "DateRangeIni.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgYarnLossInfo.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 #include "UserCtrlDefValue.h"
 
@@ -72,22 +72,16 @@ const LossModeRow& LossRow(int mode) {
 }
 
 void RegisterLossRateTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgYarnLossRate::IDD,
-       CString(u"原料损耗率查询"),
-       700,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::RadioButton(u"员工实时损耗", IDC_LOSS_MODE_IMMEDIATE, 0, 0, 60, 14, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"员工损耗", IDC_LOSS_MODE_STAFF, 0, 0, 60, 14),
-        ui::RadioButton(u"加工单损耗", IDC_LOSS_MODE_ORDER, 0, 0, 60, 14),
-        ui::CheckBox(u"合并数据", IDC_LOSS_MERGE, 0, 0, 60, 14), ui::PushButton(u"?", IDC_LOSS_INFO, 0, 0, 14, 14),
-        ui::LText(u"损耗率:", -1, 8, 40, 40, 12), ui::LText(u"0.0%", IDC_LOSS_RATE, 50, 38, 80, 14),
-        ui::LText(u"", IDC_LOSS_FORMULA, 140, 30, 450, 24), ui::LText(u"日期筛选：", IDC_LOSS_DATE_LABEL, 0, 0, 50, 12),
-        ui::ComboBox(IDC_LOSS_DATE_FIELD, 0, 0, 50, 60), ui::PushButton(u"全部", IDC_LOSS_RANGE, 0, 0, 100, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgYarnLossRate::IDD, 700, 400,
+      {ui::RadioButton(u"员工实时损耗", IDC_LOSS_MODE_IMMEDIATE, 0, 0, 60, 14, WS_GROUP | WS_TABSTOP),
+       ui::RadioButton(u"员工损耗", IDC_LOSS_MODE_STAFF, 0, 0, 60, 14),
+       ui::RadioButton(u"加工单损耗", IDC_LOSS_MODE_ORDER, 0, 0, 60, 14),
+       ui::CheckBox(u"合并数据", IDC_LOSS_MERGE, 0, 0, 60, 14), ui::PushButton(u"?", IDC_LOSS_INFO, 0, 0, 14, 14),
+       ui::LText(u"损耗率:", -1, 8, 40, 40, 12), ui::LText(u"0.0%", IDC_LOSS_RATE, 50, 38, 80, 14),
+       ui::LText(u"", IDC_LOSS_FORMULA, 140, 30, 450, 24), ui::LText(u"日期筛选：", IDC_LOSS_DATE_LABEL, 0, 0, 50, 12),
+       ui::ComboBox(IDC_LOSS_DATE_FIELD, 0, 0, 50, 60), ui::PushButton(u"全部", IDC_LOSS_RANGE, 0, 0, 100, 14)},
+      u"原料损耗率查询");
 }
 
 // Shows the loading dialog for the outermost of nested steps only.

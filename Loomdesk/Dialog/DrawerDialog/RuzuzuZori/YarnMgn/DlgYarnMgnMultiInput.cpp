@@ -6,10 +6,10 @@
 #include "AppHelpers.h"
 #include "DBColorInfo.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 #include "YarnBatchRows.h"
@@ -25,19 +25,13 @@ constexpr int kGeneralBatchBlankRows = 8;
 constexpr COLORREF kGeneralBatchLineColour = RGB(133, 145, 162);
 
 void RegisterGeneralBatchTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgYarnMgnMultiInput::IDD,
-                                  CString(u"批量录入"),
-                                  600,
-                                  300,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::PushButton(u"保存", IDC_YARNMULTI_SAVE, 0, 0, 50, 14),
-                                   ui::PushButton(u"取消", IDC_YARNMULTI_CANCEL, 0, 0, 50, 14),
-                                   ui::PushButton(u"添加行", IDC_YARNMULTI_ADD_ROW, 0, 0, 50, 14),
-                                   ui::PushButton(u"删除行", IDC_YARNMULTI_DELETE_ROW, 0, 0, 50, 14),
-                                   ui::CheckBox(u"忽略色组", IDC_YARNMULTI_IGNORE_GROUP, 230, 4, 60, 14)}});
+  RegisterPageTemplateOnce(CDlgYarnMgnMultiInput::IDD, 600, 300,
+                           {ui::PushButton(u"保存", IDC_YARNMULTI_SAVE, 0, 0, 50, 14),
+                            ui::PushButton(u"取消", IDC_YARNMULTI_CANCEL, 0, 0, 50, 14),
+                            ui::PushButton(u"添加行", IDC_YARNMULTI_ADD_ROW, 0, 0, 50, 14),
+                            ui::PushButton(u"删除行", IDC_YARNMULTI_DELETE_ROW, 0, 0, 50, 14),
+                            ui::CheckBox(u"忽略色组", IDC_YARNMULTI_IGNORE_GROUP, 230, 4, 60, 14)},
+                           u"批量录入", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString GeneralBatchMoney(double value) { return Decimal::FromDouble(value, Decimal::kMoneyPlaces).ToCString(); }

@@ -3,8 +3,8 @@
 #include <glog/logging.h>
 
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnPagePlaceholder, CTabDialog)
 
@@ -16,8 +16,7 @@ END_MESSAGE_MAP()
 
 CDlgYarnPagePlaceholder::CDlgYarnPagePlaceholder(UINT nIDTemplate, const CString& className)
     : CTabDialog(nIDTemplate, nullptr), m_nTemplate(nIDTemplate), m_strClassName(className) {
-  ui::RegisterDialogTemplateOnce(
-      {nIDTemplate, CString(), 400, 300, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 9, {}});
+  RegisterPageTemplateOnce(nIDTemplate, 400, 300, {});
 }
 
 CDlgYarnPagePlaceholder::~CDlgYarnPagePlaceholder() = default;

@@ -8,10 +8,10 @@
 #include "AreaWindows.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "ControlPlaceholder.h"
 #include "DBMaterialCusMgn.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
 #include "DlgYarnMgnMultiInput.h"
@@ -24,7 +24,9 @@
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
+#include "ResourceMenu.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnRKorCK, CTabDialog)
@@ -110,26 +112,20 @@ CDlgYarnRKorCK::CDlgYarnRKorCK(const CYarnEntryPageTraits& traits, CWnd* pParent
 }
 
 CDlgYarnRKorCK::CDlgYarnRKorCK(CWnd* pParent) : CDlgYarnRKorCK(InOutTraits(), pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"出入库登记"),
-       700,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::RadioButton(u"入库", IDC_YARNRK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"出库", IDC_YARNRK_STOCK_OUT, 0, 0, 40, 14),
-        ui::PushButton(u"保存", IDC_YARNRK_SAVE, 0, 0, 40, 14), ui::PushButton(u"取消", IDC_YARNRK_CLEAR, 0, 0, 40, 14),
-        ui::PushButton(u"修改", IDC_YARNRK_MODIFY, 0, 0, 40, 14),
-        ui::PushButton(u"删除", IDC_YARNRK_DELETE, 0, 0, 40, 14), ui::LText(u"", IDC_YARNRK_INPUT, 0, 0, 10, 10),
-        ui::PushButton(u"字段显示设置", IDC_YARNRK_FIELDS, 0, 0, 60, 14),
-        ui::PushButton(u"库存查询", IDC_YARNRK_STOCK, 0, 0, 40, 14),
-        ui::PushButton(u"出入库记录查询", IDC_YARNRK_RECORDS, 0, 0, 60, 14),
-        ui::PushButton(u"批量录入", IDC_YARNRK_BATCH, 0, 0, 60, 14),
-        ui::PushButton(u"色号管理", IDC_YARNRK_COLOURS, 0, 0, 40, 14),
-        ui::PushButton(u"导入", IDC_YARNRK_IMPORT, 0, 0, 40, 14)}});
+  RegisterPageTemplateOnce(
+      IDD, 700, 400,
+      {ui::RadioButton(u"入库", IDC_YARNRK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
+       ui::RadioButton(u"出库", IDC_YARNRK_STOCK_OUT, 0, 0, 40, 14),
+       ui::PushButton(u"保存", IDC_YARNRK_SAVE, 0, 0, 40, 14), ui::PushButton(u"取消", IDC_YARNRK_CLEAR, 0, 0, 40, 14),
+       ui::PushButton(u"修改", IDC_YARNRK_MODIFY, 0, 0, 40, 14),
+       ui::PushButton(u"删除", IDC_YARNRK_DELETE, 0, 0, 40, 14), ui::LText(u"", IDC_YARNRK_INPUT, 0, 0, 10, 10),
+       ui::PushButton(u"字段显示设置", IDC_YARNRK_FIELDS, 0, 0, 60, 14),
+       ui::PushButton(u"库存查询", IDC_YARNRK_STOCK, 0, 0, 40, 14),
+       ui::PushButton(u"出入库记录查询", IDC_YARNRK_RECORDS, 0, 0, 60, 14),
+       ui::PushButton(u"批量录入", IDC_YARNRK_BATCH, 0, 0, 60, 14),
+       ui::PushButton(u"色号管理", IDC_YARNRK_COLOURS, 0, 0, 40, 14),
+       ui::PushButton(u"导入", IDC_YARNRK_IMPORT, 0, 0, 40, 14)},
+      u"出入库登记");
 }
 
 CDlgYarnRKorCK::~CDlgYarnRKorCK() {
@@ -220,11 +216,7 @@ void CDlgYarnRKorCK::CreateRecordGrids() {
 }
 
 void CDlgYarnRKorCK::CreateInputGrids() {
-  CRect place(0, 0, 1, 1);
-  if (CWnd* placeholder = GetDlgItem(static_cast<int>(IDC_YARNRK_INPUT))) {
-    placeholder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_YARNRK_INPUT, false, CRect(0, 0, 1, 1));
   for (int mode : Modes()) {
     auto& grid = m_inputGrids[mode];
     if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
@@ -480,15 +472,6 @@ LRESULT CDlgYarnRKorCK::OnRecordGridContextMenu(WPARAM wParam, LPARAM) {
   if (!PageHost().m_currentUser.HasPermission(m_traits.modifyRight)) return 0;
   const auto* sender = reinterpret_cast<const CDlgBCGGrid*>(wParam);
   if (!sender || (sender != m_recordGrids[kStockIn].get() && sender != m_recordGrids[kStockOut].get())) return 0;
-  CMenu menu;
-  if (!menu.LoadMenu(IDR_YARNRK_CONTEXT_MENU)) return 0;
-  CMenu* sub = menu.GetSubMenu(0);
-  if (!sub) return 0;
-  CMenu popup;
-  popup.Attach(sub->GetSafeHmenu());
-  menu.RemoveMenu(0, MF_BYPOSITION);
-  CPoint point;
-  GetCursorPos(&point);
-  TrackBcgPopupMenu(this, &popup, point.x, point.y);
+  TrackResourceMenuAtCursor(this, IDR_YARNRK_CONTEXT_MENU);
   return 0;
 }

@@ -5,10 +5,10 @@
 #include "DBDataDic.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 #include "YarnBatchRows.h"
 #include "YarnStockQuery.h"
@@ -53,21 +53,15 @@ void AddOrderBatchColumn(tag_GridCtrl_TableAtrri& attr, int index, const CString
 }
 
 void RegisterOrderBatchTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgYarnRecipientOrReturnMultiInput::IDD,
-                                  CString(u"批量录入"),
-                                  663,
-                                  243,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::PushButton(u"保存", IDC_YARNBATCH_SAVE, 0, 0, 50, 14),
-                                   ui::PushButton(u"取消", IDC_YARNBATCH_CANCEL, 0, 0, 50, 14),
-                                   ui::CheckBox(u"同色领用多缸号", IDC_YARNBATCH_MULTI_LOT, 0, 0, 70, 14),
-                                   ui::PushButton(u"清空尺码", IDC_YARNBATCH_CLEAR_SIZES, 0, 0, 50, 14),
-                                   ui::PushButton(u"读取已发出未收件数", IDC_YARNBATCH_READ_UNSENT, 0, 0, 90, 14),
-                                   ui::PushButton(u"添加行", IDC_YARNBATCH_ADD_ROW, 0, 0, 50, 14),
-                                   ui::PushButton(u"删除行", IDC_YARNBATCH_DELETE_ROW, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(CDlgYarnRecipientOrReturnMultiInput::IDD, 663, 243,
+                           {ui::PushButton(u"保存", IDC_YARNBATCH_SAVE, 0, 0, 50, 14),
+                            ui::PushButton(u"取消", IDC_YARNBATCH_CANCEL, 0, 0, 50, 14),
+                            ui::CheckBox(u"同色领用多缸号", IDC_YARNBATCH_MULTI_LOT, 0, 0, 70, 14),
+                            ui::PushButton(u"清空尺码", IDC_YARNBATCH_CLEAR_SIZES, 0, 0, 50, 14),
+                            ui::PushButton(u"读取已发出未收件数", IDC_YARNBATCH_READ_UNSENT, 0, 0, 90, 14),
+                            ui::PushButton(u"添加行", IDC_YARNBATCH_ADD_ROW, 0, 0, 50, 14),
+                            ui::PushButton(u"删除行", IDC_YARNBATCH_DELETE_ROW, 0, 0, 50, 14)},
+                           u"批量录入", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 double OrderBatchStockOf(const CString& colour, const CString& lot) {

@@ -11,7 +11,6 @@
 #include "DBPersonInfo.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "DlgPopUpAdd.h"
 #include "EditPopupDlgs.h"
@@ -22,6 +21,7 @@
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 #include "YarnBatchRows.h"
@@ -85,27 +85,21 @@ BEGIN_MESSAGE_MAP(CDlgYarnRecipients, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgYarnRecipients::CDlgYarnRecipients(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"原料领用"),
-       700,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::RadioButton(u"领用", IDC_YARNREC_ISSUE, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"退回", IDC_YARNREC_RETURN, 0, 0, 40, 14), ui::LText(u"", IDC_YARNREC_INPUT, 0, 0, 10, 10),
-        ui::PushButton(u"保存", IDC_YARNREC_SAVE, 0, 0, 40, 14),
-        ui::PushButton(u"取消", IDC_YARNREC_CLEAR, 0, 0, 40, 14),
-        ui::PushButton(u"批量录入", IDC_YARNREC_BATCH, 0, 0, 60, 14),
-        ui::PushButton(u"修改", IDC_YARNREC_MODIFY, 0, 0, 40, 14),
-        ui::PushButton(u"删除", IDC_YARNREC_DELETE, 0, 0, 40, 14),
-        ui::PushButton(u"字段显示设置", IDC_YARNREC_FIELDS, 0, 0, 60, 14),
-        ui::PushButton(u"库存查询", IDC_YARNREC_STOCK, 0, 0, 40, 14),
-        ui::PushButton(u"领用退回记录查询", IDC_YARNREC_RECORDS, 0, 0, 70, 14),
-        ui::CheckBox(u"显示领用情况", IDC_YARNREC_SHOW_DRAWN, 0, 0, 60, 14),
-        ui::DefPushButton(u"确定", IDOK, 0, 0, 10, 10, 0), ui::PushButton(u"取消", IDCANCEL, 0, 0, 10, 10, 0)}});
+  RegisterPageTemplateOnce(
+      IDD, 700, 400,
+      {ui::RadioButton(u"领用", IDC_YARNREC_ISSUE, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
+       ui::RadioButton(u"退回", IDC_YARNREC_RETURN, 0, 0, 40, 14), ui::LText(u"", IDC_YARNREC_INPUT, 0, 0, 10, 10),
+       ui::PushButton(u"保存", IDC_YARNREC_SAVE, 0, 0, 40, 14),
+       ui::PushButton(u"取消", IDC_YARNREC_CLEAR, 0, 0, 40, 14),
+       ui::PushButton(u"批量录入", IDC_YARNREC_BATCH, 0, 0, 60, 14),
+       ui::PushButton(u"修改", IDC_YARNREC_MODIFY, 0, 0, 40, 14),
+       ui::PushButton(u"删除", IDC_YARNREC_DELETE, 0, 0, 40, 14),
+       ui::PushButton(u"字段显示设置", IDC_YARNREC_FIELDS, 0, 0, 60, 14),
+       ui::PushButton(u"库存查询", IDC_YARNREC_STOCK, 0, 0, 40, 14),
+       ui::PushButton(u"领用退回记录查询", IDC_YARNREC_RECORDS, 0, 0, 70, 14),
+       ui::CheckBox(u"显示领用情况", IDC_YARNREC_SHOW_DRAWN, 0, 0, 60, 14),
+       ui::DefPushButton(u"确定", IDOK, 0, 0, 10, 10, 0), ui::PushButton(u"取消", IDCANCEL, 0, 0, 10, 10, 0)},
+      u"原料领用");
 }
 
 CDlgYarnRecipients::~CDlgYarnRecipients() {

@@ -3,10 +3,10 @@
 #include "DBYarnRecipientsNeed.h"
 #include "Decimal.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnRecipientsInfo, CDialogExMid)
@@ -50,15 +50,8 @@ BEGIN_MESSAGE_MAP(CDlgYarnRecipientsInfo, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgYarnRecipientsInfo::CDlgYarnRecipientsInfo(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"纱线领用情况"),
-                                  317,
-                                  182,
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::LText(u"加工单号：条码：", IDC_YARNINFO_HEADER, 0, 0, 317, 20)}});
+  RegisterPageTemplateOnce(IDD, 317, 182, {ui::LText(u"加工单号：条码：", IDC_YARNINFO_HEADER, 0, 0, 317, 20)},
+                           u"纱线领用情况", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
   // The place and size are written when it closes; it opens where the owner puts it.
   m_strPosName = u"CDlgYarnRecipientsInfo";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);

@@ -6,13 +6,14 @@
 #include "Cursor.h"
 #include "DBPersonInfo.h"
 #include "DBSupplierMgn.h"
+#include "DBYarnMgnRecord.h"
 #include "DateRangeIni.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgModifyPrice.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "PrintLoomreportOperat.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnRecordSearch, CTabDialog)
@@ -47,8 +48,7 @@ void RegisterYarnRecordSearchTemplate(UINT id, const char16_t* title, bool partn
                          ui::PushButton(u"打印预览", IDC_YARN_SEARCH_PREVIEW, 0, 0, 50, 14)})
       controls.push_back(control);
   }
-  ui::RegisterDialogTemplateOnce(
-      {id, CString(title), 800, 400, ui::kChildDialogStyle, 0, CString(u"MS Shell Dlg"), 9, std::move(controls)});
+  RegisterPageTemplateOnce(id, 800, 400, std::move(controls), CString(title));
   ui::RegisterMenuTemplate(IDR_YARN_SEARCH_MENU,
                            {ui::MenuPopup(u"收货管理", {}), ui::MenuPopup(u"收货管理菜单", {ui::MenuSeparator()})});
 }
@@ -418,4 +418,39 @@ LRESULT CDlgYarnRecordSearch::OnPartnerPicked(WPARAM wParam, LPARAM lParam) {
   m_partner.Pick(picked[0], picked[1]);
   QueryRecords(1);
   return 0;
+}
+
+CYarnRecordSearchTraits YarnMgnRecordSearchTraits(CTableKey tableKey,
+                                                  std::vector<std::tuple<UINT, int, int>> ownControls,
+                                                  const std::function<void(CYarnRecordSearchTraits&)>& own) {
+  std::vector<std::tuple<UINT, int, int>> layout = {
+      {IDC_YARN_SEARCH_DATE, 180, 190}, {IDC_YARN_SEARCH_EDIT, 170, 180}, {IDC_YARN_SEARCH_QUERY, 95, 105}};
+  layout.insert(layout.end(), ownControls.begin(), ownControls.end());
+  layout.emplace_back(IDC_YARN_SEARCH_MORE, 95, 105);
+  CYarnRecordSearchTraits traits{
+      nullptr,
+      tableKey,
+      nullptr,
+      {u"ID", u"cWeaveCode", u"cColorName", u"cColorCylinder", u"cType", u"fWeight", u"dDate"},
+      RUNTIME_CLASS(CDBYarnMgnRecordData),
+      u"可输入加工单号或色号搜索",
+      std::move(layout),
+      {},
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      true,
+      0,
+      0,
+      {u"ID", u"cWeaveCode", u"cColorName"},
+      nullptr,
+      u"请先勾选表格数据",
+      false,
+      &CDBYarnMgnRecordList::RequestCount,
+      &CDBYarnMgnRecordList::RequestDelete,
+      &CDBYarnMgnRecordList::RequestModifyUnitPrice};
+  own(traits);
+  return traits;
 }

@@ -5,6 +5,7 @@
 // CYarnRecordSearchTraits row, and its print data set.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -186,6 +187,13 @@ class CDlgYarnRecordSearch : public CTabDialog {
   CString m_strLastBody;
   std::pair<CString, CString> m_lastPrint;
 };
+
+// The traits the searches of the yarn records (出入库记录, 纱线销售记录) share: the key fields, the cue,
+// the control row around the page's own controls, the delete cells, the tip and the requests;
+// `own` sets the rest.
+CYarnRecordSearchTraits YarnMgnRecordSearchTraits(CTableKey tableKey,
+                                                  std::vector<std::tuple<UINT, int, int>> ownControls,
+                                                  const std::function<void(CYarnRecordSearchTraits&)>& own);
 
 // The member's template: the family's controls (ids above) with the member's title; `partner`
 // adds the type combo (unless `typeCombo` is false), the partner edit with its label and 更多设置,

@@ -6,37 +6,25 @@
 IMPLEMENT_DYNAMIC(CDlgYarnRkAndCkRecordSearch, CDlgYarnRecordSearch)
 
 const CYarnRecordSearchTraits& CDlgYarnRkAndCkRecordSearch::Traits() {
-  static const CYarnRecordSearchTraits traits{
-      u"CDlgYarnRkAndCkRecordSearch",
-      tablekey::XmlYarnRkOrCkRecordsSearch,
-      u"纱线出入库记录",
-      {u"ID", u"cWeaveCode", u"cColorName", u"cColorCylinder", u"cType", u"fWeight", u"dDate"},
-      RUNTIME_CLASS(CDBYarnMgnRecordData),
-      u"可输入加工单号或色号搜索",
-      {{IDC_YARN_SEARCH_DATE, 180, 190},
-       {IDC_YARN_SEARCH_EDIT, 170, 180},
-       {IDC_YARN_SEARCH_QUERY, 95, 105},
-       {IDC_YARN_SEARCH_TYPE_LABEL, 95, 105},
-       {IDC_YARN_SEARCH_TYPE, 95, 105},
-       {IDC_YARN_SEARCH_PARTNER_LABEL, 70, 80},
-       {IDC_YARN_SEARCH_PARTNER, 95, 105},
-       {IDC_YARN_SEARCH_MORE, 95, 105}},
-      {u"入库", u"出库"},
-      u"ctype",
-      u"CDlgYarnRkAndCkRecordSearchSupplier",
-      u"cSupplierName",
-      u"cSupplierCode",
-      u"cYarnFactory",
-      true,
-      113,
-      114,
-      {u"ID", u"cWeaveCode", u"cColorName"},
-      u"\\Rpts\\原料管理\\原料出入库.repx",
-      u"请先勾选表格数据",
-      false,
-      &CDBYarnMgnRecordList::RequestCount,
-      &CDBYarnMgnRecordList::RequestDelete,
-      &CDBYarnMgnRecordList::RequestModifyUnitPrice};
+  static const CYarnRecordSearchTraits traits =
+      YarnMgnRecordSearchTraits(tablekey::XmlYarnRkOrCkRecordsSearch,
+                                {{IDC_YARN_SEARCH_TYPE_LABEL, 95, 105},
+                                 {IDC_YARN_SEARCH_TYPE, 95, 105},
+                                 {IDC_YARN_SEARCH_PARTNER_LABEL, 70, 80},
+                                 {IDC_YARN_SEARCH_PARTNER, 95, 105}},
+                                [](CYarnRecordSearchTraits& own) {
+                                  own.section = u"CDlgYarnRkAndCkRecordSearch";
+                                  own.gridCaption = u"纱线出入库记录";
+                                  own.typeItems = {u"入库", u"出库"};
+                                  own.typeKey = u"ctype";
+                                  own.partnerPopupName = u"CDlgYarnRkAndCkRecordSearchSupplier";
+                                  own.partnerShownField = u"cSupplierName";
+                                  own.partnerKeyField = u"cSupplierCode";
+                                  own.partnerExactKey = u"cYarnFactory";
+                                  own.deleteRight = 113;
+                                  own.priceRight = 114;
+                                  own.templatePath = u"\\Rpts\\原料管理\\原料出入库.repx";
+                                });
   return traits;
 }
 

@@ -15,35 +15,19 @@ constexpr int kSaleIncomeCustomerKind = 3;  // a yarn customer's entries
 }  // namespace
 
 const CYarnRecordSearchTraits& CDlgYarnSaleSearch::Traits() {
-  static const CYarnRecordSearchTraits traits{
-      u"CDlgYarnSaleSearch",
-      tablekey::XmlYarnMgnRecordSale,
-      u"纱线销售记录",
-      {u"ID", u"cWeaveCode", u"cColorName", u"cColorCylinder", u"cType", u"fWeight", u"dDate"},
-      RUNTIME_CLASS(CDBYarnMgnRecordData),
-      u"可输入加工单号或色号搜索",
-      {{IDC_YARN_SEARCH_DATE, 180, 190},
-       {IDC_YARN_SEARCH_EDIT, 170, 180},
-       {IDC_YARN_SEARCH_QUERY, 95, 105},
-       {IDC_YARN_SEARCH_PARTNER_LABEL, 50, 60},
-       {IDC_YARN_SEARCH_PARTNER, 95, 105},
-       {IDC_YARN_SEARCH_MORE, 95, 105}},
-      {},
-      nullptr,
-      u"CDlgYarnSaleSearchMaterial",
-      u"cMaterialCusName",
-      u"cMaterialCusCode",
-      u"cCkFactory",
-      true,
-      117,
-      118,
-      {u"ID", u"cWeaveCode", u"cColorName"},
-      u"\\Rpts\\原料管理\\原料销售.repx",
-      u"请先勾选表格数据",
-      false,
-      &CDBYarnMgnRecordList::RequestCount,
-      &CDBYarnMgnRecordList::RequestDelete,
-      &CDBYarnMgnRecordList::RequestModifyUnitPrice};
+  static const CYarnRecordSearchTraits traits = YarnMgnRecordSearchTraits(
+      tablekey::XmlYarnMgnRecordSale, {{IDC_YARN_SEARCH_PARTNER_LABEL, 50, 60}, {IDC_YARN_SEARCH_PARTNER, 95, 105}},
+      [](CYarnRecordSearchTraits& own) {
+        own.section = u"CDlgYarnSaleSearch";
+        own.gridCaption = u"纱线销售记录";
+        own.partnerPopupName = u"CDlgYarnSaleSearchMaterial";
+        own.partnerShownField = u"cMaterialCusName";
+        own.partnerKeyField = u"cMaterialCusCode";
+        own.partnerExactKey = u"cCkFactory";
+        own.deleteRight = 117;
+        own.priceRight = 118;
+        own.templatePath = u"\\Rpts\\原料管理\\原料销售.repx";
+      });
   return traits;
 }
 

@@ -5,10 +5,11 @@
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
+#include "ControlPlaceholder.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "InputGrid.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnStockModify, CDialogExMid)
 
@@ -57,17 +58,11 @@ BEGIN_MESSAGE_MAP(CDlgYarnStockModify, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgYarnStockModify::CDlgYarnStockModify(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD,
-       CString(u"原料库存详情"),
-       309,
-       109,
-       ui::kPopupDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::LText(u"", IDC_YARNSTOCKMODIFY_GRID, 7, 7, 295, 59), ui::PushButton(u"确定", IDOK, 98, 80, 50, 14),
-        ui::PushButton(u"取消", IDCANCEL, 160, 80, 50, 14)}});
+  RegisterPageTemplateOnce(
+      IDD, 309, 109,
+      {ui::LText(u"", IDC_YARNSTOCKMODIFY_GRID, 7, 7, 295, 59), ui::PushButton(u"确定", IDOK, 98, 80, 50, 14),
+       ui::PushButton(u"取消", IDCANCEL, 160, 80, 50, 14)},
+      u"原料库存详情", ui::kPopupDialogStyle);
 }
 
 CDlgYarnStockModify::~CDlgYarnStockModify() {
@@ -83,11 +78,7 @@ BOOL CDlgYarnStockModify::OnInitDialog() {
 }
 
 void CDlgYarnStockModify::CreateGrid() {
-  CRect place(0, 0, 1, 1);
-  if (CWnd* placeholder = GetDlgItem(static_cast<int>(IDC_YARNSTOCKMODIFY_GRID))) {
-    placeholder->GetWindowRect(&place);
-    ScreenToClient(&place);
-  }
+  const CRect place = PlaceholderRect(*this, IDC_YARNSTOCKMODIFY_GRID, false, CRect(0, 0, 1, 1));
   if (m_grid && m_grid->GetSafeHwnd()) m_grid->DestroyWindow();
   m_grid = std::make_unique<CJumpGrid>();
   CreateInputGrid(m_grid.get(), this, this, place, static_cast<UINT>(-1), 40, 80, 120);

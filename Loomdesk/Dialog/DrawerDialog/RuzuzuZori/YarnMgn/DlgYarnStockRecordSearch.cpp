@@ -8,7 +8,6 @@
 #include "DBYarnMgnRecord.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgYarnKuCunDetail.h"
 #include "DlgYarnStockModify.h"
 #include "DlgYarnStockWarn.h"
@@ -16,6 +15,8 @@
 #include "GridMessages.h"
 #include "Menu.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
+#include "ResourceMenu.h"
 #include "TableKeys.h"
 #include "YarnRecordSearchRules.h"
 
@@ -43,22 +44,16 @@ CString CellText(const GridRowMap& row, const char16_t* field) {
 bool HasCell(const GridRowMap& row, const char16_t* field) { return row.find(field) != row.end(); }
 
 void RegisterStockListTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgYarnStockRecordSearch::IDD,
-       CString(u"纱线库存记录"),
-       800,
-       400,
-       ui::kChildDialogStyle,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::EditText(kSearchEdit, 0, 0, 100, 14), ui::PushButton(u"查询", kQueryButton, 0, 0, 50, 14),
-        ui::PushButton(u"色号管理", IDC_YARN_STOCK_COLOR_MGN, 0, 0, 50, 14),
-        ui::PushButton(u"生产库存预警", IDC_YARN_STOCK_WARNING, 0, 0, 50, 14),
-        ui::CheckBox(u"忽略缸号", IDC_YARN_STOCK_IGNORE_LOT, 0, 0, 50, 14),
-        ui::PushButton(u"删除库存", IDC_YARN_STOCK_DELETE, 0, 0, 50, 14),
-        ui::PushButton(u"修改缸号", IDC_YARN_STOCK_MODIFY_LOT, 0, 0, 50, 14),
-        ui::PushButton(u"确定", IDOK, 0, 0, 10, 10, 0), ui::PushButton(u"取消", IDCANCEL, 0, 0, 10, 10, 0)}});
+  RegisterPageTemplateOnce(
+      CDlgYarnStockRecordSearch::IDD, 800, 400,
+      {ui::EditText(kSearchEdit, 0, 0, 100, 14), ui::PushButton(u"查询", kQueryButton, 0, 0, 50, 14),
+       ui::PushButton(u"色号管理", IDC_YARN_STOCK_COLOR_MGN, 0, 0, 50, 14),
+       ui::PushButton(u"生产库存预警", IDC_YARN_STOCK_WARNING, 0, 0, 50, 14),
+       ui::CheckBox(u"忽略缸号", IDC_YARN_STOCK_IGNORE_LOT, 0, 0, 50, 14),
+       ui::PushButton(u"删除库存", IDC_YARN_STOCK_DELETE, 0, 0, 50, 14),
+       ui::PushButton(u"修改缸号", IDC_YARN_STOCK_MODIFY_LOT, 0, 0, 50, 14),
+       ui::PushButton(u"确定", IDOK, 0, 0, 10, 10, 0), ui::PushButton(u"取消", IDCANCEL, 0, 0, 10, 10, 0)},
+      u"纱线库存记录");
   ui::RegisterMenuTemplate(IDR_YARN_STOCK_MENU,
                            {ui::MenuPopup(u"库存", {ui::MenuCommand(u"查询明细", ID_YARN_STOCK_DETAIL)})});
 }
@@ -307,15 +302,6 @@ LRESULT CDlgYarnStockRecordSearch::OnGridRequery(WPARAM, LPARAM) {
 
 LRESULT CDlgYarnStockRecordSearch::OnGridMenu(WPARAM wParam, LPARAM lParam) {
   if (!m_pGrid || reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGrid.get() || lParam == 0) return 0;
-  CMenu menu;
-  if (!menu.LoadMenu(IDR_YARN_STOCK_MENU)) return 0;
-  CMenu* sub = menu.GetSubMenu(0);
-  if (!sub) return 0;
-  CMenu popup;
-  popup.Attach(sub->GetSafeHmenu());
-  menu.RemoveMenu(0, MF_BYPOSITION);
-  CPoint point;
-  GetCursorPos(&point);
-  TrackBcgPopupMenu(this, &popup, point.x, point.y);
+  TrackResourceMenuAtCursor(this, IDR_YARN_STOCK_MENU);
   return 0;
 }

@@ -7,10 +7,10 @@
 #include "DBGlobalSet.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
 #include "YarnStockWarnRows.h"
@@ -24,20 +24,14 @@ namespace {
 constexpr COLORREF kWarnRed = RGB(255, 0, 0);
 
 void RegisterWarnTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgYarnStockWarn::IDD,
-       CString(u"生产库存预警"),
-       560,
-       320,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       CString(u"MS Shell Dlg"),
-       9,
-       {ui::RadioButton(u"按工序收发", IDC_WARN_BY_TRANS, 6, 8, 56, 10, WS_GROUP | WS_TABSTOP),
-        ui::RadioButton(u"按领用退回", IDC_WARN_BY_ISSUE, 64, 8, 56, 10),
-        ui::RText(u"预警重量(kg)", IDC_WARN_WEIGHT_LABEL, 124, 8, 50, 10),
-        ui::EditText(IDC_WARN_WEIGHT, 178, 6, 70, 12), ui::PushButton(u"重新查询", IDC_WARN_REQUERY, 252, 5, 44, 14),
-        ui::CheckBox(globalkey::OrderProductionShort, IDC_WARN_ORDER_SHORT, 302, 8, 70, 10)}});
+  RegisterPageTemplateOnce(
+      CDlgYarnStockWarn::IDD, 560, 320,
+      {ui::RadioButton(u"按工序收发", IDC_WARN_BY_TRANS, 6, 8, 56, 10, WS_GROUP | WS_TABSTOP),
+       ui::RadioButton(u"按领用退回", IDC_WARN_BY_ISSUE, 64, 8, 56, 10),
+       ui::RText(u"预警重量(kg)", IDC_WARN_WEIGHT_LABEL, 124, 8, 50, 10), ui::EditText(IDC_WARN_WEIGHT, 178, 6, 70, 12),
+       ui::PushButton(u"重新查询", IDC_WARN_REQUERY, 252, 5, 44, 14),
+       ui::CheckBox(globalkey::OrderProductionShort, IDC_WARN_ORDER_SHORT, 302, 8, 70, 10)},
+      u"生产库存预警", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include "DBSupplierMgn.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgPopUpAdd.h"
 #include "DlgYarnRKorCK.h"
 #include "EditPopupDlgs.h"
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -39,16 +39,10 @@ BEGIN_MESSAGE_MAP(CYarnRecordModifyPopup, CTabDialog)
 END_MESSAGE_MAP()
 
 CYarnRecordModifyPopup::CYarnRecordModifyPopup(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce({IDD,
-                                  CString(u"修改"),
-                                  309,
-                                  334,
-                                  ui::kPopupDialogStyle,
-                                  0,
-                                  CString(u"MS Shell Dlg"),
-                                  9,
-                                  {ui::PushButton(u"确定", IDC_YARNMODIFY_OK, 0, 0, 50, 14),
-                                   ui::PushButton(u"取消", IDC_YARNMODIFY_CANCEL, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(IDD, 309, 334,
+                           {ui::PushButton(u"确定", IDC_YARNMODIFY_OK, 0, 0, 50, 14),
+                            ui::PushButton(u"取消", IDC_YARNMODIFY_CANCEL, 0, 0, 50, 14)},
+                           u"修改", ui::kPopupDialogStyle);
 }
 
 CYarnRecordModifyPopup::~CYarnRecordModifyPopup() {

@@ -33,6 +33,53 @@ std::optional<long long> WholeNumber(CString text) {
   return YarnRowId(text);
 }
 
+// The grid rows merged on keyOf's key (first met first): the line keeps the first row's fields and
+// sums the weights and amounts exactly; addMore sums what a kind of bill adds.
+template <typename Line, typename KeyOf, typename AddMore>
+std::vector<Line> MergeYarnBillRows(const GridTableMap& rows, KeyOf keyOf, AddMore addMore) {
+  std::vector<Line> lines;
+  std::map<decltype(keyOf(CDBYarnMgnRecordData())), size_t> byKey;
+  for (const auto& [key, row] : rows) {
+    CDBYarnMgnRecordData record;
+    record.FromTableRow(row);
+    const auto [at, added] = byKey.emplace(keyOf(record), lines.size());
+    if (added) {
+      lines.emplace_back();
+      lines.back().record.Copy(record);
+    }
+    Line& line = lines[at->second];
+    line.weight = line.weight.Plus(CellDecimal(row, u"fWeight", record.fWeight, Decimal::kWeightPlaces));
+    line.amount = line.amount.Plus(CellDecimal(row, u"fAmount", record.fAmount, Decimal::kMoneyPlaces));
+    addMore(line, row, record);
+  }
+  return lines;
+}
+
+// The columns a stock-in/out and a sale bill line share, the party's column between the unit price
+// and the memo.
+template <typename Line>
+void WriteYarnBillLineColumns(PrintDataSetWriter& writer, int number, const Line& line, const char16_t* partyColumn,
+                              const CString& party) {
+  const CDBYarnMgnRecordData& r = line.record;
+  CString serial, unitPrice;
+  serial.Format(u"%d", number);
+  unitPrice.Format(u"%.2f", r.fUnitPrice);
+  writer.Column(u"序号", serial);
+  writer.Column(u"色号", r.cColorName);
+  writer.Column(u"颜色", r.cColorInfo);
+  writer.Column(u"成分", r.cChengfen);
+  writer.Column(u"纱支", r.cShazhi);
+  writer.Column(u"缸号", r.cColorCylinder);
+  writer.Column(u"操作类型", r.cType);
+  writer.Column(u"重量", line.weight.ToCString());
+  writer.Column(u"金额", line.amount.ToCString());
+  writer.Column(u"纱线单价", unitPrice);
+  writer.Column(partyColumn, party);
+  writer.Column(u"备注", r.cMemo);
+  writer.Column(u"日期", r.dDate);
+  writer.Column(u"库位", r.cLocation);
+}
+
 CString Fixed4(double value) {
   CString text;
   text.Format(u"%.4f", value);
@@ -125,29 +172,12 @@ std::vector<long long> YarnSplitIds(const CString& ids) {
 // ---- the stock-in/out bill -----------------------------------------------------------------------
 
 std::vector<CYarnInoutBillLine> MergeYarnInoutBillRows(const GridTableMap& rows) {
-  std::vector<CYarnInoutBillLine> lines;
-  std::map<std::array<CString, 5>, size_t> byKey;
-  for (const auto& [key, row] : rows) {
-    CDBYarnMgnRecordData record;
-    record.FromTableRow(row);
-    const Decimal weight = CellDecimal(row, u"fWeight", record.fWeight, Decimal::kWeightPlaces);
-    const Decimal amount = CellDecimal(row, u"fAmount", record.fAmount, Decimal::kMoneyPlaces);
-    const std::array<CString, 5> mergeKey = {record.cType, record.cWeaveCode, record.cColorName, record.cColorInfo,
-                                             record.cColorCylinder};
-    const auto [at, added] = byKey.emplace(mergeKey, lines.size());
-    if (!added) {
-      CYarnInoutBillLine& line = lines[at->second];
-      line.weight = line.weight.Plus(weight);
-      line.amount = line.amount.Plus(amount);
-      continue;
-    }
-    CYarnInoutBillLine line;
-    line.record.Copy(record);
-    line.weight = weight;
-    line.amount = amount;
-    lines.push_back(std::move(line));
-  }
-  return lines;
+  return MergeYarnBillRows<CYarnInoutBillLine>(
+      rows,
+      [](const CDBYarnMgnRecordData& r) {
+        return std::array<CString, 5>{r.cType, r.cWeaveCode, r.cColorName, r.cColorInfo, r.cColorCylinder};
+      },
+      [](CYarnInoutBillLine&, const GridRowMap&, const CDBYarnMgnRecordData&) {});
 }
 
 CYarnSupplierTotals YarnSupplierTotalsOf(const CDBSupplierStatementsList& statements) {
@@ -175,24 +205,8 @@ CString BuildYarnInoutBillDataSet(const std::vector<CYarnInoutBillLine>& lines,
     auto totals = asked.find(r.cYarnFactory);
     if (totals == asked.end())
       totals = asked.emplace(r.cYarnFactory, totalsOf ? totalsOf(r.cYarnFactory) : CYarnSupplierTotals{}).first;
-    CString serial, unitPrice;
-    serial.Format(u"%d", ++number);
-    unitPrice.Format(u"%.2f", r.fUnitPrice);
     writer.Row("纱线出入库单");
-    writer.Column(u"序号", serial);
-    writer.Column(u"色号", r.cColorName);
-    writer.Column(u"颜色", r.cColorInfo);
-    writer.Column(u"成分", r.cChengfen);
-    writer.Column(u"纱支", r.cShazhi);
-    writer.Column(u"缸号", r.cColorCylinder);
-    writer.Column(u"操作类型", r.cType);
-    writer.Column(u"重量", line.weight.ToCString());
-    writer.Column(u"金额", line.amount.ToCString());
-    writer.Column(u"纱线单价", unitPrice);
-    writer.Column(u"供应商", r.cYarnFactoryName);
-    writer.Column(u"备注", r.cMemo);
-    writer.Column(u"日期", r.dDate);
-    writer.Column(u"库位", r.cLocation);
+    WriteYarnBillLineColumns(writer, ++number, line, u"供应商", r.cYarnFactoryName);
     writer.Column(u"供应商累计金额", totals->second.cumulative);
     writer.Column(u"供应商累计欠款", totals->second.balance);
   }
@@ -202,32 +216,14 @@ CString BuildYarnInoutBillDataSet(const std::vector<CYarnInoutBillLine>& lines,
 // ---- the sale bill -------------------------------------------------------------------------------
 
 std::vector<CYarnSaleBillLine> MergeYarnSaleBillRows(const GridTableMap& rows) {
-  std::vector<CYarnSaleBillLine> lines;
-  std::map<std::array<CString, 4>, size_t> byKey;
-  for (const auto& [key, row] : rows) {
-    CDBYarnMgnRecordData record;
-    record.FromTableRow(row);
-    const Decimal weight = CellDecimal(row, u"fWeight", record.fWeight, Decimal::kWeightPlaces);
-    const Decimal amount = CellDecimal(row, u"fAmount", record.fAmount, Decimal::kMoneyPlaces);
-    const Decimal paid = CellDecimal(row, u"fPaidMoney", record.fPaidMoney, Decimal::kMoneyPlaces);
-    const std::array<CString, 4> mergeKey = {record.cColorCylinder, record.cColorInfo, record.cColorName,
-                                             record.cCkFactory};
-    const auto [at, added] = byKey.emplace(mergeKey, lines.size());
-    if (!added) {
-      CYarnSaleBillLine& line = lines[at->second];
-      line.weight = line.weight.Plus(weight);
-      line.amount = line.amount.Plus(amount);
-      line.paid = line.paid.Plus(paid);
-      continue;
-    }
-    CYarnSaleBillLine line;
-    line.record.Copy(record);
-    line.weight = weight;
-    line.amount = amount;
-    line.paid = paid;
-    lines.push_back(std::move(line));
-  }
-  return lines;
+  return MergeYarnBillRows<CYarnSaleBillLine>(
+      rows,
+      [](const CDBYarnMgnRecordData& r) {
+        return std::array<CString, 4>{r.cColorCylinder, r.cColorInfo, r.cColorName, r.cCkFactory};
+      },
+      [](CYarnSaleBillLine& line, const GridRowMap& row, const CDBYarnMgnRecordData& r) {
+        line.paid = line.paid.Plus(CellDecimal(row, u"fPaidMoney", r.fPaidMoney, Decimal::kMoneyPlaces));
+      });
 }
 
 CString BuildYarnSaleBillDataSet(const std::vector<CYarnSaleBillLine>& lines,
@@ -244,24 +240,8 @@ CString BuildYarnSaleBillDataSet(const std::vector<CYarnSaleBillLine>& lines,
     const Decimal owed(receivables.Rounded(Decimal::kMoneyPlaces).Units() -
                            balance->second.paid.Rounded(Decimal::kMoneyPlaces).Units(),
                        Decimal::kMoneyPlaces);
-    CString serial, unitPrice;
-    serial.Format(u"%d", ++number);
-    unitPrice.Format(u"%.2f", r.fUnitPrice);
     writer.Row("纱线销售单");
-    writer.Column(u"序号", serial);
-    writer.Column(u"色号", r.cColorName);
-    writer.Column(u"颜色", r.cColorInfo);
-    writer.Column(u"成分", r.cChengfen);
-    writer.Column(u"纱支", r.cShazhi);
-    writer.Column(u"缸号", r.cColorCylinder);
-    writer.Column(u"操作类型", r.cType);
-    writer.Column(u"重量", line.weight.ToCString());
-    writer.Column(u"金额", line.amount.ToCString());
-    writer.Column(u"纱线单价", unitPrice);
-    writer.Column(u"客户", r.cMaterialCusName);
-    writer.Column(u"备注", r.cMemo);
-    writer.Column(u"日期", r.dDate);
-    writer.Column(u"库位", r.cLocation);
+    WriteYarnBillLineColumns(writer, ++number, line, u"客户", r.cMaterialCusName);
     writer.Column(u"付款金额", line.paid.ToCString());
     writer.Column(u"累计金额", receivables.Rounded(Decimal::kMoneyPlaces).ToCString());
     writer.Column(u"累欠金额", owed.ToCString());

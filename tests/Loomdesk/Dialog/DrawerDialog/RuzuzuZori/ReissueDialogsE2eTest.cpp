@@ -234,6 +234,13 @@ TEST_F(ReissueDialogsE2eTest, ExtraTicketsAreCheckedSentKeptAfterARefusalListedA
         m_responder.AnswerMessageBoxContaining(u"确定删除选中数据？", IDNO);
         dialog.OnBnClickedDelete();
         EXPECT_EQ(Reissued(order).size(), 4u);
+        // The button itself reaches this dialog's own 删除.
+        Check(*dialog.GridTickets(), {0, 1});
+        const int asked = m_responder.Count(loom::ui::ModalKind::MessageBox);
+        m_responder.AnswerMessageBoxContaining(u"确定删除选中数据？", IDNO);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_REPLAY_DELETE, BN_CLICKED), 0);
+        EXPECT_EQ(m_responder.Count(loom::ui::ModalKind::MessageBox), asked + 1);
+        EXPECT_EQ(Reissued(order).size(), 4u);
         Check(*dialog.GridTickets(), {0, 1});
         m_responder.AnswerMessageBoxContaining(u"确定删除选中数据？", IDYES);
         CloseTips();
