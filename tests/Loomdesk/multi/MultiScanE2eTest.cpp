@@ -1054,6 +1054,34 @@ TEST_F(MultiScanE2eTest, ACancelledWeighingBooksNothingAndSaysSo) {
   EXPECT_DOUBLE_EQ(page->ActiveTicketList().TicketRows().front().weight, 3.2);
 }
 
+// 条码记录 opens the scan window beside the page's input rows: the order, process and 员工 boxes stay
+// in sight and can be clicked.
+TEST_F(MultiScanE2eTest, TheScanWindowOpensBesideThePagesInputRows) {
+  MakeOrders(u"UZ", 1, 2, u"横机", u"zhangsan", 0);
+  CDlgTabMultiNew* page = OpenAtMachine(50, u"UZ01");
+  ASSERT_NE(page, nullptr);
+  // A frame not maximised, its input rows where a centred window would stand.
+  m_frame->ShowWindow(SW_RESTORE);
+  m_frame->MoveWindow(300, 0, 1600, 800);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] {
+    CRect moved;
+    page->InputGrid().GetWindowRect(&moved);
+    return moved.left >= 300;
+  }));
+  auto* check = static_cast<CButton*>(page->GetDlgItem(IDC_MULTI_BARCODE_RECORD));
+  check->SetCheck(BST_CHECKED);
+  Press(*page, IDC_MULTI_BARCODE_RECORD);
+  CDlgComFrameDoModal& window = page->TicketListFrame();
+  ASSERT_TRUE(window.IsWindowVisible());
+  CRect scan, rows, overlap;
+  window.GetWindowRect(&scan);
+  page->InputGrid().GetWindowRect(&rows);
+  EXPECT_FALSE(overlap.IntersectRect(&scan, &rows))
+      << "scan window " << scan.left << "," << scan.top << " " << scan.Width() << "x" << scan.Height()
+      << ", input rows " << rows.left << "," << rows.top << " " << rows.Width() << "x" << rows.Height();
+  loom::ui::testing::SaveScreenshot(*m_frame, "multi_send_scan_window");
+}
+
 TEST_F(MultiScanE2eTest, TheSendScanWindowGoesAndComesWithItsTab) {
   MakeOrders(u"UC", 1, 3, u"横机", u"zhangsan", 0);
   CDlgTabMultiNew* send = OpenAtMachine(50, u"UC01");

@@ -239,7 +239,8 @@ void CDlgSalaryReport::SetAnchors() {
          L::e_MoveTypeNone, L::e_SizeTypeNone);
   anchor({IDC_SR_ADD_ITEM, IDC_SR_DELETE_ITEMS}, L::e_MoveTypeHorz, L::e_SizeTypeNone);
   anchor({IDC_SR_RECORD_FRAME}, L::e_MoveTypeNone, L::e_SizeTypeBoth);
-  anchor({IDC_SR_ITEM_FRAME}, L::e_MoveTypeHorz, L::e_SizeTypeBoth);
+  // Moved by the width added and so kept as wide, the item grid keeps inside the page.
+  anchor({IDC_SR_ITEM_FRAME}, L::e_MoveTypeHorz, L::e_SizeTypeVert);
   anchor({4397, 4398, 4399, 4400, 4401, 4402, IDC_SR_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_SR_STATEMENT, 1135,
           IDC_SR_PAID, IDC_SR_REMARK, IDC_SR_MODIFY_GJ, IDC_SR_GENERATE, IDC_SR_RECORDS},
          L::e_MoveTypeVert, L::e_SizeTypeNone);

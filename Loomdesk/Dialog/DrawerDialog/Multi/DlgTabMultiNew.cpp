@@ -323,7 +323,27 @@ void CDlgTabMultiNew::OnDestroy() {
 void CDlgTabMultiNew::OnShowWindow(BOOL bShow, UINT nStatus) {
   CTabDialog::OnShowWindow(bShow, nStatus);
   // The scan window belongs to the page: it leaves with the page's tab and comes back with it.
-  if (m_settings.m_bShowBarCode && m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+  if (m_settings.m_bShowBarCode && m_barCodeFrame.GetSafeHwnd()) ShowScanWindow(bShow, !m_bScanWindowPlaced);
+}
+
+void CDlgTabMultiNew::ShowScanWindow(BOOL show, BOOL place) {
+  m_barCodeFrame.ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (!show || !place || !m_inputGrid.GetSafeHwnd()) return;
+  // Beside the input rows, so that the order, process and worker stay in sight; on the screen.
+  CRect rows, window, screen, frame;
+  m_inputGrid.GetWindowRect(&rows);
+  m_barCodeFrame.GetWindowRect(&window);
+  if (!::SystemParametersInfo(SPI_GETWORKAREA, 0, &screen, 0)) screen.SetRectEmpty();
+  if (CWnd* top = GetTopLevelParent()) {
+    top->GetWindowRect(&frame);
+    screen.UnionRect(&screen, &frame);
+  }
+  const int x = std::max(static_cast<int>(screen.left),
+                         std::min(static_cast<int>(rows.right) + 10, static_cast<int>(screen.right) - window.Width()));
+  const int y = std::max(static_cast<int>(screen.top),
+                         std::min(static_cast<int>(rows.top), static_cast<int>(screen.bottom) - window.Height()));
+  m_barCodeFrame.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  m_bScanWindowPlaced = TRUE;
 }
 
 void CDlgTabMultiNew::OnPopupAsPackage() { m_settings.m_bAsPackage = ActiveTicketList().AsPackage(); }
@@ -334,7 +354,7 @@ void CDlgTabMultiNew::OnToggleBarCodeRecord() {
   auto* check = static_cast<CButton*>(GetDlgItem(IDC_MULTI_BARCODE_RECORD));
   m_settings.m_bShowBarCode = check && check->GetCheck() == BST_CHECKED;
   m_settings.m_bScanWeight = m_settings.m_bInputWeight;
-  if (m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.ShowWindow(m_settings.m_bShowBarCode ? SW_SHOW : SW_HIDE);
+  if (m_barCodeFrame.GetSafeHwnd()) ShowScanWindow(m_settings.m_bShowBarCode, TRUE);
   if (m_settings.m_bShowBarCode) AutoSwitchKeyboardLayout();
   LayoutPage(FALSE);
 }

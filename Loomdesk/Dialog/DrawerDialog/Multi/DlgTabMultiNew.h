@@ -242,6 +242,9 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  // The scan window shown or hidden; placed beside the input rows when 条码记录 opens it or the page
+  // first shows it (a tab switch keeps it where it is).
+  void ShowScanWindow(BOOL show, BOOL place);
   afx_msg void OnPaint();
   afx_msg void OnPopupAsPackage();
   afx_msg void OnPopupScanWeight();
@@ -368,6 +371,7 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   CDlgMultiBarCode m_barCodeDlg;
   CDlgMultiBarCode m_barCodeEmbedded;
   CDlgComFrameDoModal m_barCodeFrame;
+  BOOL m_bScanWindowPlaced = FALSE;  // placed beside the input rows once
   CString m_lastScanText;
   std::vector<CString> m_spoken;
   int m_curCellGroup = 0;

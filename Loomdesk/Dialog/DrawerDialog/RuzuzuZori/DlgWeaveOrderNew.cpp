@@ -736,19 +736,20 @@ void CDlgWeaveOrderNew::Relayout() {
   place(IDC_WEAVNEW_SETSIZE, c.right, y0, 90, 30);
   place(IDC_WEAVNEW_TOTAL_LABEL, c.right + 95, y0 + 5, 60, 30);
   place(IDC_WEAVNEW_TOTAL, c.right + 160, y0 - 3, 60, 30);
+  // The controls the frame does not place follow the total in the lower row; when they take more
+  // than one row, the matrix panels start under the last one.
+  const int panelTop = std::max(y0 + 35, PlaceExtraControls(c.right + 225, y0, client.right) + 5);
   if (m_pMatrixPanels[0] && m_pMatrixPanels[0]->GetSafeHwnd()) {
-    m_pMatrixPanels[0]->MoveWindow(x0, y0 + 35, w.right, client.bottom - (y0 + 35));
+    m_pMatrixPanels[0]->MoveWindow(x0, panelTop, w.right, client.bottom - panelTop);
     if (m_pMatrixPanels[1] && m_pMatrixPanels[1]->GetSafeHwnd())
-      m_pMatrixPanels[1]->MoveWindow(c.right, y0 + 35, w.middle, client.bottom - (y0 + 35));
+      m_pMatrixPanels[1]->MoveWindow(c.right, panelTop, w.middle, client.bottom - panelTop);
   }
-  // The controls the frame does not place follow the total in the lower row.
-  PlaceExtraControls(c.right + 225, y0, client.right);
 
   ApplyLiteMode();
   Redraw(TRUE);
 }
 
-void CDlgWeaveOrderNew::PlaceExtraControls(int x, int y, int right) {
+int CDlgWeaveOrderNew::PlaceExtraControls(int x, int y, int right) {
   static constexpr UINT kExtra[] = {
       IDC_WEAVNEW_SHOWPIC,        IDC_WEAVNEW_SHOWFILES,        IDC_WEAVNEW_SHOWPROCESS,    IDC_WEAVNEW_APPEND,
       IDC_WEAVNEW_WEIGHTSET,      IDC_WEAVNEW_FIELDSET,         IDC_WEAVNEW_ORDERNO_LABEL,  IDC_WEAVNEW_ORDERNO,
@@ -759,7 +760,8 @@ void CDlgWeaveOrderNew::PlaceExtraControls(int x, int y, int right) {
   const int start = x;
   for (UINT id : kExtra) {
     CWnd* control = GetDlgItem(static_cast<int>(id));
-    if (!control) continue;
+    // A hidden control takes no room.
+    if (!control || (control->GetStyle() & WS_VISIBLE) == 0) continue;
     CRect rect;
     control->GetWindowRect(&rect);
     const int cx = rect.Width();
@@ -770,6 +772,7 @@ void CDlgWeaveOrderNew::PlaceExtraControls(int x, int y, int right) {
     control->MoveWindow(x, y + 2, cx, 24);
     x += cx + 6;
   }
+  return y + 26;
 }
 
 void CDlgWeaveOrderNew::ApplyLiteMode() {

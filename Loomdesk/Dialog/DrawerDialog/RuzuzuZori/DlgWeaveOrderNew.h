@@ -335,7 +335,8 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   // The client rectangle of a frame control, which is hidden: a child takes its place.
   CRect TakePlace(UINT nFrameId, const CRect& fallback);
   BOOL TopZoneShown() const;
-  void PlaceExtraControls(int x, int y, int right);
+  // Lays the controls the frame does not place in rows from (x, y) up to right; the bottom of the last row.
+  int PlaceExtraControls(int x, int y, int right);
   HCURSOR SplitterCursor(int nIndex) const;
 
   CJumpGrid m_gridHeader;

@@ -211,6 +211,34 @@ TEST_F(SalaryReportPageE2eTest, APayrollIsGeneratedExactlyAndItsRecordsAreSettle
   EXPECT_EQ(start.ToUtf8(), "2026-3-31");
 }
 
+// On a page wider than its form (a maximised window), the 款项 grid and its + and - stay inside the
+// page, right of the record grid, which takes the width that was added.
+TEST_F(SalaryReportPageE2eTest, TheItemGridStaysInsideAWidePage) {
+  auto* page = OpenPage<CDlgSalaryReport>(222);
+  ASSERT_NE(page, nullptr);
+  for (const CSize size : {CSize(1300, 700), CSize(1600, 900), CSize(1900, 1000)}) {
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+    page->MoveWindow(0, 0, size.cx, size.cy);
+    CRect client, items, records;
+    page->GetClientRect(&client);
+    const auto inPage = [&](CWnd& wnd) {
+      CRect rect;
+      wnd.GetWindowRect(&rect);
+      page->ScreenToClient(&rect);
+      return rect;
+    };
+    items = inPage(*page->m_pItemGrid);
+    records = inPage(*page->m_pRecordGrid);
+    EXPECT_LE(items.right, client.right) << items.left << "-" << items.right << " of " << client.right;
+    EXPECT_LE(items.bottom, client.bottom);
+    EXPECT_GT(items.Width(), 100);
+    EXPECT_LE(records.right, items.left);
+    for (UINT id : {CDlgSalaryReport::IDC_SR_ADD_ITEM, CDlgSalaryReport::IDC_SR_DELETE_ITEMS})
+      EXPECT_LE(inPage(*page->GetDlgItem(static_cast<int>(id))).right, client.right)
+          << id << " at " << inPage(*page->GetDlgItem(static_cast<int>(id))).left;
+  }
+}
+
 TEST_F(SalaryReportPageE2eTest, GenerationNeedsAWorkerAndTickedRows) {
   auto* page = OpenPage<CDlgSalaryReport>(222);
   ASSERT_NE(page, nullptr);

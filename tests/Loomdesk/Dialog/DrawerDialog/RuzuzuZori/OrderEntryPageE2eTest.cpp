@@ -99,6 +99,33 @@ class OrderEntryPageE2eTest : public RuzuzuZoriFrameE2eFixture {
     return rect;
   }
   static CRect ItemRect(CWnd& page, UINT id) { return ChildRect(page, *page.GetDlgItem(static_cast<int>(id))); }
+  // The controls of the row above the matrix that the frame does not place (追加件数 4052, 重量设置
+  // 4054, the number's label 4114, 重量递差% 4196, the unit 4193, the cost labels and values 4199-4204).
+  static constexpr UINT kRowAboveMatrix[] = {IDC_WEAVNEW_SHOWPIC,
+                                             IDC_WEAVNEW_SHOWFILES,
+                                             IDC_WEAVNEW_SHOWPROCESS,
+                                             4052,
+                                             4054,
+                                             IDC_WEAVNEW_FIELDSET,
+                                             4114,
+                                             IDC_WEAVNEW_ORDERNO,
+                                             IDC_WEAVNEW_BASESIZE,
+                                             4196,
+                                             IDC_WEAVNEW_WEIGHTDIFF,
+                                             4193,
+                                             4199,
+                                             4200,
+                                             4201,
+                                             4202,
+                                             4203,
+                                             4204};
+  // Where the matrix panels start: `least`, or 5 under that row when its controls take more room.
+  static int PanelTop(CWnd& page, int least) {
+    int top = least;
+    for (UINT id : kRowAboveMatrix)
+      if (Visible(page, id)) top = std::max(top, static_cast<int>(ItemRect(page, id).bottom) + 5);
+    return top;
+  }
   static bool Visible(CWnd& page, UINT id) { return page.GetDlgItem(static_cast<int>(id))->IsWindowVisible() != 0; }
   static void Mouse(CWnd& page, UINT message, int x, int y) {
     page.SendMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
@@ -445,8 +472,9 @@ TEST_F(OrderEntryPageE2eTest, StoredSizesAreClampedAndThePanelsStayInsideThePage
   CRect client;
   page->GetClientRect(&client);
   ASSERT_EQ(client.Width(), 1200);
-  EXPECT_EQ(ChildRect(*page, left), CRect(305, 340, 605, 700));
-  EXPECT_EQ(ChildRect(*page, middle), CRect(610, 340, 1195, 700));
+  const int top = PanelTop(*page, 340);
+  EXPECT_EQ(ChildRect(*page, left), CRect(305, top, 605, 700));
+  EXPECT_EQ(ChildRect(*page, middle), CRect(610, top, 1195, 700));
   EXPECT_EQ(ChildRect(*page, page->HeaderGrid()), CRect(0, 0, 300, 660));
   EXPECT_EQ(ItemRect(*page, IDC_WEAVNEW_SAVE), CRect(0, 663, 147, 693));
   EXPECT_EQ(ItemRect(*page, IDC_WEAVNEW_CANCEL), CRect(152, 663, 299, 693));
@@ -467,13 +495,47 @@ TEST_F(OrderEntryPageE2eTest, StoredSizesAreClampedAndThePanelsStayInsideThePage
   EXPECT_TRUE(page->Splitter(1).IsRectEmpty());
   EXPECT_EQ(page->Splitter(2).top, 0);
   EXPECT_EQ(ItemRect(*page, IDC_WEAVNEW_ADDROW).top, 0);
-  EXPECT_EQ(ChildRect(*page, middle), CRect(610, 35, 1195, 700));
+  EXPECT_EQ(ChildRect(*page, middle), CRect(610, PanelTop(*page, 35), 1195, 700));
   EXPECT_FALSE(page->PicturePanel().IsWindowVisible());
   EXPECT_FALSE(page->FileList().IsWindowVisible());
   // The boxes stay reachable.
   for (UINT box : {IDC_WEAVNEW_SHOWPIC, IDC_WEAVNEW_SHOWFILES, IDC_WEAVNEW_SHOWPROCESS})
     EXPECT_TRUE(client.PtInRect(ItemRect(*page, box).BottomRight() - CSize(1, 1))) << box;
   page->m_pMatrixPanels[0] = page->m_pMatrixPanels[1] = nullptr;
+}
+
+// The controls in the row above the matrix (the check boxes, 追加件数 ... the total) stand inside the
+// page, clear of the matrix panels and of each other, at a tab's size and maximised.
+TEST_F(OrderEntryPageE2eTest, TheRowAboveTheMatrixOverlapsNothingAtTheUsualSizes) {
+  StoreSizes(u"", u"", u"");
+  CDlgWeaveOrderNew* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  std::vector<UINT> controls(std::begin(kRowAboveMatrix), std::end(kRowAboveMatrix));
+  controls.insert(controls.end(), {IDC_WEAVNEW_SETSIZE, IDC_WEAVNEW_TOTAL_LABEL, IDC_WEAVNEW_TOTAL});
+  for (const CSize size : {CSize(1200, 700), CSize(1366, 700), CSize(1720, 950)}) {
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+    Resize(*page, size.cx, size.cy);
+    CRect client;
+    page->GetClientRect(&client);
+    std::vector<std::pair<UINT, CRect>> shown;
+    for (UINT id : controls)
+      if (Visible(*page, id)) shown.emplace_back(id, ItemRect(*page, id));
+    for (const auto& [id, rect] : shown) {
+      CRect inside;
+      EXPECT_TRUE(inside.IntersectRect(&rect, &client) && inside == rect) << id;
+      for (CWnd* panel : page->m_pMatrixPanels) {
+        if (!panel) continue;
+        CRect overlap;
+        const CRect placed = ChildRect(*page, *panel);
+        EXPECT_FALSE(overlap.IntersectRect(&rect, &placed)) << id;
+      }
+      for (const auto& [other, otherRect] : shown) {
+        if (other == id) continue;
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(&rect, &otherRect)) << id << " and " << other;
+      }
+    }
+  }
 }
 
 TEST_F(OrderEntryPageE2eTest, DraggingTheSplittersStoresTheWidthsOnClose) {
