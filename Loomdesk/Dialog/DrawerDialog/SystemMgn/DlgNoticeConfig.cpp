@@ -7,6 +7,7 @@
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
+#include "HttpHelpers.h"
 #include "PageHost.h"
 
 IMPLEMENT_DYNAMIC(CDlgNoticeConfig, CDialogExMid)
@@ -124,7 +125,7 @@ CString CDlgNoticeConfig::SettingsText() const {
 
 void CDlgNoticeConfig::OnOK() {
   if (!CDBNoticeConfig_VList::RequestSave(SettingsText())) {
-    ShowColoredTip(u"保存失败！", kTipRed, kNoticeTipSeconds);
+    ShowColoredTip(u"保存失败！" + HttpLastFailureReason(), kTipRed, kNoticeTipSeconds);
     return;
   }
   ShowColoredTip(u"保存成功！", kTipBlue, kNoticeTipSeconds);

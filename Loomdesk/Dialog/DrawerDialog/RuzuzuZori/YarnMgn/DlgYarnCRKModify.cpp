@@ -4,6 +4,7 @@
 #include "BCGPGridItem.h"
 #include "DlgBCGGrid.h"
 #include "DlgYarnSale.h"
+#include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "PageHost.h"
 
@@ -119,7 +120,7 @@ void CDlgYarnCRKModify::OnBnClickedOk() {
   // A stock-in writes the colour master first; when that fails the movement is not sent.
   if (stockIn && !SyncColourMasterFromRecord(RealOf(Value(u"fUnitPrice")), m_record)) return;
   if (!m_record.RequestModify()) {
-    ShowColoredTip(u"保存失败！", kTipRed, 2);
+    ShowColoredTip(u"保存失败！" + HttpLastFailureReason(), kTipRed, 2);
     return;
   }
   ShowColoredTip(u"保存成功！", kTipBlue, 2);

@@ -348,7 +348,7 @@ void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
       const auto price = lastPrice.find(record.cColorName);
       if (!SyncColourMasterFromRecord(price == lastPrice.end() ? std::nullopt : std::optional<double>(price->second),
                                       record)) {
-        stopAt(u"保存失败！");
+        stopAt(u"保存失败！" + HttpLastFailureReason());
         return;
       }
     }

@@ -8,6 +8,7 @@
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
 #include "DialogTemplateOnce.h"
+#include "HttpHelpers.h"
 #include "InputGrid.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnStockModify, CDialogExMid)
@@ -149,7 +150,7 @@ void CDlgYarnStockModify::OnBnClickedOk() {
   // An emptied lot renames nothing; a refused rename keeps the pop-up open with what was typed.
   if (!m_record.cColorCylinder.IsEmpty() &&
       !CDBYarnStockRecordData::RequestUpdateCylinder(m_record.ID, m_record.cColorCylinder)) {
-    ShowColoredTip(u"保存失败！", kTipRed, 2);
+    ShowColoredTip(u"保存失败！" + HttpLastFailureReason(), kTipRed, 2);
     return;
   }
   CDialogExMid::OnOK();

@@ -793,7 +793,7 @@ TEST_F(YarnInOutPageE2eTest, BatchEntryChecksTheStockOutAndSavesOneRecordARow) {
   CloseTips();
   Click(*page, IDC_YARNRK_BATCH);
   EXPECT_TRUE(Tipped(u"网络故障，保存失败！"));
-  EXPECT_EQ(LastTip(), CString(u"保存失败！\n已保存1条（C8/L1），其余未保存"));
+  EXPECT_EQ(LastTip(), CString(u"保存失败！测试拒绝\n已保存1条（C8/L1），其余未保存")) << "the service's reason";
   EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), before + 1);
   EXPECT_EQ(Rows(*page), static_cast<int>(before + 1));
 }
