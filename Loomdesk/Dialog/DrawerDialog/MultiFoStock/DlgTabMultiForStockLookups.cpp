@@ -27,6 +27,8 @@ BOOL Answered(const CStandardResult* reply) {
 
 void CDlgTabMultiForStock::LoadOrderDetail(const CString& orderCode, int bIncludeZero) {
   if (orderCode.IsEmpty()) return;
+  // The order's cells are shown afresh: so are their done counts at the next scan.
+  m_doneKept.Forget();
   const std::unique_ptr<CStandardResult> reply = CDBMutltiInputTextData::RequestOrderCells(orderCode, bIncludeZero);
   if (!Answered(reply.get())) return;
   CDBWeavingOrderDetailList rows;

@@ -34,6 +34,7 @@
 #include "PageE2eTest.h"
 #include "PageJumpParams.h"
 #include "PdfPrinterJournal.h"
+#include "RequestLogSink.h"
 #include "Speech.h"
 #include "StandardResult.h"
 #include "TextConvert.h"
@@ -1179,6 +1180,46 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   EXPECT_TRUE(page->ScanRecordPane().TicketRows().empty());
   EXPECT_EQ(page->CheckScannedBarcode(a[1], 1, 0), 0);
   EXPECT_EQ(LastTip(), u"该条码已扫过！");
+}
+
+// A plain scan asks what its steps need and no more: a cell's done counts once, then raised by
+// the page's own bookings (the count table shows the same), and a garment label's own data only
+// when the label has no ticket.
+TEST_F(BatchScanE2eTest, AScanAsksACellsDoneCountsOnceAndALabelsDataOnlyWithoutItsTicket) {
+  std::vector<CString> codes;
+  CDlgTabMultiForStock* page = OpenWithTickets("MultiForStock_RK", 52, u"BSQ", 6, codes);
+  ASSERT_NE(page, nullptr);
+  ASSERT_GE(codes.size(), 4u);
+  std::map<CString, CString> sizeOf;
+  for (const CString& code : codes) {
+    CDBBarCodeRdData ticket;
+    ASSERT_TRUE(ticket.RequestOne(code));
+    sizeOf[code] = ticket.cChiMa;
+  }
+  ScopedRequestLog log;
+  std::map<CString, int> scannedOfSize;
+  int repeats = 0;
+  for (size_t i = 0; i + 1 < codes.size(); ++i) {
+    SCOPED_TRACE(codes[i].ToUtf8());
+    const CString size = sizeOf[codes[i]];
+    const bool seen = scannedOfSize.count(size) != 0;
+    repeats += seen ? 1 : 0;
+    log.Clear();
+    page->CheckScannedBarcode(codes[i], 1, 0);
+    scannedOfSize[size] += 10;
+    EXPECT_EQ(log.Count("/cy/sf/jianshu/weight"), seen ? 0 : 1);
+    CString shown;
+    page->EntryGrid()->GetCellText(shown, 0, size + u"nJianshu");
+    EXPECT_EQ(shown, CString(std::to_string(scannedOfSize[size]).c_str()));
+  }
+  ASSERT_GT(repeats, 0) << "a cell scanned again";
+  // The last ticket by its garment label: one piece, the label's own data not asked.
+  const CString label = Label(codes.back());
+  ASSERT_FALSE(label.IsEmpty());
+  log.Clear();
+  EXPECT_EQ(page->CheckScannedBarcode(label, 1, 0), 1);
+  EXPECT_EQ(log.Count("/order/product/get/data/by/code"), 0);
+  EXPECT_EQ(page->ScanState().Tickets().at(ScanRecords::Key(label)).pieces, 1);
 }
 
 // With the voice on each counted scan speaks the scanned total, with "件" when the scan brought
