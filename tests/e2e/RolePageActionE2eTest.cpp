@@ -426,7 +426,7 @@ TEST_F(RolePageActionE2eTest, EachRoleOnTheSettingsPages) {
     CloseTips();
     m_frame->SendMessage(WM_COMMAND, CDlgNoticeConfig::kMenuCommand, 0);
     PumpEvents();
-    const bool noticesSaved = noticesShown && LastTip() != CString(u"保存失败！");
+    const bool noticesSaved = noticesShown && LastTip().Find(u"保存失败！") != 0;
     // 修改密码: the own password changed to itself through the page.
     CloseFrame();
     ASSERT_TRUE(r == kAdmin ? LoginAsAdministrator() : LoginAs(kAccounts[r].login));

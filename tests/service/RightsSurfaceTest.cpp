@@ -270,6 +270,10 @@ TEST_F(RightsSurfaceTest, TheClerkCannotDoWhatHerPagesHide) {
   EXPECT_EQ(As(kClerk).Call("POST", "/order/trans/change/price", "fPrice=99.99", "[" + adminsRecord + "]").Code(),
             "100403");
   EXPECT_TRUE(As(kFixer).Call("POST", "/order/trans/change/price", "fPrice=1.20", "[" + adminsRecord + "]").Ok());
+  // 修改员工 is 130's on 收发明细 and 128's on the receive page's records.
+  EXPECT_EQ(As(kClerk).Call("POST", "/order/trans/change/userid", "cUserId=lisi", "[" + adminsRecord + "]").Code(),
+            "100403");
+  EXPECT_TRUE(As(kFixer).Call("POST", "/order/trans/change/userid", "cUserId=lisi", "[" + adminsRecord + "]").Ok());
   EXPECT_EQ(As(kClerk).Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + adminsRecord).Code(),
             "100403");
   EXPECT_TRUE(As(kClerk).Call("POST", "/order/trans/del/data/by/ids", "cUserId=clerk&IDs=" + clerksRecord).Ok());

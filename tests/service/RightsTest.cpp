@@ -352,7 +352,7 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("[" + knitRecord + "]")},
       {"change records' weight", "/order/trans/change/weight", kFeature, text("fWeight=0.5000"),
        text("[" + knitRecord + "]")},
-      {"change records' worker", "/order/trans/change/userid", kFeature, text("cUserId=lisi"),
+      {"change records' worker", "/order/trans/change/userid", kOwnCorrections, text("cUserId=lisi"),
        text("[" + knitRecord + "]")},
       {"change records' remark", "/order/trans/change/transmemo", kFeature, text("cTransmemo=x"),
        text("[" + knitRecord + "]")},
@@ -959,7 +959,13 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
          "{ID_TRANS_CHANGE_PRICE, u\"修改工价\", 130}"},
         {"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNewRecords.cpp",
          "if (!PageHost().m_currentUser.HasPermission(kRecordPermission)) return;"}}},
-      {"/order/trans/change/userid", {"feature 8"}},
+      // 修改员工: 工序收发's record menu (128), 收发明细's (130).
+      {"/order/trans/change/userid",
+       {"feature 128", "feature 130"},
+       {{"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiveSearch.cpp",
+         "{ID_TRANS_CHANGE_STAFF, u\"修改员工\", 130}"},
+        {"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/PieceWork/DlgWeightReceiverNewRecords.cpp",
+         "if (!PageHost().m_currentUser.HasPermission(kRecordPermission)) return;"}}},
       {"/order/trans/change/weight", {"feature 8"}},
       {"/order/trans/change/transmemo", {"feature 8"}},
       // 领用/退回登记 (17) and the batch pages' yarn.

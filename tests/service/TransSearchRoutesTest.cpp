@@ -522,7 +522,7 @@ TEST_F(TransSearchRoutesTest, CorrectionsAndDeletesTakeTheRightsThatOfferThem) {
   } routes[] = {
       {"/order/trans/change/price", "fPrice=0.7", one, true, "130"},
       {"/order/trans/change/weight", "fWeight=2.5", one, false, "8"},
-      {"/order/trans/change/userid", "cUserId=lisi", one, false, "8"},
+      {"/order/trans/change/userid", "cUserId=lisi", one, true, "130"},
       {"/order/trans/change/transmemo", "cTransmemo=" + Encoded("返修"), one, false, "8"},
       {"/order/trans/del/data/by/ids", "cUserId=recorder&IDs=" + std::to_string(receipt) + "," + std::to_string(send),
        "", true, "129"},

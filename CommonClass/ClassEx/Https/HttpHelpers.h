@@ -59,6 +59,10 @@ struct CHttpReplyStatus {
 const CHttpReplyStatus& HttpLastReplyStatus();
 // TRUE when the last request of this thread was refused by the service.
 BOOL HttpLastReplyRefused();
+// Why the last request of this thread failed, for a tip after "保存失败！": the service's
+// message for a refusal, "网络异常-N" (the transport result) when no answer came, "服务器异常-N"
+// for an HTTP error status, "服务器应答无法识别" for a reply that is none; empty otherwise.
+CString HttpLastFailureReason();
 
 // ---- GET ----------------------------------------------------------------------
 

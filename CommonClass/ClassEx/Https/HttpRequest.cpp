@@ -210,3 +210,22 @@ CStandardResult* MakeResult(const Reply& reply) {
 const CHttpReplyStatus& HttpLastReplyStatus() { return https_detail::t_lastStatus; }
 
 BOOL HttpLastReplyRefused() { return https_detail::t_lastStatus.kind == HttpReplyKind::Refused ? TRUE : FALSE; }
+
+CString HttpLastFailureReason() {
+  const CHttpReplyStatus& status = https_detail::t_lastStatus;
+  CString reason;
+  switch (status.kind) {
+    case HttpReplyKind::Refused:
+    case HttpReplyKind::NoCode:
+      return status.strMesg;
+    case HttpReplyKind::NoReply:
+      return u"服务器应答无法识别";
+    case HttpReplyKind::TransportFailed:
+      if (!status.strMesg.IsEmpty()) return status.strMesg;
+      // HTTP error statuses come as their negated number, libcurl's failures as theirs.
+      reason.Format(status.nTransportResult <= -100 ? u"服务器异常%d" : u"网络异常%d", status.nTransportResult);
+      return reason;
+    default:
+      return reason;
+  }
+}

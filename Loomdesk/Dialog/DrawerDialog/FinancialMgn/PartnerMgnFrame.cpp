@@ -7,6 +7,7 @@
 #include "DlgInputGridBase.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
+#include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
@@ -225,7 +226,7 @@ void CPartnerMgnFrame::OnSave() {
     return;
   }
   if (!m_book->Save(adding)) {
-    ShowTipPopup(u"保存失败！", kPartnerWarningLevel, kPartnerTipSeconds);
+    ShowTipPopup(u"保存失败！" + HttpLastFailureReason(), kPartnerWarningLevel, kPartnerTipSeconds);
     return;
   }
   LoadList();

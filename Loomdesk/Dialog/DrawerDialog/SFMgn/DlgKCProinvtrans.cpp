@@ -12,6 +12,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridPopupDlgItemDic.h"
 #include "GridPopupDlgItemUserDlg.h"
+#include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
@@ -302,7 +303,7 @@ void CDlgKCProinvtrans::OnSave() {
   if (CDBProinvtransRecordsList::RequestSave(m_header, lines, &message))
     ShowColoredTip(u"保存成功！", kTransferBlue, 2);
   else
-    ShowColoredTip(message == u"保存失败！" ? message : u"保存失败！" + message, kTransferRed, 2);
+    ShowColoredTip(u"保存失败！" + (message == u"保存失败！" ? HttpLastFailureReason() : message), kTransferRed, 2);
 }
 
 void CDlgKCProinvtrans::OnConfirm() {
@@ -317,6 +318,7 @@ void CDlgKCProinvtrans::OnConfirm() {
     ResetForNewTransfer();
     return;
   }
+  if (message == u"保存失败！") message += HttpLastFailureReason();
   ShowColoredTip(message, kTransferRed, 2);
   m_header.isCheck = 0;
   m_header.cChecker.Empty();

@@ -6,6 +6,7 @@
 #include "AppHelpers.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
+#include "HttpHelpers.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
 
@@ -123,7 +124,7 @@ CString CDlgNoticeConfig::SettingsText() const {
 
 void CDlgNoticeConfig::OnOK() {
   if (!CDBNoticeConfig_VList::RequestSave(SettingsText())) {
-    ShowColoredTip(u"保存失败！", kTipRed, kNoticeTipSeconds);
+    ShowColoredTip(u"保存失败！" + HttpLastFailureReason(), kTipRed, kNoticeTipSeconds);
     return;
   }
   ShowColoredTip(u"保存成功！", kTipBlue, kNoticeTipSeconds);

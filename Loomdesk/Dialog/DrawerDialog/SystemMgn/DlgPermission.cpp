@@ -4,6 +4,7 @@
 
 #include "AppHelpers.h"
 #include "ControlBinding.h"
+#include "HttpHelpers.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
 #include "SmallDialogs.h"
@@ -247,7 +248,9 @@ void CDlgPermission::OnAddScheme() {
   }
   ShowColoredTip(u"方案添加成功!", kStaffTipBlue, 2);
   LoadSchemeList();
-  m_listSchemes.SetCurSel(m_listSchemes.GetCount() - 1);
+  // The new scheme by its name: the service's list need not end with it.
+  const int added = m_listSchemes.FindStringExact(-1, text);
+  m_listSchemes.SetCurSel(added >= 0 ? added : m_listSchemes.GetCount() - 1);
   LoadSelectedScheme();
   m_bSchemesChanged = 1;
 }
@@ -325,7 +328,7 @@ CString CDlgPermission::MenuIdsText() {
 void CDlgPermission::OnOK() {
   const int roleId = SelectedRoleId();
   if (!CDBRoleSchemeData::RequestSaveRoleMenus(roleId, MenuIdsText())) {
-    ShowColoredTip(u"保存失败！", kStaffTipRed, 2);
+    ShowColoredTip(u"保存失败！" + HttpLastFailureReason(), kStaffTipRed, 2);
     return;
   }
   ShowColoredTip(u"保存成功！", kStaffTipBlue, 2);

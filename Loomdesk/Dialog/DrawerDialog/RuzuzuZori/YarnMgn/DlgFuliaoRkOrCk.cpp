@@ -25,6 +25,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "GridPopupDlgItemUserDlg.h"
+#include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
@@ -511,6 +512,7 @@ void CDlgFuliaoRkOrCk::OnSave() {
   m_record.cUCode = PageHost().g_factoryCode;
   CString mesg;
   if (!m_record.RequestAdd(&mesg)) {
+    if (mesg.IsEmpty()) mesg = HttpLastFailureReason();
     ShowTipPopup(CString(u"保存失败！") + mesg, kFuliaoTipNotice, kFuliaoTipSeconds);
     return;
   }

@@ -4,6 +4,7 @@
 #include "BCGPGridItem.h"
 #include "DlgBCGGrid.h"
 #include "DlgYarnSale.h"
+#include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "PageHost.h"
 
@@ -117,7 +118,7 @@ void CDlgYarnCRKModify::OnBnClickedOk() {
     return;
   }
   if (!m_record.RequestModify()) {
-    ShowColoredTip(u"保存失败！", kTipRed, 2);
+    ShowColoredTip(u"保存失败！" + HttpLastFailureReason(), kTipRed, 2);
     return;
   }
   // The master follows the stored movement; when its write fails the dialog stays for another try.

@@ -318,7 +318,7 @@ YarnMovementServices RequestYarnMovementServices() {
   };
   services.storeMovement = [](CDBYarnMgnRecordData& record, CString& mesg) {
     if (record.RequestAdd(&mesg)) return TRUE;
-    if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
+    if (mesg.IsEmpty()) mesg = HttpLastFailureReason();
     return FALSE;
   };
   services.updateColour = [](CDBColorInfoData& colour) { return colour.RequestUpdate(); };

@@ -313,7 +313,7 @@ void CDlgYarnRecipients::OnSave() {
   m_record.ID = 0;
   CString mesg;
   if (!m_record.RequestAdd(&mesg)) {
-    if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
+    if (mesg.IsEmpty()) mesg = HttpLastFailureReason();
     ShowRedTip(CString(u"保存失败！") + mesg);
     return;
   }

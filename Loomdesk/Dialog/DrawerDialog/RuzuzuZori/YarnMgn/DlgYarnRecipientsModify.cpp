@@ -5,6 +5,7 @@
 #include "DBYarnStockRecord.h"
 #include "DlgBCGGrid.h"
 #include "DlgYarnRecipients.h"
+#include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "PageHost.h"
 
@@ -115,7 +116,7 @@ void CDlgYarnRecipientsModify::OnBnClickedOk() {
     if (!CDlgYarnRecipients::OrderApproved(m_record.cWeaveOrder, header)) return;
   }
   if (!m_record.RequestModify()) {
-    ShowColoredTip(u"保存失败！", kTipRed, 2);
+    ShowColoredTip(u"保存失败！" + HttpLastFailureReason(), kTipRed, 2);
     return;
   }
   // The record is stored; after the stock warning the pop-up stays open.

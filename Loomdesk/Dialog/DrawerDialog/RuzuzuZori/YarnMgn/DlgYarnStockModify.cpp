@@ -8,6 +8,7 @@
 #include "ControlPlaceholder.h"
 #include "DBYarnStockRecord.h"
 #include "DialogTemplate.h"
+#include "HttpHelpers.h"
 #include "InputGrid.h"
 #include "PageTemplate.h"
 
@@ -140,7 +141,7 @@ void CDlgYarnStockModify::OnBnClickedOk() {
   // An emptied lot renames nothing; a refused rename keeps the pop-up open with what was typed.
   if (!m_record.cColorCylinder.IsEmpty() &&
       !CDBYarnStockRecordData::RequestUpdateCylinder(m_record.ID, m_record.cColorCylinder)) {
-    ShowColoredTip(u"保存失败！", kTipRed, 2);
+    ShowColoredTip(u"保存失败！" + HttpLastFailureReason(), kTipRed, 2);
     return;
   }
   CDialogExMid::OnOK();

@@ -331,7 +331,11 @@ TEST_F(PartnerPagesE2eTest, EditsUpdateTheirPartnerAndAnAddAfterAnEditTakesNothi
   Enter(*page, u"cMaterialCusName", u"别处新增");
   CloseTips();
   Click(*page, IDC_PARTNER_SAVE);
-  EXPECT_TRUE(HasTip(u"保存失败！")) << AllTips();
+  // The refusal says why: the service's words follow.
+  const std::vector<CString> tips = TipTexts();
+  EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [](const CString& tip) {
+    return tip.Find(u"保存失败！") == 0 && tip.Find(u"别处新增") > 0;
+  })) << AllTips();
   EXPECT_EQ(page->EditFlag(), 1);
   EXPECT_EQ(Input(*page, u"cMaterialCusName"), CString(u"别处新增"));
   CloseFrame();
@@ -440,7 +444,7 @@ TEST_F(PartnerPagesE2eTest, AServiceThatIsDownOrRefusesKeepsRowsInputsAndMode) {
     UsePort(9);
     CloseTips();
     Click(*page, IDC_PARTNER_SAVE);
-    EXPECT_TRUE(HasTip(u"保存失败！")) << AllTips();
+    EXPECT_TRUE(HasTip(u"保存失败！网络异常-7")) << AllTips();
     EXPECT_EQ(page->EditFlag(), 1);
     EXPECT_EQ(Input(*page, c.nameKey), CString(c.existing));
     for (const UINT id : {IDC_PARTNER_VOID, IDC_PARTNER_UNVOID}) {

@@ -164,7 +164,7 @@ TEST_F(NoticeConfigE2eTest, ARefusedSaveKeepsTheDialogAndAFailedReadLeavesEveryK
     CloseTips();
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     stayed = dialog.IsWindowVisible() != FALSE;
-    EXPECT_EQ(LastTip(), CString(u"保存失败！"));
+    EXPECT_EQ(LastTip(), CString(u"保存失败！无权执行此操作"));
     return IDCANCEL;
   });
   CDlgNoticeConfig direct(m_frame.get());

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "DBRoleScheme.h"
 #include "DlgPermission.h"
 #include "DlgStaffInfo.h"
+#include "HttpUrl.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "RequestLogSink.h"
@@ -307,6 +309,46 @@ TEST_F(PermissionSchemesE2eTest, ANewSchemesFirstSaveKeepsItsTicks) {
   EXPECT_TRUE(member.HasPermission(19));
   EXPECT_TRUE(member.HasPermission(78));
   EXPECT_FALSE(member.HasPermission(77));
+}
+
+// The scheme just added stays chosen wherever the service's list puts it, so its first save ticks
+// it and no other scheme.
+TEST_F(PermissionSchemesE2eTest, ANewSchemeIsChosenByItsNameWhereverTheListPutsIt) {
+  constexpr int kNewId = 7001;
+  std::unique_ptr<CStandardResult> raised(
+      HttpGetResult(u"/basic/test/next/id",
+                    HttpQueryParam(u"family", CString(u"role")) + HttpQueryParam(u"next", kNewId), FALSE, u""));
+  ASSERT_TRUE(raised && raised->IsSuccess());
+  // The list after the add: the new scheme first, then the others as stored.
+  CDBRoleSchemeList stored;
+  stored.RequestList();
+  ASSERT_GT(stored.GetCount(), 1);
+  CString listed;
+  listed.Format(u"[{\"roleId\":%d,\"roleName\":\"排在前面\"}", kNewId);
+  for (int i = 0; i < stored.GetCount(); ++i) {
+    const auto* scheme = static_cast<const CDBRoleSchemeData*>(stored.GetAtIndex(i));
+    listed.AppendFormat(u",{\"roleId\":%d,\"roleName\":\"%s\"}", scheme->roleId, scheme->roleName.GetString());
+  }
+  listed += u"]";
+  const int last = static_cast<const CDBRoleSchemeData*>(stored.GetAtIndex(stored.GetCount() - 1))->roleId;
+  const std::vector<int> lastMenus = Menus(last);
+  CDlgPermission dialog;
+  const INT_PTR result = Run(dialog, IDCANCEL, [&] {
+    std::unique_ptr<CStandardResult> reordered(HttpGetResult(
+        u"/basic/test/next/reply",
+        HttpQueryParam(u"path", CString(u"/basic/role/list")) + HttpQueryParam(u"data", listed), FALSE, u""));
+    ASSERT_TRUE(reordered && reordered->IsSuccess());
+    Type({u"排在前面"});
+    Press(dialog, IDC_PERMISSION_ADD);
+    EXPECT_EQ(Selected(dialog), CString(u"排在前面"));
+    Tick(dialog.m_panelPc, 19);
+    Press(dialog, IDOK);
+    EXPECT_EQ(LastTip(), CString(u"保存成功！"));
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(SchemeId(u"排在前面"), kNewId);
+  EXPECT_EQ(Menus(kNewId), (std::vector<int>{19}));
+  EXPECT_EQ(Menus(last), lastMenus) << "the scheme listed last keeps its own";
 }
 
 // 权限管理 in the editor: only an administrator opens it; a scheme added there is offered at once,

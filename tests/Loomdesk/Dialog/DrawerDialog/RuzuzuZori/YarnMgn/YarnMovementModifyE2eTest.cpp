@@ -278,7 +278,7 @@ TEST_F(YarnMovementModifyE2eTest, AStockInSyncsTheColourMasterOnceTheMovementIsS
     m_responder.AnswerDialog(u"CDlgYarnCRKModify", IDC_YARNMODIFY_CANCEL);
     CloseTips();
     EXPECT_EQ(OpenYarnRecordModify(*page), IDCANCEL);
-    EXPECT_TRUE(Tipped(u"保存失败！"));
+    EXPECT_TRUE(Tipped(u"保存失败！测试拒绝")) << "the service's reason";
     EXPECT_EQ(log.Count("/basic/color/update/color"), 0);
     EXPECT_EQ(ColourPrice(), price);
   }

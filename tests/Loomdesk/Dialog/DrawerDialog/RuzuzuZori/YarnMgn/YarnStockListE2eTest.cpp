@@ -315,7 +315,10 @@ TEST_F(YarnStockListE2eTest, TheDyeLotPopUpRenamesTheSelectedLot) {
   m_responder.AnswerDialog(u"CDlgYarnStockModify", IDCANCEL);
   CloseTips();
   EXPECT_EQ(refused.DoModal(), IDCANCEL);
-  EXPECT_TRUE(Tipped(u"保存失败！"));
+  // The service's reason follows the words.
+  const std::vector<CString> tips = TipTexts();
+  EXPECT_TRUE(std::any_of(tips.begin(), tips.end(),
+                          [](const CString& tip) { return tip.Find(u"保存失败！") == 0 && tip.GetLength() > 5; }));
 
   // The dye-lot setting named in another case: no row, and 确定 sends the record's own lot.
   CDBGridFieldSetList fields;

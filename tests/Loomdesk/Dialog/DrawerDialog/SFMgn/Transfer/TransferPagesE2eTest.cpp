@@ -26,6 +26,8 @@
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "Golden.h"
+#include "HttpHelpers.h"
+#include "HttpSettings.h"
 #include "IniFile.h"
 #include "InputGrid.h"
 #include "InputGridHooks.h"
@@ -221,6 +223,34 @@ TEST_F(TransferPagesE2eTest, ARefusedConfirmShowsTheServicesReasonAndLeavesTheDo
   EXPECT_EQ(page->Header().cChecker, CString());
   EXPECT_EQ(page->Header().cTransferCode, code);
   EXPECT_EQ(Pieces(u"C01", u"M", u"B仓"), held);
+}
+
+// A save or confirm that gets no answer says so after "保存失败！", never the bare words.
+TEST_F(TransferPagesE2eTest, ASaveOrConfirmWithoutAnAnswerSaysWhy) {
+  for (const UINT button : {CDlgKCProinvtrans::IDC_TRANSFER_SAVE, CDlgKCProinvtrans::IDC_TRANSFER_CONFIRM}) {
+    SCOPED_TRACE(button);
+    CDlgKCProinvtrans* page = OpenTransfer();
+    ASSERT_NE(page, nullptr);
+    CDlgBCGGrid* grid = page->GetGridPanel();
+    FillFromLookup(*page);
+    Type(*page, 1, u"nJianshu", u"1");
+    grid->SetCellText(u"成品仓", 1, u"cCangKuNew");
+    grid->SetCellText(CString(), 0, u"cKuanhao");
+    // The service holds the save past the client's time-out, then refuses it.
+    std::unique_ptr<CStandardResult> held(HttpGetResult(u"/basic/test/next/reply",
+                                                        HttpQueryParam(u"path", CString(u"/order/proinvtrans/save")) +
+                                                            HttpQueryParam(u"ms", 2500) +
+                                                            HttpQueryParam(u"mesg", u"测试拒绝"),
+                                                        FALSE, u""));
+    ASSERT_TRUE(held && held->IsSuccess());
+    const CHttpSettings settings = GetHttpSettings();
+    UseTimeouts(2000, 800);
+    Click(*page, button);
+    SetHttpSettings(settings);
+    EXPECT_EQ(LastTip(), u"保存失败！网络异常-28");
+    EXPECT_EQ(page->Header().isCheck, 0);
+    CloseFrame();
+  }
 }
 
 TEST_F(TransferPagesE2eTest, TheChecksBeforeASaveStopAtTheFirstFault) {
