@@ -294,10 +294,9 @@ class OssWorker {
       const CString local = FromOem(item.szLocal);
       const CString remote = FromOem(item.szRemote);
       const CString temporary = local + u"MarvotransDownload";
-      const int result = r_.nOperation == FTOP_DOWNLOAD
-                             ? client_.GetObjectToFile(temporary, remote, local, item.params)
-                             : client_.GetObjectToFileByKey(local, remote, temporary, item.params);
-      if (result == 1) FinishDownload(local, r_.bDownDelZip, r_.bUnZipFailRename);
+      int result = r_.nOperation == FTOP_DOWNLOAD ? client_.GetObjectToFile(temporary, remote, local, item.params)
+                                                  : client_.GetObjectToFileByKey(local, remote, temporary, item.params);
+      if (result == 1 && !FinishDownload(local, r_.bDownDelZip, r_.bUnZipFailRename)) result = 0;
       RemoveFile(temporary);
       reporter_.Send(message, item.szLocal, Mapped(result));
     }
@@ -565,7 +564,10 @@ class Worker {
               return kMissing;
             }
             if (result != 1) return std::nullopt;
-            FinishDownload(local, r_.bDownDelZip, r_.bUnZipFailRename);
+            if (!FinishDownload(local, r_.bDownDelZip, r_.bUnZipFailRename)) {
+              Ftp().EndRetries();
+              return kFailed;
+            }
             return kDone;
           },
           [&] { reporter_.Send(message, item.szLocal, kStarting); });

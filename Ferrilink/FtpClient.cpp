@@ -38,7 +38,8 @@ void SetResponse(FtpConnection* control, const char* text) {
   std::snprintf(control->response, sizeof control->response, "%s", text);
 }
 
-// The send time-out of every socket we open: two seconds.
+// The send time-out of every socket we open: two seconds. Set before connect(), it bounds the
+// connect as well.
 bool SetSendTimeout(int socket) {
   const timeval timeout{2, 0};
   if (setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) == 0) return true;

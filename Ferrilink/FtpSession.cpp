@@ -301,8 +301,7 @@ int FtpSession::DownloadOne(const std::string& local, const std::string& remote,
                             bool renameOnFailure) {
   const std::string temporary = local + kTemporaryDownloadSuffix;
   if (!DownloadFile(temporary, remote)) return 0;
-  FinishDownload(FromNativePath(local), deleteArchive, renameOnFailure);
-  return 1;
+  return FinishDownload(FromNativePath(local), deleteArchive, renameOnFailure) ? 1 : 0;
 }
 
 int FtpSession::DownloadFolder(const std::string& local, const std::string& remote, bool deleteArchive,

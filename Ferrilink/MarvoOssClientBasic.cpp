@@ -276,7 +276,11 @@ int Marvo_OSSClient_Basic::OssDownDir(HWND window, const CString& remote, const 
       allFetched = false;
       continue;
     }
-    FinishDownload(target, deleteArchive, renameOnFailure);
+    if (!FinishDownload(target, deleteArchive, renameOnFailure)) {
+      SendFileReport(window, message, localPath, callerTag, 2);
+      allFetched = false;
+      continue;
+    }
     SendFileReport(window, message, localPath, callerTag, 1);
   }
   std::fputs(allFetched ? "get dir succeeded\n" : "get dir failed\n", stdout);
@@ -335,7 +339,10 @@ int Marvo_OSSClient_Basic::OssDownDirByType(const CString& local, const CString&
       SendFileReport(window, message, localPath, callerTag, 2);
       return 0;
     }
-    FinishDownload(target, deleteArchive, renameOnFailure);
+    if (!FinishDownload(target, deleteArchive, renameOnFailure)) {
+      SendFileReport(window, message, localPath, callerTag, 2);
+      return 0;
+    }
     SendFileReport(window, message, localPath, callerTag, 1);
     paths.push_back(localPath);
   }

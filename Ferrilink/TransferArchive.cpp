@@ -82,11 +82,12 @@ int MarvotransDownload(const CString& path, BOOL deleteArchive) {
   return 1;
 }
 
-void FinishDownload(const CString& local, bool deleteArchive, bool renameOnFailure) {
+bool FinishDownload(const CString& local, bool deleteArchive, bool renameOnFailure) {
   const CString temporary = local + kArchiveDownloadSuffix;
   std::error_code error;
-  if (!std::filesystem::exists(DiskPath(temporary), error)) return;
-  if (MarvotransDownload(temporary, deleteArchive ? TRUE : FALSE) == -1 && renameOnFailure &&
-      std::filesystem::exists(DiskPath(temporary), error))
+  if (!std::filesystem::exists(DiskPath(temporary), error)) return true;
+  const int unpacked = MarvotransDownload(temporary, deleteArchive ? TRUE : FALSE);
+  if (unpacked == -1 && renameOnFailure && std::filesystem::exists(DiskPath(temporary), error))
     MoveReplacing(DiskPath(temporary), DiskPath(local));
+  return unpacked != 0;
 }

@@ -14,4 +14,5 @@ int MarvotransUpload(CString& path);
 int MarvotransDownload(const CString& path, BOOL deleteArchive);
 // The unpack step of a fetched file: unpacks "<local>MarvotransDownload" when it exists; a file
 // that is no archive is moved to `local` (replacing a file there) when `renameOnFailure` is set.
-void FinishDownload(const CString& local, bool deleteArchive, bool renameOnFailure);
+// False when an archive's one item could not be written (the download failed).
+bool FinishDownload(const CString& local, bool deleteArchive, bool renameOnFailure);

@@ -56,6 +56,9 @@ class CAppPageHost final : public IPageHost {
   void OpenFunction(int nFunctionId, LPARAM extra) override {
     OpenFunctionTab(static_cast<WPARAM>(nFunctionId), extra);
   }
+  void SendToOpenPages(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (CMainFrame* frame = MainFrame()) frame->SendToPages(message, wParam, lParam);
+  }
 
   BOOL ShowToolWindow(const CString& key, BOOL show) override { return m_app.ShowToolWindow(key, show); }
   void SetMaterialWindowOrder(const CString& order) override { m_app.SetMaterialWindowOrder(order); }

@@ -771,11 +771,13 @@ LRESULT CMainFrame::OnRefreshNavigation(WPARAM, LPARAM) {
   return 0;
 }
 
-void CMainFrame::BroadcastFieldSettingsChanged() {
+void CMainFrame::BroadcastFieldSettingsChanged() { SendToPages(UM_FIELD_SETTINGS_CHANGED); }
+
+void CMainFrame::SendToPages(UINT message, WPARAM wParam, LPARAM lParam) {
   auto* view = dynamic_cast<IFrameView*>(GetActiveView());
   if (!view) return;
   for (int i = 0; i < view->GetTabCount(); ++i) {
-    if (CWnd* page = view->GetTabPage(i); page && page->m_hWnd) page->SendMessage(UM_FIELD_SETTINGS_CHANGED);
+    if (CWnd* page = view->GetTabPage(i); page && page->m_hWnd) page->SendMessage(message, wParam, lParam);
   }
 }
 

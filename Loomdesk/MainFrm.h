@@ -114,6 +114,8 @@ class CMainFrame : public CBCGPFrameWnd {
   void Logout(int nMode, BOOL bConfirm);
   BOOL CheckUnsavedPages(BOOL* pConfirm);
   void BroadcastFieldSettingsChanged();
+  // The message to the page of every tab of the active view, in tab order.
+  void SendToPages(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Menu and toolbar commands without a handler yet tell the user so.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

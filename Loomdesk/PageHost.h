@@ -100,6 +100,8 @@ class IPageHost {
   // Opens or activates the page of a function id; the extra (a jump record or a text) is read
   // during the call, so it may live on the caller's stack.
   virtual void OpenFunction(int nFunctionId, LPARAM extra) = 0;
+  // Sends the message to the page of every open tab, in tab order (the dictionary changed, ...).
+  virtual void SendToOpenPages(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
   // ---- tool windows (their makers registered by key, RegisterToolWindowMaker) ----
   // Shown (made on the first show) or hidden; FALSE when it could not be made.

@@ -740,19 +740,13 @@ Reply SettleStatement(Context& c) {
   // colour and size on the process it was registered at, else on any process (view 1).
   if (sortType != 2)
     for (const ReworkRegistration& registration : rework) {
-      Group* taker = nullptr;
-      for (Group& group : groups) {
-        const R::Receipt& r = *group.first;
-        if (receipts.Of(r, R::kOrder) != registration.order) continue;
-        if (sortType == 1 &&
-            (receipts.Of(r, R::kMainName) != registration.mainName || receipts.Of(r, R::kSize) != registration.size))
-          continue;
-        if (sortType == 0 || r.process == registration.process) {
-          taker = &group;
-          break;
-        }
-        if (!taker) taker = &group;
-      }
+      Group* taker = ReworkTaker(groups, static_cast<int>(sortType),
+                                 {registration.order, registration.mainName, registration.size, registration.process},
+                                 [&](const Group& group) {
+                                   const R::Receipt& r = *group.first;
+                                   return ReworkPlace{receipts.Of(r, R::kOrder), receipts.Of(r, R::kMainName),
+                                                      receipts.Of(r, R::kSize), r.process};
+                                 });
       if (taker) taker->rework += registration.pieces;
     }
   // About what a record's and a line's members take besides their texts, to size the body once.
@@ -794,11 +788,7 @@ Reply SettleStatement(Context& c) {
           WriteInt(out, "nReceiptNum", group.pieces);
           WriteReal(out, "fTotalGongJia", static_cast<double>(group.cents) / 100.0);
           WriteInt(out, "nNum", group.rework);
-          // The records' one rate, else the amount per piece rounded (shown only).
-          const long long shown =
-              group.rate >= 0    ? group.rate
-              : group.pieces > 0 ? std::llround(static_cast<double>(group.cents) / static_cast<double>(group.pieces))
-                                 : 0;
+          const long long shown = ShownRateCents(group.rate, group.pieces, group.cents);
           WriteReal(out, "fUnitGongJia", static_cast<double>(shown) / 100.0);
           out.EndObject();
         }

@@ -2,8 +2,11 @@
 // Saved piece-rate statements (salary_settle), the send/receive records each one settled
 // (salary_settle_record, copies that later corrections of the records leave alone) and its
 // add/deduct items (salary_item).
+#include <cmath>
+#include <cstddef>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Amounts.h"
@@ -29,5 +32,34 @@ void HoldSeededStatementRecords(Stores& stores);
 // The day of a date or date-time text as "YYYY-MM-DD": "2024-3-5", "2024/3/5" and
 // "2024-03-05 10:00:00" all give "2024-03-05"; another text gives its first ten characters.
 std::string PaddedDay(const std::string& text);
+
+// What of a statement line, or of a defect or rework registration, decides where the
+// registration counts.
+struct ReworkPlace {
+  std::string_view order, mainName, size;
+  long long process = 0;
+};
+
+// The line that takes a registration, which counts once: the first line of its order (view 0), or
+// of its order, main colour and size at the process it was registered at, else at any process
+// (view 1). Null when no line matches.
+template <class Line, class PlaceOf>
+Line* ReworkTaker(std::vector<Line>& lines, int view, const ReworkPlace& registration, PlaceOf placeOf) {
+  Line* taker = nullptr;
+  for (Line& line : lines) {
+    const ReworkPlace place = placeOf(line);
+    if (place.order != registration.order) continue;
+    if (view == 1 && (place.mainName != registration.mainName || place.size != registration.size)) continue;
+    if (view == 0 || place.process == registration.process) return &line;
+    if (!taker) taker = &line;
+  }
+  return taker;
+}
+
+// A line's rate in cents as shown: the records' one rate, else the amount per piece rounded.
+inline long long ShownRateCents(long long rate, long long pieces, long long cents) {
+  if (rate >= 0) return rate;
+  return pieces > 0 ? std::llround(static_cast<double>(cents) / static_cast<double>(pieces)) : 0;
+}
 
 }  // namespace loomserve

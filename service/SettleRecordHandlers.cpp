@@ -249,17 +249,12 @@ std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int v
   for (const PieceRateSource::Statement& statement : source.statements)
     for (const PieceRateSource::Rework& registration : statement.rework) {
       if (!counted.insert(registration.id).second) continue;
-      PieceRateGroup* taker = nullptr;
-      for (PieceRateGroup& group : groups) {
-        const PieceRateSource::Copy& copy = *group.first;
-        if (copy.order != registration.order) continue;
-        if (view == 1 && (copy.colours[0] != registration.mainName || copy.size != registration.size)) continue;
-        if (view == 0 || copy.process == registration.process) {
-          taker = &group;
-          break;
-        }
-        if (!taker) taker = &group;
-      }
+      PieceRateGroup* taker = ReworkTaker(
+          groups, view, {registration.order, registration.mainName, registration.size, registration.process},
+          [](const PieceRateGroup& group) {
+            const PieceRateSource::Copy& copy = *group.first;
+            return ReworkPlace{copy.order, copy.colours[0], copy.size, copy.process};
+          });
       if (taker) taker->rework += registration.pieces;
     }
   return groups;
@@ -283,11 +278,7 @@ void WritePieceRateLines(BodyWriter& out, const PieceRateSource& source, int vie
     for (size_t i = 0; i < std::size(kColours); ++i) WriteText(out, kColours[i], view == 0 ? kNone : copy.colours[i]);
     WriteInt(out, "nReceiptNum", group.pieces);
     WriteInt(out, "nNum", group.rework);
-    // The records' one rate, else the amount per piece rounded (shown only).
-    const long long shown = group.rate >= 0 ? group.rate
-                            : group.pieces > 0
-                                ? std::llround(static_cast<double>(group.cents) / static_cast<double>(group.pieces))
-                                : 0;
+    const long long shown = ShownRateCents(group.rate, group.pieces, group.cents);
     WriteCents(out, "fUnitGongJia", shown);
     WriteCents(out, "fTotalGongJia", group.cents);
     out.EndObject();

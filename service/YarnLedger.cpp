@@ -1,5 +1,6 @@
 #include "YarnLedger.h"
 #include "../common/GlobalSettingKeys.h"
+#include "../common/YarnRefusals.h"
 
 #include <algorithm>
 #include <charconv>
@@ -81,7 +82,9 @@ void LedgerWriteSums(rapidjson::Document& doc, const YarnSums& s) {
 std::string LedgerShortage(const std::string& colour, const std::string& lot, long long stock) {
   char number[48];
   std::snprintf(number, sizeof number, "%.4f", YarnKg(stock));
-  return colour + "的" + lot + "缸号库存量(" + number + ")不够";
+  std::string text(std::snprintf(nullptr, 0, kYarnLotStockShort, colour.c_str(), lot.c_str(), number), '\0');
+  std::snprintf(text.data(), text.size() + 1, kYarnLotStockShort, colour.c_str(), lot.c_str(), number);
+  return text;
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ void CDlgBCGGrid::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgBCGGrid::OnInitDialog() {
   CTabDialog::OnInitDialog();
+  SetDisplaySize(1, 1);  // the grid and the page bar fill any size: the panel never scrolls
   CreateGrid();
   const int show = m_bShowPageBar ? SW_SHOW : SW_HIDE;
   m_btnPrevPage.ShowWindow(show);

@@ -246,6 +246,11 @@ void CDlgBCGGrid::OnContextMenuCommand(UINT nID) {
       if (f) {
         static constexpr BYTE kTypes[] = {0, 2, 1, 3};
         f->enColSumType = kTypes[nID - ID_GRID_SUM_NONE];
+        // A total chosen on a column shows the totals row it goes into.
+        if (f->enColSumType != 0 && !work.isShowSumBar) {
+          work.isShowSumBar = 1;
+          PostToPage(UM_GRID_LAYOUT_CHANGED, Self());
+        }
         if (IsServicePaging()) PostToPage(UM_GRID_REQUERY, Self());
       }
       applyAndFinish();

@@ -1,8 +1,12 @@
 #include "Hyperlink.h"
 
+#include <filesystem>
+
 #include "Cursor.h"
+#include "FileHelpers.h"
 #include "MouseTracking.h"
 #include "ShellOpen.h"
+#include "UiHooks.h"
 
 IMPLEMENT_DYNAMIC(CHyperlink, CStatic)
 
@@ -12,6 +16,22 @@ BEGIN_MESSAGE_MAP(CHyperlink, CStatic)
   ON_WM_MOUSEMOVE()
   ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
+
+namespace {
+constexpr int kRedTipLevel = 2;
+constexpr int kTipMs = 2000;
+
+// A target that names a file on this machine (not a web address) whose file is not there.
+bool IsMissingFile(const CString& target) {
+  CString text = target;
+  text.Trim();
+  if (text.IsEmpty() || text.Find(u"://") > 0 || text.Left(5).CompareNoCase(u"file:") == 0 ||
+      text.Left(7).CompareNoCase(u"mailto:") == 0)
+    return false;
+  std::error_code error;
+  return !std::filesystem::exists(DiskPath(text), error);
+}
+}  // namespace
 
 CHyperlink::CHyperlink() { m_brush.CreateStockObject(NULL_BRUSH); }
 
@@ -110,6 +130,10 @@ void CHyperlink::Click() {
   if (m_bNotifyParent) {
     if (CWnd* parent = GetParent())
       parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), STN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
+    return;
+  }
+  if (IsMissingFile(m_strURL)) {
+    UiHooks::Tip(m_strURL + u"文件不存在！", kRedTipLevel, kTipMs);
     return;
   }
   if (loom::ui::ShellOpen(m_strURL)) {

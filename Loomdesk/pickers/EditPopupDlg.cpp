@@ -102,6 +102,7 @@ void CEditPopupDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CEditPopupDlg::OnInitDialog() {
   CDialogMiniResizeMid::OnInitDialog();
+  SetDisplaySize(1, 1);  // the controls follow the pop-up's size: it never scrolls
   SetupContent();
   m_linkHelpVideo.SetURL(m_strHelpVideoPath);
   m_linkHelpVideo.SetUnderline(CHyperlink::ulHover);

@@ -129,6 +129,8 @@ void CGridPopupDlgItemDic::OnPosSizeChanged(CRect rectOld) {
 }
 
 CEdit* CGridPopupDlgItemDic::NewInPlaceEdit() {
+  // Each edit completes from the dictionary as it is now: entries added or removed meanwhile count.
+  m_bCandidatesBuilt = false;
   if (!m_pEditClass) return CBCGPGridPopupDlgItem::NewInPlaceEdit();
   CObject* made = m_pEditClass->CreateObject();
   auto* edit = dynamic_cast<CEdit*>(made);

@@ -18,15 +18,6 @@
 
 namespace {
 
-// The path of a logged request line ("HTTP GET https://127.0.0.1:8000/order/...?..."), without the query.
-std::string PathOf(const std::string& line) {
-  const auto host = line.find("https://127.0.0.1:");
-  if (host == std::string::npos) return {};
-  const auto path = line.find('/', host + 18);
-  if (path == std::string::npos) return {};
-  return line.substr(path, line.find_first_of("? ", path) - path);
-}
-
 // The routes a plain scan needs (a path is the route under its first segment, "/order" + route).
 const std::set<std::string> kNeeded = {
     "/order/order/barcode/get/data/by/code",  // the ticket of the code
@@ -53,7 +44,7 @@ class MultiScanRequestsBench : public MultiPageE2eTest {
       if (i == 0) continue;
       ++scans;
       for (const std::string& line : m_requests.Lines("HTTP ")) {
-        const std::string path = PathOf(line);
+        const std::string path = RequestPathOf(line);
         if (path.empty()) continue;
         ++paths[path];
         ++total;

@@ -14,6 +14,7 @@
 
 #include "BCGPGridCtrl.h"
 #include "DialogTemplate.h"
+#include "WndState_p.h"
 
 IMPLEMENT_DYNCREATE(CBCGPGridPopupDlgItem, CBCGPGridItem)
 
@@ -76,12 +77,15 @@ BOOL CBCGPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bL
   const CSize size = GetContentsSize();
   int left = m_bRightAlign ? x - size.cx : x;
   int top = y;
-  if (QScreen* screen = QGuiApplication::screenAt(QPoint(x, y))) {
-    const QRect area = screen->availableGeometry();
+  // The point may lie past the screen's edge (a cell scrolled or moved out of sight).
+  if (const QRect area = loom::ui::ScreenAreaFor(QRect(x, y, 1, 1)); !area.isEmpty()) {
     if (top + size.cy > area.bottom()) top = std::max(area.top(), y - size.cy);  // drop up
     left = std::clamp(left, area.left(), std::max(area.left(), area.right() - size.cx));
   }
-  MoveWindow(left, top, size.cx, size.cy);
+  MoveWindow(left, top, size.cx, size.cy);  // shrunk where the screen is smaller
+  CRect client;
+  GetClientRect(&client);
+  if (client.Width() < size.cx || client.Height() < size.cy) FitContents(client.Size());
   ShowWindow(SW_SHOW);
   g_activeMenu = this;
   m_pWatch = std::make_unique<Watch>(this);
@@ -140,6 +144,10 @@ BOOL CBCGPDlgPopupMenu::CreateContents() {
   if (!m_pDlg->CreateIndirect(t, this)) return FALSE;
   m_pDlg->MoveWindow(0, 0, GetContentsSize().cx, GetContentsSize().cy);
   return TRUE;
+}
+
+void CBCGPDlgPopupMenu::FitContents(CSize client) {
+  if (m_pDlg && m_pDlg->GetSafeHwnd()) m_pDlg->MoveWindow(0, 0, client.cx, client.cy);
 }
 
 CSize CBCGPDlgPopupMenu::GetContentsSize() const {

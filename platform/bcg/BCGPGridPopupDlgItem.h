@@ -18,7 +18,8 @@ class CBCGPPopupMenu : public CWnd {
   CBCGPPopupMenu();
   ~CBCGPPopupMenu() override;
   // Shows the pop-up with its top-left corner (top-right when right
-  // aligned) at the screen point; above the point when it does not fit below.
+  // aligned) at the screen point; above the point when it does not fit below,
+  // and always within the free area of the screen.
   virtual BOOL Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLocked = FALSE, BOOL bOwnMessage = FALSE);
   // Closes and destroys the window; the object deletes itself once the event loop is back.
   void CloseMenu();
@@ -34,6 +35,8 @@ class CBCGPPopupMenu : public CWnd {
   virtual CSize GetContentsSize() const { return CSize(100, 100); }
   // Makes what the pop-up shows inside its window.
   virtual BOOL CreateContents() { return TRUE; }
+  // The screen left less room than the contents need: they take the client area there is.
+  virtual void FitContents(CSize client) { (void)client; }
   // A click outside or Escape: the default just closes.
   virtual void OnCancelPopup() { CloseMenu(); }
 
@@ -60,6 +63,7 @@ class CBCGPDlgPopupMenu : public CBCGPPopupMenu {
  protected:
   CSize GetContentsSize() const override;
   BOOL CreateContents() override;
+  void FitContents(CSize client) override;
   void OnCancelPopup() override;
 
  private:

@@ -91,7 +91,9 @@ void CBCGPTabWnd::SetActiveTabBoldFont(BOOL bBold) {
 }
 
 void CBCGPTabWnd::HideScrollButtons(BOOL bHide) {
-  if (m_p->bar) m_p->bar->setUsesScrollButtons(!bHide);
+  // Qt's strip shows its arrows only while the tabs run past its edge; hiding them then would
+  // leave those tabs out of reach, so the strip keeps them.
+  (void)bHide;
 }
 
 void CBCGPTabWnd::SetLocation(Location location) {

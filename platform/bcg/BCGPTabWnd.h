@@ -47,6 +47,7 @@ class CBCGPTabWnd : public CBCGPBaseTabWnd {
   void EnableCustomToolTips(BOOL bEnable = TRUE) { m_bCustomToolTips = bEnable; }
   void EnableTabAnimation(BOOL bEnable, double dblTime) { m_bAnimation = bEnable, m_dblAnimationTime = dblTime; }
   void SetActiveTabBoldFont(BOOL bBold = TRUE);
+  // The strip shows scroll arrows only while its tabs overflow it, hidden or not.
   void HideScrollButtons(BOOL bHide = TRUE);
   void SetLocation(Location location);
   Location GetLocation() const { return m_location; }

@@ -1,11 +1,16 @@
 #include "CommonDialogs.h"
+#include "CommonDialogs_p.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStandardPaths>
+#include <cmath>
 #include <cstdlib>
 
 #include "GdiQt.h"
@@ -20,17 +25,6 @@ namespace {
 QWidget* OwnerWidget(CWnd* parent) {
   if (parent && parent->GetWidget()) return parent->GetWidget()->window();
   return QApplication::activeWindow();
-}
-
-// "Desc|*.a;*.b|Desc2|*.*||" as Qt's name filters.
-QStringList QtFilters(const CString& filter) {
-  QStringList parts = ToQt(filter).split(u'|');
-  QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].isEmpty()) break;
-    out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
-  }
-  return out;
 }
 
 QString NormalPath(const QString& path) { return QDir::fromNativeSeparators(path).replace(u'\\', u'/'); }
@@ -56,6 +50,54 @@ QString StartFolder(const QString& asked) {
 }
 
 }  // namespace
+
+namespace loom::ui {
+
+namespace {
+
+// "Desc|*.a;*.b|Desc2|*.*||" as Qt's name filters.
+QStringList QtFilters(const CString& filter) {
+  QStringList parts = ToQt(filter).split(u'|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].isEmpty()) break;
+    out << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(u';', u' '));
+  }
+  return out;
+}
+
+// The size and date columns of the file list in the program's language, as Windows shows them
+// ("12 KB", "2026/12/19 9:05"); Qt's own model writes them in the machine's language.
+class FileListColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    enum { kSize = 1, kModified = 3 };
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files || (index.column() != kSize && index.column() != kModified)) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QFileInfo info = files->fileInfo(mapToSource(index));
+    if (index.column() == kModified) return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+    if (!info.isFile()) return QString();
+    const auto kilobytes = static_cast<qlonglong>(std::ceil(static_cast<double>(info.size()) / 1024.0));
+    return QLocale().toString(kilobytes) + QStringLiteral(" KB");
+  }
+};
+
+}  // namespace
+
+void DressFileDialog(QFileDialog& dialog, const CString& filter) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setProxyModel(new FileListColumns(&dialog));
+  const QStringList filters = QtFilters(filter);
+  if (filters.isEmpty()) return;
+  // The list shows each filter's description as the caller wrote it.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(filters);
+}
+
+}  // namespace loom::ui
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
                          LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD, BOOL)
@@ -86,16 +128,14 @@ INT_PTR CFileDialog::DoModal() {
     if (!(m_ofn.Flags & OFN_ALLOWMULTISELECT)) m_chosen.resize(1);
   } else {
     QFileDialog dialog(OwnerWidget(m_pParent), ToQt(request.caption), start);
+    DressFileDialog(dialog, m_filter);
     dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(!m_bOpen                               ? QFileDialog::AnyFile
                        : (m_ofn.Flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
                                                               : QFileDialog::ExistingFile);
     const QStringList filters = QtFilters(m_filter);
-    if (!filters.isEmpty()) {
-      dialog.setNameFilters(filters);
-      const int index = static_cast<int>(m_ofn.nFilterIndex) - 1;
-      if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
-    }
+    const int index = static_cast<int>(m_ofn.nFilterIndex) - 1;
+    if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
     if (!m_defExt.IsEmpty()) dialog.setDefaultSuffix(ToQt(m_defExt));
     if (!m_fileName.IsEmpty()) dialog.selectFile(NormalPath(ToQt(m_fileName)));
     if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -168,7 +208,13 @@ CString ChooseFolder(const CString& caption, const CString& start, CWnd* parent)
     if (answer.result != IDOK || answer.paths.empty()) return CString();
     dir = NormalPath(ToQt(answer.paths.front()));
   } else {
-    dir = NormalPath(QFileDialog::getExistingDirectory(OwnerWidget(parent), ToQt(caption), folder));
+    QFileDialog dialog(OwnerWidget(parent), ToQt(caption), folder);
+    DressFileDialog(dialog, CString());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      dir = NormalPath(dialog.selectedFiles().front());
+    }
   }
   if (!dir.isEmpty()) LastFolder() = dir;
   return FromQt(dir);

@@ -1,6 +1,9 @@
 #include "FrameWnd.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -482,6 +485,47 @@ BEGIN_MESSAGE_MAP(CBCGPDockingControlBar, CWnd)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
+namespace {
+
+// While a pane is slid out over the view, a press anywhere else in its window sends it back to
+// its strip (the view's own controls take such clicks before the frame could see them).
+class SlideBackWatch : public QObject {
+ public:
+  SlideBackWatch(CBCGPDockingControlBar* pane, QWidget* paneWidget)
+      : QObject(paneWidget), m_hwnd(pane->m_hWnd), m_widget(paneWidget) {
+    qApp->installEventFilter(this);
+  }
+  ~SlideBackWatch() override { qApp->removeEventFilter(this); }
+
+  static void Watch(CBCGPDockingControlBar& pane, bool on) {
+    QWidget* widget = pane.GetWidget();
+    if (!widget) return;
+    SlideBackWatch* watch = nullptr;
+    for (QObject* child : widget->children())
+      if (auto* found = dynamic_cast<SlideBackWatch*>(child)) watch = found;
+    if (on && !watch) new SlideBackWatch(&pane, widget);  // owned by the pane's widget
+    if (!on) delete watch;
+  }
+
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    auto* clicked = qobject_cast<QWidget*>(target);
+    if (clicked && clicked->window() == m_widget->window() && clicked != m_widget && !m_widget->isAncestorOf(clicked)) {
+      // After the click is handled, and only while the pane is still there.
+      QTimer::singleShot(0, m_widget, [hwnd = m_hwnd] {
+        if (auto* pane = dynamic_cast<CBCGPDockingControlBar*>(CWnd::FromHandle(hwnd))) pane->Slide(FALSE);
+      });
+    }
+    return false;
+  }
+
+ private:
+  HWND m_hwnd;
+  QWidget* m_widget;  // the pane's, which owns this
+};
+
+}  // namespace
+
 BOOL CBCGPDockingControlBar::Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, BOOL, UINT nID,
                                     DWORD dwStyle, DWORD, DWORD) {
   if (!pParentWnd) return FALSE;
@@ -495,6 +539,7 @@ BOOL CBCGPDockingControlBar::Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const
 void CBCGPDockingControlBar::ShowControlBar(BOOL bShow, BOOL, BOOL bActivate) {
   m_bShown = bShow;
   if (!bShow) m_bSlidOut = FALSE;
+  SlideBackWatch::Watch(*this, m_bSlidOut);
   ShowWindow(bShow ? SW_SHOW : SW_HIDE);
   if (bShow && bActivate) BringWindowToTop();
   RelayoutFrame();
@@ -503,12 +548,14 @@ void CBCGPDockingControlBar::ShowControlBar(BOOL bShow, BOOL, BOOL bActivate) {
 void CBCGPDockingControlBar::SetAutoHideMode(BOOL bMode) {
   m_bAutoHide = bMode;
   m_bSlidOut = FALSE;
+  SlideBackWatch::Watch(*this, false);
   RelayoutFrame();
 }
 
 void CBCGPDockingControlBar::Slide(BOOL bOut) {
   if (!m_bAutoHide) return;
   m_bSlidOut = bOut;
+  SlideBackWatch::Watch(*this, bOut);
   if (bOut) BringWindowToTop();
   RelayoutFrame();
 }

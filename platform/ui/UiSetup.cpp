@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 
@@ -33,10 +34,35 @@ void SetUpFonts() {
   QApplication::setFont(font);
 }
 
+namespace {
+
+// Texts of Qt's widgets that its Chinese catalogue lacks (the file list's type column).
+class MissingQtTexts : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char*, int) const override {
+    if (!context || !sourceText || qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+    static const std::pair<const char*, const char16_t*> texts[] = {
+        {"Folder", u"文件夹"}, {"Drive", u"驱动器"}, {"Shortcut", u"快捷方式"}, {"Unknown", u"未知"}};
+    for (const auto& [english, chinese] : texts) {
+      if (qstrcmp(sourceText, english) == 0) return QString::fromUtf16(chinese);
+    }
+    return QString();
+  }
+};
+
+}  // namespace
+
 bool SetUpTranslations() {
   static QTranslator* installed = nullptr;  // owned by the application object
   if (installed) return true;
   if (!qApp) return false;
+  // Month and day names, dates and sizes in Qt's widgets (calendars, file lists).
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  if (static bool supplemented = false; !supplemented) {
+    supplemented = QCoreApplication::installTranslator(new MissingQtTexts(qApp));
+  }
   auto translator = std::make_unique<QTranslator>(qApp);
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   // The program speaks Chinese whatever the machine's language: Qt's own dialogs too.

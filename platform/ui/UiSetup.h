@@ -22,9 +22,10 @@ std::function<BOOL(MSG*)> SetAppMessageFilter(std::function<BOOL(MSG*)> filter);
 // the application font. Runs once when the first window is made.
 void SetUpFonts();
 
-// Loads Qt's Chinese translations (the texts of its own dialogs, such as the
-// file dialogs' buttons and labels) into the application; false when they are
-// not installed. Runs once with the fonts.
+// Makes Chinese the language of Qt's own widgets: the default locale (month
+// and day names of calendars, dates) and Qt's Chinese translations (the file
+// dialogs' buttons and labels) with the few texts they lack; false when the
+// translations are not installed. Runs once with the fonts.
 bool SetUpTranslations();
 
 // The family the Windows faces map to.

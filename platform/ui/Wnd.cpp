@@ -35,6 +35,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
+void PlaceWindowOnScreen(QWidget* w, QPoint topLeft, QSize size);
+
 QRect QRectOf(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 CRect RectOf(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
 
@@ -526,6 +528,10 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
       }
       break;
   }
+  // Its frame is known once it shows: that goes on the screen too.
+  if (!wasVisible && w->isWindow() && w->isVisible() && !w->isMaximized() && !w->isMinimized()) {
+    PlaceWindowOnScreen(w, w->frameGeometry().topLeft(), w->size());
+  }
   return wasVisible;
 }
 
@@ -598,14 +604,56 @@ QPoint FromParentClient(const CWnd& wnd, QPoint p) {
 
 }  // namespace
 
+namespace loom::ui {
+
+QRect ScreenAreaFor(const QRect& frame) {
+  QScreen* best = QGuiApplication::screenAt(frame.center());
+  if (!best) {
+    long long nearest = -1;
+    for (QScreen* screen : QGuiApplication::screens()) {
+      const QRect g = screen->geometry();
+      const QPoint c = frame.center();
+      const long long dx = c.x() < g.left() ? g.left() - c.x() : c.x() > g.right() ? c.x() - g.right() : 0;
+      const long long dy = c.y() < g.top() ? g.top() - c.y() : c.y() > g.bottom() ? c.y() - g.bottom() : 0;
+      if (nearest < 0 || dx * dx + dy * dy < nearest) {
+        nearest = dx * dx + dy * dy;
+        best = screen;
+      }
+    }
+  }
+  return best ? best->availableGeometry() : QRect();
+}
+
+QRect FitIntoScreen(const QRect& frame) {
+  const QRect area = ScreenAreaFor(frame);
+  if (area.isEmpty()) return frame;
+  const int cx = std::min(frame.width(), area.width());
+  const int cy = std::min(frame.height(), area.height());
+  return QRect(std::clamp(frame.x(), area.left(), area.left() + area.width() - cx),
+               std::clamp(frame.y(), area.top(), area.top() + area.height() - cy), cx, cy);
+}
+
+}  // namespace loom::ui
+
+namespace {
+
+// A top-level window goes to `topLeft` with a client of `size`, kept within the screen's free area.
+void PlaceWindowOnScreen(QWidget* w, QPoint topLeft, QSize size) {
+  const QSize frameExtra = w->frameGeometry().size() - w->size();
+  const QRect fitted = loom::ui::FitIntoScreen(QRect(topLeft, size + frameExtra));
+  w->move(fitted.topLeft());
+  if (fitted.size() - frameExtra != w->size()) w->resize(fitted.size() - frameExtra);
+}
+
+}  // namespace
+
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   (void)bRepaint;
   QWidget* w = GetWidget();
   if (!w) return;
   const QPoint p = FromParentClient(*this, QPoint(x, y));
   if (w->isWindow()) {
-    w->move(p);
-    w->resize(std::max(0, nWidth), std::max(0, nHeight));
+    PlaceWindowOnScreen(w, p, QSize(std::max(0, nWidth), std::max(0, nHeight)));
   } else {
     w->setGeometry(QRect(p, QSize(std::max(0, nWidth), std::max(0, nHeight))));
   }
@@ -621,7 +669,8 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
   QWidget* w = GetWidget();
   if (!w) return FALSE;
   if (!(nFlags & SWP_NOMOVE) && (nFlags & SWP_NOSIZE) && w->isWindow()) {
-    w->move(FromParentClient(*this, QPoint(x, y)));  // only moved: the frame must not add to the size
+    // Only moved: the frame must not add to the size.
+    PlaceWindowOnScreen(w, FromParentClient(*this, QPoint(x, y)), w->size());
   } else if (!(nFlags & SWP_NOMOVE) || !(nFlags & SWP_NOSIZE)) {
     CRect now;
     GetWindowRect(&now);
@@ -721,7 +770,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
       area = screen->availableGeometry();
     }
     QRect frame = w->frameGeometry();
-    w->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    PlaceWindowOnScreen(w, area.center() - QPoint(frame.width() / 2, frame.height() / 2), w->size());
   } else if (QWidget* p = w->parentWidget()) {
     w->move(p->rect().center() - QPoint(w->width() / 2, w->height() / 2));
   }

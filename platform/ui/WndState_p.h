@@ -61,6 +61,12 @@ QRect ClientRectOf(const WndState& state);
 // Brings a window to the front (a no-op where the platform cannot, offscreen).
 void RaiseWindow(QWidget* window);
 
+// The free area (without task bars) of the screen a window of that frame is mostly on, else of
+// the screen nearest to it.
+QRect ScreenAreaFor(const QRect& frame);
+// The frame moved, and shrunk where it is larger, into that area.
+QRect FitIntoScreen(const QRect& frame);
+
 // Sends WM_SIZE when the widget's size differs from the one told last (a
 // hidden widget gets no resize event from Qt until it is shown).
 void TellSize(WndState& state);

@@ -127,4 +127,24 @@ TEST(TransferArchive, EntriesLeadingOutsideTheFolderAreNotWritten) {
   EXPECT_EQ(names, std::vector<std::string>{"e.zip"});
 }
 
+// The unpack step tells the workers whether the file is in place: an item that cannot be
+// written fails the download instead of reporting it done.
+TEST(TransferArchive, FinishingADownloadSaysWhetherTheFileIsInPlace) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder.Disk("dl/blocked.txt"));
+  MakeArchive(folder.Disk("dl/blocked.txtMarvotransDownload"), {{"blocked.txt", "cannot land"}});
+  EXPECT_FALSE(FinishDownload(folder.Text(u"dl\\blocked.txt"), true, true));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Disk("dl/blocked.txt")));
+
+  MakeArchive(folder.Disk("dl/sole.txtMarvotransDownload"), {{"other.txt", "landed"}});
+  EXPECT_TRUE(FinishDownload(folder.Text(u"dl\\sole.txt"), true, true));
+  EXPECT_EQ(folder.Read("dl/sole.txt"), "landed");
+
+  folder.Write("dl/plain.txtMarvotransDownload", "plain");
+  EXPECT_TRUE(FinishDownload(folder.Text(u"dl\\plain.txt"), true, true));
+  EXPECT_EQ(folder.Read("dl/plain.txt"), "plain");
+
+  EXPECT_TRUE(FinishDownload(folder.Text(u"dl\\nothing.txt"), true, true));
+}
+
 }  // namespace

@@ -1,15 +1,22 @@
 // Stands in for the program under scripts/start: each copy notes whether loomserve listens on
-// $LOOMSERVE_PORT, then logs out as the program does (a copy that starts once this one has
-// ended), until $LOGOUT_COPIES copies have run. The notes go to "<its path>.copies".
+// $LOOMSERVE_PORT, starts the updater $LOGOUT_COPY_UPDATER when set (as the program starts its
+// updater, left running), then logs out as the program does (a copy that starts once this one
+// has ended), until $LOGOUT_COPIES copies have run. The notes go to "<its path>.copies".
+// With $LOGOUT_COPY_HOLD set it is a copy outside the run instead: it waits, at most two
+// minutes, until that file exists and ends without a note.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include "Process.h"
 #include "Relaunch.h"
 
 namespace {
@@ -40,6 +47,15 @@ int main() {
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return 1;
   path[length] = '\0';
+  if (const char* hold = std::getenv("LOGOUT_COPY_HOLD")) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!std::filesystem::exists(hold) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 0;
+  }
+  if (const char* updater = std::getenv("LOGOUT_COPY_UPDATER")) {
+    if (!loom::win::StartProcess(CString(updater), {CString(u"600")})) return 1;
+  }
   const char* port = std::getenv("LOOMSERVE_PORT");
   const char* copies = std::getenv("LOGOUT_COPIES");
   if (!port || !copies) return 1;

@@ -68,7 +68,20 @@ class RightsSurfaceTest : public SharedServerTest<RightsSurfaceTest> {
           "{\"roleId\":" + std::to_string(role["roleId"].GetInt64()) + ",\"menuIds\":[7,16,112,124,130]}";
       ASSERT_TRUE(admin.Call("POST", "/basic/menu/save/role/menu", "", body).Ok());
     }
+    // 往来文员 opens the three partner pages; 往来主管 also holds their 修改 and 作废.
+    for (const auto& [name, menus] : {std::pair<std::string, std::string>{"往来文员", "81,107,33"},
+                                      {"往来主管", "81,107,33,142,143,144,145,146,147"}}) {
+      ASSERT_TRUE(admin.Call("POST", "/basic/role/add", "", "{\"roleName\":\"" + name + "\"}").Ok());
+      for (const auto& role : admin.Call("GET", "/basic/role/list").Data().GetArray()) {
+        if (role["roleName"].GetString() != name) continue;
+        const std::string body =
+            "{\"roleId\":" + std::to_string(role["roleId"].GetInt64()) + ",\"menuIds\":[" + menus + "]}";
+        ASSERT_TRUE(admin.Call("POST", "/basic/menu/save/role/menu", "", body).Ok());
+      }
+    }
     for (const std::string& account : {Account("clerk", "Clerk-Pass1", "生产文员", "文员", 0),
+                                       Account("booker", "Booker-Pass1", "往来文员", "文员", 0),
+                                       Account("bookchief", "Bookchief-Pass1", "往来主管", "文员", 0),
                                        Account("worker", "Worker-Pass1", "普通员工", "挡车工", 0),
                                        Account("fixer", "Fixer-Pass1", "修正员", "收发", 0),
                                        Account("chief", "Chief-Pass1", "部门主管", "部门主管", 1),
@@ -263,6 +276,58 @@ TEST_F(RightsSurfaceTest, TheClerkCannotDoWhatHerPagesHide) {
   EXPECT_EQ(As(kFixer).Call("POST", "/order/trans/del/data/by/ids", "cUserId=fixer&IDs=" + adminsRecord).Code(),
             "100403");
   EXPECT_TRUE(As(kAdmin).Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + adminsRecord).Ok());
+}
+
+// Changing, voiding and restoring a supplier, a yarn customer or an order issuer asks the 修改 or
+// 作废 of its page, not the page alone.
+TEST_F(RightsSurfaceTest, PartnerChangesAndVoidsAskTheRightsOfTheirButtons) {
+  HttpsClient booker(*server_), chief(*server_);
+  booker.Login("booker", "Booker-Pass1", "DEMO01");
+  chief.Login("bookchief", "Bookchief-Pass1", "DEMO01");
+  ASSERT_FALSE(booker.token.empty());
+  ASSERT_FALSE(chief.token.empty());
+  const auto first = [&](const std::string& list) {
+    HttpReply reply = As(kAdmin).Call("GET", list);
+    EXPECT_TRUE(reply.Data().IsArray() && !reply.Data().Empty()) << list << ": " << reply.body;
+    rapidjson::Document doc;
+    if (reply.Data().IsArray() && !reply.Data().Empty()) doc.CopyFrom(reply.Data()[0], doc.GetAllocator());
+    return doc;
+  };
+  const rapidjson::Document supplier = first("/basic/supplier/get/list"),
+                            customer = first("/basic/material/cus/get/list"),
+                            issuer = first("/basic/fadanfang/get/list");
+  ASSERT_TRUE(supplier.IsObject() && customer.IsObject() && issuer.IsObject());
+  const auto id = [](const rapidjson::Document& record) { return std::to_string(record["ID"].GetInt64()); };
+  const auto voiding = [&](const rapidjson::Document& record, int flag) {
+    return "[{\"ID\":" + id(record) + ",\"cUCode\":\"DEMO01\",\"bInvalid\":" + std::to_string(flag) + "}]";
+  };
+  const auto issuerVoiding = [&](int flag) {
+    return "{\"bdeleted\":" + std::to_string(flag) + ",\"cucode\":\"DEMO01\",\"ids\":[" + id(issuer) + "]}";
+  };
+  const struct {
+    const char* name;
+    std::string path, body;
+  } actions[] = {
+      {"change a supplier (145)", "/basic/supplier/update", JsonText(supplier)},
+      {"void a supplier (144)", "/basic/supplier/invalid", voiding(supplier, 1)},
+      {"restore a supplier (144)", "/basic/supplier/invalid", voiding(supplier, 0)},
+      {"change a yarn customer (147)", "/basic/material/cus/update", JsonText(customer)},
+      {"void a yarn customer (146)", "/basic/material/cus/invalid", voiding(customer, 1)},
+      {"restore a yarn customer (146)", "/basic/material/cus/invalid", voiding(customer, 0)},
+      {"change an order issuer (143)", "/basic/fadanfang/update", JsonText(issuer)},
+      {"void an order issuer (142)", "/basic/fadanfang/invalid", issuerVoiding(1)},
+      {"restore an order issuer (142)", "/basic/fadanfang/invalid", issuerVoiding(0)},
+  };
+  for (const auto& action : actions) {
+    SCOPED_TRACE(action.name);
+    HttpReply refused = booker.Call("POST", action.path, "", action.body);
+    EXPECT_EQ(refused.Code(), "100403") << refused.body;
+    HttpReply done = chief.Call("POST", action.path, "", action.body);
+    EXPECT_TRUE(done.Ok()) << done.body;
+  }
+  // The page alone still adds.
+  EXPECT_TRUE(
+      booker.Call("POST", "/basic/supplier/add", "", R"({"cSupplierName":"往来新供应商","cType":"纱线厂家"})").Ok());
 }
 
 // The money of the reads every login makes is 0 for a user who holds neither the cost bit nor a

@@ -893,8 +893,13 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/style/delete", {"feature 64"}},
       // The order page's issuer pop-up options and 发单方管理 (33).
       {"/basic/fadanfang/add", {"feature 33"}},
-      {"/basic/fadanfang/update", {"feature 33"}},
-      {"/basic/fadanfang/invalid", {"feature 33"}},
+      // 发单方管理's 修改 (143) and 作废 (142).
+      {"/basic/fadanfang/update",
+       {"feature 143"},
+       {{"Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgTabFaDanFangMgn.cpp", ".editRight = 143,"}}},
+      {"/basic/fadanfang/invalid",
+       {"feature 142"},
+       {{"Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgTabFaDanFangMgn.cpp", ".voidRight = 142,"}}},
       // The order page's process buttons and 工序管理 (6).
       {"/basic/process/insert", processes},
       {"/basic/process/update", {"feature 127"}},
@@ -1119,11 +1124,21 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/order/financial/get/supplier/statements", {"feature 82", "feature 22", "feature 23", "feature 108"}},
       // 供应商管理 (81), 原料客户管理 (107), and the pages that add partners on the way.
       {"/basic/supplier/add", {"feature 81", "feature 18", "feature 16", "feature 76", "feature 109"}},
-      {"/basic/supplier/update", {"feature 81"}},
-      {"/basic/supplier/invalid", {"feature 81"}},
+      // 供应商管理's 修改 (145) and 作废 (144).
+      {"/basic/supplier/update",
+       {"feature 145"},
+       {{"Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgTabSupplierMgn.cpp", ".editRight = 145,"}}},
+      {"/basic/supplier/invalid",
+       {"feature 144"},
+       {{"Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgTabSupplierMgn.cpp", ".voidRight = 144,"}}},
       {"/basic/material/cus/add", {"feature 107", "feature 109"}},
-      {"/basic/material/cus/update", {"feature 107"}},
-      {"/basic/material/cus/invalid", {"feature 107"}},
+      // 原料客户管理's 修改 (147) and 作废 (146).
+      {"/basic/material/cus/update",
+       {"feature 147"},
+       {{"Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgTabMaterialCusMgn.cpp", ".editRight = 147,"}}},
+      {"/basic/material/cus/invalid",
+       {"feature 146"},
+       {{"Loomdesk/Dialog/DrawerDialog/FinancialMgn/DlgTabMaterialCusMgn.cpp", ".voidRight = 146,"}}},
       // 客户对账管理 (67) and 供应商对账管理 (82).
       {"/order/report/client/reconciliation/count", {"feature 67"}},
       {"/order/report/client/reconciliation/records", {"feature 67"}},

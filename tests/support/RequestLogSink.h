@@ -9,6 +9,16 @@
 #include <string>
 #include <vector>
 
+// The path of a logged request line ("HTTP GET https://127.0.0.1:8000/order/...?..."), without
+// the query; empty for a line of no request to loopback.
+inline std::string RequestPathOf(const std::string& line) {
+  const auto host = line.find("https://127.0.0.1:");
+  if (host == std::string::npos) return {};
+  const auto path = line.find('/', host + 18);
+  if (path == std::string::npos) return {};
+  return line.substr(path, line.find_first_of("? ", path) - path);
+}
+
 class RequestLogSink : public google::LogSink {
  public:
   using google::LogSink::send;

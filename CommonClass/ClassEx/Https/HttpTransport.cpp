@@ -68,6 +68,11 @@ class CurlState {
         if (it->kind != kind || it->caFile != caFile) continue;
         CURL* handle = it->handle;
         idle_.erase(std::next(it).base());
+        // libcurl counts the times it sent a request again after a kept connection died over
+        // the handle's whole life and fails the sixth: a reset (which keeps the connections)
+        // starts the count again, and the fixed options are set anew.
+        curl_easy_reset(handle);
+        SetFixedOptions(handle, kind, caFile);
         return handle;
       }
     }
@@ -91,11 +96,14 @@ class CurlState {
   static constexpr std::size_t kMaxIdle = 16;
 
   // A handle with the options that are the same for every request of its
-  // kind with the CA file; a kept handle keeps them, as nothing resets it.
+  // kind with the CA file, set on a new handle and again on a kept one after its reset.
   CURL* NewHandle(HandleKind kind, const std::string& caFile) const {
-    static const CurlHeaders headers;
     CURL* handle = curl_easy_init();
-    if (!handle) return nullptr;
+    if (handle) SetFixedOptions(handle, kind, caFile);
+    return handle;
+  }
+  void SetFixedOptions(CURL* handle, HandleKind kind, const std::string& caFile) const {
+    static const CurlHeaders headers;
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(handle, CURLOPT_SHARE, share_);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -108,7 +116,6 @@ class CurlState {
       curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpSyncWriteCallback);
     }
     if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
-    return handle;
   }
 
   static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {

@@ -12,6 +12,8 @@
 #include "Hyperlink.h"
 #include "SearchEdits.h"
 #include "ShellOpen.h"
+#include "TempFolder.h"
+#include "TipRecorder.h"
 
 namespace ui = loom::ui;
 
@@ -181,24 +183,32 @@ TEST_F(PageControlsTest, MyTabCtrlHoldsItsTextTabs) {
 
 TEST_F(PageControlsTest, HyperlinkOpensItsTargetOrTellsTheParent) {
   RecordShell();
+  TempFolder folder;
+  folder.Write("HelpVideo/入门.mp4", "video");
+  const CString present = folder.Text(u"HelpVideo\\入门.mp4");
+  const CString missing = folder.Text(u"HelpVideo\\系统配置-数据字典.mp4");
   struct Case {
     const char* what;
-    const char16_t* url;
+    CString url;
     BOOL notify;
     size_t opened;
     size_t notices;
     BOOL visited;
+    size_t tips;  // the user is told that the file is missing
   };
   const Case cases[] = {
-      {"a web address", u"https://help.example/video/1", FALSE, 1, 0, TRUE},
-      {"a file path", u"C:\\Loomdesk\\用户文件\\订单\\HelpVideo\\入门.mp4", FALSE, 1, 0, TRUE},
-      {"no target", u"", FALSE, 0, 0, FALSE},
-      {"notify mode", u"https://help.example/video/1", TRUE, 0, 1, FALSE},
+      {"a web address", u"https://help.example/video/1", FALSE, 1, 0, TRUE, 0},
+      {"a file path", present, FALSE, 1, 0, TRUE, 0},
+      {"a missing file", missing, FALSE, 0, 0, FALSE, 1},
+      {"no target", u"", FALSE, 0, 0, FALSE, 0},
+      {"notify mode", u"https://help.example/video/1", TRUE, 0, 1, FALSE, 0},
+      {"notify mode with a missing file", missing, TRUE, 0, 1, FALSE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m_opened.clear();
     host.m_notices.clear();
+    TipRecorder tips;
     CHyperlink link;
     ASSERT_TRUE(link.Create(u"帮助视频", WS_CHILD | WS_VISIBLE, CRect(10, 10, 120, 30), &host, IDC_LINK));
     link.SetURL(c.url);
@@ -206,7 +216,12 @@ TEST_F(PageControlsTest, HyperlinkOpensItsTargetOrTellsTheParent) {
     link.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     ASSERT_EQ(c.opened, m_opened.size());
     if (c.opened) {
-      EXPECT_EQ(CString(c.url), m_opened[0]);
+      EXPECT_EQ(c.url, m_opened[0]);
+    }
+    ASSERT_EQ(c.tips, tips.Tips().size());
+    if (c.tips) {
+      EXPECT_NE(tips.Tips()[0].text.find("系统配置-数据字典.mp4"), std::string::npos) << tips.Tips()[0].text;
+      EXPECT_NE(tips.Tips()[0].text.find("不存在"), std::string::npos) << tips.Tips()[0].text;
     }
     ASSERT_EQ(c.notices, host.m_notices.size());
     if (c.notices) {

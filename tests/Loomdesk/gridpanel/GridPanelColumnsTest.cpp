@@ -185,6 +185,18 @@ TEST_F(ColumnsTest, TheReadBackStoresTheUsersOrderAndUnscaledWidths) {
   EXPECT_EQ(panel->m_tableAttr.mapColumns[u"a"].iColWidth, 80);
 }
 
+TEST_F(ColumnsTest, EmptyFilterBarEditsPromptInChinese) {
+  tag_GridCtrl_TableAtrri attr;
+  AddColumn(attr, 1, u"a", u"甲");
+  AddColumn(attr, 2, u"b", u"乙");
+  attr.isShowSortBar = 1;
+  ASSERT_TRUE(panel->SetTableAttr(attr, 0));
+  for (int c = 0; c < Grid().GetColumnCount(); ++c) {
+    ASSERT_NE(nullptr, Grid().GetFilterBarEdit(c)) << c;
+    EXPECT_EQ(Grid().GetFilterBarEdit(c)->GetPrompt(), CString(u"(全部)")) << c;
+  }
+}
+
 TEST_F(ColumnsTest, TypedFilterTextsSurviveARebuildOfTheColumns) {
   tag_GridCtrl_TableAtrri attr;
   AddColumn(attr, 1, u"a", u"甲");

@@ -339,10 +339,20 @@ TEST_F(MenuTest, SumTypesAndTheSumBarAskForANewQueryOnlyUnderServicePaging) {
     BYTE sumBarBefore;
     int requeries;
     WPARAM wParam;  // of the re-query
+    BYTE sumBarAfter;
+    int layouts;  // UM_GRID_LAYOUT_CHANGED posted
   };
   const Case cases[] = {
-      {FALSE, ID_GRID_SUM_TOTAL, 1, 0, 0}, {TRUE, ID_GRID_SUM_TOTAL, 1, 1, 1}, {TRUE, ID_GRID_SUM_AVERAGE, 1, 1, 1},
-      {TRUE, ID_GRID_SUM_BAR, 0, 1, 0},    {TRUE, ID_GRID_SUM_BAR, 1, 0, 0},   {FALSE, ID_GRID_SUM_BAR, 0, 0, 0},
+      {FALSE, ID_GRID_SUM_TOTAL, 1, 0, 0, 1, 0},
+      {TRUE, ID_GRID_SUM_TOTAL, 1, 1, 1, 1, 0},
+      {TRUE, ID_GRID_SUM_AVERAGE, 1, 1, 1, 1, 0},
+      {TRUE, ID_GRID_SUM_BAR, 0, 1, 0, 1, 1},
+      {TRUE, ID_GRID_SUM_BAR, 1, 0, 0, 0, 1},
+      {FALSE, ID_GRID_SUM_BAR, 0, 0, 0, 1, 1},
+      // A total chosen while the totals row is off brings the row.
+      {TRUE, ID_GRID_SUM_TOTAL, 0, 1, 1, 1, 1},
+      {FALSE, ID_GRID_SUM_COUNT, 0, 0, 0, 1, 1},
+      {TRUE, ID_GRID_SUM_NONE, 0, 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.command << " paging " << c.paging << " bar " << int(c.sumBarBefore));
@@ -363,9 +373,8 @@ TEST_F(MenuTest, SumTypesAndTheSumBarAskForANewQueryOnlyUnderServicePaging) {
         }
       }
     }
-    if (c.command == ID_GRID_SUM_BAR) {
-      EXPECT_EQ(page.Count(UM_GRID_LAYOUT_CHANGED), 1);
-    }
+    EXPECT_EQ(page.Count(UM_GRID_LAYOUT_CHANGED), c.layouts);
+    EXPECT_EQ(panel.m_tableAttr.isShowSumBar, c.sumBarAfter);
     if (c.command == ID_GRID_SUM_TOTAL) {
       EXPECT_EQ(panel.m_tableAttr.mapColumns[u"cD"].enColSumType, 1);
     }

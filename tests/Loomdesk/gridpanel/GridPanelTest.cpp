@@ -1,6 +1,7 @@
 // The grid panel as pages use it: built in the pages' order inside a page in
 // a frame, then driven through its grid and its messages.
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include "BCGPGridItemMid.h"
 #include "BCGPGridItems.h"
@@ -73,6 +74,34 @@ class PanelTest : public GridPanelTest {
 };
 
 // ---- creation, options and the page bar -----------------------------------------------------------
+
+// However small a page makes its panel, the panel scrolls nothing of its own: the grid fills it and
+// the page bar stays clear of any scroll bar.
+TEST_F(PanelTest, ASmallPanelHasNoScrollBarsOfItsOwnOverThePageBar) {
+  for (const CRect place : {CRect(0, 0, 700, 420), CRect(0, 0, 420, 260), CRect(0, 0, 330, 150)}) {
+    SCOPED_TRACE(place.Width());
+    PanelOptions options;
+    options.paging = TRUE;
+    CDlgBCGGrid& panel = MakePanel(kKey, StandardRows(), options, place);
+    int ownBars = 0;
+    for (QScrollBar* bar : panel.GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+      ownBars += bar->isVisible() ? 1 : 0;
+    EXPECT_EQ(ownBars, 0);
+    CRect client, grid;
+    panel.GetClientRect(&client);
+    EXPECT_EQ(client.Size(), place.Size());
+    panel.GetGrid()->GetWindowRect(&grid);
+    panel.ScreenToClient(&grid);
+    EXPECT_EQ(grid, CRect(0, 0, client.right, client.bottom - 40));
+    for (UINT id : {IDC_GRID_PREV_PAGE, IDC_GRID_NEXT_PAGE}) {
+      CRect button;
+      panel.GetDlgItem(static_cast<int>(id))->GetWindowRect(&button);
+      panel.ScreenToClient(&button);
+      EXPECT_EQ(button.top, client.bottom - 35) << id;
+      EXPECT_GE(button.top, grid.bottom) << id;
+    }
+  }
+}
 
 TEST_F(PanelTest, PageBarShowsOnlyWithPagingAndTakesFortyPixels) {
   struct Case {

@@ -6,6 +6,7 @@
 #include "UiTest.h"
 
 #include <QTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +88,26 @@ TEST_F(DictionaryCellTest, CompletesTypedTextCaseSensitively) {
   EXPECT_EQ(start, 2);
   EXPECT_EQ(end, 3);
   editor.DestroyWindow();
+}
+
+TEST_F(DictionaryCellTest, ANewEditOffersTheEntriesAddedSinceTheLastOne) {
+  CGridPopupDlgItemDic cell(u"", RUNTIME_CLASS(CDlgDictionaryDropDown_Edit), IDD_DIC_DROPDOWN, 0, 0);
+  cell.m_nCategoryID = kCategoryId;
+  CString full;
+  ASSERT_EQ(cell.CompleteText(u"Ab", full), 3);
+  EXPECT_EQ(cell.CompleteText(u"Z", full), -1);
+  // The dictionary changes while the grid stays open.
+  CDBDataDicList entries;
+  for (auto [name, code] : {std::pair{u"A", u"0001"}, {u"Abd", u"0004"}, {u"Zoe", u"0005"}})
+    entries.AddTail(Entry(name, code, u""));
+  CDBDicTreeItemList::GetShared()->AddEntries(entries);
+  std::unique_ptr<CEdit> edit(cell.NewInPlaceEdit());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(cell.CompleteText(u"Z", full), 2);
+  EXPECT_EQ(full, CString(u"Zoe"));
+  CStringList list;
+  EXPECT_TRUE(cell.FindCandidates(u"A", list));
+  EXPECT_EQ(list.GetCount(), 2);  // A, Abd: the names removed are gone too
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // second click tell the page, where the pop-up opens, and the grid-menu
 // commands in the pop-up's list that must leave the cell as it was.
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "EditPopupDlgs.h"
 #include "GridPanelServices.h"
@@ -349,6 +351,46 @@ TEST_F(PickerCellTest, ThePopupOpensFourPixelsLeftOfTheCellPlusTheOffset) {
     dlg->GetParent()->GetWindowRect(&window);
     EXPECT_EQ(window.left, place.left - 4 + o.x);
     EXPECT_EQ(window.top, place.bottom + o.y);
+    dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(Closes(cell));
+  }
+}
+
+// Wherever its cell is, the pop-up stays on the screen's free area with its buttons inside it.
+TEST_F(PickerCellTest, ThePopupFitsTheScreenWithItsBottomButtonsShown) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  CDlgBCGGrid& panel = PickPanel(RUNTIME_CLASS(CEditPopupDlg_FaDanFang));
+  const struct {
+    const char* where;
+    int x, y;
+  } places[] = {{"top left", 0, 0}, {"right edge", screen.width() - 200, 0}, {"bottom edge", 0, screen.height() - 60}};
+  for (const auto& p : places) {
+    SCOPED_TRACE(p.where);
+    frame.GetWidget()->move(p.x, p.y);  // the page's window, partly past the screen's edge
+    PumpEvents();
+    CGridPopupDlgItemUserDlg* cell = Cell(panel);
+    ASSERT_NE(cell, nullptr);
+    cell->m_bLoadRows = FALSE;
+    CEditPopupDlg* dlg = Open(cell);
+    ASSERT_NE(dlg, nullptr);
+    CRect window;
+    dlg->GetParent()->GetWindowRect(&window);
+    EXPECT_TRUE(screen.contains(QRect(window.left, window.top, window.Width(), window.Height())))
+        << window.left << "," << window.top << " " << window.Width() << "x" << window.Height();
+    CRect shown;
+    dlg->GetParent()->GetClientRect(&shown);
+    dlg->GetParent()->ClientToScreen(&shown);
+    for (CWnd* button : {dlg->GetDlgItem(IDCANCEL), static_cast<CWnd*>(&dlg->m_editSearch),
+                         static_cast<CWnd*>(&dlg->m_btnAdd), static_cast<CWnd*>(&dlg->m_btnManage)}) {
+      ASSERT_NE(button, nullptr);
+      if (!button->IsWindowVisible()) continue;
+      CRect r;
+      button->GetWindowRect(&r);
+      EXPECT_TRUE(r.left >= shown.left && r.top >= shown.top && r.right <= shown.right && r.bottom <= shown.bottom)
+          << "button " << r.left << "," << r.top << "-" << r.right << "," << r.bottom << " in " << shown.left << ","
+          << shown.top << "-" << shown.right << "," << shown.bottom;
+    }
+    loom::ui::testing::SaveScreenshot(*dlg->GetParent(), std::string("picker_popup_") + p.where);
     dlg->SendMessage(WM_COMMAND, IDCANCEL, 0);
     ASSERT_TRUE(Closes(cell));
   }

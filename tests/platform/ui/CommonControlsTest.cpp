@@ -1,7 +1,9 @@
 // The common controls from a template: tab, spin with buddy, progress, tree
 // with check boxes, report list, rich edit links, date-time, tooltips.
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -241,6 +243,23 @@ TEST_F(CommonControlsTest, DateTimeValueAndChangeNotice) {
   edit->setDate(QDate(2024, 4, 1));  // as the user picks
   EXPECT_EQ(dlg.m_codes, (std::vector<UINT>{DTN_DATETIMECHANGE}));
   EXPECT_FALSE(dlg.m_date.SetTimeNone());  // without DTS_SHOWNONE
+}
+
+TEST_F(CommonControlsTest, CalendarPopUpNamesMonthsAndWeekdaysInChinese) {
+  auto* edit = qobject_cast<QDateTimeEdit*>(dlg.m_date.GetWidget());
+  ASSERT_NE(nullptr, edit);
+  edit->setDate(QDate(2026, 12, 19));
+  QCalendarWidget* calendar = edit->calendarWidget();
+  ASSERT_NE(nullptr, calendar);
+  auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+  ASSERT_NE(nullptr, month);
+  EXPECT_EQ(QStringLiteral("十二月"), month->text());
+  auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+  ASSERT_NE(nullptr, days);
+  QStringList header;
+  for (int c = 0; c < days->model()->columnCount(); ++c) header << days->model()->index(0, c).data().toString();
+  EXPECT_TRUE(header.contains(QStringLiteral("周一"))) << header.join(u' ').toStdString();
+  EXPECT_FALSE(header.contains(QStringLiteral("Mon"))) << header.join(u' ').toStdString();
 }
 
 TEST_F(CommonControlsTest, TooltipsOnWindows) {

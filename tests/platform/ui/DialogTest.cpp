@@ -1,5 +1,7 @@
 // Dialogs from templates in dialog units, DoModal answered by the responder,
 // modeless child dialogs, data exchange.
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <memory>
 
@@ -344,3 +346,44 @@ TEST_F(DialogTest, ParentlessDialogIsNotOwnedByTheActiveToolWindow) {
 }
 
 }  // namespace
+
+// A top-level window moved or sized past the screen stays within its free area; one that fits is
+// left where it was asked to go.
+TEST_F(DialogTest, TopLevelWindowsArePlacedAndSizedWithinTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* what;
+    CRect asked;
+    CRect expected;
+  } cases[] = {
+      {"fits", CRect(10, 20, 510, 470), CRect(10, 20, 510, 470)},
+      {"past the right edge", CRect(area.right() - 99, 10, area.right() + 401, 460),
+       CRect(area.right() + 1 - 500, 10, area.right() + 1, 460)},
+      {"past the bottom edge", CRect(10, area.bottom() - 49, 510, area.bottom() + 401),
+       CRect(10, area.bottom() + 1 - 450, 510, area.bottom() + 1)},
+      {"above and left of the screen", CRect(-300, -200, 200, 250), CRect(0, 0, 500, 450)},
+      {"larger than the screen", CRect(0, 0, area.width() + 300, area.height() + 200),
+       CRect(0, 0, area.width(), area.height())},
+      {"far outside every screen", CRect(5000, 5000, 5500, 5450),
+       CRect(area.right() + 1 - 500, area.bottom() + 1 - 450, area.right() + 1, area.bottom() + 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool shown : {false, true}) {
+      CWnd popup;
+      ASSERT_TRUE(popup.CreateEx(0, nullptr, u"选择", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+      if (shown) popup.ShowWindow(SW_SHOW);
+      popup.MoveWindow(&c.asked);
+      popup.ShowWindow(SW_SHOW);
+      CRect got;
+      popup.GetWindowRect(&got);
+      EXPECT_EQ(CSize(got.left, got.top), CSize(c.expected.left, c.expected.top)) << shown;
+      EXPECT_EQ(got.Size(), c.expected.Size()) << shown;
+      // Moved only, by position.
+      popup.SetWindowPos(nullptr, c.asked.left, c.asked.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      popup.GetWindowRect(&got);
+      EXPECT_EQ(CSize(got.left, got.top), CSize(c.expected.left, c.expected.top)) << shown;
+      popup.DestroyWindow();
+    }
+  }
+}

@@ -109,6 +109,32 @@ TEST_F(FrameWndTest, BarsAndPaneLeaveTheViewTheRest) {
   EXPECT_FALSE(frame.pane.IsSlidOut());
 }
 
+// A slid-out pane goes back to its strip when the user clicks a control of the page beside it, and
+// leaves the page's controls uncovered.
+TEST_F(FrameWndTest, AClickOnThePageSendsASlidOutPaneBack) {
+  CButton check;
+  ASSERT_TRUE(
+      check.Create(u"已审核", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(400, 100, 500, 124), &frame.view, 9));
+  frame.pane.SetAutoHideMode(TRUE);
+  frame.pane.Slide(TRUE);
+  ASSERT_TRUE(frame.pane.IsSlidOut());
+  QTest::mouseClick(check.GetWidget(), Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([&] { return !frame.pane.IsSlidOut(); }));
+  CRect pane;
+  frame.pane.GetWindowRect(&pane);
+  EXPECT_EQ(pane.Width(), CBCGPDockingControlBar::kStripWidth);
+  EXPECT_EQ(check.GetCheck(), BST_CHECKED);  // the click reached the check box too
+  // A click on the pane's own content keeps it out.
+  CButton item;
+  ASSERT_TRUE(item.Create(u"加工单查询", WS_CHILD | WS_VISIBLE, CRect(10, 50, 200, 80), &frame.pane, 10));
+  frame.pane.Slide(TRUE);
+  QTest::mouseClick(item.GetWidget(), Qt::LeftButton);
+  loom::testing::PumpEvents();
+  EXPECT_TRUE(frame.pane.IsSlidOut());
+  item.DestroyWindow();
+  check.DestroyWindow();
+}
+
 TEST_F(FrameWndTest, StatusPanesKeepTheirWidthsAndStretch) {
   const UINT ids[] = {11, 12, 13};
   ASSERT_TRUE(frame.statusBar.SetIndicators(ids, 3));

@@ -1,10 +1,15 @@
 // Pop-up menus and the file, folder and colour dialogs, answered by the responder.
 #include <stdlib.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "CommonDialogs.h"
+#include "CommonDialogs_p.h"
 #include "Dialog.h"
 #include "Menu.h"
 #include "TempFolder.h"
@@ -206,6 +211,64 @@ TEST_F(CommonDialogsTest, FileDialogsOpenInTheDocumentsThenInTheFolderLastChosen
   EXPECT_EQ(responder.Shown().back().folder, documents);
   ui::ForgetLastDialogFolder();
   ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+// What Qt's file dialog, dressed as the program's, shows once its list holds the folder's
+// entries: the file type filters and, per entry, its columns (name, size, type, date).
+struct ShownFileDialog {
+  QStringList filters;
+  std::map<QString, QStringList> rows;
+};
+
+ShownFileDialog ShowDressedFileDialog(const std::filesystem::path& folder, const CString& filter,
+                                      QFileDialog::FileMode mode) {
+  QFileDialog dialog(nullptr, QStringLiteral("导出XLS"), QString::fromStdString(folder.string()));
+  ui::DressFileDialog(dialog, filter);
+  dialog.setFileMode(mode);
+  dialog.show();
+  ShownFileDialog shown;
+  if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+    for (int i = 0; i < types->count(); ++i) shown.filters << types->itemText(i);
+  }
+  auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+  const auto entries = std::distance(std::filesystem::directory_iterator(folder), {});
+  const int expected = mode == QFileDialog::Directory ? 1 : static_cast<int>(entries);
+  EXPECT_TRUE(WaitUntil([&] { return list && list->model()->rowCount(list->rootIndex()) >= expected; }));
+  for (int r = 0; list && r < list->model()->rowCount(list->rootIndex()); ++r) {
+    QStringList columns;
+    for (int c = 0; c < list->model()->columnCount(list->rootIndex()); ++c) {
+      columns << list->model()->index(r, c, list->rootIndex()).data().toString();
+    }
+    shown.rows[columns.front()] = columns;
+  }
+  dialog.hide();
+  return shown;
+}
+
+TEST_F(CommonDialogsTest, FileListAndFiltersInTheProgramsLanguage) {
+  CFileDialog first(TRUE);
+  first.DoModal();  // the window layer is set up
+  TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "备份");
+  std::ofstream(folder.Path() / "加工单.xls") << std::string(1500, 'x');
+  const ShownFileDialog files =
+      ShowDressedFileDialog(folder.Path(), u"Excel File(*.xls)|*.xls|所有文件|*.*||", QFileDialog::AnyFile);
+  // Each filter reads as its description, without the pattern written twice.
+  EXPECT_EQ(files.filters, (QStringList{QStringLiteral("Excel File(*.xls)"), QStringLiteral("所有文件")}));
+  ASSERT_EQ(1u, files.rows.count(QStringLiteral("加工单.xls"))) << files.rows.size();
+  const QStringList file = files.rows.at(QStringLiteral("加工单.xls"));
+  EXPECT_EQ(QStringLiteral("2 KB"), file[1]);
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(QStringLiteral("%1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day()),
+            file[3].section(u' ', 0, 0));
+  ASSERT_EQ(1u, files.rows.count(QStringLiteral("备份")));
+  EXPECT_EQ(QStringLiteral("文件夹"), files.rows.at(QStringLiteral("备份"))[2]);
+  EXPECT_EQ(QString(), files.rows.at(QStringLiteral("备份"))[1]);
+
+  const ShownFileDialog folders = ShowDressedFileDialog(folder.Path(), CString(), QFileDialog::Directory);
+  EXPECT_TRUE(folders.filters.isEmpty() || !folders.filters.front().contains(QStringLiteral("*")));
+  ASSERT_EQ(1u, folders.rows.count(QStringLiteral("备份")));
+  EXPECT_EQ(QStringLiteral("文件夹"), folders.rows.at(QStringLiteral("备份"))[2]);
 }
 
 TEST_F(CommonDialogsTest, QtsOwnDialogsSpeakChinese) {

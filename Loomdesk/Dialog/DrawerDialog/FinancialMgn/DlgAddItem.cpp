@@ -1,6 +1,7 @@
 #include "DlgAddItem.h"
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBRequests.h"
 #include "DBTreeClassSet.h"
 #include "Decimal.h"
@@ -58,10 +59,10 @@ CString CDlgAddItem::AmountText(const CString& typed) {
 
 void CDlgAddItem::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_ITEM_DATE, m_dateCtrl);
-  DDX_Control(pDX, IDC_ITEM_NAME, m_nameEdit);
-  DDX_Control(pDX, IDC_ITEM_AMOUNT, m_amountEdit);
-  DDX_Control(pDX, IDC_ITEM_REMARK, m_remarkEdit);
+  BindControls(pDX, {{IDC_ITEM_DATE, m_dateCtrl},
+                     {IDC_ITEM_NAME, m_nameEdit},
+                     {IDC_ITEM_AMOUNT, m_amountEdit},
+                     {IDC_ITEM_REMARK, m_remarkEdit}});
 }
 
 BOOL CDlgAddItem::OnInitDialog() {

@@ -12,13 +12,13 @@
 #include "DBPersonInfo.h"
 #include "DateRangeIni.h"
 #include "Decimal.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgPopUpAddIncome.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgDuiZhangMgn, CTabDialog)
@@ -35,29 +35,21 @@ constexpr int kPieThemeOpacity = 50;
 
 void RegisterDuiZhangTemplate() {
   using D = CDlgDuiZhangMgn;
-  ui::RegisterDialogTemplateOnce({D::IDD,
-                                  CString(),
-                                  600,
-                                  380,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"全部", D::IDC_DZ_RANGE, 3, 3, 130, 14),
-                                   ui::PushButton(u"刷新", D::IDC_DZ_REFRESH, 137, 3, 50, 14),
-                                   ui::LText(u"收入:", D::IDC_DZ_INCOME_LABEL, 3, 36, 40, 14),
-                                   ui::LText(u"0.00", D::IDC_DZ_INCOME, 45, 36, 80, 14),
-                                   ui::LText(u"支出:", D::IDC_DZ_EXPENSE_LABEL, 3, 58, 40, 14),
-                                   ui::LText(u"0.00", D::IDC_DZ_EXPENSE, 45, 58, 80, 14),
-                                   ui::LText(u"利润:", D::IDC_DZ_PROFIT_LABEL, 3, 80, 40, 14),
-                                   ui::LText(u"0.00", D::IDC_DZ_PROFIT, 45, 80, 80, 14),
-                                   ui::PushButton(u"添加收入", D::IDC_DZ_ADD_INCOME, 3, 106, 50, 14),
-                                   ui::PushButton(u"添加支出", D::IDC_DZ_ADD_EXPENSE, 60, 106, 50, 14),
-                                   ui::PushButton(u"明细查询", D::IDC_DZ_DETAIL, 117, 106, 50, 14),
-                                   ui::ComboBox(D::IDC_DZ_FILTER, 175, 106, 60, 120),
-                                   ui::RadioButton(u"按类型", D::IDC_DZ_BY_TYPE, 250, 3, 65, 14, WS_GROUP),
-                                   ui::RadioButton(u"按收付款人", D::IDC_DZ_BY_PAYER, 320, 3, 65, 14),
-                                   ui::RadioButton(u"按时间", D::IDC_DZ_BY_TIME, 390, 3, 65, 14)}});
+  RegisterPageTemplateOnce(
+      D::IDD, 600, 380,
+      {ui::PushButton(u"全部", D::IDC_DZ_RANGE, 3, 3, 130, 14),
+       ui::PushButton(u"刷新", D::IDC_DZ_REFRESH, 137, 3, 50, 14),
+       ui::LText(u"收入:", D::IDC_DZ_INCOME_LABEL, 3, 36, 40, 14), ui::LText(u"0.00", D::IDC_DZ_INCOME, 45, 36, 80, 14),
+       ui::LText(u"支出:", D::IDC_DZ_EXPENSE_LABEL, 3, 58, 40, 14),
+       ui::LText(u"0.00", D::IDC_DZ_EXPENSE, 45, 58, 80, 14),
+       ui::LText(u"利润:", D::IDC_DZ_PROFIT_LABEL, 3, 80, 40, 14), ui::LText(u"0.00", D::IDC_DZ_PROFIT, 45, 80, 80, 14),
+       ui::PushButton(u"添加收入", D::IDC_DZ_ADD_INCOME, 3, 106, 50, 14),
+       ui::PushButton(u"添加支出", D::IDC_DZ_ADD_EXPENSE, 60, 106, 50, 14),
+       ui::PushButton(u"明细查询", D::IDC_DZ_DETAIL, 117, 106, 50, 14),
+       ui::ComboBox(D::IDC_DZ_FILTER, 175, 106, 60, 120),
+       ui::RadioButton(u"按类型", D::IDC_DZ_BY_TYPE, 250, 3, 65, 14, WS_GROUP),
+       ui::RadioButton(u"按收付款人", D::IDC_DZ_BY_PAYER, 320, 3, 65, 14),
+       ui::RadioButton(u"按时间", D::IDC_DZ_BY_TIME, 390, 3, 65, 14)});
 }
 
 CString ExactText(const Decimal& value) { return value.ToCString(); }

@@ -4,13 +4,13 @@
 #include "DBListBody.h"
 #include "DBMaterialCusStatements.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "OpenFunctionTab.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "ReconciliationFrame.h"
 
-IMPLEMENT_DYNAMIC(CDlgMaterialCusMgnSearchTab, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgMaterialCusMgnSearchTab, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -21,35 +21,25 @@ constexpr char16_t kSectionMat[] = u"CDlgMaterialCusMgnSearchTab";
 constexpr int kYarnFunctionMat = 46;
 
 void RegisterMatTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgMaterialCusMgnSearchTab::IDD,
-                                  CString(),
-                                  585,
-                                  324,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"全部", IDC_MATCUS_RECON_RANGE, 4, 4, 90, 14),
-                                   ui::PushButton(u"刷新", IDC_MATCUS_RECON_REFRESH, 98, 4, 50, 14),
-                                   ui::PushButton(u"纱线销售记录", IDC_MATCUS_RECON_SALES, 152, 4, 60, 14),
-                                   ui::LText(u"单位：kg", IDC_MATCUS_RECON_UNIT, 216, 6, 50, 10),
-                                   ui::LText(u"", IDC_MATCUS_RECON_GRID_PLACE, 4, 22, 577, 298)}});
+  RegisterPageTemplateOnce(CDlgMaterialCusMgnSearchTab::IDD, 585, 324,
+                           {ui::PushButton(u"全部", IDC_MATCUS_RECON_RANGE, 4, 4, 90, 14),
+                            ui::PushButton(u"刷新", IDC_MATCUS_RECON_REFRESH, 98, 4, 50, 14),
+                            ui::PushButton(u"纱线销售记录", IDC_MATCUS_RECON_SALES, 152, 4, 60, 14),
+                            ui::LText(u"单位：kg", IDC_MATCUS_RECON_UNIT, 216, 6, 50, 10),
+                            ui::LText(u"", IDC_MATCUS_RECON_GRID_PLACE, 4, 22, 577, 298)});
 }
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgMaterialCusMgnSearchTab, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgMaterialCusMgnSearchTab, CPagedGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_MATCUS_RECON_REFRESH, &CDlgMaterialCusMgnSearchTab::OnRefresh)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgMaterialCusMgnSearchTab::OnDateRangeChosen)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgMaterialCusMgnSearchTab::OnGridReload)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgMaterialCusMgnSearchTab::OnGridPageTurn)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgMaterialCusMgnSearchTab::OnPageQuery)
   ON_BN_CLICKED(IDC_MATCUS_RECON_SALES, &CDlgMaterialCusMgnSearchTab::OnViewYarnSales)
 END_MESSAGE_MAP()
 
-CDlgMaterialCusMgnSearchTab::CDlgMaterialCusMgnSearchTab(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgMaterialCusMgnSearchTab::CDlgMaterialCusMgnSearchTab(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
   RegisterMatTemplate();
 }
 
@@ -127,11 +117,6 @@ void CDlgMaterialCusMgnSearchTab::Layout() {
   m_pGrid->ShowWindow(SW_SHOW);
 }
 
-void CDlgMaterialCusMgnSearchTab::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgMaterialCusMgnSearchTab::OnDestroy() {
   if (m_btnRange.GetSafeHwnd()) StoreDateRangeButton(m_btnRange, kSectionMat);
   CDialogExMid::OnDestroy();
@@ -147,15 +132,6 @@ LRESULT CDlgMaterialCusMgnSearchTab::OnDateRangeChosen(WPARAM, LPARAM) {
 LRESULT CDlgMaterialCusMgnSearchTab::OnGridReload(WPARAM, LPARAM) {
   if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryPage(1);
   return 0;
-}
-
-LRESULT CDlgMaterialCusMgnSearchTab::OnGridPageTurn(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgMaterialCusMgnSearchTab::OnPageQuery(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryPage(m_paging.nCurPage);
-  return 1;
 }
 
 void CDlgMaterialCusMgnSearchTab::OnViewYarnSales() {

@@ -7,8 +7,8 @@
 
 #include "BtnTimeDrop.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
 
 inline constexpr UINT IDC_MATCUS_RECON_RANGE = 2947;
 inline constexpr UINT IDC_MATCUS_RECON_REFRESH = 1119;
@@ -16,7 +16,7 @@ inline constexpr UINT IDC_MATCUS_RECON_SALES = 4679;
 inline constexpr UINT IDC_MATCUS_RECON_UNIT = 4678;
 inline constexpr UINT IDC_MATCUS_RECON_GRID_PLACE = 4100;
 
-class CDlgMaterialCusMgnSearchTab : public CTabDialog {
+class CDlgMaterialCusMgnSearchTab : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgMaterialCusMgnSearchTab)
 
  public:
@@ -24,11 +24,10 @@ class CDlgMaterialCusMgnSearchTab : public CTabDialog {
   explicit CDlgMaterialCusMgnSearchTab(CWnd* pParent = nullptr);
   ~CDlgMaterialCusMgnSearchTab() override;
 
-  void QueryPage(int page);
+  void QueryPage(int page) override;
 
   CDlgBCGGrid* Grid() const { return m_pGrid.get(); }
   CBtnTimeDrop& RangeButton() { return m_btnRange; }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   const CString& LastBody() const { return m_strLastBody; }
 
  protected:
@@ -36,21 +35,16 @@ class CDlgMaterialCusMgnSearchTab : public CTabDialog {
   BOOL OnInitDialog() override;
 
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnRefresh();
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageTurn(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPageQuery(WPARAM wParam, LPARAM lParam);
   afx_msg void OnViewYarnSales();
 
  private:
   void InitGrid();
-  void Layout();
+  void Layout() override;
 
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
   CBtnTimeDrop m_btnRange;
-  CGridPagingBlock m_paging;
   CString m_strLastBody;
 };

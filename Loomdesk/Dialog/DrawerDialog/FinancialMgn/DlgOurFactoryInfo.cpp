@@ -6,6 +6,7 @@
 
 #include "AppHelpers.h"
 #include "CommonDialogs.h"
+#include "ControlBinding.h"
 #include "DBFaDanFang.h"
 #include "DBTreeClassSet.h"
 #include "DialogTemplateOnce.h"
@@ -128,15 +129,15 @@ CDlgOurFactoryInfo::~CDlgOurFactoryInfo() = default;
 
 void CDlgOurFactoryInfo::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_OF_HINT, m_hint);
-  DDX_Control(pDX, IDC_OF_NAME, m_editName);
-  DDX_Control(pDX, IDC_OF_CONTACT, m_editContact);
-  DDX_Control(pDX, IDC_OF_PHONE, m_editPhone);
-  DDX_Control(pDX, IDC_OF_PROCESSES, m_editProcesses);
-  DDX_Control(pDX, IDC_OF_UNIT, m_comboUnit);
-  DDX_Control(pDX, IDC_OF_COUNT, m_comboCount);
-  DDX_Control(pDX, IDC_OF_VIDEO, m_linkVideo);
-  DDX_Control(pDX, IDC_OF_MANUAL, m_linkManual);
+  BindControls(pDX, {{IDC_OF_HINT, m_hint},
+                     {IDC_OF_NAME, m_editName},
+                     {IDC_OF_CONTACT, m_editContact},
+                     {IDC_OF_PHONE, m_editPhone},
+                     {IDC_OF_PROCESSES, m_editProcesses},
+                     {IDC_OF_UNIT, m_comboUnit},
+                     {IDC_OF_COUNT, m_comboCount},
+                     {IDC_OF_VIDEO, m_linkVideo},
+                     {IDC_OF_MANUAL, m_linkManual}});
 }
 
 BOOL CDlgOurFactoryInfo::OnInitDialog() {

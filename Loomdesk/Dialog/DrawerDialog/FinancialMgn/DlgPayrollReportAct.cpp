@@ -1,16 +1,17 @@
 #include "DlgPayrollReportAct.h"
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBPayrollReport.h"
 #include "DBProcess.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "PayrollReportRules.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
@@ -30,20 +31,13 @@ constexpr UINT kOutputHelpMenu = 128;  // the menu resource the help data keys i
 using OutputPage = CDlgPayrollReportAct;
 
 void RegisterPayrollReportActTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {OutputPage::IDD,
-       CString(),
-       500,
-       300,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"时间控件", OutputPage::IDC_RANGE, 4, 4, 100, 14),
-        ui::ComboBox(OutputPage::IDC_PROCESS, 108, 4, 100, 200), ui::EditText(OutputPage::IDC_ORDER, 212, 4, 100, 14),
-        ui::PushButton(u"刷新", OutputPage::IDC_REFRESH, 316, 4, 48, 14),
-        ui::PushButton(u"工资明细", OutputPage::IDC_SALARY, 368, 4, 48, 14),
-        ui::PushButton(u"帮助", OutputPage::IDC_HELP_TIP, 420, 4, 48, 14)}});
+  RegisterPageTemplateOnce(
+      OutputPage::IDD, 500, 300,
+      {ui::PushButton(u"时间控件", OutputPage::IDC_RANGE, 4, 4, 100, 14),
+       ui::ComboBox(OutputPage::IDC_PROCESS, 108, 4, 100, 200), ui::EditText(OutputPage::IDC_ORDER, 212, 4, 100, 14),
+       ui::PushButton(u"刷新", OutputPage::IDC_REFRESH, 316, 4, 48, 14),
+       ui::PushButton(u"工资明细", OutputPage::IDC_SALARY, 368, 4, 48, 14),
+       ui::PushButton(u"帮助", OutputPage::IDC_HELP_TIP, 420, 4, 48, 14)});
 }
 
 }  // namespace
@@ -70,11 +64,11 @@ CDlgPayrollReportAct::~CDlgPayrollReportAct() {
 
 void CDlgPayrollReportAct::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_PROCESS, m_comboProcess);
-  DDX_Control(pDX, IDC_ORDER, m_editOrder);
-  DDX_Control(pDX, IDC_REFRESH, m_btnRefresh);
-  DDX_Control(pDX, IDC_SALARY, m_btnSalary);
+  BindControls(pDX, {{IDC_RANGE, m_btnRange},
+                     {IDC_PROCESS, m_comboProcess},
+                     {IDC_ORDER, m_editOrder},
+                     {IDC_REFRESH, m_btnRefresh},
+                     {IDC_SALARY, m_btnSalary}});
 }
 
 BOOL CDlgPayrollReportAct::OnInitDialog() {

@@ -1,20 +1,21 @@
 #include "DlgPayrollReportView.h"
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBPayrollReport.h"
 #include "DBPersonInfo.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "FinanceReportBodies.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "PayrollReportRules.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
 #include "TextHelpers.h"
 
-IMPLEMENT_DYNAMIC(CDlgPayrollReportView, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgPayrollReportView, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -28,18 +29,11 @@ constexpr int kDetailsNoPanelRows = 50;
 using DetailsPage = CDlgPayrollReportView;
 
 void RegisterPayrollReportViewTemplate() {
-  ui::RegisterDialogTemplateOnce({DetailsPage::IDD,
-                                  CString(),
-                                  500,
-                                  300,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(kDetailsAll, DetailsPage::IDC_RANGE, 4, 4, 100, 14),
-                                   ui::LText(u"员工：", DetailsPage::IDC_WORKER_LABEL, 110, 6, 26, 10),
-                                   ui::ComboBox(DetailsPage::IDC_WORKER, 138, 4, 90, 200),
-                                   ui::CheckBox(u"合并同款信息", DetailsPage::IDC_MERGE, 236, 4, 70, 14)}});
+  RegisterPageTemplateOnce(DetailsPage::IDD, 500, 300,
+                           {ui::PushButton(kDetailsAll, DetailsPage::IDC_RANGE, 4, 4, 100, 14),
+                            ui::LText(u"员工：", DetailsPage::IDC_WORKER_LABEL, 110, 6, 26, 10),
+                            ui::ComboBox(DetailsPage::IDC_WORKER, 138, 4, 90, 200),
+                            ui::CheckBox(u"合并同款信息", DetailsPage::IDC_MERGE, 236, 4, 70, 14)});
 }
 
 CDBPersonInfoList& SharedUsers() {
@@ -50,18 +44,15 @@ CDBPersonInfoList& SharedUsers() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgPayrollReportView, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgPayrollReportView, CPagedGridPage)
   ON_WM_DESTROY()
   ON_CBN_SELCHANGE(IDC_WORKER, &CDlgPayrollReportView::OnWorkerChanged)
   ON_BN_CLICKED(IDC_MERGE, &CDlgPayrollReportView::OnMergeToggled)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgPayrollReportView::OnRangeChosen)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgPayrollReportView::OnGridPageRequest)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgPayrollReportView::OnReloadPage)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgPayrollReportView::OnJumpMessage)
 END_MESSAGE_MAP()
 
-CDlgPayrollReportView::CDlgPayrollReportView() : CTabDialog(IDD, nullptr) { RegisterPayrollReportViewTemplate(); }
+CDlgPayrollReportView::CDlgPayrollReportView() : CPagedGridPage(IDD, nullptr) { RegisterPayrollReportViewTemplate(); }
 
 CDlgPayrollReportView::~CDlgPayrollReportView() {
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
@@ -69,9 +60,7 @@ CDlgPayrollReportView::~CDlgPayrollReportView() {
 
 void CDlgPayrollReportView::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_WORKER, m_comboWorker);
-  DDX_Control(pDX, IDC_MERGE, m_checkMerge);
+  BindControls(pDX, {{IDC_RANGE, m_btnRange}, {IDC_WORKER, m_comboWorker}, {IDC_MERGE, m_checkMerge}});
 }
 
 BOOL CDlgPayrollReportView::OnInitDialog() {
@@ -136,11 +125,6 @@ void CDlgPayrollReportView::Layout() {
   if (m_pGrid && m_pGrid->GetSafeHwnd())
     m_pGrid->SetWindowPos(nullptr, L, T + 30, client.right - L, client.bottom - (T + 30),
                           SWP_NOZORDER | SWP_SHOWWINDOW);
-}
-
-void CDlgPayrollReportView::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
 }
 
 void CDlgPayrollReportView::OnDestroy() {
@@ -251,15 +235,6 @@ void CDlgPayrollReportView::OnMergeToggled() {
 LRESULT CDlgPayrollReportView::OnRangeChosen(WPARAM, LPARAM) {
   Query(1);
   return 0;
-}
-
-LRESULT CDlgPayrollReportView::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgPayrollReportView::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) Query(m_paging.nCurPage);
-  return 1;
 }
 
 LRESULT CDlgPayrollReportView::OnJumpMessage(WPARAM wParam, LPARAM) {

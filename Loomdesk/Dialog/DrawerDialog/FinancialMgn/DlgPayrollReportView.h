@@ -11,13 +11,13 @@
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
 #include "GridCtrlTableAttri.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 struct tagSalaryDetailJumpParam;
 
-class CDlgPayrollReportView : public CTabDialog {
+class CDlgPayrollReportView : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgPayrollReportView)
 
  public:
@@ -31,10 +31,9 @@ class CDlgPayrollReportView : public CTabDialog {
   ~CDlgPayrollReportView() override;
 
   void Query(int page);
+  void QueryPage(int page) override { Query(page); }
   void OnJumpParam(const tagSalaryDetailJumpParam* jump);
 
-  CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   int QueryCount() const { return m_nQueries; }
   const CString& LastBody() const { return m_strLastBody; }
   // The footer totals of the last query (the reply's data2).
@@ -49,25 +48,20 @@ class CDlgPayrollReportView : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnWorkerChanged();
   afx_msg void OnMergeToggled();
   afx_msg LRESULT OnRangeChosen(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnJumpMessage(WPARAM wParam, LPARAM lParam);
 
  private:
   void FillWorkers();
   void CreateGrid();
-  void Layout();
+  void Layout() override;
   void SelectWorkerById(int id);
 
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
   tag_GridCtrl_TableAtrri m_attrRecords;
   tag_GridCtrl_TableAtrri m_attrMerged;
-  CGridPagingBlock m_paging;
   CString m_strLastBody;
   std::map<CString, CString> m_lastTotals;
   int m_nQueries = 0;

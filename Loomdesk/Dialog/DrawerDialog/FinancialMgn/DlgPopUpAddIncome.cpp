@@ -12,7 +12,6 @@
 #include "DBSalary.h"
 #include "DBSupplierMgn.h"
 #include "DBSupplierStatements.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgInputGridBase.h"
 #include "EditPopupDlgs.h"
@@ -21,6 +20,7 @@
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 #include "UserText.h"
 
@@ -42,35 +42,23 @@ constexpr char16_t kExpenseSettleType[] = u"工价结算单";
 using D = CDlgPopUpAddIncome;
 
 void RegisterPopUpAddIncomeTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {D::IDD,
-       CString(u"添加统一界面"),
-       743,
-       395,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"显示设置", D::IDC_FIELD_SETTINGS, 4, 376, 40, 14),
-        ui::DefPushButton(u"确定", D::IDC_SAVE, 48, 376, 40, 14),
-        ui::PushButton(u"取消", D::IDC_CANCEL_BUTTON, 92, 376, 40, 14),
-        ui::LText(u"", D::IDC_RECEIVABLE_TEXT, 140, 378, 200, 12),
-        ui::LText(u"", D::IDC_ENTRIES_TEXT, 400, 378, 150, 12), ui::LText(u"", D::IDC_BALANCE_TEXT, 560, 378, 150, 12),
-        ui::EditText(D::IDC_SPLITTER1, 0, 0, 10, 10, ES_AUTOHSCROLL),
-        ui::EditText(D::IDC_SPLITTER2, 0, 0, 10, 10, ES_AUTOHSCROLL)}});
+  RegisterPageTemplateOnce(
+      D::IDD, 743, 395,
+      {ui::PushButton(u"显示设置", D::IDC_FIELD_SETTINGS, 4, 376, 40, 14),
+       ui::DefPushButton(u"确定", D::IDC_SAVE, 48, 376, 40, 14),
+       ui::PushButton(u"取消", D::IDC_CANCEL_BUTTON, 92, 376, 40, 14),
+       ui::LText(u"", D::IDC_RECEIVABLE_TEXT, 140, 378, 200, 12),
+       ui::LText(u"", D::IDC_ENTRIES_TEXT, 400, 378, 150, 12), ui::LText(u"", D::IDC_BALANCE_TEXT, 560, 378, 150, 12),
+       ui::EditText(D::IDC_SPLITTER1, 0, 0, 10, 10, ES_AUTOHSCROLL),
+       ui::EditText(D::IDC_SPLITTER2, 0, 0, 10, 10, ES_AUTOHSCROLL)},
+      CString(u"添加统一界面"), ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 void RegisterPersonSelTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgAddIncomePersonSel::IDD,
-       CString(u"选择收款人"),
-       599,
-       298,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::DefPushButton(u"确定", IDOK, 200, 270, 60, 20), ui::PushButton(u"取消", IDCANCEL, 340, 270, 60, 20)}});
+  RegisterPageTemplateOnce(
+      CDlgAddIncomePersonSel::IDD, 599, 298,
+      {ui::DefPushButton(u"确定", IDOK, 200, 270, 60, 20), ui::PushButton(u"取消", IDCANCEL, 340, 270, 60, 20)},
+      CString(u"选择收款人"), ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CString CellText(const GridRowMap& row, const char16_t* field) {

@@ -1,8 +1,8 @@
 #include "DlgPopUpMgn.h"
 
-#include "DialogTemplateOnce.h"
 #include "DlgTabFaDanFangMgn.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgPopUpMgn, CDialogExMid)
 
@@ -13,8 +13,7 @@ BEGIN_MESSAGE_MAP(CDlgPopUpMgn, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgPopUpMgn::CDlgPopUpMgn(CWnd* pParent) : CDialogExMid(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD, CString(u"管理统一界面"), 560, 340, ui::kPopupDialogStyle | WS_THICKFRAME, 0, u"MS Shell Dlg", 9, {}});
+  RegisterPageTemplateOnce(IDD, 560, 340, {}, CString(u"管理统一界面"), ui::kPopupDialogStyle | WS_THICKFRAME);
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
 }

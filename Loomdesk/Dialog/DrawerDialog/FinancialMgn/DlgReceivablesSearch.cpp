@@ -3,7 +3,6 @@
 #include "AppHelpers.h"
 #include "DBInComeMgn.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "FinanceReportBodies.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -11,9 +10,10 @@
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgReceivablesSearch, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgReceivablesSearch, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -28,35 +28,25 @@ constexpr int kReceivablesTipSeconds = 2;
 using Search = CDlgReceivablesSearch;
 
 void RegisterReceivablesSearchTemplate() {
-  ui::RegisterDialogTemplateOnce({Search::IDD,
-                                  CString(),
-                                  500,
-                                  300,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"查询", Search::IDC_QUERY, 140, 4, 50, 14),
-                                   ui::PushButton(u"删除", Search::IDC_DELETE, 196, 4, 50, 14),
-                                   ui::PushButton(kReceivablesAll, Search::IDC_RANGE, 4, 4, 130, 14)}});
+  RegisterPageTemplateOnce(Search::IDD, 500, 300,
+                           {ui::PushButton(u"查询", Search::IDC_QUERY, 140, 4, 50, 14),
+                            ui::PushButton(u"删除", Search::IDC_DELETE, 196, 4, 50, 14),
+                            ui::PushButton(kReceivablesAll, Search::IDC_RANGE, 4, 4, 130, 14)});
 }
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgReceivablesSearch, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgReceivablesSearch, CPagedGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_QUERY, &CDlgReceivablesSearch::OnQuery)
   ON_BN_CLICKED(IDC_DELETE, &CDlgReceivablesSearch::OnDelete)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgReceivablesSearch::OnRangeChosen)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgReceivablesSearch::OnGridPageRequest)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgReceivablesSearch::OnReloadPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgReceivablesSearch::OnGridRequery)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgReceivablesSearch::OnFieldSettingsChanged)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgReceivablesSearch::OnJumpMessage)
 END_MESSAGE_MAP()
 
-CDlgReceivablesSearch::CDlgReceivablesSearch(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgReceivablesSearch::CDlgReceivablesSearch(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
   RegisterReceivablesSearchTemplate();
 }
 
@@ -108,11 +98,6 @@ void CDlgReceivablesSearch::Layout() {
   if (m_pGrid && m_pGrid->GetSafeHwnd())
     m_pGrid->SetWindowPos(nullptr, client.left + 5, y + 30, client.right, client.bottom - (y + 30) - 5,
                           SWP_NOZORDER | SWP_SHOWWINDOW);
-}
-
-void CDlgReceivablesSearch::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
 }
 
 void CDlgReceivablesSearch::OnDestroy() {
@@ -224,15 +209,6 @@ void CDlgReceivablesSearch::OnDelete() { DeleteChecked(); }
 LRESULT CDlgReceivablesSearch::OnRangeChosen(WPARAM, LPARAM) {
   QueryList(1);
   return 0;
-}
-
-LRESULT CDlgReceivablesSearch::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgReceivablesSearch::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryList(m_paging.nCurPage);
-  return 1;
 }
 
 LRESULT CDlgReceivablesSearch::OnGridRequery(WPARAM, LPARAM) {

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "BtnTimeDrop.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 struct tagIncomeJumpParam;
 
-class CDlgReceivablesSearch : public CTabDialog {
+class CDlgReceivablesSearch : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgReceivablesSearch)
 
  public:
@@ -26,11 +26,10 @@ class CDlgReceivablesSearch : public CTabDialog {
 
   // The count and the page of entries into the grid (a page beyond the count shows page 1).
   void QueryList(int page);
+  void QueryPage(int page) override { QueryList(page); }
   void DeleteChecked();
   void OnPageJump(const tagIncomeJumpParam* jump);
 
-  CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   // The bodies of the last count and list and the number of queries run.
   const CString& LastCountBody() const { return m_strCountBody; }
   const CString& LastBody() const { return m_strLastBody; }
@@ -42,24 +41,19 @@ class CDlgReceivablesSearch : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnQuery();
   afx_msg void OnDelete();
   afx_msg LRESULT OnRangeChosen(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFieldSettingsChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnJumpMessage(WPARAM wParam, LPARAM lParam);
 
  private:
   void CreateGrid();
-  void Layout();
+  void Layout() override;
   void ShowFilterBar();
 
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
-  CGridPagingBlock m_paging;
   CString m_strCountBody;
   CString m_strLastBody;
   int m_nQueries = 0;

@@ -6,9 +6,9 @@
 #include "DBDataDic.h"
 #include "DBListBody.h"
 #include "DBReconciliation.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "ReconciliationFrame.h"
 #include "StandardResult.h"
 
@@ -24,18 +24,12 @@ constexpr char16_t kSizeCategoryDetail[] = u"成衣尺码";
 constexpr int kFirstSizeKeyDetail = 59420;
 
 void RegisterDetailTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgReconciliationDetail::IDD,
-                                  u"客户对账明细",
-                                  443,
-                                  258,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"查询", IDC_RECON_DETAIL_SEARCH, 130, 4, 50, 14),
-                                   ui::EditText(IDC_RECON_DETAIL_EDIT, 4, 4, 120, 14),
-                                   ui::CheckBox(u"合并款号", IDC_RECON_DETAIL_MERGE, 186, 4, 55, 14),
-                                   ui::LText(u"款式数量：", IDC_RECON_DETAIL_STYLES, 320, 6, 120, 10)}});
+  RegisterPageTemplateOnce(CDlgReconciliationDetail::IDD, 443, 258,
+                           {ui::PushButton(u"查询", IDC_RECON_DETAIL_SEARCH, 130, 4, 50, 14),
+                            ui::EditText(IDC_RECON_DETAIL_EDIT, 4, 4, 120, 14),
+                            ui::CheckBox(u"合并款号", IDC_RECON_DETAIL_MERGE, 186, 4, 55, 14),
+                            ui::LText(u"款式数量：", IDC_RECON_DETAIL_STYLES, 320, 6, 120, 10)},
+                           u"客户对账明细", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 tagStyleOrderLine LineOfDetail(const CStandardResult& reply, int i) {

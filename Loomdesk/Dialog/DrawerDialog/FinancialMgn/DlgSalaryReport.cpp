@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBDefectiveAndRework.h"
 #include "DBPersonInfo.h"
@@ -14,7 +15,6 @@
 #include "DBQuerySettle.h"
 #include "DBRequests.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgModifyGj.h"
 #include "FileHelpers.h"
@@ -22,13 +22,14 @@
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "StatementDates.h"
 #include "StatementPageItems.h"
 #include "StatementPrintDataSet.h"
 #include "StatementTemplates.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgSalaryReport, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgSalaryReport, CStatementPage)
 
 namespace ui = loom::ui;
 
@@ -39,46 +40,39 @@ constexpr int kItemHeight = 30;
 
 void RegisterPageTemplate() {
   using D = CDlgSalaryReport;
-  ui::RegisterDialogTemplateOnce({D::IDD,
-                                  CString(),
-                                  701,
-                                  376,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"工序:", 2543, 4, 7, 24, 10),
-                                   ui::ComboBox(D::IDC_SR_PROCESS, 30, 5, 70, 200),
-                                   ui::LText(u"员工姓名:", 2695, 106, 7, 40, 10),
-                                   ui::ComboBox(D::IDC_SR_WORKER, 148, 5, 70, 200),
-                                   ui::LText(u"上一结算日:", 4394, 226, 7, 46, 10),
-                                   ui::Control(u"", D::IDC_SR_START, u"SysDateTimePick32", WS_TABSTOP, 274, 5, 66, 14),
-                                   ui::LText(u"本次结算日:", 4395, 346, 7, 46, 10),
-                                   ui::Control(u"", D::IDC_SR_END, u"SysDateTimePick32", WS_TABSTOP, 394, 5, 66, 14),
-                                   ui::CheckBox(u"打印预览", D::IDC_SR_PREVIEW, 468, 5, 50, 14),
-                                   ui::LText(u"收发记录", 4396, 232, 27, 40, 10),
-                                   ui::ComboBox(D::IDC_SR_VIEW, 274, 25, 70, 200),
-                                   ui::LText(u"加减款项  可以输入负数做扣款", D::IDC_SR_ITEMS_LABEL, 350, 27, 150, 10),
-                                   ui::PushButton(u"+", D::IDC_SR_ADD_ITEM, 661, 24, 16, 14),
-                                   ui::PushButton(u"-", D::IDC_SR_DELETE_ITEMS, 681, 24, 16, 14),
-                                   ui::LText(u"", D::IDC_SR_RECORD_FRAME, 4, 42, 456, 286, 0).Hidden(),
-                                   ui::LText(u"", D::IDC_SR_ITEM_FRAME, 466, 42, 231, 286, 0).Hidden(),
-                                   ui::LText(u"总件数:", 4397, 4, 336, 30, 10),
-                                   ui::LText(u"总件数2", D::IDC_SR_PIECES, 36, 336, 40, 10),
-                                   ui::LText(u"返工次品数量:", 4398, 82, 336, 52, 10),
-                                   ui::LText(u"返工次品数2", D::IDC_SR_REWORK, 136, 336, 40, 10),
-                                   ui::LText(u"收发总工价:", 4399, 182, 336, 44, 10),
-                                   ui::LText(u"收发总工价2", D::IDC_SR_AMOUNT, 228, 336, 50, 10),
-                                   ui::LText(u"结算金额:", 4400, 284, 336, 36, 10),
-                                   ui::LText(u"结算金额2", D::IDC_SR_STATEMENT, 322, 336, 50, 10),
-                                   ui::LText(u"实付金额:", 1135, 380, 336, 36, 10, 0).Hidden(),
-                                   ui::EditText(D::IDC_SR_PAID, 418, 334, 50, 14, ES_AUTOHSCROLL | WS_BORDER).Hidden(),
-                                   ui::LText(u"元", 4401, 470, 336, 10, 10, 0).Hidden(),
-                                   ui::LText(u"结算单备注:", 4402, 4, 357, 44, 10),
-                                   ui::EditText(D::IDC_SR_REMARK, 50, 355, 150, 14),
-                                   ui::PushButton(u"修改工价", D::IDC_SR_MODIFY_GJ, 531, 354, 50, 16),
-                                   ui::PushButton(u"生成结算单", D::IDC_SR_GENERATE, 585, 354, 56, 16),
-                                   ui::PushButton(u"结算记录", D::IDC_SR_RECORDS, 645, 354, 50, 16)}});
+  RegisterPageTemplateOnce(D::IDD, 701, 376,
+                           {ui::LText(u"工序:", 2543, 4, 7, 24, 10),
+                            ui::ComboBox(D::IDC_SR_PROCESS, 30, 5, 70, 200),
+                            ui::LText(u"员工姓名:", 2695, 106, 7, 40, 10),
+                            ui::ComboBox(D::IDC_SR_WORKER, 148, 5, 70, 200),
+                            ui::LText(u"上一结算日:", 4394, 226, 7, 46, 10),
+                            ui::Control(u"", D::IDC_SR_START, u"SysDateTimePick32", WS_TABSTOP, 274, 5, 66, 14),
+                            ui::LText(u"本次结算日:", 4395, 346, 7, 46, 10),
+                            ui::Control(u"", D::IDC_SR_END, u"SysDateTimePick32", WS_TABSTOP, 394, 5, 66, 14),
+                            ui::CheckBox(u"打印预览", D::IDC_SR_PREVIEW, 468, 5, 50, 14),
+                            ui::LText(u"收发记录", 4396, 232, 27, 40, 10),
+                            ui::ComboBox(D::IDC_SR_VIEW, 274, 25, 70, 200),
+                            ui::LText(u"加减款项  可以输入负数做扣款", D::IDC_SR_ITEMS_LABEL, 350, 27, 150, 10),
+                            ui::PushButton(u"+", D::IDC_SR_ADD_ITEM, 661, 24, 16, 14),
+                            ui::PushButton(u"-", D::IDC_SR_DELETE_ITEMS, 681, 24, 16, 14),
+                            ui::LText(u"", D::IDC_SR_RECORD_FRAME, 4, 42, 456, 286, 0).Hidden(),
+                            ui::LText(u"", D::IDC_SR_ITEM_FRAME, 466, 42, 231, 286, 0).Hidden(),
+                            ui::LText(u"总件数:", 4397, 4, 336, 30, 10),
+                            ui::LText(u"总件数2", D::IDC_SR_PIECES, 36, 336, 40, 10),
+                            ui::LText(u"返工次品数量:", 4398, 82, 336, 52, 10),
+                            ui::LText(u"返工次品数2", D::IDC_SR_REWORK, 136, 336, 40, 10),
+                            ui::LText(u"收发总工价:", 4399, 182, 336, 44, 10),
+                            ui::LText(u"收发总工价2", D::IDC_SR_AMOUNT, 228, 336, 50, 10),
+                            ui::LText(u"结算金额:", 4400, 284, 336, 36, 10),
+                            ui::LText(u"结算金额2", D::IDC_SR_STATEMENT, 322, 336, 50, 10),
+                            ui::LText(u"实付金额:", 1135, 380, 336, 36, 10, 0).Hidden(),
+                            ui::EditText(D::IDC_SR_PAID, 418, 334, 50, 14, ES_AUTOHSCROLL | WS_BORDER).Hidden(),
+                            ui::LText(u"元", 4401, 470, 336, 10, 10, 0).Hidden(),
+                            ui::LText(u"结算单备注:", 4402, 4, 357, 44, 10),
+                            ui::EditText(D::IDC_SR_REMARK, 50, 355, 150, 14),
+                            ui::PushButton(u"修改工价", D::IDC_SR_MODIFY_GJ, 531, 354, 50, 16),
+                            ui::PushButton(u"生成结算单", D::IDC_SR_GENERATE, 585, 354, 56, 16),
+                            ui::PushButton(u"结算记录", D::IDC_SR_RECORDS, 645, 354, 50, 16)});
 }
 
 CTableKey RecordTableOf(int view) {
@@ -95,23 +89,22 @@ CString ReportIntText(int value) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSalaryReport, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgSalaryReport, CStatementPage)
   ON_BN_CLICKED(IDC_SR_MODIFY_GJ, &CDlgSalaryReport::OnModifyGj)
   ON_BN_CLICKED(IDC_SR_GENERATE, &CDlgSalaryReport::OnGenerate)
   ON_BN_CLICKED(IDC_SR_RECORDS, &CDlgSalaryReport::OnSettleRecords)
-  ON_BN_CLICKED(IDC_SR_ADD_ITEM, &CDlgSalaryReport::OnAddItem)
-  ON_BN_CLICKED(IDC_SR_DELETE_ITEMS, &CDlgSalaryReport::OnDeleteItems)
   ON_WM_SIZE()
   ON_CBN_SELCHANGE(IDC_SR_VIEW, &CDlgSalaryReport::OnViewChanged)
   ON_CBN_SELCHANGE(IDC_SR_WORKER, &CDlgSalaryReport::OnWorkerChanged)
   ON_CBN_SELCHANGE(IDC_SR_PROCESS, &CDlgSalaryReport::OnProcessChanged)
-  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SR_START, &CDlgSalaryReport::OnDateChanged)
-  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SR_END, &CDlgSalaryReport::OnDateChanged)
-  ON_MESSAGE(UM_GRID_CLICK, &CDlgSalaryReport::OnGridClicked)
-  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgSalaryReport::OnQueryCloseTab)
 END_MESSAGE_MAP()
 
-CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CTabDialog(IDD, pParent) {
+static_assert(CDlgSalaryReport::IDC_SR_START == CStatementPage::IDC_STATEMENT_START &&
+              CDlgSalaryReport::IDC_SR_END == CStatementPage::IDC_STATEMENT_END &&
+              CDlgSalaryReport::IDC_SR_ADD_ITEM == CStatementPage::IDC_STATEMENT_ADD_ITEM &&
+              CDlgSalaryReport::IDC_SR_DELETE_ITEMS == CStatementPage::IDC_STATEMENT_DELETE_ITEMS);
+
+CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CStatementPage(IDD, pParent, 1, u"cWeaveOrder") {
   RegisterPageTemplate();
   EnableLayout();
 }
@@ -123,15 +116,15 @@ CDlgSalaryReport::~CDlgSalaryReport() {
 
 void CDlgSalaryReport::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SR_PROCESS, m_comboProcess);
-  DDX_Control(pDX, IDC_SR_WORKER, m_comboWorker);
-  DDX_Control(pDX, IDC_SR_VIEW, m_comboView);
-  DDX_Control(pDX, IDC_SR_START, m_dateStart);
-  DDX_Control(pDX, IDC_SR_END, m_dateEnd);
-  DDX_Control(pDX, IDC_SR_PIECES, m_labelPieces);
-  DDX_Control(pDX, IDC_SR_REWORK, m_labelRework);
-  DDX_Control(pDX, IDC_SR_AMOUNT, m_labelAmount);
-  DDX_Control(pDX, IDC_SR_STATEMENT, m_labelStatement);
+  BindControls(pDX, {{IDC_SR_PROCESS, m_comboProcess},
+                     {IDC_SR_WORKER, m_comboWorker},
+                     {IDC_SR_VIEW, m_comboView},
+                     {IDC_SR_START, m_dateStart},
+                     {IDC_SR_END, m_dateEnd},
+                     {IDC_SR_PIECES, m_labelPieces},
+                     {IDC_SR_REWORK, m_labelRework},
+                     {IDC_SR_AMOUNT, m_labelAmount},
+                     {IDC_SR_STATEMENT, m_labelStatement}});
 }
 
 BOOL CDlgSalaryReport::OnInitDialog() {
@@ -313,11 +306,6 @@ void CDlgSalaryReport::OnProcessChanged() {
   FillWorkerCombo(text);
 }
 
-void CDlgSalaryReport::OnDateChanged(NMHDR*, LRESULT* pResult) {
-  QueryStatement(FALSE);
-  if (pResult) *pResult = 0;
-}
-
 // ---- statement rows and totals ----------------------------------------------------------------
 
 const CDBPersonInfoData* CDlgSalaryReport::SelectedWorker() const {
@@ -356,12 +344,6 @@ void CDlgSalaryReport::QueryStatement(BOOL fromWorkerChange) {
   UpdateTotals();
 }
 
-GridTableMap CDlgSalaryReport::TickedRows() const {
-  GridTableMap rows;
-  if (m_pRecordGrid) m_pRecordGrid->GetCheckedRowsData(rows);
-  return rows;
-}
-
 CDlgSalaryReport::Totals CDlgSalaryReport::ComputeTotals(const GridTableMap& ticked) const {
   const TickedSums sums = SumTickedRows(m_nView, ticked);
   Totals totals;
@@ -389,31 +371,6 @@ void CDlgSalaryReport::ShowTotals(const Totals& totals) {
 }
 
 void CDlgSalaryReport::UpdateTotals() { ShowTotals(ComputeTotals(TickedRows())); }
-
-LRESULT CDlgSalaryReport::OnGridClicked(WPARAM wParam, LPARAM) {
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pRecordGrid.get()) return 0;
-  CString order;
-  m_pRecordGrid->GetCurSelCellText(order, u"cWeaveOrder");
-  PageHost().ShowOrderPicture(order);
-  UpdateTotals();
-  return 0;
-}
-
-// ---- items ------------------------------------------------------------------------------------
-
-void CDlgSalaryReport::FillItemGrid() { ShowStatementItems(m_pItemGrid.get(), m_items); }
-
-void CDlgSalaryReport::OnAddItem() {
-  if (!AddStatementItem(1, m_items)) return;
-  FillItemGrid();
-  UpdateTotals();
-}
-
-void CDlgSalaryReport::OnDeleteItems() {
-  if (!DeleteTickedStatementItems(m_pItemGrid.get(), m_items)) return;
-  FillItemGrid();
-  UpdateTotals();
-}
 
 // ---- rate change, records, generation ---------------------------------------------------------
 
@@ -519,10 +476,6 @@ void CDlgSalaryReport::ResetAfterGenerate() {
   if (m_pRecordGrid) m_pRecordGrid->SetHeaderCheck(0);
   for (UINT id : {IDC_SR_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_SR_STATEMENT, IDC_SR_PAID, IDC_SR_REMARK})
     SetDlgItemText(id, CString());
-}
-
-LRESULT CDlgSalaryReport::OnQueryCloseTab(WPARAM, LPARAM) {
-  return AskBeforeClosingStatementPage(m_pRecordGrid.get(), m_pItemGrid.get());
 }
 
 // ---- print ------------------------------------------------------------------------------------

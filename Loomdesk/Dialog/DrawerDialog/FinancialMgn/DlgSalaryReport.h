@@ -12,12 +12,12 @@
 #include "DBSalary.h"
 #include "SalaryStatementRows.h"
 #include "StatementItem.h"
-#include "TabDialog.h"
+#include "StatementPage.h"
 
 class CDlgBCGGrid;
 class CDBPersonInfoData;
 
-class CDlgSalaryReport : public CTabDialog {
+class CDlgSalaryReport : public CStatementPage {
   DECLARE_DYNAMIC(CDlgSalaryReport)
 
  public:
@@ -49,19 +49,14 @@ class CDlgSalaryReport : public CTabDialog {
   explicit CDlgSalaryReport(CWnd* pParent = nullptr);
   ~CDlgSalaryReport() override;
 
-  void QueryStatement(BOOL fromWorkerChange);
-  void UpdateTotals();
-  void FillItemGrid();
+  void QueryStatement(BOOL fromWorkerChange) override;
+  void UpdateTotals() override;
   void ResetAfterGenerate();
   void PrintStatement(BOOL preview);
 
   int m_nView = kStatementViewOrder;
   int m_nWorkerIndex = -1;
-  std::vector<StatementItem> m_items;
-  CDBSalarySettle m_lastSettle;
   StatementRecordIds m_rowRecordIds;
-  std::unique_ptr<CDlgBCGGrid> m_pRecordGrid;
-  std::unique_ptr<CDlgBCGGrid> m_pItemGrid;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -70,15 +65,10 @@ class CDlgSalaryReport : public CTabDialog {
   afx_msg void OnModifyGj();
   afx_msg void OnGenerate();
   afx_msg void OnSettleRecords();
-  afx_msg void OnAddItem();
-  afx_msg void OnDeleteItems();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnViewChanged();
   afx_msg void OnWorkerChanged();
   afx_msg void OnProcessChanged();
-  afx_msg void OnDateChanged(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnGridClicked(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
 
  private:
   struct Totals {
@@ -94,7 +84,6 @@ class CDlgSalaryReport : public CTabDialog {
   void SetAnchors();
   void PlaceOverFrames();
   const CDBPersonInfoData* SelectedWorker() const;
-  GridTableMap TickedRows() const;
   Totals ComputeTotals(const GridTableMap& ticked) const;
   void ShowTotals(const Totals& totals);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBInComeMgn.h"
 #include "DBPersonInfo.h"
@@ -13,7 +14,6 @@
 #include "DBRequests.h"
 #include "DBSalary.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgAddItem.h"
 #include "DlgBCGGrid.h"
 #include "FileHelpers.h"
@@ -21,6 +21,7 @@
 #include "Menu.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "StatementItem.h"
 #include "StatementTemplates.h"
 #include "TableKeys.h"
@@ -48,26 +49,18 @@ int DetailStyleIndex(int kind, int mode) {
 
 void RegisterSettleRecordsTemplate() {
   using D = CDlgSettleRecords;
-  ui::RegisterDialogTemplateOnce(
-      {D::IDD,
-       CString(),
-       742,
-       387,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"结算类型", 4486, 7, 7, 43, 8), ui::ComboBox(D::IDC_SETTLE_KIND, 44, 5, 63, 30),
-        ui::LText(u"时间段", 4487, 108, 7, 37, 8), ui::PushButton(u"全部", D::IDC_SETTLE_RANGE, 148, 4, 99, 14),
-        ui::PushButton(u"查询", D::IDC_SETTLE_QUERY, 249, 4, 50, 14),
-        ui::PushButton(u"删除", D::IDC_SETTLE_DELETE, 302, 4, 50, 14),
-        ui::PushButton(u"打印结算单", D::IDC_SETTLE_PRINT, 355, 4, 50, 14),
-        ui::PushButton(u"打印预览", D::IDC_SETTLE_PREVIEW, 408, 4, 50, 14),
-        ui::LText(u"统计方式", D::IDC_SETTLE_MODE_LABEL, 460, 7, 39, 8),
-        ui::ComboBox(D::IDC_SETTLE_MODE, 500, 5, 88, 30), ui::PushButton(u"+", D::IDC_SETTLE_ADD_ITEM, 681, 7, 24, 14),
-        ui::PushButton(u"-", D::IDC_SETTLE_REMOVE_ITEM, 711, 7, 24, 14),
-        ui::Control(u"", D::IDC_SETTLE_TABS, u"SysTabControl32", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 193, 124, 50,
-                    30)}});
+  RegisterPageTemplateOnce(
+      D::IDD, 742, 387,
+      {ui::LText(u"结算类型", 4486, 7, 7, 43, 8), ui::ComboBox(D::IDC_SETTLE_KIND, 44, 5, 63, 30),
+       ui::LText(u"时间段", 4487, 108, 7, 37, 8), ui::PushButton(u"全部", D::IDC_SETTLE_RANGE, 148, 4, 99, 14),
+       ui::PushButton(u"查询", D::IDC_SETTLE_QUERY, 249, 4, 50, 14),
+       ui::PushButton(u"删除", D::IDC_SETTLE_DELETE, 302, 4, 50, 14),
+       ui::PushButton(u"打印结算单", D::IDC_SETTLE_PRINT, 355, 4, 50, 14),
+       ui::PushButton(u"打印预览", D::IDC_SETTLE_PREVIEW, 408, 4, 50, 14),
+       ui::LText(u"统计方式", D::IDC_SETTLE_MODE_LABEL, 460, 7, 39, 8),
+       ui::ComboBox(D::IDC_SETTLE_MODE, 500, 5, 88, 30), ui::PushButton(u"+", D::IDC_SETTLE_ADD_ITEM, 681, 7, 24, 14),
+       ui::PushButton(u"-", D::IDC_SETTLE_REMOVE_ITEM, 711, 7, 24, 14),
+       ui::Control(u"", D::IDC_SETTLE_TABS, u"SysTabControl32", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 193, 124, 50, 30)});
   ui::RegisterMenuTemplate(D::IDR_SETTLE_CONTEXT_MENU,
                            {ui::MenuPopup(u"", {ui::MenuCommand(u"修改结算金额", D::ID_SETTLE_CHANGE_AMOUNT)})});
 }
@@ -108,13 +101,13 @@ CDlgSettleRecords::~CDlgSettleRecords() {
 
 void CDlgSettleRecords::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SETTLE_KIND, m_comboKind);
-  DDX_Control(pDX, IDC_SETTLE_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_SETTLE_ADD_ITEM, m_btnAdd);
-  DDX_Control(pDX, IDC_SETTLE_REMOVE_ITEM, m_btnRemove);
-  DDX_Control(pDX, IDC_SETTLE_MODE_LABEL, m_labelMode);
-  DDX_Control(pDX, IDC_SETTLE_MODE, m_comboMode);
-  DDX_Control(pDX, IDC_SETTLE_TABS, m_tabs);
+  BindControls(pDX, {{IDC_SETTLE_KIND, m_comboKind},
+                     {IDC_SETTLE_RANGE, m_btnRange},
+                     {IDC_SETTLE_ADD_ITEM, m_btnAdd},
+                     {IDC_SETTLE_REMOVE_ITEM, m_btnRemove},
+                     {IDC_SETTLE_MODE_LABEL, m_labelMode},
+                     {IDC_SETTLE_MODE, m_comboMode},
+                     {IDC_SETTLE_TABS, m_tabs}});
 }
 
 BOOL CDlgSettleRecords::OnInitDialog() {

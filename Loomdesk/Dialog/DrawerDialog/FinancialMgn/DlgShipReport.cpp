@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBFaDanFang.h"
 #include "DBPersonInfo.h"
 #include "DBQuerySettle.h"
 #include "DBRequests.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgModifyGj.h"
 #include "FileHelpers.h"
@@ -17,13 +17,14 @@
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "StatementDates.h"
 #include "StatementPageItems.h"
 #include "StatementPrintDataSet.h"
 #include "StatementTemplates.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgShipReport, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgShipReport, CStatementPage)
 
 namespace ui = loom::ui;
 
@@ -31,41 +32,34 @@ namespace {
 
 void RegisterShipReportTemplate() {
   using D = CDlgShipReport;
-  ui::RegisterDialogTemplateOnce({D::IDD,
-                                  CString(),
-                                  720,
-                                  389,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"发单方:", 4403, 0, 0, 30, 10),
-                                   ui::EditText(D::IDC_SHIP_ISSUER, 0, 0, 90, 14, ES_AUTOHSCROLL | WS_BORDER),
-                                   ui::LText(u"上一结算日:", 4404, 0, 0, 46, 10),
-                                   ui::Control(u"", D::IDC_SHIP_START, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
-                                   ui::LText(u"本次结算日:", 4405, 0, 0, 46, 10),
-                                   ui::Control(u"", D::IDC_SHIP_END, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
-                                   ui::CheckBox(u"打印预览", D::IDC_SHIP_PREVIEW, 0, 0, 50, 14),
-                                   ui::LText(u"发货记录", 4406, 0, 0, 40, 10),
-                                   ui::LText(u"加减款项  可以输入负数做扣款", 4407, 0, 0, 150, 10),
-                                   ui::PushButton(u"+", D::IDC_SHIP_ADD_ITEM, 0, 0, 16, 14),
-                                   ui::PushButton(u"-", D::IDC_SHIP_DELETE_ITEMS, 0, 0, 16, 14),
-                                   ui::LText(u"", D::IDC_SHIP_RECORD_FRAME, 0, 0, 10, 10, 0),
-                                   ui::LText(u"", D::IDC_SHIP_ITEM_FRAME, 0, 0, 10, 10, 0),
-                                   ui::LText(u"总件数:", 4408, 0, 0, 30, 10),
-                                   ui::LText(u"总件数2", D::IDC_SHIP_PIECES, 0, 0, 40, 10),
-                                   ui::LText(u"发货金额:", 4409, 0, 0, 36, 10),
-                                   ui::LText(u"收发总工价2", D::IDC_SHIP_AMOUNT, 0, 0, 50, 10),
-                                   ui::LText(u"结算金额:", 4410, 0, 0, 36, 10),
-                                   ui::LText(u"结算金额2", D::IDC_SHIP_STATEMENT, 0, 0, 50, 10),
-                                   ui::LText(u"实付金额:", 4411, 0, 0, 36, 10, 0),
-                                   ui::EditText(D::IDC_SHIP_PAID, 0, 0, 50, 14, ES_AUTOHSCROLL | WS_BORDER),
-                                   ui::LText(u"元", 4412, 0, 0, 10, 10, 0),
-                                   ui::LText(u"结算单备注:", 4413, 0, 0, 44, 10),
-                                   ui::EditText(D::IDC_SHIP_REMARK, 0, 0, 150, 14),
-                                   ui::PushButton(u"修改单价", D::IDC_SHIP_MODIFY_PRICE, 0, 0, 50, 16),
-                                   ui::PushButton(u"生成结算单", D::IDC_SHIP_GENERATE, 0, 0, 56, 16),
-                                   ui::PushButton(u"结算记录", D::IDC_SHIP_RECORDS, 0, 0, 50, 16)}});
+  RegisterPageTemplateOnce(D::IDD, 720, 389,
+                           {ui::LText(u"发单方:", 4403, 0, 0, 30, 10),
+                            ui::EditText(D::IDC_SHIP_ISSUER, 0, 0, 90, 14, ES_AUTOHSCROLL | WS_BORDER),
+                            ui::LText(u"上一结算日:", 4404, 0, 0, 46, 10),
+                            ui::Control(u"", D::IDC_SHIP_START, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                            ui::LText(u"本次结算日:", 4405, 0, 0, 46, 10),
+                            ui::Control(u"", D::IDC_SHIP_END, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                            ui::CheckBox(u"打印预览", D::IDC_SHIP_PREVIEW, 0, 0, 50, 14),
+                            ui::LText(u"发货记录", 4406, 0, 0, 40, 10),
+                            ui::LText(u"加减款项  可以输入负数做扣款", 4407, 0, 0, 150, 10),
+                            ui::PushButton(u"+", D::IDC_SHIP_ADD_ITEM, 0, 0, 16, 14),
+                            ui::PushButton(u"-", D::IDC_SHIP_DELETE_ITEMS, 0, 0, 16, 14),
+                            ui::LText(u"", D::IDC_SHIP_RECORD_FRAME, 0, 0, 10, 10, 0),
+                            ui::LText(u"", D::IDC_SHIP_ITEM_FRAME, 0, 0, 10, 10, 0),
+                            ui::LText(u"总件数:", 4408, 0, 0, 30, 10),
+                            ui::LText(u"总件数2", D::IDC_SHIP_PIECES, 0, 0, 40, 10),
+                            ui::LText(u"发货金额:", 4409, 0, 0, 36, 10),
+                            ui::LText(u"收发总工价2", D::IDC_SHIP_AMOUNT, 0, 0, 50, 10),
+                            ui::LText(u"结算金额:", 4410, 0, 0, 36, 10),
+                            ui::LText(u"结算金额2", D::IDC_SHIP_STATEMENT, 0, 0, 50, 10),
+                            ui::LText(u"实付金额:", 4411, 0, 0, 36, 10, 0),
+                            ui::EditText(D::IDC_SHIP_PAID, 0, 0, 50, 14, ES_AUTOHSCROLL | WS_BORDER),
+                            ui::LText(u"元", 4412, 0, 0, 10, 10, 0),
+                            ui::LText(u"结算单备注:", 4413, 0, 0, 44, 10),
+                            ui::EditText(D::IDC_SHIP_REMARK, 0, 0, 150, 14),
+                            ui::PushButton(u"修改单价", D::IDC_SHIP_MODIFY_PRICE, 0, 0, 50, 16),
+                            ui::PushButton(u"生成结算单", D::IDC_SHIP_GENERATE, 0, 0, 56, 16),
+                            ui::PushButton(u"结算记录", D::IDC_SHIP_RECORDS, 0, 0, 50, 16)});
 }
 
 CString ShipIntText(int value) {
@@ -113,21 +107,22 @@ ShipTotals SumShipRows(const GridTableMap& ticked, const std::vector<StatementIt
   return totals;
 }
 
-BEGIN_MESSAGE_MAP(CDlgShipReport, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgShipReport, CStatementPage)
   ON_BN_CLICKED(IDC_SHIP_MODIFY_PRICE, &CDlgShipReport::OnModifyPrice)
   ON_BN_CLICKED(IDC_SHIP_GENERATE, &CDlgShipReport::OnGenerate)
   ON_BN_CLICKED(IDC_SHIP_RECORDS, &CDlgShipReport::OnSettleRecords)
-  ON_BN_CLICKED(IDC_SHIP_ADD_ITEM, &CDlgShipReport::OnAddItem)
-  ON_BN_CLICKED(IDC_SHIP_DELETE_ITEMS, &CDlgShipReport::OnDeleteItems)
   ON_WM_SIZE()
-  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SHIP_START, &CDlgShipReport::OnDateChanged)
-  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_SHIP_END, &CDlgShipReport::OnDateChanged)
-  ON_MESSAGE(UM_GRID_CLICK, &CDlgShipReport::OnGridClicked)
-  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgShipReport::OnQueryCloseTab)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgShipReport::OnIssuerPicked)
 END_MESSAGE_MAP()
 
-CDlgShipReport::CDlgShipReport(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterShipReportTemplate(); }
+static_assert(CDlgShipReport::IDC_SHIP_START == CStatementPage::IDC_STATEMENT_START &&
+              CDlgShipReport::IDC_SHIP_END == CStatementPage::IDC_STATEMENT_END &&
+              CDlgShipReport::IDC_SHIP_ADD_ITEM == CStatementPage::IDC_STATEMENT_ADD_ITEM &&
+              CDlgShipReport::IDC_SHIP_DELETE_ITEMS == CStatementPage::IDC_STATEMENT_DELETE_ITEMS);
+
+CDlgShipReport::CDlgShipReport(CWnd* pParent) : CStatementPage(IDD, pParent, 2, u"cCode") {
+  RegisterShipReportTemplate();
+}
 
 CDlgShipReport::~CDlgShipReport() {
   if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->DestroyWindow();
@@ -136,9 +131,7 @@ CDlgShipReport::~CDlgShipReport() {
 
 void CDlgShipReport::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SHIP_ISSUER, m_editIssuer);
-  DDX_Control(pDX, IDC_SHIP_START, m_dateStart);
-  DDX_Control(pDX, IDC_SHIP_END, m_dateEnd);
+  BindControls(pDX, {{IDC_SHIP_ISSUER, m_editIssuer}, {IDC_SHIP_START, m_dateStart}, {IDC_SHIP_END, m_dateEnd}});
 }
 
 BOOL CDlgShipReport::OnInitDialog() {
@@ -280,11 +273,6 @@ LRESULT CDlgShipReport::OnIssuerPicked(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-void CDlgShipReport::OnDateChanged(NMHDR*, LRESULT* pResult) {
-  QueryStatement(FALSE);
-  if (pResult) *pResult = 0;
-}
-
 void CDlgShipReport::QueryStatement(BOOL fromIssuerChange) {
   ShowLoadingDialog(0);
   const CDBFaDanFangData* issuer = CDBFaDanFangList::GetShared()->FindByCode(m_strIssuerCode);
@@ -310,12 +298,6 @@ void CDlgShipReport::QueryStatement(BOOL fromIssuerChange) {
   UpdateTotals();  // the ticks are gone with the query
 }
 
-GridTableMap CDlgShipReport::TickedRows() const {
-  GridTableMap rows;
-  if (m_pRecordGrid) m_pRecordGrid->GetCheckedRowsData(rows);
-  return rows;
-}
-
 void CDlgShipReport::ShowTotals(const ShipTotals& totals) {
   SetDlgItemText(IDC_SHIP_PIECES, ShipIntText(totals.pieces));
   SetDlgItemText(IDC_SHIP_AMOUNT, totals.amount.ToCString());
@@ -323,31 +305,6 @@ void CDlgShipReport::ShowTotals(const ShipTotals& totals) {
 }
 
 void CDlgShipReport::UpdateTotals() { ShowTotals(SumShipRows(TickedRows(), m_items)); }
-
-LRESULT CDlgShipReport::OnGridClicked(WPARAM wParam, LPARAM) {
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pRecordGrid.get()) return 0;
-  CString order;
-  m_pRecordGrid->GetCurSelCellText(order, u"cCode");
-  PageHost().ShowOrderPicture(order);
-  UpdateTotals();
-  return 0;
-}
-
-// ---- items ------------------------------------------------------------------------------------
-
-void CDlgShipReport::FillItemGrid() { ShowStatementItems(m_pItemGrid.get(), m_items); }
-
-void CDlgShipReport::OnAddItem() {
-  if (!AddStatementItem(2, m_items)) return;
-  FillItemGrid();
-  UpdateTotals();
-}
-
-void CDlgShipReport::OnDeleteItems() {
-  if (!DeleteTickedStatementItems(m_pItemGrid.get(), m_items)) return;
-  FillItemGrid();
-  UpdateTotals();
-}
 
 // ---- unit price, records, generation ----------------------------------------------------------
 
@@ -434,10 +391,6 @@ void CDlgShipReport::ResetAfterGenerate() {
     SetDlgItemText(id, CString());
   m_items.clear();
   m_lastSettle.Reset();
-}
-
-LRESULT CDlgShipReport::OnQueryCloseTab(WPARAM, LPARAM) {
-  return AskBeforeClosingStatementPage(m_pRecordGrid.get(), m_pItemGrid.get());
 }
 
 // ---- print ------------------------------------------------------------------------------------

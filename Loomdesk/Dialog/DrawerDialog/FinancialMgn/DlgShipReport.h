@@ -13,7 +13,7 @@
 #include "EditMyPop.h"
 #include "GridRowCell.h"
 #include "StatementItem.h"
-#include "TabDialog.h"
+#include "StatementPage.h"
 
 class CDlgBCGGrid;
 class CDBQuerySettleFHDataList;
@@ -30,7 +30,7 @@ struct ShipTotals {
 // Pieces and amount of the ticked rows (returns lower the amount), the statement with the items.
 ShipTotals SumShipRows(const GridTableMap& ticked, const std::vector<StatementItem>& items);
 
-class CDlgShipReport : public CTabDialog {
+class CDlgShipReport : public CStatementPage {
   DECLARE_DYNAMIC(CDlgShipReport)
 
  public:
@@ -58,17 +58,12 @@ class CDlgShipReport : public CTabDialog {
   explicit CDlgShipReport(CWnd* pParent = nullptr);
   ~CDlgShipReport() override;
 
-  void QueryStatement(BOOL fromIssuerChange);
-  void UpdateTotals();
-  void FillItemGrid();
+  void QueryStatement(BOOL fromIssuerChange) override;
+  void UpdateTotals() override;
   void ResetAfterGenerate();
   void PrintStatement(BOOL preview);
 
-  std::vector<StatementItem> m_items;
-  CDBSalarySettle m_lastSettle;
   CString m_strIssuerCode;
-  std::unique_ptr<CDlgBCGGrid> m_pRecordGrid;
-  std::unique_ptr<CDlgBCGGrid> m_pItemGrid;
   CEditMyPop m_editIssuer;
   CBCGPDateTimeCtrl m_dateStart;
   CBCGPDateTimeCtrl m_dateEnd;
@@ -80,12 +75,7 @@ class CDlgShipReport : public CTabDialog {
   afx_msg void OnModifyPrice();
   afx_msg void OnGenerate();
   afx_msg void OnSettleRecords();
-  afx_msg void OnAddItem();
-  afx_msg void OnDeleteItems();
   afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg void OnDateChanged(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnGridClicked(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIssuerPicked(WPARAM wParam, LPARAM lParam);
 
  private:
@@ -93,6 +83,5 @@ class CDlgShipReport : public CTabDialog {
   void SetupRecordGrid();
   void SetupItemGrid();
   void LayoutControls();
-  GridTableMap TickedRows() const;
   void ShowTotals(const ShipTotals& totals);
 };

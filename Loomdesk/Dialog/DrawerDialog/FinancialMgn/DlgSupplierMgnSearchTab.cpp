@@ -5,14 +5,14 @@
 #include "AppHelpers.h"
 #include "DBReconciliation.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "OpenFunctionTab.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "ReconciliationFrame.h"
 #include "StandardResult.h"
 
-IMPLEMENT_DYNAMIC(CDlgSupplierMgnSearchTab, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgSupplierMgnSearchTab, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -28,22 +28,15 @@ constexpr int kIncomeFunctionSup = 202;
 constexpr int kFuliaoRecordsFunctionSup = 233;
 
 void RegisterSupTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgSupplierMgnSearchTab::IDD,
-       CString(),
-       607,
-       344,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"全部", IDC_SUPPLIER_RECON_RANGE, 4, 4, 90, 14),
-        ui::PushButton(u"查看订单", IDC_SUPPLIER_RECON_ORDERS, 98, 4, 55, 14),
-        ui::PushButton(u"纱线出入库记录", IDC_SUPPLIER_RECON_YARN, 157, 4, 65, 14),
-        ui::PushButton(u"辅料出入库记录", IDC_SUPPLIER_RECON_FULIAO, 226, 4, 65, 14),
-        ui::PushButton(u"支付记录", IDC_SUPPLIER_RECON_PAYMENTS, 295, 4, 50, 14),
-        ui::PushButton(u"刷新", IDC_SUPPLIER_RECON_REFRESH, 349, 4, 50, 14), ui::LText(u"单位：kg", -1, 405, 6, 50, 10),
-        ui::LText(u"", IDC_SUPPLIER_RECON_GRID_PLACE, 4, 22, 599, 318)}});
+  RegisterPageTemplateOnce(
+      CDlgSupplierMgnSearchTab::IDD, 607, 344,
+      {ui::PushButton(u"全部", IDC_SUPPLIER_RECON_RANGE, 4, 4, 90, 14),
+       ui::PushButton(u"查看订单", IDC_SUPPLIER_RECON_ORDERS, 98, 4, 55, 14),
+       ui::PushButton(u"纱线出入库记录", IDC_SUPPLIER_RECON_YARN, 157, 4, 65, 14),
+       ui::PushButton(u"辅料出入库记录", IDC_SUPPLIER_RECON_FULIAO, 226, 4, 65, 14),
+       ui::PushButton(u"支付记录", IDC_SUPPLIER_RECON_PAYMENTS, 295, 4, 50, 14),
+       ui::PushButton(u"刷新", IDC_SUPPLIER_RECON_REFRESH, 349, 4, 50, 14), ui::LText(u"单位：kg", -1, 405, 6, 50, 10),
+       ui::LText(u"", IDC_SUPPLIER_RECON_GRID_PLACE, 4, 22, 599, 318)});
 }
 
 const std::vector<ReconColumn>& SupColumns() {
@@ -62,20 +55,19 @@ const std::vector<ReconColumn>& SupColumns() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSupplierMgnSearchTab, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgSupplierMgnSearchTab, CPagedGridPage)
   ON_WM_DESTROY()
-  ON_WM_SIZE()
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_REFRESH, &CDlgSupplierMgnSearchTab::OnRefresh)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgSupplierMgnSearchTab::OnDateRangeChosen)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgSupplierMgnSearchTab::OnGridPageTurn)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgSupplierMgnSearchTab::OnPageQuery)
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_ORDERS, &CDlgSupplierMgnSearchTab::OnViewOrders)
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_YARN, &CDlgSupplierMgnSearchTab::OnViewYarnRecords)
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_FULIAO, &CDlgSupplierMgnSearchTab::OnViewFuliaoRecords)
   ON_BN_CLICKED(IDC_SUPPLIER_RECON_PAYMENTS, &CDlgSupplierMgnSearchTab::OnViewPayments)
 END_MESSAGE_MAP()
 
-CDlgSupplierMgnSearchTab::CDlgSupplierMgnSearchTab(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterSupTemplate(); }
+CDlgSupplierMgnSearchTab::CDlgSupplierMgnSearchTab(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
+  RegisterSupTemplate();
+}
 
 CDlgSupplierMgnSearchTab::~CDlgSupplierMgnSearchTab() = default;
 
@@ -150,11 +142,6 @@ void CDlgSupplierMgnSearchTab::Layout() {
   m_pGrid->MoveWindow(5, 40, std::max(10, client.Width() - 10), std::max(10, client.Height() - 45));
 }
 
-void CDlgSupplierMgnSearchTab::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgSupplierMgnSearchTab::OnDestroy() {
   if (m_btnRange.GetSafeHwnd()) StoreDateRangeButton(m_btnRange, kSectionSup);
   CDialogExMid::OnDestroy();
@@ -165,15 +152,6 @@ void CDlgSupplierMgnSearchTab::OnRefresh() { QueryPage(1); }
 LRESULT CDlgSupplierMgnSearchTab::OnDateRangeChosen(WPARAM, LPARAM) {
   QueryPage(1);
   return 0;
-}
-
-LRESULT CDlgSupplierMgnSearchTab::OnGridPageTurn(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgSupplierMgnSearchTab::OnPageQuery(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryPage(m_paging.nCurPage);
-  return 1;
 }
 
 BOOL CDlgSupplierMgnSearchTab::GetSelectedSupplier(CString& value, const CString& field) {

@@ -8,8 +8,8 @@
 
 #include "BtnTimeDrop.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
 
 inline constexpr UINT IDC_SUPPLIER_RECON_RANGE = 2947;
 inline constexpr UINT IDC_SUPPLIER_RECON_ORDERS = 4504;
@@ -19,7 +19,7 @@ inline constexpr UINT IDC_SUPPLIER_RECON_PAYMENTS = 4561;
 inline constexpr UINT IDC_SUPPLIER_RECON_REFRESH = 1119;
 inline constexpr UINT IDC_SUPPLIER_RECON_GRID_PLACE = 4100;
 
-class CDlgSupplierMgnSearchTab : public CTabDialog {
+class CDlgSupplierMgnSearchTab : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgSupplierMgnSearchTab)
 
  public:
@@ -27,13 +27,12 @@ class CDlgSupplierMgnSearchTab : public CTabDialog {
   explicit CDlgSupplierMgnSearchTab(CWnd* pParent = nullptr);
   ~CDlgSupplierMgnSearchTab() override;
 
-  void QueryPage(int page);
+  void QueryPage(int page) override;
   // The selected line's text of the field; FALSE, with the red tip, without a selected line.
   BOOL GetSelectedSupplier(CString& value, const CString& field);
 
   CDlgBCGGrid* Grid() const { return m_pGrid.get(); }
   CBtnTimeDrop& RangeButton() { return m_btnRange; }
-  const CGridPagingBlock& Paging() const { return m_paging; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -41,11 +40,8 @@ class CDlgSupplierMgnSearchTab : public CTabDialog {
 
   DECLARE_MESSAGE_MAP()
   afx_msg void OnDestroy();
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnRefresh();
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageTurn(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPageQuery(WPARAM wParam, LPARAM lParam);
   afx_msg void OnViewOrders();
   afx_msg void OnViewYarnRecords();
   afx_msg void OnViewFuliaoRecords();
@@ -53,9 +49,7 @@ class CDlgSupplierMgnSearchTab : public CTabDialog {
 
  private:
   void InitGrid();
-  void Layout();
+  void Layout() override;
 
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
   CBtnTimeDrop m_btnRange;
-  CGridPagingBlock m_paging;
 };

@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBReconciliation.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgReconciliationDetail.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "Menu.h"
 #include "OpenFunctionTab.h"
 #include "PageJumpParams.h"
+#include "PageTemplate.h"
 #include "ReconciliationFrame.h"
 #include "StandardResult.h"
 
@@ -32,25 +33,18 @@ constexpr int kSettleFunctionCus = 224;
 constexpr int kReturnSearchFunctionCus = 229;
 
 void RegisterCusTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgTabReconciliation::IDD,
-                                  CString(),
-                                  637,
-                                  241,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"全部", IDC_RECON_RANGE, 4, 4, 90, 14),
-                                   ui::PushButton(u"刷新", IDC_RECON_REFRESH, 98, 4, 50, 14),
-                                   ui::PushButton(u"查看订单", IDC_RECON_ORDERS, 152, 4, 55, 14),
-                                   ui::PushButton(u"查看结算记录", IDC_RECON_SETTLEMENTS, 211, 4, 60, 14),
-                                   ui::PushButton(u"查看收入记录", IDC_RECON_INCOMES, 275, 4, 60, 14),
-                                   ui::PushButton(u"查看领纱记录", IDC_RECON_YARN_ISSUES, 339, 4, 60, 14),
-                                   ui::PushButton(u"查看退货记录", IDC_RECON_RETURNS, 403, 4, 60, 14),
-                                   ui::LText(u"", IDC_RECON_GRID_PLACE, 4, 22, 629, 198),
-                                   ui::PushButton(u"上一页", IDC_RECON_PREV_PAGE, 250, 224, 40, 14),
-                                   ui::CText(u"第  9999/9999  页", IDC_RECON_PAGE_LABEL, 294, 226, 60, 10),
-                                   ui::PushButton(u"下一页", IDC_RECON_NEXT_PAGE, 358, 224, 40, 14)}});
+  RegisterPageTemplateOnce(CDlgTabReconciliation::IDD, 637, 241,
+                           {ui::PushButton(u"全部", IDC_RECON_RANGE, 4, 4, 90, 14),
+                            ui::PushButton(u"刷新", IDC_RECON_REFRESH, 98, 4, 50, 14),
+                            ui::PushButton(u"查看订单", IDC_RECON_ORDERS, 152, 4, 55, 14),
+                            ui::PushButton(u"查看结算记录", IDC_RECON_SETTLEMENTS, 211, 4, 60, 14),
+                            ui::PushButton(u"查看收入记录", IDC_RECON_INCOMES, 275, 4, 60, 14),
+                            ui::PushButton(u"查看领纱记录", IDC_RECON_YARN_ISSUES, 339, 4, 60, 14),
+                            ui::PushButton(u"查看退货记录", IDC_RECON_RETURNS, 403, 4, 60, 14),
+                            ui::LText(u"", IDC_RECON_GRID_PLACE, 4, 22, 629, 198),
+                            ui::PushButton(u"上一页", IDC_RECON_PREV_PAGE, 250, 224, 40, 14),
+                            ui::CText(u"第  9999/9999  页", IDC_RECON_PAGE_LABEL, 294, 226, 60, 10),
+                            ui::PushButton(u"下一页", IDC_RECON_NEXT_PAGE, 358, 224, 40, 14)});
   ui::RegisterMenuTemplate(IDR_RECON_CONTEXT_MENU,
                            {ui::MenuPopup(u"", {ui::MenuCommand(u"查看明细", ID_RECON_VIEW_DETAIL)})});
 }
@@ -93,10 +87,10 @@ CDlgTabReconciliation::~CDlgTabReconciliation() = default;
 
 void CDlgTabReconciliation::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_RECON_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_RECON_PREV_PAGE, m_btnPrev);
-  DDX_Control(pDX, IDC_RECON_NEXT_PAGE, m_btnNext);
-  DDX_Control(pDX, IDC_RECON_PAGE_LABEL, m_labelPage);
+  BindControls(pDX, {{IDC_RECON_RANGE, m_btnRange},
+                     {IDC_RECON_PREV_PAGE, m_btnPrev},
+                     {IDC_RECON_NEXT_PAGE, m_btnNext},
+                     {IDC_RECON_PAGE_LABEL, m_labelPage}});
 }
 
 BOOL CDlgTabReconciliation::OnInitDialog() {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
 #include "DlgInputGridBase.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
@@ -12,6 +11,7 @@
 #include "JumpGrid.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CPartnerMgnFrame, CTabDialog)
 
@@ -23,23 +23,16 @@ constexpr int kPartnerTipSeconds = 2;
 constexpr int kPartnerWarningLevel = 1;
 
 void RegisterPartnerTemplate(UINT idd) {
-  ui::RegisterDialogTemplateOnce({idd,
-                                  CString(),
-                                  600,
-                                  340,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"添加", IDC_PARTNER_ADD, 0, 0, 50, 14),
-                                   ui::PushButton(u"保存", IDC_PARTNER_SAVE, 0, 0, 50, 14).Hidden(),
-                                   ui::PushButton(u"修改", IDC_PARTNER_EDIT, 0, 0, 50, 14),
-                                   ui::PushButton(u"取消", IDC_PARTNER_CANCEL, 0, 0, 50, 14).Hidden(),
-                                   ui::PushButton(u"作废", IDC_PARTNER_VOID, 0, 0, 50, 14),
-                                   ui::PushButton(u"取消作废", IDC_PARTNER_UNVOID, 0, 0, 50, 14).Hidden(),
-                                   ui::PushButton(u"字段显示设置", IDC_PARTNER_FIELDS, 0, 0, 70, 14),
-                                   ui::CheckBox(u"显示作废", IDC_PARTNER_SHOW_VOIDED, 0, 0, 50, 14),
-                                   ui::LText(u"帮助视频", IDC_PARTNER_HELP, 0, 0, 40, 14).Style(SS_NOTIFY).Hidden()}});
+  RegisterPageTemplateOnce(idd, 600, 340,
+                           {ui::PushButton(u"添加", IDC_PARTNER_ADD, 0, 0, 50, 14),
+                            ui::PushButton(u"保存", IDC_PARTNER_SAVE, 0, 0, 50, 14).Hidden(),
+                            ui::PushButton(u"修改", IDC_PARTNER_EDIT, 0, 0, 50, 14),
+                            ui::PushButton(u"取消", IDC_PARTNER_CANCEL, 0, 0, 50, 14).Hidden(),
+                            ui::PushButton(u"作废", IDC_PARTNER_VOID, 0, 0, 50, 14),
+                            ui::PushButton(u"取消作废", IDC_PARTNER_UNVOID, 0, 0, 50, 14).Hidden(),
+                            ui::PushButton(u"字段显示设置", IDC_PARTNER_FIELDS, 0, 0, 70, 14),
+                            ui::CheckBox(u"显示作废", IDC_PARTNER_SHOW_VOIDED, 0, 0, 50, 14),
+                            ui::LText(u"帮助视频", IDC_PARTNER_HELP, 0, 0, 40, 14).Style(SS_NOTIFY).Hidden()});
 }
 
 }  // namespace
@@ -299,7 +292,8 @@ void CPartnerMgnFrame::OnFieldSettings() {
 
 LRESULT CPartnerMgnFrame::OnGridDblClk(WPARAM, LPARAM lParam) {
   const auto* hit = reinterpret_cast<const GridCellRecord*>(lParam);
-  if (hit && hit->nRow >= 0) OnEdit();
+  // The double click is 修改's other road: it asks the same right.
+  if (hit && hit->nRow >= 0 && PageHost().m_currentUser.HasPermission(m_spec.editRight)) OnEdit();
   return 1;
 }
 

@@ -29,6 +29,7 @@
 #include "MultiForStockLayout.h"
 #include "MultiForStockLogic.h"
 #include "MultiForStockScan.h"
+#include "MultiForStockScanRules.h"
 #include "MultiForStockSettings.h"
 #include "ProgressDialogImplement.h"
 #include "TabDialog.h"
@@ -166,7 +167,9 @@ class CDlgTabMultiForStock : public CTabDialog,
   // records with its counters.
   void DeleteScannedRecord(int lineId, const CString& code);
   // The entry cell of the ticket's colours and size shows what is booked of it.
-  void ShowDoneOfTicketRow(const ScannedTicket& ticket);
+  // The ticket's cell of the count table shows its done counts: after the ticket's own booking
+  // (booked) from the counts kept where there are any, else asked afresh.
+  void ShowDoneOfTicketRow(const ScannedTicket& ticket, bool booked = false);
   CString GetTicketBarcodeOfLabel(const CString& code);
   // The label's order (empty without a label), its colours and size into the item.
   CString LookupProductLabel(const CString& code, ScannedTicket& item);
@@ -268,6 +271,7 @@ class CDlgTabMultiForStock : public CTabDialog,
   // A verification starts the counters and the scan lists again; the codes stay scanned.
   void ResetScanCounters();
   ScanRecords m_scanRecords;
+  StockCellCountsKept m_doneKept;
   CString m_strScanOrderCode;  // the order scans compare with
   CString m_strScanKuanhao;
   void CheckMessage(const CString& text);

@@ -2,6 +2,8 @@
 // ordered, booked and stock pieces, the summary line and the entered totals.
 #include <glog/logging.h>
 
+#include <algorithm>
+
 #include "AppHelpers.h"
 #include "DBMultiInput.h"
 #include "DBSFMgnRecord.h"
@@ -25,6 +27,8 @@ BOOL Answered(const CStandardResult* reply) {
 
 void CDlgTabMultiForStock::LoadOrderDetail(const CString& orderCode, int bIncludeZero) {
   if (orderCode.IsEmpty()) return;
+  // The order's cells are shown afresh: so are their done counts at the next scan.
+  m_doneKept.Forget();
   const std::unique_ptr<CStandardResult> reply = CDBMutltiInputTextData::RequestOrderCells(orderCode, bIncludeZero);
   if (!Answered(reply.get())) return;
   CDBWeavingOrderDetailList rows;
@@ -190,8 +194,9 @@ void CDlgTabMultiForStock::OnBnClickedInputUnstocked() {
           CountCellText(row, u"MatchColor") != line->cMatchClrName ||
           CountCellText(row, u"MatchColorInfo") != line->cMatchClrInfo)
         continue;
+      // An order booked beyond its count has nothing left, not a negative count.
       CString text;
-      text.Format(u"%d", line->nunSend);
+      text.Format(u"%d", std::max(0, line->nunSend));
       m_gridEntry->SetCellText(text, static_cast<int>(key), PiecesKey(line->cChiMa));
     }
   }

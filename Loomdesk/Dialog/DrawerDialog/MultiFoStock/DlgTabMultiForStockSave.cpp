@@ -284,6 +284,8 @@ BOOL CDlgTabMultiForStock::SaveEntryLines(BOOL bClearAfter) {
     return FALSE;
   }
   if (!SubmitDocument(lines, warehouse, memo)) return FALSE;
+  // Lines booked from the count table: the cells' counts are asked afresh.
+  m_doneKept.Forget();
   if (bClearAfter && m_nInputSource != 2) {
     ClearOrderGrid(TRUE);
     ClearEntryGrid();

@@ -14,26 +14,13 @@
 #include "InputGrid.h"
 #include "MultiCountGrid.h"
 #include "MultiForStockDocument.h"
+#include "MultiForStockScanRules.h"
 #include "PageHost.h"
 #include "StandardResult.h"
 
 namespace {
 
 constexpr const auto& kNeedsApproval = globalkey::OrderNeedsApproval;
-
-ScannedTicket TicketItem(const CDBBarCodeRdData& ticket, const CString& code, int pieces) {
-  ScannedTicket item;
-  item.code = code;
-  item.mainName = ticket.cMainClrName;
-  item.matchName = ticket.cMatchClrName;
-  item.size = ticket.cChiMa;
-  item.mainInfo = ticket.cMainClrInfo;
-  item.matchInfo = ticket.cMatchClrInfo;
-  item.mainCylinder = ticket.cMainClrCylinder;
-  item.matchCylinder = ticket.cMatchClrCylinder;
-  item.pieces = pieces;
-  return item;
-}
 
 }  // namespace
 
@@ -81,66 +68,23 @@ int CDlgTabMultiForStock::SwitchScanOrder(const CString& order, const CString& c
 
 int CDlgTabMultiForStock::CheckScannedBarcode(const CString& scanned, int passOn, int bSayJian) {
   if (GetDlgItem(IDC_STOCK_SIZES)) GetDlgItem(IDC_STOCK_SIZES)->EnableWindow(FALSE);
-  CString code = ScanRecords::Key(scanned);
-  m_strCurBarCode = code;
-  if (code.IsEmpty()) return 0;
-  if (m_scanRecords.Scanned(code)) {
-    ScanRefusal(u"该条码已扫过！", 2, u"重复扫描");
+  m_strCurBarCode = ScanRecords::Key(scanned);
+  StockScanServices services;
+  services.fetchTicket = [](const CString& code, CDBBarCodeRdData& ticket) { return ticket.RequestOne(code); };
+  services.ticketOfLabel = [this](const CString& code) { return GetTicketBarcodeOfLabel(code); };
+  services.readLabel = [this](const CString& code, ScannedTicket& item) { return LookupProductLabel(code, item); };
+  const StockScanDecision decision =
+      DecideStockScan(scanned, {m_strScanOrderCode, m_settings.m_bAsPackage, &m_scanRecords}, services);
+  if (const auto* refusal = std::get_if<StockScanRefusal>(&decision)) {
+    ScanRefusal(refusal->tip, refusal->seconds, refusal->spoken);
     return 0;
   }
-  if (m_settings.m_bAsPackage) m_strCurBarCode = code.Left(std::max(0, code.GetLength() - 2));
-
-  ScannedTicket item;
-  CDBBarCodeRdData ticket;
-  // The lookup answers a garment label's code with the label's ticket: only a ticket of that very
-  // code is a bundle ticket, anything else is read as a label below (one garment).
-  if (ticket.RequestOne(code) && ScanRecords::Key(ticket.cBarCode) == code) {
-    if (ticket.cWeaveOrder.CompareNoCase(m_strScanOrderCode) != 0)
-      return SwitchScanOrder(ticket.cWeaveOrder, code, passOn);
-    item = TicketItem(ticket, code, ticket.nQuantity);
-  } else {
-    const CString ticketCode = GetTicketBarcodeOfLabel(code);
-    ScannedTicket label;
-    const CString labelOrder = LookupProductLabel(code, label);
-    if (!ticketCode.IsEmpty()) {
-      CDBBarCodeRdData ofLabel;
-      if (!ofLabel.RequestOne(ticketCode)) {
-        ScanRefusal(u"条码不存在！", 1, u"条码不存在");
-        return 0;
-      }
-      if (ofLabel.cWeaveOrder.CompareNoCase(m_strScanOrderCode) != 0) {
-        if (!m_strScanOrderCode.IsEmpty()) return 0;
-        return SwitchScanOrder(ofLabel.cWeaveOrder, code, passOn);
-      }
-      int pieces = 1;
-      if (m_settings.m_bAsPackage) {
-        pieces = ofLabel.nQuantity;
-        code = ScanRecords::Key(ofLabel.cBarCode);
-        m_strCurBarCode = code;
-        if (m_scanRecords.Scanned(code)) {
-          ScanRefusal(u"该条码已扫过！", 2, u"重复扫描");
-          return 0;
-        }
-      }
-      item = TicketItem(ofLabel, code, pieces);
-    } else {
-      if (labelOrder.IsEmpty()) {
-        ScanRefusal(u"条码不存在！", 1, u"条码不存在");
-        return 0;
-      }
-      if (m_settings.m_bAsPackage) {
-        ScanRefusal(u"补打烟治不支持按包收发", 2, u"补票收发错误");
-        return 0;
-      }
-      if (labelOrder.CompareNoCase(m_strScanOrderCode) != 0) {
-        if (!m_strScanOrderCode.IsEmpty()) return 0;
-        return SwitchScanOrder(labelOrder, code, passOn);
-      }
-      item = label;
-      item.code = code;
-      item.pieces = 1;
-    }
-  }
+  if (const auto* other = std::get_if<StockScanSwitch>(&decision))
+    return SwitchScanOrder(other->order, other->code, passOn);
+  if (std::holds_alternative<StockScanIgnored>(decision)) return 0;
+  const StockScanBooking& booking = std::get<StockScanBooking>(decision);
+  ScannedTicket item = booking.item;
+  m_strCurBarCode = booking.barcode;
 
   // A shipment goes to the order's own issuer only.
   if (m_strDocType == u"FH" && m_curOrder.cCusCode != m_docHeader.cCusCode) {
@@ -170,7 +114,7 @@ int CDlgTabMultiForStock::CheckScannedBarcode(const CString& scanned, int passOn
   }
   m_scanRecords.Add(m_strScanOrderCode, m_curOrder.nTotalQuantity, m_nUnsentTotal, item);
   m_scanRecords.SetOrderStyle(m_strScanOrderCode, m_curOrder.cKuanhao);
-  ShowDoneOfTicketRow(item);
+  ShowDoneOfTicketRow(item, true);
   CDlgMultiForStockBarCode& pane = ActiveScanPane();
   pane.AddTicketRow(item);
   pane.SetScanData(m_scanRecords, m_curOrder);
@@ -209,14 +153,20 @@ int CDlgTabMultiForStock::SubmitScannedLine(const ScannedTicket& ticket) {
   return SubmitDocument(lines, warehouse, memo);
 }
 
-void CDlgTabMultiForStock::ShowDoneOfTicketRow(const ScannedTicket& ticket) {
+void CDlgTabMultiForStock::ShowDoneOfTicketRow(const ScannedTicket& ticket, bool booked) {
   if (!m_gridEntry) return;
   GridTableMap rows;
   m_gridEntry->GetTableData(rows);
-  int pieces = 0;
-  double weight = 0.0;
-  GetDoneCountAndWeight(ticket.mainName, ticket.matchName, m_settings.m_bIgnoreSize ? CString() : ticket.size, 1,
-                        pieces, weight);
+  const CString size = m_settings.m_bIgnoreSize ? CString() : ticket.size;
+  if (!booked) m_doneKept.Forget();
+  const StockCellCountsKept::Done done = m_doneKept.AfterBooking(
+      {OrderValue(u"cCode"), ticket.mainName, ticket.matchName, size}, ticket.pieces, ticket.weight, [&] {
+        StockCellCountsKept::Done asked;
+        GetDoneCountAndWeight(ticket.mainName, ticket.matchName, size, 1, asked.pieces, asked.weight);
+        return asked;
+      });
+  const int pieces = done.pieces;
+  const double weight = done.weight;
   for (const auto& [key, row] : rows) {
     if (CountCellText(row, u"MainColor") != ticket.mainName || CountCellText(row, u"MatchColor") != ticket.matchName)
       continue;
@@ -258,6 +208,7 @@ void CDlgTabMultiForStock::DeleteScannedRecord(int lineId, const CString& code) 
 
 void CDlgTabMultiForStock::ResetScanCounters() {
   m_scanRecords.ResetCounters();
+  m_doneKept.Forget();
   m_nScannedPieces = 0;
   for (CDlgMultiForStockBarCode* pane : {&m_dlgScan, &m_dlgScanRecord}) {
     pane->ClearScanList();

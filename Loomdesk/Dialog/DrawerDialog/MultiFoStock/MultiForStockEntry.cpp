@@ -1,5 +1,6 @@
 #include "MultiForStockEntry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "DBRequests.h"
@@ -219,7 +220,17 @@ BOOL ApplyEntryEdit(GridRowMap& row, const CString& field, BOOL ignoreSize, cons
 }
 
 int EntryTotal(const GridTableMap& rows, const std::set<CString>& sizes, BOOL ignoreSize) {
-  return CountGridTotal(rows, sizes, ignoreSize);
+  // Only what the save takes: a count below 1 is no piece.
+  int total = 0;
+  for (const auto& [key, row] : rows) {
+    (void)key;
+    if (ignoreSize) {
+      total += std::max(0, CountCellInt(row, u"nAllJianshu"));
+      continue;
+    }
+    for (const CString& size : sizes) total += std::max(0, CountCellInt(row, PiecesKey(size)));
+  }
+  return total;
 }
 
 int IsEntryTableEmpty(const GridTableMap& rows, const std::set<CString>& sizes, BOOL ignoreSize) {

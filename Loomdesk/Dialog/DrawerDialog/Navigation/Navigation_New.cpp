@@ -9,7 +9,6 @@
 #include "BCGPGridPopupDlgItem.h"
 #include "BtnTimeDrop.h"
 #include "DBGlobalSet.h"
-#include "DialogTemplateOnce.h"
 #include "DlgTimeDrop.h"
 #include "DuiZhangChartHelp.h"
 #include "HomeTiles.h"
@@ -19,6 +18,7 @@
 #include "NavigationWPSChartHelp.h"
 #include "NavigationWYSChartHelp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "VisualTheme.h"
 #include "WeavGridStatisticsHelp.h"
 #include "YarnLossRateChartHelp.h"
@@ -75,16 +75,9 @@ CString LockCaption(const char16_t* text, int seconds) {
 
 void RegisterPageTemplate() {
   using namespace loom::ui;
-  RegisterDialogTemplateOnce(
-      {CNavigation_New::IDD,
-       CString(),
-       600,
-       300,
-       kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {PushButton(u"刷新", IDC_NAV_REFRESH, 0, 0, 60, 14), EditText(IDC_NAV_RANGE_EDIT, 0, 20, 80, 14)}});
+  RegisterPageTemplateOnce(
+      CNavigation_New::IDD, 600, 300,
+      {PushButton(u"刷新", IDC_NAV_REFRESH, 0, 0, 60, 14), EditText(IDC_NAV_RANGE_EDIT, 0, 20, 80, 14)});
 }
 
 }  // namespace

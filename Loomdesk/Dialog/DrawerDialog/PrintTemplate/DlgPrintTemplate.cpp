@@ -5,6 +5,7 @@
 #include "AppHelpers.h"
 #include "BCGPGridRow.h"
 #include "CommonDialogs.h"
+#include "ControlBinding.h"
 #include "DialogTemplateOnce.h"
 #include "DlgUpload.h"
 #include "FileHelpers.h"
@@ -118,9 +119,7 @@ CDlgPrintTemplate::~CDlgPrintTemplate() {
 
 void CDlgPrintTemplate::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_MODULE_LIST, m_listModules);
-  DDX_Control(pDX, IDC_REMARK, m_editRemark);
-  DDX_Control(pDX, IDC_FOLDER_TABS, m_tabFolders);
+  BindControls(pDX, {{IDC_MODULE_LIST, m_listModules}, {IDC_REMARK, m_editRemark}, {IDC_FOLDER_TABS, m_tabFolders}});
 }
 
 BOOL CDlgPrintTemplate::OnInitDialog() {

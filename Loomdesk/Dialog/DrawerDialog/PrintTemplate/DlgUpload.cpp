@@ -2,6 +2,7 @@
 
 #include "AppHelpers.h"
 #include "CommonDialogs.h"
+#include "ControlBinding.h"
 #include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "FrameWnd.h"
@@ -55,10 +56,10 @@ void CDlgUpload::SetTarget(int bPublic, const CString& module) {
 
 void CDlgUpload::DoDataExchange(CDataExchange* pDX) {
   CBCGPDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_UPLOAD_PREVIEW, m_picture);
-  DDX_Control(pDX, IDC_UPLOAD_REMARK, m_editRemark);
-  DDX_Control(pDX, IDC_UPLOAD_FILE, m_editFile);
-  DDX_Control(pDX, IDC_UPLOAD_PICTURE, m_editPicture);
+  BindControls(pDX, {{IDC_UPLOAD_PREVIEW, m_picture},
+                     {IDC_UPLOAD_REMARK, m_editRemark},
+                     {IDC_UPLOAD_FILE, m_editFile},
+                     {IDC_UPLOAD_PICTURE, m_editPicture}});
 }
 
 BOOL CDlgUpload::OnInitDialog() {

@@ -9,11 +9,11 @@
 #include "DBProcess.h"
 #include "DBProductionSchedule.h"
 #include "DBWeavingOrderRd.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpUrl.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 #include "TextConvert.h"
 
@@ -38,24 +38,17 @@ constexpr int kFirstSizeKey = 59420;
 const UINT kBeforeDropDown = GetBeforeDropdownMessage();
 
 void RegisterPageTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgTableProductionSchedule::IDD,
-                                  CString(),
-                                  600,
-                                  400,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::EditText(IDC_SCHEDULE_ORDER, 0, 0, 60, 14),
-                                   ui::CheckBox(u"待生产", IDC_SCHEDULE_WAIT_PRODUCE, 0, 0, 50, 14),
-                                   ui::CheckBox(u"工序", IDC_SCHEDULE_PROCESSES, 0, 0, 50, 14),
-                                   ui::CheckBox(u"待发货", IDC_SCHEDULE_TO_SHIP, 0, 0, 50, 14),
-                                   ui::CheckBox(u"已发货", IDC_SCHEDULE_SHIPPED, 0, 0, 50, 14),
-                                   ui::RadioButton(u"待处理", IDC_SCHEDULE_PENDING, 0, 0, 50, 14, WS_GROUP),
-                                   ui::RadioButton(u"已完成", IDC_SCHEDULE_COMPLETED, 0, 0, 50, 14),
-                                   ui::RadioButton(u"显示表格", IDC_SCHEDULE_SHOW_TABLE, 0, 0, 50, 14, WS_GROUP),
-                                   ui::RadioButton(u"显示图表", IDC_SCHEDULE_SHOW_CHART, 0, 0, 50, 14),
-                                   ui::PushButton(u"刷新", IDC_SCHEDULE_REFRESH, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgTableProductionSchedule::IDD, 600, 400,
+      {ui::EditText(IDC_SCHEDULE_ORDER, 0, 0, 60, 14), ui::CheckBox(u"待生产", IDC_SCHEDULE_WAIT_PRODUCE, 0, 0, 50, 14),
+       ui::CheckBox(u"工序", IDC_SCHEDULE_PROCESSES, 0, 0, 50, 14),
+       ui::CheckBox(u"待发货", IDC_SCHEDULE_TO_SHIP, 0, 0, 50, 14),
+       ui::CheckBox(u"已发货", IDC_SCHEDULE_SHIPPED, 0, 0, 50, 14),
+       ui::RadioButton(u"待处理", IDC_SCHEDULE_PENDING, 0, 0, 50, 14, WS_GROUP),
+       ui::RadioButton(u"已完成", IDC_SCHEDULE_COMPLETED, 0, 0, 50, 14),
+       ui::RadioButton(u"显示表格", IDC_SCHEDULE_SHOW_TABLE, 0, 0, 50, 14, WS_GROUP),
+       ui::RadioButton(u"显示图表", IDC_SCHEDULE_SHOW_CHART, 0, 0, 50, 14),
+       ui::PushButton(u"刷新", IDC_SCHEDULE_REFRESH, 0, 0, 50, 14)});
 }
 
 // The controls of the top bar in their order, after the order edit.
@@ -76,17 +69,19 @@ BEGIN_MESSAGE_MAP(CDlgTableProductionSchedule, CTabDialog)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgTableProductionSchedule::OnOrderPicked)
   ON_MESSAGE(UM_SCHEDULE_REFRESH, &CDlgTableProductionSchedule::OnRefreshMessage)
   ON_REGISTERED_MESSAGE(kBeforeDropDown, &CDlgTableProductionSchedule::OnBeforeDropDown)
-  ON_BN_CLICKED(IDC_SCHEDULE_WAIT_PRODUCE, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_PROCESSES, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_TO_SHIP, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_SHIPPED, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_PENDING, &CDlgTableProductionSchedule::OnRefreshClicked)
-  ON_BN_CLICKED(IDC_SCHEDULE_COMPLETED, &CDlgTableProductionSchedule::OnRefreshClicked)
+  ON_CONTROL_RANGE(BN_CLICKED, IDC_SCHEDULE_WAIT_PRODUCE, IDC_SCHEDULE_SHIPPED,
+                   &CDlgTableProductionSchedule::OnViewOptionClicked)
+  ON_CONTROL_RANGE(BN_CLICKED, IDC_SCHEDULE_PENDING, IDC_SCHEDULE_COMPLETED,
+                   &CDlgTableProductionSchedule::OnViewOptionClicked)
   ON_BN_CLICKED(IDC_SCHEDULE_REFRESH, &CDlgTableProductionSchedule::OnRefreshClicked)
   ON_BN_CLICKED(IDC_SCHEDULE_SHOW_TABLE, &CDlgTableProductionSchedule::OnShowTable)
   ON_BN_CLICKED(IDC_SCHEDULE_SHOW_CHART, &CDlgTableProductionSchedule::OnShowChart)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgTableProductionSchedule::OnOpenWithParam)
 END_MESSAGE_MAP()
+
+// The view options answer in two id ranges.
+static_assert(IDC_SCHEDULE_SHIPPED - IDC_SCHEDULE_WAIT_PRODUCE == 3 &&
+              IDC_SCHEDULE_COMPLETED - IDC_SCHEDULE_PENDING == 1);
 
 CDlgTableProductionSchedule::CDlgTableProductionSchedule(CWnd* pParent) : CTabDialog(IDD, pParent) {
   RegisterPageTemplate();
@@ -469,6 +464,8 @@ LRESULT CDlgTableProductionSchedule::OnRefreshMessage(WPARAM, LPARAM) {
 }
 
 void CDlgTableProductionSchedule::OnRefreshClicked() { RefreshSchedule(); }
+
+void CDlgTableProductionSchedule::OnViewOptionClicked(UINT) { RefreshSchedule(); }
 
 void CDlgTableProductionSchedule::ShowTableOrChart() {
   m_chart.ShowWindow(m_bShowChart ? SW_SHOW : SW_HIDE);

@@ -91,6 +91,8 @@ class CDlgTableProductionSchedule : public CTabDialog {
   afx_msg LRESULT OnBeforeDropDown(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenWithParam(WPARAM wParam, LPARAM lParam);
   afx_msg void OnRefreshClicked();
+  // A view check box or the pending/completed choice: the schedule again, as 刷新 does.
+  afx_msg void OnViewOptionClicked(UINT id);
   afx_msg void OnShowTable();
   afx_msg void OnShowChart();
 

@@ -365,6 +365,7 @@ BOOL CDlgWeaveOrderNew::OnInitDialog() {
   GetDlgItem(IDC_WEAVNEW_MANAGEPROCESS)->ShowWindow(processButtons ? SW_SHOW : SW_HIDE);
   GetDlgItem(IDC_WEAVNEW_VIEWSTOCK)->ShowWindow(SW_HIDE);
   Relayout();
+  m_strInputAtOpen = CurrentInputText();
   HideLoadingDialog();
   return TRUE;
 }
@@ -843,10 +844,37 @@ void CDlgWeaveOrderNew::OnLButtonUp(UINT nFlags, CPoint point) {
   ::ReleaseCapture();
 }
 
+CString CDlgWeaveOrderNew::CurrentInputText() {
+  CString text;
+  const auto add = [&text](const CString& part) { text += part + u"\x1f"; };
+  for (CBCGPGridCtrl* grid :
+       {static_cast<CBCGPGridCtrl*>(&m_gridHeader), static_cast<CBCGPGridCtrl*>(&m_gridProcess)}) {
+    if (!grid->GetSafeHwnd()) continue;
+    for (int i = 0; i < grid->GetRowCount(); ++i)
+      if (CBCGPGridRow* row = grid->GetRow(i))
+        for (int column = 0; column < row->GetItemCount(); ++column)
+          if (CBCGPGridItem* item = row->GetItem(column)) add(item->FormatItem());
+    add(u"|");
+  }
+  for (const auto* panel : {m_pGridColorInfo.get(), m_pGridColorSizes.get()}) {
+    CDlgBCGGrid::DataMap rows;
+    if (panel) panel->GetTableData(rows);
+    for (const auto& [key, cells] : rows)
+      for (const auto& [field, cell] : cells) add(field + u"=" + cell.m_strText);
+    add(u"|");
+  }
+  return text;
+}
+
 void CDlgWeaveOrderNew::OnCancelButton() {
   SendMessage(UM_WEAVNEW_END_WAIT, 0, 0);
   // A tab has no host to close.
-  if (CDlgWeavingOrdSearchDetail* host = HostPopup()) host->CloseWith(FALSE);
+  CDlgWeavingOrdSearchDetail* host = HostPopup();
+  if (!host) return;
+  if (CurrentInputText() != m_strInputAtOpen &&
+      ShowMessageBox(u"加工单还未保存，确定放弃已输入的内容吗？", u"提示", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  host->CloseWith(FALSE);
 }
 
 LRESULT CDlgWeaveOrderNew::OnEndWaitBox(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }

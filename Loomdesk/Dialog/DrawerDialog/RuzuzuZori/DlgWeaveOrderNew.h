@@ -561,6 +561,10 @@ class CDlgWeaveOrderNew : public CTabDialog, public CProgressDialog_Implement, p
   double RowGramWeight(const CDBWeavingOrderDetailData& row) const;
   // The order detail pop-up that hosts the page; none for a tab.
   CDlgWeavingOrdSearchDetail* HostPopup() const;
+  // What the clerk entered: the header cells, the colour rows and the process chain, as one text.
+  CString CurrentInputText();
+  // That text as the page opened or was last saved: 取消 asks before dropping anything else.
+  CString m_strInputAtOpen;
   // ---- files at opening (DlgWeaveOrderNewOpenFiles.cpp) ----
   // A service file as the file list shows it.
   static OrderFileEntry FileEntryOf(const CDBWeav_FileInfo_VData& file);

@@ -288,6 +288,12 @@ void CDlgWeaveOrderNew::SaveNewOrder() {
   // A page left open (a tab) shows the number the service gave in place of the typed one.
   if (m_orderRd.cWeaveOrder != typedNumber) SetInputGridValue(&m_gridHeader, u"cWeaveOrder", m_orderRd.cWeaveOrder);
   ShowRedTip(u"加工单保存成功");
+  m_strInputAtOpen = CurrentInputText();
+  // A number typed in but replaced by the service's is said in a message the clerk acknowledges.
+  if (!typedNumber.IsEmpty() && m_orderRd.cWeaveOrder != typedNumber)
+    ShowMessageBox(
+        u"加工单已保存，加工单号为 " + m_orderRd.cWeaveOrder + u"（由系统编号，代替输入的 " + typedNumber + u"）",
+        u"提示", MB_OK | MB_ICONINFORMATION);
   RememberSavedStyleNo(m_orderRd.cKuanhao);
   CloseHostPopup();
 }
@@ -388,6 +394,7 @@ void CDlgWeaveOrderNew::SaveLoadedOrder() {
   UploadPicturesAtSave(PanelPictures(), TRUE, u"文件上传失败");
   CancelWaitBox();
   UpdateStylePicturesAtSave();
+  m_strInputAtOpen = CurrentInputText();
   ShowColoredTip(u"加工单保存成功", kBlue, 2);
   CloseHostPopup();
 }

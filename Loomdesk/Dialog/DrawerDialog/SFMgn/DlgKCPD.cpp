@@ -6,11 +6,11 @@
 #include <chrono>
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgKCPDInput.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "ResourceTable.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
@@ -29,20 +29,14 @@ constexpr char16_t kCountField[] = u"nJianshu_real";
 
 void RegisterTakingTemplate() {
   using P = CDlgKCPD;
-  ui::RegisterDialogTemplateOnce({P::IDD,
-                                  u"库存盘点",
-                                  600,
-                                  320,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"取消盘点", P::IDC_KCPD_CANCEL, 0, 0, 50, 14),
-                                   ui::PushButton(u"开始盘点", P::IDC_KCPD_START, 0, 0, 50, 14),
-                                   ui::PushButton(u"结束盘点", P::IDC_KCPD_END, 0, 0, 50, 14),
-                                   ui::PushButton(u"保存", P::IDC_KCPD_SAVE, 0, 0, 50, 14),
-                                   ui::PushButton(u"打印表格", P::IDC_KCPD_PRINT, 0, 0, 50, 14),
-                                   ui::PushButton(u"盘点录入", P::IDC_KCPD_COUNT_ENTRY, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(P::IDD, 600, 320,
+                           {ui::PushButton(u"取消盘点", P::IDC_KCPD_CANCEL, 0, 0, 50, 14),
+                            ui::PushButton(u"开始盘点", P::IDC_KCPD_START, 0, 0, 50, 14),
+                            ui::PushButton(u"结束盘点", P::IDC_KCPD_END, 0, 0, 50, 14),
+                            ui::PushButton(u"保存", P::IDC_KCPD_SAVE, 0, 0, 50, 14),
+                            ui::PushButton(u"打印表格", P::IDC_KCPD_PRINT, 0, 0, 50, 14),
+                            ui::PushButton(u"盘点录入", P::IDC_KCPD_COUNT_ENTRY, 0, 0, 50, 14)},
+                           u"库存盘点");
 }
 
 // The message of a refused request: its mesg, else the fallback.

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBDataDic.h"
 #include "DBStyleMgn.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgDictionaryDropDown.h"
 #include "InputGrid.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SFMgnStockRules.h"
 #include "TableKeys.h"
 
@@ -25,20 +26,14 @@ constexpr int kEntryTipSeconds = 2;
 
 void RegisterInputTemplate() {
   using D = CDlgKCPDInput;
-  ui::RegisterDialogTemplateOnce(
-      {D::IDD,
-       u"盘点录入",
-       520,
-       260,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"款号:", 0, 5, 8, 30, 10), ui::EditText(D::IDC_KCPD_INPUT_STYLE, 35, 6, 80, 13),
-        ui::LText(u"仓库:", 0, 5, 28, 30, 10), ui::EditText(D::IDC_KCPD_INPUT_WAREHOUSE, 35, 26, 80, 13),
-        ui::LText(u"原因:", 0, 5, 48, 30, 10), ui::EditText(D::IDC_KCPD_INPUT_REASON, 35, 46, 80, 13),
-        ui::CheckBox(u"叠加实际件数", D::IDC_KCPD_INPUT_ACCUMULATE, 5, 68, 110, 12),
-        ui::DefPushButton(u"确定", IDOK, 5, 90, 50, 14), ui::PushButton(u"取消", IDCANCEL, 65, 90, 50, 14)}});
+  RegisterPageTemplateOnce(
+      D::IDD, 520, 260,
+      {ui::LText(u"款号:", 0, 5, 8, 30, 10), ui::EditText(D::IDC_KCPD_INPUT_STYLE, 35, 6, 80, 13),
+       ui::LText(u"仓库:", 0, 5, 28, 30, 10), ui::EditText(D::IDC_KCPD_INPUT_WAREHOUSE, 35, 26, 80, 13),
+       ui::LText(u"原因:", 0, 5, 48, 30, 10), ui::EditText(D::IDC_KCPD_INPUT_REASON, 35, 46, 80, 13),
+       ui::CheckBox(u"叠加实际件数", D::IDC_KCPD_INPUT_ACCUMULATE, 5, 68, 110, 12),
+       ui::DefPushButton(u"确定", IDOK, 5, 90, 50, 14), ui::PushButton(u"取消", IDCANCEL, 65, 90, 50, 14)},
+      u"盘点录入", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 const std::vector<CString>& ColourFields() {
@@ -60,9 +55,9 @@ CDlgKCPDInput::~CDlgKCPDInput() {
 
 void CDlgKCPDInput::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_KCPD_INPUT_STYLE, m_editStyle);
-  DDX_Control(pDX, IDC_KCPD_INPUT_WAREHOUSE, m_editWarehouse);
-  DDX_Control(pDX, IDC_KCPD_INPUT_REASON, m_editReason);
+  BindControls(pDX, {{IDC_KCPD_INPUT_STYLE, m_editStyle},
+                     {IDC_KCPD_INPUT_WAREHOUSE, m_editWarehouse},
+                     {IDC_KCPD_INPUT_REASON, m_editReason}});
 }
 
 BOOL CDlgKCPDInput::OnInitDialog() {

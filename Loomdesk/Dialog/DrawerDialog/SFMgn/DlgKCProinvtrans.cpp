@@ -5,7 +5,6 @@
 #include "AppHelpers.h"
 #include "DBListBody.h"
 #include "DBSFMgnInventory.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgDictionaryDropDown.h"
 #include "DlgKCProinvtransList.h"
@@ -15,6 +14,7 @@
 #include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 #include "TransferRows.h"
 
@@ -31,26 +31,20 @@ constexpr UINT kTransferStylePopupDialog = 879;
 
 void RegisterTransferTemplate() {
   using P = CDlgKCProinvtrans;
-  ui::RegisterDialogTemplateOnce(
-      {P::IDD,
-       u"库存调拨",
-       660,
-       360,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"调拨单:", P::IDC_TRANSFER_CODE_LABEL, 3, 5, 45, 14),
-        ui::EditText(P::IDC_TRANSFER_CODE, 50, 3, 90, 14, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP),
-        ui::LText(u"备注:", P::IDC_TRANSFER_MEMO_LABEL, 150, 5, 40, 14),
-        ui::EditText(P::IDC_TRANSFER_MEMO, 190, 3, 240, 14),
-        ui::LText(u"经手人：", P::IDC_TRANSFER_HANDLER_LABEL, 440, 5, 40, 14),
-        ui::EditText(P::IDC_TRANSFER_HANDLER, 480, 3, 90, 14),
-        ui::PushButton(u"增加行", P::IDC_TRANSFER_ADD_ROW, 3, 24, 54, 18),
-        ui::PushButton(u"删除行", P::IDC_TRANSFER_DELETE_ROW, 63, 24, 54, 18),
-        ui::PushButton(u"保存", P::IDC_TRANSFER_SAVE, 123, 24, 54, 18),
-        ui::PushButton(u"确认调拨", P::IDC_TRANSFER_CONFIRM, 183, 24, 54, 18),
-        ui::PushButton(u"取消", P::IDC_TRANSFER_CANCEL, 243, 24, 54, 18)}});
+  RegisterPageTemplateOnce(
+      P::IDD, 660, 360,
+      {ui::LText(u"调拨单:", P::IDC_TRANSFER_CODE_LABEL, 3, 5, 45, 14),
+       ui::EditText(P::IDC_TRANSFER_CODE, 50, 3, 90, 14, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP),
+       ui::LText(u"备注:", P::IDC_TRANSFER_MEMO_LABEL, 150, 5, 40, 14),
+       ui::EditText(P::IDC_TRANSFER_MEMO, 190, 3, 240, 14),
+       ui::LText(u"经手人：", P::IDC_TRANSFER_HANDLER_LABEL, 440, 5, 40, 14),
+       ui::EditText(P::IDC_TRANSFER_HANDLER, 480, 3, 90, 14),
+       ui::PushButton(u"增加行", P::IDC_TRANSFER_ADD_ROW, 3, 24, 54, 18),
+       ui::PushButton(u"删除行", P::IDC_TRANSFER_DELETE_ROW, 63, 24, 54, 18),
+       ui::PushButton(u"保存", P::IDC_TRANSFER_SAVE, 123, 24, 54, 18),
+       ui::PushButton(u"确认调拨", P::IDC_TRANSFER_CONFIRM, 183, 24, 54, 18),
+       ui::PushButton(u"取消", P::IDC_TRANSFER_CANCEL, 243, 24, 54, 18)},
+      u"库存调拨");
 }
 
 // A factory of cell kind 14: -1 without a slot, else the new item in it (the row owns it).

@@ -7,13 +7,13 @@
 
 #include "AppHelpers.h"
 #include "DBListBody.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "MD5.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "StringSplit.h"
 #include "StylePictureDownload.h"
@@ -29,15 +29,8 @@ constexpr CTableKey kLookupTableKey = tablekey::KuCunSearch3;
 constexpr COLORREF kLookupRed = RGB(255, 0, 0);
 
 void RegisterLookupTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgKCProinvtransList::IDD,
-                                  u"选择色组",
-                                  560,
-                                  320,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::DefPushButton(u"确定", IDOK, 250, 300, 50, 16)}});
+  RegisterPageTemplateOnce(CDlgKCProinvtransList::IDD, 560, 320, {ui::DefPushButton(u"确定", IDOK, 250, 300, 50, 16)},
+                           u"选择色组", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 // The file's bytes' digest; a missing file reads as no bytes.

@@ -3,16 +3,17 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBFaDanFang.h"
 #include "DBProinvtrans.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "PrintLoomreportOperat.h"
 #include "TableKeys.h"
 #include "TextHelpers.h"
@@ -30,27 +31,39 @@ constexpr int kRecordsDefaultPageRows = 50;
 
 void RegisterRecordsTemplate() {
   using P = CDlgKCProinvtransRecords;
-  ui::RegisterDialogTemplateOnce({P::IDD,
-                                  u"库存调拨记录",
-                                  660,
-                                  360,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"调拨日期：", P::IDC_TRANSFER_RECORDS_DATE_LABEL, 3, 6, 60, 14),
-                                   ui::PushButton(u"全部", P::IDC_TRANSFER_RECORDS_RANGE, 66, 3, 120, 14),
-                                   ui::PushButton(u"查询", P::IDC_TRANSFER_RECORDS_SEARCH, 190, 3, 60, 14),
-                                   ui::CheckBox(u"显示未审核", P::IDC_TRANSFER_RECORDS_UNAUDITED, 256, 3, 60, 14),
-                                   ui::PushButton(u"打印", P::IDC_TRANSFER_RECORDS_PRINT, 322, 3, 60, 14),
-                                   ui::PushButton(u"打印预览", P::IDC_TRANSFER_RECORDS_PREVIEW, 388, 3, 60, 14),
-                                   ui::ComboBox(P::IDC_TRANSFER_RECORDS_TEMPLATE, 454, 3, 60, 100)}});
+  RegisterPageTemplateOnce(P::IDD, 660, 360,
+                           {ui::LText(u"调拨日期：", P::IDC_TRANSFER_RECORDS_DATE_LABEL, 3, 6, 60, 14),
+                            ui::PushButton(u"全部", P::IDC_TRANSFER_RECORDS_RANGE, 66, 3, 120, 14),
+                            ui::PushButton(u"查询", P::IDC_TRANSFER_RECORDS_SEARCH, 190, 3, 60, 14),
+                            ui::CheckBox(u"显示未审核", P::IDC_TRANSFER_RECORDS_UNAUDITED, 256, 3, 60, 14),
+                            ui::PushButton(u"打印", P::IDC_TRANSFER_RECORDS_PRINT, 322, 3, 60, 14),
+                            ui::PushButton(u"打印预览", P::IDC_TRANSFER_RECORDS_PREVIEW, 388, 3, 60, 14),
+                            ui::ComboBox(P::IDC_TRANSFER_RECORDS_TEMPLATE, 454, 3, 60, 100)},
+                           u"库存调拨记录");
 }
 
 // Rows a page: the table's, and 50 for a table that names none.
 int RecordsPageRows(const CDlgBCGGrid& panel) {
   const int rows = panel.GetPageRows();
   return rows > 0 ? rows : kRecordsDefaultPageRows;
+}
+
+// One page of a list into its panel: the count, the page asked for (page 1 when it lies beyond the
+// count), its body kept in `body`, and the rows.
+template <class List>
+void ShowListPage(CDlgBCGGrid& panel, CGridPagingBlock& paging, const TransferQueryBody& query, int page,
+                  CString& body) {
+  const int count = List::RequestCount(query.CountBody());
+  const int rows = RecordsPageRows(panel);
+  const int shown = paging.ApplyCount(count, rows, page);
+  body = query.PageBody(shown, rows);
+  List list;
+  list.RequestPage(body);
+  GridTableMap table;
+  list.ToTableRows(table);
+  panel.SetPageInfo(GridPageInfo{0, 15, shown, paging.nPageCount});
+  panel.SetTableData(table);
+  panel.ReloadGrid(TRUE);
 }
 
 }  // namespace
@@ -88,9 +101,9 @@ CDlgKCProinvtransRecords::~CDlgKCProinvtransRecords() {
 
 void CDlgKCProinvtransRecords::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_TRANSFER_RECORDS_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_TRANSFER_RECORDS_UNAUDITED, m_checkUnaudited);
-  DDX_Control(pDX, IDC_TRANSFER_RECORDS_TEMPLATE, m_comboTemplate);
+  BindControls(pDX, {{IDC_TRANSFER_RECORDS_RANGE, m_btnRange},
+                     {IDC_TRANSFER_RECORDS_UNAUDITED, m_checkUnaudited},
+                     {IDC_TRANSFER_RECORDS_TEMPLATE, m_comboTemplate}});
 }
 
 BOOL CDlgKCProinvtransRecords::OnInitDialog() {
@@ -149,17 +162,7 @@ void CDlgKCProinvtransRecords::SearchRecords(int page) {
   ShowLoadingDialog(1);
   TransferQueryBody query = PanelQuery(*m_pRecordGrid, false);
   query.auditedOnly = m_checkUnaudited.GetCheck() == 0;
-  const int count = CDBProinvtransRecordList::RequestCount(query.CountBody());
-  const int rows = RecordsPageRows(*m_pRecordGrid);
-  const int shown = m_recordPaging.ApplyCount(count, rows, page);
-  m_strLastRecordBody = query.PageBody(shown, rows);
-  CDBProinvtransRecordList records;
-  records.RequestPage(m_strLastRecordBody);
-  GridTableMap table;
-  records.ToTableRows(table);
-  m_pRecordGrid->SetPageInfo(GridPageInfo{0, 15, shown, m_recordPaging.nPageCount});
-  m_pRecordGrid->SetTableData(table);
-  m_pRecordGrid->ReloadGrid(TRUE);
+  ShowListPage<CDBProinvtransRecordList>(*m_pRecordGrid, m_recordPaging, query, page, m_strLastRecordBody);
   HideLoadingDialog();
 }
 
@@ -174,17 +177,7 @@ void CDlgKCProinvtransRecords::SearchRecordLines(int page) {
   }
   TransferQueryBody query = PanelQuery(*m_pLinesGrid, true);
   if (!code.IsEmpty()) query.fuzzy.emplace_back(u"cTransferCode", code);
-  const int count = CDBProinvtransRecordsList::RequestCount(query.CountBody());
-  const int rows = RecordsPageRows(*m_pLinesGrid);
-  const int shown = m_linesPaging.ApplyCount(count, rows, page);
-  m_strLastLinesBody = query.PageBody(shown, rows);
-  CDBProinvtransRecordsList lines;
-  lines.RequestPage(m_strLastLinesBody);
-  GridTableMap table;
-  lines.ToTableRows(table);
-  m_pLinesGrid->SetPageInfo(GridPageInfo{0, 15, shown, m_linesPaging.nPageCount});
-  m_pLinesGrid->SetTableData(table);
-  m_pLinesGrid->ReloadGrid(TRUE);
+  ShowListPage<CDBProinvtransRecordsList>(*m_pLinesGrid, m_linesPaging, query, page, m_strLastLinesBody);
   HideLoadingDialog();
 }
 

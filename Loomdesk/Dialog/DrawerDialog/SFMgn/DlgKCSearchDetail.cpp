@@ -1,9 +1,9 @@
 #include "DlgKCSearchDetail.h"
 
 #include "DBSFMgnRecord.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "PageTemplate.h"
 #include "SFMgnStockRules.h"
 #include "TableKeys.h"
 
@@ -16,8 +16,7 @@ BEGIN_MESSAGE_MAP(CDlgKCSearchDetail, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgKCSearchDetail::CDlgKCSearchDetail(CWnd* pParent) : CTabDialog(IDD, pParent) {
-  ui::RegisterDialogTemplateOnce(
-      {IDD, u"库存详情", 560, 300, ui::kPopupDialogStyle | WS_THICKFRAME, 0, u"MS Shell Dlg", 9, {}});
+  RegisterPageTemplateOnce(IDD, 560, 300, {}, u"库存详情", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 CDlgKCSearchDetail::~CDlgKCSearchDetail() {

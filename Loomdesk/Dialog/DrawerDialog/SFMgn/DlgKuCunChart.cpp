@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "BCGPComboBox.h"
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgKuCunChart, CDialogExMid)
 
@@ -18,18 +18,12 @@ constexpr int kChartTop = 30;
 
 void RegisterChartTemplate() {
   using D = CDlgKuCunChart;
-  ui::RegisterDialogTemplateOnce({D::IDD,
-                                  u"库存变化统计图表",
-                                  480,
-                                  300,
-                                  ui::kPopupDialogStyle | WS_THICKFRAME,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::ComboBox(D::IDC_KUCUN_CHART_PERIOD, 5, 4, 70, 80),
-                                   ui::CheckBox(u"款式数量", D::IDC_KUCUN_CHART_STYLES, 85, 4, 60, 12),
-                                   ui::CheckBox(u"款式总金额", D::IDC_KUCUN_CHART_AMOUNT, 150, 4, 60, 12),
-                                   ui::CheckBox(u"款式总件数", D::IDC_KUCUN_CHART_PIECES, 215, 4, 60, 12)}});
+  RegisterPageTemplateOnce(D::IDD, 480, 300,
+                           {ui::ComboBox(D::IDC_KUCUN_CHART_PERIOD, 5, 4, 70, 80),
+                            ui::CheckBox(u"款式数量", D::IDC_KUCUN_CHART_STYLES, 85, 4, 60, 12),
+                            ui::CheckBox(u"款式总金额", D::IDC_KUCUN_CHART_AMOUNT, 150, 4, 60, 12),
+                            ui::CheckBox(u"款式总件数", D::IDC_KUCUN_CHART_PIECES, 215, 4, 60, 12)},
+                           u"库存变化统计图表", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace

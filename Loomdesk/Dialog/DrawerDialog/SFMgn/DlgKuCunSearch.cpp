@@ -6,9 +6,9 @@
 
 #include "AppHelpers.h"
 #include "AreaWindows.h"
+#include "ControlBinding.h"
 #include "DBDataDic.h"
 #include "DBListBody.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "DlgKCSearchDetail.h"
 #include "DlgKuCunChart.h"
@@ -16,6 +16,7 @@
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "SFMgnStockRules.h"
 #include "StringSplit.h"
@@ -40,27 +41,21 @@ constexpr int kTransferRecordsRight = 164;
 
 void RegisterQueryTemplate() {
   using P = CDlgKuCunSearch;
-  ui::RegisterDialogTemplateOnce(
-      {P::IDD,
-       u"库存查询",
-       640,
-       360,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::EditText(P::IDC_KUCUN_SEARCH_EDIT, 0, 0, 50, 14), ui::PushButton(u"查询", P::IDC_KUCUN_QUERY, 0, 0, 50, 14),
-        ui::PushButton(u"更多功能", P::IDC_KUCUN_MORE, 0, 0, 50, 14),
-        ui::LText(u"仓库:", P::IDC_KUCUN_WAREHOUSE_LABEL, 0, 0, 30, 12),
-        ui::ComboBox(P::IDC_KUCUN_WAREHOUSE, 0, 0, 50, 120),
-        ui::CheckBox(u"显示0库存", P::IDC_KUCUN_SHOW_ZERO, 0, 0, 60, 12),
-        ui::LText(u"", P::IDC_KUCUN_STAT_PIECES, 0, 0, 60, 12), ui::LText(u"", P::IDC_KUCUN_STAT_STYLES, 0, 0, 60, 12),
-        ui::LText(u"", P::IDC_KUCUN_STAT_AMOUNT, 0, 0, 60, 12),
-        ui::PushButton(u"上一页", P::IDC_KUCUN_PREV, 0, 0, 50, 14),
-        ui::PushButton(u"下一页", P::IDC_KUCUN_NEXT, 0, 0, 50, 14),
-        ui::CText(u"", P::IDC_KUCUN_PAGE_LABEL, 0, 0, 60, 12),
-        ui::CheckBox(u"按发单方分别统计", P::IDC_KUCUN_PER_ISSUER, 0, 0, 60, 12).NoStyle(WS_VISIBLE),
-        ui::CheckBox(u"看板模式", P::IDC_KUCUN_KANBAN, 0, 0, 60, 12).NoStyle(WS_VISIBLE)}});
+  RegisterPageTemplateOnce(
+      P::IDD, 640, 360,
+      {ui::EditText(P::IDC_KUCUN_SEARCH_EDIT, 0, 0, 50, 14), ui::PushButton(u"查询", P::IDC_KUCUN_QUERY, 0, 0, 50, 14),
+       ui::PushButton(u"更多功能", P::IDC_KUCUN_MORE, 0, 0, 50, 14),
+       ui::LText(u"仓库:", P::IDC_KUCUN_WAREHOUSE_LABEL, 0, 0, 30, 12),
+       ui::ComboBox(P::IDC_KUCUN_WAREHOUSE, 0, 0, 50, 120),
+       ui::CheckBox(u"显示0库存", P::IDC_KUCUN_SHOW_ZERO, 0, 0, 60, 12),
+       ui::LText(u"", P::IDC_KUCUN_STAT_PIECES, 0, 0, 60, 12), ui::LText(u"", P::IDC_KUCUN_STAT_STYLES, 0, 0, 60, 12),
+       ui::LText(u"", P::IDC_KUCUN_STAT_AMOUNT, 0, 0, 60, 12),
+       ui::PushButton(u"上一页", P::IDC_KUCUN_PREV, 0, 0, 50, 14),
+       ui::PushButton(u"下一页", P::IDC_KUCUN_NEXT, 0, 0, 50, 14),
+       ui::CText(u"", P::IDC_KUCUN_PAGE_LABEL, 0, 0, 60, 12),
+       ui::CheckBox(u"按发单方分别统计", P::IDC_KUCUN_PER_ISSUER, 0, 0, 60, 12).NoStyle(WS_VISIBLE),
+       ui::CheckBox(u"看板模式", P::IDC_KUCUN_KANBAN, 0, 0, 60, 12).NoStyle(WS_VISIBLE)},
+      u"库存查询");
 }
 
 int Scaled(CWnd& wnd, int pixels) {
@@ -102,12 +97,12 @@ CDlgKuCunSearch::~CDlgKuCunSearch() {
 
 void CDlgKuCunSearch::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_KUCUN_SEARCH_EDIT, m_editSearch);
-  DDX_Control(pDX, IDC_KUCUN_MORE, m_btnMore);
-  DDX_Control(pDX, IDC_KUCUN_WAREHOUSE, m_comboWarehouse);
-  DDX_Control(pDX, IDC_KUCUN_STAT_PIECES, m_statPieces);
-  DDX_Control(pDX, IDC_KUCUN_STAT_STYLES, m_statStyles);
-  DDX_Control(pDX, IDC_KUCUN_STAT_AMOUNT, m_statAmount);
+  BindControls(pDX, {{IDC_KUCUN_SEARCH_EDIT, m_editSearch},
+                     {IDC_KUCUN_MORE, m_btnMore},
+                     {IDC_KUCUN_WAREHOUSE, m_comboWarehouse},
+                     {IDC_KUCUN_STAT_PIECES, m_statPieces},
+                     {IDC_KUCUN_STAT_STYLES, m_statStyles},
+                     {IDC_KUCUN_STAT_AMOUNT, m_statAmount}});
 }
 
 BOOL CDlgKuCunSearch::OnInitDialog() {

@@ -12,11 +12,11 @@
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBColorInfo.h"
 #include "DBFaDanFang.h"
 #include "DBGlobalSet.h"
-#include "DialogTemplateOnce.h"
 #include "DlgFieldSet.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -26,6 +26,7 @@
 #include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
@@ -74,8 +75,7 @@ void RegisterSFMgnTemplate() {
                                          LText(u"", IDC_SFMGN_LEFT_FRAME, 0, 24, 190, 200),
                                          LText(u"", IDC_SFMGN_RIGHT_FRAME, 194, 24, 300, 200),
                                          PushButton(u"保存", IDC_SFMGN_SAVE, 0, 230, 190, 20)};
-  RegisterDialogTemplateOnce(
-      {CDlgSFMgn::IDD, CString(), 500, 256, kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgSFMgn::IDD, 500, 256, std::move(controls));
 }
 
 void LockSFMgnCaptionAndKey(CBCGPGridRow* row) {
@@ -142,10 +142,10 @@ CDlgSFMgn::~CDlgSFMgn() {
 
 void CDlgSFMgn::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SFMGN_MORE, m_btnMore);
-  DDX_Control(pDX, IDC_SFMGN_KIND, m_comboKind);
-  DDX_Control(pDX, IDC_SFMGN_ENTRY_TYPE, m_comboEntryType);
-  DDX_Control(pDX, IDC_SFMGN_HELP, m_linkHelp);
+  BindControls(pDX, {{IDC_SFMGN_MORE, m_btnMore},
+                     {IDC_SFMGN_KIND, m_comboKind},
+                     {IDC_SFMGN_ENTRY_TYPE, m_comboEntryType},
+                     {IDC_SFMGN_HELP, m_linkHelp}});
 }
 
 void CDlgSFMgn::LogLater(const char* what) {
@@ -170,7 +170,7 @@ BOOL CDlgSFMgn::OnInitDialog() {
   CString sizeX, sizeY;
   ReadIniString(kSFMgnPosSection, u"SizeX", sizeX, PageHost().m_strDlgPosIniPath);
   ReadIniString(kSFMgnPosSection, u"SizeY", sizeY, PageHost().m_strDlgPosIniPath);
-  m_layout = InitialSFMgnLayout(sizeX, sizeY);
+  m_layout = InitialSFMgnLayout(sizeX, sizeY, static_cast<int>(SFMgnKindOf(m_nKind).header.size()));
   m_comboKind.ResetContent();
   for (const char16_t* text : {u"入库管理", u"出库管理", u"发货管理"}) m_comboKind.AddString(text);
   m_comboKind.SetCurSel(m_nKind);

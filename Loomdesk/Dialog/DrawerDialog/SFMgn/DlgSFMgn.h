@@ -19,6 +19,7 @@
 #include "Menu.h"
 #include "MultiForStockLogic.h"
 #include "SFMgnRules.h"
+#include "SFMgnScanRules.h"
 #include "TabDialog.h"
 
 enum SFMgnControl : UINT {
@@ -94,7 +95,8 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   void FocusBarcodeCell();
   void ReadEntryToRecords(CDBSFMgnRecordData& header, CDBSFMgnRecordsData& line);
   // 保存: TRUE when the service took the line.
-  BOOL SaveEntryLine();
+  // 保存 of the entry line; justScanned: the code a scan checked just now and saves at once.
+  BOOL SaveEntryLine(const CString& justScanned = CString());
   // The scale's reading (a text).
   void ApplyScaleReading(const CString& reading);
 
@@ -187,6 +189,7 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   BOOL StockTakingOpen();
   // The rule's answers from the service.
   QuantityServices MakeQuantityServices();
+  StockDocumentScanServices ScanServices();
   // A shipment not saved after its automatic stock-out: the stock-out withdrawn and the header's
   // warehouse set back, the user told.
   void WithdrawAutoStockOut(const AutoStockOutMade& made, const CString& warehouse, int pieces,

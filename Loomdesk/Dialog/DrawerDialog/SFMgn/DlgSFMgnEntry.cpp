@@ -66,12 +66,20 @@ void CDlgSFMgn::HandleInputString(const CString& text) {
     FillEntryFromBarcode(text);
     return;
   }
-  const int used = IsBarcodeScanned(text);
-  if (used != 0) {
-    if (used > 0) SFMgnErrorTip(u"条码已扫描" + SFMgnKindWord(m_nKind), 2);
-    return;
-  }
-  if (FillEntryFromBarcode(text) && m_bAutoSave) SaveEntryLine();
+  const StockDocumentScanServices services = ScanServices();
+  if (!IsScannedCodeFree(text, services)) return;
+  if (FillEntryFromBarcode(text) && m_bAutoSave) SaveEntryLine(text);
+}
+
+StockDocumentScanServices CDlgSFMgn::ScanServices() {
+  StockDocumentScanServices services;
+  services.barcodeUses = [this](const CString& code) { return IsBarcodeScanned(code); };
+  services.fetchTicket = [this](const CString& code, CDBBarCodeRdData& ticket) {
+    return ticket.RequestOne(code) || FillTicketFromLabel(code, ticket) ? TRUE : FALSE;
+  };
+  services.tip = [](const CString& text, int seconds) { SFMgnErrorTip(text, seconds); };
+  services.kindWord = SFMgnKindWord(m_nKind);
+  return services;
 }
 
 int CDlgSFMgn::IsBarcodeScanned(const CString& code) {
@@ -120,19 +128,8 @@ void CDlgSFMgn::FindYarnComposition(const CString& colourName, CString& composit
 
 BOOL CDlgSFMgn::FillEntryFromBarcode(const CString& code) {
   m_order.Reset();
-  if (code.IsEmpty()) {
-    SFMgnErrorTip(u"条码不能为空！", 2);
-    return FALSE;
-  }
   CDBBarCodeRdData ticket;
-  if (!ticket.RequestOne(code) && !FillTicketFromLabel(code, ticket)) {
-    SFMgnErrorTip(u"条码不存在！", 1);
-    return FALSE;
-  }
-  // The service answers a garment label's code with the label's ticket: the label is one piece.
-  if (!ticket.cProductCode.IsEmpty() && ticket.cProductCode.CompareNoCase(code) == 0 &&
-      ticket.cBarCode.CompareNoCase(code) != 0)
-    ticket.nQuantity = 1;
+  if (!FetchScannedTicket(code, ticket, ScanServices())) return FALSE;
   if (!PageHost().CheckOrderApproval(ticket.cWeaveOrder, m_order, 1, 0, TRUE)) return FALSE;
   if (m_pEntryGrid) PageHost().CopyUserDefinedFields(m_entryFields, m_order, m_pEntryGrid.get());
   m_mainName = ticket.cMainClrName;
@@ -351,14 +348,9 @@ void CDlgSFMgn::EntryItemChanged(UINT gridId, int rowIndex) {
   if (SFMgnKeyIs(key, u"cCode")) {
     FillEntryFromOrder(value);
   } else if (SFMgnKeyIs(key, u"cBarCode")) {
-    if (!value.IsEmpty()) {
-      const int used = IsBarcodeScanned(value);
-      if (used > 0) {
-        SFMgnErrorTip(u"条码已扫描" + SFMgnKindWord(m_nKind), 2);
-      } else if (used == 0 && FillEntryFromBarcode(value) && m_bAutoSave && m_nEntryType == kEntryByBarcode) {
-        SaveEntryLine();
-      }
-    }
+    if (!value.IsEmpty() && IsScannedCodeFree(value, ScanServices()) && FillEntryFromBarcode(value) && m_bAutoSave &&
+        m_nEntryType == kEntryByBarcode)
+      SaveEntryLine(value);
     PostMessage(UM_SFMGN_REFOCUS_BARCODE);
   } else if (SFMgnKeyIs(key, u"cMainClrName")) {
     FillEntryFromColourGroup();
@@ -464,25 +456,13 @@ void CDlgSFMgn::ReadEntryToRecords(CDBSFMgnRecordData& header, CDBSFMgnRecordsDa
     if (FindInputGridRow(m_pEntryGrid.get(), key)) *target = SFMgnNumber(EntryValue(key));
 }
 
-BOOL CDlgSFMgn::SaveEntryLine() {
+BOOL CDlgSFMgn::SaveEntryLine(const CString& justScanned) {
   if (StockTakingOpen()) return FALSE;
   ReadEntryToRecords(m_document, m_line);
   if (m_nEntryType == kEntryByBarcode) {
-    if (m_line.cBarCode.IsEmpty()) {
-      SFMgnErrorTip(u"请录入条码", 2);
-      return FALSE;
-    }
-    CDBBarCodeRdData ticket;
-    if (!ticket.RequestOne(m_line.cBarCode) && !FillTicketFromLabel(m_line.cBarCode, ticket)) {
-      SFMgnErrorTip(u"条码不存在！", 1);
-      return FALSE;
-    }
-    const int used = IsBarcodeScanned(m_line.cBarCode);
-    if (used != 0) {
-      if (used > 0) SFMgnErrorTip(u"条码已扫描" + SFMgnKindWord(m_nKind), 2);
-      PostMessage(UM_SFMGN_REFOCUS_BARCODE);
-      return FALSE;
-    }
+    const LineCodeCheck checked = CheckLineCode(m_line.cBarCode, justScanned, ScanServices());
+    if (checked == LineCodeCheck::kRefocus) PostMessage(UM_SFMGN_REFOCUS_BARCODE);
+    if (checked != LineCodeCheck::kPass) return FALSE;
   }
   if (m_document.cCode.IsEmpty()) {
     if (m_nKind == 2 && m_strCusCode.IsEmpty())
@@ -498,8 +478,10 @@ BOOL CDlgSFMgn::SaveEntryLine() {
       SFMgnErrorTip(u"请选择加工单", 2);
       return FALSE;
     }
+    // The scan that filled the line has just loaded and checked its order.
+    const bool orderJustChecked = !justScanned.IsEmpty() && m_line.cCode.CompareNoCase(m_order.cWeaveOrder) == 0;
     CDBWeavingOrderRd scratch;
-    if (!PageHost().CheckOrderApproval(m_line.cCode, scratch, 1, 0, TRUE)) return FALSE;
+    if (!orderJustChecked && !PageHost().CheckOrderApproval(m_line.cCode, scratch, 1, 0, TRUE)) return FALSE;
   }
   if (m_line.nJianshu <= 0) {
     SFMgnErrorTip(u"件数不能为0", 2);

@@ -5,10 +5,10 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "Cursor.h"
 #include "DBFaDanFang.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "DlgBCGGrid.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -16,6 +16,7 @@
 #include "GridMessages.h"
 #include "GridRowCell.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TextHelpers.h"
 
@@ -27,23 +28,16 @@ namespace {
 
 void RegisterSearchTemplate() {
   using P = CDlgSFMgnSearch;
-  ui::RegisterDialogTemplateOnce({P::IDD,
-                                  CString(),
-                                  660,
-                                  360,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::LText(u"入库日期:", P::IDC_SFSEARCH_DATE_LABEL, 3, 6, 50, 14),
-                                   ui::PushButton(u"全部", P::IDC_SFSEARCH_RANGE, 56, 3, 100, 14),
-                                   ui::PushButton(u"查询", P::IDC_SFSEARCH_QUERY, 160, 3, 50, 14),
-                                   ui::PushButton(u"删除", P::IDC_SFSEARCH_DELETE, 214, 3, 50, 14),
-                                   ui::PushButton(u"打印", P::IDC_SFSEARCH_PRINT, 268, 3, 50, 14),
-                                   ui::PushButton(u"打印预览", P::IDC_SFSEARCH_PREVIEW, 322, 3, 50, 14),
-                                   ui::ComboBox(P::IDC_SFSEARCH_TEMPLATE, 376, 3, 60, 100),
-                                   ui::PushButton(u"更多设置", P::IDC_SFSEARCH_MORE, 440, 3, 50, 14),
-                                   ui::EditText(P::IDC_SFSEARCH_SPLITTER, 500, 3, 30, 14, ES_AUTOHSCROLL)}});
+  RegisterPageTemplateOnce(P::IDD, 660, 360,
+                           {ui::LText(u"入库日期:", P::IDC_SFSEARCH_DATE_LABEL, 3, 6, 50, 14),
+                            ui::PushButton(u"全部", P::IDC_SFSEARCH_RANGE, 56, 3, 100, 14),
+                            ui::PushButton(u"查询", P::IDC_SFSEARCH_QUERY, 160, 3, 50, 14),
+                            ui::PushButton(u"删除", P::IDC_SFSEARCH_DELETE, 214, 3, 50, 14),
+                            ui::PushButton(u"打印", P::IDC_SFSEARCH_PRINT, 268, 3, 50, 14),
+                            ui::PushButton(u"打印预览", P::IDC_SFSEARCH_PREVIEW, 322, 3, 50, 14),
+                            ui::ComboBox(P::IDC_SFSEARCH_TEMPLATE, 376, 3, 60, 100),
+                            ui::PushButton(u"更多设置", P::IDC_SFSEARCH_MORE, 440, 3, 50, 14),
+                            ui::EditText(P::IDC_SFSEARCH_SPLITTER, 500, 3, 30, 14, ES_AUTOHSCROLL)});
 }
 
 // The search's rows a page: the panel's, 15 for a table that names none.
@@ -95,9 +89,9 @@ CDlgSFMgnSearch::~CDlgSFMgnSearch() {
 
 void CDlgSFMgnSearch::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SFSEARCH_RANGE, m_btnRange);
-  DDX_Control(pDX, IDC_SFSEARCH_TEMPLATE, m_comboTemplate);
-  DDX_Control(pDX, IDC_SFSEARCH_MORE, m_btnMore);
+  BindControls(
+      pDX,
+      {{IDC_SFSEARCH_RANGE, m_btnRange}, {IDC_SFSEARCH_TEMPLATE, m_comboTemplate}, {IDC_SFSEARCH_MORE, m_btnMore}});
 }
 
 BOOL CDlgSFMgnSearch::OnInitDialog() {

@@ -189,11 +189,15 @@ namespace {
 constexpr int kMinLeft = 300;
 constexpr int kMinHeaderBottom = 100;
 constexpr int kTop = 40;
+constexpr int kHeaderRowHeight = 50;
+constexpr int kHeaderBorders = 4;
 }  // namespace
 
-SFMgnLayout InitialSFMgnLayout(const CString& sizeX, const CString& sizeY) {
+SFMgnLayout InitialSFMgnLayout(const CString& sizeX, const CString& sizeY, int headerRows) {
   const int x = std::max(ReadInt(sizeX), kMinLeft);
-  const int y = std::max(ReadInt(sizeY), kMinHeaderBottom);
+  const int stored = ReadInt(sizeY);
+  const int fitting = kTop + headerRows * kHeaderRowHeight + kHeaderBorders;
+  const int y = std::max(stored > 0 ? stored : fitting, kMinHeaderBottom);
   SFMgnLayout layout;
   layout.header = CRect(0, kTop, x, y);
   layout.entry = CRect(0, y + 3, x, y + 3);

@@ -67,8 +67,9 @@ struct SFMgnLayout {
   CRect entry;   // B
   CRect rows;    // C
 };
-// The first layout from "SizeX" and "SizeY" (texts; missing or not numbers read 0).
-SFMgnLayout InitialSFMgnLayout(const CString& sizeX, const CString& sizeY);
+// The first layout from "SizeX" and "SizeY" (texts; missing or not numbers read 0). Without a
+// stored height the header grid takes the height of its `headerRows` rows.
+SFMgnLayout InitialSFMgnLayout(const CString& sizeX, const CString& sizeY, int headerRows = 0);
 // The remaining edges from the client rectangle.
 void FitSFMgnLayout(SFMgnLayout& layout, const CRect& client);
 // Which splitter a point is on: 0 the vertical, 1 the horizontal, -1 none, within `reach` pixels.

@@ -5,10 +5,11 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
+#include "ControlBinding.h"
 #include "DlgStyleMgnDetail.h"
 #include "FileHelpers.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "StyleDetailRules.h"
 
@@ -23,22 +24,14 @@ constexpr UINT UM_STYLE_PICTURES_FETCHED = WM_APP + 151;
 constexpr char16_t kIniSection[] = u"CDlgStyleMgn";
 
 void RegisterStyleMgnTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgStyleMgn::IDD,
-       CString(),
-       511,
-       234,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"添加", IDC_STYLE_MGN_ADD, 0, 0, 50, 14),
-        ui::PushButton(u"修改", IDC_STYLE_MGN_MODIFY, 0, 0, 50, 14),
-        ui::PushButton(u"删除", IDC_STYLE_MGN_DELETE, 0, 0, 50, 14),
-        ui::PushButton(u"更新", IDC_STYLE_MGN_REFRESH, 0, 0, 50, 14), ui::EditText(IDC_STYLE_MGN_SEARCH, 0, 0, 50, 14),
-        ui::ComboBox(IDC_STYLE_MGN_SORT, 0, 0, 50, 80), ui::PushButton(u"上一页", IDC_STYLE_MGN_PREV, 0, 0, 50, 14),
-        ui::LText(u"", IDC_STYLE_MGN_PAGE, 0, 0, 50, 14),
-        ui::PushButton(u"下一页", IDC_STYLE_MGN_NEXT, 0, 0, 50, 14)}});
+  RegisterPageTemplateOnce(
+      CDlgStyleMgn::IDD, 511, 234,
+      {ui::PushButton(u"添加", IDC_STYLE_MGN_ADD, 0, 0, 50, 14),
+       ui::PushButton(u"修改", IDC_STYLE_MGN_MODIFY, 0, 0, 50, 14),
+       ui::PushButton(u"删除", IDC_STYLE_MGN_DELETE, 0, 0, 50, 14),
+       ui::PushButton(u"更新", IDC_STYLE_MGN_REFRESH, 0, 0, 50, 14), ui::EditText(IDC_STYLE_MGN_SEARCH, 0, 0, 50, 14),
+       ui::ComboBox(IDC_STYLE_MGN_SORT, 0, 0, 50, 80), ui::PushButton(u"上一页", IDC_STYLE_MGN_PREV, 0, 0, 50, 14),
+       ui::LText(u"", IDC_STYLE_MGN_PAGE, 0, 0, 50, 14), ui::PushButton(u"下一页", IDC_STYLE_MGN_NEXT, 0, 0, 50, 14)});
 }
 
 // The DPI-scaled card height.
@@ -78,15 +71,15 @@ CDlgStyleMgn::~CDlgStyleMgn() { m_pictureFetch.Stop(); }
 
 void CDlgStyleMgn::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_STYLE_MGN_ADD, m_btnAdd);
-  DDX_Control(pDX, IDC_STYLE_MGN_MODIFY, m_btnModify);
-  DDX_Control(pDX, IDC_STYLE_MGN_DELETE, m_btnDelete);
-  DDX_Control(pDX, IDC_STYLE_MGN_REFRESH, m_btnRefresh);
-  DDX_Control(pDX, IDC_STYLE_MGN_PREV, m_btnPrevPage);
-  DDX_Control(pDX, IDC_STYLE_MGN_NEXT, m_btnNextPage);
-  DDX_Control(pDX, IDC_STYLE_MGN_PAGE, m_staticPage);
-  DDX_Control(pDX, IDC_STYLE_MGN_SEARCH, m_editSearch);
-  DDX_Control(pDX, IDC_STYLE_MGN_SORT, m_comboSort);
+  BindControls(pDX, {{IDC_STYLE_MGN_ADD, m_btnAdd},
+                     {IDC_STYLE_MGN_MODIFY, m_btnModify},
+                     {IDC_STYLE_MGN_DELETE, m_btnDelete},
+                     {IDC_STYLE_MGN_REFRESH, m_btnRefresh},
+                     {IDC_STYLE_MGN_PREV, m_btnPrevPage},
+                     {IDC_STYLE_MGN_NEXT, m_btnNextPage},
+                     {IDC_STYLE_MGN_PAGE, m_staticPage},
+                     {IDC_STYLE_MGN_SEARCH, m_editSearch},
+                     {IDC_STYLE_MGN_SORT, m_comboSort}});
 }
 
 BOOL CDlgStyleMgn::OnInitDialog() {

@@ -3,13 +3,14 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
+#include "ControlBinding.h"
 #include "DlgBCGGrid.h"
 #include "DlgFieldSet.h"
 #include "IniFile.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StyleDetailRules.h"
 
 IMPLEMENT_DYNAMIC(CDlgStyleMgnDetail, CDialogExMid)
@@ -21,21 +22,15 @@ namespace {
 constexpr char16_t kPosSection[] = u"CDlgStyleMgnDetail";
 
 void RegisterStyleDetailTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgStyleMgnDetail::IDD,
-       CString(u"款式详情"),
-       661,
-       409,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"保存", IDOK, 7, 383, 59, 19), ui::PushButton(u"取消", IDCANCEL, 86, 383, 59, 19),
-        ui::PushButton(u"字段显示设置", IDC_STYLE_DETAIL_FIELDS_SETTINGS, 164, 383, 59, 19),
-        ui::LText(u"", IDC_STYLE_DETAIL_FIELDS, 7, 7, 215, 369),
-        ui::LText(u"", IDC_STYLE_DETAIL_PICTURES, 228, 7, 166, 149),
-        ui::LText(u"", IDC_STYLE_DETAIL_FILES, 400, 7, 251, 148),
-        ui::LText(u"", IDC_STYLE_DETAIL_COLOURS, 228, 161, 423, 240)}});
+  RegisterPageTemplateOnce(
+      CDlgStyleMgnDetail::IDD, 661, 409,
+      {ui::PushButton(u"保存", IDOK, 7, 383, 59, 19), ui::PushButton(u"取消", IDCANCEL, 86, 383, 59, 19),
+       ui::PushButton(u"字段显示设置", IDC_STYLE_DETAIL_FIELDS_SETTINGS, 164, 383, 59, 19),
+       ui::LText(u"", IDC_STYLE_DETAIL_FIELDS, 7, 7, 215, 369),
+       ui::LText(u"", IDC_STYLE_DETAIL_PICTURES, 228, 7, 166, 149),
+       ui::LText(u"", IDC_STYLE_DETAIL_FILES, 400, 7, 251, 148),
+       ui::LText(u"", IDC_STYLE_DETAIL_COLOURS, 228, 161, 423, 240)},
+      CString(u"款式详情"), ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 // The text fields the dialog edits, and the numbers it shows "%.2lf".
@@ -105,10 +100,10 @@ void CDlgStyleMgnDetail::SetStyleRecord(const CStyleRecordHolder* style) {
 
 void CDlgStyleMgnDetail::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_STYLE_DETAIL_PICTURES, m_staticPictures);
-  DDX_Control(pDX, IDC_STYLE_DETAIL_COLOURS, m_staticColours);
-  DDX_Control(pDX, IDC_STYLE_DETAIL_FILES, m_staticFiles);
-  DDX_Control(pDX, IDC_STYLE_DETAIL_FIELDS, m_staticFields);
+  BindControls(pDX, {{IDC_STYLE_DETAIL_PICTURES, m_staticPictures},
+                     {IDC_STYLE_DETAIL_COLOURS, m_staticColours},
+                     {IDC_STYLE_DETAIL_FILES, m_staticFiles},
+                     {IDC_STYLE_DETAIL_FIELDS, m_staticFields}});
 }
 
 BOOL CDlgStyleMgnDetail::OnInitDialog() {

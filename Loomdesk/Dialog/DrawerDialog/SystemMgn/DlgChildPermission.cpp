@@ -1,19 +1,15 @@
 #include "DlgChildPermission.h"
 
-#include "DialogTemplateOnce.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgChildPermission, CDialogExMid)
 IMPLEMENT_DYNAMIC(CDlgChildPermission_PC, CDlgChildPermission)
 IMPLEMENT_DYNAMIC(CDlgChildPermission_Web, CDlgChildPermission)
 
-namespace ui = loom::ui;
-
 namespace {
 
-void RegisterPanelTemplate(UINT id) {
-  ui::RegisterDialogTemplateOnce({id, CString(), 491, 320, ui::kChildDialogStyle, 0, u"MS Shell Dlg", 9, {}});
-}
+void RegisterPanelTemplate(UINT id) { RegisterPageTemplateOnce(id, 491, 320, {}); }
 
 }  // namespace
 

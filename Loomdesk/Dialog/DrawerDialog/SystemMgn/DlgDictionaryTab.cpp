@@ -4,14 +4,17 @@
 #include <cstdlib>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBListHelpers.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgPopValueWithTipStaitc.h"
 #include "Folders.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
+#include "SearchEdits.h"
 #include "SongFont.h"
 #include "StringSplit.h"
+#include "UnsavedInputQuestion.h"
 
 IMPLEMENT_DYNAMIC(CDlgDictionaryTab, CTabDialog)
 
@@ -35,6 +38,7 @@ BEGIN_MESSAGE_MAP(CDlgDictionaryTab, CTabDialog)
   ON_BN_CLICKED(IDC_DIC_MOVE_DOWN, &CDlgDictionaryTab::OnMoveDown)
   ON_BN_CLICKED(IDC_DIC_NEW_CATEGORY, &CDlgDictionaryTab::OnNewDictionary)
   ON_COMMAND(ID_DIC_HELP_COMMAND, &CDlgDictionaryTab::OnHelpTip)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgDictionaryTab::OnQueryCloseTab)
 END_MESSAGE_MAP()
 
 namespace {
@@ -53,39 +57,31 @@ constexpr DWORD_PTR kRootData = static_cast<DWORD_PTR>(-1);
 void RegisterDictionaryTemplate() {
   constexpr DWORD kTreeStyle =
       TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_TRACKSELECT | WS_BORDER | WS_TABSTOP;
-  ui::RegisterDialogTemplateOnce(
-      {CDlgDictionaryTab::IDD,
-       CString(),
-       520,
-       300,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::GroupBox(u"", IDC_DIC_TREE_FRAME, 7, 7, 200, 286),
-        ui::Control(u"", IDC_DIC_TREE, ui::ControlClass::TreeView, kTreeStyle, 8, 8, 198, 284)
-            .ExStyle(WS_EX_CLIENTEDGE),
-        ui::LText(u"字典编码:", IDC_STATIC, 220, 30, 50, 10),
-        ui::EditText(IDC_DIC_CODE, 275, 28, 160, 14),
-        ui::LText(u"父节点:", IDC_STATIC, 220, 52, 50, 10),
-        ui::EditText(IDC_DIC_PARENT, 275, 50, 160, 14),
-        ui::LText(u"字典名称:", IDC_STATIC, 220, 74, 50, 10),
-        ui::EditText(IDC_DIC_NAME, 275, 72, 160, 14),
-        ui::LText(u"添加时，可以通过逗号分隔批量添加", IDC_STATIC, 275, 90, 200, 10),
-        ui::LText(u"描述:", IDC_STATIC, 220, 106, 50, 10).Hidden(),
-        ui::EditText(IDC_DIC_DESCRIPTION, 275, 104, 160, 14).Hidden(),
-        ui::LText(u"值:", IDC_STATIC, 220, 124, 50, 10).Hidden(),
-        ui::EditText(IDC_DIC_VALUE, 275, 122, 160, 14).Hidden(),
-        ui::PushButton(u"添加", IDC_DIC_ADD, 220, 150, 50, 14),
-        ui::PushButton(u"添加子节点", IDC_DIC_ADD_CHILD, 275, 150, 50, 14),
-        ui::PushButton(u"修改", IDC_DIC_MODIFY, 330, 150, 50, 14),
-        ui::PushButton(u"删除", IDC_DIC_DELETE, 385, 150, 50, 14),
-        ui::PushButton(u"保存", IDC_DIC_SAVE, 220, 170, 50, 14).Disabled(),
-        ui::PushButton(u"取消", IDC_DIC_CANCEL, 275, 170, 50, 14).Disabled(),
-        ui::PushButton(u"上移", IDC_DIC_MOVE_UP, 330, 170, 50, 14),
-        ui::PushButton(u"下移", IDC_DIC_MOVE_DOWN, 385, 170, 50, 14),
-        ui::PushButton(u"新增字典", IDC_DIC_NEW_CATEGORY, 220, 190, 50, 14),
-        ui::LText(u"帮助视频", IDC_DIC_HELP_VIDEO, 470, 0, 40, 14).Style(SS_NOTIFY).Hidden()}});
+  RegisterPageTemplateOnce(
+      CDlgDictionaryTab::IDD, 520, 300,
+      {ui::GroupBox(u"", IDC_DIC_TREE_FRAME, 7, 7, 200, 286),
+       ui::Control(u"", IDC_DIC_TREE, ui::ControlClass::TreeView, kTreeStyle, 8, 8, 198, 284).ExStyle(WS_EX_CLIENTEDGE),
+       ui::LText(u"字典编码:", IDC_STATIC, 220, 30, 50, 10),
+       ui::EditText(IDC_DIC_CODE, 275, 28, 160, 14),
+       ui::LText(u"父节点:", IDC_STATIC, 220, 52, 50, 10),
+       ui::EditText(IDC_DIC_PARENT, 275, 50, 160, 14),
+       ui::LText(u"字典名称:", IDC_STATIC, 220, 74, 50, 10),
+       ui::EditText(IDC_DIC_NAME, 275, 72, 160, 14),
+       ui::LText(u"添加时，可以通过逗号分隔批量添加", IDC_STATIC, 275, 90, 200, 10),
+       ui::LText(u"描述:", IDC_STATIC, 220, 106, 50, 10).Hidden(),
+       ui::EditText(IDC_DIC_DESCRIPTION, 275, 104, 160, 14).Hidden(),
+       ui::LText(u"值:", IDC_STATIC, 220, 124, 50, 10).Hidden(),
+       ui::EditText(IDC_DIC_VALUE, 275, 122, 160, 14).Hidden(),
+       ui::PushButton(u"添加", IDC_DIC_ADD, 220, 150, 50, 14),
+       ui::PushButton(u"添加子节点", IDC_DIC_ADD_CHILD, 275, 150, 50, 14),
+       ui::PushButton(u"修改", IDC_DIC_MODIFY, 330, 150, 50, 14),
+       ui::PushButton(u"删除", IDC_DIC_DELETE, 385, 150, 50, 14),
+       ui::PushButton(u"保存", IDC_DIC_SAVE, 220, 170, 50, 14).Disabled(),
+       ui::PushButton(u"取消", IDC_DIC_CANCEL, 275, 170, 50, 14).Disabled(),
+       ui::PushButton(u"上移", IDC_DIC_MOVE_UP, 330, 170, 50, 14),
+       ui::PushButton(u"下移", IDC_DIC_MOVE_DOWN, 385, 170, 50, 14),
+       ui::PushButton(u"新增字典", IDC_DIC_NEW_CATEGORY, 220, 190, 50, 14),
+       ui::LText(u"帮助视频", IDC_DIC_HELP_VIDEO, 470, 0, 40, 14).Style(SS_NOTIFY).Hidden()});
 }
 
 int CodeValue(const CString& code) { return std::atoi(code.ToUtf8().c_str()); }
@@ -132,13 +128,13 @@ CDlgDictionaryTab::~CDlgDictionaryTab() = default;
 
 void CDlgDictionaryTab::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_DIC_TREE, m_tree);
-  DDX_Control(pDX, IDC_DIC_CODE, m_editCode);
-  DDX_Control(pDX, IDC_DIC_PARENT, m_editParent);
-  DDX_Control(pDX, IDC_DIC_NAME, m_editName);
-  DDX_Control(pDX, IDC_DIC_DESCRIPTION, m_editDescription);
-  DDX_Control(pDX, IDC_DIC_VALUE, m_editValue);
-  DDX_Control(pDX, IDC_DIC_HELP_VIDEO, m_linkHelpVideo);
+  BindControls(pDX, {{IDC_DIC_TREE, m_tree},
+                     {IDC_DIC_CODE, m_editCode},
+                     {IDC_DIC_PARENT, m_editParent},
+                     {IDC_DIC_NAME, m_editName},
+                     {IDC_DIC_DESCRIPTION, m_editDescription},
+                     {IDC_DIC_VALUE, m_editValue},
+                     {IDC_DIC_HELP_VIDEO, m_linkHelpVideo}});
 }
 
 BOOL CDlgDictionaryTab::OnInitDialog() {
@@ -487,6 +483,7 @@ void CDlgDictionaryTab::SaveNewEntries(const CString& parentCode, const CString&
     ShowColoredTip(u"名称：" + Joined(existing, u"，") + refusal, kTipRed, kTipSeconds);
   }
   RebuildTree();
+  if (added) TellPagesDictionaryChanged();
 }
 
 void CDlgDictionaryTab::SaveRename(const CString& name, const CString& description, const CString& value,
@@ -506,6 +503,7 @@ void CDlgDictionaryTab::SaveRename(const CString& name, const CString& descripti
   }
   ShowColoredTip(u"操作成功！", kTipBlue, kTipSeconds);
   RebuildTree();
+  TellPagesDictionaryChanged();
 }
 
 void CDlgDictionaryTab::OnDelete() {
@@ -519,6 +517,7 @@ void CDlgDictionaryTab::OnDelete() {
     if (!m_pCategories->RequestDeleteRoot(m_nCategoryID)) return;
     m_nCategoryID = -1;
     RebuildTree();
+    TellPagesDictionaryChanged();
     ShowTipPopup(u"删除成功！", 0, kTipSeconds);
     return;
   }
@@ -538,6 +537,7 @@ void CDlgDictionaryTab::OnDelete() {
   if (CDBDicTreeItem* item = CachedCategory()) item->m_entries.RemoveByID(id);
   m_pCurrent = nullptr;
   RebuildTree();
+  TellPagesDictionaryChanged();
 }
 
 void CDlgDictionaryTab::OnMoveUp() { MoveCurrent(true); }
@@ -554,6 +554,7 @@ void CDlgDictionaryTab::MoveCurrent(bool up) {
   if (!current || !other) return;
   if (!CDBDataDicData::RequestMove(other, current)) return;
   std::swap(current->cSortCodeNew, other->cSortCodeNew);
+  TellPagesDictionaryChanged();
   if (up) {
     MoveNodeAfterNext(neighbour);
     SetEditMode(kView);
@@ -598,7 +599,18 @@ void CDlgDictionaryTab::OnNewDictionary() {
   }
   if (!CDBTreeClassSet::RequestAddRoot(name, PageHost().g_factoryCode)) return;
   RebuildTree();
+  TellPagesDictionaryChanged();
   ShowTipPopup(u"添加成功！", 0, kTipSeconds);
 }
 
 void CDlgDictionaryTab::OnHelpTip() { PageHost().ShowHelpTip(kHelpMenu); }
+
+void CDlgDictionaryTab::TellPagesDictionaryChanged() { PageHost().SendToOpenPages(GetUpdateDictionaryMessage(), 0, 0); }
+
+bool CDlgDictionaryTab::HoldsUnsavedName() {
+  const CString name = FieldText(IDC_DIC_NAME);
+  if (m_nEditMode == kAdd) return !name.IsEmpty();
+  return m_nEditMode == kModify && m_pCurrent && name != m_pCurrent->cTreeName;
+}
+
+LRESULT CDlgDictionaryTab::OnQueryCloseTab(WPARAM, LPARAM) { return AskToCloseWithUnsavedInput(HoldsUnsavedName()); }

@@ -98,8 +98,13 @@ class CDlgDictionaryTab : public CTabDialog {
   afx_msg void OnMoveDown();
   afx_msg void OnNewDictionary();
   afx_msg void OnHelpTip();
+  afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
 
  private:
+  // An add with a name typed, or a rename to another name, not saved yet.
+  bool HoldsUnsavedName();
+  // The other open pages reload what they copied of the dictionary.
+  static void TellPagesDictionaryChanged();
   void ShowCurrentEntry();
   void SetEditMode(int mode);
   void SaveNewEntries(const CString& parentCode, const CString& names, const CString& category);

@@ -5,13 +5,13 @@
 #include "AppHelpers.h"
 #include "DBGlobalSet.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
 #include "Folders.h"
 #include "FrameWnd.h"
 #include "IniFile.h"
 #include "PageHost.h"
 #include "PageMessages.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgGlobalSetTab, CTabDialog)
 
@@ -58,8 +58,7 @@ void RegisterGlobalSetTemplate() {
   controls.push_back(ui::PushButton(u"保存", IDC_GLOBAL_SET_SAVE, 0, 0, 50, 14));
   controls.push_back(ui::PushButton(u"调整时间", IDC_GLOBAL_SET_DEMO_TIME, 0, 0, 50, 14).NoStyle(WS_VISIBLE));
   controls.push_back(ui::LText(u"帮助视频", IDC_GLOBAL_SET_HELP_VIDEO, 0, 0, 40, 14).Style(SS_NOTIFY));
-  ui::RegisterDialogTemplateOnce(
-      {CDlgGlobalSetTab::IDD, CString(), 600, 400, ui::kChildDialogStyle, 0, u"MS Shell Dlg", 9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgGlobalSetTab::IDD, 600, 400, std::move(controls));
 }
 
 // The time of day a text gives (H:MM, HH:MM, with :SS or without).

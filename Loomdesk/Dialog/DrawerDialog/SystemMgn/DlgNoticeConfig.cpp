@@ -6,8 +6,8 @@
 #include "AppHelpers.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgNoticeConfig, CDialogExMid)
 
@@ -43,9 +43,8 @@ void RegisterNoticeConfigTemplate() {
   }
   controls.push_back(ui::DefPushButton(u"确定", IDOK, 70, y + 6, 50, 16));
   controls.push_back(ui::PushButton(u"取消", IDCANCEL, 150, y + 6, 50, 16));
-  ui::RegisterDialogTemplateOnce({CDlgNoticeConfig::IDD, u"消息和通知配置", 276, 165,
-                                  DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, u"MS Shell Dlg",
-                                  9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgNoticeConfig::IDD, 276, 165, std::move(controls), u"消息和通知配置",
+                           DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
 }
 }  // namespace
 

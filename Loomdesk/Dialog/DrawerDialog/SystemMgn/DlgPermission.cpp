@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
+#include "ControlBinding.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SmallDialogs.h"
 #include "StaffTexts.h"
 
@@ -18,25 +19,19 @@ constexpr char16_t kAdministratorScheme[] = u"管理员";
 constexpr char16_t kOrdinaryScheme[] = u"普通员工";
 
 void RegisterPermissionTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgPermission::IDD,
-       CString(u"权限方案管理"),
-       795,
-       442,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::ListBox(IDC_PERMISSION_SCHEMES, 7, 7, 120, 402,
-                    LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
-        ui::PushButton(u"添加", IDC_PERMISSION_ADD, 7, 416, 38, 16),
-        ui::PushButton(u"删除", IDC_PERMISSION_DELETE, 48, 416, 38, 16),
-        ui::PushButton(u"重命名", IDC_PERMISSION_RENAME, 89, 416, 38, 16),
-        ui::LText(u"", IDC_PERMISSION_TAB_PLACE, 134, 7, 496, 402, 0).Hidden(),
-        ui::Control(u"", IDC_PERMISSION_SUB_TREE, ui::ControlClass::TreeView,
-                    TVS_CHECKBOXES | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP, 636, 7,
-                    152, 402),
-        ui::DefPushButton(u"保存", IDOK, 690, 419, 46, 16), ui::PushButton(u"取消", IDCANCEL, 742, 419, 46, 16)}});
+  RegisterPageTemplateOnce(
+      CDlgPermission::IDD, 795, 442,
+      {ui::ListBox(IDC_PERMISSION_SCHEMES, 7, 7, 120, 402,
+                   LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+       ui::PushButton(u"添加", IDC_PERMISSION_ADD, 7, 416, 38, 16),
+       ui::PushButton(u"删除", IDC_PERMISSION_DELETE, 48, 416, 38, 16),
+       ui::PushButton(u"重命名", IDC_PERMISSION_RENAME, 89, 416, 38, 16),
+       ui::LText(u"", IDC_PERMISSION_TAB_PLACE, 134, 7, 496, 402, 0).Hidden(),
+       ui::Control(u"", IDC_PERMISSION_SUB_TREE, ui::ControlClass::TreeView,
+                   TVS_CHECKBOXES | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP, 636, 7,
+                   152, 402),
+       ui::DefPushButton(u"保存", IDOK, 690, 419, 46, 16), ui::PushButton(u"取消", IDCANCEL, 742, 419, 46, 16)},
+      CString(u"权限方案管理"), ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
 }  // namespace
@@ -65,10 +60,10 @@ CDlgPermission::~CDlgPermission() = default;
 
 void CDlgPermission::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_PERMISSION_SCHEMES, m_listSchemes);
-  DDX_Control(pDX, IDC_PERMISSION_DELETE, m_btnDelete);
-  DDX_Control(pDX, IDC_PERMISSION_RENAME, m_btnRename);
-  DDX_Control(pDX, IDC_PERMISSION_SUB_TREE, m_treeSub);
+  BindControls(pDX, {{IDC_PERMISSION_SCHEMES, m_listSchemes},
+                     {IDC_PERMISSION_DELETE, m_btnDelete},
+                     {IDC_PERMISSION_RENAME, m_btnRename},
+                     {IDC_PERMISSION_SUB_TREE, m_treeSub}});
 }
 
 BOOL CDlgPermission::OnInitDialog() {

@@ -8,12 +8,13 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
-#include "DialogTemplateOnce.h"
+#include "ControlBinding.h"
 #include "DlgFieldSet.h"
 #include "DlgPermission.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SelectComboByText.h"
 #include "StaffTexts.h"
 #include "TextHelpers.h"
@@ -25,37 +26,30 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterStaffInfoTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgStaffInfo::IDD,
-       CString(u"员工信息"),
-       305,
-       346,
-       ui::kPopupDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"", IDC_STAFF_INFO_FIELDS, 7, 4, 156, 292, 0),
-        ui::CheckBox(u"允许登录", IDC_STAFF_INFO_CAN_LOGIN, 172, 6, 60, 12),
-        ui::CheckBox(u"管理人员", IDC_STAFF_INFO_MANAGER, 236, 6, 60, 12),
-        ui::CheckBox(u"审核加工单", IDC_STAFF_INFO_AUDIT, 172, 22, 60, 12),
-        ui::CheckBox(u"成本预算", IDC_STAFF_INFO_COST, 236, 22, 60, 12),
-        ui::LText(u"可操作工序", IDC_STATIC, 172, 40, 120, 10),
-        ui::ListBox(IDC_STAFF_INFO_PROCESSES, 172, 52, 126, 200), ui::LText(u"权限方案", IDC_STATIC, 172, 258, 120, 10),
-        ui::ComboBox(IDC_STAFF_INFO_SCHEME, 172, 270, 126, 120),
-        ui::PushButton(u"显示设置", IDC_STAFF_INFO_FIELD_SET, 7, 318, 55, 16),
-        ui::PushButton(u"权限管理", IDC_STAFF_INFO_PERMISSIONS, 68, 318, 55, 16),
-        ui::DefPushButton(u"确定", IDOK, 184, 318, 55, 16), ui::PushButton(u"取消", IDCANCEL, 243, 318, 55, 16),
-        // Left in the template hidden, under the grid's place.
-        ui::LText(u"用户名 ", IDC_STATIC, 10, 10, 40, 10).Hidden(),
-        ui::EditText(IDC_STAFF_INFO_USER_ID, 52, 8, 100, 14).Hidden(),
-        ui::LText(u"姓名 ", IDC_STATIC, 10, 28, 40, 10).Hidden(),
-        ui::EditText(IDC_STAFF_INFO_NAME, 52, 26, 100, 14).Hidden(),
-        ui::LText(u"备注 ", IDC_STATIC, 10, 46, 40, 10).Hidden(),
-        ui::EditText(IDC_STAFF_INFO_MEMO, 52, 44, 100, 14).Hidden(),
-        ui::LText(u"登录密码 ", IDC_STATIC, 10, 64, 40, 10).Hidden(),
-        ui::EditText(IDC_STAFF_INFO_PASSWORD, 52, 62, 100, 14, ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP)
-            .Hidden(),
-        ui::LText(u"*", IDC_STATIC, 154, 64, 6, 10).Hidden()}});
+  RegisterPageTemplateOnce(
+      CDlgStaffInfo::IDD, 305, 346,
+      {ui::LText(u"", IDC_STAFF_INFO_FIELDS, 7, 4, 156, 292, 0),
+       ui::CheckBox(u"允许登录", IDC_STAFF_INFO_CAN_LOGIN, 172, 6, 60, 12),
+       ui::CheckBox(u"管理人员", IDC_STAFF_INFO_MANAGER, 236, 6, 60, 12),
+       ui::CheckBox(u"审核加工单", IDC_STAFF_INFO_AUDIT, 172, 22, 60, 12),
+       ui::CheckBox(u"成本预算", IDC_STAFF_INFO_COST, 236, 22, 60, 12),
+       ui::LText(u"可操作工序", IDC_STATIC, 172, 40, 120, 10), ui::ListBox(IDC_STAFF_INFO_PROCESSES, 172, 52, 126, 200),
+       ui::LText(u"权限方案", IDC_STATIC, 172, 258, 120, 10), ui::ComboBox(IDC_STAFF_INFO_SCHEME, 172, 270, 126, 120),
+       ui::PushButton(u"显示设置", IDC_STAFF_INFO_FIELD_SET, 7, 318, 55, 16),
+       ui::PushButton(u"权限管理", IDC_STAFF_INFO_PERMISSIONS, 68, 318, 55, 16),
+       ui::DefPushButton(u"确定", IDOK, 184, 318, 55, 16), ui::PushButton(u"取消", IDCANCEL, 243, 318, 55, 16),
+       // Left in the template hidden, under the grid's place.
+       ui::LText(u"用户名 ", IDC_STATIC, 10, 10, 40, 10).Hidden(),
+       ui::EditText(IDC_STAFF_INFO_USER_ID, 52, 8, 100, 14).Hidden(),
+       ui::LText(u"姓名 ", IDC_STATIC, 10, 28, 40, 10).Hidden(),
+       ui::EditText(IDC_STAFF_INFO_NAME, 52, 26, 100, 14).Hidden(),
+       ui::LText(u"备注 ", IDC_STATIC, 10, 46, 40, 10).Hidden(),
+       ui::EditText(IDC_STAFF_INFO_MEMO, 52, 44, 100, 14).Hidden(),
+       ui::LText(u"登录密码 ", IDC_STATIC, 10, 64, 40, 10).Hidden(),
+       ui::EditText(IDC_STAFF_INFO_PASSWORD, 52, 62, 100, 14, ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP)
+           .Hidden(),
+       ui::LText(u"*", IDC_STATIC, 154, 64, 6, 10).Hidden()},
+      CString(u"员工信息"), ui::kPopupDialogStyle);
 }
 
 // The password cell: drawn as stars, edited in a masked edit; its value is the clear text.
@@ -134,15 +128,15 @@ void CDlgStaffInfo::GetRecord(CDBPersonInfo_VData& record) const { record.Copy(m
 
 void CDlgStaffInfo::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_STAFF_INFO_USER_ID, m_editUserID);
-  DDX_Control(pDX, IDC_STAFF_INFO_NAME, m_editName);
-  DDX_Control(pDX, IDC_STAFF_INFO_MEMO, m_editMemo);
-  DDX_Control(pDX, IDC_STAFF_INFO_PASSWORD, m_editPassword);
-  DDX_Control(pDX, IDC_STAFF_INFO_CAN_LOGIN, m_chkCanLogin);
-  DDX_Control(pDX, IDC_STAFF_INFO_MANAGER, m_chkManager);
-  DDX_Control(pDX, IDC_STAFF_INFO_COST, m_chkCostBudget);
-  DDX_Control(pDX, IDC_STAFF_INFO_PROCESSES, m_listProcesses);
-  DDX_Control(pDX, IDC_STAFF_INFO_SCHEME, m_comboScheme);
+  BindControls(pDX, {{IDC_STAFF_INFO_USER_ID, m_editUserID},
+                     {IDC_STAFF_INFO_NAME, m_editName},
+                     {IDC_STAFF_INFO_MEMO, m_editMemo},
+                     {IDC_STAFF_INFO_PASSWORD, m_editPassword},
+                     {IDC_STAFF_INFO_CAN_LOGIN, m_chkCanLogin},
+                     {IDC_STAFF_INFO_MANAGER, m_chkManager},
+                     {IDC_STAFF_INFO_COST, m_chkCostBudget},
+                     {IDC_STAFF_INFO_PROCESSES, m_listProcesses},
+                     {IDC_STAFF_INFO_SCHEME, m_comboScheme}});
 }
 
 BOOL CDlgStaffInfo::OnInitDialog() {

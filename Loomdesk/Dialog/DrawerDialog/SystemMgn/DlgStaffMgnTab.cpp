@@ -7,10 +7,10 @@
 #include "AppHelpers.h"
 #include "Base64.h"
 #include "Cursor.h"
-#include "DialogTemplateOnce.h"
 #include "DlgStaffInfo.h"
 #include "Folders.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "PrintLoomreportOperat.h"
 #include "StaffMgnRules.h"
 #include "StaffTexts.h"
@@ -22,21 +22,13 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterStaffMgnTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgStaffMgnTab::IDD,
-       CString(),
-       674,
-       305,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"添加", IDC_STAFF_MGN_ADD, 0, 0, 50, 14),
-        ui::PushButton(u"修改", IDC_STAFF_MGN_MODIFY, 0, 0, 50, 14),
-        ui::PushButton(u"删除", IDC_STAFF_MGN_DELETE, 0, 0, 50, 14),
-        ui::PushButton(u"打印", IDC_STAFF_MGN_PRINT, 0, 0, 50, 14),
-        ui::PushButton(u"打印预览", IDC_STAFF_MGN_PREVIEW, 0, 0, 50, 14),
-        ui::LText(u"帮助视频", IDC_STAFF_MGN_HELP_VIDEO, 0, 0, 40, 12).Style(SS_NOTIFY).Hidden()}});
+  RegisterPageTemplateOnce(CDlgStaffMgnTab::IDD, 674, 305,
+                           {ui::PushButton(u"添加", IDC_STAFF_MGN_ADD, 0, 0, 50, 14),
+                            ui::PushButton(u"修改", IDC_STAFF_MGN_MODIFY, 0, 0, 50, 14),
+                            ui::PushButton(u"删除", IDC_STAFF_MGN_DELETE, 0, 0, 50, 14),
+                            ui::PushButton(u"打印", IDC_STAFF_MGN_PRINT, 0, 0, 50, 14),
+                            ui::PushButton(u"打印预览", IDC_STAFF_MGN_PREVIEW, 0, 0, 50, 14),
+                            ui::LText(u"帮助视频", IDC_STAFF_MGN_HELP_VIDEO, 0, 0, 40, 12).Style(SS_NOTIFY).Hidden()});
 }
 
 bool Holds(int right) { return PageHost().m_currentUser.HasPermission(right) != FALSE; }

@@ -1,9 +1,9 @@
 #include "DlgStaffSearch.h"
 
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StaffMgnRules.h"
 #include "TableKeys.h"
 
@@ -16,17 +16,10 @@ namespace {
 constexpr CTableKey kStaffTable = tablekey::StaffMgnReminder;
 
 void RegisterStaffSearchTemplate() {
-  ui::RegisterDialogTemplateOnce({CDlgStaffSearch::IDD,
-                                  CString(),
-                                  620,
-                                  244,
-                                  ui::kChildDialogStyle,
-                                  0,
-                                  u"MS Shell Dlg",
-                                  9,
-                                  {ui::PushButton(u"增加用户", 1097, 4, 4, 50, 14).Hidden(),
-                                   ui::PushButton(u"修改用户", 1099, 58, 4, 50, 14).Hidden(),
-                                   ui::PushButton(u"删除用户", 1100, 112, 4, 50, 14).Hidden()}});
+  RegisterPageTemplateOnce(CDlgStaffSearch::IDD, 620, 244,
+                           {ui::PushButton(u"增加用户", 1097, 4, 4, 50, 14).Hidden(),
+                            ui::PushButton(u"修改用户", 1099, 58, 4, 50, 14).Hidden(),
+                            ui::PushButton(u"删除用户", 1100, 112, 4, 50, 14).Hidden()});
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 
 #include "AppHelpers.h"
 #include "Base64.h"
+#include "ControlBinding.h"
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "HttpHelpers.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabModifyPwd, CTabDialog)
 
@@ -23,22 +24,15 @@ enum TipLevel { kInformation = 0, kWarning = 1, kError = 2 };
 
 void RegisterModifyPwdTemplate() {
   constexpr DWORD kPassword = ES_PASSWORD | ES_AUTOHSCROLL;
-  ui::RegisterDialogTemplateOnce(
-      {CDlgTabModifyPwd::IDD,
-       CString(),
-       300,
-       160,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"原旧密码：", IDC_MODIFY_PWD_OLD_LABEL, 0, 0, 60, 14),
-        ui::EditText(IDC_MODIFY_PWD_OLD, 0, 0, 100, 14).Style(kPassword),
-        ui::LText(u"新的密码：", IDC_MODIFY_PWD_NEW_LABEL, 0, 0, 60, 14),
-        ui::EditText(IDC_MODIFY_PWD_NEW, 0, 0, 100, 14).Style(kPassword),
-        ui::LText(u"确认新密码：", IDC_MODIFY_PWD_AGAIN_LABEL, 0, 0, 60, 14),
-        ui::EditText(IDC_MODIFY_PWD_AGAIN, 0, 0, 100, 14).Style(kPassword), ui::PushButton(u"确定", IDOK, 0, 0, 50, 14),
-        ui::PushButton(u"？", IDC_PAGE_HELP_TIP, 0, 0, 20, 14).NoStyle(WS_VISIBLE)}});
+  RegisterPageTemplateOnce(
+      CDlgTabModifyPwd::IDD, 300, 160,
+      {ui::LText(u"原旧密码：", IDC_MODIFY_PWD_OLD_LABEL, 0, 0, 60, 14),
+       ui::EditText(IDC_MODIFY_PWD_OLD, 0, 0, 100, 14).Style(kPassword),
+       ui::LText(u"新的密码：", IDC_MODIFY_PWD_NEW_LABEL, 0, 0, 60, 14),
+       ui::EditText(IDC_MODIFY_PWD_NEW, 0, 0, 100, 14).Style(kPassword),
+       ui::LText(u"确认新密码：", IDC_MODIFY_PWD_AGAIN_LABEL, 0, 0, 60, 14),
+       ui::EditText(IDC_MODIFY_PWD_AGAIN, 0, 0, 100, 14).Style(kPassword), ui::PushButton(u"确定", IDOK, 0, 0, 50, 14),
+       ui::PushButton(u"？", IDC_PAGE_HELP_TIP, 0, 0, 20, 14).NoStyle(WS_VISIBLE)});
 }
 }  // namespace
 
@@ -49,13 +43,13 @@ CDlgTabModifyPwd::CDlgTabModifyPwd(CWnd* pParent) : CTabDialog(IDD, pParent) {
 
 void CDlgTabModifyPwd::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_MODIFY_PWD_OLD_LABEL, m_labelOld);
-  DDX_Control(pDX, IDC_MODIFY_PWD_NEW_LABEL, m_labelNew);
-  DDX_Control(pDX, IDC_MODIFY_PWD_AGAIN_LABEL, m_labelAgain);
-  DDX_Control(pDX, IDC_MODIFY_PWD_OLD, m_editOld);
-  DDX_Control(pDX, IDC_MODIFY_PWD_NEW, m_editNew);
-  DDX_Control(pDX, IDC_MODIFY_PWD_AGAIN, m_editAgain);
-  DDX_Control(pDX, IDOK, m_btnOk);
+  BindControls(pDX, {{IDC_MODIFY_PWD_OLD_LABEL, m_labelOld},
+                     {IDC_MODIFY_PWD_NEW_LABEL, m_labelNew},
+                     {IDC_MODIFY_PWD_AGAIN_LABEL, m_labelAgain},
+                     {IDC_MODIFY_PWD_OLD, m_editOld},
+                     {IDC_MODIFY_PWD_NEW, m_editNew},
+                     {IDC_MODIFY_PWD_AGAIN, m_editAgain},
+                     {IDOK, m_btnOk}});
 }
 
 BOOL CDlgTabModifyPwd::OnInitDialog() {

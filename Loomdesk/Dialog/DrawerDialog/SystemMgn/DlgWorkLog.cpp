@@ -2,16 +2,17 @@
 
 #include <string>
 
+#include "ControlBinding.h"
 #include "DBWorkLog.h"
 #include "DateRangeIni.h"
-#include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridRowCell.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgWorkLog, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgWorkLog, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -21,20 +22,13 @@ constexpr char16_t kAll[] = u"全部";
 constexpr int kRowHeight = 25;
 
 void RegisterWorkLogTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgWorkLog::IDD,
-       CString(),
-       600,
-       300,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::PushButton(u"时间控件", IDC_WORKLOG_DATE, 4, 4, 90, 14),
-        ui::LText(u"用户", IDC_WORKLOG_USER_LABEL, 100, 6, 24, 10), ui::ComboBox(IDC_WORKLOG_USER, 126, 4, 90, 200),
-        ui::LText(u"关键字", IDC_WORKLOG_KEYWORD_LABEL, 222, 6, 30, 10),
-        ui::EditText(IDC_WORKLOG_KEYWORD, 254, 4, 110, 14), ui::PushButton(u"查询", IDC_WORKLOG_QUERY, 370, 4, 50, 14),
-        ui::LText(u"", IDC_WORKLOG_GRID_PLACE, 4, 24, 592, 272)}});
+  RegisterPageTemplateOnce(
+      CDlgWorkLog::IDD, 600, 300,
+      {ui::PushButton(u"时间控件", IDC_WORKLOG_DATE, 4, 4, 90, 14),
+       ui::LText(u"用户", IDC_WORKLOG_USER_LABEL, 100, 6, 24, 10), ui::ComboBox(IDC_WORKLOG_USER, 126, 4, 90, 200),
+       ui::LText(u"关键字", IDC_WORKLOG_KEYWORD_LABEL, 222, 6, 30, 10),
+       ui::EditText(IDC_WORKLOG_KEYWORD, 254, 4, 110, 14), ui::PushButton(u"查询", IDC_WORKLOG_QUERY, 370, 4, 50, 14),
+       ui::LText(u"", IDC_WORKLOG_GRID_PLACE, 4, 24, 592, 272)});
 }
 
 // The log entry's members as the grid's cells.
@@ -64,17 +58,14 @@ CDBListRequestBody WorkLogListMaps(const CGridListQuery& grid, const CString& ke
   return maps;
 }
 
-BEGIN_MESSAGE_MAP(CDlgWorkLog, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgWorkLog, CPagedGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_WORKLOG_QUERY, &CDlgWorkLog::OnQuery)
   ON_CBN_SELCHANGE(IDC_WORKLOG_USER, &CDlgWorkLog::OnUserChanged)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgWorkLog::OnDateRangeChosen)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgWorkLog::OnGridPageRequest)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgWorkLog::OnReloadPage)
 END_MESSAGE_MAP()
 
-CDlgWorkLog::CDlgWorkLog(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterWorkLogTemplate(); }
+CDlgWorkLog::CDlgWorkLog(CWnd* pParent) : CPagedGridPage(IDD, pParent) { RegisterWorkLogTemplate(); }
 
 CDlgWorkLog::~CDlgWorkLog() {
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
@@ -82,10 +73,10 @@ CDlgWorkLog::~CDlgWorkLog() {
 
 void CDlgWorkLog::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_WORKLOG_DATE, m_btnDate);
-  DDX_Control(pDX, IDC_WORKLOG_USER, m_comboUser);
-  DDX_Control(pDX, IDC_WORKLOG_KEYWORD, m_editKeyword);
-  DDX_Control(pDX, IDC_WORKLOG_QUERY, m_btnQuery);
+  BindControls(pDX, {{IDC_WORKLOG_DATE, m_btnDate},
+                     {IDC_WORKLOG_USER, m_comboUser},
+                     {IDC_WORKLOG_KEYWORD, m_editKeyword},
+                     {IDC_WORKLOG_QUERY, m_btnQuery}});
 }
 
 BOOL CDlgWorkLog::OnInitDialog() {
@@ -93,7 +84,7 @@ BOOL CDlgWorkLog::OnInitDialog() {
   RestoreDateRangeButton(m_btnDate, kWorkLogSection);
   FillUsers();
   CreateGrid();
-  LayoutControls();
+  Layout();
   QueryPage(1);
   return TRUE;
 }
@@ -161,7 +152,7 @@ void CDlgWorkLog::QueryPage(int page) {
   m_pGrid->RefreshGrid(TRUE);
 }
 
-void CDlgWorkLog::LayoutControls() {
+void CDlgWorkLog::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -180,11 +171,6 @@ void CDlgWorkLog::LayoutControls() {
   m_pGrid->SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-void CDlgWorkLog::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
 void CDlgWorkLog::OnDestroy() {
   StoreDateRangeButton(m_btnDate, kWorkLogSection);
   CTabDialog::OnDestroy();
@@ -197,13 +183,4 @@ void CDlgWorkLog::OnUserChanged() { QueryPage(1); }
 LRESULT CDlgWorkLog::OnDateRangeChosen(WPARAM, LPARAM) {
   QueryPage(1);
   return 0;
-}
-
-LRESULT CDlgWorkLog::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgWorkLog::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryPage(m_paging.nCurPage);
-  return 1;
 }

@@ -10,8 +10,8 @@
 #include "BtnTimeDrop.h"
 #include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
 
 inline constexpr UINT IDC_WORKLOG_DATE = 2947;
 inline constexpr UINT IDC_WORKLOG_USER_LABEL = 4511;
@@ -26,7 +26,7 @@ inline constexpr char16_t kWorkLogSection[] = u"CDlgWorkLog";
 // cCode and cMemo2 where the filter bar does not fill them already, then the user as cMaker.
 CDBListRequestBody WorkLogListMaps(const CGridListQuery& grid, const CString& keyword, const CString& userId);
 
-class CDlgWorkLog : public CTabDialog {
+class CDlgWorkLog : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgWorkLog)
 
  public:
@@ -36,10 +36,8 @@ class CDlgWorkLog : public CTabDialog {
   explicit CDlgWorkLog(CWnd* pParent = nullptr);
   ~CDlgWorkLog() override;
 
-  void QueryPage(int page);
+  void QueryPage(int page) override;
 
-  CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   const CGridPagedOutcome& LastQuery() const { return m_lastQuery; }
 
   CBtnTimeDrop m_btnDate;
@@ -52,21 +50,16 @@ class CDlgWorkLog : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnQuery();
   afx_msg void OnUserChanged();
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
 
  private:
   void FillUsers();
   void CreateGrid();
-  void LayoutControls();
+  void Layout() override;
   CString SelectedUserId() const;
 
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
-  CGridPagingBlock m_paging;
   CGridPagedOutcome m_lastQuery;
 };

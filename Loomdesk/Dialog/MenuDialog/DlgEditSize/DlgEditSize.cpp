@@ -6,10 +6,10 @@
 #include "DBDataDic.h"
 #include "DBListHelpers.h"
 #include "DBTreeClassSet.h"
-#include "DialogTemplateOnce.h"
 #include "DlgAddParts.h"
 #include "DlgDictionaryDropDown.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SizeSchemeOps.h"
 #include "SmallDialogs.h"
 #include "TipDlgDictionary.h"
@@ -20,20 +20,14 @@ namespace ui = loom::ui;
 
 namespace {
 void RegisterEditSizeTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgEditSize::IDD,
-       CString(u"编辑尺码信息"),
-       480,
-       290,
-       ui::kPopupDialogStyle | WS_THICKFRAME,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"尺码方案", IDC_STATIC, 7, 9, 40, 10), ui::ComboBox(IDC_EDIT_SIZE_SCHEME, 50, 7, 150, 120),
-        ui::LText(CString(), IDC_SIZE_CHART_FRAME, 7, 26, 330, 235),
-        ui::LText(CString(), IDC_EDIT_SIZE_PICKER_FRAME, 342, 7, 131, 254),
-        ui::PushButton(u"保存为新方案", IDC_EDIT_SIZE_SAVE_AS, 130, 268, 70, 16),
-        ui::PushButton(u"确定", IDOK, 210, 268, 60, 16), ui::PushButton(u"取消", IDCANCEL, 280, 268, 60, 16)}});
+  RegisterPageTemplateOnce(
+      CDlgEditSize::IDD, 480, 290,
+      {ui::LText(u"尺码方案", IDC_STATIC, 7, 9, 40, 10), ui::ComboBox(IDC_EDIT_SIZE_SCHEME, 50, 7, 150, 120),
+       ui::LText(CString(), IDC_SIZE_CHART_FRAME, 7, 26, 330, 235),
+       ui::LText(CString(), IDC_EDIT_SIZE_PICKER_FRAME, 342, 7, 131, 254),
+       ui::PushButton(u"保存为新方案", IDC_EDIT_SIZE_SAVE_AS, 130, 268, 70, 16),
+       ui::PushButton(u"确定", IDOK, 210, 268, 60, 16), ui::PushButton(u"取消", IDCANCEL, 280, 268, 60, 16)},
+      CString(u"编辑尺码信息"), ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 }  // namespace
 

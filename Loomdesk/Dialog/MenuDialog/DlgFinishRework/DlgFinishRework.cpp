@@ -3,13 +3,14 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBPersonInfo.h"
 #include "DBProcess.h"
 #include "DBUserBindProcess.h"
-#include "DialogTemplateOnce.h"
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "TableKeys.h"
 
 IMPLEMENT_DYNAMIC(CDlgFinishRework, CDialogExMid)
@@ -19,21 +20,15 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterFinishReworkTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgFinishRework::IDD,
-       CString(u"完成任务"),
-       309,
-       176,
-       ui::kPopupDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"完成人：", IDC_STATIC, 15, 10, 60, 10), ui::LText(u"工序：", IDC_STATIC, 25, 30, 30, 10),
-        ui::ComboBox(IDC_FINISH_REWORK_PROCESS, 60, 28, 90, 120), ui::LText(u"员工：", IDC_STATIC, 160, 30, 30, 10),
-        ui::EditText(IDC_FINISH_REWORK_STAFF, 195, 28, 95, 14), ui::LText(u"完成备注：", IDC_STATIC, 15, 55, 60, 10),
-        ui::EditText(IDC_FINISH_REWORK_REMARK, 25, 70, 265, 70,
-                     ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
-        ui::PushButton(u"确定", IDOK, 80, 150, 60, 18), ui::PushButton(u"取消", IDCANCEL, 170, 150, 60, 18)}});
+  RegisterPageTemplateOnce(
+      CDlgFinishRework::IDD, 309, 176,
+      {ui::LText(u"完成人：", IDC_STATIC, 15, 10, 60, 10), ui::LText(u"工序：", IDC_STATIC, 25, 30, 30, 10),
+       ui::ComboBox(IDC_FINISH_REWORK_PROCESS, 60, 28, 90, 120), ui::LText(u"员工：", IDC_STATIC, 160, 30, 30, 10),
+       ui::EditText(IDC_FINISH_REWORK_STAFF, 195, 28, 95, 14), ui::LText(u"完成备注：", IDC_STATIC, 15, 55, 60, 10),
+       ui::EditText(IDC_FINISH_REWORK_REMARK, 25, 70, 265, 70,
+                    ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+       ui::PushButton(u"确定", IDOK, 80, 150, 60, 18), ui::PushButton(u"取消", IDCANCEL, 170, 150, 60, 18)},
+      CString(u"完成任务"), ui::kPopupDialogStyle);
 }
 
 }  // namespace
@@ -66,9 +61,9 @@ CDlgFinishRework::~CDlgFinishRework() = default;
 
 void CDlgFinishRework::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_FINISH_REWORK_PROCESS, m_cmbProcess);
-  DDX_Control(pDX, IDC_FINISH_REWORK_STAFF, m_editStaff);
-  DDX_Control(pDX, IDC_FINISH_REWORK_REMARK, m_editRemark);
+  BindControls(pDX, {{IDC_FINISH_REWORK_PROCESS, m_cmbProcess},
+                     {IDC_FINISH_REWORK_STAFF, m_editStaff},
+                     {IDC_FINISH_REWORK_REMARK, m_editRemark}});
 }
 
 BOOL CDlgFinishRework::OnInitDialog() {

@@ -7,6 +7,7 @@
 
 #include "AppHelpers.h"
 #include "CommonDialogs.h"
+#include "ControlBinding.h"
 #include "DBSupplierMgn.h"
 #include "DialogTemplateOnce.h"
 #include "FileHelpers.h"
@@ -100,11 +101,11 @@ CDlgImportColor::~CDlgImportColor() {
 
 void CDlgImportColor::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_IMPORT_PATH, m_editPath);
-  DDX_Control(pDX, IDC_IMPORT_START, m_btnStart);
-  DDX_Control(pDX, IDC_IMPORT_PAUSE, m_btnPause);
-  DDX_Control(pDX, IDC_IMPORT_STOP, m_btnStop);
-  DDX_Control(pDX, IDC_IMPORT_LIST, m_listLog);
+  BindControls(pDX, {{IDC_IMPORT_PATH, m_editPath},
+                     {IDC_IMPORT_START, m_btnStart},
+                     {IDC_IMPORT_PAUSE, m_btnPause},
+                     {IDC_IMPORT_STOP, m_btnStop},
+                     {IDC_IMPORT_LIST, m_listLog}});
 }
 
 BOOL CDlgImportColor::OnInitDialog() {

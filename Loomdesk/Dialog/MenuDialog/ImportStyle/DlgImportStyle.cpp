@@ -4,9 +4,10 @@
 
 #include "AccountSecret.h"
 #include "AppHelpers.h"
-#include "DialogTemplateOnce.h"
+#include "ControlBinding.h"
 #include "EditPopupDlgs.h"
 #include "FileHelpers.h"
+#include "PageTemplate.h"
 #include "StandardResult.h"
 
 IMPLEMENT_DYNAMIC(CDlgImportStyle, CDialogExMid)
@@ -16,23 +17,17 @@ namespace ui = loom::ui;
 namespace {
 
 void RegisterImportStyleTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgImportStyle::IDD,
-       CString(u"从版房导入款式"),
-       199,
-       243,
-       ui::kPopupDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(u"版房账户：", IDC_STATIC, 15, 20, 50, 10), ui::EditText(IDC_IMPORT_STYLE_ACCOUNT, 70, 18, 110, 14),
-        ui::LText(u"账号：", IDC_STATIC, 15, 50, 50, 10), ui::EditText(IDC_IMPORT_STYLE_USER, 70, 48, 110, 14),
-        ui::LText(u"密码：", IDC_STATIC, 15, 80, 50, 10),
-        ui::EditText(IDC_IMPORT_STYLE_PASSWORD, 70, 78, 110, 14, ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
-        ui::LText(u"客户款号：", IDC_STATIC, 15, 110, 50, 10), ui::EditText(IDC_IMPORT_STYLE_CUS_NO, 70, 108, 110, 14),
-        ui::LText(u"编号：", IDC_STATIC, 15, 140, 50, 10), ui::LText(u"", IDC_IMPORT_STYLE_NO, 70, 140, 110, 10),
-        ui::LText(u"版本：", IDC_STATIC, 15, 165, 50, 10), ui::LText(u"", IDC_IMPORT_STYLE_EDITION, 70, 165, 110, 10),
-        ui::PushButton(u"确认导入", IDOK, 25, 205, 60, 18), ui::PushButton(u"取消", IDCANCEL, 115, 205, 60, 18)}});
+  RegisterPageTemplateOnce(
+      CDlgImportStyle::IDD, 199, 243,
+      {ui::LText(u"版房账户：", IDC_STATIC, 15, 20, 50, 10), ui::EditText(IDC_IMPORT_STYLE_ACCOUNT, 70, 18, 110, 14),
+       ui::LText(u"账号：", IDC_STATIC, 15, 50, 50, 10), ui::EditText(IDC_IMPORT_STYLE_USER, 70, 48, 110, 14),
+       ui::LText(u"密码：", IDC_STATIC, 15, 80, 50, 10),
+       ui::EditText(IDC_IMPORT_STYLE_PASSWORD, 70, 78, 110, 14, ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
+       ui::LText(u"客户款号：", IDC_STATIC, 15, 110, 50, 10), ui::EditText(IDC_IMPORT_STYLE_CUS_NO, 70, 108, 110, 14),
+       ui::LText(u"编号：", IDC_STATIC, 15, 140, 50, 10), ui::LText(u"", IDC_IMPORT_STYLE_NO, 70, 140, 110, 10),
+       ui::LText(u"版本：", IDC_STATIC, 15, 165, 50, 10), ui::LText(u"", IDC_IMPORT_STYLE_EDITION, 70, 165, 110, 10),
+       ui::PushButton(u"确认导入", IDOK, 25, 205, 60, 18), ui::PushButton(u"取消", IDCANCEL, 115, 205, 60, 18)},
+      CString(u"从版房导入款式"), ui::kPopupDialogStyle);
 }
 
 }  // namespace
@@ -58,12 +53,12 @@ CAccountSecret& CDlgImportStyle::Secret() {
 
 void CDlgImportStyle::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_CUS_NO, m_editStyleNo);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_NO, m_staticStyleNo);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_EDITION, m_staticEdition);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_PASSWORD, m_editPassword);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_ACCOUNT, m_editAccountCode);
-  DDX_Control(pDX, IDC_IMPORT_STYLE_USER, m_editUserId);
+  BindControls(pDX, {{IDC_IMPORT_STYLE_CUS_NO, m_editStyleNo},
+                     {IDC_IMPORT_STYLE_NO, m_staticStyleNo},
+                     {IDC_IMPORT_STYLE_EDITION, m_staticEdition},
+                     {IDC_IMPORT_STYLE_PASSWORD, m_editPassword},
+                     {IDC_IMPORT_STYLE_ACCOUNT, m_editAccountCode},
+                     {IDC_IMPORT_STYLE_USER, m_editUserId}});
 }
 
 BOOL CDlgImportStyle::OnInitDialog() {

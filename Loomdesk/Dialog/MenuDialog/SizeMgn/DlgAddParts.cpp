@@ -1,6 +1,6 @@
 #include "DlgAddParts.h"
 
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgAddParts, CDialogExMid)
 
@@ -8,19 +8,13 @@ namespace ui = loom::ui;
 
 namespace {
 void RegisterAddPartsTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {IDD_ADD_PARTS,
-       CString(u"添加部位"),
-       427,
-       328,
-       ui::kPopupDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::EditText(IDC_ADD_PARTS_EDIT, 7, 7, 412, 90,
-                     ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
-        ui::PushButton(u"确定", IDOK, 7, 102, 50, 16), ui::PushButton(u"取消", IDCANCEL, 62, 102, 50, 16),
-        ui::LText(u"输入多个部位时请用逗号分开", IDC_STATIC, 120, 106, 200, 10)}});
+  RegisterPageTemplateOnce(
+      IDD_ADD_PARTS, 427, 328,
+      {ui::EditText(IDC_ADD_PARTS_EDIT, 7, 7, 412, 90,
+                    ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+       ui::PushButton(u"确定", IDOK, 7, 102, 50, 16), ui::PushButton(u"取消", IDCANCEL, 62, 102, 50, 16),
+       ui::LText(u"输入多个部位时请用逗号分开", IDC_STATIC, 120, 106, 200, 10)},
+      CString(u"添加部位"), ui::kPopupDialogStyle);
 }
 }  // namespace
 

@@ -4,13 +4,11 @@
 
 #include <algorithm>
 
-#include "DialogTemplateOnce.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SmallDialogs.h"
 
 IMPLEMENT_DYNAMIC(CDlgChildLabel, CDialogScrollMid)
-
-namespace ui = loom::ui;
 
 namespace {
 constexpr int kShortLabelWidth = 80;
@@ -18,10 +16,7 @@ constexpr int kLabelHeight = 26;
 constexpr int kAddButtonSize = 26;
 constexpr int kCharWidth = 15;
 
-void RegisterChildLabelTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {IDD_CHILD_LABEL, CString(), 319, 185, ui::kChildDialogStyle, 0, u"MS Shell Dlg", 9, {}});
-}
+void RegisterChildLabelTemplate() { RegisterPageTemplateOnce(IDD_CHILD_LABEL, 319, 185, {}); }
 }  // namespace
 
 const std::vector<CString>& BuiltInPartNames() {

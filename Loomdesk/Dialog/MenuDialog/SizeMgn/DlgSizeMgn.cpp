@@ -3,13 +3,14 @@
 #include <glog/logging.h>
 
 #include "AppHelpers.h"
+#include "ControlBinding.h"
 #include "DBTreeClassSet.h"
-#include "DialogTemplateOnce.h"
 #include "DlgAddParts.h"
 #include "DlgDictionaryDropDown.h"
 #include "GridMessages.h"
 #include "KeyState.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "SizeSchemeOps.h"
 #include "SmallDialogs.h"
 
@@ -21,22 +22,16 @@ namespace {
 constexpr int kItemHeight = 20;
 
 void RegisterSizeMgnTemplate() {
-  ui::RegisterDialogTemplateOnce(
-      {CDlgSizeMgnTab::IDD,
-       CString(u"尺码管理"),
-       420,
-       280,
-       ui::kChildDialogStyle,
-       0,
-       u"MS Shell Dlg",
-       9,
-       {ui::LText(CString(), IDC_SIZE_CHART_FRAME, 5, 5, 270, 230), ui::LText(u"方案名称：", 4556, 280, 5, 80, 10),
-        ui::ListBox(IDC_SIZE_MGN_SCHEMES, 280, 18, 135, 170), ui::EditText(IDC_SIZE_MGN_SIZES, 280, 194, 135, 14),
-        ui::PushButton(u"新增部位", IDC_SIZE_MGN_ADD_PARTS, 280, 214, 43, 16),
-        ui::PushButton(u"新增", IDC_SIZE_MGN_ADD_SCHEME, 326, 214, 43, 16),
-        ui::PushButton(u"删除", IDC_SIZE_MGN_DELETE_SCHEME, 372, 214, 43, 16),
-        ui::LText(u"说明：", 2733, 5, 244, 30, 10), ui::EditText(IDC_SIZE_MGN_MARK, 35, 242, 240, 14),
-        ui::PushButton(u"保存", IDOK, 180, 262, 60, 16)}});
+  RegisterPageTemplateOnce(
+      CDlgSizeMgnTab::IDD, 420, 280,
+      {ui::LText(CString(), IDC_SIZE_CHART_FRAME, 5, 5, 270, 230), ui::LText(u"方案名称：", 4556, 280, 5, 80, 10),
+       ui::ListBox(IDC_SIZE_MGN_SCHEMES, 280, 18, 135, 170), ui::EditText(IDC_SIZE_MGN_SIZES, 280, 194, 135, 14),
+       ui::PushButton(u"新增部位", IDC_SIZE_MGN_ADD_PARTS, 280, 214, 43, 16),
+       ui::PushButton(u"新增", IDC_SIZE_MGN_ADD_SCHEME, 326, 214, 43, 16),
+       ui::PushButton(u"删除", IDC_SIZE_MGN_DELETE_SCHEME, 372, 214, 43, 16),
+       ui::LText(u"说明：", 2733, 5, 244, 30, 10), ui::EditText(IDC_SIZE_MGN_MARK, 35, 242, 240, 14),
+       ui::PushButton(u"保存", IDOK, 180, 262, 60, 16)},
+      CString(u"尺码管理"));
 }
 
 CString SizesText(const std::vector<CString>& sizes) {
@@ -68,9 +63,8 @@ CDlgSizeMgnTab::~CDlgSizeMgnTab() = default;
 
 void CDlgSizeMgnTab::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SIZE_MGN_SCHEMES, m_lstSchemes);
-  DDX_Control(pDX, IDC_SIZE_MGN_SIZES, m_edtSizes);
-  DDX_Control(pDX, IDC_SIZE_MGN_MARK, m_edtMark);
+  BindControls(
+      pDX, {{IDC_SIZE_MGN_SCHEMES, m_lstSchemes}, {IDC_SIZE_MGN_SIZES, m_edtSizes}, {IDC_SIZE_MGN_MARK, m_edtMark}});
 }
 
 void CDlgSizeMgnTab::LoadDictionarySizes() { ::LoadDictionarySizes(m_state.m_dictSizes); }

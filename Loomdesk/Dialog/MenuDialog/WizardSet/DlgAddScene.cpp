@@ -8,8 +8,8 @@
 #include "DBNavigationInfo.h"
 #include "DBScenes.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "WizardsDlg.h"
 
 IMPLEMENT_DYNAMIC(CDlgAddScene, CDialogExMid)
@@ -29,9 +29,8 @@ void RegisterAddSceneTemplate() {
   controls.push_back(ui::EditText(kSceneNameEdit, 45, 12, 130, 14));
   controls.push_back(ui::DefPushButton(u"确定", IDOK, 40, 38, 50, 16));
   controls.push_back(ui::PushButton(u"取消", IDCANCEL, 100, 38, 50, 16));
-  ui::RegisterDialogTemplateOnce({CDlgAddScene::IDD, u"添加场景", 190, 62,
-                                  DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, u"MS Shell Dlg",
-                                  9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgAddScene::IDD, 190, 62, std::move(controls), u"添加场景",
+                           DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
 }
 }  // namespace
 

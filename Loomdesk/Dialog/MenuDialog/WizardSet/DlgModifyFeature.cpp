@@ -4,7 +4,7 @@
 
 #include "AppHelpers.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
+#include "PageTemplate.h"
 
 IMPLEMENT_DYNAMIC(CDlgModifyFeature, CDialogExMid)
 
@@ -17,9 +17,8 @@ void RegisterModifyFeatureTemplate() {
   controls.push_back(ui::LText(u"名称", IDC_STATIC, 12, 14, 30, 10));
   controls.push_back(ui::EditText(kFeatureNameEdit, 45, 12, 130, 14));
   controls.push_back(ui::DefPushButton(u"确定", IDOK, 70, 38, 50, 16));
-  ui::RegisterDialogTemplateOnce({CDlgModifyFeature::IDD, u"修改导航", 190, 62,
-                                  DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, u"MS Shell Dlg",
-                                  9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgModifyFeature::IDD, 190, 62, std::move(controls), u"修改导航",
+                           DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "DlgWizardSet.h"
+#include "ControlBinding.h"
 #include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
@@ -14,7 +15,6 @@
 #include "CommonDialogs.h"
 #include "DBGlobalSet.h"
 #include "DialogTemplate.h"
-#include "DialogTemplateOnce.h"
 #include "DlgAddScene.h"
 #include "DlgModifyFeature.h"
 #include "FerrilinkApi.h"
@@ -28,6 +28,7 @@
 #include "Menu.h"
 #include "NavigationEntry.h"
 #include "PageHost.h"
+#include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "SceneFiles.h"
 #include "SceneStorage.h"
@@ -78,9 +79,8 @@ void RegisterWizardSetTemplate() {
   controls.push_back(ui::CheckBox(u"简化显示", static_cast<int>(CDlgWizardSet::kSimpleId), 90, 284, 70, 12));
   controls.push_back(ui::DefPushButton(u"确定", IDOK, 190, 282, 48, 16));
   controls.push_back(ui::PushButton(u"取消", IDCANCEL, 244, 282, 48, 16));
-  ui::RegisterDialogTemplateOnce({CDlgWizardSet::IDD, u"导航设置", 300, 306,
-                                  DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, u"MS Shell Dlg",
-                                  9, std::move(controls)});
+  RegisterPageTemplateOnce(CDlgWizardSet::IDD, 300, 306, std::move(controls), u"导航设置",
+                           DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
 }
 
 long long CellInt(const CBCGPGridRow* row, int column) {
@@ -163,9 +163,9 @@ CDlgWizardSet::CDlgWizardSet(CWnd* pParent)
 
 void CDlgWizardSet::DoDataExchange(CDataExchange* pDX) {
   CDialogExMid::DoDataExchange(pDX);
-  DDX_Control(pDX, static_cast<int>(kSceneComboId), m_comboScene);
-  DDX_Control(pDX, static_cast<int>(kShowPaneId), m_checkShowPane);
-  DDX_Control(pDX, static_cast<int>(kSimpleId), m_checkSimple);
+  BindControls(pDX, {{static_cast<int>(kSceneComboId), m_comboScene},
+                     {static_cast<int>(kShowPaneId), m_checkShowPane},
+                     {static_cast<int>(kSimpleId), m_checkSimple}});
 }
 
 void CDlgWizardSet::CreateGrid(CBCGPGridCtrlEx& grid, UINT id) {

@@ -220,6 +220,24 @@ TEST_F(HttpKeptConnectionE2eTest, AFailureBeforeAnyAnswerOnAKeptConnectionIsSent
   }
 }
 
+// A kept connection that dies under a save, time after time (the service closes idle connections
+// as the next request comes): every save still reaches the service on a new connection.
+TEST_F(HttpKeptConnectionE2eTest, KeptConnectionsDyingUnderSaveAfterSaveNeverFailOne) {
+  KeptConnectionStub stub(server_->DataDir() + "/loomserve-cert.pem", server_->DataDir() + "/loomserve-key.pem");
+  const std::string url = "https://127.0.0.1:" + std::to_string(stub.Port()) + "/order/kept/save";
+  std::string reply;
+  ASSERT_EQ(HttpSyncPostUtf8(url, "{}", reply), HTTP_RESULT_OK);
+  for (int round = 1; round <= 8; ++round) {
+    SCOPED_TRACE(round);
+    stub.SetNextKept(KeptConnectionStub::Fate::kClose);
+    ErrorLines errors;
+    reply.clear();
+    EXPECT_EQ(HttpSyncPostUtf8(url, "{}", reply), HTTP_RESULT_OK);
+    EXPECT_NE(reply.find("000000"), std::string::npos);
+    EXPECT_TRUE(errors.Lines().empty());
+  }
+}
+
 TEST_F(HttpKeptConnectionE2eTest, AnHttpErrorIsLoggedAsAnErrorWithItsPathAndStatusAndNotSentAgain) {
   KeptConnectionStub stub(server_->DataDir() + "/loomserve-cert.pem", server_->DataDir() + "/loomserve-key.pem");
   std::string reply;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BarCodeMgnProgressDlg.h"
 #include "DBColorInfo.h"
 #include "DBFaDanFang.h"
@@ -232,6 +233,7 @@ void CDlgTabBarCodeMgn::OnPrintTicketsAndLabels() {
         bridge->PrintReport(labelTemplate, labelSets.front(), labelPrinter, false, nullptr, &labelsOut);
       }
       if (ticketOut && !one.RequestIncreasePrintTime()) countsLost = true;
+      if (ticketOut) OrdersChangedFlag() = TRUE;
       if (labelsOut && !one.RequestIncreaseProductionPrintTime()) countsLost = true;
     }
     if (g_pBarCodeProgressDlg && g_pBarCodeProgressDlg->GetSafeHwnd()) g_pBarCodeProgressDlg->SetPos(i + 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppHelpers.h"
+#include "AreaWindows.h"
 #include "BarCodeMgnProgressDlg.h"
 #include "DBColorInfo.h"
 #include "DBFaDanFang.h"
@@ -156,6 +157,8 @@ void CDlgTabBarCodeMgn::PrintTicketSheets(CString templatePath, BOOL bPreview, C
   }
   if (printed.GetCount() > 0 && !printed.RequestIncreasePrintTime())
     ShowTipPopup(u"部分牌仔的打印次数未能记录，请刷新后核对！", 1, 2);
+  // The order list shows the new print state when it comes back.
+  if (printed.GetCount() > 0) OrdersChangedFlag() = TRUE;
   if (g_pBarCodeProgressDlg && g_pBarCodeProgressDlg->GetSafeHwnd()) g_pBarCodeProgressDlg->DestroyWindow();
   g_pBarCodeProgressDlg.reset();
   if (printed.GetCount() > 0) ShowTipPopup(PrintedTicketsTip(static_cast<int>(printed.GetCount()), count, files), 0, 5);

@@ -62,6 +62,7 @@ void CDlgFuliaoKuCun::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgFuliaoKuCun::OnInitDialog() {
   CTabDialog::OnInitDialog();
+  SetDisplaySize(1, 1);  // the page lays its list out in any size: it never scrolls
   InitGrid();
   LayoutControls();
   return TRUE;

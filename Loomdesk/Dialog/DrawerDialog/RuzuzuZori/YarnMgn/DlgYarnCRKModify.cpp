@@ -116,12 +116,15 @@ void CDlgYarnCRKModify::OnBnClickedOk() {
     ShowColoredTip(u"保存失败！", kTipRed, 2);
     return;
   }
-  // A stock-in writes the colour master first; when that fails the movement is not sent.
-  if (stockIn && !SyncColourMasterFromRecord(RealOf(Value(u"fUnitPrice")), m_record)) return;
   if (!m_record.RequestModify()) {
     ShowColoredTip(u"保存失败！", kTipRed, 2);
     return;
   }
+  // The master follows the stored movement; when its write fails the dialog stays for another try.
+  YarnColoursKept kept;
+  if (stockIn &&
+      !SyncColourMasterAfterMovement(m_record, RealOf(Value(u"fUnitPrice")), kept, RequestYarnMovementServices()))
+    return;
   ShowColoredTip(u"保存成功！", kTipBlue, 2);
   CDialogExMid::OnOK();
 }

@@ -156,6 +156,8 @@ BOOL CDlgYarnRKorCK::OnInitDialog() {
 
 void CDlgYarnRKorCK::OnShowWindow(BOOL bShow, UINT nStatus) {
   CTabDialog::OnShowWindow(bShow, nStatus);
+  // The master may have been edited on another page meanwhile.
+  if (bShow) m_coloursKept.ForgetAll();
   if (!bShow || !m_bFirstShow) return;
   InitOnFirstShow();
   if (m_nPresetFlag && !m_strPresetOrder.IsEmpty()) ApplyPresetOrder();

@@ -18,6 +18,7 @@
 #include "JumpGrid.h"
 #include "TabDialog.h"
 #include "TableKeys.h"
+#include "YarnMovementRules.h"
 #include "YarnStockQuery.h"
 
 class CBCGPGridItem;
@@ -42,11 +43,8 @@ inline constexpr UINT IDC_YARNRK_IMPORT = 1116;
 inline constexpr UINT IDR_YARNRK_CONTEXT_MENU = 1183;
 inline constexpr UINT ID_YARNRK_MODIFY = 33457;
 
-// The colour data of a yarn record into the colour-number master: updated when the colour number
-// is known, added otherwise, with `price` as its unit price (none: a known colour keeps its
-// price, a new one gets 0). `failureTip` in red and FALSE when the write fails.
-BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record,
-                                const CString& failureTip = u"网络故障，保存失败！");
+// The movement's save services on the request layer and the page's tips.
+YarnMovementServices RequestYarnMovementServices();
 
 // A picker cell of the yarn input grids (pop-up 879): its table, shown and key fields, and the
 // candidate rows asked afresh at each opening.
@@ -202,5 +200,7 @@ class CDlgYarnRKorCK : public CTabDialog {
   std::array<std::vector<CString>, 2> m_savedIds;
   std::array<std::vector<CYarnColourEntry>, 2> m_orderColours;
   CString m_strSupplierCode;
+  // The colour-number master as this page last read or wrote it.
+  YarnColoursKept m_coloursKept;
   BOOL m_bFirstShow = FALSE;
 };

@@ -151,29 +151,6 @@ class InOutSupplierCodes {
 
 }  // namespace
 
-BOOL SyncColourMasterFromRecord(std::optional<double> price, const CDBYarnMgnRecordData& record,
-                                const CString& failureTip) {
-  CDBColorInfoData colour;
-  const BOOL known = colour.RequestByName(record.cColorName);
-  colour.cColorName = record.cColorName;
-  colour.cFactoryColorName = record.cColorName;
-  colour.cColorInfo = record.cColorInfo;
-  colour.cYarnFactory = record.cYarnFactory;
-  colour.cChengfen = record.cChengfen;
-  colour.cShazhi = record.cShazhi;
-  colour.cLocation = record.cLocation;
-  colour.cucode =
-      PageHost().m_currentUser.cUCode.IsEmpty() ? PageHost().g_factoryCode : PageHost().m_currentUser.cUCode;
-  // Rows without a price keep the price a known colour has.
-  if (price)
-    colour.fUnitPrice = *price;
-  else if (!known)
-    colour.fUnitPrice = 0.0;
-  if (known ? colour.RequestUpdate() : colour.RequestAdd()) return TRUE;
-  ShowColoredTip(failureTip, kInOutBatchRed, 2);
-  return FALSE;
-}
-
 void CDlgYarnRKorCK::BuildBatchRowsForOrder(tag_GridCtrl_TableAtrri& table, GridTableMap& rows,
                                             const CDBYarnMgnRecordData& record) {
   const bool stockIn = m_nInOutMode == kStockIn;
@@ -310,6 +287,7 @@ void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
   m_record.cUCode = PageHost().g_factoryCode;
   m_record.cMaker = PageHost().g_currentUserName;
   const InOutSupplierCodes suppliers(rows);
+  const YarnMovementServices services = RequestYarnMovementServices();
   std::map<CString, double> lastPrice;
   std::vector<CString> saved;
   // What was saved before a refused row stays saved: listed, and the tip says which.
@@ -343,19 +321,9 @@ void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
       if (byCode) record.cYarnFactoryName = byCode->cSupplierName;
     }
     if (record.fWeight <= 0 || record.cColorName.IsEmpty()) continue;
-    if (stockIn) {
-      if (record.fUnitPrice > 0) lastPrice[record.cColorName] = record.fUnitPrice;
-      const auto price = lastPrice.find(record.cColorName);
-      if (!SyncColourMasterFromRecord(price == lastPrice.end() ? std::nullopt : std::optional<double>(price->second),
-                                      record)) {
-        stopAt(u"保存失败！");
-        return;
-      }
-    }
     record.ID = 0;
     CString mesg;
-    if (!record.RequestAdd(&mesg)) {
-      if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
+    if (!services.storeMovement(record, mesg)) {
       stopAt(CString(u"保存失败！") + mesg);
       return;
     }
@@ -363,6 +331,17 @@ void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
     id.Format(u"%lld", record.ID);
     m_savedIds[m_nInOutMode].push_back(id);
     saved.push_back(record.cColorName + u"/" + record.cColorCylinder);
+    // Stocking in, the master follows the stored movement.
+    if (stockIn) {
+      if (record.fUnitPrice > 0) lastPrice[record.cColorName] = record.fUnitPrice;
+      const auto price = lastPrice.find(record.cColorName);
+      if (!SyncColourMasterAfterMovement(record,
+                                         price == lastPrice.end() ? std::nullopt : std::optional<double>(price->second),
+                                         m_coloursKept, services, CString())) {
+        stopAt(u"网络故障，保存失败！");
+        return;
+      }
+    }
   }
   ReloadSavedRows();
   ShowColoredTip(u"批量保存成功！", kInOutBatchBlue, 2);

@@ -25,11 +25,6 @@
 
 namespace {
 
-constexpr COLORREF kInOutEntryRed = RGB(255, 0, 0);
-constexpr COLORREF kInOutEntryBlue = RGB(0, 0, 255);
-
-void InOutRedTip(const CString& text) { ShowColoredTip(text, kInOutEntryRed, 2); }
-
 bool InOutEntryKeyIs(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
 using InOutRecord = CDBYarnMgnRecordData;
@@ -310,6 +305,33 @@ int CDlgYarnRKorCK::LoadColourPickerRows(GridTableMap& rows) {
 
 // ---- saving ---------------------------------------------------------------------------------------
 
+YarnMovementServices RequestYarnMovementServices() {
+  YarnMovementServices services;
+  services.findColour = [](const CString& colourNumber) -> std::shared_ptr<CDBColorInfoData> {
+    CDBColorInfoDataList found;
+    found.RequestList(colourNumber, 0);
+    const CDBColorInfoData* colour = found.FindByName(colourNumber);
+    if (!colour) return nullptr;
+    auto copy = std::make_shared<CDBColorInfoData>();
+    copy->CopyFrom(colour);
+    return copy;
+  };
+  services.storeMovement = [](CDBYarnMgnRecordData& record, CString& mesg) {
+    if (record.RequestAdd(&mesg)) return TRUE;
+    if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
+    return FALSE;
+  };
+  services.updateColour = [](CDBColorInfoData& colour) { return colour.RequestUpdate(); };
+  services.addColour = [](CDBColorInfoData& colour) { return colour.RequestAdd(); };
+  services.updatePrice = [](const CString& colourNumber, const CString& colourName, double price) {
+    return CDBColorInfoData::RequestUpdatePrice(colourNumber, colourName, price) ? TRUE : FALSE;
+  };
+  services.ask = [](const CString& text, UINT type) { return ShowPromptBox(text, type); };
+  services.tip = [](const CString& text) { ShowRedTip(text); };
+  services.factoryCode = PageHost().g_factoryCode;
+  return services;
+}
+
 void CDlgYarnRKorCK::ReloadSavedRows() {
   CDlgBCGGrid* grid = GetCurrentRecordGrid();
   if (!grid || !grid->GetSafeHwnd()) return;
@@ -340,63 +362,19 @@ void CDlgYarnRKorCK::OnSave() {
     if (!name.IsEmpty()) {
       CString tip;
       tip.Format(u"原料客户“%s”不是纱线客户，请重新选择！", name);
-      InOutRedTip(tip);
+      ShowRedTip(tip);
       return;
     }
   }
   m_record.cType = m_traits.typeOfMode[m_nInOutMode];
   m_record.cUCode = PageHost().g_factoryCode;
   m_record.cMaker = PageHost().g_currentUserName;
-  // The colour-number master is compared first and written only once the movement is stored, so
-  // a refused movement leaves it as it was.
-  CDBColorInfoDataList found;
-  CDBColorInfoData* masterUpdate = nullptr;
-  std::optional<CDBColorInfoData> masterAdd;
-  // Without a colour number there is no colour to compare (the service would list them all).
-  if (!m_record.cColorName.IsEmpty()) {
-    found.RequestList(m_record.cColorName, 0);
-    if (CDBColorInfoData* colour = found.FindByName(m_record.cColorName)) {
-      if (colour->cColorInfo != m_record.cColorInfo || colour->cYarnFactory != m_record.cYarnFactory ||
-          colour->cShazhi != m_record.cShazhi || colour->cChengfen != m_record.cChengfen) {
-        if (ShowPromptBox(u"基本信息跟色号管理不符是否更新?", MB_YESNO) != IDYES) {
-          InOutRedTip(u"保存失败");
-          return;
-        }
-        masterUpdate = colour;
-        masterUpdate->cColorInfo = m_record.cColorInfo;
-        masterUpdate->cYarnFactory = m_record.cYarnFactory;
-        masterUpdate->cShazhi = m_record.cShazhi;
-        masterUpdate->cChengfen = m_record.cChengfen;
-      }
-    } else {
-      CDBColorInfoData& added = masterAdd.emplace();
-      added.cColorName = m_record.cColorName;
-      added.cColorInfo = m_record.cColorInfo;
-      added.cChengfen = m_record.cChengfen;
-      added.cShazhi = m_record.cShazhi;
-      added.cYarnFactory = m_record.cYarnFactory;
-      added.cucode = PageHost().g_factoryCode;
-      added.cFactoryColorName = m_record.cColorName;
-      added.fUnitPrice = m_record.fUnitPrice;
-      added.cLocation = m_record.cLocation;
-    }
-  }
-  m_record.ID = 0;
-  CString mesg;
-  if (!m_record.RequestAdd(&mesg)) {
-    if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
-    InOutRedTip(CString(u"保存失败！") + mesg);
-    return;
-  }
-  if (masterUpdate && !masterUpdate->RequestUpdate()) InOutRedTip(u"更新色号信息失败，请重试！");
-  if (masterAdd && !masterAdd->RequestAdd()) InOutRedTip(u"新增色号失败！");
+  if (!SaveYarnMovement(m_record, m_nInOutMode == kStockIn, m_coloursKept, RequestYarnMovementServices())) return;
   CString id;
   id.Format(u"%lld", m_record.ID);
   m_savedIds[m_nInOutMode].push_back(id);
-  if (m_nInOutMode == kStockIn && m_record.fUnitPrice > 0)
-    CDBColorInfoData::RequestUpdatePrice(m_record.cColorName, m_record.cColorInfo, m_record.fUnitPrice);
   ReloadSavedRows();
-  ShowColoredTip(u"保存成功！", kInOutEntryBlue, 2);
+  ShowBlueTip(u"保存成功！");
   ClearEntryInputs();
 }
 
@@ -408,7 +386,7 @@ void CDlgYarnRKorCK::OnDeleteRecords() {
   CDlgBCGGrid::DataMap ticked;
   grid->GetCheckedRowsData(ticked);
   if (ticked.empty()) {
-    InOutRedTip(u"请选中一行！");
+    ShowRedTip(u"请选中一行！");
     return;
   }
   if (ShowPromptBox(u"确定删除选中行？", MB_OKCANCEL) != IDOK) return;
@@ -417,14 +395,14 @@ void CDlgYarnRKorCK::OnDeleteRecords() {
   const std::vector<long long> ids = YarnRowIds(ticked, {});
   if (ids.empty() ||
       !CDBYarnMgnRecordList::RequestDelete(YarnJoinIds(ids), PageHost().g_currentUserName, PageHost().g_factoryCode)) {
-    InOutRedTip(u"删除失败！");
+    ShowRedTip(u"删除失败！");
     return;
   }
   std::erase_if(m_savedIds[m_nInOutMode], [&ids](const CString& id) {
     const std::optional<long long> own = InOutRecordIdOf(id);
     return own && std::find(ids.begin(), ids.end(), *own) != ids.end();
   });
-  ShowColoredTip(u"删除成功！", kInOutEntryBlue, 2);
+  ShowBlueTip(u"删除成功！");
   ReloadSavedRows();
   ClearEntryInputs();
 }

@@ -21,29 +21,27 @@ constexpr const auto& kBatchOverStockSetting = globalkey::YarnOverStock;
 constexpr COLORREF kBatchGreen = RGB(195, 234, 175);
 constexpr COLORREF kBatchYellow = RGB(241, 241, 180);
 
-void BatchRedTip(const CString& text) { ShowColoredTip(text, kTipRed, 2); }
-
 CString YarnBatchTitle(bool issue) { return CString(u"纱线批量") + (issue ? u"领用" : u"退回"); }
 
 // The tips of what the rows lack; TRUE when one was shown.
 bool TipBatchRefusals(const BatchRowsVerdict& verdict, bool tubeRequired) {
   bool refused = false;
   if (verdict.emptyColour) {
-    BatchRedTip(u"色号不允许为空！");
+    ShowRedTip(u"色号不允许为空！");
     refused = true;
   }
   if (verdict.noWeight) {
-    BatchRedTip(u"重量不允许全为0！");
+    ShowRedTip(u"重量不允许全为0！");
     refused = true;
   }
   if (verdict.zeroTubes && tubeRequired) {
-    BatchRedTip(u"纸筒重量/数量不允许为0！");
+    ShowRedTip(u"纸筒重量/数量不允许为0！");
     refused = true;
   }
   if (!verdict.negative.empty()) {
     CString names;
     for (const CString& name : verdict.negative) names += (names.IsEmpty() ? CString() : CString(u"、")) + name;
-    BatchRedTip(names + u"的净重小于0，请修改纸筒重量或数量！");
+    ShowRedTip(names + u"的净重小于0，请修改纸筒重量或数量！");
     refused = true;
   }
   return refused;
@@ -83,7 +81,7 @@ void CDlgYarnRecipients::OnBatchEntry() {
   const bool tubeRequired = TubeFieldRequired();
   const int allowOverStock = PageHost().GetGlobalSettingInt(kBatchOverStockSetting, 0);
   if (m_record.cPersonName.IsEmpty()) {
-    BatchRedTip(u"员工不能为空！");
+    ShowRedTip(u"员工不能为空！");
     return;
   }
   if (!CheckWorkerListed(m_record)) return;
@@ -109,7 +107,7 @@ void CDlgYarnRecipients::GeneralBatch(bool tubeRequired, int allowOverStock) {
     const BatchRowsVerdict verdict = ReadGeneralBatchRows(rows);
     bool refused = false;
     if (verdict.noRows) {
-      BatchRedTip(u"无有效数据！");
+      ShowRedTip(u"无有效数据！");
       refused = true;
     } else {
       if (issue && allowOverStock == 0 && !CheckBatchStock(rows)) refused = true;
@@ -138,7 +136,7 @@ void CDlgYarnRecipients::OrderBatch(bool tubeRequired, int allowOverStock) {
     const BatchRowsVerdict verdict = ReadOrderBatchRows(rows);
     bool refused = false;
     if (verdict.noRows) {
-      BatchRedTip(u"无有效数据！");
+      ShowRedTip(u"无有效数据！");
       refused = true;
     } else if (TipBatchRefusals(verdict, tubeRequired)) {
       refused = true;
@@ -182,7 +180,7 @@ void CDlgYarnRecipients::SaveBatchRows(const GridTableMap& rows) {
       ReloadRecordGrid();
       CString count;
       count.Format(u"\n已保存%d条，其余未保存", saved);
-      BatchRedTip(CString(u"保存失败！") + (issue ? mesg : CString()) + count);
+      ShowRedTip(CString(u"保存失败！") + (issue ? mesg : CString()) + count);
       return;
     }
     CString id;
@@ -191,5 +189,5 @@ void CDlgYarnRecipients::SaveBatchRows(const GridTableMap& rows) {
     ++saved;
   }
   ReloadRecordGrid();
-  ShowColoredTip(u"批量保存成功！", kTipBlue, 2);
+  ShowBlueTip(u"批量保存成功！");
 }

@@ -26,11 +26,6 @@
 
 namespace {
 
-constexpr COLORREF kIssueRed = RGB(255, 0, 0);
-constexpr COLORREF kIssueBlue = RGB(0, 0, 255);
-
-void RedTip(const CString& text) { ShowColoredTip(text, kIssueRed, 2); }
-
 // Text that is not a number counts as 0.
 double NumberOf(const CString& text) { return std::strtod(text.ToUtf8().c_str(), nullptr); }
 int IntegerOf(const CString& text) { return static_cast<int>(std::strtol(text.ToUtf8().c_str(), nullptr, 10)); }
@@ -74,7 +69,7 @@ BOOL CDlgYarnRecipients::OrderApproved(const CString& order, CDBWeavingOrderRd& 
   CString refusal;
   if (header.RequestOneChecked(order, PageHost().g_factoryCode, FALSE, needCheck, FALSE, TRUE, TRUE, refusal))
     return TRUE;
-  if (!refusal.IsEmpty()) RedTip(refusal);
+  if (!refusal.IsEmpty()) ShowRedTip(refusal);
   return FALSE;
 }
 
@@ -214,13 +209,13 @@ void CDlgYarnRecipients::FillDyeLots(const CString& order, const CString& colour
 
 void CDlgYarnRecipients::OnBarcode(const CString& barcode) {
   if (barcode.IsEmpty()) {
-    RedTip(u"请输入条码！");
+    ShowRedTip(u"请输入条码！");
     PageHost().SpeakText(u"请输入条码！", TRUE);
     return;
   }
   CDBBarCodeRdData ticket;
   if (!ticket.RequestByCode(barcode) || ticket.cWeaveOrder.IsEmpty()) {
-    RedTip(u"条码不存在！");
+    ShowRedTip(u"条码不存在！");
     PageHost().SpeakText(u"条码不存在", TRUE);
     return;
   }
@@ -274,7 +269,7 @@ void CDlgYarnRecipients::TransferInput(CDBYarnRecipientsRecordData& record, CJum
 
 BOOL CDlgYarnRecipients::CheckWorkerListed(const CDBYarnRecipientsRecordData& record) {
   if (record.cPersonName.IsEmpty() || !record.cPersonID.IsEmpty()) return TRUE;
-  RedTip(CString(u"员工“") + record.cPersonName + u"”不在员工列表中，请重新选择！");
+  ShowRedTip(CString(u"员工“") + record.cPersonName + u"”不在员工列表中，请重新选择！");
   return FALSE;
 }
 
@@ -319,7 +314,7 @@ void CDlgYarnRecipients::OnSave() {
   CString mesg;
   if (!m_record.RequestAdd(&mesg)) {
     if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
-    RedTip(CString(u"保存失败！") + mesg);
+    ShowRedTip(CString(u"保存失败！") + mesg);
     return;
   }
   CString id;
@@ -328,9 +323,9 @@ void CDlgYarnRecipients::OnSave() {
   ReloadRecordGrid();
   m_strPendingOrder.Empty();
   if (m_nMode == kIssueMode && CDBYarnStockRecordData::RequestStockWarning(m_record.cColorName)) {
-    RedTip(u"保存成功！\n该色号库存已触发生产库存预警！");
+    ShowRedTip(u"保存成功！\n该色号库存已触发生产库存预警！");
   } else {
-    ShowColoredTip(u"保存成功！", kIssueBlue, 2);
+    ShowBlueTip(u"保存成功！");
     RefreshDrawnPopup();
   }
   ClearInput();
@@ -357,7 +352,7 @@ void CDlgYarnRecipients::OnDelete() {
   CDlgBCGGrid::DataMap ticked;
   panel->GetCheckedRowsData(ticked);
   if (ticked.empty()) {
-    RedTip(u"请选中一行！");
+    ShowRedTip(u"请选中一行！");
     return;
   }
   if (ShowPromptBox(u"确定删除选中行？", MB_OKCANCEL) != IDOK) return;
@@ -365,13 +360,13 @@ void CDlgYarnRecipients::OnDelete() {
   const std::vector<long long> ids = YarnRowIds(ticked, {});
   if (ids.empty() || !CDBYarnRecipientsRecordList::RequestDelete(YarnJoinIds(ids), PageHost().g_currentUserName,
                                                                  PageHost().g_factoryCode)) {
-    RedTip(u"删除失败！");
+    ShowRedTip(u"删除失败！");
     return;
   }
   std::erase_if(m_savedIds[m_nMode], [&ids](const CString& id) {
     return std::find(ids.begin(), ids.end(), std::atoll(CString(id).Trim().ToUtf8().c_str())) != ids.end();
   });
-  ShowColoredTip(u"删除成功！", kIssueBlue, 2);
+  ShowBlueTip(u"删除成功！");
   ReloadRecordGrid();
   ClearInput();
 }

@@ -5,6 +5,7 @@
 
 #include "DBColorInfo.h"
 #include "DBWeavingOrderDetail.h"
+#include "YarnRefusals.h"
 #include "YarnStockQuery.h"
 
 namespace {
@@ -416,8 +417,8 @@ CString BatchStockShortage(const BatchWeightSums& sums, const YarnStockWeightMap
       const Decimal held = Decimal::FromDouble(have, Decimal::kWeightPlaces);
       if (held.Units() >= sum.Rounded(Decimal::kWeightPlaces).Units()) continue;
       CString line;
-      line.Format(u"%s的%s缸号库存量(%s)不够\n", colour, lot, held.ToCString());
-      text += line;
+      line.Format(CString(kYarnLotStockShort).GetString(), colour, lot, held.ToCString());
+      text += line + u"\n";
     }
   if (!text.IsEmpty()) text += u"请修改重量";
   return text;

@@ -213,6 +213,13 @@ TEST_F(PartnerPagesE2eTest, EditVoidAndUnvoidFollowTheirRights) {
       EXPECT_EQ(Enabled(*page, IDC_PARTNER_EDIT), mayEdit);
       EXPECT_EQ(Enabled(*page, IDC_PARTNER_VOID), !mayEdit);
       EXPECT_EQ(Enabled(*page, IDC_PARTNER_UNVOID), !mayEdit);
+      // A double click on a row is 修改 by another road.
+      auto* partners = dynamic_cast<CPartnerMgnFrame*>(page);
+      ASSERT_NE(partners, nullptr);
+      ASSERT_FALSE(Rows(*partners).empty());
+      ASSERT_TRUE(partners->GridPanel()->SelectRow(0));
+      DoubleClick(*partners, 0);
+      EXPECT_EQ(Shown(*page, IDC_PARTNER_SAVE), mayEdit);
       CloseFrame();
     }
   }

@@ -193,6 +193,11 @@ TEST(BatchStockEntryEditTest, TotalsEmptinessAndAmounts) {
   EXPECT_EQ(EntryTotal(rows, sizes, FALSE), 3) << "non-numbers count 0";
   SetCountCellText(rows[1], u"nAllJianshu", u"7");
   EXPECT_EQ(EntryTotal(rows, sizes, TRUE), 7);
+  // What the save leaves out, a count below 1, is no piece of the total either.
+  SetCountCellText(rows[1], u"SnJianshu", u"-5");
+  SetCountCellText(rows[0], u"nAllJianshu", u"-2");
+  EXPECT_EQ(EntryTotal(rows, sizes, FALSE), 3);
+  EXPECT_EQ(EntryTotal(rows, sizes, TRUE), 7);
 
   struct Case {
     double price;

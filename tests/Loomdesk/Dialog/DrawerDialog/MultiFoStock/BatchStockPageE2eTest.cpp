@@ -34,6 +34,7 @@
 #include "PageE2eTest.h"
 #include "PageJumpParams.h"
 #include "PdfPrinterJournal.h"
+#include "RequestLogSink.h"
 #include "Speech.h"
 #include "StandardResult.h"
 #include "TextConvert.h"
@@ -447,6 +448,47 @@ TEST_F(BatchStockPageE2eTest, InputUnstockedNeedsAnOrder) {
   ASSERT_NE(page, nullptr);
   page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_STOCK_INPUT_UNSTOCKED, BN_CLICKED), 0);
   EXPECT_EQ(LastTip(), u"请输入加工单号！");
+}
+
+// A size booked beyond its order has nothing left to enter: 输入未入库 writes no negative count
+// there, and the entered total, like the save, takes only counts above 0.
+TEST_F(BatchStockPageE2eTest, InputUnstockedOfAnOverStockedSizeLeavesNothingNegative) {
+  WriteSettings("MultiForStock_RK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(52);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  const auto cells = [&] {
+    std::map<CString, int> counts;
+    for (const auto& [key, row] : EntryRows(*page))
+      if (CountCellText(row, u"MainColor") == u"C01" && CountCellText(row, u"MatchColor") == u"C02")
+        for (const char16_t* size : {u"SnJianshu", u"MnJianshu", u"LnJianshu"})
+          counts[size] = _wtoi(CountCellText(row, size));
+    return counts;
+  };
+  const auto sum = [&] {
+    int total = 0;
+    for (const auto& [key, row] : EntryRows(*page))
+      for (const char16_t* size : {u"SnJianshu", u"MnJianshu", u"LnJianshu"})
+        total += std::max(0, _wtoi(CountCellText(row, size)));
+    CString text;
+    text.Format(u"%d", total);
+    return text;
+  };
+  Click(*page, IDC_STOCK_INPUT_UNSTOCKED);
+  const int left = cells()[u"MnJianshu"];
+  ASSERT_GT(left, 0);
+  StockIn(u"超入仓", u"M", left + 5);
+  Click(*page, IDC_STOCK_INPUT_UNSTOCKED);
+  for (const auto& [key, row] : EntryRows(*page))
+    for (const char16_t* size : {u"SnJianshu", u"MnJianshu", u"LnJianshu"})
+      EXPECT_GE(_wtoi(CountCellText(row, size)), 0) << CString(size).ToUtf8();
+  EXPECT_EQ(cells()[u"MnJianshu"], 0);
+  EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), sum());
+  // A count typed below 0 is no piece entered either.
+  const auto rows = EntryRows(*page);
+  ASSERT_FALSE(rows.empty());
+  Type(*page, static_cast<int>(rows.begin()->first), u"SnJianshu", u"-3");
+  EXPECT_EQ(Text(*page, IDC_STOCK_TOTAL), sum());
 }
 
 TEST_F(BatchStockPageE2eTest, TheSavedTabNeedsTheDeleteRightAndTheEntryRowsComeBack) {
@@ -1138,6 +1180,46 @@ TEST_F(BatchScanE2eTest, TicketsAreBookedCountedRefusedAgainAndDeletedWhenTheSer
   EXPECT_TRUE(page->ScanRecordPane().TicketRows().empty());
   EXPECT_EQ(page->CheckScannedBarcode(a[1], 1, 0), 0);
   EXPECT_EQ(LastTip(), u"该条码已扫过！");
+}
+
+// A plain scan asks what its steps need and no more: a cell's done counts once, then raised by
+// the page's own bookings (the count table shows the same), and a garment label's own data only
+// when the label has no ticket.
+TEST_F(BatchScanE2eTest, AScanAsksACellsDoneCountsOnceAndALabelsDataOnlyWithoutItsTicket) {
+  std::vector<CString> codes;
+  CDlgTabMultiForStock* page = OpenWithTickets("MultiForStock_RK", 52, u"BSQ", 6, codes);
+  ASSERT_NE(page, nullptr);
+  ASSERT_GE(codes.size(), 4u);
+  std::map<CString, CString> sizeOf;
+  for (const CString& code : codes) {
+    CDBBarCodeRdData ticket;
+    ASSERT_TRUE(ticket.RequestOne(code));
+    sizeOf[code] = ticket.cChiMa;
+  }
+  ScopedRequestLog log;
+  std::map<CString, int> scannedOfSize;
+  int repeats = 0;
+  for (size_t i = 0; i + 1 < codes.size(); ++i) {
+    SCOPED_TRACE(codes[i].ToUtf8());
+    const CString size = sizeOf[codes[i]];
+    const bool seen = scannedOfSize.count(size) != 0;
+    repeats += seen ? 1 : 0;
+    log.Clear();
+    page->CheckScannedBarcode(codes[i], 1, 0);
+    scannedOfSize[size] += 10;
+    EXPECT_EQ(log.Count("/cy/sf/jianshu/weight"), seen ? 0 : 1);
+    CString shown;
+    page->EntryGrid()->GetCellText(shown, 0, size + u"nJianshu");
+    EXPECT_EQ(shown, CString(std::to_string(scannedOfSize[size]).c_str()));
+  }
+  ASSERT_GT(repeats, 0) << "a cell scanned again";
+  // The last ticket by its garment label: one piece, the label's own data not asked.
+  const CString label = Label(codes.back());
+  ASSERT_FALSE(label.IsEmpty());
+  log.Clear();
+  EXPECT_EQ(page->CheckScannedBarcode(label, 1, 0), 1);
+  EXPECT_EQ(log.Count("/order/product/get/data/by/code"), 0);
+  EXPECT_EQ(page->ScanState().Tickets().at(ScanRecords::Key(label)).pieces, 1);
 }
 
 // With the voice on each counted scan speaks the scanned total, with "件" when the scan brought

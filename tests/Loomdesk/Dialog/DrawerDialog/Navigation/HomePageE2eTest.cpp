@@ -465,3 +465,51 @@ TEST_F(HomePageE2eTest, AWorkerOutlivingItsPageEndsQuietly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new factory on a loomserve of its own, its switches as loomserve made them.
+class HomeOfANewFactoryE2eTest : public PageE2eTest {
+ protected:
+  HomeOfANewFactoryE2eTest() : PageE2eTest({.screen = "loom_home_screen"}) {}
+  void SetUp() override {
+    PageE2eTest::SetUp();
+    RegisterNavigationPages();
+  }
+  void TearDown() override {
+    WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
+    PageE2eTest::TearDown();
+    RegisterHomePageClass({});
+  }
+};
+
+TEST_F(HomeOfANewFactoryE2eTest, EveryTileShowsToAUserWithItsRightAndNoneWithout) {
+  HttpsClient admin(Server());
+  admin.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+  ASSERT_TRUE(admin
+                  .Call("POST", "/basic/user/insert", "",
+                        R"({"cUserID":"newclerk","cUserName":"new clerk","cPassword":"Q2xlcmstUGFzczE=",)"
+                        R"("cUserDuty":"生产文员","cPermissionScheme":"生产文员","iCanLogin":1,"isManager":0})")
+                  .Ok());
+  const struct {
+    const char16_t* login;  // empty: admin
+    int mask;
+  } users[] = {{u"", 63}, {u"newclerk", 0}};
+  for (const auto& user : users) {
+    SCOPED_TRACE(CString(user.login).ToUtf8());
+    CDBGlobalSetList::GetShared()->RequestList(CString());
+    ASSERT_TRUE(OpenFrame(user.login));
+    auto* page = dynamic_cast<CNavigation_New*>(m_template->GetView()->GetHomePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetShownMask(), user.mask);
+    for (int kind :
+         {kTileIncome, kTileOrderOutput, kTileOrderAnalysis, kTileOrderList, kTileWorkerOutput, kTileYarnLoss}) {
+      ASSERT_NE(page->FindTile(kind), nullptr) << kind;
+      EXPECT_EQ(page->FindTile(kind)->IsVisible(), user.mask ? TRUE : FALSE) << kind;
+    }
+    WaitUntil([] { return CNavigationChartCtrlBasic::RunningWorkers() == 0; });
+    CloseFrame();
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "DlgWeaveOrderNew.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "FunctionPageCache.h"
+#include "InputGrid.h"
 #include "OrderViewE2eFixture.h"
 
 namespace {
@@ -200,6 +201,50 @@ TEST_F(OrderDetailPopUpE2eTest, ThePageEndsItsHostWhenItLeavesTheOrder) {
   }
   RegisterFunctionPageClass(u"CDlgTabProcessMgn", {});
   RegisterFunctionPageClass(u"CDlgKuCunSearch", {});
+}
+
+// 取消 on a page with input not saved asks first: No keeps the pop-up and the input, Yes leaves;
+// a page left as it opened goes without a question.
+TEST_F(OrderDetailPopUpE2eTest, CancelAsksBeforeDroppingWhatWasTyped) {
+  const auto cancel = [](CDlgWeavingOrdSearchDetail& p) {
+    p.OrderPage()->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WEAVNEW_CANCEL, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(p.OrderPage()->GetDlgItem(IDC_WEAVNEW_CANCEL)->GetSafeHwnd()));
+  };
+  const struct {
+    const char* name;
+    int mode;
+    const char16_t* order;
+    const char16_t* typedStyle;  // null: nothing typed
+  } cases[] = {{"new order typed", 2, u"", u"K-TYPED"},
+               {"opened order changed", 0, kSeedOrder, u"K-CHANGED"},
+               {"new order untouched", 2, u"", nullptr},
+               {"opened order untouched", 0, kSeedOrder, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool keptOnNo = false;
+    CString keptStyle;
+    const size_t asked = m_responder.MessageTexts().size();
+    const INT_PTR result = Run(c.mode, c.order, 0, [&](CDlgWeavingOrdSearchDetail& p) {
+      if (c.typedStyle) {
+        SetInputGridValue(&p.OrderPage()->HeaderGrid(), u"cKuanhao", c.typedStyle);
+        m_responder.AnswerMessageBoxContaining(u"未保存", IDNO);
+        cancel(p);
+        keptOnNo = p.IsWindowVisible() != FALSE;
+        keptStyle = GetInputGridValue(&p.OrderPage()->HeaderGrid(), u"cKuanhao");
+        m_responder.AnswerMessageBoxContaining(u"未保存", IDYES);
+      }
+      cancel(p);
+      if (p.IsWindowVisible()) p.CloseWith(TRUE);  // still open: ends with IDOK
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    const auto texts = m_responder.MessageTexts();
+    EXPECT_EQ(texts.size() - asked, c.typedStyle ? 2u : 0u);
+    if (c.typedStyle) {
+      EXPECT_TRUE(keptOnNo);
+      EXPECT_EQ(keptStyle, CString(c.typedStyle));
+      EXPECT_EQ(texts.back(), CString(u"加工单还未保存，确定放弃已输入的内容吗？"));
+    }
+  }
 }
 
 // After loading, the page hands the order's costs to the title bar; a user without the cost bit

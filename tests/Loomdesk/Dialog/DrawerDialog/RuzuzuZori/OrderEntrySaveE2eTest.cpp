@@ -425,12 +425,20 @@ TEST_F(OrderEntrySaveE2eTest, TheNumberTheServiceGaveIsShownInTheHeader) {
   ASSERT_NE(page, nullptr);
   EnterOneRowOrder(*page);
   SetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder", u"NC2026001");
-  SaveAnsweringNo(*page);
+  ModalResponder responder;
+  responder.SetDefault(loom::ui::ModalKind::MessageBox, IDNO);
+  page->SaveOrder();
   ASSERT_TRUE(page->m_bLastSaveStored) << TipTexts();
   const CString number = page->m_orderRd.cWeaveOrder;
   ASSERT_FALSE(number.IsEmpty());
   EXPECT_NE(number, CString(u"NC2026001"));
   EXPECT_TRUE(TipShown(u"加工单保存成功")) << TipTexts();
+  // The replaced number is said in a message the clerk acknowledges, not only in the passing tip.
+  ASSERT_FALSE(responder.Shown().empty());
+  const auto& told = responder.Shown().back();
+  EXPECT_EQ(told.kind, loom::ui::ModalKind::MessageBox);
+  EXPECT_NE(told.text.Find(number), -1) << told.text.ToUtf8();
+  EXPECT_NE(told.text.Find(u"NC2026001"), -1) << told.text.ToUtf8();
   EXPECT_EQ(GetInputGridValue(&page->HeaderGrid(), u"cWeaveOrder"), number);
   EXPECT_EQ(StoredHeader(number, u"cWeaveOrder"), number);
 }

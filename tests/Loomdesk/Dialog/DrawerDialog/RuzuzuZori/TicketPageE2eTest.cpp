@@ -30,6 +30,7 @@
 #include "DlgStaffInfo.h"
 #include "DlgTabBarCodeMgn.h"
 #include "DlgViewPicture.h"
+#include "DlgWeavingOrderSearch.h"
 #include "FileHelpers.h"
 #include "FrameTestSupport.h"
 #include "FunctionPageCache.h"
@@ -818,6 +819,36 @@ TEST_F(TicketPageE2eTest, PrintingSendsSheetsOfTheSettingAndCountsTheTicketsOnce
   EXPECT_EQ(m_responder.Pending(), 0u);
   EXPECT_EQ(Jobs().size(), 3u);
   EXPECT_EQ(PrintedTickets(order), 9);
+}
+
+// The order list left open on another tab shows the print state of the tickets printed meanwhile
+// as soon as its tab comes back, without 查询.
+TEST_F(TicketPageE2eTest, TheOrderListShowsTheNewPrintStateWhenItsTabComesBack) {
+  PreparePrinting(true);
+  const CString order = AddFiveCellOrder("JG-E2E-PRINTSTATE");
+  CDlgTabBarCodeMgn* page = OpenPage(order);
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), 9);
+  auto* list = dynamic_cast<CDlgWeavingOrderSearch*>(ShowFunction(41));
+  ASSERT_NE(list, nullptr);
+  const auto printState = [&] {
+    GridTableMap rows;
+    list->GetGridPanel()->GetTableData(rows);
+    for (const auto& [key, row] : rows) {
+      const auto number = row.find(u"cWeaveOrder");
+      const auto state = row.find(u"nBrPrintState");
+      if (number != row.end() && number->second.m_strText == order)
+        return state == row.end() ? CString(u"(none)") : state->second.m_strText;
+    }
+    return CString(u"(no row)");
+  };
+  ASSERT_EQ(printState(), CString(u"全没打"));
+  Check(*page, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  m_responder.AnswerMessageBoxContaining(u"确定一次性打印 9 条单据吗？", IDOK);
+  page->OnPrintTickets();
+  ASSERT_EQ(PrintedTickets(order), 9);
+  list->SendMessage(UM_TAB_ACTIVATED);
+  EXPECT_EQ(printState(), CString(u"全打完"));
 }
 
 // 牌仔打印 on an empty data folder outside the build: the shipped template is found beside the

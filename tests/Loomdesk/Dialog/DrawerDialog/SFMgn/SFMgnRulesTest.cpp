@@ -190,8 +190,23 @@ TEST(SFMgnLayout, InitialLayoutAndSplitters) {
   EXPECT_EQ(layout.entry.top, 103);
   EXPECT_EQ(layout.entry.bottom, 759);
   EXPECT_EQ(layout.rows, CRect(305, 40, 1200, 800));
-  EXPECT_EQ(InitialSFMgnLayout(u"", u"x").header, CRect(0, 40, 300, 100));
   EXPECT_EQ(InitialSFMgnLayout(u"450", u"220").header, CRect(0, 40, 450, 220));
+  // Without a stored height the header grid shows all its fields (rows of 50 pixels).
+  for (int rows : {2, 3}) {
+    SCOPED_TRACE(rows);
+    for (const char16_t* unset : {u"", u"x", u"0"}) {
+      const SFMgnLayout fresh = InitialSFMgnLayout(u"", unset, rows);
+      EXPECT_EQ(fresh.header.left, 0);
+      EXPECT_EQ(fresh.header.top, 40);
+      EXPECT_EQ(fresh.header.right, 300);
+      EXPECT_GE(fresh.header.Height(), rows * 50);
+      EXPECT_LE(fresh.header.Height(), rows * 50 + 10);
+      EXPECT_EQ(fresh.entry.top, fresh.header.bottom + 3);
+    }
+  }
+  // A stored height stays, however small, down to the least of 100.
+  EXPECT_EQ(InitialSFMgnLayout(u"450", u"120", 3).header, CRect(0, 40, 450, 120));
+  EXPECT_EQ(InitialSFMgnLayout(u"450", u"50", 3).header, CRect(0, 40, 450, 100));
 
   struct Case {
     const char* name;

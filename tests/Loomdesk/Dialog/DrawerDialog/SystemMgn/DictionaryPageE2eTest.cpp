@@ -1,17 +1,23 @@
 // 数据字典 (page 208) against loomserve: the tree built from the categories and the cached entries
 // (order, left-out orphans, the first selection), the buttons of each mode, adding several names
 // in one request or none, renames, deletions of entries and categories, moves that keep their
-// subtree and new categories.
+// subtree and new categories; every change tells the other open pages, and closing the tab asks
+// while a typed name is not saved.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DBDataDic.h"
 #include "DBTreeClassSet.h"
+#include "DialogTemplate.h"
 #include "DlgDictionaryTab.h"
 #include "DlgPopValueWithTipStaitc.h"
+#include "FunctionPageCache.h"
 #include "PageE2eTest.h"
 #include "RequestLogSink.h"
+#include "SearchEdits.h"
 #include "SystemMgnPages.h"
+#include "TabDialog.h"
 
 namespace {
 
@@ -473,3 +479,119 @@ TEST_F(DictionaryPageE2eTest, ANewCategoryIsAddedOnceByItsName) {
 }
 
 }  // namespace
+
+// ---- the other open pages ------------------------------------------------------------------
+
+const UINT kDictionaryChanged = GetUpdateDictionaryMessage();
+
+// Stands in for an open page that copied dictionary entries: counts the dictionary notices.
+class CDictionaryCopyProbe : public CTabDialog {
+ public:
+  static constexpr UINT kTemplate = 1038;
+  static inline int s_notices = 0;
+  CDictionaryCopyProbe() : CTabDialog(kTemplate) {
+    using namespace loom::ui;
+    if (!FindDialogTemplate(kTemplate))
+      RegisterDialogTemplate({kTemplate, CString(), 200, 100, kChildDialogStyle, 0, u"MS Shell Dlg", 9, {}});
+  }
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  LRESULT OnDictionaryChanged(WPARAM, LPARAM) {
+    ++s_notices;
+    return 1;
+  }
+};
+BEGIN_MESSAGE_MAP(CDictionaryCopyProbe, CTabDialog)
+  ON_REGISTERED_MESSAGE(kDictionaryChanged, &CDictionaryCopyProbe::OnDictionaryChanged)
+END_MESSAGE_MAP()
+
+constexpr int kProbeFunction = 230;  // the probe stands in for 操作日志
+
+TEST_F(DictionaryPageE2eTest, EveryChangeTellsTheOtherOpenPagesAndARefusalDoesNot) {
+  RegisterPage<CDictionaryCopyProbe>(u"CDlgWorkLog");
+  CDictionaryCopyProbe::s_notices = 0;
+  ASSERT_NE(dynamic_cast<CDictionaryCopyProbe*>(OpenTab(kProbeFunction)), nullptr);
+  auto* page = dynamic_cast<CDlgDictionaryTab*>(ShowFunction(kDictionaryFunction));
+  ASSERT_NE(page, nullptr);
+  const CString category = u"字典测通知";
+  ASSERT_TRUE(CDBTreeClassSet::RequestAddRoot(category, u"DEMO01"));
+  page->RebuildTree();
+  ASSERT_TRUE(Select(*page, {category}));
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    int notices;  // after the step
+  } steps[] = {
+      {"two names added", [&] { AddChildren(*page, u"通知甲,通知乙"); }, 1},
+      {"a name that exists",
+       [&] {
+         ASSERT_TRUE(Select(*page, {category}));
+         AddChildren(*page, u"通知甲");
+       },
+       1},
+      {"a rename",
+       [&] {
+         ASSERT_TRUE(Select(*page, {category, u"通知乙"}));
+         Click(*page, IDC_DIC_MODIFY);
+         page->SetDlgItemText(IDC_DIC_NAME, u"通知丙");
+         Click(*page, IDC_DIC_SAVE);
+       },
+       2},
+      {"a move",
+       [&] {
+         const std::vector<CString> before = Children(*page, Node(*page, {category}));
+         ASSERT_EQ(before.size(), 2u);
+         ASSERT_TRUE(Select(*page, {category, before[1]}));
+         Click(*page, IDC_DIC_MOVE_UP);
+         EXPECT_EQ(Children(*page, Node(*page, {category})), (std::vector<CString>{before[1], before[0]}));
+       },
+       3},
+      {"a deletion",
+       [&] {
+         ASSERT_TRUE(Select(*page, {category, u"通知甲"}));
+         m_responder.AnswerMessageBoxContaining(u"确定要删除选择的字典吗？", IDOK);
+         Click(*page, IDC_DIC_DELETE);
+       },
+       4},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(CDictionaryCopyProbe::s_notices, step.notices);
+  }
+}
+
+TEST_F(DictionaryPageE2eTest, ClosingTheTabAsksWhileANameIsTyped) {
+  const CString category = u"字典测关闭";
+  CDlgDictionaryTab* page = OpenWith(category, u"旧名");
+  ASSERT_NE(page, nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool asks;
+  } cases[] = {
+      {"nothing typed", [] {}, false},
+      {"an add without a name", [&] { Click(*page, IDC_DIC_ADD); }, false},
+      {"an add with a name", [&] { page->SetDlgItemText(IDC_DIC_NAME, u"新名"); }, true},
+      {"a rename with the name unchanged",
+       [&] {
+         Click(*page, IDC_DIC_CANCEL);
+         ASSERT_TRUE(Select(*page, {category, u"旧名"}));
+         Click(*page, IDC_DIC_MODIFY);
+       },
+       false},
+      {"a rename with a new name", [&] { page->SetDlgItemText(IDC_DIC_NAME, u"改名"); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    const size_t asked = m_responder.MessageTexts().size();
+    m_responder.AnswerMessageBox(IDNO);
+    EXPECT_EQ(page->SendMessage(UM_PAGE_QUERY_CLOSE), c.asks ? 1 : 0);
+    ASSERT_EQ(m_responder.MessageTexts().size(), asked + (c.asks ? 1 : 0));
+    if (c.asks) {
+      EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"当前界面有数据未保存，确定继续关闭？"));
+    }
+  }
+}

@@ -559,6 +559,43 @@ TEST_F(TransSearchPageE2eTest, TheFiltersMenusAndColumnsFollowTheUserAndTheDay) 
   }
 }
 
+// 合计 ▸ 求和 on a column of the header menu: a totals row under the grid with the
+// service's figure over every matching record, on every page.
+TEST_F(TransSearchPageE2eTest, ASumChosenOnAColumnShowsTheServicesTotalUnderTheGrid) {
+  // 2 orders x 30 tickets of ten pieces, sent and received at 横机: 120 records, 1,200 pieces.
+  MakeHistory(u"TS", 2, 30, u"横机", u"zhangsan", 20);
+  CDlgWeightReceiveSearch* page = Open(u"TS");
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->PageCount(), 3);
+  CDlgBCGGrid& panel = *page->GridPanel();
+  const auto footer = [&](const char16_t* field) {
+    int column = -1;
+    if (!panel.GetFieldColumn(column, field)) return CString(u"(no column)");
+    return CString(panel.GetGrid()->GetColumnsInfo().GetColumnFooterText(column));
+  };
+  const struct {
+    const char16_t* field;
+    UINT command;
+    const char16_t* shown;
+  } sums[] = {{u"nReceiptNum", ID_GRID_SUM_TOTAL, u"1200"}, {u"fReceiptWeight", ID_GRID_SUM_TOTAL, u"360.0000"}};
+  for (const auto& sum : sums) {
+    SCOPED_TRACE(CString(sum.field).ToUtf8());
+    m_log.Clear();
+    ASSERT_TRUE(panel.GetFieldColumn(panel.m_nMenuColumn, sum.field));
+    panel.SendMessage(WM_COMMAND, sum.command, 0);
+    QCoreApplication::processEvents();
+    const std::string body = Body("/order/trans/get/list");
+    EXPECT_NE(body.find("\"" + CString(sum.field).ToUtf8() + "\": \"1\""), std::string::npos) << body;
+    EXPECT_EQ(panel.m_tableAttr.isShowSumBar, 1);
+    EXPECT_EQ(footer(sum.field), CString(sum.shown));
+  }
+  // Still there on the next page.
+  GridPageInfo wanted{0, 50, 2, 3};
+  page->SendMessage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&wanted), reinterpret_cast<LPARAM>(&panel));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(footer(u"nReceiptNum"), CString(u"1200"));
+}
+
 TEST_F(TransSearchPageE2eTest, WithTheServiceStoppedASearchEmptiesTheGridAndACorrectionChangesNothing) {
   MakeHistory(u"TG", 1, 2, u"套口", u"zhangsan", 2);
   CDlgWeightReceiveSearch* page = Open(u"TG");

@@ -3,6 +3,7 @@
 // after the range's end, the 供应商 filter sent as cSupplierName, the supplier preset, delete and unit price asking
 // first and listing page 1, the pager told after every query; a stopped service.
 #include <QImage>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -105,6 +106,28 @@ class AccessoryPagesE2eTest : public YarnMgnE2eTest {
 };
 
 // ---- 辅料库存查询 ------------------------------------------------------------------------------------
+
+// The page lays its list out in any size: no scroll bar of its own lies over the list's, and the
+// list's sideways bar scrolls its columns.
+TEST_F(AccessoryPagesE2eTest, TheStockListScrollsSidewaysByItsOwnBar) {
+  CDlgFuliaoKuCun* page = ShowStock();
+  ASSERT_NE(page, nullptr);
+  int pageBars = 0;
+  for (QScrollBar* bar : page->GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+    pageBars += bar->isVisible() ? 1 : 0;
+  EXPECT_EQ(pageBars, 0);
+  CMarvoBCGGridCtrl& grid = *page->Grid()->GetGrid();
+  QScrollBar* sideways = nullptr;
+  for (QObject* o : grid.GetWidget()->children())
+    if (auto* b = qobject_cast<QScrollBar*>(o); b && b->orientation() == Qt::Horizontal) sideways = b;
+  ASSERT_NE(sideways, nullptr);
+  ASSERT_TRUE(sideways->isVisible());
+  const int before = grid.GetColumnRect(1, 0, 1).left;
+  sideways->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  loom::testing::PumpEvents();
+  EXPECT_GT(grid.GetScrollPos(SB_HORZ), 0);
+  EXPECT_LT(grid.GetColumnRect(1, 0, 1).left, before);
+}
 
 TEST_F(AccessoryPagesE2eTest, TheStockIsListedAtEveryShowAndTheKeywordFilters) {
   CDlgFuliaoKuCun* page = ShowStock();

@@ -783,19 +783,33 @@ TEST_F(YarnInOutPageE2eTest, BatchEntryChecksTheStockOutAndSavesOneRecordARow) {
   EXPECT_EQ(c1.cYarnFactory, s_millCode);
   EXPECT_EQ(c1.fUnitPrice, price) << "no price in the batch: the stored one stays";
 
-  // The second row refused: the first saved, listed and named in the tip.
+  // The master refusing the second row's write: that row's movement is stored already, so both
+  // rows are saved, listed and named in the tip, and the rest is not tried.
   std::unique_ptr<CStandardResult> refuse(HttpGetResult(
       u"/basic/test/next/reply",
       HttpQueryParam(u"path", u"/basic/color/update/color") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
   ASSERT_TRUE(refuse && refuse->IsSuccess());
-  const size_t before = page->GetSavedIds(Page::kStockIn).size();
-  AnswerBatch({{u"C8", u"L1", u"1"}, {u"C1A", u"L1", u"1"}});
+  size_t before = page->GetSavedIds(Page::kStockIn).size();
+  AnswerBatch({{u"C8", u"L1", u"1"}, {u"C1A", u"L1", u"1", u"另一纱厂"}, {u"C2", u"L1", u"1"}});
   CloseTips();
   Click(*page, IDC_YARNRK_BATCH);
-  EXPECT_TRUE(Tipped(u"网络故障，保存失败！"));
-  EXPECT_EQ(LastTip(), CString(u"保存失败！\n已保存1条（C8/L1），其余未保存"));
-  EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), before + 1);
-  EXPECT_EQ(Rows(*page), static_cast<int>(before + 1));
+  EXPECT_EQ(LastTip(), CString(u"网络故障，保存失败！\n已保存2条（C8/L1、C1A/L1），其余未保存"));
+  EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), before + 2);
+  EXPECT_EQ(Rows(*page), static_cast<int>(before + 2));
+
+  // A row whose movement the service refuses leaves the master as it was: its new colour number
+  // is not added.
+  std::unique_ptr<CStandardResult> refuseMove(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/basic/yarn/add/inout") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
+  ASSERT_TRUE(refuseMove && refuseMove->IsSuccess());
+  before = page->GetSavedIds(Page::kStockIn).size();
+  AnswerBatch({{u"C7", u"L1", u"1"}});
+  CloseTips();
+  Click(*page, IDC_YARNRK_BATCH);
+  EXPECT_EQ(LastTip(), CString(u"保存失败！测试拒绝\n已保存0条，其余未保存"));
+  EXPECT_EQ(page->GetSavedIds(Page::kStockIn).size(), before);
+  EXPECT_FALSE(CDBColorInfoData().RequestByName(u"C7"));
 }
 
 TEST_F(YarnInOutPageE2eTest, DeletingTicksTheRowsAsksFirstAndNeedsTheRight) {
@@ -861,7 +875,8 @@ TEST_F(YarnInOutPageE2eTest, SavesBatchesAndDeletesCarryTheUsersNameAsMaker) {
   CloseTips();
   Click(*page, IDC_YARNRK_SAVE);
   ASSERT_EQ(LastTip(), CString(u"保存成功！"));
-  AnswerBatch({{u"C-MAKER", u"L1", u"0.5"}});
+  // Another mill: the batch row writes the master again.
+  AnswerBatch({{u"C-MAKER", u"L1", u"0.5", kMill}});
   CloseTips();
   Click(*page, IDC_YARNRK_BATCH);
   ASSERT_EQ(LastTip(), CString(u"批量保存成功！"));

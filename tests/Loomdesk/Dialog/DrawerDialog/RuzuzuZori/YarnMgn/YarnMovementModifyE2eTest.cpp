@@ -248,7 +248,7 @@ TEST_F(YarnMovementModifyE2eTest, ClearingsAndAnUnknownSupplier) {
 
 // A stock-in's 修改 writes the colour master before the modify: a refused write shows its tip, sends
 // no modify and keeps the pop-up open; both requests carry the user's name as maker.
-TEST_F(YarnMovementModifyE2eTest, AStockInSyncsTheColourMasterFirstAndAFailedSyncStopsTheSave) {
+TEST_F(YarnMovementModifyE2eTest, AStockInSyncsTheColourMasterOnceTheMovementIsStored) {
   // MK1 as seeded, whatever the cases before wrote into it.
   CDBColorInfoData seeded;
   ASSERT_TRUE(seeded.RequestByName(kModColour));
@@ -265,6 +265,26 @@ TEST_F(YarnMovementModifyE2eTest, AStockInSyncsTheColourMasterFirstAndAFailedSyn
   SaveOne(*page);
   const double price = ColourPrice();
   {
+    // A modification the service refuses leaves the master as it was.
+    ScopedRequestLog log;
+    std::unique_ptr<CStandardResult> refuse(HttpGetResult(
+        u"/basic/test/next/reply",
+        HttpQueryParam(u"path", u"/basic/yarn/modify/inout") + HttpQueryParam(u"mesg", u"测试拒绝"), FALSE, u""));
+    ASSERT_TRUE(refuse && refuse->IsSuccess());
+    m_responder.AnswerDialog(u"CDlgYarnCRKModify", IDC_YARNMODIFY_OK, [&](CWnd& wnd) {
+      Commit(dynamic_cast<MovePopup&>(wnd), u"fUnitPrice", u"11");
+      return 0;
+    });
+    m_responder.AnswerDialog(u"CDlgYarnCRKModify", IDC_YARNMODIFY_CANCEL);
+    CloseTips();
+    EXPECT_EQ(OpenYarnRecordModify(*page), IDCANCEL);
+    EXPECT_TRUE(Tipped(u"保存失败！"));
+    EXPECT_EQ(log.Count("/basic/color/update/color"), 0);
+    EXPECT_EQ(ColourPrice(), price);
+  }
+  ASSERT_TRUE(page->GetCurrentRecordGrid()->SetCurSel(0, 0, FALSE));
+  {
+    // The master refusing its write after the movement is stored: the pop-up stays for another try.
     ScopedRequestLog log;
     std::unique_ptr<CStandardResult> refuse(HttpGetResult(
         u"/basic/test/next/reply",
@@ -283,7 +303,7 @@ TEST_F(YarnMovementModifyE2eTest, AStockInSyncsTheColourMasterFirstAndAFailedSyn
     EXPECT_EQ(OpenYarnRecordModify(*page), IDCANCEL);
     EXPECT_TRUE(open) << "the pop-up stays open after the refused sync";
     EXPECT_TRUE(Tipped(u"网络故障，保存失败！"));
-    EXPECT_EQ(log.Count("/basic/yarn/modify/inout"), 0);
+    EXPECT_EQ(log.Count("/basic/yarn/modify/inout"), 1);
     EXPECT_EQ(ColourPrice(), price);
   }
   ASSERT_TRUE(page->GetCurrentRecordGrid()->SetCurSel(0, 0, FALSE));
@@ -302,8 +322,8 @@ TEST_F(YarnMovementModifyE2eTest, AStockInSyncsTheColourMasterFirstAndAFailedSyn
                         [path](const std::string& line) { return line.find(path) != std::string::npos; }) -
            sent.begin();
   };
-  EXPECT_LT(at("/basic/color/update/color"), at("/basic/yarn/modify/inout")) << "the colour master first";
-  EXPECT_LT(at("/basic/yarn/modify/inout"), static_cast<std::ptrdiff_t>(sent.size()));
+  EXPECT_LT(at("/basic/yarn/modify/inout"), at("/basic/color/update/color")) << "the movement first";
+  EXPECT_LT(at("/basic/color/update/color"), static_cast<std::ptrdiff_t>(sent.size()));
   ExpectTheUsersNameAsMaker(log, {"/basic/color/update/color", "/basic/yarn/modify/inout"});
 }
 

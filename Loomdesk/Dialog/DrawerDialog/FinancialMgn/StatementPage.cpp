@@ -1,0 +1,57 @@
+#include "StatementPage.h"
+
+#include "GridMessages.h"
+#include "PageHost.h"
+#include "StatementPageItems.h"
+
+IMPLEMENT_DYNAMIC(CStatementPage, CTabDialog)
+
+BEGIN_MESSAGE_MAP(CStatementPage, CTabDialog)
+  ON_BN_CLICKED(IDC_STATEMENT_ADD_ITEM, &CStatementPage::OnAddItem)
+  ON_BN_CLICKED(IDC_STATEMENT_DELETE_ITEMS, &CStatementPage::OnDeleteItems)
+  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_STATEMENT_START, &CStatementPage::OnDateChanged)
+  ON_NOTIFY(DTN_DATETIMECHANGE, IDC_STATEMENT_END, &CStatementPage::OnDateChanged)
+  ON_MESSAGE(UM_GRID_CLICK, &CStatementPage::OnGridClicked)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CStatementPage::OnQueryCloseTab)
+END_MESSAGE_MAP()
+
+CStatementPage::CStatementPage(UINT nIDTemplate, CWnd* pParent, int itemKind, const char16_t* orderField)
+    : CTabDialog(nIDTemplate, pParent), m_nItemKind(itemKind), m_orderField(orderField) {}
+
+void CStatementPage::FillItemGrid() { ShowStatementItems(m_pItemGrid.get(), m_items); }
+
+GridTableMap CStatementPage::TickedRows() const {
+  GridTableMap rows;
+  if (m_pRecordGrid) m_pRecordGrid->GetCheckedRowsData(rows);
+  return rows;
+}
+
+void CStatementPage::OnAddItem() {
+  if (!AddStatementItem(m_nItemKind, m_items)) return;
+  FillItemGrid();
+  UpdateTotals();
+}
+
+void CStatementPage::OnDeleteItems() {
+  if (!DeleteTickedStatementItems(m_pItemGrid.get(), m_items)) return;
+  FillItemGrid();
+  UpdateTotals();
+}
+
+void CStatementPage::OnDateChanged(NMHDR*, LRESULT* pResult) {
+  QueryStatement(FALSE);
+  if (pResult) *pResult = 0;
+}
+
+LRESULT CStatementPage::OnGridClicked(WPARAM wParam, LPARAM) {
+  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pRecordGrid.get()) return 0;
+  CString order;
+  m_pRecordGrid->GetCurSelCellText(order, m_orderField);
+  PageHost().ShowOrderPicture(order);
+  UpdateTotals();
+  return 0;
+}
+
+LRESULT CStatementPage::OnQueryCloseTab(WPARAM, LPARAM) {
+  return AskBeforeClosingStatementPage(m_pRecordGrid.get(), m_pItemGrid.get());
+}
