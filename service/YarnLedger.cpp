@@ -433,6 +433,7 @@ void YarnLedger::Commit() {
     w.sums.Add(p.change);
     if (w.sums.Stock() < 0 && w.sums.Stock() < before) {
       if (!allowNegative) allowNegative = LedgerAllowsOverStock(stores_);
+      // The rule for every client (YarnRefusals.h); a batch page checks its rows first.
       if (!*allowNegative) throw RequestError(LedgerShortage(key.first, key.second, before), kCodeRefused);
     }
     writes.push_back(std::move(w));

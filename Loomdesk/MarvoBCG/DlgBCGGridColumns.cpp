@@ -39,7 +39,7 @@ void CDlgBCGGrid::ApplyTableSwitches(const tag_GridCtrl_TableAtrri& attr, DWORD 
   CMarvoBCGGridCtrl& grid = *m_pGrid;
   grid.EnableHeader(TRUE, dwHeaderFlags);
   const BOOL filterBar = attr.isShowSortBar && !bMerged;
-  grid.EnableFilterBar(filterBar, u"(全部)", BCGP_GRID_FILTERBAR_IGNORECASE);
+  grid.EnableFilterBar(filterBar, u"<all>", BCGP_GRID_FILTERBAR_IGNORECASE);
   grid.SetWholeRowSel(attr.isWholeRowSelect && !bMerged);
   grid.EnableCheckBoxes(attr.isMultiRowSelect && !bMerged);
   grid.EnableDragHeaderItems(attr.isEnableDragCol);

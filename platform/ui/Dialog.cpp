@@ -130,7 +130,7 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, bool
   AttachNewWidget(w, ControlClass::Window, style, t.exStyle, 0, pParentWnd);
   State()->adapter = std::move(made.adapter);
   State()->text = ToQt(t.caption);
-  w->setWindowTitle(ToQt(t.caption));
+  w->setWindowTitle(WindowTitleFor(ToQt(t.caption)));
   w->setFont(TemplateFont(t));
   m_baseUnits = DialogBaseUnits(t.fontFace, t.fontPoints);
 

@@ -495,7 +495,9 @@ class SlideBackWatch : public QObject {
       : QObject(paneWidget), m_hwnd(pane->m_hWnd), m_widget(paneWidget) {
     qApp->installEventFilter(this);
   }
-  ~SlideBackWatch() override { qApp->removeEventFilter(this); }
+  ~SlideBackWatch() override {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  }
 
   static void Watch(CBCGPDockingControlBar& pane, bool on) {
     QWidget* widget = pane.GetWidget();

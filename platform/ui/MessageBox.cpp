@@ -94,7 +94,7 @@ int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
   QMessageBox box(parent);
-  box.setWindowTitle(ToQt(caption));
+  box.setWindowTitle(WindowTitleFor(ToQt(caption)));
   box.setText(text);
   box.setTextFormat(Qt::PlainText);
   box.setIcon(IconOf(uType));

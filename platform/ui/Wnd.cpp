@@ -35,7 +35,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
-void PlaceWindowOnScreen(QWidget* w, QPoint topLeft, QSize size);
+enum class Fit { MoveOnly, MoveAndShrink };
+void PlaceWindowOnScreen(QWidget* w, QPoint topLeft, QSize size, Fit fit);
 
 QRect QRectOf(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 CRect RectOf(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
@@ -160,7 +161,7 @@ BOOL CWnd::CreateControl(ControlClass controlClass, LPCTSTR lpszText, DWORD dwSt
   if (!child && pParentWnd) state->owner = pParentWnd->m_hWnd;
   created.widget->setGeometry(QRect(cs.x, cs.y, std::max(0, cs.cx), std::max(0, cs.cy)));
   state->text = ToQt(lpszText);
-  if (!child && lpszText) created.widget->setWindowTitle(ToQt(lpszText));
+  if (!child) created.widget->setWindowTitle(loom::ui::WindowTitleFor(lpszText ? ToQt(lpszText) : QString()));
   created.widget->setEnabled(!(dwStyle & WS_DISABLED));
 
   if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
@@ -530,7 +531,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
   }
   // Its frame is known once it shows: that goes on the screen too.
   if (!wasVisible && w->isWindow() && w->isVisible() && !w->isMaximized() && !w->isMinimized()) {
-    PlaceWindowOnScreen(w, w->frameGeometry().topLeft(), w->size());
+    PlaceWindowOnScreen(w, w->frameGeometry().topLeft(), w->size(), Fit::MoveAndShrink);
   }
   return wasVisible;
 }
@@ -637,10 +638,12 @@ QRect FitIntoScreen(const QRect& frame) {
 
 namespace {
 
-// A top-level window goes to `topLeft` with a client of `size`, kept within the screen's free area.
-void PlaceWindowOnScreen(QWidget* w, QPoint topLeft, QSize size) {
+// A top-level window goes to `topLeft` with a client of `size`, kept within the screen's free area;
+// shrunk to it too unless only its place is asked for.
+void PlaceWindowOnScreen(QWidget* w, QPoint topLeft, QSize size, Fit fit) {
   const QSize frameExtra = w->frameGeometry().size() - w->size();
-  const QRect fitted = loom::ui::FitIntoScreen(QRect(topLeft, size + frameExtra));
+  QRect fitted = loom::ui::FitIntoScreen(QRect(topLeft, size + frameExtra));
+  if (fit == Fit::MoveOnly) fitted.setSize(size + frameExtra);
   w->move(fitted.topLeft());
   if (fitted.size() - frameExtra != w->size()) w->resize(fitted.size() - frameExtra);
 }
@@ -653,7 +656,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   if (!w) return;
   const QPoint p = FromParentClient(*this, QPoint(x, y));
   if (w->isWindow()) {
-    PlaceWindowOnScreen(w, p, QSize(std::max(0, nWidth), std::max(0, nHeight)));
+    PlaceWindowOnScreen(w, p, QSize(std::max(0, nWidth), std::max(0, nHeight)), Fit::MoveAndShrink);
   } else {
     w->setGeometry(QRect(p, QSize(std::max(0, nWidth), std::max(0, nHeight))));
   }
@@ -670,7 +673,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
   if (!w) return FALSE;
   if (!(nFlags & SWP_NOMOVE) && (nFlags & SWP_NOSIZE) && w->isWindow()) {
     // Only moved: the frame must not add to the size.
-    PlaceWindowOnScreen(w, FromParentClient(*this, QPoint(x, y)), w->size());
+    PlaceWindowOnScreen(w, FromParentClient(*this, QPoint(x, y)), w->size(), Fit::MoveOnly);
   } else if (!(nFlags & SWP_NOMOVE) || !(nFlags & SWP_NOSIZE)) {
     CRect now;
     GetWindowRect(&now);
@@ -770,7 +773,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
       area = screen->availableGeometry();
     }
     QRect frame = w->frameGeometry();
-    PlaceWindowOnScreen(w, area.center() - QPoint(frame.width() / 2, frame.height() / 2), w->size());
+    PlaceWindowOnScreen(w, area.center() - QPoint(frame.width() / 2, frame.height() / 2), w->size(), Fit::MoveOnly);
   } else if (QWidget* p = w->parentWidget()) {
     w->move(p->rect().center() - QPoint(w->width() / 2, w->height() / 2));
   }

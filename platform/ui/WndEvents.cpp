@@ -82,12 +82,16 @@ WndState* StateOfWidget(const QWidget* widget) {
 
 bool ControlAdapter::Handle(WndState&, UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
+QString WindowTitleFor(const QString& text) { return text.isEmpty() ? QStringLiteral(" ") : text; }
+
+QString TextOfWindowTitle(const QString& title) { return title == QStringLiteral(" ") ? QString() : title; }
+
 QString ControlAdapter::Text(const WndState& state) const {
-  return state.widget->isWindow() ? state.widget->windowTitle() : state.text;
+  return state.widget->isWindow() ? TextOfWindowTitle(state.widget->windowTitle()) : state.text;
 }
 
 void ControlAdapter::SetText(WndState& state, const QString& text) {
-  if (state.widget->isWindow()) state.widget->setWindowTitle(text);
+  if (state.widget->isWindow()) state.widget->setWindowTitle(WindowTitleFor(text));
   state.text = text;
   state.widget->update();
 }

@@ -64,7 +64,8 @@ void RaiseWindow(QWidget* window);
 // The free area (without task bars) of the screen a window of that frame is mostly on, else of
 // the screen nearest to it.
 QRect ScreenAreaFor(const QRect& frame);
-// The frame moved, and shrunk where it is larger, into that area.
+// The frame moved, and shrunk where it is larger, into that area (its top-left corner stays on
+// the area when the frame is larger).
 QRect FitIntoScreen(const QRect& frame);
 
 // Sends WM_SIZE when the widget's size differs from the one told last (a
@@ -126,6 +127,12 @@ class MessageScope {
 
 // Sends a control's notification to its parent: WM_COMMAND with the code.
 void NotifyParent(const WndState& state, UINT code);
+
+// The title a top-level window is given for its text. An empty text becomes a blank title: for
+// an empty one the window system would show the program file's name instead.
+QString WindowTitleFor(const QString& text);
+// The text back from such a title.
+QString TextOfWindowTitle(const QString& title);
 // Sends WM_NOTIFY with a bare NMHDR (or a larger struct that starts with one).
 LRESULT NotifyParent(const WndState& state, NMHDR& header);
 

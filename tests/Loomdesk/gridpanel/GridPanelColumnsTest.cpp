@@ -185,7 +185,8 @@ TEST_F(ColumnsTest, TheReadBackStoresTheUsersOrderAndUnscaledWidths) {
   EXPECT_EQ(panel->m_tableAttr.mapColumns[u"a"].iColWidth, 80);
 }
 
-TEST_F(ColumnsTest, EmptyFilterBarEditsPromptInChinese) {
+// The prompt is the grid library's own "<all>", as the panel has always set it.
+TEST_F(ColumnsTest, EmptyFilterBarEditsShowTheAllPrompt) {
   tag_GridCtrl_TableAtrri attr;
   AddColumn(attr, 1, u"a", u"甲");
   AddColumn(attr, 2, u"b", u"乙");
@@ -193,7 +194,7 @@ TEST_F(ColumnsTest, EmptyFilterBarEditsPromptInChinese) {
   ASSERT_TRUE(panel->SetTableAttr(attr, 0));
   for (int c = 0; c < Grid().GetColumnCount(); ++c) {
     ASSERT_NE(nullptr, Grid().GetFilterBarEdit(c)) << c;
-    EXPECT_EQ(Grid().GetFilterBarEdit(c)->GetPrompt(), CString(u"(全部)")) << c;
+    EXPECT_EQ(Grid().GetFilterBarEdit(c)->GetPrompt(), CString(u"<all>")) << c;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 #include "Controls.h"
@@ -385,5 +386,34 @@ TEST_F(DialogTest, TopLevelWindowsArePlacedAndSizedWithinTheScreen) {
       EXPECT_EQ(CSize(got.left, got.top), CSize(c.expected.left, c.expected.top)) << shown;
       popup.DestroyWindow();
     }
+  }
+}
+
+// A window shows its own caption, and one without a caption an empty title: never the name Qt
+// would put there instead (the program file's).
+TEST_F(DialogTest, WindowsShowTheirOwnCaptionsAndNeverTheProgramsName) {
+  const struct {
+    const char* what;
+    const char16_t* caption;  // null: none given
+  } cases[] = {{"captioned", u"修改密码"}, {"empty caption", u""}, {"no caption", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, c.caption, WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(10, 10, 300, 200),
+                                nullptr, 0));
+    QWindow* shown = window.GetWidget()->windowHandle();
+    ASSERT_NE(shown, nullptr);
+    const QString own = c.caption ? QString::fromUtf16(c.caption) : QString();
+    // What the window manager gets: the caption, or a title that shows nothing.
+    EXPECT_FALSE(shown->title().isEmpty());
+    EXPECT_EQ(shown->title().trimmed(), own);
+    CString text;
+    window.GetWindowText(text);
+    EXPECT_EQ(text, CString(c.caption ? c.caption : u""));
+    window.SetWindowText(u"");
+    EXPECT_FALSE(shown->title().isEmpty());
+    window.GetWindowText(text);
+    EXPECT_EQ(text, CString());
+    window.DestroyWindow();
   }
 }

@@ -454,16 +454,7 @@ void CDlgSalaryReport::OnGenerate() {
   settle.cGxName = process.IsEmpty() ? CString(kAllProcesses) : process;
   settle.Remark = remark;
   m_lastSettle.CopyValuesFrom(settle);
-  const CStatementSaveReply reply = RequestSaveGjStatement(StatementSaveBody(m_lastSettle, m_items));
-  if (!reply.saved) {
-    ShowTipPopup(reply.message.IsEmpty() ? CString(u"生成失败！") : u"生成失败！" + reply.message, 2, 2);
-    return;
-  }
-  m_lastSettle.ID = reply.newId;
-  ShowTipPopup(u"生成成功！", 0, 2);
-  if (ShowPromptBox(u"是否打印结算单？", MB_YESNO) == IDYES)
-    PrintStatement(IsDlgButtonChecked(IDC_SR_PREVIEW) == BST_CHECKED);
-  ResetAfterGenerate();
+  AfterStatementSaved(RequestSaveGjStatement(StatementSaveBody(m_lastSettle, m_items)), IDC_SR_PREVIEW);
 }
 
 void CDlgSalaryReport::ResetAfterGenerate() {

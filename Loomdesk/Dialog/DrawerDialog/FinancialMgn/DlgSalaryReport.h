@@ -51,8 +51,8 @@ class CDlgSalaryReport : public CStatementPage {
 
   void QueryStatement(BOOL fromWorkerChange) override;
   void UpdateTotals() override;
-  void ResetAfterGenerate();
-  void PrintStatement(BOOL preview);
+  void ResetAfterGenerate() override;
+  void PrintStatement(BOOL preview) override;
 
   int m_nView = kStatementViewOrder;
   int m_nWorkerIndex = -1;

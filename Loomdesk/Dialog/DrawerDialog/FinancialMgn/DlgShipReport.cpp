@@ -369,16 +369,7 @@ void CDlgShipReport::OnGenerate() {
   settle.cCusName = issuer ? issuer->cCusName : CString();
   settle.cCusCode = m_strIssuerCode;
   m_lastSettle.Copy(settle);
-  const CStatementSaveReply reply = RequestSaveFhStatement(StatementSaveBody(m_lastSettle, m_items));
-  if (!reply.saved) {
-    ShowTipPopup(reply.message.IsEmpty() ? CString(u"生成失败！") : u"生成失败！" + reply.message, 2, 2);
-    return;
-  }
-  m_lastSettle.ID = reply.newId;
-  ShowTipPopup(u"生成成功！", 0, 2);
-  if (ShowPromptBox(u"是否打印结算单？", MB_YESNO) == IDYES)
-    PrintStatement(IsDlgButtonChecked(IDC_SHIP_PREVIEW) == BST_CHECKED);
-  ResetAfterGenerate();
+  AfterStatementSaved(RequestSaveFhStatement(StatementSaveBody(m_lastSettle, m_items)), IDC_SHIP_PREVIEW);
 }
 
 void CDlgShipReport::ResetAfterGenerate() {

@@ -60,8 +60,8 @@ class CDlgShipReport : public CStatementPage {
 
   void QueryStatement(BOOL fromIssuerChange) override;
   void UpdateTotals() override;
-  void ResetAfterGenerate();
-  void PrintStatement(BOOL preview);
+  void ResetAfterGenerate() override;
+  void PrintStatement(BOOL preview) override;
 
   CString m_strIssuerCode;
   CEditMyPop m_editIssuer;

@@ -1,5 +1,6 @@
 #include "StatementPage.h"
 
+#include "AppHelpers.h"
 #include "GridMessages.h"
 #include "PageHost.h"
 #include "StatementPageItems.h"
@@ -54,4 +55,16 @@ LRESULT CStatementPage::OnGridClicked(WPARAM wParam, LPARAM) {
 
 LRESULT CStatementPage::OnQueryCloseTab(WPARAM, LPARAM) {
   return AskBeforeClosingStatementPage(m_pRecordGrid.get(), m_pItemGrid.get());
+}
+
+void CStatementPage::AfterStatementSaved(const CStatementSaveReply& reply, UINT previewBox) {
+  if (!reply.saved) {
+    ShowTipPopup(reply.message.IsEmpty() ? CString(u"生成失败！") : u"生成失败！" + reply.message, 2, 2);
+    return;
+  }
+  m_lastSettle.ID = reply.newId;
+  ShowTipPopup(u"生成成功！", 0, 2);
+  if (ShowPromptBox(u"是否打印结算单？", MB_YESNO) == IDYES)
+    PrintStatement(IsDlgButtonChecked(previewBox) == BST_CHECKED);
+  ResetAfterGenerate();
 }

@@ -30,6 +30,9 @@ class CStatementPage : public CTabDialog {
   virtual void QueryStatement(BOOL fromPartyChange) = 0;
   // The totals of the ticked records and the items into the page's labels.
   virtual void UpdateTotals() = 0;
+  // The ticked records and the items back to empty after a statement was made.
+  virtual void ResetAfterGenerate() = 0;
+  virtual void PrintStatement(BOOL preview) = 0;
   void FillItemGrid();
 
   std::vector<StatementItem> m_items;
@@ -45,6 +48,9 @@ class CStatementPage : public CTabDialog {
   afx_msg LRESULT OnGridClicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
   GridTableMap TickedRows() const;
+  // After the statement's save: the failure's tip, or the new id kept, the success tip, the offer to
+  // print it (previewed when the page's box previewBox is ticked) and the page emptied.
+  void AfterStatementSaved(const CStatementSaveReply& reply, UINT previewBox);
 
  private:
   int m_nItemKind;

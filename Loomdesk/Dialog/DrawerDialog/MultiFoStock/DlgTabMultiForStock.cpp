@@ -18,6 +18,7 @@
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "SongFont.h"
+#include "UnsavedInputQuestion.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabMultiForStock, CTabDialog)
 
@@ -71,6 +72,7 @@ BEGIN_MESSAGE_MAP(CDlgTabMultiForStock, CTabDialog)
   ON_BN_CLICKED(IDC_STOCK_DELETE, &CDlgTabMultiForStock::OnBnClickedDelete)
   ON_MESSAGE(UM_GRID_ITEM_CHANGED, &CDlgTabMultiForStock::OnEntryCellChanged)
   ON_MESSAGE(UM_BATCHSTOCK_LOAD, &CDlgTabMultiForStock::OnOrderPicked)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgTabMultiForStock::OnQueryCloseTab)
   ON_MESSAGE(UM_ENTRY_APPEND_ROW, &CDlgTabMultiForStock::OnAppendEntryRow)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgTabMultiForStock::OnEntryCellSelectedMsg)
   ON_BN_CLICKED(IDC_STOCK_SCAN_AS_PACKAGE, &CDlgTabMultiForStock::OnScanAsPackage)
@@ -612,6 +614,10 @@ LRESULT CDlgTabMultiForStock::OnInputGridItemChanged(WPARAM wParam, LPARAM lPara
     ReloadSavedLines();
   }
   return 0;
+}
+
+LRESULT CDlgTabMultiForStock::OnQueryCloseTab(WPARAM, LPARAM) {
+  return AskToCloseWithUnsavedInput(!IsEntryTableEmpty());
 }
 
 LRESULT CDlgTabMultiForStock::OnOrderPicked(WPARAM, LPARAM lParam) {

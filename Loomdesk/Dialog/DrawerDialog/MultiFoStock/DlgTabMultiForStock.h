@@ -238,6 +238,8 @@ class CDlgTabMultiForStock : public CTabDialog,
   afx_msg void OnBnClickedDelete();
   afx_msg LRESULT OnEntryCellChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOrderPicked(WPARAM wParam, LPARAM lParam);
+  // Asks before the tab closes over counts typed into the entry table.
+  afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAppendEntryRow(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnEntryCellSelectedMsg(WPARAM wParam, LPARAM lParam);
   afx_msg void OnScanAsPackage();

@@ -35,6 +35,7 @@ BEGIN_MESSAGE_MAP(CDlgSendAndReceiveMgn, CTabDialog)
   ON_MESSAGE(UM_TAB_HIDDEN, &CDlgSendAndReceiveMgn::OnHostHidden)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgSendAndReceiveMgn::OnPageJump)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgSendAndReceiveMgn::OnFieldSetChanged)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgSendAndReceiveMgn::OnQueryCloseTab)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -175,6 +176,12 @@ LRESULT CDlgSendAndReceiveMgn::OnPageJump(WPARAM wParam, LPARAM) {
 LRESULT CDlgSendAndReceiveMgn::OnFieldSetChanged(WPARAM wParam, LPARAM lParam) {
   if (!m_pChild || !m_pChild->GetSafeHwnd()) return 0;
   return m_pChild->SendMessage(UM_FIELD_SETTINGS_CHANGED, wParam, lParam);
+}
+
+// The tab strip asks the host; the child page holds what could be lost.
+LRESULT CDlgSendAndReceiveMgn::OnQueryCloseTab(WPARAM wParam, LPARAM lParam) {
+  if (!m_pChild || !m_pChild->GetSafeHwnd()) return 0;
+  return m_pChild->SendMessage(UM_PAGE_QUERY_CLOSE, wParam, lParam);
 }
 
 BOOL CDlgSendAndReceiveMgn::PreTranslateMessage(MSG* pMsg) {

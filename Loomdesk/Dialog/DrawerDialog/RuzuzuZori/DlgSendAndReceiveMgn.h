@@ -41,6 +41,7 @@ class CDlgSendAndReceiveMgn : public CTabDialog {
   afx_msg LRESULT OnHostHidden(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageJump(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFieldSetChanged(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSize(UINT nType, int cx, int cy);
 
  private:

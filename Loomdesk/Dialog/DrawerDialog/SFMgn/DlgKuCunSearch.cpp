@@ -6,6 +6,7 @@
 
 #include "AppHelpers.h"
 #include "AreaWindows.h"
+#include "CardColumns.h"
 #include "ControlBinding.h"
 #include "DBDataDic.h"
 #include "DBListBody.h"
@@ -229,18 +230,8 @@ void CDlgKuCunSearch::LayoutControls() {
 
 void CDlgKuCunSearch::SetupCardColumns() {
   if (!m_pCardGrid || !m_pCardGrid->GetSafeHwnd()) return;
-  CRect client;
-  m_pCardGrid->GetClientRect(&client);
-  const int perRow = std::max(1, m_nCardsPerRow);
-  const int cardWidth = m_pCardGrid->m_nCardWidth;
-  const int extra = std::max(0, (client.Width() - perRow * cardWidth - client.left - 25) / perRow);
-  m_pCardGrid->DeleteAllColumns();
-  for (int c = 0; c < perRow; ++c) {
-    m_pCardGrid->InsertColumn(c, u"#", cardWidth + extra);
-    m_pCardGrid->SetItemRTC(c, RUNTIME_CLASS(CMyVirutalKucunKanbangItem));
-  }
-  m_pCardGrid->SetVirtualRowCount(CMyVirtualBaseGridCtrl::RowsFor(static_cast<int>(m_cards.size()), perRow));
-  m_pCardGrid->AdjustLayout();
+  LayOutCardColumns(*m_pCardGrid, m_nCardsPerRow, m_pCardGrid->m_nCardWidth, RUNTIME_CLASS(CMyVirutalKucunKanbangItem),
+                    static_cast<int>(m_cards.size()));
 }
 
 BOOL CDlgKuCunSearch::GetCardData(BCGPGRID_DISPINFO* pdi, LPARAM lParam) {

@@ -29,6 +29,7 @@
 #include "PageTemplate.h"
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
+#include "UnsavedInputQuestion.h"
 
 IMPLEMENT_DYNAMIC(CDlgSFMgn, CTabDialog)
 
@@ -125,6 +126,7 @@ BEGIN_MESSAGE_MAP(CDlgSFMgn, CTabDialog)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgSFMgn::OnFieldSetChanged)
   ON_MESSAGE(UM_SCALE_VALUE, &CDlgSFMgn::OnScaleReading)
   ON_MESSAGE(UM_SFMGN_REFOCUS_BARCODE, &CDlgSFMgn::OnRefocusBarcode)
+  ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgSFMgn::OnQueryCloseTab)
 END_MESSAGE_MAP()
 
 CDlgSFMgn::CDlgSFMgn(int kind, CWnd* pParent)
@@ -574,6 +576,16 @@ void CDlgSFMgn::ClearEntryGrid(BOOL clearOrder) {
       SetInputGridValue(m_pEntryGrid.get(), key, *value);
   }
   m_pEntryGrid->AdjustLayout();
+}
+
+LRESULT CDlgSFMgn::OnQueryCloseTab(WPARAM, LPARAM) {
+  std::map<CString, CString> values;
+  if (m_pEntryGrid && m_pEntryGrid->GetSafeHwnd())
+    for (int i = 0; i < m_pEntryGrid->GetRowCount(); ++i)
+      if (CBCGPGridRow* row = m_pEntryGrid->GetRow(i))
+        if (CBCGPGridItem* keyItem = row->GetItem(kInputGridKeyColumn))
+          values[keyItem->FormatItem()] = EntryValue(keyItem->FormatItem());
+  return AskToCloseWithUnsavedInput(SFMgnEntryHoldsInput(values));
 }
 
 void CDlgSFMgn::ClearHeaderValues() {

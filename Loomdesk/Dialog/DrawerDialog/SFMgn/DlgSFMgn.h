@@ -167,6 +167,8 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   afx_msg LRESULT OnGridContextMenu(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFieldSetChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnScaleReading(WPARAM wParam, LPARAM lParam);
+  // Asks before the tab closes over a line being typed.
+  afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRefocusBarcode(WPARAM wParam, LPARAM lParam);
 
  private:

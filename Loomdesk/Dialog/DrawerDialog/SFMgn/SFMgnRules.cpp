@@ -114,6 +114,21 @@ std::optional<CString> SFMgnClearedValue(const CString& key, BOOL clearOrder) {
   return std::nullopt;
 }
 
+bool SFMgnEntryHoldsInput(const std::map<CString, CString>& values) {
+  for (const auto& [key, value] : values) {
+    const std::optional<CString> cleared = SFMgnClearedValue(key, FALSE);
+    if (!cleared) continue;
+    CString text = value;
+    text.Trim();
+    if (cleared->IsEmpty()) {
+      if (!text.IsEmpty()) return true;
+    } else if (const std::optional<Decimal> number = Decimal::ParseText(text, 6); number && number->ToDouble() != 0.0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 double PiecesTimes(long long pieces, double unit, int places) {
   return Decimal(pieces, 0).Times(Decimal::FromDouble(unit, places + 4), places).ToDouble();
 }

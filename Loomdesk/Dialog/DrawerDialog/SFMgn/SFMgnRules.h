@@ -44,6 +44,9 @@ const std::vector<CString>& SFMgnLockedKeys(int entryType);
 // Whether ClearEntryGrid empties the row of the key, and with what: "0.0" weights and prices, "0"
 // pieces, "" texts; nothing for a row it keeps.
 std::optional<CString> SFMgnClearedValue(const CString& key, BOOL clearOrder);
+// Whether the entry's values (by key) hold a line being typed: a row that ClearEntryGrid empties,
+// the order's kept, holds something other than what the clearing leaves.
+bool SFMgnEntryHoldsInput(const std::map<CString, CString>& values);
 
 // The numbers of the entry grid by key (only the rows the entry has).
 using EntryNumbers = std::map<CString, double>;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "AppHelpers.h"
+#include "CardColumns.h"
 #include "ControlBinding.h"
 #include "DlgStyleMgnDetail.h"
 #include "FileHelpers.h"
@@ -222,17 +223,8 @@ LRESULT CDlgStyleMgn::OnFileDownload(WPARAM, LPARAM lParam) {
 
 void CDlgStyleMgn::RebuildCardColumns() {
   if (!m_pCardGrid || !m_pCardGrid->GetSafeHwnd()) return;
-  CRect client;
-  m_pCardGrid->GetClientRect(&client);
-  const int perRow = std::max(1, m_nCardsPerRow);
-  const int extra = std::max(0, (client.Width() - perRow * kStyleCardWidth - client.left - 25) / perRow);
-  m_pCardGrid->DeleteAllColumns();
-  for (int c = 0; c < perRow; ++c) {
-    m_pCardGrid->InsertColumn(c, u"#", kStyleCardWidth + extra);
-    m_pCardGrid->SetItemRTC(c, RUNTIME_CLASS(CMyVirutalStyleMgnItem));
-  }
-  m_pCardGrid->SetVirtualRowCount(CMyVirtualBaseGridCtrl::RowsFor(static_cast<int>(m_styles.size()), perRow));
-  m_pCardGrid->AdjustLayout();
+  LayOutCardColumns(*m_pCardGrid, m_nCardsPerRow, kStyleCardWidth, RUNTIME_CLASS(CMyVirutalStyleMgnItem),
+                    static_cast<int>(m_styles.size()));
 }
 
 BOOL CDlgStyleMgn::GetCardData(BCGPGRID_DISPINFO* pdi, LPARAM lParam) {

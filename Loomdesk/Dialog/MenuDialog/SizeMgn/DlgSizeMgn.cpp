@@ -11,6 +11,7 @@
 #include "KeyState.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
+#include "SearchEdits.h"
 #include "SizeSchemeOps.h"
 #include "SmallDialogs.h"
 
@@ -20,6 +21,7 @@ namespace ui = loom::ui;
 
 namespace {
 constexpr int kItemHeight = 20;
+const UINT kDictionaryChanged = GetUpdateDictionaryMessage();
 
 void RegisterSizeMgnTemplate() {
   RegisterPageTemplateOnce(
@@ -55,6 +57,7 @@ BEGIN_MESSAGE_MAP(CDlgSizeMgnTab, CTabDialog)
   ON_NOTIFY(1, IDC_SIZE_MGN_SIZES, &CDlgSizeMgnTab::OnSizesNotify)
   ON_MESSAGE(UM_GRID_ROWS_DROPPED, &CDlgSizeMgnTab::OnRowsDropped)
   ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgSizeMgnTab::OnQueryCloseTab)
+  ON_REGISTERED_MESSAGE(kDictionaryChanged, &CDlgSizeMgnTab::OnDictionaryChanged)
 END_MESSAGE_MAP()
 
 CDlgSizeMgnTab::CDlgSizeMgnTab(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterSizeMgnTemplate(); }
@@ -216,6 +219,14 @@ BOOL CDlgSizeMgnTab::HasUnsavedChanges() {
 LRESULT CDlgSizeMgnTab::OnQueryCloseTab(WPARAM, LPARAM) {
   if (!HasUnsavedChanges()) return 0;
   return ShowPromptBox(u"当前界面有数据未保存，确定继续关闭？", MB_OKCANCEL) == IDOK ? 0 : 1;
+}
+
+// The dictionary's sizes again; typed values stay (the grid is committed first).
+LRESULT CDlgSizeMgnTab::OnDictionaryChanged(WPARAM, LPARAM) {
+  if (m_pCurScheme != nullptr && !CommitGrid()) return 1;
+  LoadDictionarySizes();
+  FillGrid();
+  return 1;
 }
 
 void CDlgSizeMgnTab::AddParts() {

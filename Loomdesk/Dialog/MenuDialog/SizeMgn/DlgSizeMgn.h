@@ -70,6 +70,7 @@ class CDlgSizeMgnTab : public CTabDialog {
   afx_msg void OnSizesNotify(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnRowsDropped(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnDictionaryChanged(WPARAM wParam, LPARAM lParam);
 
  private:
   void ShowCurrentScheme();

@@ -16,6 +16,7 @@
 #include "MenuDialogPages.h"
 #include "PageE2eTest.h"
 #include "PageHost.h"
+#include "SearchEdits.h"
 #include "TipDlgDictionary.h"
 #include "WaitUntil.h"
 
@@ -150,6 +151,36 @@ TEST_F(SizeSchemePageE2e, LoadsTheSchemesAndSavesNewSchemesPartsAndOrder) {
   EXPECT_EQ(page->m_schemes.GetCount(), 3);
   EXPECT_EQ(page->m_strCurScheme, CString(u"标准女款"));
   EXPECT_EQ(page->SendMessage(UM_PAGE_QUERY_CLOSE), 0);
+}
+
+TEST_F(SizeSchemePageE2e, ADictionaryChangeBringsItsSizesIntoTheGridAndKeepsTypedValues) {
+  CDlgSizeMgnTab* page = Open();
+  ASSERT_NE(page, nullptr);
+  // The scheme holds a size the dictionary lacks: it has no column yet.
+  page->m_pCurScheme->m_sizes.push_back(u"页XL");
+  page->FillGrid();
+  ASSERT_EQ(page->m_grid.ColumnSizes(), (std::vector<CString>{u"S", u"M", u"L"}));
+  page->m_grid.GetRow(0)->GetItem(1)->SetValue(_variant_t(77.5), FALSE);
+  // 数据字典 adds the size and tells the open pages.
+  CDBDataDicData entry;
+  entry.cTreeCate = u"成衣尺码";
+  entry.cTreeName = u"页XL";
+  entry.cUCode = PageHost().g_factoryCode;
+  ASSERT_TRUE(entry.RequestAddChild());
+  CDBDicTreeItemList::RefreshShared();
+  static const UINT dictionaryChanged = GetUpdateDictionaryMessage();
+  page->SendMessage(dictionaryChanged);
+  EXPECT_EQ(page->m_grid.ColumnSizes(), (std::vector<CString>{u"S", u"M", u"L", u"页XL"}));
+  EXPECT_EQ(page->m_grid.GetRow(0)->GetItem(1)->GetValue(), _variant_t(77.5)) << "committed first";
+  // The dictionary as the other tests know it.
+  CDBDataDicList sizes;
+  ASSERT_TRUE(sizes.RequestList(u"成衣尺码", CString()));
+  for (int i = 0; i < sizes.GetCount(); ++i) {
+    if (const CDBDataDicData* size = sizes.GetAtIndex(i); size->cTreeName == CString(u"页XL")) {
+      EXPECT_TRUE(CDBDataDicData::RequestDeleteByCode(u"成衣尺码", size->cTreeCodeNew, PageHost().g_factoryCode));
+    }
+  }
+  CDBDicTreeItemList::RefreshShared();
 }
 
 TEST_F(SizeSchemePageE2e, PastesFromTheClipboardAndRefusesDuplicates) {

@@ -118,9 +118,6 @@ class CDlgYarnRKorCK : public CTabDialog {
   void OnDeleteRecords();
   void OnModifyRecord();
   void OnFieldSettings();
-  // The rows of a sale batch whose 原料客户 names no yarn customer: refused with a tip naming the
-  // first; an empty cell takes the input grid's customer. TRUE when every row is good.
-  BOOL CheckBatchCustomers(const GridTableMap& rows);
 
   // What the tests and the host read.
   int GetMode() const { return m_nInOutMode; }

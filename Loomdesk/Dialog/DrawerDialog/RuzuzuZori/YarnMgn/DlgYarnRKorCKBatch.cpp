@@ -244,41 +244,29 @@ void CDlgYarnRKorCK::OnBatchEntry() {
     return info ? FillRowStockFromService(reinterpret_cast<CDlgBCGGrid*>(wParam), info->nRow, info->nCol) : 0;
   });
   if (dialog.DoModal() != IDOK) return;
-  const int allowOverStock = PageHost().GetGlobalSettingInt(kInOutOverStockSetting, 0);
+  const YarnBatchTerms terms{!stockIn, m_traits.customerRow, PageHost().GetGlobalSettingInt(kInOutOverStockSetting, 0)};
+  // The customers' names are read against the list as the service has it now.
+  bool customersRead = false;
+  const auto isYarnCustomer = [&customersRead](const CString& name) {
+    CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared();
+    if (customers && !customersRead) customers->RequestList();
+    customersRead = true;
+    return customers && customers->FindByNameAndType(name, kYarnCustomerKind) != nullptr;
+  };
+  const YarnStockFill fill = [](YarnStockWeightMap& stock) { return CDBYarnStockRecordsList::FillStockWeights(stock); };
   GridTableMap rows;
   while (true) {
     rows = dialog.GetInputMap();
-    bool refused = false;
-    if (ReadGeneralBatchRows(rows).noRows) {
-      ShowColoredTip(u"无有效数据！", kInOutBatchRed, 2);
-      refused = true;
-    } else if (m_traits.customerRow && !CheckBatchCustomers(rows)) {
-      refused = true;
-    } else if (!stockIn && allowOverStock == 0 && !CheckYarnStockForRows(rows)) {
-      refused = true;
-    }
-    if (!refused) break;
+    customersRead = false;
+    const std::optional<YarnSaveRefusal> refusal = CheckYarnBatchRows(rows, terms, isYarnCustomer, fill);
+    if (!refusal) break;
+    if (refusal->box)
+      ShowPromptBox(refusal->text, MB_ICONERROR);
+    else
+      ShowColoredTip(refusal->text, kInOutBatchRed, refusal->seconds);
     if (dialog.DoModal() != IDOK) return;
   }
   SaveBatchRows(rows);
-}
-
-BOOL CDlgYarnRKorCK::CheckBatchCustomers(const GridTableMap& rows) {
-  // The names are read against the list as the service has it now.
-  if (CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared()) customers->RequestList();
-  int position = 0;
-  for (const auto& [key, row] : rows) {
-    ++position;
-    bool unknown = false;
-    InOutRowCustomer(row, unknown);
-    if (!unknown || BatchWeight(row, u"fWeight").Units() <= 0 || BatchCell(row, u"cColorName").IsEmpty()) continue;
-    CString tip;
-    const CString name = CString(BatchCell(row, u"cCkFactory")).Trim();
-    tip.Format(u"第%d行的原料客户“%s”不是纱线客户，请重新选择！", position, name);
-    ShowColoredTip(tip, kInOutBatchRed, 3);
-    return FALSE;
-  }
-  return TRUE;
 }
 
 void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {

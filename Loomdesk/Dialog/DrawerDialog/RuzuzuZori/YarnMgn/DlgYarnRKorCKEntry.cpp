@@ -356,16 +356,11 @@ void CDlgYarnRKorCK::OnSave() {
   if (CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared(); m_traits.customerRow && customers)
     customers->RequestList();
   ExchangeRecordAndInputGrid(m_record, grid, 0);
-  // A customer named who is no yarn customer would be lost from the sale: refused, as in a batch.
-  if (m_traits.customerRow && m_record.cCkFactory.IsEmpty()) {
-    const CString name = CString(GetInputGridValue(grid, CustomerKey(grid))).Trim();
-    if (!name.IsEmpty()) {
-      CString tip;
-      tip.Format(u"原料客户“%s”不是纱线客户，请重新选择！", name);
-      ShowRedTip(tip);
+  if (m_traits.customerRow)
+    if (const auto refusal = CheckSaleCustomer(GetInputGridValue(grid, CustomerKey(grid)), m_record.cCkFactory)) {
+      ShowRedTip(refusal->text, refusal->seconds);
       return;
     }
-  }
   m_record.cType = m_traits.typeOfMode[m_nInOutMode];
   m_record.cUCode = PageHost().g_factoryCode;
   m_record.cMaker = PageHost().g_currentUserName;

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "YarnBatchRows.h"
+
 // ---- the colours kept -----------------------------------------------------------------------
 
 std::optional<YarnColoursKept::Colour> YarnColoursKept::Find(const CString& colourNumber) const {
@@ -152,4 +154,49 @@ BOOL SyncColourMasterAfterMovement(const CDBYarnMgnRecordData& record, std::opti
   if (WriteColour(write, record.cColorName, kept, services)) return TRUE;
   if (!failureTip.IsEmpty()) services.tip(failureTip);
   return FALSE;
+}
+
+// ---- the checks before a save ---------------------------------------------------------------
+
+std::optional<YarnSaveRefusal> CheckYarnStockOfRows(const GridTableMap& rows, const YarnStockFill& fill) {
+  const BatchWeightSums requested = SumBatchWeights(rows);
+  if (requested.empty()) return std::nullopt;
+  // No stock can be asked for a weight without its colour number.
+  if (requested.count(CString())) return YarnSaveRefusal{u"有重量的行未填色号，无法查询库存，请填写色号！"};
+  YarnStockWeightMap stock;
+  for (const auto& [colour, lots] : requested)
+    for (const auto& [lot, sum] : lots) stock[colour][lot] = 0.0;
+  if (!fill || !fill(stock)) return YarnSaveRefusal{u"网络异常或未取到库存数据，请稍后再试!"};
+  const CString shortage = BatchStockShortage(requested, stock);
+  if (shortage.IsEmpty()) return std::nullopt;
+  return YarnSaveRefusal{shortage, 2, true};
+}
+
+std::optional<YarnSaveRefusal> CheckYarnBatchRows(const GridTableMap& rows, const YarnBatchTerms& terms,
+                                                  const std::function<bool(const CString& name)>& isYarnCustomer,
+                                                  const YarnStockFill& fill) {
+  if (ReadGeneralBatchRows(rows).noRows) return YarnSaveRefusal{u"无有效数据！"};
+  if (terms.sale) {
+    int position = 0;
+    for (const auto& [key, row] : rows) {
+      ++position;
+      const CString name = CString(BatchCell(row, u"cCkFactory")).Trim();
+      if (name.IsEmpty() || BatchWeight(row, u"fWeight").Units() <= 0 || BatchCell(row, u"cColorName").IsEmpty())
+        continue;
+      if (isYarnCustomer(name)) continue;
+      CString tip;
+      tip.Format(u"第%d行的原料客户“%s”不是纱线客户，请重新选择！", position, name);
+      return YarnSaveRefusal{tip, 3};
+    }
+  }
+  if (terms.stockOut && terms.allowOverStock == 0) return CheckYarnStockOfRows(rows, fill);
+  return std::nullopt;
+}
+
+std::optional<YarnSaveRefusal> CheckSaleCustomer(const CString& typedName, const CString& customerCode) {
+  const CString name = CString(typedName).Trim();
+  if (!customerCode.IsEmpty() || name.IsEmpty()) return std::nullopt;
+  CString tip;
+  tip.Format(u"原料客户“%s”不是纱线客户，请重新选择！", name);
+  return YarnSaveRefusal{tip};
 }

@@ -18,7 +18,9 @@
 #include "CString.h"
 #include "DBColorInfo.h"
 #include "DBYarnMgnRecord.h"
+#include "GridRowCell.h"
 #include "WinTypes.h"
+#include "YarnStockQuery.h"
 
 // ---- the colours kept -----------------------------------------------------------------------
 
@@ -94,3 +96,34 @@ BOOL SaveYarnMovement(CDBYarnMgnRecordData& record, bool stockIn, YarnColoursKep
 BOOL SyncColourMasterAfterMovement(const CDBYarnMgnRecordData& record, std::optional<double> price,
                                    YarnColoursKept& kept, const YarnMovementServices& services,
                                    const CString& failureTip = u"网络故障，保存失败！");
+
+// ---- the checks before a save ---------------------------------------------------------------
+
+// A save refused: its red tip for the seconds, or (a shortage) its error box.
+struct YarnSaveRefusal {
+  CString text;
+  int seconds = 2;
+  bool box = false;
+  bool operator==(const YarnSaveRefusal&) const = default;
+};
+
+// The stock of every colour number and dye lot against the rows' weights (the page's early copy
+// of the ledger's rule): a weighed row without colour number, no answer, or the shortages.
+std::optional<YarnSaveRefusal> CheckYarnStockOfRows(const GridTableMap& rows, const YarnStockFill& fill);
+
+// What the batch's checks read of the page.
+struct YarnBatchTerms {
+  bool stockOut = false;   // takes yarn out: checked against the stock
+  bool sale = false;       // rows name their yarn customer
+  int allowOverStock = 0;  // "允许出库和领用超出纱线库存（根据色号和缸号）"
+};
+// The checks of the rows a batch pop-up handed back, in order: a valid row (colour number and a
+// weight above 0), a sale row's customer (isYarnCustomer of its trimmed name; an empty name takes
+// the page's), and, stocking out while the setting is 0, the stock. nullopt when they pass.
+std::optional<YarnSaveRefusal> CheckYarnBatchRows(const GridTableMap& rows, const YarnBatchTerms& terms,
+                                                  const std::function<bool(const CString& name)>& isYarnCustomer,
+                                                  const YarnStockFill& fill);
+
+// The single save of a sale: a customer named who is no yarn customer (no code found) would be
+// lost from the sale.
+std::optional<YarnSaveRefusal> CheckSaleCustomer(const CString& typedName, const CString& customerCode);

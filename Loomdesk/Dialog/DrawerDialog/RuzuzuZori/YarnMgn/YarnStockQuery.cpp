@@ -19,6 +19,7 @@
 #include "DlgBCGGrid.h"
 #include "StringSplit.h"
 #include "YarnBatchRows.h"
+#include "YarnMovementRules.h"
 
 namespace {
 
@@ -197,23 +198,12 @@ BOOL CheckYarnStockForRows(const GridTableMap& rows) {
 }
 
 BOOL CheckYarnStockForRows(const GridTableMap& rows, const YarnStockFill& fill) {
-  const BatchWeightSums requested = SumBatchWeights(rows);
-  if (requested.empty()) return TRUE;
-  // No stock can be asked for a weight without its colour number.
-  if (requested.count(CString())) {
-    ShowColoredTip(u"有重量的行未填色号，无法查询库存，请填写色号！", kStockQueryRed, 2);
-    return FALSE;
-  }
-  YarnStockWeightMap stock;
-  for (const auto& [colour, lots] : requested)
-    for (const auto& [lot, sum] : lots) stock[colour][lot] = 0.0;
-  if (!fill || !fill(stock)) {
-    ShowColoredTip(u"网络异常或未取到库存数据，请稍后再试!", kStockQueryRed, 2);
-    return FALSE;
-  }
-  const CString shortage = BatchStockShortage(requested, stock);
-  if (shortage.IsEmpty()) return TRUE;
-  ShowPromptBox(shortage, MB_ICONERROR);
+  const std::optional<YarnSaveRefusal> refusal = CheckYarnStockOfRows(rows, fill);
+  if (!refusal) return TRUE;
+  if (refusal->box)
+    ShowPromptBox(refusal->text, MB_ICONERROR);
+  else
+    ShowColoredTip(refusal->text, kStockQueryRed, refusal->seconds);
   return FALSE;
 }
 

@@ -293,6 +293,34 @@ TEST_F(BatchStockPageE2eTest, AnOrderTypedOnStockOutFillsTheEntryTableByColourGr
   loom::ui::testing::SaveScreenshot(*m_frame, "batch_stock_ck_entry");
 }
 
+TEST_F(BatchStockPageE2eTest, ClosingTheTabAsksWhileTheEntryTableHoldsCounts) {
+  WriteSettings("MultiForStock_CK", "SHOW_JIANSHU=TRUE\r\n");
+  CDlgTabMultiForStock* page = Open(53);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, page->OrderGrid(), IDC_STOCK_ORDER_GRID, u"cCode", u"M01");
+  const struct {
+    const char* what;
+    const char16_t* count;  // typed into the first row's S; null: nothing typed
+    int answer;             // to the question; 0: none asked
+    LRESULT kept;
+  } cases[] = {
+      {"the order's rows without counts", nullptr, 0, 0},
+      {"a count typed, the tab kept", u"3", IDNO, 1},
+      {"a count typed, closed anyway", nullptr, IDYES, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.count) Type(*page, 0, u"SnJianshu", c.count);
+    const size_t asked = m_responder.MessageTexts().size();
+    if (c.answer) m_responder.AnswerMessageBox(c.answer);
+    EXPECT_EQ(page->SendMessage(UM_PAGE_QUERY_CLOSE), c.kept);
+    ASSERT_EQ(m_responder.MessageTexts().size(), asked + (c.answer ? 1 : 0));
+    if (c.answer) {
+      EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"当前界面有数据未保存，确定继续关闭？"));
+    }
+  }
+}
+
 TEST_F(BatchStockPageE2eTest, APresetOrderLoadsAndAShipmentTakesItsCustomer) {
   WriteSettings("MultiForStock_FH", "SHOW_JIANSHU=TRUE\r\n");
   tagPageJumpParam preset;

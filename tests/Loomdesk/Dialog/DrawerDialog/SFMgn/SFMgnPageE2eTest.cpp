@@ -813,6 +813,38 @@ TEST_F(SFMgnPageE2eTest, TheMoreMenuSavesTheScaleAndAutoSaveSettings) {
   CloseTips();
 }
 
+TEST_F(SFMgnPageE2eTest, ClosingTheTabAsksWhileALineIsTyped) {
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  ChooseEntryType(*page, 2);
+  m_restore.emplace_back(u"入库管理类型", 0);
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    int answer;  // to the question; 0: none asked
+    LRESULT kept;
+  } cases[] = {
+      {"nothing typed", [] {}, 0, 0},
+      {"pieces typed, the tab kept", [&] { page->SetEntryValue(u"nJianshu", u"3"); }, IDNO, 1},
+      {"pieces typed, closed anyway", [] {}, IDYES, 0},
+      {"the entry cleared", [&] { page->SetEntryValue(u"nJianshu", u"0"); }, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    const size_t asked = m_responder.MessageTexts().size();
+    if (c.answer) m_responder.AnswerMessageBox(c.answer);
+    // The tab strip asks the host of the page.
+    EXPECT_EQ(host->SendMessage(UM_PAGE_QUERY_CLOSE), c.kept);
+    ASSERT_EQ(m_responder.MessageTexts().size(), asked + (c.answer ? 1 : 0));
+    if (c.answer) {
+      EXPECT_EQ(m_responder.MessageTexts().back(), CString(u"当前界面有数据未保存，确定继续关闭？"));
+    }
+  }
+}
+
 TEST_F(SFMgnPageE2eTest, TheLayoutIsReadRaisedAndWrittenBack) {
   ASSERT_TRUE(OpenFrame());
   const CString ini = theApp().m_strDlgPosIniPath;

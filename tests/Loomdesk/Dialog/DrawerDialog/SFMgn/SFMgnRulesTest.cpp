@@ -72,6 +72,25 @@ TEST(SFMgnEntry, LocksAndClearsByKey) {
   for (const Case& c : cases) EXPECT_EQ(SFMgnClearedValue(c.key, c.clearOrder), c.value) << CString(c.key).ToUtf8();
 }
 
+TEST(SFMgnEntry, ALineBeingTypedIsUnsavedInput) {
+  const struct {
+    const char* what;
+    std::map<CString, CString> values;
+    bool holds;
+  } cases[] = {
+      {"cleared", {{u"cCode", u"JG1"}, {u"nJianshu", u"0"}, {u"fWeight", u"0.0"}, {u"cChiMa", u""}}, false},
+      {"the order kept from the last line", {{u"cCode", u"JG1"}, {u"cKuanhao", u"K1"}}, false},
+      {"numbers written another way", {{u"nJianshu", u""}, {u"fWeight", u"0"}, {u"fPrice", u" 0.00"}}, false},
+      {"pieces typed", {{u"nJianshu", u"3"}}, true},
+      {"a weight typed", {{u"FWEIGHT", u"1.5"}}, true},
+      {"a size picked", {{u"cChiMa", u"M"}}, true},
+      {"a barcode scanned", {{u"cBarCode", u"P0001"}}, true},
+      {"a field of the user's", {{u"cUserDefine2", u"x"}}, true},
+      {"blanks only", {{u"cMainClrName", u"  "}}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SFMgnEntryHoldsInput(c.values), c.holds) << c.what;
+}
+
 TEST(SFMgnEntry, RecalculationOfEveryEditedNumber) {
   struct Case {
     const char* name;

@@ -1,7 +1,7 @@
 // The save of a yarn movement with fake services: what each save writes into the colour-number
 // master and when it asks, the order of the movement and the master's write (a refused movement
-// leaves the master as it was), the failures' tips, the price of a stock-in, and the colours kept
-// between saves so that a colour seen once is not asked again.
+// leaves the master as it was), the failures' tips, the price of a stock-in, the colours kept
+// between saves so that a colour seen once is not asked again, and the checks before a save.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -302,6 +302,107 @@ TEST(YarnMovementRulesTest, RowsOfOneColourInABatchWriteTheMasterOnce) {
   for (int row = 0; row < 3; ++row)
     ASSERT_TRUE(SyncColourMasterAfterMovement(*Movement(), 12.5, kept, fake.Services()));
   EXPECT_EQ(Joined(fake.calls), "find add");
+}
+
+// ---- the checks before a save ----------------------------------------------------------------
+
+// Rows 1, 2 ... of colour number, dye lot, weight and (a sale) customer.
+struct BatchLine {
+  const char16_t* colour;
+  const char16_t* lot;
+  const char16_t* weight;
+  const char16_t* customer = u"";
+};
+GridTableMap BatchRows(const std::vector<BatchLine>& lines) {
+  GridTableMap rows;
+  for (const BatchLine& line : lines) {
+    GridRowMap row;
+    GridRowSetCell(row, u"cColorName", line.colour);
+    GridRowSetCell(row, u"cColorCylinder", line.lot);
+    GridRowSetCell(row, u"fWeight", line.weight);
+    GridRowSetCell(row, u"cCkFactory", line.customer);
+    rows[static_cast<std::int64_t>(rows.size()) + 1] = row;
+  }
+  return rows;
+}
+
+TEST(YarnMovementRulesTest, ABatchIsRefusedForNoRowAnUnknownCustomerOrAShortStockOut) {
+  const struct {
+    const char* name;
+    std::vector<BatchLine> rows;
+    YarnBatchTerms terms;
+    bool answered;  // the stock asked has an answer
+    std::optional<YarnSaveRefusal> refusal;
+    int stockAsks;
+  } cases[] = {
+      {"no valid row",
+       {{u"C1", u"L1", u"0"}, {u"", u"L1", u"3"}},
+       {true, false, 0},
+       true,
+       YarnSaveRefusal{u"无有效数据！"},
+       0},
+      {"a stock-in is not checked against the stock", {{u"C1", u"L1", u"9"}}, {false, false, 0}, true, std::nullopt, 0},
+      {"a stock-out within the stock",
+       {{u"C1", u"L1", u"2.5"}, {u"C1", u"L1", u"2.5"}},
+       {true, false, 0},
+       true,
+       std::nullopt,
+       1},
+      {"a stock-out beyond it: the lot's sum in a box",
+       {{u"C1", u"L1", u"3"}, {u"C1", u"L1", u"2.5"}},
+       {true, false, 0},
+       true,
+       YarnSaveRefusal{u"C1的L1缸号库存量(5.0000)不够\n请修改重量", 2, true},
+       1},
+      {"the setting lets a stock-out go beyond", {{u"C1", u"L1", u"9"}}, {true, false, 1}, true, std::nullopt, 0},
+      {"no answer for the stock",
+       {{u"C1", u"L1", u"1"}},
+       {true, false, 0},
+       false,
+       YarnSaveRefusal{u"网络异常或未取到库存数据，请稍后再试!"},
+       1},
+      {"a sale row of no yarn customer, named by its place",
+       {{u"C1", u"L1", u"1", u"老客户"}, {u"C1", u"L1", u"1", u" 路人 "}},
+       {true, true, 1},
+       true,
+       YarnSaveRefusal{u"第2行的原料客户“路人”不是纱线客户，请重新选择！", 3},
+       0},
+      {"a sale row without weight is not asked about",
+       {{u"C1", u"L1", u"1"}, {u"C1", u"L1", u"0", u"路人"}},
+       {true, true, 1},
+       true,
+       std::nullopt,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int stockAsks = 0;
+    const YarnStockFill fill = [&](YarnStockWeightMap& stock) {
+      ++stockAsks;
+      for (auto& [colour, lots] : stock)
+        for (auto& [lot, kg] : lots) kg = 5.0;
+      return c.answered ? TRUE : FALSE;
+    };
+    const auto isYarnCustomer = [](const CString& name) { return name == u"老客户"; };
+    EXPECT_EQ(CheckYarnBatchRows(BatchRows(c.rows), c.terms, isYarnCustomer, fill), c.refusal);
+    EXPECT_EQ(stockAsks, c.stockAsks);
+  }
+}
+
+TEST(YarnMovementRulesTest, ASaleIsRefusedForANamedCustomerWhoIsNoYarnCustomer) {
+  const struct {
+    const char16_t* typed;
+    const char16_t* code;
+    bool refused;
+  } cases[] = {{u"", u"", false}, {u"老客户", u"K01", false}, {u" 路人 ", u"", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CString(c.typed).ToUtf8());
+    const auto refusal = CheckSaleCustomer(c.typed, c.code);
+    EXPECT_EQ(refusal.has_value(), c.refused);
+    if (refusal) {
+      EXPECT_EQ(refusal->text, CString(u"原料客户“路人”不是纱线客户，请重新选择！"));
+    }
+  }
 }
 
 }  // namespace

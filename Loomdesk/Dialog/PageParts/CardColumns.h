@@ -1,0 +1,12 @@
+// The columns of a card grid for its width: the cards a row at their width, the room left shared
+// among them, and rows enough for the cards.
+#pragma once
+
+#include "CardGridBase.h"
+
+class CRuntimeClass;
+
+// cardsPerRow columns (at least one) of cardWidth plus an even share of the room left, each made
+// of itemClass cells; the virtual rows for cardCount cards.
+void LayOutCardColumns(CMyVirtualBaseGridCtrl& grid, int cardsPerRow, int cardWidth, CRuntimeClass* itemClass,
+                       int cardCount);
