@@ -1,6 +1,10 @@
 #include "GridRowCell.h"
 
+#include <algorithm>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -20,8 +24,133 @@ GridRowCell MakeCell(CString text, BYTE valueType, BYTE cellKind, const std::vec
 
 }  // namespace
 
+// ---- GridRowMap -----------------------------------------------------------------
+
+namespace {
+
+// Up to this many cells an id is found by comparing name pointers one by one; beyond, by a
+// binary search over the names.
+constexpr std::size_t kScannedCells = 16;
+
+GridRowMap::value_type* NewBlock(std::size_t cells) {
+  return static_cast<GridRowMap::value_type*>(record_pool::Allocate(cells * sizeof(GridRowMap::value_type)));
+}
+
+void FreeBlock(GridRowMap::value_type* block, std::size_t cells) noexcept {
+  record_pool::Release(block, cells * sizeof(GridRowMap::value_type));
+}
+
+// Moves `count` cells into the uninitialised place at `to` and ends the moved-from ones.
+void Relocate(GridRowMap::value_type* from, std::size_t count, GridRowMap::value_type* to) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    ::new (static_cast<void*>(to + i)) GridRowMap::value_type(std::move(from[i]));
+    std::destroy_at(from + i);
+  }
+}
+
+}  // namespace
+
+GridRowMap::GridRowMap(const GridRowMap& other) {
+  if (other.size_ == 0) return;
+  value_type* block = NewBlock(other.size_);
+  std::uint32_t made = 0;
+  try {
+    for (; made < other.size_; ++made) ::new (static_cast<void*>(block + made)) value_type(other.cells_[made]);
+  } catch (...) {
+    std::destroy(block, block + made);
+    FreeBlock(block, other.size_);
+    throw;
+  }
+  cells_ = block;
+  size_ = other.size_;
+  capacity_ = other.size_;
+}
+
+GridRowMap& GridRowMap::operator=(const GridRowMap& other) {
+  if (this != &other) {
+    GridRowMap copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+void GridRowMap::reserve(size_type count) {
+  if (count <= capacity_) return;
+  if (count > max_size()) throw std::length_error("GridRowMap::reserve");
+  value_type* block = NewBlock(count);
+  Relocate(cells_, size_, block);
+  FreeBlock(cells_, capacity_);
+  cells_ = block;
+  capacity_ = static_cast<std::uint32_t>(count);
+}
+
+void GridRowMap::clear() noexcept {
+  std::destroy(cells_, cells_ + size_);
+  size_ = 0;
+}
+
+void GridRowMap::Drop() noexcept {
+  clear();
+  FreeBlock(cells_, capacity_);
+  cells_ = nullptr;
+  capacity_ = 0;
+}
+
+GridRowMap::const_iterator GridRowMap::find(const GridFieldId& field) const noexcept {
+  // One id per name: equal names are equal pointers.
+  if (size_ <= kScannedCells) {
+    for (const_iterator at = begin(); at != end(); ++at)
+      if (at->first == field) return at;
+    return end();
+  }
+  const const_iterator at = LowerBound(field.View());
+  return at != end() && at->first == field ? at : end();
+}
+
+GridRowMap::const_iterator GridRowMap::LowerBound(std::u16string_view text) const noexcept {
+  return std::partition_point(begin(), end(), [text](const value_type& cell) { return cell.first.View() < text; });
+}
+
+GridRowMap::const_iterator GridRowMap::Place(const_iterator hint, const GridFieldId& field) const noexcept {
+  const bool afterPrevious = hint == begin() || std::prev(hint)->first < field;
+  const bool beforeNext = hint == end() || !(hint->first < field);
+  return afterPrevious && beforeNext ? hint : LowerBound(field.View());
+}
+
+GridRowMap::iterator GridRowMap::OpenGap(iterator at) {
+  const std::size_t place = static_cast<std::size_t>(at - cells_);
+  if (size_ == capacity_) {
+    if (capacity_ == max_size()) throw std::length_error("GridRowMap");
+    const std::size_t grown = std::min<std::size_t>(max_size(), std::max<std::size_t>(8, std::size_t{capacity_} * 2));
+    value_type* block = NewBlock(grown);
+    Relocate(cells_, place, block);
+    Relocate(cells_ + place, size_ - place, block + place + 1);
+    FreeBlock(cells_, capacity_);
+    cells_ = block;
+    capacity_ = static_cast<std::uint32_t>(grown);
+  } else {
+    // Each cell from the last down to the place moves one on.
+    for (std::size_t i = size_; i > place; --i) Relocate(cells_ + i - 1, 1, cells_ + i);
+  }
+  ++size_;
+  return cells_ + place;
+}
+
+GridRowMap::iterator GridRowMap::erase(const_iterator first, const_iterator last) noexcept {
+  const std::size_t from = static_cast<std::size_t>(first - cells_);
+  const std::size_t count = static_cast<std::size_t>(last - first);
+  if (count == 0) return cells_ + from;
+  std::destroy(cells_ + from, cells_ + from + count);
+  Relocate(cells_ + from + count, size_ - from - count, cells_ + from);
+  size_ -= static_cast<std::uint32_t>(count);
+  return cells_ + from;
+}
+
+void GridRowMap::ThrowMissing() { throw std::out_of_range("GridRowMap::at"); }
+
 GridRowMap GridBlankRow(const std::vector<GridFieldId>& ids) {
   GridRowMap row;
+  row.reserve(ids.size());
   for (const GridFieldId& id : ids) row.try_emplace(id);
   return row;
 }
@@ -34,7 +163,7 @@ void GridRowSetCell(GridRowMap& row, const GridFieldId& field, CString text, BYT
     at = row.lower_bound(field);
     if (at != row.end() && at->first == field) return;  // the first cell under a field id wins
   }
-  row.emplace_hint(at, field, MakeCell(std::move(text), valueType, cellKind, numbers, options, value1, value2));
+  row.try_emplace(at, field, MakeCell(std::move(text), valueType, cellKind, numbers, options, value1, value2));
 }
 
 void GridRowSetCell(const GridFieldId& field, CString text, GridRowMap& row, BYTE valueType, BYTE cellKind,

@@ -1,12 +1,16 @@
 #pragma once
 // The data side of the grids: one cell, a row (field id -> cell) and a table (row key -> row),
-// with the helpers that fill them. The grid panel reads these maps; nothing here draws.
+// with the helpers that fill them. The grid panel reads these; nothing here draws.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -43,8 +47,8 @@ struct GridRowCell {
 inline constexpr BYTE kGridCellKindSecret = 32;
 inline constexpr const char16_t* kGridSecretMask = u"******";
 
-// The nodes of the row and table maps come from the block pools (RecordPool.h): a large table
-// is made and dropped without a trip through the general heap for every cell.
+// The nodes of the table maps come from the block pools (RecordPool.h): a large table is made
+// and dropped without a trip through the general heap for every row.
 template <class T>
 struct GridNodeAllocator {
   using value_type = T;
@@ -56,10 +60,230 @@ struct GridNodeAllocator {
   friend bool operator==(const GridNodeAllocator&, const GridNodeAllocator&) noexcept { return true; }
 };
 
-// A row: field id -> cell, ordered by case-sensitive comparison of the ids. The ids share their
-// names (GridFieldId.h); find and count with a CString or a text make no id.
-using GridRowMap =
-    std::map<GridFieldId, GridRowCell, GridFieldLess, GridNodeAllocator<std::pair<const GridFieldId, GridRowCell>>>;
+// A row: field id -> cell, ordered by case-sensitive comparison of the ids, read and written as a
+// std::map of them. The cells stand side by side in one block from the pools, so a row is one
+// allocation however many cells it holds, and a copy is one block copied cell by cell. Unlike a
+// map, putting or erasing a cell moves the cells after it: iterators and references into a row
+// hold only while no cell is put into or erased from it. The ids share their names
+// (GridFieldId.h); find and count with a CString or a text make no id.
+class GridRowMap {
+ public:
+  using key_type = GridFieldId;
+  using mapped_type = GridRowCell;
+  using value_type = std::pair<const GridFieldId, GridRowCell>;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using key_compare = GridFieldLess;
+  using reference = value_type&;
+  using const_reference = const value_type&;
+  using pointer = value_type*;
+  using const_pointer = const value_type*;
+  using iterator = value_type*;
+  using const_iterator = const value_type*;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  GridRowMap() noexcept = default;
+  GridRowMap(const GridRowMap& other);
+  GridRowMap(GridRowMap&& other) noexcept { swap(other); }
+  GridRowMap(std::initializer_list<value_type> cells) { insert(cells.begin(), cells.end()); }
+  template <class It>
+  GridRowMap(It first, It last) {
+    insert(first, last);
+  }
+  GridRowMap& operator=(const GridRowMap& other);
+  GridRowMap& operator=(GridRowMap&& other) noexcept {
+    GridRowMap dropped(std::move(*this));
+    swap(other);
+    return *this;
+  }
+  GridRowMap& operator=(std::initializer_list<value_type> cells) {
+    GridRowMap made(cells);
+    swap(made);
+    return *this;
+  }
+  ~GridRowMap() { Drop(); }
+
+  void swap(GridRowMap& other) noexcept {
+    std::swap(cells_, other.cells_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+  friend void swap(GridRowMap& a, GridRowMap& b) noexcept { a.swap(b); }
+
+  iterator begin() noexcept { return cells_; }
+  const_iterator begin() const noexcept { return cells_; }
+  const_iterator cbegin() const noexcept { return cells_; }
+  iterator end() noexcept { return cells_ + size_; }
+  const_iterator end() const noexcept { return cells_ + size_; }
+  const_iterator cend() const noexcept { return end(); }
+  reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+  const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+  const_reverse_iterator crbegin() const noexcept { return rbegin(); }
+  reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+  const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+  const_reverse_iterator crend() const noexcept { return rend(); }
+
+  bool empty() const noexcept { return size_ == 0; }
+  size_type size() const noexcept { return size_; }
+  size_type max_size() const noexcept { return UINT32_MAX; }
+  size_type capacity() const noexcept { return capacity_; }
+  // Room for `count` cells in the one block.
+  void reserve(size_type count);
+  void clear() noexcept;
+
+  // Lookups by id compare the ids' names by pointer; by a text, the texts.
+  iterator find(const GridFieldId& field) noexcept { return Mutable(std::as_const(*this).find(field)); }
+  const_iterator find(const GridFieldId& field) const noexcept;
+  template <class K>
+  iterator find(const K& field) {
+    return Mutable(std::as_const(*this).find(field));
+  }
+  template <class K>
+  const_iterator find(const K& field) const {
+    const std::u16string_view text = GridFieldLess::Text(field);
+    const_iterator at = LowerBound(text);
+    return at != end() && at->first.View() == text ? at : end();
+  }
+  template <class K>
+  size_type count(const K& field) const {
+    return find(field) != end() ? 1 : 0;
+  }
+  template <class K>
+  bool contains(const K& field) const {
+    return find(field) != end();
+  }
+  template <class K>
+  iterator lower_bound(const K& field) {
+    return Mutable(LowerBound(GridFieldLess::Text(field)));
+  }
+  template <class K>
+  const_iterator lower_bound(const K& field) const {
+    return LowerBound(GridFieldLess::Text(field));
+  }
+  template <class K>
+  iterator upper_bound(const K& field) {
+    return Mutable(std::as_const(*this).upper_bound(field));
+  }
+  template <class K>
+  const_iterator upper_bound(const K& field) const {
+    const_iterator at = lower_bound(field);
+    return at != end() && at->first.View() == GridFieldLess::Text(field) ? at + 1 : at;
+  }
+  template <class K>
+  std::pair<iterator, iterator> equal_range(const K& field) {
+    return {lower_bound(field), upper_bound(field)};
+  }
+  template <class K>
+  std::pair<const_iterator, const_iterator> equal_range(const K& field) const {
+    return {lower_bound(field), upper_bound(field)};
+  }
+  // Throws std::out_of_range when the row holds no cell under the field.
+  template <class K>
+  GridRowCell& at(const K& field) {
+    return const_cast<GridRowCell&>(std::as_const(*this).at(field));
+  }
+  template <class K>
+  const GridRowCell& at(const K& field) const {
+    const const_iterator found = find(field);
+    if (found == end()) ThrowMissing();
+    return found->second;
+  }
+  GridRowCell& operator[](const GridFieldId& field) { return try_emplace(field).first->second; }
+
+  template <class... Args>
+  std::pair<iterator, bool> try_emplace(const GridFieldId& field, Args&&... args) {
+    const iterator at = lower_bound(field);
+    if (at != end() && at->first == field) return {at, false};
+    return {Put(at, std::piecewise_construct, std::forward_as_tuple(field),
+                std::forward_as_tuple(std::forward<Args>(args)...)),
+            true};
+  }
+  template <class... Args>
+  iterator try_emplace(const_iterator hint, const GridFieldId& field, Args&&... args) {
+    const const_iterator at = Place(hint, field);
+    if (at != end() && at->first == field) return Mutable(at);
+    return Put(Mutable(at), std::piecewise_construct, std::forward_as_tuple(field),
+               std::forward_as_tuple(std::forward<Args>(args)...));
+  }
+  template <class Cell>
+  std::pair<iterator, bool> insert_or_assign(const GridFieldId& field, Cell&& cell) {
+    const iterator at = lower_bound(field);
+    if (at != end() && at->first == field) {
+      at->second = std::forward<Cell>(cell);
+      return {at, false};
+    }
+    return {Put(at, field, std::forward<Cell>(cell)), true};
+  }
+  template <class Cell>
+  iterator insert_or_assign(const_iterator hint, const GridFieldId& field, Cell&& cell) {
+    const iterator at = Mutable(Place(hint, field));
+    if (at != end() && at->first == field) {
+      at->second = std::forward<Cell>(cell);
+      return at;
+    }
+    return Put(at, field, std::forward<Cell>(cell));
+  }
+  template <class... Args>
+  std::pair<iterator, bool> emplace(Args&&... args) {
+    value_type made(std::forward<Args>(args)...);
+    const iterator at = lower_bound(made.first);
+    if (at != end() && at->first == made.first) return {at, false};
+    return {Put(at, std::move(made)), true};
+  }
+  template <class... Args>
+  iterator emplace_hint(const_iterator hint, Args&&... args) {
+    value_type made(std::forward<Args>(args)...);
+    const iterator at = Mutable(Place(hint, made.first));
+    if (at != end() && at->first == made.first) return at;
+    return Put(at, std::move(made));
+  }
+  std::pair<iterator, bool> insert(const value_type& cell) { return emplace(cell); }
+  std::pair<iterator, bool> insert(value_type&& cell) { return emplace(std::move(cell)); }
+  iterator insert(const_iterator hint, const value_type& cell) { return emplace_hint(hint, cell); }
+  iterator insert(const_iterator hint, value_type&& cell) { return emplace_hint(hint, std::move(cell)); }
+  template <class It>
+  void insert(It first, It last) {
+    for (; first != last; ++first) emplace_hint(end(), *first);
+  }
+  void insert(std::initializer_list<value_type> cells) { insert(cells.begin(), cells.end()); }
+
+  iterator erase(const_iterator at) noexcept { return erase(at, at + 1); }
+  iterator erase(const_iterator first, const_iterator last) noexcept;
+  size_type erase(const GridFieldId& field) noexcept {
+    const const_iterator found = find(field);
+    if (found == end()) return 0;
+    erase(found);
+    return 1;
+  }
+
+ private:
+  iterator Mutable(const_iterator at) noexcept { return cells_ + (at - cells_); }
+  const_iterator LowerBound(std::u16string_view text) const noexcept;
+  // Where a new cell under the field goes: at the hint when it is right, else searched.
+  const_iterator Place(const_iterator hint, const GridFieldId& field) const noexcept;
+  // A gap at `at` (the cells after it move one place on; the block grows when full).
+  iterator OpenGap(iterator at);
+  template <class... Args>
+  iterator Put(iterator at, Args&&... args) {
+    if (at == end() && size_ < capacity_) {
+      ::new (static_cast<void*>(at)) value_type(std::forward<Args>(args)...);
+      ++size_;
+      return at;
+    }
+    value_type made(std::forward<Args>(args)...);
+    at = OpenGap(at);
+    ::new (static_cast<void*>(at)) value_type(std::move(made));
+    return at;
+  }
+  [[noreturn]] static void ThrowMissing();
+  void Drop() noexcept;
+
+  value_type* cells_ = nullptr;
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;
+};
+
 // A table: row key (0, 1, 2 ...) -> row, as the grid panel's data map holds it.
 using GridTableMap = std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
                               GridNodeAllocator<std::pair<const std::int64_t, GridRowMap>>>;

@@ -29,7 +29,8 @@ Usage CurrentUsage() { return {}; }
 namespace {
 
 constexpr std::size_t kGrain = 16;  // block sizes are multiples of this; slabs are aligned to it
-constexpr std::size_t kLargest = 1024;
+// A grid row of up to 46 cells (GridRowCell.h) is one pooled block.
+constexpr std::size_t kLargest = 4096;
 constexpr std::size_t kClasses = kLargest / kGrain;
 constexpr std::size_t kSlabBytes = 256 * 1024;
 constexpr std::uint32_t kThreadKeeps = 128;         // free blocks of one size a thread keeps

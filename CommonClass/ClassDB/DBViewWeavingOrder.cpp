@@ -412,7 +412,7 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
   auto at = row.begin();
   for (const Field& field : fields_) {
     auto value = [&] { return Text(o, field); };
-    GridRowCell cell;
+    GridRowCell& cell = (at++)->second;
     switch (field.kind) {
       case 0:
       case 16:
@@ -482,7 +482,6 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         cell = TextCell(value());
         break;
     }
-    (at++)->second = std::move(cell);
   }
   return row;
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ void BM_BuildRowsOneByOne(benchmark::State& state) {
 BENCHMARK(BM_BuildRowsOneByOne)->Unit(benchmark::kMillisecond);
 
 // Parse and rows in alternating rounds; the counter rows_vs_parse is the target's ratio (<= 1).
+// Each side is timed with the freeing of what it made: the parsed document and list, the rows.
 void BM_RowsVsParse(benchmark::State& state) {
   const std::string reply = Reply();
   const std::vector<CString> fields = OrderSearchRowFields();
@@ -98,14 +100,17 @@ void BM_RowsVsParse(benchmark::State& state) {
   for (auto _ : state) {
     for (int round = 0; round < 20; ++round) {
       const auto a = Clock::now();
-      rapidjson::Document doc;
-      doc.Parse(reply.c_str(), reply.size());
-      CDBViewWeavingOrderList list;
-      list.AddFromJsonArray(doc, RUNTIME_CLASS(CDBViewWeavingOrderData));
+      auto doc = std::make_unique<rapidjson::Document>();
+      doc->Parse(reply.c_str(), reply.size());
+      auto list = std::make_unique<CDBViewWeavingOrderList>();
+      list->AddFromJsonArray(*doc, RUNTIME_CLASS(CDBViewWeavingOrderData));
       const auto b = Clock::now();
-      benchmark::DoNotOptimize(BuildRows(list, fields).size());
+      benchmark::DoNotOptimize(BuildRows(*list, fields).size());
       const auto c = Clock::now();
-      parse += std::chrono::duration<double>(b - a).count();
+      list.reset();
+      doc.reset();
+      const auto d = Clock::now();
+      parse += std::chrono::duration<double>((b - a) + (d - c)).count();
       build += std::chrono::duration<double>(c - b).count();
     }
     state.SetIterationTime(parse + build);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -205,6 +209,93 @@ TEST(GridRowCellTest, AssignListSharesTheList) {
   EXPECT_TRUE(old.expired());
   GridRowAssignList(cell, nullptr);
   EXPECT_EQ(cell.m_spOptions, nullptr);
+}
+
+// The row against a std::map of the same cells, through a long run of puts, replaces and erases
+// at every place: rows of a few cells (found by a scan) and of many (found by a search).
+TEST(GridRowCellTest, RowKeepsTheCellsAMapWould) {
+  struct RunCase {
+    const char* name;
+    int ids;
+    unsigned seed;
+  };
+  const RunCase runs[] = {{"few ids", 6, 1}, {"as many as scanned", 16, 2}, {"many ids", 90, 3}};
+  for (const RunCase& run : runs) {
+    SCOPED_TRACE(run.name);
+    std::vector<GridFieldId> ids;
+    for (int i = 0; i < run.ids; ++i) ids.emplace_back(CString(std::to_string((i * 37) % run.ids) + "id"));
+    std::mt19937 random(run.seed);
+    GridRowMap row;
+    std::map<CString, CString> model;
+    for (int step = 0; step < 3000; ++step) {
+      const GridFieldId& id = ids[random() % ids.size()];
+      const CString text(std::to_string(step));
+      switch (random() % 6) {
+        case 0:
+          GridRowSetCell(row, id, text);
+          model.emplace(id.Name(), text);
+          break;
+        case 1:
+          GridRowReplaceCell(row, id, text);
+          model[id.Name()] = text;
+          break;
+        case 2:
+          row[id].m_strText = text;
+          model[id.Name()] = text;
+          break;
+        case 3:
+          EXPECT_EQ(row.erase(id), model.erase(id.Name()));
+          break;
+        case 4:  // a hint at the wrong place
+          row.emplace_hint(row.begin(), id, GridRowCell{});
+          model.emplace(id.Name(), CString());
+          break;
+        default: {
+          const auto at = row.lower_bound(id);
+          const auto last = at + std::min<std::ptrdiff_t>(2, row.end() - at);
+          for (auto it = at; it != last; ++it) model.erase(it->first.Name());
+          row.erase(at, last);
+        }
+      }
+      ASSERT_EQ(row.size(), model.size()) << step;
+      if (step % 100 == 0 || step > 2990) {
+        auto expected = model.begin();
+        for (const auto& [field, cell] : row) {
+          ASSERT_EQ(field.Name(), expected->first);
+          EXPECT_EQ(cell.m_strText, expected->second);
+          ++expected;
+        }
+        for (const GridFieldId& other : ids) {
+          const bool held = model.count(other.Name()) != 0;
+          EXPECT_EQ(row.contains(other), held);
+          EXPECT_EQ(row.count(other.Name()), held ? 1u : 0u);  // by text
+          EXPECT_EQ(row.find(other.GetString()) == row.end(), !held);
+        }
+      }
+    }
+    const GridRowMap copy = row;  // a copy of its own
+    if (!row.empty()) row.begin()->second.m_strText = u"changed";
+    if (!copy.empty()) {
+      EXPECT_EQ(copy.begin()->second.m_strText, model.begin()->second);
+    }
+    GridRowMap moved = std::move(row);
+    EXPECT_EQ(moved.size(), model.size());
+    EXPECT_TRUE(row.empty());
+  }
+}
+
+TEST(GridRowCellTest, MissingCellsAreFoundAsMissing) {
+  GridRowMap row;
+  EXPECT_THROW(row.at(u"a"), std::out_of_range);
+  EXPECT_EQ(row.find(GridFieldId(u"a")), row.end());
+  EXPECT_EQ(row.erase(GridFieldId(u"a")), 0u);
+  row[u"b"];  // a default cell
+  ASSERT_EQ(row.size(), 1u);
+  ExpectCell(row.at(CString(u"b")), u"", 0, 0, nullptr, nullptr, -1, -1);
+  EXPECT_THROW(std::as_const(row).at(u"B"), std::out_of_range);
+  row.clear();
+  EXPECT_TRUE(row.empty());
+  EXPECT_EQ(row.begin(), row.end());
 }
 
 TEST(GridRowCellTest, TablesKeyRowsBy64BitKeys) {

@@ -32,7 +32,7 @@
 // Larger than the largest pooled block.
 #define LOOM_POOL_BIG_RECORD_FIELDS(F) \
   F(INT64, ID, -1)                     \
-  F(CString[48], cLine, u"")
+  F(CString[160], cLine, u"")
 
 // Names that differ in one byte only: first, middle or last, of every length
 // the name comparison reads in its own way.
@@ -96,7 +96,7 @@ namespace {
 
 using namespace pooltest;
 
-static_assert(sizeof(CPoolBigRecord) > 1024, "the big record must be larger than the pooled blocks");
+static_assert(sizeof(CPoolBigRecord) > 4096, "the big record must be larger than the pooled blocks");
 
 std::u16string Digits(int i) {
   std::u16string d;
