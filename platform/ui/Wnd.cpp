@@ -36,7 +36,7 @@ END_MESSAGE_MAP()
 namespace {
 
 enum class Fit { MoveOnly, MoveAndShrink };
-void PlaceWindowOnScreen(QWidget* w, QPoint topLeft, QSize size, Fit fit);
+void PlaceWindowOnScreen(CWnd& wnd, QWidget* w, QPoint topLeft, QSize size, Fit fit);
 
 QRect QRectOf(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 CRect RectOf(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
@@ -531,7 +531,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
   }
   // Its frame is known once it shows: that goes on the screen too.
   if (!wasVisible && w->isWindow() && w->isVisible() && !w->isMaximized() && !w->isMinimized()) {
-    PlaceWindowOnScreen(w, w->frameGeometry().topLeft(), w->size(), Fit::MoveAndShrink);
+    PlaceWindowOnScreen(*this, w, w->frameGeometry().topLeft(), w->size(), Fit::MoveAndShrink);
   }
   return wasVisible;
 }
@@ -625,27 +625,42 @@ QRect ScreenAreaFor(const QRect& frame) {
   return best ? best->availableGeometry() : QRect();
 }
 
-QRect FitIntoScreen(const QRect& frame) {
-  const QRect area = ScreenAreaFor(frame);
-  if (area.isEmpty()) return frame;
-  const int cx = std::min(frame.width(), area.width());
-  const int cy = std::min(frame.height(), area.height());
-  return QRect(std::clamp(frame.x(), area.left(), area.left() + area.width() - cx),
-               std::clamp(frame.y(), area.top(), area.top() + area.height() - cy), cx, cy);
-}
-
 }  // namespace loom::ui
 
 namespace {
 
-// A top-level window goes to `topLeft` with a client of `size`, kept within the screen's free area;
-// shrunk to it too unless only its place is asked for.
-void PlaceWindowOnScreen(QWidget* w, QPoint topLeft, QSize size, Fit fit) {
-  const QSize frameExtra = w->frameGeometry().size() - w->size();
-  QRect fitted = loom::ui::FitIntoScreen(QRect(topLeft, size + frameExtra));
-  if (fit == Fit::MoveOnly) fitted.setSize(size + frameExtra);
-  w->move(fitted.topLeft());
-  if (fitted.size() - frameExtra != w->size()) w->resize(fitted.size() - frameExtra);
+// The least size the window takes when it is sized: its answer to WM_GETMINMAXINFO.
+QSize MinimumTrackSizeOf(CWnd& wnd) {
+  MINMAXINFO info{};
+  wnd.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  return QSize(std::max<int>(0, info.ptMinTrackSize.x), std::max<int>(0, info.ptMinTrackSize.y));
+}
+
+// A top-level window goes to `topLeft` with a client of `size`, its frame kept within the screen's
+// free area; shrunk to it too unless only its place is asked for. A client that fits the area but
+// not with its frame's margins keeps its size, as a window covering the whole screen does, and no
+// window is shrunk below its least size.
+void PlaceWindowOnScreen(CWnd& wnd, QWidget* w, QPoint topLeft, QSize size, Fit fit) {
+  const QSize extra = w->frameGeometry().size() - w->size();
+  const QRect area = loom::ui::ScreenAreaFor(QRect(topLeft, size + extra));
+  QSize client = size;
+  if (fit == Fit::MoveAndShrink && !area.isEmpty()) {
+    auto shrunk = [](int asked, int room, int margin, int least) {
+      if (asked + margin <= room) return asked;
+      return std::max(std::max(std::min(asked, room), room - margin), std::min(least, asked));
+    };
+    const QSize least = MinimumTrackSizeOf(wnd);
+    client = QSize(shrunk(size.width(), area.width(), extra.width(), least.width()),
+                   shrunk(size.height(), area.height(), extra.height(), least.height()));
+  }
+  QPoint at = topLeft;
+  if (!area.isEmpty()) {
+    const QSize frame = client + extra;
+    at = QPoint(std::max(area.left(), std::min(topLeft.x(), area.left() + area.width() - frame.width())),
+                std::max(area.top(), std::min(topLeft.y(), area.top() + area.height() - frame.height())));
+  }
+  w->move(at);
+  if (client != w->size()) w->resize(client);
 }
 
 }  // namespace
@@ -656,7 +671,7 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   if (!w) return;
   const QPoint p = FromParentClient(*this, QPoint(x, y));
   if (w->isWindow()) {
-    PlaceWindowOnScreen(w, p, QSize(std::max(0, nWidth), std::max(0, nHeight)), Fit::MoveAndShrink);
+    PlaceWindowOnScreen(*this, w, p, QSize(std::max(0, nWidth), std::max(0, nHeight)), Fit::MoveAndShrink);
   } else {
     w->setGeometry(QRect(p, QSize(std::max(0, nWidth), std::max(0, nHeight))));
   }
@@ -673,7 +688,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
   if (!w) return FALSE;
   if (!(nFlags & SWP_NOMOVE) && (nFlags & SWP_NOSIZE) && w->isWindow()) {
     // Only moved: the frame must not add to the size.
-    PlaceWindowOnScreen(w, FromParentClient(*this, QPoint(x, y)), w->size(), Fit::MoveOnly);
+    PlaceWindowOnScreen(*this, w, FromParentClient(*this, QPoint(x, y)), w->size(), Fit::MoveOnly);
   } else if (!(nFlags & SWP_NOMOVE) || !(nFlags & SWP_NOSIZE)) {
     CRect now;
     GetWindowRect(&now);
@@ -773,7 +788,8 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
       area = screen->availableGeometry();
     }
     QRect frame = w->frameGeometry();
-    PlaceWindowOnScreen(w, area.center() - QPoint(frame.width() / 2, frame.height() / 2), w->size(), Fit::MoveOnly);
+    PlaceWindowOnScreen(*this, w, area.center() - QPoint(frame.width() / 2, frame.height() / 2), w->size(),
+                        Fit::MoveOnly);
   } else if (QWidget* p = w->parentWidget()) {
     w->move(p->rect().center() - QPoint(w->width() / 2, w->height() / 2));
   }

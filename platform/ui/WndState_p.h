@@ -64,9 +64,6 @@ void RaiseWindow(QWidget* window);
 // The free area (without task bars) of the screen a window of that frame is mostly on, else of
 // the screen nearest to it.
 QRect ScreenAreaFor(const QRect& frame);
-// The frame moved, and shrunk where it is larger, into that area (its top-left corner stays on
-// the area when the frame is larger).
-QRect FitIntoScreen(const QRect& frame);
 
 // Sends WM_SIZE when the widget's size differs from the one told last (a
 // hidden widget gets no resize event from Qt until it is shown).

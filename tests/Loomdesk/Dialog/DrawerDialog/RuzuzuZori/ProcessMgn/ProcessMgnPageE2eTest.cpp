@@ -600,12 +600,16 @@ TEST_F(ProcessMgnPageE2eTest, TheHelpLinkOpensTheVideoWithTheShell) {
     opened.push_back(target);
     return TRUE;
   });
+  // The video is there: a missing one is told, not opened.
+  const CString video = theApp().m_strDataRoot + u"\\用户文件\\订单\\HelpVideo\\常用功能-工序管理.mp4";
+  std::filesystem::create_directories(DiskPath(video).parent_path());
+  std::fclose(std::fopen(DiskPath(video).c_str(), "wb"));
   CWnd* link = page->GetDlgItem(IDC_PROCESS_HELP);
   CRect r;
   link->GetClientRect(&r);
   link->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.CenterPoint().x, r.CenterPoint().y));
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], theApp().m_strDataRoot + u"\\用户文件\\订单\\HelpVideo\\常用功能-工序管理.mp4");
+  EXPECT_EQ(opened[0], video);
 }
 
 }  // namespace
