@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -20,5 +21,8 @@ int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
   const int result = RUN_ALL_TESTS();
   std::filesystem::remove_all(folder, error);
-  return result;
+  // The results are out: the program ends here, without the static destructors of the windows and
+  // services its tests left, whose order against the toolkit's own is not the tests' to choose.
+  std::fflush(nullptr);
+  std::_Exit(result);
 }
