@@ -121,6 +121,7 @@ Service::Service(Options options)
   RegisterNoticeVersionHandlers(custom_);
   RegisterPatternRoomHandlers(custom_);
   RegisterHomePageHandlers(custom_);
+  RegisterYearSeedHandlers(custom_);
   RegisterHomeTileHandlers(custom_);
   RegisterPartnerHandlers(custom_);
   RegisterAccessoryHandlers(custom_);

@@ -179,6 +179,7 @@ void RegisterPatternRoomHandlers(CustomHandlers& handlers);
 void RegisterGridFieldHandlers(CustomHandlers& handlers);
 void RegisterNoticeVersionHandlers(CustomHandlers& handlers);
 void RegisterHomePageHandlers(CustomHandlers& handlers);
+void RegisterYearSeedHandlers(CustomHandlers& handlers);
 void RegisterHomeTileHandlers(CustomHandlers& handlers);
 void RegisterPartnerHandlers(CustomHandlers& handlers);
 void RegisterAccessoryHandlers(CustomHandlers& handlers);

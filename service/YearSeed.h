@@ -1,0 +1,132 @@
+// The test-only seed of a year of the factory's work: the pieces each part of the year is written
+// with, and the year's state the later parts read (the orders, the workers, today).
+#pragma once
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Database.h"
+#include "Service.h"
+
+namespace loomserve {
+namespace yearseed {
+
+inline constexpr const char* kColours[][2] = {{"C01", "大红"}, {"C02", "藏青"}, {"C03", "米白"}, {"C04", "黑色"},
+                                              {"C05", "驼色"}, {"C06", "灰色"}, {"C07", "墨绿"}, {"C08", "酒红"}};
+inline constexpr const char* kSizes[] = {"S", "M", "L", "XL", "XXL"};
+inline constexpr const char* kStyleKinds[] = {"圆领套衫", "V领开衫", "高领毛衣", "连帽卫衣", "针织背心"};
+inline constexpr const char* kReasons[] = {"漏针", "破洞", "色差", "尺寸不符", "起球"};
+
+// One document written member by member (no tree in between: the seed writes hundreds of
+// thousands of them).
+class SeedDoc {
+ public:
+  SeedDoc& Text(const char* name, std::string_view value) {
+    writer_.Key(name);
+    writer_.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+    return *this;
+  }
+  SeedDoc& Int(const char* name, long long value) {
+    writer_.Key(name);
+    writer_.Int64(value);
+    return *this;
+  }
+  SeedDoc& Real(const char* name, double value) {
+    writer_.Key(name);
+    writer_.Double(value);
+    return *this;
+  }
+  // Starts the next document.
+  SeedDoc& Begin() {
+    buffer_.Clear();
+    writer_.Reset(buffer_);
+    writer_.StartObject();
+    return *this;
+  }
+  // The document so far, closed.
+  std::string_view End() {
+    writer_.EndObject();
+    return {buffer_.GetString(), buffer_.GetSize()};
+  }
+
+ private:
+  rapidjson::StringBuffer buffer_;
+  rapidjson::Writer<rapidjson::StringBuffer> writer_{buffer_};
+};
+
+// A prepared insert into one family's table.
+class SeedTable {
+ public:
+  SeedTable(Context& c, const std::string& family)
+      : c_(c), insert_(c.db.Prepare("INSERT INTO f_" + family + " (ucode, doc) VALUES (?, ?)")) {}
+  long long Insert(std::string_view doc) {
+    insert_.Reset();
+    insert_.Bind(1, c_.factory).Bind(2, doc);
+    insert_.Run();
+    return c_.db.LastInsertId();
+  }
+
+ private:
+  Context& c_;
+  Statement insert_;
+};
+
+struct Named {
+  long long id = 0;
+  std::string code, name;
+};
+
+// Rows of the factory's family: id and two text members, the deleted left out.
+std::vector<Named> NamedRows(Context& c, const std::string& family, const char* code, const char* name,
+                             const std::string& extraWhere = {});
+
+// One seeded order as the later parts of the seed need it.
+struct SeededOrder {
+  long long id = 0;
+  std::string number, style;
+  long long day = 0;                       // the order date
+  std::vector<std::pair<int, int>> cells;  // colour, size (indexes of kColours and kSizes)
+  std::vector<long long> quantities;
+  std::vector<const Named*> chain;
+  std::vector<double> prices;
+};
+
+// "<order>-<cell, two digits>": the ticket code of an order's cell.
+std::string TicketCode(const SeededOrder& order, std::size_t cell);
+// "yyyy-MM-dd hh:mm:00", minutes after 08:00 within ten hours.
+std::string TimeText(long long day, long long minutes);
+
+// The i-th item of `count` spread over the orders: the order it belongs to.
+inline const SeededOrder& OrderOf(const std::vector<SeededOrder>& orders, long long i, long long count) {
+  return orders[static_cast<std::size_t>(i * static_cast<long long>(orders.size()) / count)];
+}
+
+// `count` documents spread evenly over the orders into the family's table: fill writes the i-th
+// of its order into the begun document, false to leave it out.
+template <class Fill>
+void SeedSpread(Context& c, const char* family, long long count, const std::vector<SeededOrder>& orders, Fill fill) {
+  SeedTable table(c, family);
+  SeedDoc doc;
+  for (long long i = 0; i < count; ++i)
+    if (fill(OrderOf(orders, i, count), doc.Begin())) table.Insert(doc.End());
+}
+
+// What the parts of one seed share: the request, the random draws, today, and what the earlier
+// parts made.
+struct YearSeed {
+  Context& c;
+  std::mt19937_64 random;
+  long long today = 0;
+  std::vector<Named> processes;
+  std::vector<Named> staff;  // the workers (no managers)
+  std::vector<SeededOrder> orders;
+};
+
+}  // namespace yearseed
+}  // namespace loomserve
