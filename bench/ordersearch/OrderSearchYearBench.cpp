@@ -5,43 +5,25 @@
 // the first.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 #include "testing/SeededLoomserve.h"
+#include "testing/YearData.h"
 
 namespace {
 
 using Fixture = loomserve::testing::SeededLoomserve;
 
-constexpr const char* kSeedPath = "/basic/test/seed/year";
-
-// The year in three parts, each large enough for the seed's bulk load; LOOMDESK_BENCH_YEAR_PARTS
-// seeds fewer of them (a smaller year).
-constexpr int kYearParts = 3;
-std::string YearPart(int part) {
-  return "seed=" + std::to_string(2026 + part) + "&incomes=0&orders=10000&records=100000&tickets=30000&yarn=0&rework=0";
-}
-int PartsToSeed() {
-  const char* given = std::getenv("LOOMDESK_BENCH_YEAR_PARTS");
-  const int parts = given ? std::atoi(given) : kYearParts;
-  return parts < 1 ? 1 : parts > kYearParts ? kYearParts : parts;
-}
-
 Fixture& Shared() {
   static Fixture fixture = [] {
     Fixture f;
     f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
+    loomserve::testing::SeedYearInto(*f.server, loomserve::testing::MidSizeYear());
     f.client = std::make_unique<HttpsClient>(*f.server);
     f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
-    f.client->timeoutSeconds = 600;
-    for (int part = 0; part < PartsToSeed(); ++part)
-      if (HttpReply reply = f.client->Call("POST", kSeedPath, YearPart(part)); !reply.Ok())
-        throw std::runtime_error("the year seed failed: " + reply.body);
     return f;
   }();
   return fixture;
