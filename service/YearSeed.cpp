@@ -49,9 +49,10 @@ void DropFamilyIndexes(Context& c) {
   for (const std::string& name : names) c.db.Exec("DROP INDEX IF EXISTS \"" + name + "\"");
 }
 
-// Every count must be given: a request that names none seeds nothing.
-long long CountParam(Context& c, const char* name, long long most) {
-  const long long value = NeedParamInt(c, name);
+// Every count must be given, but those of the parts added later: a request that names none
+// seeds nothing, one made before a part existed seeds none of it.
+long long CountParam(Context& c, const char* name, long long most, bool optional) {
+  const long long value = optional ? ParamIntOr(c, name, 0) : NeedParamInt(c, name);
   if (value < 0 || value > most) throw RequestError(std::string(name) + " 应为 0 到 " + std::to_string(most));
   return value;
 }
@@ -330,19 +331,26 @@ void SeedRework(YearSeed& year, long long count) {
 }
 
 // One part of the year: the count's query parameter (and the answer's member), the largest
-// count, whether it needs the orders, and how it is written.
+// count, whether it needs the orders, how it is written, and whether its count may be left out (0).
 struct YearPart {
   const char* name;
   long long most;
   bool ofOrders;
   void (*seed)(YearSeed&, long long);
+  bool optional = false;
 };
 
 // In the order they are written: the later parts read the orders.
 constexpr YearPart kYearParts[] = {
-    {"incomes", 1000000, false, SeedIncomes}, {"orders", 200000, false, SeedOrders},
-    {"records", 3000000, true, SeedRecords},  {"tickets", 1000000, true, SeedTickets},
-    {"yarn", 1000000, true, SeedYarn},        {"rework", 1000000, true, SeedRework},
+    {"incomes", 1000000, false, SeedIncomes},
+    {"orders", 200000, false, SeedOrders},
+    {"records", 3000000, true, SeedRecords},
+    {"tickets", 1000000, true, SeedTickets},
+    {"yarn", 1000000, true, SeedYarn},
+    {"rework", 1000000, true, SeedRework},
+    {"yarnStock", 1000000, false, SeedYarnStock, true},
+    {"accessoryMoves", 1000000, false, SeedAccessoryStock, true},
+    {"fgDocuments", 200000, false, SeedFgDocuments, true},
 };
 
 }  // namespace
@@ -379,7 +387,7 @@ Reply SeedYear(Context& c) {
   std::vector<long long> counts;
   long long bulkRows = 0;
   for (const YearPart& part : kYearParts) {
-    counts.push_back(CountParam(c, part.name, part.most));
+    counts.push_back(CountParam(c, part.name, part.most, part.optional));
     if (part.seed != SeedOrders) bulkRows += counts.back();
   }
   YearSeed year{c, std::mt19937_64(static_cast<std::uint64_t>(ParamIntOr(c, "seed", 1))), Today(), {}, {}, {}};
