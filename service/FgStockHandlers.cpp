@@ -231,15 +231,25 @@ Reply UnsentNum(Context& c) {
 
 std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
                                const std::vector<std::pair<const char*, std::string>>& filters) {
-  std::map<std::string, std::string> warehouseOf;
-  for (const Row& header : stores.Rows(kSfDocument, {}))
-    if (FgStockSign(header.Text("cType")) != 0) warehouseOf.emplace(header.Text("cCode"), header.Text("cCangKu"));
+  // The warehouses of the documents that move stock, by code: all of them for every line, else
+  // only those the filtered lines name (a stock row's lines are few, the documents many).
+  std::map<std::string, std::optional<std::string>> warehouseOf;
+  if (filters.empty())
+    for (const Row& header : stores.Rows(kSfDocument, {}))
+      if (FgStockSign(header.Text("cType")) != 0) warehouseOf.emplace(header.Text("cCode"), header.Text("cCangKu"));
   std::vector<Row> kept;
   for (Row& line : stores.Rows(kSfLine, filters)) {
-    const auto at = warehouseOf.find(line.Text("cSFMgnCode"));
-    if (at == warehouseOf.end()) continue;
+    const std::string code = line.Text("cSFMgnCode");
+    auto at = warehouseOf.find(code);
+    if (at == warehouseOf.end() && !filters.empty()) {
+      std::optional<std::string> moving;
+      for (const Row& header : stores.Rows(kSfDocument, {{"cCode", code}}))
+        if (FgStockSign(header.Text("cType")) != 0) moving = header.Text("cCangKu");
+      at = warehouseOf.emplace(code, std::move(moving)).first;
+    }
+    if (at == warehouseOf.end() || !at->second) continue;
     // A line saved through the batch page keeps the warehouse it was saved with.
-    const std::string booked = line.Text("cCangKu").empty() ? at->second : line.Text("cCangKu");
+    const std::string booked = line.Text("cCangKu").empty() ? *at->second : line.Text("cCangKu");
     if (!warehouse.empty() && booked != warehouse) continue;
     if (line.Int("bPending") != 0) continue;  // saved, booked when its document is verified
     SetId(line);
