@@ -106,6 +106,12 @@ class StockYearPagesBench : public PageE2eTest {
   static void SetUpTestSuite() {
     PageE2eTest::SetUpTestSuite();
     loomserve::testing::SeedYearInto(Server(), StockYear());
+    // The store may still be writing the seed out: the tests' requests, with the page's short
+    // time limit, start once it answers again.
+    HttpsClient client(Server());
+    client.timeoutSeconds = 600;
+    client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+    ASSERT_TRUE(client.Call("GET", "/order/cy/inv/check/state", "").Ok());
   }
   void SetUp() override {
     PageE2eTest::SetUp();
