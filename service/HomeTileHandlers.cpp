@@ -37,9 +37,14 @@ std::string J(const char* alias, const char* member) {
   return std::string("json_extract(") + alias + ".doc, '$." + member + "')";
 }
 
+// A member an order keeps in a column of its own (the document's value, kept by the store), read
+// from that column: `alias` an order row of f_order.
+std::string OrderColumn(const char* alias, const char* member) { return std::string(alias) + ".s_" + member; }
+
 // Orders neither voided nor finished.
 std::string OpenOrder(const char* alias) {
-  return "IFNULL(" + J(alias, "bInvalid") + ", 0) = 0 AND IFNULL(" + J(alias, "isFinished") + ", 0) = 0";
+  return "IFNULL(" + OrderColumn(alias, "bInvalid") + ", 0) = 0 AND IFNULL(" + OrderColumn(alias, "isFinished") +
+         ", 0) = 0";
 }
 
 // An order's id as a plain value to compare a record's order column with: the stored columns and
@@ -89,8 +94,8 @@ enum class ListKind { NearDue, New, Unscheduled };
 
 Reply OrderList(Context& c, ListKind kind) {
   const long long today = Today();
-  const std::string due = "substr(" + J("o", "dJiaohuoDate") + ", 1, 10)";
-  std::string where = "o.ucode = ?1 AND IFNULL(" + J("o", "bInvalid") + ", 0) = 0";
+  const std::string due = "substr(" + OrderColumn("o", "dJiaohuoDate") + ", 1, 10)";
+  std::string where = "o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") + ", 0) = 0";
   std::string order;
   switch (kind) {
     case ListKind::NearDue:
@@ -98,9 +103,9 @@ Reply OrderList(Context& c, ListKind kind) {
       order = due + ", o.id";
       break;
     case ListKind::New:
-      where +=
-          " AND substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") + "), 1, 10) >= ?2";
-      order = "substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") +
+      where += " AND substr(IFNULL(NULLIF(" + OrderColumn("o", "dOrderDate") + ", ''), " +
+               OrderColumn("o", "dRecordDate") + "), 1, 10) >= ?2";
+      order = "substr(IFNULL(NULLIF(" + OrderColumn("o", "dOrderDate") + ", ''), " + OrderColumn("o", "dRecordDate") +
               "), 1, 10) DESC, o.id DESC";
       break;
     case ListKind::Unscheduled:
@@ -198,12 +203,13 @@ Range OutputRangeOf(long long timeType, long long today) {
 
 Reply OrderStatistics(Context& c) {
   const Range range = OutputRangeOf(NeedParamInt(c, "nTimeType"), Today());
-  const std::string date =
-      "substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") + "), 1, 10)";
-  const std::string sql = "SELECT " + PeriodExpr(range.kind, date) + " AS k, IFNULL(SUM(" + J("o", "nTotalQuantity") +
-                          "), 0), COUNT(*), IFNULL(SUM(IFNULL(" + J("o", "nTotalQuantity") + ", 0) * IFNULL(" +
-                          J("o", "fUnitPrice") + ", 0)), 0.0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" +
-                          J("o", "bInvalid") + ", 0) = 0 AND " + date + " >= ?2 AND " + date + " <= ?3 GROUP BY k";
+  const std::string date = "substr(IFNULL(NULLIF(" + OrderColumn("o", "dOrderDate") + ", ''), " +
+                           OrderColumn("o", "dRecordDate") + "), 1, 10)";
+  const std::string sql = "SELECT " + PeriodExpr(range.kind, date) + " AS k, IFNULL(SUM(" +
+                          OrderColumn("o", "nTotalQuantity") + "), 0), COUNT(*), IFNULL(SUM(IFNULL(" +
+                          OrderColumn("o", "nTotalQuantity") + ", 0) * IFNULL(" + J("o", "fUnitPrice") +
+                          ", 0)), 0.0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
+                          ", 0) = 0 AND " + date + " >= ?2 AND " + date + " <= ?3 GROUP BY k";
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory).Bind(2, DayText(range.first)).Bind(3, DayText(range.last));
   if (range.kind == PeriodKind::Week) stmt.Bind(4, DayText(range.first));
@@ -306,8 +312,8 @@ Reply ProcessStatistics(Context& c) {
       "links AS (SELECT DISTINCT l.s_nWeavID AS oid, l.s_nProcessID AS p "
       "FROM f_order_proset l WHERE l.ucode = ?1), "
       "pieces AS (SELECT links.p AS p, SUM(IFNULL(" +
-      J("o", "nTotalQuantity") + ", 0)) AS q FROM links JOIN f_order o ON o.id = links.oid WHERE o.ucode = ?1 AND " +
-      OpenOrder("o") +
+      OrderColumn("o", "nTotalQuantity") +
+      ", 0)) AS q FROM links JOIN f_order o ON o.id = links.oid WHERE o.ucode = ?1 AND " + OpenOrder("o") +
       " GROUP BY links.p) "
       "SELECT pr.id, json_extract(pr.doc, '$.cName'), IFNULL(s.sent, 0), IFNULL(s.recv, 0), IFNULL(y.recv, 0), "
       "IFNULL(q.q, 0) FROM f_process pr LEFT JOIN sums s ON s.p = pr.id LEFT JOIN yesterday y ON y.p = pr.id "
@@ -391,8 +397,8 @@ Reply ProcessBacklog(Context& c) {
   const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 200);
   if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
   const std::string scope = listed.empty() ? OpenOrder("o")
-                                           : "IFNULL(" + J("o", "bInvalid") + ", 0) = 0 AND " + J("o", "cWeaveOrder") +
-                                                 " IN (SELECT value FROM json_each(?2))";
+                                           : "IFNULL(" + OrderColumn("o", "bInvalid") + ", 0) = 0 AND " +
+                                                 J("o", "cWeaveOrder") + " IN (SELECT value FROM json_each(?2))";
   const std::string pieces =
       "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
       "t.s_nOrderId = (pg.oid + 0) AND t.s_nRecordType = ";
@@ -408,12 +414,12 @@ Reply ProcessBacklog(Context& c) {
       ", IFNULL(NULLIF(pg.pname, ''), (SELECT json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = ?1 "
       "AND pr.id = pg.p)), " +
       pieces + "0 AND +t.s_nProcessID = pg.p), " + pieces + "1 AND +t.s_nProcessID = pg.p), IFNULL(" +
-      J("o", "nTotalQuantity") +
+      OrderColumn("o", "nTotalQuantity") +
       ", 0), (SELECT IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s WHERE s.ucode = ?1 AND s.s_cCode = " +
       J("o", "cWeaveOrder") +
       " AND EXISTS (SELECT 1 FROM f_sf_document d WHERE d.ucode = ?1 AND json_extract(d.doc, '$.cCode') = "
       "s.s_cSFMgnCode AND json_extract(d.doc, '$.cType') = 'FH')), " +
-      J("o", "dJiaohuoDate") + ", IFNULL(NULLIF(" + J("o", "dFinishedDate") +
+      OrderColumn("o", "dJiaohuoDate") + ", IFNULL(NULLIF(" + OrderColumn("o", "dFinishedDate") +
       ", ''), (SELECT MAX(json_extract(l.doc, '$.cDeliveryDate')) FROM f_order_proset l WHERE l.ucode = ?1 AND "
       "l.s_nWeavID = (pg.oid + 0))), " +
       J("o", "cCusCode") + ", " + J("o", "cCusName") +
@@ -474,8 +480,8 @@ std::vector<std::string> CommaOrders(const std::string& text) {
 // The orders of the page (not voided) with their pieces: those of the comma list, or all for an empty
 // one; ?2 the list as one JSON array value, NULL for all.
 std::string ProgressScope() {
-  return "scope AS MATERIALIZED (SELECT o.id AS oid, IFNULL(" + J("o", "nTotalQuantity") +
-         ", 0) AS total FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + J("o", "bInvalid") +
+  return "scope AS MATERIALIZED (SELECT o.id AS oid, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+         ", 0) AS total FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
          ", 0) = 0 AND (?2 IS NULL OR " + J("o", "cWeaveOrder") +
          " IN (SELECT value FROM json_each(?2))) ORDER BY o.id)";
 }
@@ -654,11 +660,11 @@ Reply LossRates(Context& c, LossKind kind) {
   std::string scope;
   switch (kind) {
     case LossKind::WorkerAverage:
-      scope = "IFNULL(" + J("o", "isFinished") + ", 0) = 1 AND substr(" + J("o", "dFinishedDate") +
+      scope = "IFNULL(" + OrderColumn("o", "isFinished") + ", 0) = 1 AND substr(" + OrderColumn("o", "dFinishedDate") +
               ", 1, 10) BETWEEN ?2 AND ?3";
       break;
     case LossKind::Order:
-      scope = "substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") +
+      scope = "substr(IFNULL(NULLIF(" + OrderColumn("o", "dOrderDate") + ", ''), " + OrderColumn("o", "dRecordDate") +
               "), 1, 10) BETWEEN ?2 AND ?3";
       break;
     case LossKind::WorkerImmediate:

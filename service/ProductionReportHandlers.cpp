@@ -1331,19 +1331,22 @@ struct OrderCells {
   std::unordered_map<std::string, long long> byOrder;
   std::unordered_map<long long, std::vector<OwnCell>> ofOrder;
 
-  // The style cell of the record's cell texts (columns from..from+4) in the order; none when the
-  // order has no such cell.
-  std::optional<std::size_t> CellOf(long long orderId, const Statement& row, int from) const {
+  // The style cell of the cell texts in the order; none when the order has no such cell.
+  std::optional<std::size_t> CellOf(long long orderId, const std::array<std::string_view, 5>& texts) const {
     const auto own = ofOrder.find(orderId);
     if (own == ofOrder.end()) return std::nullopt;
-    for (const OwnCell& cell : own->second) {
-      int i = 0;
-      while (i < 5 && row.TextView(from + i) == cell.texts[static_cast<std::size_t>(i)]) ++i;
-      if (i == 5) return cell.cell;
-    }
+    for (const OwnCell& cell : own->second)
+      if (std::equal(texts.begin(), texts.end(), cell.texts.begin())) return cell.cell;
     return std::nullopt;
   }
 };
+
+// The cell texts of a record (columns from..from+4), valid until the next step.
+std::array<std::string_view, 5> CellTexts(const Statement& row, int from) {
+  std::array<std::string_view, 5> texts;
+  for (int i = 0; i < 5; ++i) texts[static_cast<std::size_t>(i)] = row.TextView(from + i);
+  return texts;
+}
 
 OrderCells ReadOrderCells(Stores& stores, const std::unordered_map<long long, ScheduleOrder>& orders, bool byOrder,
                           const RecordQuery& query = {}) {
@@ -1368,7 +1371,8 @@ OrderCells ReadOrderCells(Stores& stores, const std::unordered_map<long long, Sc
     std::vector<OwnCell>& own = out.ofOrder[order->first];
     if (std::none_of(own.begin(), own.end(), [&](const OwnCell& cell) { return cell.cell == it->second; })) {
       OwnCell cell;
-      for (std::size_t i = 0; i < 5; ++i) cell.texts[i] = row.TextView(3 + static_cast<int>(i));
+      const auto texts = CellTexts(row, 3);
+      std::copy(texts.begin(), texts.end(), cell.texts.begin());
       cell.cell = it->second;
       own.push_back(std::move(cell));
     }
@@ -1428,7 +1432,7 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
   std::string key;
   ForEachRecord(stores, kTrans, WithCellFields({"nOrderId", "nProcessID", "nRecordType", "nReceiptNum"}), {},
                 [&](const Statement& row) {
-                  auto cell = orderCells.CellOf(row.Int(1), row, 5);
+                  auto cell = orderCells.CellOf(row.Int(1), CellTexts(row, 5));
                   if (!cell) {
                     auto order = orders.find(row.Int(1));
                     if (order == orders.end()) return;

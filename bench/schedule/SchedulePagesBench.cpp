@@ -1,7 +1,8 @@
 // 生产进度明细 and the production schedule page through the real frame against loomserve on a
 // factory's year (30,000 orders and 300,000 send/receive records over the last 365 days):
 // 生产进度明细 over the year's style rows, each query its count and its page with the rows built
-// and the grid panel filled, for page 1, a middle page and the last page; the production schedule
+// and the grid panel filled, for page 1, a middle page and the last page (each over a range the
+// query before did not ask, as after a write) and the page after each; the production schedule
 // opened from the drawer (its pick list of every order and the first order's schedule) and the
 // schedule of another order as an owner page asks for it.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (3).
@@ -87,15 +88,29 @@ TEST_F(SchedulePagesBench, TheYearsStyleRowsPageByPageWithTheirCount) {
     std::vector<double> ms;
   };
   Figure figures[] = {{"page 1", 1, {}}, {"a middle page", pages / 2, {}}, {"the last page", pages, {}}};
+  // A range of a day less in every other query: nothing the query before left answers it, as
+  // after a write.
+  const auto range = [&](int query) {
+    dialog.m_btnDate.SetDateRange(today - COleDateTimeSpan(query % 2 == 0 ? 364 : 365, 0, 0, 0), today);
+  };
   const int runs = Runs();
+  std::vector<double> paged;
+  int query = 0;
   for (int r = 0; r < runs; ++r)
     for (Figure& figure : figures) {
+      range(query++);
       figure.ms.push_back(Millis([&] {
         dialog.QueryPage(figure.page);
         QCoreApplication::processEvents();
       }));
       EXPECT_EQ(dialog.Paging().nCurPage, figure.page);
       EXPECT_GT(dialog.GetGridPanel()->GetDataRowCount(), 0);
+      // The next page of the same range, as the grid's pager asks it.
+      const int next = figure.page < pages ? figure.page + 1 : figure.page - 1;
+      paged.push_back(Millis([&] {
+        dialog.QueryPage(next);
+        QCoreApplication::processEvents();
+      }));
     }
   dialog.StopPictureWorker();
   dialog.DestroyWindow();
@@ -103,7 +118,7 @@ TEST_F(SchedulePagesBench, TheYearsStyleRowsPageByPageWithTheirCount) {
             << opened << " ms";
   for (const Figure& figure : figures)
     std::cout << "; " << figure.name << " (" << figure.page << ") with its count median " << Median(figure.ms) << " ms";
-  std::cout << " (" << runs << " runs)\n";
+  std::cout << "; the next page of the same range median " << Median(paged) << " ms (" << runs << " runs)\n";
 }
 
 TEST_F(SchedulePagesBench, TheScheduleFromTheDrawerAndAnotherOrdersSchedule) {
