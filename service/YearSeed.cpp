@@ -49,9 +49,13 @@ void DropFamilyIndexes(Context& c) {
   for (const std::string& name : names) c.db.Exec("DROP INDEX IF EXISTS \"" + name + "\"");
 }
 
-// Every count must be given: a request that names none seeds nothing.
+// The counts of the first year seed must be given (a request that names none seeds nothing); a
+// count added since is 0 when absent, so that the older requests keep their meaning.
+constexpr std::string_view kNamedCounts[] = {"incomes", "orders", "records", "tickets", "yarn", "rework"};
+
 long long CountParam(Context& c, const char* name, long long most) {
-  const long long value = NeedParamInt(c, name);
+  const bool named = std::find(std::begin(kNamedCounts), std::end(kNamedCounts), name) != std::end(kNamedCounts);
+  const long long value = named || c.Param(name) ? NeedParamInt(c, name) : 0;
   if (value < 0 || value > most) throw RequestError(std::string(name) + " 应为 0 到 " + std::to_string(most));
   return value;
 }
@@ -340,8 +344,10 @@ struct YearPart {
 
 // In the order they are written: the later parts read the orders.
 constexpr YearPart kYearParts[] = {
+    {"workers", 10000, false, SeedWorkers},  // first: the later parts draw their workers from them
     {"incomes", 1000000, false, SeedIncomes}, {"orders", 200000, false, SeedOrders},
     {"records", 3000000, true, SeedRecords},  {"tickets", 1000000, true, SeedTickets},
+    {"labels", 3000000, true, SeedLabels},  // after the tickets they belong to
     {"yarn", 1000000, true, SeedYarn},        {"rework", 1000000, true, SeedRework},
 };
 

@@ -29,11 +29,6 @@ namespace {
 
 using Fixture = loomserve::testing::SeededLoomserve;
 
-std::string YearPart(int part) {
-  return "seed=" + std::to_string(2026 + part) +
-         "&incomes=6667&orders=10000&records=100000&tickets=30000&yarn=10000&rework=3334";
-}
-
 // The year's range as the page sends it.
 std::string Day(int daysAgo) {
   const auto day = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) - std::chrono::days(daysAgo);
@@ -57,8 +52,7 @@ struct Year {
 
 Year& SharedYear() {
   static Year year = [] {
-    Year y{loomserve::testing::StartSeededLoomserve("/basic/test/seed/year", YearPart(0)), {}};
-    for (int part = 1; part < 3; ++part) y.fixture.client->Call("POST", "/basic/test/seed/year", YearPart(part));
+    Year y{loomserve::testing::StartLoomserveWithYear(loomserve::testing::MidSizeYear()), {}};
     HttpReply one = y.fixture.client->Call("GET", "/order/report/production/schedule/details2", "",
                                            Body("", R"(,"nPage": 1,"nSize": 1)"));
     if (one.Ok() && one.Data().IsArray() && one.Data().Size() == 1) y.worker = one.Data()[0]["cUserID"].GetString();
