@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "Database.h"
 #include "YearSeed.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
@@ -137,6 +138,9 @@ void SeedYearInto(LoomserveProcess& server, const std::vector<std::string>& part
       if (!::mkdtemp(pattern.data())) throw std::runtime_error("the year cache: cannot make " + pattern);
       const fs::path making = fs::path(pattern) / "data";
       fs::copy(server.DataDir(), making, fs::copy_options::recursive);
+      // The write-ahead log folded into the database: every later copy is the smaller for it and
+      // starts without reading the log again.
+      Connection(making / "loomserve.db").Exec("PRAGMA wal_checkpoint(TRUNCATE)");
       MakeReadOnly(making);
       fs::rename(making, kept);
       fs::remove(pattern);
