@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -267,9 +268,15 @@ TEST_F(YearCacheTest, ALaterProgramStartsFromTheKeptYearWithoutSeeding) {
   EXPECT_EQ(SeenIn(seeding), seen);
 }
 
-TEST_F(YearCacheTest, OtherPartsAreSeededAnew) {
+TEST_F(YearCacheTest, OtherPartsAreSeededAnewAndOldDaysAreRemoved) {
+  // A year kept on a day long past goes with the next year made.
+  const fs::path old = root_ / "2020-01-01-0123456789abcdef";
+  fs::create_directories(old);
+  std::ofstream(old / "loomserve.db") << "old";
+  fs::permissions(old / "loomserve.db", fs::perms::owner_read);
   LoomserveProcess seeding;
   SeedYearInto(seeding, {kSmallYear}, root_);
+  EXPECT_FALSE(fs::exists(old));
   // Without the seed route each of these fails: none is taken for the kept year.
   for (const std::vector<std::string>& parts :
        {std::vector<std::string>{"seed=6&workers=12&incomes=10&orders=30&records=300&tickets=60&labels=200&yarn=0"
