@@ -1,8 +1,7 @@
 // loomserve with a mid-size factory's year (30,000 orders, 300,000 send/receive records, 90,000
-// tickets): the 加工单查询 page's count and one 50-row page, first, middle and last, as the page
-// sends them. Each round asks another search, so no round finds the previous one's result kept.
-// Target: under 300 ms for the count and its page together (median), the last page within 1.5x
-// the first.
+// tickets and the rest of MidSizeYear): the 加工单查询 page's count and one 50-row page, first, middle and last, as the
+// page sends them. Each round asks another search, so no round finds the previous one's result kept. Target: under 300
+// ms for the count and its page together (median), the last page within 1.5x the first.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,14 +17,7 @@ namespace {
 using Fixture = loomserve::testing::SeededLoomserve;
 
 Fixture& Shared() {
-  static Fixture fixture = [] {
-    Fixture f;
-    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
-    loomserve::testing::SeedYearInto(*f.server, loomserve::testing::MidSizeYear());
-    f.client = std::make_unique<HttpsClient>(*f.server);
-    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
-    return f;
-  }();
+  static Fixture fixture = loomserve::testing::StartLoomserveWithYear(loomserve::testing::MidSizeYear());
   return fixture;
 }
 
