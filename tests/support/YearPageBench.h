@@ -13,6 +13,7 @@
 #include "PageE2eTest.h"
 #include "PageSearchTiming.h"
 #include "RequestLogSink.h"
+#include "testing/HttpsClient.h"
 #include "testing/YearData.h"
 
 // The medians of one page's search and of its requests alone.
@@ -39,7 +40,16 @@ class YearPageBench : public PageE2eTest {
   static void SeedYear(const std::vector<std::string>& parts) {
     PageE2eTest::SetUpTestSuite();
     const double seeded = Millis([&] { loomserve::testing::SeedYearInto(Server(), parts); });
-    std::cout << "seeded the year (" << parts.size() << " parts) in " << seeded << " ms\n";
+    // The store settles after a seed that large (its log written back) before the next write
+    // gets through: one write waited for, so that the tests' first requests keep their limits.
+    HttpsClient client(Server());
+    client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+    client.timeoutSeconds = 600;
+    const double settled = Millis([&] {
+      client.Call("POST", "/basic/test/item/insert", "", R"({"cCode":"YEAR","cName":"年","nQty":1,"fPrice":1})");
+    });
+    std::cout << "seeded the year (" << parts.size() << " parts) in " << seeded << " ms, settled in " << settled
+              << " ms\n";
   }
   void SetUp() override {
     PageE2eTest::SetUp();
