@@ -7,7 +7,7 @@
 //   300 ms together.
 // - 工资明细: the year's count and first page of every worker, merged and not, each pair a new
 //   search; under 300 ms.
-// - 工人产量: the year's rows of every worker.
+// - 工人产量: the year's rows of every worker; under 300 ms.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
