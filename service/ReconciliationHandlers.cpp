@@ -475,9 +475,9 @@ Reply TestAddIssuers(Context& c) {
 Reply TestAddRecords(Context& c) {
   const rapidjson::Value& body = c.Json();
   if (!body.IsObject()) throw RequestError("请求体必须是对象", kCodeBadRequest);
-  static const char* const kFamilies[] = {"issuer",     "supplier",     "color",       "order",
-                                          "order_cell", "order_weight", "sf_document", "sf_line",
-                                          "income",     "yarn_move",    "yarn_inout",  kAccessoryMove};
+  static const char* const kFamilies[] = {"issuer",     "supplier",     "material_cus", "color",   "order",
+                                          "order_cell", "order_weight", "sf_document",  "sf_line", "income",
+                                          "yarn_move",  "yarn_inout",   kAccessoryMove};
   for (const auto& member : body.GetObject()) {
     const std::string name = member.name.GetString();
     if (std::none_of(std::begin(kFamilies), std::end(kFamilies), [&](const char* f) { return name == f; }))

@@ -49,8 +49,10 @@ void DropFamilyIndexes(Context& c) {
   for (const std::string& name : names) c.db.Exec("DROP INDEX IF EXISTS \"" + name + "\"");
 }
 
-// Every count must be given: a request that names none seeds nothing.
-long long CountParam(Context& c, const char* name, long long most) {
+// Every count must be given (a part that may be left out counts 0 when not named): a request
+// that names none seeds nothing.
+long long CountParam(Context& c, const char* name, long long most, bool optional) {
+  if (optional && ParamText(c, name).empty()) return 0;
   const long long value = NeedParamInt(c, name);
   if (value < 0 || value > most) throw RequestError(std::string(name) + " 应为 0 到 " + std::to_string(most));
   return value;
@@ -336,13 +338,19 @@ struct YearPart {
   long long most;
   bool ofOrders;
   void (*seed)(YearSeed&, long long);
+  bool optional = false;  // 0 when the request does not name it
 };
 
 // In the order they are written: the later parts read the orders.
 constexpr YearPart kYearParts[] = {
-    {"incomes", 1000000, false, SeedIncomes}, {"orders", 200000, false, SeedOrders},
-    {"records", 3000000, true, SeedRecords},  {"tickets", 1000000, true, SeedTickets},
-    {"yarn", 1000000, true, SeedYarn},        {"rework", 1000000, true, SeedRework},
+    {"incomes", 1000000, false, SeedIncomes},
+    {"orders", 200000, false, SeedOrders},
+    {"records", 3000000, true, SeedRecords},
+    {"tickets", 1000000, true, SeedTickets},
+    {"yarn", 1000000, true, SeedYarn},
+    {"rework", 1000000, true, SeedRework},
+    {"statements", 100000, true, SeedStatements, true},
+    {"shipped", 1000000, true, SeedShipped, true},
 };
 
 }  // namespace
@@ -379,7 +387,7 @@ Reply SeedYear(Context& c) {
   std::vector<long long> counts;
   long long bulkRows = 0;
   for (const YearPart& part : kYearParts) {
-    counts.push_back(CountParam(c, part.name, part.most));
+    counts.push_back(CountParam(c, part.name, part.most, part.optional));
     if (part.seed != SeedOrders) bulkRows += counts.back();
   }
   YearSeed year{c, std::mt19937_64(static_cast<std::uint64_t>(ParamIntOr(c, "seed", 1))), Today(), {}, {}, {}};

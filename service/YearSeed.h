@@ -128,5 +128,10 @@ struct YearSeed {
   std::vector<SeededOrder> orders;
 };
 
+// The money parts (YearSeedMoney.cpp): the workers' monthly piece-rate statements, and the
+// orders' shipped and returned lines.
+void SeedStatements(YearSeed& year, long long count);
+void SeedShipped(YearSeed& year, long long count);
+
 }  // namespace yearseed
 }  // namespace loomserve
