@@ -245,40 +245,26 @@ std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string&
     if (!f->IsInt64()) throw RequestError("nFlag1 必须是整数", kCodeBadRequest);
     flag = f->GetInt64();
   }
-  // The customer's orders that are not voided with their cells, in one query: by order number,
-  // then the cells of each order by row number.
-  const RecordStore& orders = stores.Of("order");
-  const RecordStore& cells = stores.Of("order_cell");
-  // A field of the family read through the table's alias (a stored column or the document's member).
-  const auto of = [](const RecordStore& store, const std::string& alias, const char* field) {
-    const std::string sql = store.FieldSql(field);
-    return sql.rfind("json_extract(doc", 0) == 0 ? "json_extract(" + alias + ".doc" + sql.substr(16)
-                                                 : alias + "." + sql;
-  };
-  const auto cell = [&](const char* field) { return of(cells, "c", field); };
-  const std::string rowNo = "json_extract(c.doc, '$.nRowNo')";
-  auto query = c.db.Prepare(
-      "SELECT IFNULL(json_extract(o.doc, '$.cKuanhao'), ''), " + cell("cMainClrName") + ", " + cell("cMainClrInfo") +
-      ", " + cell("cMatchClrName") + ", " + cell("cMatchClrInfo") + ", " + cell("cChiMa") + ", " + cell("nQuantity") +
-      " FROM f_order o JOIN f_order_cell c ON c.ucode = o.ucode AND " + cell("nOrderId") +
-      " = o.id WHERE o.ucode = ?1 AND " + of(orders, "o", "cCusCode") +
-      " = ?2 AND coalesce(json_extract(o.doc, '$.bInvalid'), 0) != 1 ORDER BY " + of(orders, "o", "cWeaveOrder") +
-      ", o.id, CASE WHEN json_type(c.doc, '$.nRowNo') = 'integer' THEN " + rowNo + " ELSE 0 END, c.id");
-  query.Bind(1, c.factory).Bind(2, customer);
   std::vector<StyleLine> lines;
-  while (query.Step()) {
-    StyleLine line;
-    line.texts["cKuanhao"] = query.Text(0);
-    const char* fields[] = {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa"};
-    for (int f = 0; f < 5; ++f) line.texts[fields[f]] = query.Text(f + 1);
-    line.pieces = query.Int(6);
-    if (!filterItem.empty()) {
-      bool hit = false;
-      for (const char* f : {"cKuanhao", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"})
-        hit = hit || line.texts[f].find(filterItem) != std::string::npos;
-      if (!hit) continue;
+  for (const Row& order : stores.Rows("order", {{"cCusCode", customer}}, "cWeaveOrder")) {
+    if (order.Int("bInvalid") == 1) continue;
+    std::vector<Row> cells = stores.Rows("order_cell", {{"nOrderId", std::to_string(order.id)}});
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const Row& x, const Row& y) { return x.Int("nRowNo") < y.Int("nRowNo"); });
+    for (const Row& cell : cells) {
+      StyleLine line;
+      line.texts["cKuanhao"] = order.Text("cKuanhao");
+      for (const char* f : {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa"})
+        line.texts[f] = cell.Text(f);
+      line.pieces = cell.Int("nQuantity");
+      if (!filterItem.empty()) {
+        bool hit = false;
+        for (const char* f : {"cKuanhao", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"})
+          hit = hit || line.texts[f].find(filterItem) != std::string::npos;
+        if (!hit) continue;
+      }
+      lines.push_back(std::move(line));
     }
-    lines.push_back(std::move(line));
   }
   // The grid's filters: a fuzzy text is contained in the field, an exact one equals it.
   for (const auto& [map, fuzzy] : {std::pair{"fuzzymatchMap", true}, std::pair{"exactMatchMap", false}}) {
