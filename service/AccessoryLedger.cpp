@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "IdBatch.h"
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
 

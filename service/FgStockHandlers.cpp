@@ -20,7 +20,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace loomserve {
@@ -228,15 +231,25 @@ Reply UnsentNum(Context& c) {
 
 std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
                                const std::vector<std::pair<const char*, std::string>>& filters) {
-  std::map<std::string, std::string> warehouseOf;
-  for (const Row& header : stores.Rows(kSfDocument, {}))
-    if (FgStockSign(header.Text("cType")) != 0) warehouseOf.emplace(header.Text("cCode"), header.Text("cCangKu"));
+  // The warehouses of the documents that move stock, by code: all of them for every line, else
+  // only those the filtered lines name (a stock row's lines are few, the documents many).
+  std::map<std::string, std::optional<std::string>> warehouseOf;
+  if (filters.empty())
+    for (const Row& header : stores.Rows(kSfDocument, {}))
+      if (FgStockSign(header.Text("cType")) != 0) warehouseOf.emplace(header.Text("cCode"), header.Text("cCangKu"));
   std::vector<Row> kept;
   for (Row& line : stores.Rows(kSfLine, filters)) {
-    const auto at = warehouseOf.find(line.Text("cSFMgnCode"));
-    if (at == warehouseOf.end()) continue;
+    const std::string code = line.Text("cSFMgnCode");
+    auto at = warehouseOf.find(code);
+    if (at == warehouseOf.end() && !filters.empty()) {
+      std::optional<std::string> moving;
+      for (const Row& header : stores.Rows(kSfDocument, {{"cCode", code}}))
+        if (FgStockSign(header.Text("cType")) != 0) moving = header.Text("cCangKu");
+      at = warehouseOf.emplace(code, std::move(moving)).first;
+    }
+    if (at == warehouseOf.end() || !at->second) continue;
     // A line saved through the batch page keeps the warehouse it was saved with.
-    const std::string booked = line.Text("cCangKu").empty() ? at->second : line.Text("cCangKu");
+    const std::string booked = line.Text("cCangKu").empty() ? *at->second : line.Text("cCangKu");
     if (!warehouse.empty() && booked != warehouse) continue;
     if (line.Int("bPending") != 0) continue;  // saved, booked when its document is verified
     SetId(line);
@@ -385,11 +398,13 @@ struct BoardStyle {
   std::string style;
   long long pieces = 0;
   double weight = 0, amount = 0;
-  std::set<std::vector<std::string>> colours;
-  std::set<std::string> sizes;
+  std::unordered_set<std::string> colours;  // main and match colour joined by \x1f
+  std::unordered_set<std::string> sizes;
 };
 
-std::vector<BoardStyle> BoardStyles(Context& c) {
+// The board's styles in the order of their first stock row, with their sums; with `kinds` also
+// the colour pairs and sizes of each (the count needs none of them).
+std::vector<BoardStyle> BoardStyles(Context& c, bool kinds) {
   Stores stores = StoresOf(c);
   RecordStore& stock = stores.Of(kFgStock);
   RecordQuery query;
@@ -402,31 +417,45 @@ std::vector<BoardStyle> BoardStyles(Context& c) {
     AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
   const long long showZero = ParamIntOr(c, "bShowZero", 0);
   if (showZero < 0 || showZero > 1) throw RequestError("bShowZero 须为 0 或 1");
+  // The stock rows' columns in the order Select gives, not their documents.
+  std::vector<const FieldDef*> fields;
+  for (const char* name :
+       {"cKuanhao", "nJianshu", "fAllAmount", "fAllWeight", "cMainClrName", "cMatchClrName", "cChiMa"})
+    fields.push_back(stock.GetFamily().Find(name));
   std::vector<BoardStyle> styles;
-  std::map<std::string, size_t> index;
-  ForEachParsed(stock.Select(query), [&](const Row& row, const StoredRecord&) {
-    auto [at, added] = index.emplace(row.Text("cKuanhao"), styles.size());
-    if (added) {
-      styles.emplace_back();
-      styles.back().style = row.Text("cKuanhao");
-    }
-    BoardStyle& s = styles[at->second];
-    s.pieces += row.Int("nJianshu");
-    s.amount += row.Real("fAllAmount");
-    s.weight += row.Real("fAllWeight");
-    s.colours.insert({row.Text("cMainClrName"), row.Text("cMatchClrName")});
-    s.sizes.insert(row.Text("cChiMa"));
-  });
+  std::unordered_map<std::string, size_t> index;
+  std::string key;
+  stock.EachRow(
+      query, fields,
+      [&](const Statement& row) {
+        const auto text = [&row](int column) { return row.IsText(column) ? row.TextView(column) : std::string_view(); };
+        key.assign(text(1));
+        auto [at, added] = index.emplace(key, styles.size());
+        if (added) {
+          styles.emplace_back();
+          styles.back().style = key;
+        }
+        BoardStyle& s = styles[at->second];
+        s.pieces += row.Int(2);
+        s.amount += row.Real(3);
+        s.weight += row.Real(4);
+        if (!kinds) return;
+        key.assign(text(5)).append(1, '\x1f').append(text(6));
+        if (!s.colours.contains(key)) s.colours.insert(key);
+        key.assign(text(7));
+        if (!s.sizes.contains(key)) s.sizes.insert(key);
+      },
+      true);
   if (showZero == 0) std::erase_if(styles, [](const BoardStyle& s) { return s.pieces == 0; });
   return styles;
 }
 
-Reply BoardCount(Context& c) { return MakeSuccessRaw(IntText(static_cast<long long>(BoardStyles(c).size()))); }
+Reply BoardCount(Context& c) { return MakeSuccessRaw(IntText(static_cast<long long>(BoardStyles(c, false).size()))); }
 
 // GET /order/cy/inv/list/board: a page of styles, each with its style library fields, and in
 // data2 the numbers of its colours and sizes.
 Reply BoardList(Context& c) {
-  std::vector<BoardStyle> styles = BoardStyles(c);
+  std::vector<BoardStyle> styles = BoardStyles(c, true);
   const auto [first, count] = Page(c, styles.size(), 10000);
   Stores stores = StoresOf(c);
   rapidjson::Document out(rapidjson::kArrayType), numbers(rapidjson::kArrayType);

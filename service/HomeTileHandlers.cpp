@@ -37,9 +37,14 @@ std::string J(const char* alias, const char* member) {
   return std::string("json_extract(") + alias + ".doc, '$." + member + "')";
 }
 
+// A member an order keeps in a column of its own (the document's value, kept by the store), read
+// from that column: `alias` an order row of f_order.
+std::string OrderColumn(const char* alias, const char* member) { return std::string(alias) + ".s_" + member; }
+
 // Orders neither voided nor finished.
 std::string OpenOrder(const char* alias) {
-  return "IFNULL(" + J(alias, "bInvalid") + ", 0) = 0 AND IFNULL(" + J(alias, "isFinished") + ", 0) = 0";
+  return "IFNULL(" + OrderColumn(alias, "bInvalid") + ", 0) = 0 AND IFNULL(" + OrderColumn(alias, "isFinished") +
+         ", 0) = 0";
 }
 
 // An order's id as a plain value to compare a record's order column with: the stored columns and
@@ -89,8 +94,8 @@ enum class ListKind { NearDue, New, Unscheduled };
 
 Reply OrderList(Context& c, ListKind kind) {
   const long long today = Today();
-  const std::string due = "substr(" + J("o", "dJiaohuoDate") + ", 1, 10)";
-  std::string where = "o.ucode = ?1 AND IFNULL(" + J("o", "bInvalid") + ", 0) = 0";
+  const std::string due = "substr(" + OrderColumn("o", "dJiaohuoDate") + ", 1, 10)";
+  std::string where = "o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") + ", 0) = 0";
   std::string order;
   switch (kind) {
     case ListKind::NearDue:
@@ -98,9 +103,9 @@ Reply OrderList(Context& c, ListKind kind) {
       order = due + ", o.id";
       break;
     case ListKind::New:
-      where +=
-          " AND substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") + "), 1, 10) >= ?2";
-      order = "substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") +
+      where += " AND substr(IFNULL(NULLIF(" + OrderColumn("o", "dOrderDate") + ", ''), " +
+               OrderColumn("o", "dRecordDate") + "), 1, 10) >= ?2";
+      order = "substr(IFNULL(NULLIF(" + OrderColumn("o", "dOrderDate") + ", ''), " + OrderColumn("o", "dRecordDate") +
               "), 1, 10) DESC, o.id DESC";
       break;
     case ListKind::Unscheduled:
@@ -198,12 +203,13 @@ Range OutputRangeOf(long long timeType, long long today) {
 
 Reply OrderStatistics(Context& c) {
   const Range range = OutputRangeOf(NeedParamInt(c, "nTimeType"), Today());
-  const std::string date =
-      "substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") + "), 1, 10)";
-  const std::string sql = "SELECT " + PeriodExpr(range.kind, date) + " AS k, IFNULL(SUM(" + J("o", "nTotalQuantity") +
-                          "), 0), COUNT(*), IFNULL(SUM(IFNULL(" + J("o", "nTotalQuantity") + ", 0) * IFNULL(" +
-                          J("o", "fUnitPrice") + ", 0)), 0.0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" +
-                          J("o", "bInvalid") + ", 0) = 0 AND " + date + " >= ?2 AND " + date + " <= ?3 GROUP BY k";
+  const std::string date = "substr(IFNULL(NULLIF(" + OrderColumn("o", "dOrderDate") + ", ''), " +
+                           OrderColumn("o", "dRecordDate") + "), 1, 10)";
+  const std::string sql = "SELECT " + PeriodExpr(range.kind, date) + " AS k, IFNULL(SUM(" +
+                          OrderColumn("o", "nTotalQuantity") + "), 0), COUNT(*), IFNULL(SUM(IFNULL(" +
+                          OrderColumn("o", "nTotalQuantity") + ", 0) * IFNULL(" + J("o", "fUnitPrice") +
+                          ", 0)), 0.0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
+                          ", 0) = 0 AND " + date + " >= ?2 AND " + date + " <= ?3 GROUP BY k";
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory).Bind(2, DayText(range.first)).Bind(3, DayText(range.last));
   if (range.kind == PeriodKind::Week) stmt.Bind(4, DayText(range.first));
@@ -296,36 +302,69 @@ Reply ProcessStatistics(Context& c) {
   const std::string from = DayBound(ParamText(c, "sDateStart"), "sDateStart", false);
   const std::string to = DayBound(ParamText(c, "sDateEnd"), "sDateEnd", true);
   const long long today = Today();
-  const std::string sql =
-      "WITH sums AS (SELECT t.s_nProcessID AS p, "
-      "SUM(CASE WHEN t.s_nRecordType = 0 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS sent, "
-      "SUM(CASE WHEN t.s_nRecordType = 1 THEN IFNULL(t.s_nReceiptNum, 0) ELSE 0 END) AS recv "
-      "FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3 GROUP BY p), "
-      "yesterday AS (SELECT t.s_nProcessID AS p, SUM(IFNULL(t.s_nReceiptNum, 0)) AS recv FROM f_trans_record t "
-      "WHERE t.ucode = ?1 AND t.s_dRecordTime >= ?4 AND t.s_dRecordTime < ?5 AND t.s_nRecordType = 1 GROUP BY p), "
-      "links AS (SELECT DISTINCT l.s_nWeavID AS oid, l.s_nProcessID AS p "
-      "FROM f_order_proset l WHERE l.ucode = ?1), "
-      "pieces AS (SELECT links.p AS p, SUM(IFNULL(" +
-      J("o", "nTotalQuantity") + ", 0)) AS q FROM links JOIN f_order o ON o.id = links.oid WHERE o.ucode = ?1 AND " +
-      OpenOrder("o") +
-      " GROUP BY links.p) "
-      "SELECT pr.id, json_extract(pr.doc, '$.cName'), IFNULL(s.sent, 0), IFNULL(s.recv, 0), IFNULL(y.recv, 0), "
-      "IFNULL(q.q, 0) FROM f_process pr LEFT JOIN sums s ON s.p = pr.id LEFT JOIN yesterday y ON y.p = pr.id "
-      "LEFT JOIN pieces q ON q.p = pr.id WHERE pr.ucode = ?1 AND IFNULL(json_extract(pr.doc, '$.bDeleted'), 0) = 0 "
-      "ORDER BY IFNULL(json_extract(pr.doc, '$.iSort'), 0), pr.id";
-  auto stmt = c.db.Prepare(sql);
-  stmt.Bind(1, c.factory).Bind(2, from).Bind(3, to).Bind(4, DayText(today - 1)).Bind(5, DayText(today));
+  // The sums are taken here as the rows stream by: grouped by SQLite, each would sort every
+  // record of the range and every link of the chains first.
+  struct Figures {
+    long long sent = 0, received = 0, yesterday = 0, pieces = 0;
+  };
+  std::unordered_map<long long, Figures> of;
+  const auto sumRecords = [&](const std::string& first, const std::string& end, bool yesterday) {
+    auto records = c.db.Prepare(
+        "SELECT t.s_nProcessID, t.s_nRecordType, IFNULL(t.s_nReceiptNum, 0) FROM f_trans_record t WHERE t.ucode = "
+        "?1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3" +
+        std::string(yesterday ? " AND t.s_nRecordType = 1" : ""));
+    records.Bind(1, c.factory).Bind(2, first).Bind(3, end);
+    while (records.Step()) {
+      if (records.IsNull(0) || records.IsNull(1)) continue;
+      const long long type = records.Int(1);
+      Figures& figures = of[records.Int(0)];
+      if (yesterday)
+        figures.yesterday += records.Int(2);
+      else if (type == 0)
+        figures.sent += records.Int(2);
+      else if (type == 1)
+        figures.received += records.Int(2);
+    }
+  };
+  sumRecords(from, to, false);
+  sumRecords(DayText(today - 1), DayText(today), true);
+  // The open orders' pieces, then each (order, process) link once.
+  std::unordered_map<long long, long long> openPieces;
+  auto orders = c.db.Prepare("SELECT o.id, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+                             ", 0) FROM f_order o WHERE o.ucode = ?1 AND " + OpenOrder("o"));
+  orders.Bind(1, c.factory);
+  while (orders.Step()) openPieces[orders.Int(0)] = orders.Int(1);
+  auto links = c.db.Prepare(
+      "SELECT l.s_nWeavID, l.s_nProcessID FROM f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID IS NOT NULL AND "
+      "l.s_nProcessID IS NOT NULL");
+  links.Bind(1, c.factory);
+  std::unordered_map<long long, std::vector<long long>> linked;  // order -> its processes counted
+  while (links.Step()) {
+    const auto order = openPieces.find(links.Int(0));
+    if (order == openPieces.end()) continue;
+    std::vector<long long>& counted = linked[order->first];
+    const long long process = links.Int(1);
+    if (std::find(counted.begin(), counted.end(), process) != counted.end()) continue;
+    counted.push_back(process);
+    of[process].pieces += order->second;
+  }
+  auto processes = c.db.Prepare(
+      "SELECT pr.id, json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = ?1 AND "
+      "IFNULL(json_extract(pr.doc, '$.bDeleted'), 0) = 0 ORDER BY IFNULL(json_extract(pr.doc, '$.iSort'), 0), pr.id");
+  processes.Bind(1, c.factory);
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
-  while (stmt.Step()) {
+  while (processes.Step()) {
+    const auto found = of.find(processes.Int(0));
+    const Figures figures = found == of.end() ? Figures{} : found->second;
     rapidjson::Value row(rapidjson::kObjectType);
-    row.AddMember("nProcessId", static_cast<int64_t>(stmt.Int(0)), alloc);
-    AddText(row, "cName", stmt.IsNull(1) ? "" : stmt.Text(1), out);
-    row.AddMember("nSend", static_cast<int64_t>(stmt.Int(2)), alloc);
-    row.AddMember("nRecv", static_cast<int64_t>(stmt.Int(3)), alloc);
-    row.AddMember("nReceiptNum", static_cast<int64_t>(stmt.Int(3)), alloc);
-    row.AddMember("nYesterdayReceiptNum", static_cast<int64_t>(stmt.Int(4)), alloc);
-    row.AddMember("nQuantity", static_cast<int64_t>(stmt.Int(5)), alloc);
+    row.AddMember("nProcessId", static_cast<int64_t>(processes.Int(0)), alloc);
+    AddText(row, "cName", processes.IsNull(1) ? "" : processes.Text(1), out);
+    row.AddMember("nSend", static_cast<int64_t>(figures.sent), alloc);
+    row.AddMember("nRecv", static_cast<int64_t>(figures.received), alloc);
+    row.AddMember("nReceiptNum", static_cast<int64_t>(figures.received), alloc);
+    row.AddMember("nYesterdayReceiptNum", static_cast<int64_t>(figures.yesterday), alloc);
+    row.AddMember("nQuantity", static_cast<int64_t>(figures.pieces), alloc);
     out.PushBack(row, alloc);
   }
   return MakeSuccess(&out);
@@ -391,8 +430,8 @@ Reply ProcessBacklog(Context& c) {
   const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 200);
   if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
   const std::string scope = listed.empty() ? OpenOrder("o")
-                                           : "IFNULL(" + J("o", "bInvalid") + ", 0) = 0 AND " + J("o", "cWeaveOrder") +
-                                                 " IN (SELECT value FROM json_each(?2))";
+                                           : "IFNULL(" + OrderColumn("o", "bInvalid") + ", 0) = 0 AND " +
+                                                 J("o", "cWeaveOrder") + " IN (SELECT value FROM json_each(?2))";
   const std::string pieces =
       "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
       "t.s_nOrderId = (pg.oid + 0) AND t.s_nRecordType = ";
@@ -408,12 +447,12 @@ Reply ProcessBacklog(Context& c) {
       ", IFNULL(NULLIF(pg.pname, ''), (SELECT json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = ?1 "
       "AND pr.id = pg.p)), " +
       pieces + "0 AND +t.s_nProcessID = pg.p), " + pieces + "1 AND +t.s_nProcessID = pg.p), IFNULL(" +
-      J("o", "nTotalQuantity") +
+      OrderColumn("o", "nTotalQuantity") +
       ", 0), (SELECT IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s WHERE s.ucode = ?1 AND s.s_cCode = " +
       J("o", "cWeaveOrder") +
       " AND EXISTS (SELECT 1 FROM f_sf_document d WHERE d.ucode = ?1 AND json_extract(d.doc, '$.cCode') = "
       "s.s_cSFMgnCode AND json_extract(d.doc, '$.cType') = 'FH')), " +
-      J("o", "dJiaohuoDate") + ", IFNULL(NULLIF(" + J("o", "dFinishedDate") +
+      OrderColumn("o", "dJiaohuoDate") + ", IFNULL(NULLIF(" + OrderColumn("o", "dFinishedDate") +
       ", ''), (SELECT MAX(json_extract(l.doc, '$.cDeliveryDate')) FROM f_order_proset l WHERE l.ucode = ?1 AND "
       "l.s_nWeavID = (pg.oid + 0))), " +
       J("o", "cCusCode") + ", " + J("o", "cCusName") +
@@ -474,8 +513,8 @@ std::vector<std::string> CommaOrders(const std::string& text) {
 // The orders of the page (not voided) with their pieces: those of the comma list, or all for an empty
 // one; ?2 the list as one JSON array value, NULL for all.
 std::string ProgressScope() {
-  return "scope AS MATERIALIZED (SELECT o.id AS oid, IFNULL(" + J("o", "nTotalQuantity") +
-         ", 0) AS total FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + J("o", "bInvalid") +
+  return "scope AS MATERIALIZED (SELECT o.id AS oid, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+         ", 0) AS total FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
          ", 0) = 0 AND (?2 IS NULL OR " + J("o", "cWeaveOrder") +
          " IN (SELECT value FROM json_each(?2))) ORDER BY o.id)";
 }
@@ -654,11 +693,11 @@ Reply LossRates(Context& c, LossKind kind) {
   std::string scope;
   switch (kind) {
     case LossKind::WorkerAverage:
-      scope = "IFNULL(" + J("o", "isFinished") + ", 0) = 1 AND substr(" + J("o", "dFinishedDate") +
+      scope = "IFNULL(" + OrderColumn("o", "isFinished") + ", 0) = 1 AND substr(" + OrderColumn("o", "dFinishedDate") +
               ", 1, 10) BETWEEN ?2 AND ?3";
       break;
     case LossKind::Order:
-      scope = "substr(IFNULL(NULLIF(" + J("o", "dOrderDate") + ", ''), " + J("o", "dRecordDate") +
+      scope = "substr(IFNULL(NULLIF(" + OrderColumn("o", "dOrderDate") + ", ''), " + OrderColumn("o", "dRecordDate") +
               "), 1, 10) BETWEEN ?2 AND ?3";
       break;
     case LossKind::WorkerImmediate:

@@ -14,6 +14,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -1173,10 +1175,9 @@ std::pair<long long, long long> BodyPaging(Context& c) {
   return {number("nPage"), number("nSize")};
 }
 
-// One page of the rows (the body's paging) with the integer totals of the whole as data2.
-Reply RowsPage(Context& c, const std::vector<rapidjson::Value>& rows, const ReportBody& body) {
-  const auto [page, size] = BodyPaging(c);
-  rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
+// The integer totals of the rows the body asks for, as the replies' data2.
+rapidjson::Document IntegerTotals(const std::vector<rapidjson::Value>& rows, const ReportBody& body) {
+  rapidjson::Document data2(rapidjson::kArrayType);
   if (!body.totals.empty()) {
     rapidjson::Value sums(rapidjson::kObjectType);
     for (const auto& name : body.totals) {
@@ -1189,6 +1190,14 @@ Reply RowsPage(Context& c, const std::vector<rapidjson::Value>& rows, const Repo
     }
     data2.PushBack(sums, data2.GetAllocator());
   }
+  return data2;
+}
+
+// One page of the rows (the body's paging) with the integer totals of the whole as data2.
+Reply RowsPage(Context& c, const std::vector<rapidjson::Value>& rows, const ReportBody& body) {
+  const auto [page, size] = BodyPaging(c);
+  rapidjson::Document out(rapidjson::kArrayType);
+  const rapidjson::Document data2 = IntegerTotals(rows, body);
   const auto [first, count] = PageSpan(rows.size(), page, size);
   for (std::size_t i = first; i < first + count; ++i)
     out.PushBack(rapidjson::Value(rows[i], out.GetAllocator()), out.GetAllocator());
@@ -1274,14 +1283,27 @@ struct ScheduleOrder {
   std::string style, weaveOrder;
 };
 
-// The factory's orders, by id.
+// Calls `each` with the id (column 0) and the fields (from column 1) of every record of the
+// query, in no set order.
+void ForEachRecord(Stores& stores, const char* familyName, const std::vector<const char*>& names,
+                   const RecordQuery& query, const std::function<void(const Statement&)>& each) {
+  RecordStore& store = stores.Of(familyName);
+  std::vector<const FieldDef*> fields;
+  for (const char* name : names) fields.push_back(FieldOf(store.GetFamily(), familyName, name));
+  store.EachRow(query, fields, each, false);
+}
+
+// The factory's orders recorded in the range, by id.
 std::unordered_map<long long, ScheduleOrder> OrdersById(Stores& stores, const std::string& start,
                                                         const std::string& end) {
   std::unordered_map<long long, ScheduleOrder> orders;
-  ForEachGroup(stores, "order", {"ID", "cKuanhao", "cWeaveOrder", "dRecordDate"}, {}, {}, GroupOrder::Any,
-               [&](const Statement& row) {
-                 if (InPeriod(row.Text(3), start, end)) orders[row.Int(0)] = {row.Text(1), row.Text(2)};
-               });
+  const std::string first = start.empty() ? std::string() : PaddedDay(start);
+  const std::string last = end.empty() ? std::string() : PaddedDay(end);
+  ForEachRecord(stores, "order", {"cKuanhao", "cWeaveOrder", "dRecordDate"}, {}, [&](const Statement& row) {
+    const std::string day = PaddedDay(row.Text(3));
+    if ((first.empty() || day >= first) && (last.empty() || day <= last))
+      orders[row.Int(0)] = {row.Text(1), row.Text(2)};
+  });
   return orders;
 }
 
@@ -1298,34 +1320,85 @@ StyleCellKey CellKeyOfRow(const std::string& style, const Statement& row, int fr
   return {style, row.Text(from), row.Text(from + 1), row.Text(from + 2), row.Text(from + 3), row.Text(from + 4)};
 }
 
-// The orders' cells: the distinct style cells in first-come order with their pieces, and with
+// The orders' cells: the distinct style cells in first-come order (of their first records) with
+// their pieces, each order's own cells (their texts and the style cell each adds to), and with
 // `byOrder` the pieces of each order's cell (the key the order id, a separator, the cell's text).
+struct OwnCell {
+  std::array<std::string, 5> texts;
+  std::size_t cell = 0;
+};
+
 struct OrderCells {
   std::vector<StyleCellKey> cells;
   std::vector<long long> quantity;
   std::unordered_map<std::string, std::size_t> indexOf;
   std::unordered_map<std::string, long long> byOrder;
+  std::unordered_map<long long, std::vector<OwnCell>> ofOrder;
+
+  // The style cell of the cell texts in the order; none when the order has no such cell.
+  std::optional<std::size_t> CellOf(long long orderId, const std::array<std::string_view, 5>& texts) const {
+    const auto own = ofOrder.find(orderId);
+    if (own == ofOrder.end()) return std::nullopt;
+    for (const OwnCell& cell : own->second)
+      if (std::equal(texts.begin(), texts.end(), cell.texts.begin())) return cell.cell;
+    return std::nullopt;
+  }
 };
+
+// The cell texts of a record (columns from..from+4), valid until the next step.
+std::array<std::string_view, 5> CellTexts(const Statement& row, int from) {
+  std::array<std::string_view, 5> texts;
+  for (int i = 0; i < 5; ++i) texts[static_cast<std::size_t>(i)] = row.TextView(from + i);
+  return texts;
+}
 
 OrderCells ReadOrderCells(Stores& stores, const std::unordered_map<long long, ScheduleOrder>& orders, bool byOrder,
                           const RecordQuery& query = {}) {
   OrderCells out;
+  std::vector<long long> firsts;
   std::string key;
-  ForEachGroup(stores, "order_cell", WithCellFields({"nOrderId"}), {"nQuantity"}, query, GroupOrder::FirstCome,
-               [&](const Statement& row) {
-                 auto order = orders.find(row.Int(0));
-                 if (order == orders.end()) return;
-                 const long long pieces = GroupSumAt(row, 6);
-                 key.clear();
-                 AppendCellKey(key, order->second.style, row, 1);
-                 auto [it, added] = out.indexOf.try_emplace(key, out.cells.size());
-                 if (added) {
-                   out.cells.push_back(CellKeyOfRow(order->second.style, row, 1));
-                   out.quantity.push_back(0);
-                 }
-                 out.quantity[it->second] += pieces;
-                 if (byOrder) out.byOrder[IntText(order->first) + '\x1f' + key] += pieces;
-               });
+  ForEachRecord(stores, "order_cell", WithCellFields({"nOrderId", "nQuantity"}), query, [&](const Statement& row) {
+    auto order = orders.find(row.Int(1));
+    if (order == orders.end()) return;
+    const long long pieces = std::llround(row.Real(2));
+    key.clear();
+    AppendCellKey(key, order->second.style, row, 3);
+    auto [it, added] = out.indexOf.try_emplace(key, out.cells.size());
+    if (added) {
+      out.cells.push_back(CellKeyOfRow(order->second.style, row, 3));
+      out.quantity.push_back(0);
+      firsts.push_back(row.Int(0));
+    }
+    firsts[it->second] = std::min(firsts[it->second], row.Int(0));
+    out.quantity[it->second] += pieces;
+    if (byOrder) out.byOrder[IntText(order->first) + '\x1f' + key] += pieces;
+    std::vector<OwnCell>& own = out.ofOrder[order->first];
+    if (std::none_of(own.begin(), own.end(), [&](const OwnCell& cell) { return cell.cell == it->second; })) {
+      OwnCell cell;
+      const auto texts = CellTexts(row, 3);
+      std::copy(texts.begin(), texts.end(), cell.texts.begin());
+      cell.cell = it->second;
+      own.push_back(std::move(cell));
+    }
+  });
+  // In the order of their first records.
+  std::vector<std::size_t> byFirst(out.cells.size()), placeOf(out.cells.size());
+  std::iota(byFirst.begin(), byFirst.end(), std::size_t{0});
+  std::sort(byFirst.begin(), byFirst.end(), [&](std::size_t a, std::size_t b) { return firsts[a] < firsts[b]; });
+  std::vector<StyleCellKey> cells;
+  std::vector<long long> quantity;
+  cells.reserve(byFirst.size());
+  quantity.reserve(byFirst.size());
+  for (std::size_t place = 0; place < byFirst.size(); ++place) {
+    placeOf[byFirst[place]] = place;
+    cells.push_back(std::move(out.cells[byFirst[place]]));
+    quantity.push_back(out.quantity[byFirst[place]]);
+  }
+  out.cells = std::move(cells);
+  out.quantity = std::move(quantity);
+  for (auto& [text, at] : out.indexOf) at = placeOf[at];
+  for (auto& [id, own] : out.ofOrder)
+    for (OwnCell& cell : own) cell.cell = placeOf[cell.cell];
   return out;
 }
 
@@ -1357,20 +1430,25 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
   const OrderCells orderCells = ReadOrderCells(stores, orders, false);
   const auto& cells = orderCells.cells;
 
-  // Per cell: process -> sent, received.
+  // Per cell: process -> sent, received; each record matched to its order's cell, else to the
+  // style cell of its order's style.
   std::vector<std::map<long long, std::pair<long long, long long>>> steps(cells.size());
   std::string key;
-  ForEachGroup(stores, kTrans, WithCellFields({"nOrderId", "nProcessID", "nRecordType"}), {"nReceiptNum"}, {},
-               GroupOrder::Any, [&](const Statement& row) {
-                 auto order = orders.find(row.Int(0));
-                 if (order == orders.end()) return;
-                 key.clear();
-                 AppendCellKey(key, order->second.style, row, 3);
-                 auto cell = orderCells.indexOf.find(key);
-                 if (cell == orderCells.indexOf.end()) return;
-                 auto& step = steps[cell->second][row.Int(1)];
-                 (row.Int(2) == 0 ? step.first : step.second) += GroupSumAt(row, 8);
-               });
+  ForEachRecord(stores, kTrans, WithCellFields({"nOrderId", "nProcessID", "nRecordType", "nReceiptNum"}), {},
+                [&](const Statement& row) {
+                  auto cell = orderCells.CellOf(row.Int(1), CellTexts(row, 5));
+                  if (!cell) {
+                    auto order = orders.find(row.Int(1));
+                    if (order == orders.end()) return;
+                    key.clear();
+                    AppendCellKey(key, order->second.style, row, 5);
+                    auto found = orderCells.indexOf.find(key);
+                    if (found == orderCells.indexOf.end()) return;
+                    cell = found->second;
+                  }
+                  auto& step = steps[*cell][row.Int(2)];
+                  (row.Int(3) == 0 ? step.first : step.second) += std::llround(row.Real(4));
+                });
 
   // Stock and shipped pieces by style, colour numbers and size.
   using StockKey = std::tuple<std::string, std::string, std::string, std::string>;
@@ -1446,16 +1524,54 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
   return Filtered(std::move(rows), body);
 }
 
+// The style rows of a body (its paging aside) as texts, kept for the count and the pages that
+// follow while nothing is written: the rows one after the other in texts "rows", numbers the
+// offset of each row and the end, texts "data2" the totals of the whole.
+std::shared_ptr<const Service::KeptResult> KeptStyleSchedule(Context& c, const ReportBody& body) {
+  const auto [start, end] = BodyRange(c);
+  std::string key = "style schedule\n" + c.factory + '\n' + start + '\n' + end + '\n' + body.sortField +
+                    (body.descending ? "\nd" : "\na");
+  for (const auto* pairs : {&body.fuzzy, &body.exact}) {
+    key += "\n";
+    for (const auto& [name, value] : *pairs) key += name + '\x1f' + value + '\x1e';
+  }
+  key += "\n";
+  for (const auto& name : body.totals) key += name + '\x1e';
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  rapidjson::Document scratch;
+  const std::vector<rapidjson::Value> rows = StyleScheduleRows(c, body, scratch.GetAllocator());
+  auto made = std::make_shared<Service::KeptResult>();
+  std::string& texts = made->texts["rows"];
+  made->numbers.reserve(rows.size() + 1);
+  made->numbers.push_back(0);
+  for (const auto& row : rows) {
+    texts += ToJsonText(row);
+    made->numbers.push_back(static_cast<double>(texts.size()));
+  }
+  made->texts["data2"] = ToJsonText(IntegerTotals(rows, body));
+  c.service.Keep(std::move(key), c.generation, made);
+  return made;
+}
+
 Reply StyleSchedule(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  rapidjson::Document scratch;
-  return RowsPage(c, StyleScheduleRows(c, body, scratch.GetAllocator()), body);
+  const auto [page, size] = BodyPaging(c);
+  const auto kept = KeptStyleSchedule(c, body);
+  const std::string& texts = kept->texts.at("rows");
+  const auto [first, count] = PageSpan(kept->numbers.size() - 1, page, size);
+  std::string data = "[";
+  for (std::size_t i = first; i < first + count; ++i) {
+    if (i > first) data += ',';
+    const auto from = static_cast<std::size_t>(kept->numbers[i]), to = static_cast<std::size_t>(kept->numbers[i + 1]);
+    data.append(texts, from, to - from);
+  }
+  data += ']';
+  return MakeSuccessRaw(data, kept->texts.at("data2"));
 }
 
 Reply StyleScheduleCount(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  rapidjson::Document scratch;
-  return CountReply(StyleScheduleRows(c, body, scratch.GetAllocator()).size());
+  return CountReply(KeptStyleSchedule(c, body)->numbers.size() - 1);
 }
 
 // Stores the declared count of one style, colour and size (over the stored one); a negative

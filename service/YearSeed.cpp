@@ -49,11 +49,10 @@ void DropFamilyIndexes(Context& c) {
   for (const std::string& name : names) c.db.Exec("DROP INDEX IF EXISTS \"" + name + "\"");
 }
 
-// Every count must be given (a part that may be left out counts 0 when not named): a request
-// that names none seeds nothing.
+// Every count must be given, but those of the parts added later: a request that names none
+// seeds nothing, one made before a part existed seeds none of it.
 long long CountParam(Context& c, const char* name, long long most, bool optional) {
-  if (optional && ParamText(c, name).empty()) return 0;
-  const long long value = NeedParamInt(c, name);
+  const long long value = optional ? ParamIntOr(c, name, 0) : NeedParamInt(c, name);
   if (value < 0 || value > most) throw RequestError(std::string(name) + " 应为 0 到 " + std::to_string(most));
   return value;
 }
@@ -332,13 +331,13 @@ void SeedRework(YearSeed& year, long long count) {
 }
 
 // One part of the year: the count's query parameter (and the answer's member), the largest
-// count, whether it needs the orders, and how it is written.
+// count, whether it needs the orders, how it is written, and whether its count may be left out (0).
 struct YearPart {
   const char* name;
   long long most;
   bool ofOrders;
   void (*seed)(YearSeed&, long long);
-  bool optional = false;  // 0 when the request does not name it
+  bool optional = false;
 };
 
 // In the order they are written: the later parts read the orders.
@@ -349,6 +348,9 @@ constexpr YearPart kYearParts[] = {
     {"tickets", 1000000, true, SeedTickets},
     {"yarn", 1000000, true, SeedYarn},
     {"rework", 1000000, true, SeedRework},
+    {"yarnStock", 1000000, false, SeedYarnStock, true},
+    {"accessoryMoves", 1000000, false, SeedAccessoryStock, true},
+    {"fgDocuments", 200000, false, SeedFgDocuments, true},
     {"statements", 100000, true, SeedStatements, true},
     {"shipped", 1000000, true, SeedShipped, true},
 };

@@ -133,5 +133,13 @@ struct YearSeed {
 void SeedStatements(YearSeed& year, long long count);
 void SeedShipped(YearSeed& year, long long count);
 
+// The stock parts (YearSeedStock.cpp): yarn stock-ins, stock-outs and sales over 2,000 colour
+// numbers (their master rows too) with one to three dye lots each; accessory movements over 1,000
+// accessories; finished-goods stock documents of 2,000 styles in rounds of 入库, 出库, 发货 and
+// 退货, a transfer for every ten documents and an ended stock taking for every 2,000.
+void SeedYarnStock(YearSeed& year, long long count);
+void SeedAccessoryStock(YearSeed& year, long long count);
+void SeedFgDocuments(YearSeed& year, long long count);
+
 }  // namespace yearseed
 }  // namespace loomserve

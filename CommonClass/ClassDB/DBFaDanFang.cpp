@@ -117,40 +117,62 @@ const std::array<int, kIssuerCells>& IssuerCellOrder() {
 
 CString FlagText(bool value) { return value ? CString(u"是") : CString(u"否"); }
 
-CString IssuerCellText(const CDBFaDanFangData& r, int cell) {
+// Writes the cell's text into `text`, copying a member straight into it.
+void PutIssuerCellText(const CDBFaDanFangData& r, int cell, CString& text) {
   switch (cell) {
     case kIssuerId:
-      return IntText(r.ID);
+      text = IntText(r.ID);
+      return;
     case kIssuerCode:
-      return r.cCusCode;
+      text = r.cCusCode;
+      return;
     case kIssuerName:
-      return r.cCusName;
+      text = r.cCusName;
+      return;
     case kIssuerPhone:
-      return r.cCusPhone;
+      text = r.cCusPhone;
+      return;
     case kIssuerMemo:
-      return r.cCusMemo;
+      text = r.cCusMemo;
+      return;
     case kIssuerBalance:
-      return DBMoneyText(r.fYuE);
+      text = DBMoneyText(r.fYuE);
+      return;
     case kIssuerDeleted:
-      return FlagText(r.bDeleted != 0);
+      text = FlagText(r.bDeleted != 0);
+      return;
     case kIssuerOAUcode:
-      return r.cOAUcode;
+      text = r.cOAUcode;
+      return;
     case kIssuerOurFactory:
-      return FlagText(r.bOurFactory != 0);
+      text = FlagText(r.bOurFactory != 0);
+      return;
     case kIssuerLevel:
-      return IntText(r.iLevel);
+      text = IntText(r.iLevel);
+      return;
     case kIssuerShipped:
-      return DBMoneyText(r.fSumFHJE);
+      text = DBMoneyText(r.fSumFHJE);
+      return;
     case kIssuerAddr:
-      return r.cAddr;
+      text = r.cAddr;
+      return;
     case kIssuerAllowLogin:
-      return FlagText(r.iAllowLogin != 0);
+      text = FlagText(r.iAllowLogin != 0);
+      return;
     case kIssuerLoginAccount:
-      return r.cLoginAccount;
+      text = r.cLoginAccount;
+      return;
     // Only the mask, when there is a password: the list keeps what the service sent.
     default:
-      return r.cLoginPassword.IsEmpty() ? CString() : CString(kGridSecretMask);
+      text = r.cLoginPassword.IsEmpty() ? CString() : CString(kGridSecretMask);
+      return;
   }
+}
+
+CString IssuerCellText(const CDBFaDanFangData& r, int cell) {
+  CString text;
+  PutIssuerCellText(r, cell, text);
+  return text;
 }
 
 }  // namespace
@@ -161,7 +183,7 @@ BOOL CDBFaDanFangData::ToTableRow(const CDBFaDanFangData* issuer, GridRowMap& ro
   if (row.empty()) {
     row = BlankIssuerRow();
     auto cell = row.begin();
-    for (const int place : IssuerCellOrder()) (cell++)->second.m_strText = IssuerCellText(r, place);
+    for (const int place : IssuerCellOrder()) PutIssuerCellText(r, place, (cell++)->second.m_strText);
     return TRUE;
   }
   // A row that holds cells already keeps them (the first cell put wins).
@@ -207,7 +229,7 @@ BOOL CDBFaDanFangList::RequestTableRows(GridTableMap& rows, int bDeleted) {
     GridRowMap row;
     CDBFaDanFangData::ToTableRow(issuer, row);
     const auto number = static_cast<std::int64_t>(rows.size());
-    rows.emplace(number, std::move(row));
+    rows.emplace_hint(rows.end(), number, std::move(row));
   }
   return TRUE;
 }

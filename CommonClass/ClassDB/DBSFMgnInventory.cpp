@@ -92,6 +92,30 @@ std::u16string StyleAndColours(const CDBSFMgnInventory& r) {
   return key;
 }
 
+// The merge key, size and pieces of a reply element straight from its members, when the five
+// texts and the size are texts and the pieces a whole number (as the service sends them); false
+// otherwise, and the element is read into a record instead.
+bool ReadMergeMembers(const rapidjson::Value& element, std::u16string& key, CString& size, int& pieces) {
+  if (!element.IsObject()) return false;
+  const auto text = [&element](const char* name, CString& out) {
+    const auto m = element.FindMember(name);
+    if (m == element.MemberEnd() || !m->value.IsString()) return false;
+    out = CString::FromUtf8(std::string_view(m->value.GetString(), m->value.GetStringLength()));
+    return true;
+  };
+  key.clear();
+  CString part;
+  for (const char* name : {"cKuanhao", "cMainClrInfo", "cMainClrName", "cMatchClrInfo", "cMatchClrName"}) {
+    if (!text(name, part)) return false;
+    key += part.str();
+    key += u'\x1f';
+  }
+  const auto count = element.FindMember("nJianshu");
+  if (count == element.MemberEnd() || !count->value.IsInt() || !text("cChiMa", size)) return false;
+  pieces = count->value.GetInt();
+  return true;
+}
+
 int IntStatistic(const rapidjson::Value& data, const char* name) {
   const auto it = data.FindMember(name);
   if (it == data.MemberEnd() || !it->value.IsNumber()) return 0;
@@ -115,28 +139,38 @@ const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& re
       for (POSITION pos = GetHeadPosition(); pos != nullptr;)
         if (auto* record = dynamic_cast<CDBSFMgnInventory*>(GetNext(pos)))
           merged.emplace(StyleAndColours(*record), record);
-    CDBSFMgnInventory working;
+    // An element of a row already there only adds its pieces; any other is read once, straight
+    // into the record the list keeps. The members' fields are looked up once for the run.
+    CObjectReflectJson::MemberFields known;
+    std::unique_ptr<CDBSFMgnInventory> record;
+    std::u16string key;
+    CString size;
+    int pieces = 0;
     for (const rapidjson::Value& element : stock->GetArray()) {
-      working.Reset();
-      working.FromJson(element, CObjectReflectJson::MissingMember::Reset);
-      if (merge) {
-        const auto key = StyleAndColours(working);
-        const auto found = merged.find(key);
-        if (found != merged.end()) {
-          // Rows that differ only in dye lot or issuer add their pieces to the size.
-          found->second->mapChiMaJianshu[working.cChiMa] += working.nJianshu;
-        } else {
-          working.mapChiMaJianshu.emplace(working.cChiMa, working.nJianshu);
-          AddCopy(working);
-          merged.emplace(key, dynamic_cast<CDBSFMgnInventory*>(GetTail()));
-        }
-      } else {
-        AddCopy(working);
-      }
       const auto styleId = element.IsObject() ? element.FindMember("nStyleID") : element.MemberEnd();
       if (element.IsObject() && styleId != element.MemberEnd() && styleId->value.IsInt64() &&
           styleId->value.GetInt64() != 0)
         cStyleIDs.AppendFormat(u"%lld,", static_cast<long long>(styleId->value.GetInt64()));
+      // Rows that differ only in dye lot or issuer add their pieces to the size of the first.
+      if (merge && ReadMergeMembers(element, key, size, pieces))
+        if (const auto found = merged.find(key); found != merged.end()) {
+          found->second->mapChiMaJianshu[size] += pieces;
+          continue;
+        }
+      if (record)
+        record->Reset();
+      else
+        record = std::make_unique<CDBSFMgnInventory>();
+      record->FromJson(element, CObjectReflectJson::MissingMember::Reset, known);
+      if (merge) {
+        const auto [found, added] = merged.try_emplace(StyleAndColours(*record), record.get());
+        if (!added) {
+          found->second->mapChiMaJianshu[record->cChiMa] += record->nJianshu;
+          continue;
+        }
+        record->mapChiMaJianshu.emplace(record->cChiMa, record->nJianshu);
+      }
+      AddTail(record.release());
     }
   }
   cStyleIDs.TrimRight(u",");

@@ -16,6 +16,7 @@
 #include "HttpIdBatch.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNCREATE(CDBTransceiveRecordsData, CDataMid)
 IMPLEMENT_DYNCREATE(CDBViewWeightReceiveDetailData, CDataMid)
@@ -390,7 +391,7 @@ struct DetailColumn {
   enum Kind { kId, kInt, kReal, kTotal, kRecordType, kOperatype, kText } kind = kText;
   int Detail::*integer = nullptr;
   double Detail::*real = nullptr;
-  const char16_t* format = nullptr;
+  int places = 0;  // decimals of a real
   BYTE valueType = 0;
 };
 
@@ -398,14 +399,14 @@ struct DetailColumn {
 DetailColumn DetailColumnOf(const CString& name) {
   using K = DetailColumn::Kind;
   static const std::pair<std::u16string_view, DetailColumn> special[] = {
-      {u"ID", {K::kId, nullptr, nullptr, u"%lld", 1}},
-      {u"nReceiptNum", {K::kInt, &Detail::nReceiptNum, nullptr, u"%d", 1}},
-      {u"fReceiptWeight", {K::kReal, nullptr, &Detail::fReceiptWeight, u"%.4f", 4}},
-      {u"fWasteYarnWeight", {K::kReal, nullptr, &Detail::fWasteYarnWeight, u"%.4f", 4}},
-      {u"fUnitWeightReal", {K::kReal, nullptr, &Detail::fUnitWeightReal, u"%.4f", 4}},
-      {u"fUintWeight", {K::kReal, nullptr, &Detail::fUintWeight, u"%.4f", 4}},
-      {u"fUnitGongJia", {K::kReal, nullptr, &Detail::fUnitGongJia, u"%.2f", 2}},
-      {u"fZongGongJia", {K::kTotal, nullptr, nullptr, u"%.2f", 2}},
+      {u"ID", {K::kId, nullptr, nullptr, 0, 1}},
+      {u"nReceiptNum", {K::kInt, &Detail::nReceiptNum, nullptr, 0, 1}},
+      {u"fReceiptWeight", {K::kReal, nullptr, &Detail::fReceiptWeight, 4, 4}},
+      {u"fWasteYarnWeight", {K::kReal, nullptr, &Detail::fWasteYarnWeight, 4, 4}},
+      {u"fUnitWeightReal", {K::kReal, nullptr, &Detail::fUnitWeightReal, 4, 4}},
+      {u"fUintWeight", {K::kReal, nullptr, &Detail::fUintWeight, 4, 4}},
+      {u"fUnitGongJia", {K::kReal, nullptr, &Detail::fUnitGongJia, 2, 2}},
+      {u"fZongGongJia", {K::kTotal, nullptr, nullptr, 2, 2}},
       {u"nRecordType", {K::kRecordType}},
       {u"cOperatype", {K::kOperatype}}};
   // Case folding keeps the length, so only names of a special one's length are compared.
@@ -469,16 +470,16 @@ void CDBViewWeightReceiveDetailData::FillTableRow(const RowPlan& plan, GridRowMa
     CString& text = (at++)->second.m_strText;
     switch (column.kind) {
       case DetailColumn::kId:
-        text.Format(column.format, ID);
+        text = IntText(ID);
         break;
       case DetailColumn::kInt:
-        text.Format(column.format, this->*column.integer);
+        text = IntText(this->*column.integer);
         break;
       case DetailColumn::kReal:
-        text.Format(column.format, this->*column.real);
+        text = DBFixedText(this->*column.real, column.places);
         break;
       case DetailColumn::kTotal:
-        text.Format(column.format, nReceiptNum * fUnitGongJia);
+        text = DBFixedText(nReceiptNum * fUnitGongJia, column.places);
         break;
       case DetailColumn::kRecordType:
         text = nRecordType == 0 ? CString(u"发出") : CString(u"收回");
@@ -488,7 +489,10 @@ void CDBViewWeightReceiveDetailData::FillTableRow(const RowPlan& plan, GridRowMa
         break;
       case DetailColumn::kText: {
         const FieldValue value = ReadField(*cell.field);
-        text = value.kind == FieldValue::Text ? *value.text : GetValue(cell.id.Name());
+        if (value.kind == FieldValue::Text)
+          text = *value.text;
+        else
+          text = GetValue(cell.id.Name());
         break;
       }
     }

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 #include "DBListHelpers.h"
@@ -162,12 +164,6 @@ const std::vector<int>& CellsByKey() {
   return order;
 }
 
-CString AsciiNumber(const char* first, const char* last) {
-  CString text;
-  text.str().assign(first, last);
-  return text;
-}
-
 // As "%f" prints it.
 CString Fixed6(double value) { return DBFixedText(value, 6); }
 
@@ -183,37 +179,47 @@ GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
   const auto printed = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
   GridTableMap rows;
   DBToTableRows<CDBViewWeavingOrderData>(*this, rows, [&](const CDBViewWeavingOrderData& o, GridRowMap& row) {
-    CString texts[kCells];
+    // Each cell's text: a member of the order, or one of the few made here; copied once into the row.
+    static const CString none;
+    static const CString shipped = u"已发货";
+    CString made[7] = {Fixed6(o.fUnitPrice),  IntText(o.nQuantityPerPack), IntText(o.nTotalQuantity),
+                       IntText(o.isChecked),  IntText(o.isFinished),       Fixed6(o.fSumPrice),
+                       IntText(o.nPrintCount)};
+    const CString* texts[kCells] = {};
     const CString* own[] = {&o.cWeaveOrder, &o.cPihao,   &o.cKuanhao,   &o.cCusKuanhao,
                             &o.cCusCode,    &o.cCusName, &o.cNeedleType};
-    for (int i = 0; i < 7; ++i) texts[kWeaveOrder + i] = *own[i];
-    texts[kUnitPrice] = Fixed6(o.fUnitPrice);
+    for (int i = 0; i < 7; ++i) texts[kWeaveOrder + i] = own[i];
+    texts[kUnitPrice] = &made[0];
     const CString* more[] = {&o.cPriceUnit, &o.cKuanMemo, &o.dOrderDate, &o.dRecordDate, &o.dJiaohuoDate};
-    for (int i = 0; i < 5; ++i) texts[kPriceUnit + i] = *more[i];
-    texts[kPerPack] = IntText(o.nQuantityPerPack);
-    texts[kMemo] = o.cMemo;
-    texts[kMerchandiser] = o.cMerchandiser;
-    texts[kTotal] = IntText(o.nTotalQuantity);
-    texts[kChecked] = IntText(o.isChecked);
-    texts[kFinished] = IntText(o.isFinished);
+    for (int i = 0; i < 5; ++i) texts[kPriceUnit + i] = more[i];
+    texts[kPerPack] = &made[1];
+    texts[kMemo] = &o.cMemo;
+    texts[kMerchandiser] = &o.cMerchandiser;
+    texts[kTotal] = &made[2];
+    texts[kChecked] = &made[3];
+    texts[kFinished] = &made[4];
     const CString* people[] = {&o.cMaker, &o.cContractor, &o.dFinishedDate, &o.cOAUCode};
-    for (int i = 0; i < 4; ++i) texts[kMaker + i] = *people[i];
-    if (o.nQuantityFahuo >= o.nTotalQuantity) texts[kShipped] = u"已发货";
-    texts[kSumPrice] = Fixed6(o.fSumPrice);
+    for (int i = 0; i < 4; ++i) texts[kMaker + i] = people[i];
+    texts[kShipped] = o.nQuantityFahuo >= o.nTotalQuantity ? &shipped : &none;
+    texts[kSumPrice] = &made[5];
     const CString* defines[] = {&o.cUserDefine1, &o.cUserDefine2, &o.cUserDefine3, &o.cUserDefine4, &o.cUserDefine5,
                                 &o.cUserDefine6, &o.cUserDefine7, &o.cUserDefine8, &o.cUserDefine9, &o.cUserDefine10};
-    for (int i = 0; i < 10; ++i) texts[kDefine1 + i] = *defines[i];
+    for (int i = 0; i < 10; ++i) texts[kDefine1 + i] = defines[i];
     const CString* colours[] = {&o.cMainClrName,  &o.cMainClrInfo,  &o.cMainClrCylinder,
                                 &o.cMatchClrName, &o.cMatchClrInfo, &o.cMatchClrCylinder};
-    for (int i = 0; i < 6; ++i) texts[kMainName + i] = *colours[i];
-    texts[kPrintCount] = IntText(o.nPrintCount);
+    for (int i = 0; i < 6; ++i) texts[kMainName + i] = colours[i];
+    texts[kPrintCount] = &made[6];
     // Plain text cells as GridRowSetCell makes them, written in key order.
     row = blank;
     auto at = row.begin();
     for (int cell : CellsByKey()) {
-      GridRowCell& made = (at++)->second;
-      made.m_strText = std::move(texts[cell]);
-      if (cell == kPrintCount && o.nPrintCount > 0) made.m_spNumbers = printed;
+      GridRowCell& put = (at++)->second;
+      const std::less<const CString*> before;
+      if (!before(texts[cell], std::begin(made)) && before(texts[cell], std::end(made)))
+        put.m_strText = std::move(made[texts[cell] - std::begin(made)]);
+      else
+        put.m_strText = *texts[cell];
+      if (cell == kPrintCount && o.nPrintCount > 0) put.m_spNumbers = printed;
     }
   });
   static_assert(kCells == 42);
@@ -322,15 +328,6 @@ void OrderStateWords(const CDBViewWeavingOrderData& o, int nNearDueDays, CString
   }
 }
 
-GridRowCell TextCell(CString text, BYTE valueType = 0, BYTE cellKind = 0, int value1 = -1) {
-  GridRowCell cell;
-  cell.m_strText = std::move(text);
-  cell.m_byValueType = valueType;
-  cell.m_byCellKind = cellKind;
-  cell.m_nValue1 = value1;
-  return cell;
-}
-
 }  // namespace
 
 void CDBViewWeavingOrderData::StateWords(int nNearDueDays, CString words[3]) const {
@@ -365,22 +362,31 @@ CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, 
   printed_ = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
 }
 
-CString CDBViewWeavingOrderData::CardRows::Text(const CDBViewWeavingOrderData& order, const Field& field) const {
-  if (!field.desc) return CString();
+void CDBViewWeavingOrderData::CardRows::PutText(const CDBViewWeavingOrderData& order, const Field& field,
+                                                CString& text) const {
+  if (!field.desc) {
+    text.Empty();
+    return;
+  }
   // As GetValue writes it.
   const FieldValue v = order.ReadField(*field.desc);
-  if (v.kind == FieldValue::Text) return *v.text;
+  if (v.kind == FieldValue::Text) {
+    text = *v.text;
+    return;
+  }
   if (v.kind == FieldValue::Int) {
     char digits[24];
-    return AsciiNumber(digits, std::to_chars(digits, digits + sizeof digits, v.i).ptr);
+    text.str().assign(digits, std::to_chars(digits, digits + sizeof digits, v.i).ptr);
+    return;
   }
   if (std::isfinite(v.d)) {
     char digits[400];
-    return AsciiNumber(digits, std::to_chars(digits, digits + sizeof digits, v.d, std::chars_format::fixed, 6).ptr);
+    text.str().assign(digits, std::to_chars(digits, digits + sizeof digits, v.d, std::chars_format::fixed, 6).ptr);
+    return;
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%lf", v.d);
-  return CString(text);
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%lf", v.d);
+  text = CString(digits);
 }
 
 bool CDBViewWeavingOrderData::CardRows::DueMoment(const CString& text, std::time_t& moment) const {
@@ -410,54 +416,65 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
                   [this](const CString& text, std::time_t& moment) { return DueMoment(text, moment); });
   GridRowMap row = blank_;
   auto at = row.begin();
+  // Each cell of the blank row is a plain one: its text and flags are written in place.
   for (const Field& field : fields_) {
-    auto value = [&] { return Text(o, field); };
     GridRowCell& cell = (at++)->second;
+    auto flags = [&cell](BYTE valueType, BYTE cellKind = 0, int value1 = -1) {
+      cell.m_byValueType = valueType;
+      cell.m_byCellKind = cellKind;
+      cell.m_nValue1 = value1;
+    };
     switch (field.kind) {
       case 0:
       case 16:
-        cell = TextCell(value(), 2);
+        PutText(o, field, cell.m_strText);
+        flags(2);
         break;
       case 1:
       case 2:
-        cell = TextCell(value(), 1);
+        PutText(o, field, cell.m_strText);
+        flags(1);
         break;
       case 8:
       case 9:
       case 11:
-        cell = TextCell(value(), 4);
+        PutText(o, field, cell.m_strText);
+        flags(4);
         break;
-      case 5: {
-        CString text;
-        text.Format(u"%.2f%%", o.fProcess);
-        cell = TextCell(text, 0, 8, static_cast<int>(o.fProcess));
+      case 5:
+        cell.m_strText.Format(u"%.2f%%", o.fProcess);
+        flags(0, 8, static_cast<int>(o.fProcess));
         break;
-      }
       case 6: {
         // Service texts make the path: each must stay one part of it.
         CString path;
         if (libraryPresent_ && IsSafePathComponent(o.cWeaveOrder) && IsSafePathComponent(o.cMainPic))
           path = library_ + o.cWeaveOrder + u"\\图片文件\\" + o.cMainPic;
-        cell = TextCell(!path.IsEmpty() && FileExists(path) ? path : value(), 0, 13);
+        if (!path.IsEmpty() && FileExists(path))
+          cell.m_strText = std::move(path);
+        else
+          PutText(o, field, cell.m_strText);
+        flags(0, 13);
         break;
       }
       case 3:
-        cell = TextCell(o.isChecked == 1 ? CString(u"已审核") : CString(u"未审核"));
+        cell.m_strText = o.isChecked == 1 ? u"已审核" : u"未审核";
         break;
       case 4:
-        cell = TextCell(o.isFinished == 1 ? CString(u"已完结") : CString());
+        if (o.isFinished == 1) cell.m_strText = u"已完结";
         break;
       case 7:
-        cell = TextCell(UrgencyWord(o.nJiaJi).IsEmpty() ? value() : UrgencyWord(o.nJiaJi));
+        cell.m_strText = UrgencyWord(o.nJiaJi);
+        if (cell.m_strText.IsEmpty()) PutText(o, field, cell.m_strText);
         break;
       case 10:
-        cell = TextCell(o.nLock == 1 ? CString(u"已锁定") : CString());
+        if (o.nLock == 1) cell.m_strText = u"已锁定";
         break;
       case 12:
-        cell = TextCell(o.bInvalid != 0 ? CString(u"已作废") : CString());
+        if (o.bInvalid != 0) cell.m_strText = u"已作废";
         break;
       case 13: {
-        cell = TextCell(CString(), 7, 7);
+        flags(7, 7);
         std::vector<int> balls = {-1};
         for (const CString& word : words) {
           auto colour = colours.find(word);
@@ -468,18 +485,18 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         break;
       }
       case 14:
-        cell = TextCell(o.nQuantityFahuo >= o.nTotalQuantity ? CString(u"已发货") : CString());
+        if (o.nQuantityFahuo >= o.nTotalQuantity) cell.m_strText = u"已发货";
         break;
       case 15:
-        cell = TextCell(value());
+        PutText(o, field, cell.m_strText);
         if (o.nPrintCount > 0) cell.m_spNumbers = printed_;
         break;
       case 17:
       case 18:
-        cell = TextCell(PrintStateText(field.kind == 17 ? o.nBrPrintState : o.nPrPrintState));
+        cell.m_strText = PrintStateText(field.kind == 17 ? o.nBrPrintState : o.nPrPrintState);
         break;
       default:
-        cell = TextCell(value());
+        PutText(o, field, cell.m_strText);
         break;
     }
   }

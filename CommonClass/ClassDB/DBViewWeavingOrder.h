@@ -104,7 +104,8 @@ class CDBViewWeavingOrderData : public CDataMid {
       int kind;               // the rendering (-1 plain text)
       const FieldDesc* desc;  // the member in table_, null when none
     };
-    CString Text(const CDBViewWeavingOrderData& order, const Field& field) const;
+    // The field's text written into `text` (an empty text when the order lacks the field).
+    void PutText(const CDBViewWeavingOrderData& order, const Field& field, CString& text) const;
     bool DueMoment(const CString& text, std::time_t& moment) const;
 
     mutable std::vector<Field> fields_;  // by name, each once

@@ -2,7 +2,8 @@
 // send/receive records, 90,000 tickets, yarn, rework and 20,000 income and expense entries over
 // the last 365 days): for each tile the request (the route's round trip over HTTPS on loopback,
 // one kept-alive connection) and the render (OnDataReady and one offscreen paint of the container
-// at a tile's size). Target: each under 1 s. Here the income tile in its four views and seven
+// at a tile's size). Target: each tile's request under 300 ms; a full refresh of every tile within
+// 1 s. Here the income tile in its four views and seven
 // ranges; the order lists, the order output, the process statistics (today and a one-year
 // range), the worker output and the yarn loss tiles in every list, time type and view, the chart tiles as columns and
 // as a curve; a full refresh of the page's tiles one after the other; the process backlog and the production

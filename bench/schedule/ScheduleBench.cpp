@@ -1,10 +1,13 @@
 // 生产进度明细 against loomserve with the seeded year (30,000 orders and 300,000 send/receive
 // records over the last 365 days): the count and the first page of the style rows of the whole
-// year, and the count and first page of one worker's rows (target: each under 1 s at loomserve,
-// one kept-alive HTTPS connection on loopback). The main pictures of 200 styles whose local copies
-// all match their listed digests: the fetch checks them all and downloads nothing (target: within
-// 1 s). The operation log with 100,000 entries: the count, the first and the last page of 100
-// (target: each under 200 ms).
+// year each alone, the count with its page 1, a middle page and the last page, and the count and
+// first page of one worker's rows; every style figure asked over one of two ranges in turn, so
+// that none is answered from what the one before it left, each with loomserve's CPU time per
+// iteration (server_cpu_ms: on a shared machine the real time holds the waits for a core) (target: a count with its
+// page under 300 ms at loomserve, the last page within 1.5x page 1, one kept-alive HTTPS connection on loopback). The
+// main pictures of 200 styles whose local copies all match their listed digests: the fetch checks them all and
+// downloads nothing (target: within 1 s). The operation log with 100,000 entries: the count, the first and the last
+// page of 100 (target: each under 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,10 +15,15 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "CString.h"
 #include "FileHelpers.h"
@@ -24,15 +32,11 @@
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 #include "testing/SeededLoomserve.h"
+#include "testing/YearData.h"
 
 namespace {
 
 using Fixture = loomserve::testing::SeededLoomserve;
-
-std::string YearPart(int part) {
-  return "seed=" + std::to_string(2026 + part) +
-         "&incomes=6667&orders=10000&records=100000&tickets=30000&yarn=10000&rework=3334";
-}
 
 // The year's range as the page sends it.
 std::string Day(int daysAgo) {
@@ -44,10 +48,10 @@ std::string Day(int daysAgo) {
   return text;
 }
 
-std::string Body(const std::string& exact, const std::string& tail) {
+std::string Body(const std::string& exact, const std::string& tail, int firstDaysAgo = 365) {
   return R"({"fuzzymatchMap": {},"exactMatchMap": {)" + exact +
-         R"(},"sortMap": {},"statisticsMap": {},"sDateBegin": ")" + Day(365) + R"(","sDateEnd": ")" + Day(0) + "\"" +
-         tail + "}";
+         R"(},"sortMap": {},"statisticsMap": {},"sDateBegin": ")" + Day(firstDaysAgo) + R"(","sDateEnd": ")" + Day(0) +
+         "\"" + tail + "}";
 }
 
 struct Year {
@@ -57,8 +61,12 @@ struct Year {
 
 Year& SharedYear() {
   static Year year = [] {
-    Year y{loomserve::testing::StartSeededLoomserve("/basic/test/seed/year", YearPart(0)), {}};
-    for (int part = 1; part < 3; ++part) y.fixture.client->Call("POST", "/basic/test/seed/year", YearPart(part));
+    Year y;
+    y.fixture.server = std::make_unique<loomserve::testing::LoomserveProcess>();
+    loomserve::testing::SeedYearInto(*y.fixture.server, loomserve::testing::MidSizeYear());
+    y.fixture.client = std::make_unique<HttpsClient>(*y.fixture.server);
+    y.fixture.client->Login(y.fixture.server->AdminUser(), y.fixture.server->AdminPassword(),
+                            y.fixture.server->FactoryCode());
     HttpReply one = y.fixture.client->Call("GET", "/order/report/production/schedule/details2", "",
                                            Body("", R"(,"nPage": 1,"nSize": 1)"));
     if (one.Ok() && one.Data().IsArray() && one.Data().Size() == 1) y.worker = one.Data()[0]["cUserID"].GetString();
@@ -78,16 +86,99 @@ void Ask(benchmark::State& state, HttpsClient& client, const char* path, const s
   }
 }
 
+constexpr char kStyleCount[] = "/order/report/production/schedule/details/count";
+constexpr char kStylePage[] = "/order/report/production/schedule/details";
+constexpr int kStylePageRows = 100;
+
+// The style rows' body over the year or over a day less (every other iteration), with a page.
+std::string StyleBody(benchmark::IterationCount iteration, long long page = 0) {
+  return Body("",
+              page > 0 ? R"(,"nPage": )" + std::to_string(page) + R"(,"nSize": )" + std::to_string(kStylePageRows) +
+                             R"(,"filterItem": "")"
+                       : std::string(),
+              iteration % 2 == 0 ? 365 : 364);
+}
+
+// The CPU time the loomserve process has used so far (user and system), in milliseconds.
+double ServerCpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  // From the state on, utime and stime are the 12th and 13th fields.
+  for (int i = 0; i < 13 && fields >> field; ++i) {
+    if (i == 11) user = std::stoull(field);
+    if (i == 12) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The server's CPU time per iteration as a counter (the machine may be shared: the real time
+// then holds the waits for a core too).
+class ServerCpu {
+ public:
+  ServerCpu(benchmark::State& state, pid_t pid) : state_(state), pid_(pid), start_(ServerCpuMs(pid)) {}
+  ~ServerCpu() {
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state_.iterations(), 1));
+    state_.counters["server_cpu_ms"] = (ServerCpuMs(pid_) - start_) / runs;
+  }
+
+ private:
+  benchmark::State& state_;
+  pid_t pid_;
+  double start_;
+};
+
+bool Asked(benchmark::State& state, HttpsClient& client, const char* path, const std::string& body,
+           long long* count = nullptr) {
+  HttpReply reply = client.Call("GET", path, "", body);
+  if (!reply.Ok()) {
+    state.SkipWithError(("request failed: " + reply.body.substr(0, 200)).c_str());
+    return false;
+  }
+  if (count) *count = reply.Data().IsInt64() ? reply.Data().GetInt64() : 0;
+  benchmark::DoNotOptimize(reply.body.size());
+  return true;
+}
+
+// The count or a page alone.
 void BM_StyleScheduleCount(benchmark::State& state) {
-  Ask(state, *SharedYear().fixture.client, "/order/report/production/schedule/details/count", Body("", ""));
+  HttpsClient& client = *SharedYear().fixture.client;
+  const ServerCpu cpu(state, SharedYear().fixture.server->Pid());
+  benchmark::IterationCount i = 0;
+  for (auto _ : state)
+    if (!Asked(state, client, kStyleCount, StyleBody(i++))) return;
 }
 BENCHMARK(BM_StyleScheduleCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StyleScheduleFirstPage(benchmark::State& state) {
-  Ask(state, *SharedYear().fixture.client, "/order/report/production/schedule/details",
-      Body("", R"(,"nPage": 1,"nSize": 100,"filterItem": "")"));
+  HttpsClient& client = *SharedYear().fixture.client;
+  const ServerCpu cpu(state, SharedYear().fixture.server->Pid());
+  benchmark::IterationCount i = 0;
+  for (auto _ : state)
+    if (!Asked(state, client, kStylePage, StyleBody(i++, 1))) return;
 }
 BENCHMARK(BM_StyleScheduleFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The count and then its page, as the page asks them: 0 page 1, 1 a middle page, 2 the last page.
+void BM_StyleScheduleCountWithPage(benchmark::State& state) {
+  HttpsClient& client = *SharedYear().fixture.client;
+  const ServerCpu cpu(state, SharedYear().fixture.server->Pid());
+  benchmark::IterationCount i = 0;
+  long long count = 0, shown = 1;
+  for (auto _ : state) {
+    if (!Asked(state, client, kStyleCount, StyleBody(i), &count)) return;
+    const long long pages = std::max<long long>(1, (count + kStylePageRows - 1) / kStylePageRows);
+    shown = state.range(0) == 0 ? 1 : state.range(0) == 1 ? std::max<long long>(1, pages / 2) : pages;
+    if (!Asked(state, client, kStylePage, StyleBody(i++, shown))) return;
+  }
+  state.counters["rows"] = static_cast<double>(count);
+  state.counters["page"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_StyleScheduleCountWithPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WorkerScheduleCount(benchmark::State& state) {
   Year& year = SharedYear();

@@ -44,7 +44,8 @@ void BM_CandidatesParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CandidatesParseOnly)->Unit(benchmark::kMillisecond);
 
-// The reply read and merged into the list, then one candidate row per style and colours.
+// The reply read and merged into the list, then one candidate row per style and colours, as the
+// transfer page makes them.
 void BM_CandidatesMerged(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -55,14 +56,7 @@ void BM_CandidatesMerged(benchmark::State& state) {
     state.ResumeTiming();
     list.ReadWarehouseStockReply(*result);
     GridTableMap rows;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      const CDBSFMgnInventory* record = list.GetAtIndex(i);
-      int pieces = 0;
-      for (const auto& [size, count] : record->mapChiMaJianshu) pieces += count;
-      GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
-      GridRowSetCell(row, u"cKuanhao", record->cKuanhao);
-      GridRowSetCellFormat(row, u"nJianshu", u"%d", pieces);
-    }
+    list.ToWarehouseRows(rows);
     benchmark::DoNotOptimize(rows.size());
     state.counters["candidates"] = static_cast<double>(rows.size());
   }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -96,6 +97,58 @@ TEST_F(ScheduleAndLogRoutesTest, StyleRowsCarryPiecesDeclaredStockAndProcessFigu
   HttpReply one = client_.Call("GET", "/order/report/production/schedule/details/count", "",
                                Body(R"("ckuanhao": "SD-0001","cchiMa": "M")"));
   EXPECT_EQ(CountOf(one), "1");
+}
+
+// The count and the pages of one body after each other, as the page asks them: the pages split
+// the whole list in its order, a second range is answered on its own, and a write between two
+// requests shows in the next one.
+TEST_F(ScheduleAndLogRoutesTest, CountAndPagesOfABodyAgreeAndFollowAWriteBetweenThem) {
+  const auto keys = [](const HttpReply& reply) {
+    std::vector<std::string> out;
+    for (const auto& row : reply.Data().GetArray())
+      out.push_back(std::string(row["ckuanhao"].GetString()) + "/" + row["cmainClrName"].GetString() + "/" +
+                    row["cchiMa"].GetString() + "/" + std::to_string(row["ntaxationFormNums"].GetInt64()));
+    return out;
+  };
+  const auto page = [&](int number, int size, const std::string& exact = "") {
+    return client_.Call("GET", "/order/report/production/schedule/details", "",
+                        Body(exact, R"(,"nPage": )" + std::to_string(number) + R"(,"nSize": )" + std::to_string(size) +
+                                        R"(,"filterItem": "")"));
+  };
+  const std::vector<std::string> whole =
+      keys(client_.Call("GET", "/order/report/production/schedule/details", "", Body("")));
+  ASSERT_EQ(whole.size(), 3u);
+  EXPECT_EQ(CountOf(client_.Call("GET", "/order/report/production/schedule/details/count", "", Body(""))), "3");
+  struct Case {
+    int page, size;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {{1, 2, {whole[0], whole[1]}}, {2, 2, {whole[2]}}, {3, 2, {}}, {1, 100, whole}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("page " + std::to_string(c.page) + " of " + std::to_string(c.size));
+    const HttpReply reply = page(c.page, c.size);
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    EXPECT_EQ(keys(reply), c.rows);
+    EXPECT_TRUE(reply.json.HasMember("data2"));
+  }
+  // Another filter between the count and the page of the first.
+  EXPECT_EQ(
+      CountOf(client_.Call("GET", "/order/report/production/schedule/details/count", "", Body(R"("cchiMa": "M")"))),
+      "1");
+  EXPECT_EQ(keys(page(1, 100)), whole);
+
+  const std::string cell = R"("cchiMa": "S","ckuanhao": "SD-0001","cmainClrInfo": "酒红","cmainClrName": "C03",)"
+                           R"("cmatchClrInfo": "","cmatchClrName": "","cucode": "DEMO01",)";
+  for (int declared : {4, 0}) {
+    ASSERT_TRUE(client_
+                    .Call("POST", "/order/mgn/modify/TaxationForm", "",
+                          "{" + cell + "\"ntaxationFormNums\": " + std::to_string(declared) + "}")
+                    .Ok());
+    EXPECT_EQ(CountOf(client_.Call("GET", "/order/report/production/schedule/details/count", "", Body(""))), "3");
+    const std::vector<std::string> now = keys(page(1, 100));
+    EXPECT_NE(std::find(now.begin(), now.end(), "SD-0001/C03/S/" + std::to_string(declared)), now.end())
+        << "the declared count written between the requests";
+  }
 }
 
 TEST_F(ScheduleAndLogRoutesTest, DeclaredCountsAreStoredPerStyleColourAndSizeAndANegativeOneIsRefused) {

@@ -150,6 +150,46 @@ TEST(TransceiveDetailRow, CellsByFieldName) {
   }
 }
 
+// The number cells as "%lld", "%d", "%.4f" and "%.2f" print them: signs, zero, halves rounded as
+// the binary value lies, and values too large for the cell's width.
+TEST(TransceiveDetailRow, NumberCellsArePrintedWithTheirDecimals) {
+  struct Case {
+    long long id;
+    int pieces;
+    double weight, rate;
+    const char *idText, *piecesText, *weightText, *rateText, *totalText;
+  } cases[] = {
+      {0, 0, 0.0, 0.0, "0", "0", "0.0000", "0.00", "0.00"},
+      {-5, -3, -1.23456, -2.5, "-5", "-3", "-1.2346", "-2.50", "7.50"},
+      {1, 1, 0.00005, 0.125, "1", "1", "0.0001", "0.12", "0.12"},  // 0.125 lies on the half: to even
+      {2, 3, 1.00005, 0.375, "2", "3", "1.0001", "0.38", "1.12"},
+      {3, 1, -0.00001, 2.675, "3", "1", "-0.0000", "2.67", "2.67"},  // 2.675 lies below the half
+      {3, 1, 0.0, -0.001, "3", "1", "0.0000", "-0.00", "-0.00"},
+      {9007199254740993LL, 2147483647, 123456789.98765, 1e15, "9007199254740993", "2147483647", "123456789.9877",
+       "1000000000000000.00", "2147483647000000080117760.00"},
+  };
+  const std::vector<CString> fields = {u"ID", u"nReceiptNum", u"fReceiptWeight", u"fUnitGongJia", u"fZongGongJia"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.idText);
+    CDBViewWeightReceiveDetailData detail;
+    detail.ID = c.id;
+    detail.nReceiptNum = c.pieces;
+    detail.fReceiptWeight = c.weight;
+    detail.fUnitGongJia = c.rate;
+    const GridRowMap row = detail.ToTableRow(fields);
+    EXPECT_EQ(Utf8(row.at(u"ID").m_strText), c.idText);
+    EXPECT_EQ(Utf8(row.at(u"nReceiptNum").m_strText), c.piecesText);
+    EXPECT_EQ(Utf8(row.at(u"fReceiptWeight").m_strText), c.weightText);
+    EXPECT_EQ(Utf8(row.at(u"fUnitGongJia").m_strText), c.rateText);
+    EXPECT_EQ(Utf8(row.at(u"fZongGongJia").m_strText), c.totalText);
+    EXPECT_EQ(row.at(u"ID").m_byValueType, 1);
+    EXPECT_EQ(row.at(u"nReceiptNum").m_byValueType, 1);
+    EXPECT_EQ(row.at(u"fReceiptWeight").m_byValueType, 4);
+    EXPECT_EQ(row.at(u"fUnitGongJia").m_byValueType, 2);
+    EXPECT_EQ(row.at(u"fZongGongJia").m_byValueType, 2);
+  }
+}
+
 // A detail record with one more text field: its rows find that field where plain records
 // find none.
 class ExtendedDetail : public CDBViewWeightReceiveDetailData {

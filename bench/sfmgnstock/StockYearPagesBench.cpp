@@ -1,0 +1,284 @@
+// The stock pages against loomserve on a factory's year of stock (the year seed's 100,000 yarn
+// movements over 2,000 colour numbers, 50,000 accessory movements, 20,000 finished-goods stock
+// documents of 2,000 styles with their transfers and takings), all from one seeded loomserve:
+// - 库存查询 through the real page: the list (count, the page's request, rows and grid) and the
+//   kanban, each on page 1, the middle page and the last;
+// - through the pages' own requests (request layer, reply parsed, rows built): the yarn stock list
+//   and its records, the accessory stock and records, the stock document search, the transfers,
+//   each its count and page 1, the middle page and the last; the stock detail pop-ups;
+// - starting a stock taking over every stock position (then cancelled).
+// LOOMDESK_BENCH_RUNS sets the runs per figure (5); LOOMDESK_BENCH_YEAR_PARTS=1 seeds a fifth of
+// the year.
+// Target: a page with its count under 300 ms (median) and the last page within 1.5x the first; a
+// pop-up 200 ms; starting a taking under 300 ms.
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "DBFuliaoKucun.h"
+#include "DBFuliaoRkOrCk.h"
+#include "DBKanBanKC.h"
+#include "DBListBody.h"
+#include "DBProinvtrans.h"
+#include "DBSFMgnRecord.h"
+#include "DBYarnMgnRecord.h"
+#include "DBYarnStockRecord.h"
+#include "DlgBCGGrid.h"
+#include "DlgKuCunSearch.h"
+#include "PageE2eTest.h"
+#include "PageSearchTiming.h"
+#include "SFMgnPages.h"
+#include "TransferRows.h"
+#include "WaitUntil.h"
+#include "testing/HttpsClient.h"
+#include "testing/YearData.h"
+
+namespace {
+
+int Runs() {
+  const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
+  return given ? std::max(1, std::atoi(given)) : 5;
+}
+
+bool ShortYear() {
+  const char* parts = std::getenv("LOOMDESK_BENCH_YEAR_PARTS");
+  return parts && std::atoi(parts) == 1;
+}
+
+// The year's stock parts alone: the stock families read no order.
+std::vector<std::string> StockYear() {
+  return {std::string("seed=2026&incomes=0&orders=0&records=0&tickets=0&yarn=0&rework=0") +
+          (ShortYear() ? "&yarnStock=20000&accessoryMoves=10000&fgDocuments=4000"
+                       : "&yarnStock=100000&accessoryMoves=50000&fgDocuments=20000")};
+}
+
+// "yyyy-MM-dd" of the day `back` days before today.
+CString DayBefore(int back) {
+  const auto day = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) - std::chrono::days(back);
+  const std::chrono::year_month_day date{day};
+  CString text;
+  text.Format(u"%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+              static_cast<unsigned>(date.day()));
+  return text;
+}
+
+// The count and one page of a list, as a page asks them: `count` answers the number of rows,
+// `page(n)` fetches page n and builds its rows. Medians of the count with page 1, the middle page
+// and the last.
+struct ListFigures {
+  int rows = 0, pages = 0;
+  double first = 0, middle = 0, last = 0;
+};
+
+template <class Count, class Page>
+ListFigures CountAndPages(int runs, int pageSize, Count count, Page page) {
+  ListFigures f;
+  f.rows = count();
+  f.pages = std::max(1, (f.rows + pageSize - 1) / pageSize);
+  const int at[] = {1, std::max(1, (f.pages + 1) / 2), f.pages};
+  std::vector<std::vector<double>> times(3);
+  for (int r = 0; r < runs; ++r)
+    for (int k = 0; k < 3; ++k)
+      times[static_cast<std::size_t>(k)].push_back(Millis([&] {
+        count();
+        page(at[k]);
+      }));
+  f.first = Median(times[0]);
+  f.middle = Median(times[1]);
+  f.last = Median(times[2]);
+  return f;
+}
+
+void ReportList(const char* what, const ListFigures& f, int runs) {
+  std::cout << what << " (" << f.rows << " rows, " << f.pages << " pages): count + page 1 " << f.first << " ms, middle "
+            << f.middle << " ms, last " << f.last << " ms, last/first " << f.last / f.first << " (medians of " << runs
+            << " runs; target 300 ms, 1.5x)\n";
+}
+
+class StockYearPagesBench : public PageE2eTest {
+ protected:
+  StockYearPagesBench() : PageE2eTest({.screen = "loom_stock_year_bench_screen"}) {}
+  static void SetUpTestSuite() {
+    PageE2eTest::SetUpTestSuite();
+    loomserve::testing::SeedYearInto(Server(), StockYear());
+    // The store may still be writing the seed out: the tests' requests, with the page's short
+    // time limit, start once it answers again.
+    HttpsClient client(Server());
+    client.timeoutSeconds = 600;
+    client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+    ASSERT_TRUE(client.Call("GET", "/order/cy/inv/check/state", "").Ok());
+  }
+  void SetUp() override {
+    PageE2eTest::SetUp();
+    RegisterSFMgnPages();
+  }
+
+  // Page 1, the middle page and the last of the page's current view, each asked `runs` times
+  // (another page in between, so no figure is a repeat of the one before); medians in ms.
+  static std::vector<double> ThreePages(CDlgKuCunSearch& page, int runs, int& pages) {
+    page.QueryStock(1);
+    pages = page.Paging().nPageCount;
+    const int at[] = {1, std::max(1, (pages + 1) / 2), pages};
+    std::vector<std::vector<double>> times(3);
+    for (int r = 0; r < runs; ++r)
+      for (int k = 0; k < 3; ++k)
+        times[static_cast<std::size_t>(k)].push_back(Millis([&] {
+          page.QueryStock(at[k]);
+          QCoreApplication::processEvents();
+        }));
+    return {Median(times[0]), Median(times[1]), Median(times[2])};
+  }
+  static void Report(const char* what, const std::vector<double>& medians, int pages, int runs) {
+    std::cout << what << " (" << pages << " pages): page 1 " << medians[0] << " ms, middle " << medians[1]
+              << " ms, last " << medians[2] << " ms, last/first " << medians[2] / medians[0] << " (medians of " << runs
+              << " runs; target 300 ms, 1.5x)\n";
+  }
+};
+
+TEST_F(StockYearPagesBench, TheStockListAndTheKanbanOnTheFirstMiddleAndLastPage) {
+  auto* page = OpenPage<CDlgKuCunSearch>(214);
+  ASSERT_NE(page, nullptr);
+  page->m_editSearch.SetWindowText(u"CP");
+  page->m_comboWarehouse.SelectString(-1, u"全部");
+  const int runs = Runs();
+  int pages = 0;
+  const auto list = ThreePages(*page, runs, pages);
+  EXPECT_GT(page->GetPanel()->GetDataRowCount(), 0);
+  Report("stock list", list, pages, runs);
+
+  page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_KANBAN);
+  ASSERT_TRUE(page->IsKanban());
+  const auto kanban = ThreePages(*page, runs, pages);
+  EXPECT_GT(page->Cards().size(), 0u);
+  EXPECT_EQ(page->Stock().nStyleNums, ShortYear() ? 1000 : 2000);
+  ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingPictures() <= 0; }));
+  Report("stock kanban", kanban, pages, runs);
+}
+
+TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheirRequests) {
+  const int runs = Runs();
+  const CString body = CDBListRequestBody().ToJson();
+  const CString from = DayBefore(365), to = DayBefore(0);
+  constexpr int kSize = 50;
+  const auto yarnStock = CountAndPages(
+      runs, kSize,
+      [&] {
+        int n = 0;
+        CDBYarnStockRecordsList::RequestCount(&n, CString(), 0, body);
+        return n;
+      },
+      [&](int page) {
+        GridTableMap rows;
+        HttpData2Map statistics;
+        CDBYarnStockRecordsList::RequestPageRows(&rows, &statistics, CString(), false, page, kSize, body);
+        EXPECT_FALSE(rows.empty());
+      });
+  ReportList("yarn stock list (per lot)", yarnStock, runs);
+  EXPECT_GT(yarnStock.rows, 2000);
+  const auto yarnRecords = CountAndPages(
+      runs, kSize,
+      [&] {
+        int n = 0;
+        CDBYarnMgnRecordList::RequestCount(&n, from, to, CString(), body);
+        return n;
+      },
+      [&](int page) {
+        GridTableMap rows;
+        HttpData2Map statistics;
+        CDBYarnMgnRecordList::RequestPageRows(&rows, &statistics, from, to, CString(), page, kSize, body);
+        EXPECT_FALSE(rows.empty());
+      });
+  ReportList("yarn stock-in/out records", yarnRecords, runs);
+  // The accessory stock page asks every accessory's row at once.
+  std::vector<double> accessoryStock;
+  std::size_t accessories = 0;
+  for (int r = 0; r < runs; ++r)
+    accessoryStock.push_back(Millis([&] {
+      CDBFuliaoKucunList list;
+      list.RequestList(CString(), 1, kSize);
+      GridTableMap rows;
+      list.ToTableRows(rows);
+      accessories = rows.size();
+    }));
+  std::cout << "accessory stock (" << accessories << " rows at once): median " << Median(accessoryStock) << " ms ("
+            << runs << " runs; target 300 ms)\n";
+  const auto accessoryRecords = CountAndPages(
+      runs, kSize, [&] { return CDBFuliaoRkOrCkList::RequestCount(CString(), from, to, body); },
+      [&](int page) {
+        CDBFuliaoRkOrCkList list;
+        HttpData2Map statistics;
+        list.RequestPage(CString(), from, to, kSize, page, body, &statistics);
+        GridTableMap rows;
+        list.ToTableRows(rows);
+        EXPECT_FALSE(rows.empty());
+      });
+  ReportList("accessory records", accessoryRecords, runs);
+  const SFMgnSearchParams search{u"RK", from, to, 1, body};
+  const auto documents = CountAndPages(
+      runs, kSize, [&] { return CDBSFMgnRecordList::RequestSearchCount(search); },
+      [&](int page) {
+        CDBSFMgnRecordList list;
+        EXPECT_TRUE(list.RequestSearchPage(search, page, kSize));
+      });
+  ReportList("stock document search (入库)", documents, runs);
+  TransferQueryBody transfers;
+  transfers.factory = CString(Server().FactoryCode());
+  transfers.dateBegin = from;
+  transfers.dateEnd = to;
+  const auto transferList = CountAndPages(
+      runs, kSize, [&] { return CDBProinvtransRecordList::RequestCount(transfers.CountBody()); },
+      [&](int page) {
+        CDBProinvtransRecordList list;
+        EXPECT_TRUE(list.RequestPage(transfers.PageBody(page, kSize)));
+        GridTableMap rows;
+        list.ToTableRows(rows);
+      });
+  ReportList("transfers", transferList, runs);
+}
+
+TEST_F(StockYearPagesBench, TheStockDetailPopUps) {
+  const int runs = Runs();
+  std::vector<double> detail, styleDetail;
+  int lines = 0, rows = 0;
+  for (int r = 0; r < runs; ++r) {
+    detail.push_back(Millis([&] {
+      CDBSFMgnRecordsList list;
+      list.RequestStockDetail(u"CP0001", u"成品仓", u"C01", CString(), u"L", u"BC001", 0);
+      lines = static_cast<int>(list.GetCount());
+    }));
+    styleDetail.push_back(Millis([&] {
+      const CString body = CDBListRequestBody().ToJson();
+      const int count = CDBKanBanKCDataList::RequestStyleDetailCount(u"CP0001", body);
+      CDBKanBanKCDataList list;
+      list.RequestStyleDetailPage(u"CP0001", body, 1, 50);
+      rows = count;
+    }));
+  }
+  EXPECT_GT(lines, 0);
+  EXPECT_GT(rows, 0);
+  std::cout << "stock row detail (" << lines << " lines): median " << Median(detail) << " ms; style detail (" << rows
+            << " rows): median " << Median(styleDetail) << " ms (" << runs << " runs; target 200 ms)\n";
+}
+
+TEST_F(StockYearPagesBench, StartingAStockTakingOverTheYearsStock) {
+  HttpsClient client(Server());
+  client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+  const int runs = Runs();
+  std::vector<double> starts;
+  for (int r = 0; r < runs; ++r) {
+    HttpReply started;
+    starts.push_back(Millis([&] { started = client.Call("POST", "/order/cy/inv/start/check", "", ""); }));
+    ASSERT_TRUE(started.Ok()) << started.body.substr(0, 300);
+    const std::string id =
+        started.Data().IsInt64() ? std::to_string(started.Data().GetInt64()) : std::string(started.Data().GetString());
+    ASSERT_TRUE(client.Call("POST", "/order/cy/inv/cancel/check", "Id=" + id, "").Ok());
+  }
+  std::cout << "starting a stock taking: median " << Median(starts) << " ms (" << runs << " runs; target 300 ms)\n";
+}
+
+}  // namespace
