@@ -60,6 +60,8 @@ set(LOOMDESK_UNITY_ALONE
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRkAndCkRecordSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnSaleSearch.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnStockRecordSearch.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/FieldPicturePopUp.cpp
+  Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/MainPictureListPage.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/YarnStockWarnRows.cpp
   Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/YarnMgnPages.cpp
   Loomdesk/DlgNotify.cpp

@@ -224,23 +224,40 @@ std::vector<Row> Find(Stores& stores, const Search& s) {
     }
     return false;
   });
-  auto by = [](const char* field, bool ascending) {
-    return [field, ascending](const Row& a, const Row& b) {
-      const auto &x = a.doc.FindMember(field), &y = b.doc.FindMember(field);
-      const bool hasX = x != a.doc.MemberEnd(), hasY = y != b.doc.MemberEnd();
-      int order = 0;
-      if (hasX && hasY && x->value.IsNumber() && y->value.IsNumber()) {
-        order = x->value.GetDouble() < y->value.GetDouble() ? -1 : y->value.GetDouble() < x->value.GetDouble();
-      } else {
-        const std::string p = a.Text(field), q = b.Text(field);
-        order = p < q ? -1 : q < p;
-      }
-      if (order == 0) return a.id > b.id;  // newest first among equals
-      return ascending ? order < 0 : order > 0;
-    };
+  // Each row's sort key read once: a number where the member is one, else its text.
+  struct Key {
+    bool number = false;
+    double value = 0;
+    std::string text;
+  };
+  auto sorted = [&rows](const char* field, bool ascending) {
+    std::vector<Key> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto member = rows[i].doc.FindMember(field);
+      if (member != rows[i].doc.MemberEnd() && member->value.IsNumber())
+        keys[i] = {true, member->value.GetDouble(), {}};
+      else
+        keys[i].text = rows[i].Text(field);
+    }
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const Key &x = keys[a], &y = keys[b];
+      int compare = 0;
+      if (x.number && y.number)
+        compare = x.value < y.value ? -1 : y.value < x.value;
+      else
+        compare = x.text < y.text ? -1 : y.text < x.text;
+      if (compare == 0) return rows[a].id > rows[b].id;  // newest first among equals
+      return ascending ? compare < 0 : compare > 0;
+    });
+    std::vector<Row> out;
+    out.reserve(rows.size());
+    for (std::size_t i : order) out.push_back(std::move(rows[i]));
+    rows = std::move(out);
   };
   if (s.sortField) {
-    std::stable_sort(rows.begin(), rows.end(), by(s.sortField->name.c_str(), s.ascending));
+    sorted(s.sortField->name.c_str(), s.ascending);
   } else if (s.sortType == 1) {
     // Due date, the nearest first; orders without one last.
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -249,7 +266,7 @@ std::vector<Row> Find(Stores& stores, const Search& s) {
       return p != q ? p < q : a.id > b.id;
     });
   } else if (s.sortType == 2) {
-    std::stable_sort(rows.begin(), rows.end(), by("nTotalQuantity", false));
+    sorted("nTotalQuantity", false);
   } else {
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id > b.id; });
   }

@@ -49,10 +49,13 @@ void DropFamilyIndexes(Context& c) {
   for (const std::string& name : names) c.db.Exec("DROP INDEX IF EXISTS \"" + name + "\"");
 }
 
-// Every count must be given, but those of the parts added later: a request that names none
-// seeds nothing, one made before a part existed seeds none of it.
-long long CountParam(Context& c, const char* name, long long most, bool optional) {
-  const long long value = optional ? ParamIntOr(c, name, 0) : NeedParamInt(c, name);
+// The counts of the first year seed must be given (a request that names none seeds nothing); a
+// count added since is 0 when absent, so that the older requests keep their meaning.
+constexpr std::string_view kNamedCounts[] = {"incomes", "orders", "records", "tickets", "yarn", "rework"};
+
+long long CountParam(Context& c, const char* name, long long most) {
+  const bool named = std::find(std::begin(kNamedCounts), std::end(kNamedCounts), name) != std::end(kNamedCounts);
+  const long long value = named || c.Param(name) ? NeedParamInt(c, name) : 0;
   if (value < 0 || value > most) throw RequestError(std::string(name) + " 应为 0 到 " + std::to_string(most));
   return value;
 }
@@ -337,22 +340,23 @@ struct YearPart {
   long long most;
   bool ofOrders;
   void (*seed)(YearSeed&, long long);
-  bool optional = false;
 };
 
 // In the order they are written: the later parts read the orders.
 constexpr YearPart kYearParts[] = {
+    {"workers", 10000, false, SeedWorkers},  // first: the later parts draw their workers from them
     {"incomes", 1000000, false, SeedIncomes},
     {"orders", 200000, false, SeedOrders},
     {"records", 3000000, true, SeedRecords},
     {"tickets", 1000000, true, SeedTickets},
+    {"labels", 3000000, true, SeedLabels},  // after the tickets they belong to
     {"yarn", 1000000, true, SeedYarn},
     {"rework", 1000000, true, SeedRework},
-    {"yarnStock", 1000000, false, SeedYarnStock, true},
-    {"accessoryMoves", 1000000, false, SeedAccessoryStock, true},
-    {"fgDocuments", 200000, false, SeedFgDocuments, true},
-    {"statements", 100000, true, SeedStatements, true},
-    {"shipped", 1000000, true, SeedShipped, true},
+    {"yarnStock", 1000000, false, SeedYarnStock},
+    {"accessoryMoves", 1000000, false, SeedAccessoryStock},
+    {"fgDocuments", 200000, false, SeedFgDocuments},
+    {"statements", 100000, true, SeedStatements},
+    {"shipped", 1000000, true, SeedShipped},
 };
 
 }  // namespace
@@ -389,7 +393,7 @@ Reply SeedYear(Context& c) {
   std::vector<long long> counts;
   long long bulkRows = 0;
   for (const YearPart& part : kYearParts) {
-    counts.push_back(CountParam(c, part.name, part.most, part.optional));
+    counts.push_back(CountParam(c, part.name, part.most));
     if (part.seed != SeedOrders) bulkRows += counts.back();
   }
   YearSeed year{c, std::mt19937_64(static_cast<std::uint64_t>(ParamIntOr(c, "seed", 1))), Today(), {}, {}, {}};

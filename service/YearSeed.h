@@ -17,6 +17,10 @@
 namespace loomserve {
 namespace yearseed {
 
+// Raised by every change of the seed that changes what a request writes: the benchmarks keep the
+// data folders they seeded under it.
+inline constexpr int kYearSeedVersion = 1;
+
 inline constexpr const char* kColours[][2] = {{"C01", "大红"}, {"C02", "藏青"}, {"C03", "米白"}, {"C04", "黑色"},
                                               {"C05", "驼色"}, {"C06", "灰色"}, {"C07", "墨绿"}, {"C08", "酒红"}};
 inline constexpr const char* kSizes[] = {"S", "M", "L", "XL", "XXL"};
@@ -140,6 +144,9 @@ void SeedShipped(YearSeed& year, long long count);
 void SeedYarnStock(YearSeed& year, long long count);
 void SeedAccessoryStock(YearSeed& year, long long count);
 void SeedFgDocuments(YearSeed& year, long long count);
+// The parts written in files of their own.
+void SeedWorkers(YearSeed& year, long long count);  // YearSeedWorkers.cpp
+void SeedLabels(YearSeed& year, long long count);   // YearSeedLabels.cpp
 
 }  // namespace yearseed
 }  // namespace loomserve

@@ -1,13 +1,14 @@
-// The home page's tiles against loomserve with the seeded year (30,000 orders, 300,000
-// send/receive records, 90,000 tickets, yarn, rework and 20,000 income and expense entries over
-// the last 365 days): for each tile the request (the route's round trip over HTTPS on loopback,
-// one kept-alive connection) and the render (OnDataReady and one offscreen paint of the container
-// at a tile's size). Target: each tile's request under 300 ms; a full refresh of every tile within
-// 1 s. Here the income tile in its four views and seven
-// ranges; the order lists, the order output, the process statistics (today and a one-year
-// range), the worker output and the yarn loss tiles in every list, time type and view, the chart tiles as columns and
-// as a curve; a full refresh of the page's tiles one after the other; the process backlog and the production
-// progress page; and the seed itself into a new loomserve (in three parts).
+// The home page's tiles against loomserve with the seeded year (200 workers, 30,000 orders,
+// 300,000 send/receive records, 90,000 tickets and their labels, yarn, rework and 20,000 income
+// and expense entries over the last 365 days): for each tile the request (the route's round trip
+// over HTTPS on loopback, one kept-alive connection) and the render (OnDataReady and one offscreen
+// paint of the container at a tile's size). Target: each tile's request under 300 ms; a full
+// refresh of every tile within 1 s. Here the income tile in its four views and seven ranges; the
+// order lists, the order output, the process statistics (today and a one-year range), the worker
+// output and the yarn loss tiles in every list, time type and view, the chart tiles as columns and
+// as a curve; a full refresh of the page's tiles one after the other; the process backlog and the
+// production progress page; and the seed itself into a new loomserve (in three parts, the workers
+// and the labels with them).
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/stringbuffer.h>
@@ -49,23 +50,6 @@ constexpr int kTimeTypes[] = {4, 1, 21, 2, 20, 3, 8};
 
 using Fixture = loomserve::testing::SeededLoomserve;
 
-// The year in three requests (each well inside the client's time limit on a loaded machine); the
-// orders of a part number on after the earlier ones.
-std::string YearPart(int part) {
-  return "seed=" + std::to_string(2026 + part) +
-         "&incomes=6667&orders=10000&records=100000&tickets=30000&yarn=10000&rework=3334";
-}
-constexpr const char* kSeedPath = "/basic/test/seed/year";
-// The seed of a year may outlast the client's usual time limit on a loaded machine.
-constexpr long kSeedTimeoutSeconds = 600;
-
-// The rest of the year after part 0; the reply of a part that failed, if one did.
-std::optional<HttpReply> SeedRestOfYear(HttpsClient& client) {
-  for (int part = 1; part < 3; ++part)
-    if (HttpReply reply = client.Call("POST", kSeedPath, YearPart(part)); !reply.Ok()) return reply;
-  return std::nullopt;
-}
-
 // Why a request failed, for the benchmark's error line: the reply, or the transfer's failure when
 // there is none (such as the client's time limit).
 std::string FailureOf(const std::string& path, const HttpReply& reply) {
@@ -74,19 +58,10 @@ std::string FailureOf(const std::string& path, const HttpReply& reply) {
          std::to_string(reply.curlCode) + ")";
 }
 
-// The year seeded once for the benchmarks that read it; a part that fails stops them.
+// The year seeded once for the benchmarks that read it (a copy kept from the first program that
+// seeded it); a part that fails stops them.
 Fixture& Shared() {
-  static Fixture fixture = [] {
-    Fixture f;
-    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
-    f.client = std::make_unique<HttpsClient>(*f.server);
-    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
-    f.client->timeoutSeconds = kSeedTimeoutSeconds;
-    if (HttpReply first = f.client->Call("POST", kSeedPath, YearPart(0)); !first.Ok())
-      throw std::runtime_error(FailureOf(kSeedPath, first));
-    if (const auto failed = SeedRestOfYear(*f.client)) throw std::runtime_error(FailureOf(kSeedPath, *failed));
-    return f;
-  }();
+  static Fixture fixture = loomserve::testing::StartLoomserveWithYear(loomserve::testing::MidSizeYear());
   return fixture;
 }
 
@@ -427,20 +402,16 @@ void BM_ProgressPage(benchmark::State& state) {
   state.counters["grid_ms"] = gridMs / runs;
 }
 
-// The whole year written into a new loomserve's store by the test route.
+// The whole year written into a new loomserve's store by the test route, part by part.
 void BM_SeedYear(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     loomserve::testing::LoomserveProcess server;
-    HttpsClient client(server);
-    client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
-    client.timeoutSeconds = kSeedTimeoutSeconds;
     state.ResumeTiming();
-    HttpReply reply = client.Call("POST", kSeedPath, YearPart(0));
-    if (!reply.Ok()) {
-      state.SkipWithError(FailureOf(kSeedPath, reply).c_str());
-    } else if (const auto failed = SeedRestOfYear(client)) {
-      state.SkipWithError(FailureOf(kSeedPath, *failed).c_str());
+    try {
+      loomserve::testing::SeedYearParts(server, loomserve::testing::MidSizeYear());
+    } catch (const std::runtime_error& failed) {
+      state.SkipWithError(failed.what());
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "Screenshot.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
+#include "testing/YearData.h"
 
 namespace {
 
@@ -30,15 +31,13 @@ const Service& Server() {
   static const Service server = [] {
     Service made{std::make_unique<loomserve::testing::LoomserveProcess>()};
     auto& process = made.process;
+    loomserve::testing::SeedYearInto(*process, {"seed=11&incomes=80000&orders=1&records=1&tickets=0&yarn=0&rework=0"});
     HttpsClient client(*process);
     client.Login(process->AdminUser(), process->AdminPassword(), process->FactoryCode());
     const auto seededStatements =
         client.Call("GET", "/order/financial/settle/list", "cType=" + UrlEscape("发货结算单") + "&cCusCode=KH001");
     if (!seededStatements.Ok()) throw std::runtime_error(seededStatements.body.substr(0, 300));
     made.statements = static_cast<int>(seededStatements.Data().Size()) + kStatements;
-    const auto seeded = client.Call("POST", "/basic/test/seed/year",
-                                    "seed=11&incomes=80000&orders=1&records=1&tickets=0&yarn=0&rework=0");
-    if (!seeded.Ok()) throw std::runtime_error(seeded.body.substr(0, 300));
     for (int first = 0; first < kStatements; first += kPart) {
       std::string body = "[";
       for (int i = first; i < first + kPart; ++i)

@@ -7,7 +7,7 @@
 //   300 ms together.
 // - 工资明细: the year's count and first page of every worker, merged and not, each pair a new
 //   search; under 300 ms.
-// - 工人产量: the year's rows of every worker.
+// - 工人产量: the year's rows of every worker; under 300 ms.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -41,8 +41,8 @@ std::pair<std::string, std::string> Year() {
 struct Bench {
   loomserve::testing::SeededLoomserve seeded;
   Bench() {
-    seeded = loomserve::testing::StartSeededLoomserve(
-        "/basic/test/seed/year", "seed=11&incomes=100000&orders=2000&records=200000&tickets=0&yarn=0&rework=0");
+    seeded = loomserve::testing::StartLoomserveWithYear(
+        {"seed=11&incomes=100000&orders=2000&records=200000&tickets=0&yarn=0&rework=0"});
     for (int first = 0; first < kStatements; first += kPart) {
       std::string body = "[";
       for (int i = first; i < first + kPart; ++i)

@@ -16,8 +16,8 @@ namespace {
 using Fixture = loomserve::testing::SeededLoomserve;
 
 Fixture& Shared() {
-  static Fixture fixture = loomserve::testing::StartSeededLoomserve(
-      "/basic/test/seed/year", "seed=7&incomes=100000&orders=0&records=0&tickets=0&yarn=0&rework=0");
+  static Fixture fixture = loomserve::testing::StartLoomserveWithYear(
+      {"seed=7&incomes=100000&orders=0&records=0&tickets=0&yarn=0&rework=0"});
   return fixture;
 }
 

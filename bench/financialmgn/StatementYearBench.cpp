@@ -31,7 +31,8 @@ struct Bench {
       if (!issuers.Ok()) throw std::runtime_error(issuers.body.substr(0, 300));
     }
     std::vector<std::string> parts = loomserve::testing::MidSizeYear();
-    for (std::string& part : parts) part += "&statements=800&shipped=30000";
+    for (std::string& part : parts) part += "&shipped=30000";
+    parts.front() += "&statements=2400";
     loomserve::testing::SeedYearInto(*server, parts);
     client = std::make_unique<HttpsClient>(*server);
     client->Login(server->AdminUser(), server->AdminPassword(), server->FactoryCode());

@@ -3,6 +3,7 @@
 // record. Prints the per-scan median and p99, the order-switch scans apart, and the requests a
 // scan makes. LOOMDESK_BENCH_ORDERS sets the number of orders (5 for the suite's brief run,
 // 50 for the thousand tickets).
+// Target: a scan within 30 ms, its median and its p99 alike.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // loomserve with a mid-size factory's year (30,000 orders, 300,000 send/receive records, 90,000
-// tickets): the 加工单查询 page's count and one 50-row page, first, middle and last, as the page
-// sends them. Each round asks another search, so no round finds the previous one's result kept.
+// tickets and the rest of MidSizeYear): the 加工单查询 page's count and one 50-row page, first,
+// middle and last, as the page sends them, newest first and sorted by a column. Each round asks
+// another search, so no round finds the previous one's result kept.
 // Target: under 300 ms for the count and its page together (median), the last page within 1.5x
 // the first.
 #include <benchmark/benchmark.h>
@@ -18,29 +19,31 @@ namespace {
 using Fixture = loomserve::testing::SeededLoomserve;
 
 Fixture& Shared() {
-  static Fixture fixture = [] {
-    Fixture f;
-    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
-    loomserve::testing::SeedYearInto(*f.server, loomserve::testing::MidSizeYear());
-    f.client = std::make_unique<HttpsClient>(*f.server);
-    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
-    return f;
-  }();
+  static Fixture fixture = loomserve::testing::StartLoomserveWithYear(loomserve::testing::MidSizeYear());
   return fixture;
 }
 
-// The page's search: all orders of the year, newest first; every other round names that order,
-// so that a round does not find the last round's search kept.
+// The page's search: all orders of the year, newest first; every other round also totals the
+// price, so that a round does not find the last round's search kept.
 std::string Body(long long page, int round) {
   return "{\"nPage\":" + std::to_string(page) +
          ",\"nSize\":50,\"nShowAll\":1,\"cUCode\":\"DEMO01\",\"startDate\":\"\",\"endDate\":\"\","
-         "\"nDefaultSortType\":0,\"nFilterDateType\":0,\"fuzzymatchMap\":{},\"sortMap\":" +
-         (round % 2 ? "{\"ID\":\"d\"}" : "{}") +
-         ",\"exactMatchMap\":{},\"searchBarMap\":{},\"statisticsMap\":{\"nTotalQuantity\":\"1\"}}";
+         "\"nDefaultSortType\":0,\"nFilterDateType\":0,\"fuzzymatchMap\":{},\"sortMap\":{},"
+         "\"exactMatchMap\":{},\"searchBarMap\":{},\"statisticsMap\":" +
+         (round % 2 ? "{\"nTotalQuantity\":\"1\",\"fSumPrice\":\"1\"}" : "{\"nTotalQuantity\":\"1\"}") + "}";
 }
 
-// The count and then the page: page 0 is the first, 1 the middle, 2 the last.
-void BM_CountAndPage(benchmark::State& state) {
+// A column sort reads every header: the search sorted by 款号, the direction changed each round.
+std::string SortedBody(long long page, int round) {
+  std::string body = Body(page, 0);
+  body.replace(body.find("\"sortMap\":{}"), 12,
+               round % 2 ? "\"sortMap\":{\"cKuanhao\":\"a\"}" : "\"sortMap\":{\"cKuanhao\":\"d\"}");
+  return body;
+}
+
+// The count and then the page of the search `body` makes: page 0 is the first, 1 the middle, 2
+// the last.
+void CountAndPage(benchmark::State& state, std::string (*body)(long long, int)) {
   Fixture& f = Shared();
   const HttpReply count = f.client->Call("POST", "/order/mgn/get/count", "", Body(1, 0));
   if (!count.Ok() || !(count.Data().IsInt64() || count.Data().IsString())) {
@@ -53,9 +56,9 @@ void BM_CountAndPage(benchmark::State& state) {
   std::size_t rows = 0;
   int round = 1;
   for (auto _ : state) {
-    const std::string body = Body(page, round++);
-    HttpReply counted = f.client->Call("POST", "/order/mgn/get/count", "", body);
-    HttpReply listed = f.client->Call("POST", "/order/mgn/get/list", "", body);
+    const std::string asked = body(page, round++);
+    HttpReply counted = f.client->Call("POST", "/order/mgn/get/count", "", asked);
+    HttpReply listed = f.client->Call("POST", "/order/mgn/get/list", "", asked);
     if (!counted.Ok() || !listed.Ok()) {
       state.SkipWithError(("the search failed: " + listed.body).c_str());
       break;
@@ -65,7 +68,10 @@ void BM_CountAndPage(benchmark::State& state) {
   state.counters["orders"] = static_cast<double>(orders);
   state.counters["rows"] = static_cast<double>(rows);
 }
+void BM_CountAndPage(benchmark::State& state) { CountAndPage(state, Body); }
+void BM_SortedCountAndPage(benchmark::State& state) { CountAndPage(state, SortedBody); }
 BENCHMARK(BM_CountAndPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedCountAndPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// loomserve with a mid-size factory's year (30,000 orders, 300,000 send/receive records): the
+// loomserve with a mid-size factory's year (200 workers, 30,000 orders, 300,000 send/receive records): the
 // 未收回统计 pop-up's count and one 50-row page with the sent and received totals, as the pop-up
 // sends them: over 全部 (1970-01-01 to today) the first, a middle and the last page, the sizes
 // merged, one process, one worker, and the current month.
@@ -6,7 +6,6 @@
 // the first. Each round asks for another total, so no round finds the previous one's count kept.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
@@ -20,34 +19,14 @@ namespace {
 
 using Fixture = loomserve::testing::SeededLoomserve;
 
-constexpr const char* kSeedPath = "/basic/test/seed/year";
 constexpr const char* kCountPath = "/order/trans/get/stastic/data/count";
 constexpr const char* kDataPath = "/order/trans/get/stastic/data";
 
-// The year in three parts, each large enough for the seed's bulk load; LOOMDESK_BENCH_YEAR_PARTS
-// seeds fewer of them (a smaller year, as the short run under ctest does).
-constexpr int kYearParts = 3;
-std::string YearPart(int part) {
-  return "seed=" + std::to_string(2026 + part) + "&incomes=0&orders=10000&records=100000&tickets=0&yarn=0&rework=0";
-}
-int PartsToSeed() {
-  const char* given = std::getenv("LOOMDESK_BENCH_YEAR_PARTS");
-  const int parts = given ? std::atoi(given) : kYearParts;
-  return parts < 1 ? 1 : parts > kYearParts ? kYearParts : parts;
-}
-
+// The year without tickets (LOOMDESK_BENCH_YEAR_PARTS seeds a smaller one, as the short run
+// under ctest does).
 Fixture& Shared() {
-  static Fixture fixture = [] {
-    Fixture f;
-    f.server = std::make_unique<loomserve::testing::LoomserveProcess>();
-    f.client = std::make_unique<HttpsClient>(*f.server);
-    f.client->Login(f.server->AdminUser(), f.server->AdminPassword(), f.server->FactoryCode());
-    f.client->timeoutSeconds = 600;
-    for (int part = 0; part < PartsToSeed(); ++part)
-      if (HttpReply reply = f.client->Call("POST", kSeedPath, YearPart(part)); !reply.Ok())
-        throw std::runtime_error("the year seed failed: " + reply.body);
-    return f;
-  }();
+  static Fixture fixture =
+      loomserve::testing::StartLoomserveWithYear(loomserve::testing::MidSizeYear({.tickets = false}));
   return fixture;
 }
 
@@ -68,7 +47,7 @@ std::string Body(int which, long long page, int round = 0) {
   const std::string start = which == kThisMonth ? today.substr(0, 8) + "01" : "1970-01-01";
   std::string exact;
   if (which == kOneProcess) exact = "\"cProName\":\"横机\"";
-  if (which == kOneWorker) exact = "\"cUserID\":\"zhangsan\"";
+  if (which == kOneWorker) exact = "\"cUserID\":\"YG0001\"";  // the first of the year's workers
   std::string body = "{\"nIgnoreSize\": " + std::to_string(which == kMergedSizes ? 1 : 0) + ",\"startDate\": \"" +
                      start + "\",\"endDate\": \"" + today + "\",";
   if (page > 0) body += "\"npage\": " + std::to_string(page) + ",\"nsize\": 50,";

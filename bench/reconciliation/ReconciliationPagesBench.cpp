@@ -77,7 +77,8 @@ std::string Partners() {
 // The year's parts with the money parts: the workers' monthly statements and the shipped lines.
 std::vector<std::string> MoneyYear() {
   std::vector<std::string> parts = loomserve::testing::MidSizeYear();
-  for (std::string& part : parts) part += "&statements=800&shipped=30000";
+  for (std::string& part : parts) part += "&shipped=30000";
+  parts.front() += "&statements=2400";
   return parts;
 }
 

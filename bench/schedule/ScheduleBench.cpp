@@ -61,12 +61,7 @@ struct Year {
 
 Year& SharedYear() {
   static Year year = [] {
-    Year y;
-    y.fixture.server = std::make_unique<loomserve::testing::LoomserveProcess>();
-    loomserve::testing::SeedYearInto(*y.fixture.server, loomserve::testing::MidSizeYear());
-    y.fixture.client = std::make_unique<HttpsClient>(*y.fixture.server);
-    y.fixture.client->Login(y.fixture.server->AdminUser(), y.fixture.server->AdminPassword(),
-                            y.fixture.server->FactoryCode());
+    Year y{loomserve::testing::StartLoomserveWithYear(loomserve::testing::MidSizeYear()), {}};
     HttpReply one = y.fixture.client->Call("GET", "/order/report/production/schedule/details2", "",
                                            Body("", R"(,"nPage": 1,"nSize": 1)"));
     if (one.Ok() && one.Data().IsArray() && one.Data().Size() == 1) y.worker = one.Data()[0]["cUserID"].GetString();

@@ -120,6 +120,16 @@ void LoomserveProcess::Stop() {
   pid_ = -1;
 }
 
+void LoomserveProcess::RestartOnCopyOf(const std::string& folder) {
+  namespace fs = std::filesystem;
+  Stop();
+  fs::remove_all(DataDir());
+  fs::copy(folder, DataDir(), fs::copy_options::recursive);
+  for (const auto& entry : fs::recursive_directory_iterator(DataDir()))
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+  Restart();
+}
+
 void LoomserveProcess::Restart() {
   int previous = port_;
   Stop();

@@ -8,6 +8,7 @@
 //   server.CaCertPath();   // the self-signed certificate; give it to libcurl as CAINFO (verification on)
 //   server.FactoryCode(), server.AdminUser(), server.AdminPassword()   // the seeded account
 //   server.Restart();      // same data folder (and port when it is still free)
+//   server.RestartOnCopyOf(folder);  // the same, the data folder replaced by a copy of folder
 //
 // Login: POST BaseUrl() + "/order/order/login/login/v1?cUCode=DEMO01" with
 // {"cUserId":"admin","cPassword":<Base64 of the password>,"cWechatId":""}; the reply's "message" is
@@ -41,6 +42,9 @@ class LoomserveProcess {
 
   void Stop();     // SIGTERM, then SIGKILL after 5 s
   void Restart();  // Stop, then start again on the same data folder
+  // Stop, the data folder replaced by a copy of `folder` (a stopped loomserve's data folder), and
+  // start again; the copy's files are writable whatever the originals are.
+  void RestartOnCopyOf(const std::string& folder);
   bool IsRunning() const;
   pid_t Pid() const { return pid_; }  // the running loomserve process
   std::string Output() const;         // what loomserve printed so far

@@ -5,9 +5,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
+#include "testing/YearData.h"
 
 namespace loomserve::testing {
 
@@ -20,6 +22,17 @@ struct SeededLoomserve {
 inline SeededLoomserve StartLoggedInLoomserve() {
   SeededLoomserve s;
   s.server = std::make_unique<LoomserveProcess>();
+  s.client = std::make_unique<HttpsClient>(*s.server);
+  s.client->Login(s.server->AdminUser(), s.server->AdminPassword(), s.server->FactoryCode());
+  return s;
+}
+
+// The loomserve holding the year's parts (SeedYearInto: a copy kept from the first program that
+// seeded them) with its administrator logged in.
+inline SeededLoomserve StartLoomserveWithYear(const std::vector<std::string>& parts) {
+  SeededLoomserve s;
+  s.server = std::make_unique<LoomserveProcess>();
+  SeedYearInto(*s.server, parts);
   s.client = std::make_unique<HttpsClient>(*s.server);
   s.client->Login(s.server->AdminUser(), s.server->AdminPassword(), s.server->FactoryCode());
   return s;

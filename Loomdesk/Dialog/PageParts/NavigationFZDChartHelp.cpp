@@ -263,22 +263,7 @@ void ApplyCustomRangeChoice(CNavigationChartCtrlBasic* pTile) {
   if (auto* tile = dynamic_cast<CNavigationFZDChartHelp*>(pTile)) tile->ApplyCustomRangeChoice();
 }
 
-void CNavigationFZDChartHelp::BuildMenu(CMenu& menu) const {
-  menu.CreatePopupMenu();
-  navseries::AppendItems(menu, {{ID_NAV_CLOSE, u"关闭"},
-                                {0, nullptr},
-                                {ID_NAV_REFRESH, u"刷新"},
-                                {0, nullptr},
-                                {ID_NAV_CUSTOM_RANGE, u"自定义时间"},
-                                {0, nullptr},
-                                {ID_NAV_CURVE, u"曲线图"},
-                                {ID_NAV_COLUMN, u"柱状图"},
-                                {0, nullptr},
-                                {ID_NAV_EXPAND, u"最大化"},
-                                {0, nullptr},
-                                {ID_NAV_DETAIL, u"详情跳转"}});
-  AppendRefreshAllItem(menu);
-}
+void CNavigationFZDChartHelp::BuildMenu(CMenu& menu) const { navseries::BuildRangeTileMenu(menu, {}); }
 
 int CNavigationFZDChartHelp::ColumnChartType() const { return BCGP_CT_STACKED; }
 

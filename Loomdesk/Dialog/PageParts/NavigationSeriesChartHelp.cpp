@@ -17,6 +17,25 @@ void AppendItems(CMenu& menu, std::initializer_list<MenuItem> items) {
   }
 }
 
+void BuildRangeTileMenu(CMenu& menu, std::initializer_list<MenuItem> own) {
+  menu.CreatePopupMenu();
+  AppendItems(menu, {{ID_NAV_CLOSE, u"关闭"},
+                     {0, nullptr},
+                     {ID_NAV_REFRESH, u"刷新"},
+                     {0, nullptr},
+                     {ID_NAV_CUSTOM_RANGE, u"自定义时间"},
+                     {0, nullptr},
+                     {ID_NAV_CURVE, u"曲线图"},
+                     {ID_NAV_COLUMN, u"柱状图"},
+                     {0, nullptr}});
+  if (own.size() > 0) {
+    AppendItems(menu, own);
+    menu.AppendMenu(MF_SEPARATOR);
+  }
+  AppendItems(menu, {{ID_NAV_EXPAND, u"最大化"}, {0, nullptr}, {ID_NAV_DETAIL, u"详情跳转"}});
+  CNavigationChartCtrlBasic::AppendRefreshAllItem(menu);
+}
+
 const TimeRange* FindRange(std::span<const TimeRange> ranges, UINT nCommand) {
   for (const TimeRange& r : ranges)
     if (r.command == nCommand) return &r;

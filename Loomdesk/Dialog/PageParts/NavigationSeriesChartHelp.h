@@ -30,6 +30,9 @@ struct MenuItem {
   const char16_t* text;
 };
 void AppendItems(CMenu& menu, std::initializer_list<MenuItem> items);
+// The menu of a tile with a custom time range: 关闭, 刷新, 自定义时间, 曲线图 and 柱状图, the tile's
+// own items (a group of their own), 最大化, 详情跳转 and 刷新全部图表.
+void BuildRangeTileMenu(CMenu& menu, std::initializer_list<MenuItem> own);
 
 // A time range's menu command and time type.
 struct TimeRange {

@@ -16,7 +16,7 @@
 #include "ReconciliationFrame.h"
 #include "StandardResult.h"
 
-IMPLEMENT_DYNAMIC(CDlgTabReconciliation, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgTabReconciliation, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -62,9 +62,8 @@ const std::vector<ReconColumn>& CusColumns() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgTabReconciliation, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgTabReconciliation, CGridPage)
   ON_WM_DESTROY()
-  ON_WM_SIZE()
   ON_BN_CLICKED(IDC_RECON_REFRESH, &CDlgTabReconciliation::OnRefresh)
   ON_BN_CLICKED(IDC_RECON_PREV_PAGE, &CDlgTabReconciliation::OnPrevPage)
   ON_BN_CLICKED(IDC_RECON_NEXT_PAGE, &CDlgTabReconciliation::OnNextPage)
@@ -79,14 +78,14 @@ BEGIN_MESSAGE_MAP(CDlgTabReconciliation, CTabDialog)
   ON_BN_CLICKED(IDC_RECON_RETURNS, &CDlgTabReconciliation::OnViewReturnRecords)
 END_MESSAGE_MAP()
 
-CDlgTabReconciliation::CDlgTabReconciliation(CWnd* pParent) : CTabDialog(IDD, pParent), m_grid(nullptr) {
+CDlgTabReconciliation::CDlgTabReconciliation(CWnd* pParent) : CGridPage(IDD, pParent), m_grid(nullptr) {
   RegisterCusTemplate();
 }
 
 CDlgTabReconciliation::~CDlgTabReconciliation() = default;
 
 void CDlgTabReconciliation::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   BindControls(pDX, {{IDC_RECON_RANGE, m_btnRange},
                      {IDC_RECON_PREV_PAGE, m_btnPrev},
                      {IDC_RECON_NEXT_PAGE, m_btnNext},
@@ -94,7 +93,7 @@ void CDlgTabReconciliation::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgTabReconciliation::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   SetDisplaySize(1, 1);  // the page lays itself out in any size: it never scrolls
   InitGridAndRange();
   QueryPage(1);
@@ -167,11 +166,6 @@ void CDlgTabReconciliation::Layout() {
   m_btnPrev.MoveWindow(mid - 150, h - 32, 80, 25);
   m_labelPage.MoveWindow(mid - 60, h - 28, 120, 20);
   m_btnNext.MoveWindow(mid + 70, h - 32, 80, 25);
-}
-
-void CDlgTabReconciliation::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
 }
 
 void CDlgTabReconciliation::OnDestroy() {

@@ -6,8 +6,8 @@
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
 
 inline constexpr UINT IDC_RECON_RANGE = 2947;
 inline constexpr UINT IDC_RECON_REFRESH = 1119;
@@ -23,7 +23,7 @@ inline constexpr UINT IDC_RECON_NEXT_PAGE = 2307;
 inline constexpr UINT IDR_RECON_CONTEXT_MENU = 1320;
 inline constexpr UINT ID_RECON_VIEW_DETAIL = 33526;
 
-class CDlgTabReconciliation : public CTabDialog {
+class CDlgTabReconciliation : public CGridPage {
   DECLARE_DYNAMIC(CDlgTabReconciliation)
 
  public:
@@ -46,8 +46,8 @@ class CDlgTabReconciliation : public CTabDialog {
   BOOL OnInitDialog() override;
 
   DECLARE_MESSAGE_MAP()
+  void Layout() override;
   afx_msg void OnDestroy();
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnRefresh();
   afx_msg void OnPrevPage();
   afx_msg void OnNextPage();
@@ -63,7 +63,6 @@ class CDlgTabReconciliation : public CTabDialog {
  private:
   void InitGridAndRange();
   void UpdatePageControls();
-  void Layout();
 
   CDlgBCGGrid m_grid;
   CBtnTimeDrop m_btnRange;

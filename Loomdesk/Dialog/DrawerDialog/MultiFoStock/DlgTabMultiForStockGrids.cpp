@@ -18,6 +18,7 @@
 #include "InputGrid.h"
 #include "MultiForStockEntry.h"
 #include "PageHost.h"
+#include "StockEntryRows.h"
 #include "TableKeys.h"
 
 namespace {
@@ -26,28 +27,6 @@ constexpr int kFieldTableOfKind[] = {22, 23, 25, 26};
 constexpr const char16_t* kScanTitles[] = {u"条码扫描(入库)", u"条码扫描(出库)", u"条码扫描(发货)", u"条码扫描(退货)"};
 const CTableKey kSavedKeys[] = {tablekey::XML_TABLE_SAVE_RK, tablekey::XML_TABLE_SAVE_CK, tablekey::XML_TABLE_SAVE_FH,
                                 tablekey::XML_TABLE_SAVE_TH};
-CRuntimeClass* OrderPickerOfKind(int kind) {
-  switch (kind) {
-    case 1:
-      return RUNTIME_CLASS(CEditPopupDlg_WeaveOrder_Ck);
-    case 2:
-      return RUNTIME_CLASS(CEditPopupDlg_WeaveOrder_Fahuo);
-    case 3:
-      return RUNTIME_CLASS(CEditPopupDlg_WeaveOrder_Tuihuo);
-    default:
-      return RUNTIME_CLASS(CEditPopupDlg_WeaveOrder_Rk);
-  }
-}
-
-void LockCaptionAndKey(CBCGPGridRow* row) {
-  for (int column : {0, kInputGridKeyColumn}) {
-    if (CBCGPGridItem* item = row->GetItem(column)) {
-      item->SetReadOnly(TRUE);
-      item->AllowEdit(FALSE);
-    }
-  }
-}
-
 }  // namespace
 
 // ---- set-up ------------------------------------------------------------------------------------
@@ -124,23 +103,7 @@ void CDlgTabMultiForStock::FillInputGrid(CJumpGrid& grid) {
     auto* field = dynamic_cast<CDBGridFieldSet*>(m_headerFields.GetNext(pos));
     if (!field) continue;
     CBCGPGridRow* row = grid.CreateRow(grid.GetColumnCount());
-    const CString& key = field->FieldName;
-    const BOOL required = field->MustFill != 0;
-    if (key == u"cCangKu") {
-      const long long category = EnsureInputGridTreeCategory(u"仓库列表");
-      InitInputGridDictionaryRow(row, field->ShowName, key, static_cast<int>(category), 0, required);
-    } else if (key == u"cMemo") {
-      InitInputGridRow(row, field->ShowName, key, FALSE, TRUE, required);
-    } else if (key == u"cCode") {
-      InitInputGridRow(row, field->ShowName, key, TRUE, FALSE, required);
-    } else if (key == u"cCusCode") {
-      auto picker =
-          std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_FaDanFang), 879, 1);
-      picker->m_bLoadRows = TRUE;
-      InitInputGridTextRow(row, field->ShowName, key, picker.release(), FALSE, TRUE, required);
-    } else {
-      InitInputGridRow(row, field->ShowName, key, FALSE, TRUE, required);
-    }
+    InitStockHeaderRow(row, *field, TRUE);
     LockCaptionAndKey(row);
     SetGridFont(&grid, row, field);
     SetGridRowHeight(&grid, row, field);
@@ -170,7 +133,7 @@ void CDlgTabMultiForStock::BuildOrderGrid(CJumpGrid& grid) {
       m_strSavedTableKey = kSavedKeys[m_nKind];
       if (m_nKind == 2) CEditPopupDlg_WeaveOrder_Fahuo::s_strCusCode.Empty();
       if (m_nKind == 3) CEditPopupDlg_WeaveOrder_Tuihuo::s_strCusCode.Empty();
-      auto picker = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), OrderPickerOfKind(m_nKind), 879, 1);
+      auto picker = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), StockOrderPicker(m_nKind), 879, 1);
       InitInputGridTextRow(row, field->ShowName, key, picker.release(), FALSE, TRUE, required);
     } else if (key == u"cKuanhao" && (m_nKind == 1 || m_nKind == 2)) {
       CEditPopupDlg_MultiKuanhao::s_mapSizes = m_mapSizeOrder;

@@ -232,25 +232,8 @@ void CNavigationWYSChartHelp::OnDataReady(WPARAM, LPARAM lParam) {
 }
 
 void CNavigationWYSChartHelp::BuildMenu(CMenu& menu) const {
-  menu.CreatePopupMenu();
-  navseries::AppendItems(menu, {{ID_NAV_CLOSE, u"关闭"},
-                                {0, nullptr},
-                                {ID_NAV_REFRESH, u"刷新"},
-                                {0, nullptr},
-                                {ID_NAV_CUSTOM_RANGE, u"自定义时间"},
-                                {0, nullptr},
-                                {ID_NAV_CURVE, u"曲线图"},
-                                {ID_NAV_COLUMN, u"柱状图"},
-                                {0, nullptr},
-                                {ID_WYS_PIECES, u"产量"},
-                                {ID_WYS_DEFECTS, u"次品"},
-                                {ID_WYS_REWORKS, u"返工"},
-                                {ID_WYS_WAGES, u"工价"},
-                                {0, nullptr},
-                                {ID_NAV_EXPAND, u"最大化"},
-                                {0, nullptr},
-                                {ID_NAV_DETAIL, u"详情跳转"}});
-  AppendRefreshAllItem(menu);
+  navseries::BuildRangeTileMenu(
+      menu, {{ID_WYS_PIECES, u"产量"}, {ID_WYS_DEFECTS, u"次品"}, {ID_WYS_REWORKS, u"返工"}, {ID_WYS_WAGES, u"工价"}});
 }
 
 BOOL CNavigationWYSChartHelp::OnContextMenu(ITileMenuHost* pPage, CBCGPBaseVisualObject* pObject,

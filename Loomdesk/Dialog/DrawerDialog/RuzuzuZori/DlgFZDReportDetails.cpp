@@ -25,7 +25,7 @@
 #include "TableKeys.h"
 #include "TextHelpers.h"
 
-IMPLEMENT_DYNAMIC(CDlgFZDReportDetails, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgFZDReportDetails, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -136,14 +136,11 @@ CString TaxationFormBody(const GridRowMap& row, const CString& factory, int coun
          u",\"ntaxationFormNums\": " + Int(count) + u"}";
 }
 
-BEGIN_MESSAGE_MAP(CDlgFZDReportDetails, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgFZDReportDetails, CPagedGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_FZDRD_REFRESH, &CDlgFZDReportDetails::OnRefresh)
   ON_BN_CLICKED(IDC_FZDRD_MODIFY, &CDlgFZDReportDetails::OnModifyTaxationForm)
   ON_COMMAND(ID_FZDRD_SHOW_DETAILS, &CDlgFZDReportDetails::OnShowDetails)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgFZDReportDetails::OnReloadPage)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgFZDReportDetails::OnGridPageRequest)
   ON_MESSAGE(UM_GRID_RCLICK, &CDlgFZDReportDetails::OnGridContextMenu)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgFZDReportDetails::OnGridStyleChanged)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgFZDReportDetails::OnDateRangeChosen)
@@ -151,7 +148,7 @@ BEGIN_MESSAGE_MAP(CDlgFZDReportDetails, CDialogExMid)
   ON_MESSAGE(UM_FZDRD_PICTURES_FETCHED, &CDlgFZDReportDetails::OnPicturesFetched)
 END_MESSAGE_MAP()
 
-CDlgFZDReportDetails::CDlgFZDReportDetails(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgFZDReportDetails::CDlgFZDReportDetails(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
   RegisterTemplate();
   m_strPosName = kFZDReportDetailsSection;
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -161,12 +158,12 @@ CDlgFZDReportDetails::CDlgFZDReportDetails(CWnd* pParent) : CDialogExMid(IDD, pP
 CDlgFZDReportDetails::~CDlgFZDReportDetails() { StopPictureWorker(); }
 
 void CDlgFZDReportDetails::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CPagedGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_FZDRD_DATE, m_btnDate);
 }
 
 BOOL CDlgFZDReportDetails::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CPagedGridPage::OnInitDialog();
   LoadSizeOrder();
   LoadProcessColumns();
   InitGrid();
@@ -336,15 +333,6 @@ void CDlgFZDReportDetails::OnShowDetails() {
   details.DoModal();
 }
 
-LRESULT CDlgFZDReportDetails::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (IsOwnPanel(wParam)) QueryPage(m_paging.nCurPage);
-  return 1;
-}
-
-LRESULT CDlgFZDReportDetails::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
 LRESULT CDlgFZDReportDetails::OnGridContextMenu(WPARAM, LPARAM) {
   CMenu menu;
   if (!menu.CreatePopupMenu()) return 0;
@@ -382,11 +370,10 @@ void CDlgFZDReportDetails::OnDestroy() {
   StopPictureWorker();
   StoreDateRangeButton(m_btnDate, kFZDReportDetailsSection);
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
-  CDialogExMid::OnDestroy();
+  CPagedGridPage::OnDestroy();
 }
 
-void CDlgFZDReportDetails::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
+void CDlgFZDReportDetails::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);

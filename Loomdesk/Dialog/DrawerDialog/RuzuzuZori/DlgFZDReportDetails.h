@@ -14,8 +14,8 @@
 
 #include "BtnTimeDrop.h"
 #include "DBFileInfo.h"
-#include "DialogExMid.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
 #include "PictureFetch.h"
 
@@ -58,7 +58,7 @@ GridRowMap ScheduleDetailCells(const tagScheduleDetailRow& row, const std::vecto
 // The body of a declared-count change for the row's cells.
 CString TaxationFormBody(const GridRowMap& row, const CString& factory, int count);
 
-class CDlgFZDReportDetails : public CDialogExMid {
+class CDlgFZDReportDetails : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgFZDReportDetails)
 
  public:
@@ -67,12 +67,10 @@ class CDlgFZDReportDetails : public CDialogExMid {
   explicit CDlgFZDReportDetails(CWnd* pParent = nullptr);
   ~CDlgFZDReportDetails() override;
 
-  void QueryPage(int page);
+  void QueryPage(int page) override;
   // Reads a page reply into the received rows and the picture ids ("%d," each).
   int ParseReply(const rapidjson::Value& reply, CString& pictureIds);
 
-  CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   const CGridPagedOutcome& LastQuery() const { return m_lastQuery; }
   const std::vector<CString>& ProcessColumns() const { return m_vecProcessColumns; }
   const std::map<int, CString>& SizeOrder() const { return m_mapSizeOrder; }
@@ -85,15 +83,13 @@ class CDlgFZDReportDetails : public CDialogExMid {
 
  protected:
   DECLARE_MESSAGE_MAP()
+  void Layout() override;
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnRefresh();
   afx_msg void OnModifyTaxationForm();
   afx_msg void OnShowDetails();
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridContextMenu(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridStyleChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
@@ -108,8 +104,6 @@ class CDlgFZDReportDetails : public CDialogExMid {
   void StartPictureWorker();
   bool IsOwnPanel(WPARAM panel) const { return m_pGrid && panel == reinterpret_cast<WPARAM>(m_pGrid.get()); }
 
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
-  CGridPagingBlock m_paging;
   std::vector<CString> m_vecProcessColumns;
   std::map<int, tagScheduleDetailRow> m_mapReceived;
   std::map<int, tagScheduleDetailRow> m_mapDisplayed;

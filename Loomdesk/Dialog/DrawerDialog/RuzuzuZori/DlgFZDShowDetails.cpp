@@ -15,7 +15,7 @@
 #include "StandardResult.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgFZDShowDetails, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgFZDShowDetails, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -55,18 +55,15 @@ GridTableMap WorkerDetailRows(CStandardResult& reply) {
   return rows;
 }
 
-BEGIN_MESSAGE_MAP(CDlgFZDShowDetails, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgFZDShowDetails, CPagedGridPage)
   ON_WM_DESTROY()
   ON_CBN_SELCHANGE(IDC_FZDSD_PROCESS, &CDlgFZDShowDetails::OnProcessChanged)
   ON_CBN_SELCHANGE(IDC_FZDSD_WORKER, &CDlgFZDShowDetails::OnWorkerChanged)
   ON_BN_CLICKED(IDC_FZDSD_QUERY, &CDlgFZDShowDetails::OnQuery)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgFZDShowDetails::OnDateRangeChosen)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgFZDShowDetails::OnGridPageRequest)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgFZDShowDetails::OnReloadPage)
 END_MESSAGE_MAP()
 
-CDlgFZDShowDetails::CDlgFZDShowDetails(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgFZDShowDetails::CDlgFZDShowDetails(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
   RegisterTemplate();
   // The placement has a section of its own (an empty one would be shared by every such window).
   m_strPosName = kFZDShowDetailsSection;
@@ -77,14 +74,14 @@ CDlgFZDShowDetails::CDlgFZDShowDetails(CWnd* pParent) : CDialogExMid(IDD, pParen
 CDlgFZDShowDetails::~CDlgFZDShowDetails() = default;
 
 void CDlgFZDShowDetails::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CPagedGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_FZDSD_DATE, m_btnDate);
   DDX_Control(pDX, IDC_FZDSD_PROCESS, m_comboProcess);
   DDX_Control(pDX, IDC_FZDSD_WORKER, m_comboWorker);
 }
 
 BOOL CDlgFZDShowDetails::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CPagedGridPage::OnInitDialog();
   FillProcessCombo();
   FillStaffCombo();
   InitGrid();
@@ -196,23 +193,13 @@ LRESULT CDlgFZDShowDetails::OnDateRangeChosen(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgFZDShowDetails::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgFZDShowDetails::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryPage(m_paging.nCurPage);
-  return 1;
-}
-
 void CDlgFZDShowDetails::OnDestroy() {
   StoreDateRangeButton(m_btnDate, kFZDShowDetailsSection);
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
-  CDialogExMid::OnDestroy();
+  CPagedGridPage::OnDestroy();
 }
 
-void CDlgFZDShowDetails::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
+void CDlgFZDShowDetails::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);

@@ -11,8 +11,8 @@
 #include "BCGPComboBox.h"
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
-#include "DialogExMid.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
 
 inline constexpr UINT IDC_FZDSD_DATE = 2947;
@@ -29,7 +29,7 @@ class CStandardResult;
 // never below 0.
 GridTableMap WorkerDetailRows(CStandardResult& reply);
 
-class CDlgFZDShowDetails : public CDialogExMid {
+class CDlgFZDShowDetails : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgFZDShowDetails)
 
  public:
@@ -38,11 +38,9 @@ class CDlgFZDShowDetails : public CDialogExMid {
   explicit CDlgFZDShowDetails(CWnd* pParent = nullptr);
   ~CDlgFZDShowDetails() override;
 
-  void QueryPage(int page);
+  void QueryPage(int page) override;
   void FillStaffCombo();
 
-  CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   const CGridPagedOutcome& LastQuery() const { return m_lastQuery; }
   const std::map<CString, CString>& Workers() const { return m_mapWorkers; }
 
@@ -53,24 +51,20 @@ class CDlgFZDShowDetails : public CDialogExMid {
 
  protected:
   DECLARE_MESSAGE_MAP()
+  void Layout() override;
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnProcessChanged();
   afx_msg void OnWorkerChanged();
   afx_msg void OnQuery();
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
 
  private:
   void FillProcessCombo();
   void InitGrid();
   CString ComboText(CBCGPComboBox& combo) const;
 
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
-  CGridPagingBlock m_paging;
   std::map<CString, CString> m_mapWorkers;  // worker name -> cUserID, the first of a name
   std::vector<long long> m_vecProcessIds;   // by combo item, 0 for "全部"
   CGridPagedOutcome m_lastQuery;

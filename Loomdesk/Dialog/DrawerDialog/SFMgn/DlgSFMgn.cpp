@@ -28,6 +28,7 @@
 #include "PageMessages.h"
 #include "PageTemplate.h"
 #include "RegisteredMessages.h"
+#include "StockEntryRows.h"
 #include "TableKeys.h"
 #include "UnsavedInputQuestion.h"
 
@@ -43,19 +44,6 @@ constexpr char16_t kSFMgnPosSection[] = u"DlgSFMgn";
 
 const CTableKey kSFMgnTableKeys[] = {tablekey::XML_TABLE_RKMGN, tablekey::XML_TABLE_CKMGN, tablekey::XML_TABLE_FHMGN,
                                      tablekey::XML_TABLE_THMGN};
-
-CRuntimeClass* SFMgnOrderPicker(int kind) {
-  switch (kind) {
-    case 1:
-      return RUNTIME_CLASS(CEditPopupDlg_WeaveOrder_Ck);
-    case 2:
-      return RUNTIME_CLASS(CEditPopupDlg_WeaveOrder_Fahuo);
-    case 3:
-      return RUNTIME_CLASS(CEditPopupDlg_WeaveOrder_Tuihuo);
-    default:
-      return RUNTIME_CLASS(CEditPopupDlg_WeaveOrder_Rk);
-  }
-}
 
 void RegisterSFMgnTemplate() {
   using namespace loom::ui;
@@ -77,15 +65,6 @@ void RegisterSFMgnTemplate() {
                                          LText(u"", IDC_SFMGN_RIGHT_FRAME, 194, 24, 300, 200),
                                          PushButton(u"保存", IDC_SFMGN_SAVE, 0, 230, 190, 20)};
   RegisterPageTemplateOnce(CDlgSFMgn::IDD, 500, 256, std::move(controls));
-}
-
-void LockSFMgnCaptionAndKey(CBCGPGridRow* row) {
-  for (int column : {0, kInputGridKeyColumn}) {
-    if (CBCGPGridItem* item = row->GetItem(column)) {
-      item->SetReadOnly(TRUE);
-      item->AllowEdit(FALSE);
-    }
-  }
 }
 
 // The use-the-scale flag last saved in this run, one for every page and kind.
@@ -363,21 +342,8 @@ void CDlgSFMgn::FillHeaderGrid() {
     auto* field = dynamic_cast<CDBGridFieldSet*>(m_headerFields.GetNext(pos));
     if (!field) continue;
     CBCGPGridRow* row = grid.CreateRow(grid.GetColumnCount());
-    const CString& key = field->FieldName;
-    const BOOL required = field->MustFill != 0;
-    if (key == u"cCangKu") {
-      const long long category = EnsureInputGridTreeCategory(u"仓库列表");
-      InitInputGridDictionaryRow(row, field->ShowName, key, static_cast<int>(category), 0, required);
-    } else if (key == u"cCode") {
-      InitInputGridRow(row, field->ShowName, key, TRUE, FALSE, required);
-    } else if (key == u"cCusCode") {
-      auto picker =
-          std::make_unique<CGridPopupDlgItemUserDlg>(CString(), RUNTIME_CLASS(CEditPopupDlg_FaDanFang), 879, 1);
-      InitInputGridTextRow(row, field->ShowName, key, picker.release(), FALSE, TRUE, required);
-    } else {
-      InitInputGridRow(row, field->ShowName, key, FALSE, TRUE, required);
-    }
-    LockSFMgnCaptionAndKey(row);
+    InitStockHeaderRow(row, *field, FALSE);
+    LockCaptionAndKey(row);
     SetRowBackgroundFromGrid(row, field);
     SetGridFont(&grid, row, field);
     SetGridRowHeight(&grid, row, field);
@@ -405,7 +371,7 @@ void CDlgSFMgn::BuildEntryGrid() {
     if (key.CompareNoCase(u"cCode") == 0) {
       if (m_nKind == 2) CEditPopupDlg_WeaveOrder_Fahuo::s_strCusCode.Empty();
       if (m_nKind == 3) CEditPopupDlg_WeaveOrder_Tuihuo::s_strCusCode.Empty();
-      auto picker = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), SFMgnOrderPicker(m_nKind), 879, 1);
+      auto picker = std::make_unique<CGridPopupDlgItemUserDlg>(CString(), StockOrderPicker(m_nKind), 879, 1);
       InitInputGridTextRow(row, field->ShowName, key, picker.release(), FALSE, TRUE, required);
     } else if (key.CompareNoCase(u"cMainClrName") == 0) {
       auto picker =
@@ -416,7 +382,7 @@ void CDlgSFMgn::BuildEntryGrid() {
       InitInputGridRowFromField(row, field, 0);
     }
     if (field->bShow == 0) MarkInputGridRowHidden(row);
-    LockSFMgnCaptionAndKey(row);
+    LockCaptionAndKey(row);
     SetRowBackgroundFromGrid(row, field);
     SetGridFont(&grid, row, field);
     SetGridRowHeight(&grid, row, field);

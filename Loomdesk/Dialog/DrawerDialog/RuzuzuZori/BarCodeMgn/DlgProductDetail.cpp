@@ -12,7 +12,7 @@
 #include "HttpHelpers.h"
 #include "PageTemplate.h"
 
-IMPLEMENT_DYNAMIC(CDlgProductDetail, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgProductDetail, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -39,31 +39,28 @@ void Tip(const CString& text, int level, int seconds) { ShowTipPopup(text, level
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgProductDetail, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgProductDetail, CPagedGridPage)
   ON_CBN_SELCHANGE(IDC_PRODUCT_DETAIL_TICKET, &CDlgProductDetail::OnRefresh)
   ON_BN_CLICKED(IDC_PRODUCT_DETAIL_REFRESH, &CDlgProductDetail::OnRefresh)
   ON_BN_CLICKED(IDC_PRODUCT_DETAIL_DELETE, &CDlgProductDetail::OnDelete)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgProductDetail::OnGridPageChanged)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgProductDetail::OnReloadPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgProductDetail::OnGridStyleChanged)
 END_MESSAGE_MAP()
 
-CDlgProductDetail::CDlgProductDetail(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterTemplate(); }
+CDlgProductDetail::CDlgProductDetail(CWnd* pParent) : CPagedGridPage(IDD, pParent) { RegisterTemplate(); }
 
 CDlgProductDetail::~CDlgProductDetail() {
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
 }
 
 void CDlgProductDetail::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CPagedGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_PRODUCT_DETAIL_TICKET, m_comboTicket);
   DDX_Control(pDX, IDC_PRODUCT_DETAIL_LABEL, m_staticTicket);
   DDX_Control(pDX, IDC_PRODUCT_DETAIL_DELETE, m_btnDelete);
 }
 
 BOOL CDlgProductDetail::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CPagedGridPage::OnInitDialog();
   SetupTable();
   FillTicketCombo();
   LoadPage(1);
@@ -72,18 +69,18 @@ BOOL CDlgProductDetail::OnInitDialog() {
 }
 
 void CDlgProductDetail::SetupTable() {
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
-  m_pGridPanel.reset();
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  m_pGrid.reset();
   tag_GridCtrl_TableAtrri attr;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kTableKey, attr);
-  m_pGridPanel = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pGridPanel->EnablePaging(TRUE, 2);
-  if (!m_pGridPanel->GetSafeHwnd()) m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pGridPanel->SetWindowText(kTitle);
-  m_pGridPanel->SetTableConfigName(kTableKey);
-  m_pGridPanel->SetTableAttrEx(attr, 2);
-  m_pGridPanel->RefreshGrid(TRUE);
-  m_pGridPanel->ShowWindow(SW_SHOW);
+  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGrid->EnablePaging(TRUE, 2);
+  if (!m_pGrid->GetSafeHwnd()) m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetWindowText(kTitle);
+  m_pGrid->SetTableConfigName(kTableKey);
+  m_pGrid->SetTableAttrEx(attr, 2);
+  m_pGrid->RefreshGrid(TRUE);
+  m_pGrid->ShowWindow(SW_SHOW);
 }
 
 void CDlgProductDetail::FillTicketCombo() {
@@ -102,17 +99,17 @@ void CDlgProductDetail::FillTicketCombo() {
 }
 
 void CDlgProductDetail::LoadPage(int nPage) {
-  if (!m_pGridPanel) return;
+  if (!m_pGrid) return;
   ShowLoadingDialog(1);
   CString tickets;
   const int selected = m_comboTicket.GetSafeHwnd() ? m_comboTicket.GetCurSel() : 0;
   if (selected > 0) tickets = Int(static_cast<long long>(m_comboTicket.GetItemData(selected)));
-  const int rows = m_pGridPanel->GetPageRows();
+  const int rows = m_pGrid->GetPageRows();
 
   CDBListRequestBody body;
   body.AddExact(u"nOrderId", m_nOrderId);
   if (!tickets.IsEmpty()) body.AddExact(u"nBarCodeID", tickets);
-  CGridListQuery query = ReadGridListQuery(*m_pGridPanel, GridSumTypes::Shown, RUNTIME_CLASS(CDBProductInfo));
+  CGridListQuery query = ReadGridListQuery(*m_pGrid, GridSumTypes::Shown, RUNTIME_CLASS(CDBProductInfo));
   query.AddTo(body);
   m_strLastBody = body.ToJson();
 
@@ -144,10 +141,10 @@ void CDlgProductDetail::LoadPage(int nPage) {
     if (label->bTrans != 0) GridRowResetCells(row, kRed);
     table[static_cast<std::int64_t>(table.size())] = std::move(row);
   }
-  m_pGridPanel->SetPageInfo(m_paging.ToPageInfo());
-  m_pGridPanel->SetTableData(table);
-  m_pGridPanel->SetFieldTextMap(totals);
-  m_pGridPanel->RefreshGrid(TRUE);
+  m_pGrid->SetPageInfo(m_paging.ToPageInfo());
+  m_pGrid->SetTableData(table);
+  m_pGrid->SetFieldTextMap(totals);
+  m_pGrid->RefreshGrid(TRUE);
   HideLoadingDialog();
 }
 
@@ -176,9 +173,9 @@ bool CDlgProductDetail::ChecksAllow(const std::vector<CString>& codes) {
 }
 
 void CDlgProductDetail::OnDelete() {
-  if (!m_pGridPanel) return;
+  if (!m_pGrid) return;
   CDlgBCGGrid::DataMap taken;
-  m_pGridPanel->GetCheckedRowsData(taken);
+  m_pGrid->GetCheckedRowsData(taken);
   if (taken.empty()) {
     Tip(u"请选择要删除的数据!", 1, 3);
     return;
@@ -205,27 +202,13 @@ void CDlgProductDetail::OnDelete() {
 
 void CDlgProductDetail::OnRefresh() { LoadPage(1); }
 
-LRESULT CDlgProductDetail::OnGridPageChanged(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGridPanel.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgProductDetail::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (IsOwnPanel(wParam)) LoadPage(m_paging.nCurPage);
-  return 1;
-}
-
 LRESULT CDlgProductDetail::OnGridStyleChanged(WPARAM wParam, LPARAM) {
   if (IsOwnPanel(wParam)) LoadPage(1);
   return 0;
 }
 
-void CDlgProductDetail::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
 void CDlgProductDetail::LayoutControls() {
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   const int l = client.left, t = client.top;
@@ -236,6 +219,6 @@ void CDlgProductDetail::LayoutControls() {
   place(IDC_PRODUCT_DETAIL_TICKET, l + 90, t + 10, 150, 25);
   place(IDC_PRODUCT_DETAIL_DELETE, l + 250, t + 10, 100, 25);
   place(IDC_PRODUCT_DETAIL_REFRESH, l + 360, t + 10, 100, 25);
-  m_pGridPanel->SetWindowPos(nullptr, l + 5, t + 38, client.Width(), client.Height() - (t + 38) - 5,
-                             SWP_NOZORDER | SWP_SHOWWINDOW);
+  m_pGrid->SetWindowPos(nullptr, l + 5, t + 38, client.Width(), client.Height() - (t + 38) - 5,
+                        SWP_NOZORDER | SWP_SHOWWINDOW);
 }

@@ -11,15 +11,15 @@
 #include "BCGPComboBox.h"
 #include "BCGPControls.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
 
 inline constexpr UINT IDC_PRODUCT_DETAIL_LABEL = 4607;
 inline constexpr UINT IDC_PRODUCT_DETAIL_TICKET = 4595;
 inline constexpr UINT IDC_PRODUCT_DETAIL_DELETE = 4594;
 inline constexpr UINT IDC_PRODUCT_DETAIL_REFRESH = 4596;
 
-class CDlgProductDetail : public CTabDialog {
+class CDlgProductDetail : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgProductDetail)
 
  public:
@@ -30,7 +30,7 @@ class CDlgProductDetail : public CTabDialog {
 
   void SetBarCodeMap(std::map<int, CString> tickets) { m_mapTickets = std::move(tickets); }
   void LoadPage(int nPage);
-  CDlgBCGGrid* GetGridPanel() const { return m_pGridPanel.get(); }
+  void QueryPage(int page) override { LoadPage(page); }
   const CGridPagingBlock& PagingBlock() const { return m_paging; }
   // The body of the last count (the page request adds nFlag1).
   const CString& LastBody() const { return m_strLastBody; }
@@ -48,11 +48,9 @@ class CDlgProductDetail : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
+  void Layout() override { LayoutControls(); }
   afx_msg void OnRefresh();
   afx_msg void OnDelete();
-  afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridStyleChanged(WPARAM wParam, LPARAM lParam);
 
  private:
@@ -61,9 +59,7 @@ class CDlgProductDetail : public CTabDialog {
   void LayoutControls();
   // Both checks of every code passed (a check that could not be asked refuses).
   bool ChecksAllow(const std::vector<CString>& codes);
-  bool IsOwnPanel(WPARAM panel) const { return m_pGridPanel && panel == reinterpret_cast<WPARAM>(m_pGridPanel.get()); }
+  bool IsOwnPanel(WPARAM panel) const { return m_pGrid && panel == reinterpret_cast<WPARAM>(m_pGrid.get()); }
 
-  std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
-  CGridPagingBlock m_paging;
   CString m_strLastBody;
 };

@@ -1,9 +1,6 @@
 // The colour-number editor: template, entry grid, supplier, automatic number and the saves.
 #include "DlgColorInfo.h"
 
-#include "ControlPlaceholder.h"
-#include "DlgBCGGrid.h"
-
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -13,19 +10,11 @@
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
 #include "DBSupplierMgn.h"
-#include "DialogTemplate.h"
-#include "DlgFieldSet.h"
-#include "EditPopupDlgs.h"
-#include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
-#include "PageTemplate.h"
-#include "SupplierKindCell.h"
 
-IMPLEMENT_DYNAMIC(CDlgColorInfo, CDialogExMid)
-
-namespace ui = loom::ui;
+IMPLEMENT_DYNAMIC(CDlgColorInfo, CFieldPicturePopUp)
 
 namespace {
 
@@ -35,9 +24,20 @@ constexpr char16_t kColorInfoSupplierKind[] = u"纱线厂家";
 
 bool IsColorInfoKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
-CString ColorInfoKeyOfRow(CBCGPGridRow* row) {
-  return row && row->GetItemCount() > kInputGridKeyColumn ? row->GetItem(kInputGridKeyColumn)->FormatItem() : CString();
-}
+const FieldPicturePopUpParts kColorInfoParts{IDC_COLORINFO_GRID_PLACE,
+                                             IDC_COLORINFO_PICTURE_PLACE,
+                                             IDC_COLORINFO_GRID,
+                                             IDC_COLORINFO_AUTOCODE,
+                                             IDC_COLORINFO_FIELDS,
+                                             IDC_COLORINFO_CONTINUE,
+                                             IDC_COLORINFO_OK,
+                                             IDC_COLORINFO_CANCEL,
+                                             CDlgColorInfo::kFieldScreen,
+                                             u"cColorName",
+                                             u"cYarnFactory",
+                                             kColorInfoSupplierKind,
+                                             false,
+                                             150};
 
 // The text fields the grid and the record share.
 const std::vector<CString>& ColorInfoTextKeys() {
@@ -50,52 +50,30 @@ const std::vector<CString>& ColorInfoTextKeys() {
   return keys;
 }
 
-void RegisterColorInfoTemplate() {
-  RegisterPageTemplateOnce(CDlgColorInfo::IDD, 460, 300,
-                           {ui::LText(u"", IDC_COLORINFO_GRID_PLACE, 7, 7, 200, 262, 0),
-                            ui::LText(u"", IDC_COLORINFO_PICTURE_PLACE, 214, 7, 239, 262, 0),
-                            ui::CheckBox(u"自动生成色号", IDC_COLORINFO_AUTOCODE, 7, 279, 90, 14),
-                            ui::PushButton(u"字段显示设置", IDC_COLORINFO_FIELDS, 214, 279, 60, 14),
-                            ui::PushButton(u"继续添加", IDC_COLORINFO_CONTINUE, 280, 279, 50, 14),
-                            ui::DefPushButton(u"确定", IDC_COLORINFO_OK, 336, 279, 50, 14),
-                            ui::PushButton(u"取消", IDC_COLORINFO_CANCEL, 392, 279, 50, 14)},
-                           u"色号添加", ui::kPopupDialogStyle | WS_THICKFRAME);
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgColorInfo, CDialogExMid)
+BEGIN_MESSAGE_MAP(CDlgColorInfo, CFieldPicturePopUp)
   ON_BN_CLICKED(IDC_COLORINFO_OK, &CDlgColorInfo::OnOK)
   ON_BN_CLICKED(IDC_COLORINFO_CANCEL, &CDlgColorInfo::OnCancel)
   ON_BN_CLICKED(IDC_COLORINFO_FIELDS, &CDlgColorInfo::OnFieldSettings)
   ON_BN_CLICKED(IDC_COLORINFO_CONTINUE, &CDlgColorInfo::OnContinueAdd)
   ON_BN_CLICKED(IDC_COLORINFO_AUTOCODE, &CDlgColorInfo::OnAutoCode)
   ON_WM_CLOSE()
-  ON_WM_SIZE()
   ON_WM_DESTROY()
-  ON_WM_CONTEXTMENU()
-  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgColorInfo::OnInputGridItemChanged)
-  ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgColorInfo::OnPopupCellClosed)
-  ON_MESSAGE(UM_PICTURE_PANEL_CLICK, &CDlgColorInfo::OnPanelAddRequest)
-  ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgColorInfo::OnWaitBoxPoll)
-  ON_COMMAND(ID_COLORINFO_PIC_ADD, &CDlgColorInfo::OnAddPicture)
-  ON_COMMAND(ID_COLORINFO_PIC_PASTE, &CDlgColorInfo::OnPastePicture)
-  ON_COMMAND(ID_COLORINFO_PIC_DELETE, &CDlgColorInfo::DeletePicture)
 END_MESSAGE_MAP()
 
-CDlgColorInfo::CDlgColorInfo(CWnd* pParent) : CDialogExMid(IDD, pParent), m_picturePanel(this) {
-  RegisterColorInfoTemplate();
+CDlgColorInfo::CDlgColorInfo(CWnd* pParent) : CFieldPicturePopUp(IDD, kColorInfoParts, pParent) {
+  RegisterFieldPicturePopUpTemplate(kColorInfoParts, {IDD, 460, 200, 90, 214, u"自动生成色号", u"确定", u"色号添加"});
+  m_nSelectedPicture = 0;
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
   m_strPosName = kColorInfoSection;
   m_bKeepCtrlValues = FALSE;
 }
 
-CDlgColorInfo::~CDlgColorInfo() {
-  if (m_inputGrid && m_inputGrid->GetSafeHwnd()) m_inputGrid->DestroyWindow();
-}
+CDlgColorInfo::~CDlgColorInfo() = default;
 
-void CDlgColorInfo::DoDataExchange(CDataExchange* pDX) { CDialogExMid::DoDataExchange(pDX); }
+void CDlgColorInfo::DoDataExchange(CDataExchange* pDX) { CFieldPicturePopUp::DoDataExchange(pDX); }
 
 void CDlgColorInfo::LoadAutoCodeSetting() {
   CString value;
@@ -108,13 +86,13 @@ BOOL CDlgColorInfo::OnInitDialog() {
   m_nSelectedPicture = 0;
   LoadAutoCodeSetting();
   if (editMode) m_bAutoCode = FALSE;
-  CDialogExMid::OnInitDialog();
+  CFieldPicturePopUp::OnInitDialog();
   SetWindowText(editMode ? u"色号修改" : u"色号添加");
   CDBSupplierMgnList::GetShared()->RequestList();
-  InitPicturePanel();
-  CreateInputGrid();
+  CreatePicturePanel();
+  CreateEntryGrid();
   if (m_bAutoCode) ApplyAutoCode(TRUE);
-  SetupLayout();
+  LayOut();
   if (editMode) {
     if (CWnd* more = GetDlgItem(static_cast<int>(IDC_COLORINFO_CONTINUE))) more->ShowWindow(SW_HIDE);
     if (record && !record->cColorName.IsEmpty()) {
@@ -122,7 +100,7 @@ BOOL CDlgColorInfo::OnInitDialog() {
       ShowDownloadedPictures();
     }
   }
-  BuildInputRows();
+  BuildEntryRows();
   if (editMode && record) FillGridFromRecord(*record, TRUE);
   RestoreWindowPlacement();
   if (CWnd* box = GetDlgItem(static_cast<int>(IDC_COLORINFO_AUTOCODE))) box->ShowWindow(editMode ? SW_HIDE : SW_SHOW);
@@ -130,83 +108,11 @@ BOOL CDlgColorInfo::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgColorInfo::CreateInputGrid() {
-  const CRect place = PlaceholderRect(*this, IDC_COLORINFO_GRID_PLACE, true);
-  if (m_inputGrid && m_inputGrid->GetSafeHwnd()) m_inputGrid->DestroyWindow();
-  m_inputGrid = std::make_unique<CJumpGrid>();
-  ::CreateInputGrid(m_inputGrid.get(), this, this, place, IDC_COLORINFO_GRID, 24, 90, 160);
-  m_inputGrid->ShowWindow(SW_SHOW);
-  LoadFieldSettings();
+bool CDlgColorInfo::TypedIn(const CString& key) const {
+  return IsColorInfoKey(key, u"cShazhi") || IsColorInfoKey(key, u"cChengfen");
 }
 
-void CDlgColorInfo::LoadFieldSettings() {
-  m_fieldSettings.DeleteAll();
-  m_fieldSettings.RequestListByIndex(kFieldScreen);
-}
-
-void CDlgColorInfo::ApplyAutoCode(BOOL on) {
-  if (on) {
-    if (CDBGridFieldSet* field = m_fieldSettings.FindByFieldName(u"cColorName")) field->MustFill = 0;
-  } else {
-    LoadFieldSettings();
-  }
-  BuildInputRows();
-}
-
-void CDlgColorInfo::BuildInputRows() {
-  CJumpGrid* grid = m_inputGrid.get();
-  if (!grid || !grid->GetSafeHwnd()) return;
-  grid->SendMessage(WM_SETREDRAW, FALSE, 0);
-  grid->RemoveAll();
-  for (int i = 0; i < m_fieldSettings.GetCount(); ++i) {
-    CDBGridFieldSet* field = m_fieldSettings.GetAtIndex(i);
-    if (!field) continue;
-    const CString key = field->FieldName;
-    CBCGPGridRow* row = grid->CreateRow(grid->GetColumnCount());
-    if (IsColorInfoKey(key, u"cYarnFactory")) {
-      InitInputGridTextRow(row, field->ShowName, key, NewSupplierKindCell(kColorInfoSupplierKind).release(), FALSE,
-                           TRUE, field->MustFill != 0);
-      if (field->bShow == 0) MarkInputGridRowHidden(row);
-    } else {
-      InitInputGridRowFromField(row, field, 0);
-    }
-    CBCGPGridItem* value = row->GetItem(1);
-    if (value && (IsColorInfoKey(key, u"cShazhi") || IsColorInfoKey(key, u"cChengfen"))) value->AllowEdit(TRUE);
-    if (IsColorInfoKey(key, u"cColorName")) {
-      if (CWnd* box = GetDlgItem(static_cast<int>(IDC_COLORINFO_AUTOCODE)))
-        box->SetWindowText(u"自动生成" + field->ShowName);
-      if (m_bAutoCode && value) {
-        value->SetReadOnly(TRUE);
-        value->AllowEdit(FALSE);
-      }
-    }
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(grid, row, field);
-    SetGridRowHeight(grid, row, field);
-    AddGridRow(grid, row, field, FALSE);
-  }
-  grid->SetColumnWidth(0, 90);
-  grid->SendMessage(WM_SETREDRAW, TRUE, 0);
-  grid->AdjustLayout();
-}
-
-void CDlgColorInfo::SetupLayout() {
-  CRect client;
-  GetClientRect(&client);
-  LayOutPicturePopUp(*this,
-                     {m_inputGrid.get(),
-                      &m_picturePanel,
-                      IDC_COLORINFO_AUTOCODE,
-                      150,
-                      {IDC_COLORINFO_CANCEL, IDC_COLORINFO_OK, IDC_COLORINFO_CONTINUE, IDC_COLORINFO_FIELDS},
-                      IDC_COLORINFO_FIELDS},
-                     std::min(320, std::max(200, static_cast<int>(client.Width()) / 2 - 8)));
-}
-
-void CDlgColorInfo::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  SetupLayout();
-}
+int CDlgColorInfo::GridWidth(int clientWidth) const { return std::min(320, std::max(200, clientWidth / 2 - 8)); }
 
 void CDlgColorInfo::FillGridFromRecord(const CDBColorInfoData& source, BOOL lock) {
   CJumpGrid* grid = m_inputGrid.get();
@@ -228,7 +134,7 @@ void CDlgColorInfo::ReadGridIntoRecord(CDBColorInfoData& target) const {
   if (grid) {
     for (int i = 0; i < grid->GetRowCount(); ++i) {
       CBCGPGridRow* row = grid->GetRow(i);
-      const CString key = ColorInfoKeyOfRow(row);
+      const CString key = EntryRowKey(row);
       if (key.IsEmpty() || !row->GetItem(1)) continue;
       CString text;
       GetGridItemDateText(row->GetItem(1), text);
@@ -253,10 +159,9 @@ void CDlgColorInfo::FindSupplierCode(const CString& text) {
 }
 
 LRESULT CDlgColorInfo::OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) {
-  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
-  if (!info || !info->pItem || !m_inputGrid || static_cast<UINT>(wParam) != IDC_COLORINFO_GRID) return 0;
-  if (info->nRow < 0 || info->nCol < 0) return 0;
-  const CString key = ColorInfoKeyOfRow(info->pItem->GetParentRow());
+  const BCGPGRID_ITEM_INFO* info = OwnGridChange(wParam, lParam);
+  if (!info || info->nRow < 0 || info->nCol < 0) return 0;
+  const CString key = EntryRowKey(info->pItem->GetParentRow());
   CString text;
   GetGridItemDateText(info->pItem, text);
   if (IsColorInfoKey(key, u"cColorName")) {
@@ -272,25 +177,7 @@ LRESULT CDlgColorInfo::OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CDlgColorInfo::OnPopupCellClosed(WPARAM wParam, LPARAM lParam) {
-  if (m_inputGrid) PickedSupplierCode(wParam, lParam, IDC_COLORINFO_GRID, u"cYarnFactory", m_strSupplierCode);
-  return 0;
-}
-
-void CDlgColorInfo::OnAutoCode() {
-  m_bAutoCode = IsDlgButtonChecked(IDC_COLORINFO_AUTOCODE) == BST_CHECKED;
-  ApplyAutoCode(m_bAutoCode);
-  SetInputGridValue(m_inputGrid.get(), u"cColorName", CString());
-}
-
-void CDlgColorInfo::OnFieldSettings() {
-  CDlgFieldSet dialog(this);
-  dialog.SetScreenIndex(kFieldScreen);
-  if (dialog.DoModal() != IDOK) return;
-  LoadFieldSettings();
-  if (m_bAutoCode)
-    if (CDBGridFieldSet* field = m_fieldSettings.FindByFieldName(u"cColorName")) field->MustFill = 0;
-  BuildInputRows();
+void CDlgColorInfo::ShowRecordAgain() {
   if (editMode && record) FillGridFromRecord(*record, TRUE);
 }
 
@@ -391,9 +278,9 @@ void CDlgColorInfo::OnContinueAdd() {
 
 void CDlgColorInfo::EndWith(int result) {
   if (result == IDOK)
-    CDialogExMid::OnOK();
+    CFieldPicturePopUp::OnOK();
   else
-    CDialogExMid::OnCancel();
+    CFieldPicturePopUp::OnCancel();
 }
 
 void CDlgColorInfo::OnCancel() { EndWith(!editMode && m_bAddedSome ? IDOK : IDCANCEL); }
@@ -402,7 +289,5 @@ void CDlgColorInfo::OnClose() { OnCancel(); }
 
 void CDlgColorInfo::OnDestroy() {
   if (!editMode) WriteIniString(kColorInfoSection, kColorInfoAutoCodeKey, m_bAutoCode ? u"TRUE" : u"FALSE");
-  CDialogExMid::OnDestroy();
+  CFieldPicturePopUp::OnDestroy();
 }
-
-LRESULT CDlgColorInfo::OnWaitBoxPoll(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }

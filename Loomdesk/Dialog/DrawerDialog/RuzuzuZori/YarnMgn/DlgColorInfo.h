@@ -7,17 +7,11 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "DBColorInfo.h"
-#include "DBFileInfo.h"
-#include "DBGridFieldSet.h"
-#include "DialogExMid.h"
-#include "DlgPic.h"
-#include "PictureIntake.h"
-#include "ProgressDialogImplement.h"
-
-class CJumpGrid;
-class CMenu;
+#include "FieldPicturePopUp.h"
 
 inline constexpr UINT IDC_COLORINFO_OK = 2512;
 inline constexpr UINT IDC_COLORINFO_CANCEL = 8;
@@ -33,7 +27,7 @@ inline constexpr UINT ID_COLORINFO_PIC_ADD = ID_PICTURE_PANEL_ADD;
 inline constexpr UINT ID_COLORINFO_PIC_PASTE = ID_PICTURE_PANEL_PASTE;
 inline constexpr UINT ID_COLORINFO_PIC_DELETE = ID_PICTURE_PANEL_DELETE;
 
-class CDlgColorInfo : public CDialogExMid, public CProgressDialog_Implement {
+class CDlgColorInfo : public CFieldPicturePopUp {
   DECLARE_DYNAMIC(CDlgColorInfo)
 
  public:
@@ -50,18 +44,8 @@ class CDlgColorInfo : public CDialogExMid, public CProgressDialog_Implement {
   // Called with each colour number saved by 继续添加.
   void SetCallback(std::function<void(CDBColorInfoData&)> fn) { m_callback = std::move(fn); }
 
-  // For the openers' tests and the page's own steps.
-  CJumpGrid* GetInputGrid() const { return m_inputGrid.get(); }
-  CDlgPic& GetPicturePanel() { return m_picturePanel; }
-  const CString& GetSupplierCode() const { return m_strSupplierCode; }
-  BOOL IsAutoCode() const { return m_bAutoCode; }
+  // For the openers' tests.
   BOOL HasAddedSome() const { return m_bAddedSome; }
-  PictureClipboard& GetPictureClipboard() { return m_clipboard; }
-  CDBGridFieldSetList& GetFieldSettings() { return m_fieldSettings; }
-  int GetSelectedPicture() const { return m_nSelectedPicture; }
-  void SelectPictureForMenu(int index) { m_nSelectedPicture = index; }
-  // The menu as a right-click at the screen point would show it; FALSE off the panel.
-  BOOL PreparePictureMenu(CMenu& menu, CPoint point);
 
   // The temporary folders of added and pasted pictures, and the folder of a colour number's
   // stored pictures ("" when the number cannot name a folder).
@@ -73,12 +57,10 @@ class CDlgColorInfo : public CDialogExMid, public CProgressDialog_Implement {
   // The file name of the panel's first picture, "#" as "-" when asked.
   static CString MainPictureName(const CString& path, BOOL replaceHash);
 
-  afx_msg void OnAddPicture();
-  afx_msg void OnPastePicture();
-  afx_msg void DeletePicture();
+  afx_msg void OnAddPicture() override;
+  afx_msg void OnPastePicture() override;
+  afx_msg void OnDeletePicture() override;
   afx_msg void OnContinueAdd();
-  afx_msg void OnAutoCode();
-  afx_msg void OnFieldSettings();
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -87,22 +69,14 @@ class CDlgColorInfo : public CDialogExMid, public CProgressDialog_Implement {
   void OnOK() override;
   void OnCancel() override;
   afx_msg void OnClose();
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
-  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
-  afx_msg LRESULT OnInputGridItemChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPopupCellClosed(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPanelAddRequest(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnWaitBoxPoll(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) override;
+  void ShowRecordAgain() override;
+  bool TypedIn(const CString& key) const override;
+  int GridWidth(int clientWidth) const override;
 
  private:
   void LoadAutoCodeSetting();
-  void InitPicturePanel();
-  void CreateInputGrid();
-  void LoadFieldSettings();
-  void ApplyAutoCode(BOOL on);
-  void BuildInputRows();
-  void SetupLayout();
   void FillGridFromRecord(const CDBColorInfoData& source, BOOL lock);
   void ReadGridIntoRecord(CDBColorInfoData& target) const;
   void FindSupplierCode(const CString& text);
@@ -121,14 +95,6 @@ class CDlgColorInfo : public CDialogExMid, public CProgressDialog_Implement {
 
   std::function<void(CDBColorInfoData&)> m_callback;
   BOOL m_bAddedSome = FALSE;
-  CString m_strSupplierCode;
-  BOOL m_bAutoCode = FALSE;
-  CDBGridFieldSetList m_fieldSettings;
-  std::unique_ptr<CJumpGrid> m_inputGrid;
-  CDlgPic m_picturePanel;
-  CDBFileInfoList m_storedFiles;
   // The stored pictures shown at the start: local path and the stored file's ID.
   std::vector<std::pair<CString, long long>> m_downloaded;
-  int m_nSelectedPicture = 0;
-  PictureClipboard m_clipboard;
 };

@@ -49,32 +49,13 @@ CString CDlgColorInfo::MainPictureName(const CString& path, BOOL replaceHash) {
 
 std::vector<CString> CDlgColorInfo::PanelPictures() const { return PanelPictureFiles(m_picturePanel); }
 
-void CDlgColorInfo::InitPicturePanel() { CreatePopUpPicturePanel(m_picturePanel, this, IDC_COLORINFO_PICTURE_PLACE); }
-
-BOOL CDlgColorInfo::PreparePictureMenu(CMenu& menu, CPoint point) {
-  return PreparePanelPictureMenu(m_picturePanel, m_clipboard, menu, point, m_nSelectedPicture);
-}
-
-void CDlgColorInfo::OnContextMenu(CWnd* pWnd, CPoint point) {
-  CMenu bar;
-  if (PreparePictureMenu(bar, point))
-    TrackPanelPictureMenu(this, bar, point);
-  else
-    CDialogExMid::OnContextMenu(pWnd, point);
-}
-
-LRESULT CDlgColorInfo::OnPanelAddRequest(WPARAM, LPARAM) {
-  if (m_picturePanel.GetPictureCount(0) == 0) OnAddPicture();
-  return 0;
-}
-
 void CDlgColorInfo::OnAddPicture() { ChoosePictureFiles(this, m_picturePanel, ConvertedPictureFolder()); }
 
 void CDlgColorInfo::OnPastePicture() {
   PastePictures(this, m_picturePanel, m_clipboard, PastedPictureFolder(), ConvertedPictureFolder());
 }
 
-void CDlgColorInfo::DeletePicture() {
+void CDlgColorInfo::OnDeletePicture() {
   if (m_nSelectedPicture < 0) return;
   const std::vector<CString> paths = PanelPictures();
   if (m_nSelectedPicture >= static_cast<int>(paths.size())) return;

@@ -22,7 +22,7 @@
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgColorMgn, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgColorMgn, CMainPictureListPage)
 
 namespace ui = loom::ui;
 
@@ -45,23 +45,14 @@ const MainPictureLibrary& ColorMainPictureLibrary() {
   return library;
 }
 
-BEGIN_MESSAGE_MAP(CDlgColorMgn, CTabDialog)
-  ON_WM_SIZE()
-  ON_WM_DESTROY()
-  ON_BN_CLICKED(IDC_COLORMGN_QUERY, &CDlgColorMgn::OnQuery)
+BEGIN_MESSAGE_MAP(CDlgColorMgn, CMainPictureListPage)
   ON_BN_CLICKED(IDC_COLORMGN_ZERO, &CDlgColorMgn::OnZeroClicked)
-  ON_BN_CLICKED(IDC_COLORMGN_ADD, &CDlgColorMgn::OnAddClicked)
-  ON_BN_CLICKED(IDC_COLORMGN_EDIT, &CDlgColorMgn::OnEditClicked)
-  ON_BN_CLICKED(IDC_COLORMGN_DELETE, &CDlgColorMgn::OnDeleteClicked)
   ON_BN_CLICKED(IDC_COLORMGN_IMPORT, &CDlgColorMgn::OnImportClicked)
   ON_NOTIFY(NM_RETURN, IDC_COLORMGN_SEARCH, &CDlgColorMgn::OnSearchReturn)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgColorMgn::OnPageChanged)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgColorMgn::OnReloadPage)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgColorMgn::OnReapplyFieldSettings)
-  ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgColorMgn::OnFileDownload)
 END_MESSAGE_MAP()
 
-CDlgColorMgn::CDlgColorMgn(CWnd* pParent) : CTabDialog(IDD, pParent), m_pictureWorkers(ColorMainPictureLibrary()) {
+CDlgColorMgn::CDlgColorMgn(CWnd* pParent) : CMainPictureListPage(IDD, ColorMainPictureLibrary(), pParent) {
   RegisterPageTemplateOnce(
       IDD, 800, 400,
       {ui::EditText(IDC_COLORMGN_SEARCH, 0, 0, 100, 14), ui::PushButton(u"查询", IDC_COLORMGN_QUERY, 0, 0, 50, 14),
@@ -73,20 +64,16 @@ CDlgColorMgn::CDlgColorMgn(CWnd* pParent) : CTabDialog(IDD, pParent), m_pictureW
       u"原料管理");
 }
 
-CDlgColorMgn::~CDlgColorMgn() {
-  m_pictureWorkers.Stop();
-  m_pictureWorkers.Wait();
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
-}
+CDlgColorMgn::~CDlgColorMgn() = default;
 
 void CDlgColorMgn::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CMainPictureListPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_COLORMGN_SEARCH, m_editSearch);
   DDX_Control(pDX, IDC_COLORMGN_ZERO, m_btnZero);
 }
 
 BOOL CDlgColorMgn::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CMainPictureListPage::OnInitDialog();
   m_editSearch.EnableSearchMode(TRUE, u"色号查询");
   m_editSearch.SetNotifyWnd(this);
   // The list always opens with every colour number, whatever the box held last time.
@@ -165,23 +152,15 @@ void CDlgColorMgn::QueryRecords(int page) {
   m_pGrid->SetFieldTextMap(footer);
   m_pGrid->RefreshGrid(TRUE);
   // The rows are shown; their pictures follow from a worker.
-  StartPictures();
+  StartColourPictures();
   HideLoadingDialog();
 }
 
-void CDlgColorMgn::StartPictures() {
+void CDlgColorMgn::StartColourPictures() {
   const CString ids = MainPictureOwnerIds(m_colours);
   m_pictures.DeleteAll();
   if (ids.IsEmpty() || !m_pictures.RequestColorsMainPic(ids)) return;
-  m_pictureWorkers.Start(MainPictureFilesOf(m_pictures), GetSafeHwnd(), PageHost().m_strDataRoot);
-}
-
-LRESULT CDlgColorMgn::OnFileDownload(WPARAM wParam, LPARAM lParam) {
-  std::int64_t rowKey = 0;
-  CString path;
-  if (m_pGrid && MainPictureReportTarget(m_pictureWorkers, m_rowIndex, wParam, lParam, &rowKey, &path))
-    m_pGrid->SetCellValue(path, static_cast<int>(rowKey), u"cMainPic");
-  return 0;
+  StartPictures();
 }
 
 // ---- commands ----------------------------------------------------------------------------------
@@ -280,49 +259,12 @@ void CDlgColorMgn::OnImport() {
 
 // ---- messages ----------------------------------------------------------------------------------
 
-void CDlgColorMgn::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgColorMgn::OnDestroy() {
-  m_pictureWorkers.Stop();
-  m_pictureWorkers.Wait();
-  CTabDialog::OnDestroy();
-}
-
-BOOL CDlgColorMgn::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    QueryRecords(1);
-  return CTabDialog::PreTranslateMessage(pMsg);
-}
-
-void CDlgColorMgn::OnQuery() { QueryRecords(1); }
-
 void CDlgColorMgn::OnZeroClicked() {
   m_nJustZero = m_btnZero.GetCheck() == BST_CHECKED ? 1 : 0;
   QueryRecords(1);
 }
 
-void CDlgColorMgn::OnAddClicked() { OnAdd(); }
-void CDlgColorMgn::OnEditClicked() { OnEdit(); }
-void CDlgColorMgn::OnDeleteClicked() { OnDelete(); }
 void CDlgColorMgn::OnImportClicked() { OnImport(); }
-
-void CDlgColorMgn::OnSearchReturn(NMHDR*, LRESULT* pResult) {
-  QueryRecords(1);
-  if (pResult) *pResult = 0;
-}
-
-LRESULT CDlgColorMgn::OnPageChanged(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgColorMgn::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryRecords(m_paging.nCurPage);
-  return 1;
-}
 
 LRESULT CDlgColorMgn::OnReapplyFieldSettings(WPARAM, LPARAM) {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return 0;

@@ -18,7 +18,7 @@
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgFuliaoMgn, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgFuliaoMgn, CMainPictureListPage)
 
 namespace ui = loom::ui;
 
@@ -68,19 +68,13 @@ void FuliaoRowsMatching(const CDBFuliaoMgnList& accessories, const CString& text
   index.Build(rows, FuliaoMainPictureLibrary().keyColumn);
 }
 
-BEGIN_MESSAGE_MAP(CDlgFuliaoMgn, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgFuliaoMgn, CMainPictureListPage)
   ON_WM_DESTROY()
-  ON_BN_CLICKED(IDC_FULIAOMGN_QUERY, &CDlgFuliaoMgn::OnQuery)
-  ON_BN_CLICKED(IDC_FULIAOMGN_ADD, &CDlgFuliaoMgn::OnAddClicked)
-  ON_BN_CLICKED(IDC_FULIAOMGN_EDIT, &CDlgFuliaoMgn::OnEditClicked)
-  ON_BN_CLICKED(IDC_FULIAOMGN_DELETE, &CDlgFuliaoMgn::OnDeleteClicked)
   ON_NOTIFY(NM_RETURN, IDC_FULIAOMGN_SEARCH, &CDlgFuliaoMgn::OnSearchReturn)
   ON_MESSAGE(UM_GRID_DBLCLK, &CDlgFuliaoMgn::OnGridDblClick)
-  ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgFuliaoMgn::OnFileDownload)
 END_MESSAGE_MAP()
 
-CDlgFuliaoMgn::CDlgFuliaoMgn(CWnd* pParent) : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
+CDlgFuliaoMgn::CDlgFuliaoMgn(CWnd* pParent) : CMainPictureListPage(IDD, FuliaoMainPictureLibrary(), pParent) {
   RegisterPageTemplateOnce(
       IDD, 800, 400,
       {ui::EditText(IDC_FULIAOMGN_SEARCH, 0, 0, 100, 14), ui::PushButton(u"查询", IDC_FULIAOMGN_QUERY, 0, 0, 50, 14),
@@ -90,19 +84,15 @@ CDlgFuliaoMgn::CDlgFuliaoMgn(CWnd* pParent) : CTabDialog(IDD, pParent), m_pictur
       u"辅料维护");
 }
 
-CDlgFuliaoMgn::~CDlgFuliaoMgn() {
-  m_pictureWorkers.Stop();
-  m_pictureWorkers.Wait();
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
-}
+CDlgFuliaoMgn::~CDlgFuliaoMgn() = default;
 
 void CDlgFuliaoMgn::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CMainPictureListPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_FULIAOMGN_SEARCH, m_editSearch);
 }
 
 BOOL CDlgFuliaoMgn::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CMainPictureListPage::OnInitDialog();
   m_editSearch.EnableSearchMode(TRUE, u"辅料编号查询");
   m_editSearch.SetNotifyWnd(this);
   InitGrid();
@@ -158,18 +148,6 @@ void CDlgFuliaoMgn::QueryRecords() {
   m_pictures.DeleteAll();
   if (!ids.IsEmpty() && m_pictures.RequestFuliaosMainPic(ids)) StartPictures();
   HideLoadingDialog();
-}
-
-void CDlgFuliaoMgn::StartPictures() {
-  m_pictureWorkers.Start(MainPictureFilesOf(m_pictures), GetSafeHwnd(), PageHost().m_strDataRoot);
-}
-
-LRESULT CDlgFuliaoMgn::OnFileDownload(WPARAM wParam, LPARAM lParam) {
-  std::int64_t rowKey = 0;
-  CString path;
-  if (m_pGrid && MainPictureReportTarget(m_pictureWorkers, m_rowIndex, wParam, lParam, &rowKey, &path))
-    m_pGrid->SetCellValue(path, static_cast<int>(rowKey), u"cMainPic");
-  return 0;
 }
 
 // ---- commands ----------------------------------------------------------------------------------
@@ -243,33 +221,10 @@ void CDlgFuliaoMgn::OnDelete() {
 
 // ---- messages ----------------------------------------------------------------------------------
 
-void CDlgFuliaoMgn::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
 void CDlgFuliaoMgn::OnDestroy() {
-  m_pictureWorkers.Stop();
-  m_pictureWorkers.Wait();
+  StopPictures();
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
-  CTabDialog::OnDestroy();
-}
-
-BOOL CDlgFuliaoMgn::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    QueryRecords();
-  return CTabDialog::PreTranslateMessage(pMsg);
-}
-
-void CDlgFuliaoMgn::OnQuery() { QueryRecords(); }
-void CDlgFuliaoMgn::OnAddClicked() { OnAdd(); }
-void CDlgFuliaoMgn::OnEditClicked() { OnEdit(); }
-void CDlgFuliaoMgn::OnDeleteClicked() { OnDelete(); }
-
-void CDlgFuliaoMgn::OnSearchReturn(NMHDR*, LRESULT* pResult) {
-  QueryRecords();
-  if (pResult) *pResult = 0;
+  CMainPictureListPage::OnDestroy();
 }
 
 LRESULT CDlgFuliaoMgn::OnGridDblClick(WPARAM, LPARAM lParam) {

@@ -5,19 +5,14 @@
 
 #include <memory>
 
-#include "BCGPControls.h"
-#include "DBFileInfo.h"
 #include "DBFuliaoMgn.h"
-#include "DlgBCGGrid.h"
-#include "MainPictureWorker.h"
-#include "SearchEdits.h"
-#include "TabDialog.h"
+#include "MainPictureListPage.h"
 
 inline constexpr UINT IDC_FULIAOMGN_SEARCH = 3678;
-inline constexpr UINT IDC_FULIAOMGN_QUERY = 1911;
-inline constexpr UINT IDC_FULIAOMGN_ADD = 5;
-inline constexpr UINT IDC_FULIAOMGN_EDIT = 1612;
-inline constexpr UINT IDC_FULIAOMGN_DELETE = 1614;
+inline constexpr UINT IDC_FULIAOMGN_QUERY = IDC_PICTURE_LIST_QUERY;
+inline constexpr UINT IDC_FULIAOMGN_ADD = IDC_PICTURE_LIST_ADD;
+inline constexpr UINT IDC_FULIAOMGN_EDIT = IDC_PICTURE_LIST_EDIT;
+inline constexpr UINT IDC_FULIAOMGN_DELETE = IDC_PICTURE_LIST_DELETE;
 
 // The accessories' pictures: the 辅料库 cache, keys ".../辅料库/<accessory number>/图片文件/<name>".
 const MainPictureLibrary& FuliaoMainPictureLibrary();
@@ -27,7 +22,7 @@ const MainPictureLibrary& FuliaoMainPictureLibrary();
 void FuliaoRowsMatching(const CDBFuliaoMgnList& accessories, const CString& text, GridTableMap& rows,
                         MainPictureRowIndex& index);
 
-class CDlgFuliaoMgn : public CTabDialog {
+class CDlgFuliaoMgn : public CMainPictureListPage {
   DECLARE_DYNAMIC(CDlgFuliaoMgn)
 
  public:
@@ -37,43 +32,29 @@ class CDlgFuliaoMgn : public CTabDialog {
   explicit CDlgFuliaoMgn(CWnd* pParent = nullptr);
   ~CDlgFuliaoMgn() override;
 
+  // The whole list, narrowed by the typed number (the list has no pages).
   void QueryRecords();
-  void OnAdd();
-  void OnEdit();
-  void OnDelete();
+  void QueryPage(int) override { QueryRecords(); }
+  void Requery() override { QueryRecords(); }
+  void OnAdd() override;
+  void OnEdit() override;
+  void OnDelete() override;
 
   // Probes for the tests.
-  CDlgBCGGrid* Grid() const { return m_pGrid.get(); }
-  CMsgSearchEditCtrlEx& SearchEdit() { return m_editSearch; }
   const CDBFuliaoMgnList& Accessories() const { return m_accessories; }
-  CMainPictureWorkers& PictureWorkers() { return m_pictureWorkers; }
 
  protected:
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* pMsg) override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
-  afx_msg void OnQuery();
-  afx_msg void OnAddClicked();
-  afx_msg void OnEditClicked();
-  afx_msg void OnDeleteClicked();
-  afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnGridDblClick(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnFileDownload(WPARAM wParam, LPARAM lParam);
+  void Layout() override { LayoutControls(); }
 
  private:
   void InitGrid();
   void LayoutControls();
-  void StartPictures();
   void RunPopUp(const CDBFuliaoMgnData* accessory);
 
-  CMsgSearchEditCtrlEx m_editSearch;
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
   CDBFuliaoMgnList m_accessories;
-  CDBFileInfoList m_pictures;
-  MainPictureRowIndex m_rowIndex;
-  // Last: its workers end before anything they report to goes.
-  CMainPictureWorkers m_pictureWorkers;
 };

@@ -10,23 +10,13 @@
 #include "BCGPGridRow.h"
 #include "BCGPGridTypes.h"
 #include "ColorInfoPictureTransfer.h"
-#include "ControlPlaceholder.h"
 #include "DBSupplierMgn.h"
-#include "DialogTemplate.h"
-#include "DlgBCGGrid.h"
-#include "DlgFieldSet.h"
-#include "EditPopupDlgs.h"
 #include "FileHelpers.h"
-#include "GridPopupDlgItemUserDlg.h"
 #include "InputGrid.h"
 #include "JumpGrid.h"
 #include "PageHost.h"
-#include "PageTemplate.h"
-#include "SupplierKindCell.h"
 
-IMPLEMENT_DYNAMIC(CDlgFuliaoMgnChild, CTabDialog)
-
-namespace ui = loom::ui;
+IMPLEMENT_DYNAMIC(CDlgFuliaoMgnChild, CFieldPicturePopUp)
 
 namespace {
 
@@ -38,9 +28,20 @@ constexpr COLORREF kFuliaoBlue = RGB(0, 0, 255);
 
 bool IsFuliaoKey(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
-CString FuliaoKeyOfRow(CBCGPGridRow* row) {
-  return row && row->GetItemCount() > kInputGridKeyColumn ? row->GetItem(kInputGridKeyColumn)->FormatItem() : CString();
-}
+const FieldPicturePopUpParts kFuliaoChildParts{IDC_FULIAOCHILD_GRID_PLACE,
+                                               IDC_FULIAOCHILD_PICTURE_PLACE,
+                                               IDC_FULIAOCHILD_GRID,
+                                               IDC_FULIAOCHILD_AUTOCODE,
+                                               IDC_FULIAOCHILD_FIELDS,
+                                               IDC_FULIAOCHILD_CONTINUE,
+                                               IDC_FULIAOCHILD_OK,
+                                               IDC_FULIAOCHILD_CANCEL,
+                                               CDlgFuliaoMgnChild::kFieldTable,
+                                               u"cFuliaoNo",
+                                               u"cSupplier",
+                                               kFuliaoSupplierKind,
+                                               true,
+                                               170};
 
 // The text fields the grid and the accessory share.
 const std::vector<CString>& FuliaoTextKeys() {
@@ -50,51 +51,28 @@ const std::vector<CString>& FuliaoTextKeys() {
   return keys;
 }
 
-void RegisterFuliaoChildTemplate() {
-  RegisterPageTemplateOnce(CDlgFuliaoMgnChild::IDD, 573, 300,
-                           {ui::LText(u"", IDC_FULIAOCHILD_GRID_PLACE, 7, 7, 230, 262, 0),
-                            ui::LText(u"", IDC_FULIAOCHILD_PICTURE_PLACE, 244, 7, 322, 262, 0),
-                            ui::CheckBox(u"自动生成料号", IDC_FULIAOCHILD_AUTOCODE, 7, 279, 110, 14),
-                            ui::PushButton(u"字段显示设置", IDC_FULIAOCHILD_FIELDS, 330, 279, 60, 14),
-                            ui::PushButton(u"继续添加", IDC_FULIAOCHILD_CONTINUE, 396, 279, 50, 14),
-                            ui::DefPushButton(u"保存", IDC_FULIAOCHILD_OK, 452, 279, 50, 14),
-                            ui::PushButton(u"取消", IDC_FULIAOCHILD_CANCEL, 508, 279, 50, 14)},
-                           u"辅料信息修改", ui::kPopupDialogStyle | WS_THICKFRAME);
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgFuliaoMgnChild, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgFuliaoMgnChild, CFieldPicturePopUp)
   ON_BN_CLICKED(IDC_FULIAOCHILD_OK, &CDlgFuliaoMgnChild::OnOK)
   ON_BN_CLICKED(IDC_FULIAOCHILD_CANCEL, &CDlgFuliaoMgnChild::OnCancel)
   ON_BN_CLICKED(IDC_FULIAOCHILD_FIELDS, &CDlgFuliaoMgnChild::OnFieldSettings)
   ON_BN_CLICKED(IDC_FULIAOCHILD_CONTINUE, &CDlgFuliaoMgnChild::OnContinueAdd)
-  ON_BN_CLICKED(IDC_FULIAOCHILD_AUTOCODE, &CDlgFuliaoMgnChild::OnAutoCodeClicked)
+  ON_BN_CLICKED(IDC_FULIAOCHILD_AUTOCODE, &CDlgFuliaoMgnChild::OnAutoCode)
   ON_WM_CLOSE()
-  ON_WM_SIZE()
   ON_WM_DESTROY()
-  ON_WM_CONTEXTMENU()
-  ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CDlgFuliaoMgnChild::OnGridItemChanged)
-  ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgFuliaoMgnChild::OnSupplierPicked)
-  ON_MESSAGE(UM_PICTURE_PANEL_CLICK, &CDlgFuliaoMgnChild::OnPreviewClicked)
-  ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgFuliaoMgnChild::OnWaitBoxPoll)
-  ON_COMMAND(ID_PICTURE_PANEL_ADD, &CDlgFuliaoMgnChild::OnAddPicture)
-  ON_COMMAND(ID_PICTURE_PANEL_PASTE, &CDlgFuliaoMgnChild::OnPastePicture)
-  ON_COMMAND(ID_PICTURE_PANEL_DELETE, &CDlgFuliaoMgnChild::OnDeletePicture)
 END_MESSAGE_MAP()
 
 CDlgFuliaoMgnChild::CDlgFuliaoMgnChild(CWnd* pParent)
-    : CTabDialog(IDD, pParent),
-      m_picturePanel(this),
+    : CFieldPicturePopUp(IDD, kFuliaoChildParts, pParent),
       m_download(ObjectStorageMainPictureDownload()),
       m_upload(UploadAccessoryPictureFile) {
-  RegisterFuliaoChildTemplate();
+  RegisterFieldPicturePopUpTemplate(kFuliaoChildParts,
+                                    {IDD, 573, 230, 110, 330, u"自动生成料号", u"保存", u"辅料信息修改"});
   m_bKeepCtrlValues = FALSE;
 }
 
-CDlgFuliaoMgnChild::~CDlgFuliaoMgnChild() {
-  if (m_inputGrid && m_inputGrid->GetSafeHwnd()) m_inputGrid->DestroyWindow();
-}
+CDlgFuliaoMgnChild::~CDlgFuliaoMgnChild() = default;
 
 void CDlgFuliaoMgnChild::SetFuliaoData(const CDBFuliaoMgnData& accessory) { m_accessory.CopyFrom(&accessory); }
 
@@ -104,7 +82,7 @@ void CDlgFuliaoMgnChild::SetTransfers(MainPictureDownload download, Upload uploa
 }
 
 BOOL CDlgFuliaoMgnChild::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CFieldPicturePopUp::OnInitDialog();
   m_bAddMode = m_accessory.cFuliaoNo.IsEmpty();
   CString autoCode;
   ReadIniString(kFuliaoChildSection, kFuliaoAutoCodeKey, autoCode);
@@ -112,20 +90,16 @@ BOOL CDlgFuliaoMgnChild::OnInitDialog() {
   CheckDlgButton(IDC_FULIAOCHILD_AUTOCODE, m_bAutoCode ? BST_CHECKED : BST_UNCHECKED);
   if (!m_bAddMode) m_bAutoCode = FALSE;
   CDBSupplierMgnList::GetShared()->RequestList();
-  const CRect place = PlaceholderRect(*this, IDC_FULIAOCHILD_GRID_PLACE, true);
-  m_inputGrid = std::make_unique<CJumpGrid>();
-  ::CreateInputGrid(m_inputGrid.get(), this, this, place, IDC_FULIAOCHILD_GRID, 24, 90, 160);
-  m_inputGrid->ShowWindow(SW_SHOW);
-  LoadFieldSettings();
-  BuildInputGrid();
-  if (m_bAutoCode) ApplyAutoCodeToFields(TRUE);
+  CreateEntryGrid();
+  BuildEntryRows();
+  if (m_bAutoCode) ApplyAutoCode(TRUE);
   if (CWnd* box = GetDlgItem(static_cast<int>(IDC_FULIAOCHILD_AUTOCODE)))
     box->ShowWindow(m_bAddMode ? SW_SHOW : SW_HIDE);
   ExchangeRecordWithGrid(m_accessory, TRUE);
-  SetupPicturePanel();
+  CreatePicturePanel();
   LoadPictures();
   RestoreSize();
-  LayoutControls();
+  LayOut();
   return TRUE;
 }
 
@@ -144,58 +118,6 @@ void CDlgFuliaoMgnChild::RestoreSize() {
   CenterWindow(GetParent());
 }
 
-void CDlgFuliaoMgnChild::LoadFieldSettings() {
-  m_fieldSettings.DeleteAll();
-  m_fieldSettings.RequestListByIndex(kFieldTable);
-}
-
-void CDlgFuliaoMgnChild::ApplyAutoCodeToFields(BOOL on) {
-  if (on) {
-    for (int i = 0; i < m_fieldSettings.GetCount(); ++i)
-      if (CDBGridFieldSet* field = m_fieldSettings.GetAtIndex(i);
-          field && field->bShow && IsFuliaoKey(field->FieldName, u"cFuliaoNo"))
-        field->MustFill = 0;
-  } else {
-    LoadFieldSettings();
-  }
-  BuildInputGrid();
-}
-
-void CDlgFuliaoMgnChild::BuildInputGrid() {
-  CJumpGrid* grid = m_inputGrid.get();
-  if (!grid || !grid->GetSafeHwnd()) return;
-  grid->SendMessage(WM_SETREDRAW, FALSE, 0);
-  grid->RemoveAll();
-  for (int i = 0; i < m_fieldSettings.GetCount(); ++i) {
-    CDBGridFieldSet* field = m_fieldSettings.GetAtIndex(i);
-    if (!field || !field->bShow) continue;
-    const CString key = field->FieldName;
-    CBCGPGridRow* row = grid->CreateRow(grid->GetColumnCount());
-    if (IsFuliaoKey(key, u"cSupplier"))
-      InitInputGridTextRow(row, field->ShowName, key, NewSupplierKindCell(kFuliaoSupplierKind).release(), FALSE, TRUE,
-                           field->MustFill != 0);
-    else
-      InitInputGridRowFromField(row, field, 0);
-    CBCGPGridItem* value = row->GetItem(1);
-    if (value) value->AllowEdit(TRUE);
-    if (IsFuliaoKey(key, u"cFuliaoNo")) {
-      if (CWnd* box = GetDlgItem(static_cast<int>(IDC_FULIAOCHILD_AUTOCODE)))
-        box->SetWindowText(u"自动生成" + field->ShowName);
-      if (m_bAutoCode && value) {
-        value->SetReadOnly(TRUE);
-        value->AllowEdit(FALSE);
-      }
-    }
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(grid, row, field);
-    SetGridRowHeight(grid, row, field);
-    AddGridRow(grid, row, field, FALSE);
-  }
-  grid->SetColumnWidth(0, 90);
-  grid->SendMessage(WM_SETREDRAW, TRUE, 0);
-  grid->AdjustLayout();
-}
-
 void CDlgFuliaoMgnChild::ExchangeRecordWithGrid(CDBFuliaoMgnData& accessory, BOOL toGrid) {
   CJumpGrid* grid = m_inputGrid.get();
   if (!grid) return;
@@ -210,7 +132,7 @@ void CDlgFuliaoMgnChild::ExchangeRecordWithGrid(CDBFuliaoMgnData& accessory, BOO
   // What the grid does not show (the creation time, the factory) stays as it was.
   for (int i = 0; i < grid->GetRowCount(); ++i) {
     CBCGPGridRow* row = grid->GetRow(i);
-    const CString key = FuliaoKeyOfRow(row);
+    const CString key = EntryRowKey(row);
     if (key.IsEmpty() || !row->GetItem(1)) continue;
     CString text;
     GetGridItemDateText(row->GetItem(1), text);
@@ -224,54 +146,21 @@ void CDlgFuliaoMgnChild::ExchangeRecordWithGrid(CDBFuliaoMgnData& accessory, BOO
   }
 }
 
-void CDlgFuliaoMgnChild::LayoutControls() {
-  CRect client;
-  GetClientRect(&client);
-  LayOutPicturePopUp(*this,
-                     {m_inputGrid.get(),
-                      &m_picturePanel,
-                      IDC_FULIAOCHILD_AUTOCODE,
-                      170,
-                      {IDC_FULIAOCHILD_CANCEL, IDC_FULIAOCHILD_OK, IDC_FULIAOCHILD_CONTINUE, IDC_FULIAOCHILD_FIELDS},
-                      IDC_FULIAOCHILD_FIELDS},
-                     std::min(360, std::max(220, static_cast<int>(client.Width()) * 2 / 5)));
-}
+bool CDlgFuliaoMgnChild::TypedIn(const CString&) const { return true; }
 
-void CDlgFuliaoMgnChild::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
+int CDlgFuliaoMgnChild::GridWidth(int clientWidth) const { return std::min(360, std::max(220, clientWidth * 2 / 5)); }
 
-LRESULT CDlgFuliaoMgnChild::OnGridItemChanged(WPARAM wParam, LPARAM lParam) {
-  const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
-  if (!info || !info->pItem || !m_inputGrid || static_cast<UINT>(wParam) != IDC_FULIAOCHILD_GRID) return 0;
-  if (!IsFuliaoKey(FuliaoKeyOfRow(info->pItem->GetParentRow()), u"cSupplier")) return 0;
+void CDlgFuliaoMgnChild::ShowRecordAgain() { ExchangeRecordWithGrid(m_accessory, TRUE); }
+
+LRESULT CDlgFuliaoMgnChild::OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) {
+  const BCGPGRID_ITEM_INFO* info = OwnGridChange(wParam, lParam);
+  if (!info || !IsFuliaoKey(EntryRowKey(info->pItem->GetParentRow()), u"cSupplier")) return 0;
   CString text;
   GetGridItemDateText(info->pItem, text);
   if (text.IsEmpty()) return 0;
   const CDBSupplierMgnData* supplier = CDBSupplierMgnList::GetShared()->FindByNameAndType(text, kFuliaoSupplierKind);
   m_strSupplierCode = supplier ? supplier->cSupplierCode : CString();
   return 0;
-}
-
-LRESULT CDlgFuliaoMgnChild::OnSupplierPicked(WPARAM wParam, LPARAM lParam) {
-  if (m_inputGrid) PickedSupplierCode(wParam, lParam, IDC_FULIAOCHILD_GRID, u"cSupplier", m_strSupplierCode);
-  return 0;
-}
-
-void CDlgFuliaoMgnChild::OnAutoCodeClicked() {
-  m_bAutoCode = IsDlgButtonChecked(IDC_FULIAOCHILD_AUTOCODE) == BST_CHECKED;
-  ApplyAutoCodeToFields(m_bAutoCode);
-  SetInputGridValue(m_inputGrid.get(), u"cFuliaoNo", CString());
-}
-
-void CDlgFuliaoMgnChild::OnFieldSettings() {
-  CDlgFieldSet dialog(this);
-  dialog.SetScreenIndex(kFieldTable);
-  if (dialog.DoModal() != IDOK) return;
-  LoadFieldSettings();
-  ApplyAutoCodeToFields(m_bAutoCode ? TRUE : FALSE);
-  ExchangeRecordWithGrid(m_accessory, TRUE);
 }
 
 // ---- saving --------------------------------------------------------------------------------------
@@ -333,7 +222,7 @@ BOOL CDlgFuliaoMgnChild::SaveAccessory(BOOL continueAdding) {
     if (!m_bAddMode && ShowPromptBox(u"是否更新到出入库记录？", MB_YESNO) == IDYES)
       m_accessory.RequestSyncRecords(m_accessory.cFuliaoNo);
   }
-  if (!continueAdding) CTabDialog::OnOK();
+  if (!continueAdding) CFieldPicturePopUp::OnOK();
   return TRUE;
 }
 
@@ -359,7 +248,7 @@ void CDlgFuliaoMgnChild::OnContinueAdd() {
 
 void CDlgFuliaoMgnChild::OnCancel() {
   CancelWaitBox();
-  CTabDialog::OnCancel();
+  CFieldPicturePopUp::OnCancel();
 }
 
 void CDlgFuliaoMgnChild::OnClose() {
@@ -373,12 +262,10 @@ void CDlgFuliaoMgnChild::OnClose() {
     text.Format(u"%d", value);
     WriteIniString(kFuliaoChildSection, key, text, file);
   }
-  CTabDialog::OnCancel();
+  CFieldPicturePopUp::OnCancel();
 }
 
 void CDlgFuliaoMgnChild::OnDestroy() {
   if (m_bAddMode) WriteIniString(kFuliaoChildSection, kFuliaoAutoCodeKey, m_bAutoCode ? u"TRUE" : u"FALSE");
-  CTabDialog::OnDestroy();
+  CFieldPicturePopUp::OnDestroy();
 }
-
-LRESULT CDlgFuliaoMgnChild::OnWaitBoxPoll(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }

@@ -7,17 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "DBFileInfo.h"
 #include "DBFuliaoMgn.h"
-#include "DBGridFieldSet.h"
-#include "DlgPic.h"
+#include "FieldPicturePopUp.h"
 #include "MainPictureWorker.h"
-#include "PictureIntake.h"
-#include "ProgressDialogImplement.h"
-#include "TabDialog.h"
-
-class CJumpGrid;
-class CMenu;
 
 inline constexpr UINT IDC_FULIAOCHILD_OK = 7;
 inline constexpr UINT IDC_FULIAOCHILD_CANCEL = 8;
@@ -51,7 +43,7 @@ class AccessoryPictureOrigins {
 CString AccessoryPictureFolder(const CString& number);
 CString AccessoryPicturePath(const CString& number, const CString& key);
 
-class CDlgFuliaoMgnChild : public CTabDialog, public CProgressDialog_Implement {
+class CDlgFuliaoMgnChild : public CFieldPicturePopUp {
   DECLARE_DYNAMIC(CDlgFuliaoMgnChild)
 
  public:
@@ -73,31 +65,19 @@ class CDlgFuliaoMgnChild : public CTabDialog, public CProgressDialog_Implement {
   void SetTransfers(MainPictureDownload download, Upload upload);
 
   // For the openers' tests.
-  CJumpGrid* GetInputGrid() const { return m_inputGrid.get(); }
-  CDlgPic& GetPicturePanel() { return m_picturePanel; }
   const CDBFuliaoMgnData& Accessory() const { return m_accessory; }
   BOOL IsAddMode() const { return m_bAddMode; }
-  BOOL IsAutoCode() const { return m_bAutoCode; }
   BOOL IsSaved() const { return m_bSaved; }
-  const CString& GetSupplierCode() const { return m_strSupplierCode; }
   const AccessoryPictureOrigins& Origins() const { return m_origins; }
-  PictureClipboard& GetPictureClipboard() { return m_clipboard; }
-  CDBGridFieldSetList& GetFieldSettings() { return m_fieldSettings; }
-  void SelectPictureForMenu(int index) { m_nSelectedPicture = index; }
-  int GetSelectedPicture() const { return m_nSelectedPicture; }
-  // The menu as a right-click at the screen point shows it; FALSE off the thumbnails and preview.
-  BOOL PreparePictureMenu(CMenu& menu, CPoint point);
 
   // The folders of added and pasted pictures.
   static CString ConvertedPictureFolder();
   static CString PastedPictureFolder();
 
-  afx_msg void OnAddPicture();
-  afx_msg void OnPastePicture();
-  afx_msg void OnDeletePicture();
+  afx_msg void OnAddPicture() override;
+  afx_msg void OnPastePicture() override;
+  afx_msg void OnDeletePicture() override;
   afx_msg void OnContinueAdd();
-  afx_msg void OnAutoCodeClicked();
-  afx_msg void OnFieldSettings();
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -105,21 +85,14 @@ class CDlgFuliaoMgnChild : public CTabDialog, public CProgressDialog_Implement {
   void OnOK() override;
   void OnCancel() override;
   afx_msg void OnClose();
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
-  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
-  afx_msg LRESULT OnGridItemChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnSupplierPicked(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPreviewClicked(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnWaitBoxPoll(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnInputGridItemChanged(WPARAM wParam, LPARAM lParam) override;
+  void ShowRecordAgain() override;
+  bool TypedIn(const CString& key) const override;
+  int GridWidth(int clientWidth) const override;
 
  private:
-  void LoadFieldSettings();
-  void ApplyAutoCodeToFields(BOOL on);
-  void BuildInputGrid();
   void ExchangeRecordWithGrid(CDBFuliaoMgnData& accessory, BOOL toGrid);
-  void SetupPicturePanel();
-  void LayoutControls();
   void RestoreSize();
   // FALSE when the accessory stays unsaved (the pop-up stays open).
   BOOL SaveAccessory(BOOL continueAdding);
@@ -135,15 +108,7 @@ class CDlgFuliaoMgnChild : public CTabDialog, public CProgressDialog_Implement {
   CDBFuliaoMgnData m_accessory;
   BOOL m_bAddMode = TRUE;
   BOOL m_bSaved = FALSE;
-  BOOL m_bAutoCode = FALSE;
-  CString m_strSupplierCode;
-  CDBGridFieldSetList m_fieldSettings;
-  std::unique_ptr<CJumpGrid> m_inputGrid;
-  CDlgPic m_picturePanel;
-  CDBFileInfoList m_storedFiles;
   AccessoryPictureOrigins m_origins;
-  int m_nSelectedPicture = -1;
-  PictureClipboard m_clipboard;
   std::function<void()> m_ownerReload;
   MainPictureDownload m_download;
   Upload m_upload;

@@ -49,10 +49,6 @@ CString CDlgFuliaoMgnChild::ConvertedPictureFolder() {
 
 CString CDlgFuliaoMgnChild::PastedPictureFolder() { return GetModuleFolderPath(u"用户文件\\订单\\temp\\Paste\\"); }
 
-void CDlgFuliaoMgnChild::SetupPicturePanel() {
-  CreatePopUpPicturePanel(m_picturePanel, this, IDC_FULIAOCHILD_PICTURE_PLACE);
-}
-
 void CDlgFuliaoMgnChild::LoadPictures() {
   m_origins.Clear();
   if (m_accessory.ID <= 0 || !m_storedFiles.RequestFuliaoFiles(m_accessory.ID, kPictureKind)) return;
@@ -77,23 +73,6 @@ void CDlgFuliaoMgnChild::LoadPictures() {
     }
     if (m_picturePanel.AddPicture(0, local)) m_origins.AddStored(file->ID);
   }
-}
-
-BOOL CDlgFuliaoMgnChild::PreparePictureMenu(CMenu& menu, CPoint point) {
-  return PreparePanelPictureMenu(m_picturePanel, m_clipboard, menu, point, m_nSelectedPicture);
-}
-
-void CDlgFuliaoMgnChild::OnContextMenu(CWnd* pWnd, CPoint point) {
-  CMenu bar;
-  if (PreparePictureMenu(bar, point))
-    TrackPanelPictureMenu(this, bar, point);
-  else
-    CTabDialog::OnContextMenu(pWnd, point);
-}
-
-LRESULT CDlgFuliaoMgnChild::OnPreviewClicked(WPARAM, LPARAM) {
-  if (m_picturePanel.GetPictureCount(0) == 0) OnAddPicture();
-  return 0;
 }
 
 void CDlgFuliaoMgnChild::TakeIntoPanel(const std::function<void()>& intake) {

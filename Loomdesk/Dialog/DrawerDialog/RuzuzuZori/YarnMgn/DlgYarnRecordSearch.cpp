@@ -16,7 +16,7 @@
 #include "PageTemplate.h"
 #include "PrintLoomreportOperat.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnRecordSearch, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgYarnRecordSearch, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -53,8 +53,7 @@ void RegisterYarnRecordSearchTemplate(UINT id, const char16_t* title, bool partn
                            {ui::MenuPopup(u"收货管理", {}), ui::MenuPopup(u"收货管理菜单", {ui::MenuSeparator()})});
 }
 
-BEGIN_MESSAGE_MAP(CDlgYarnRecordSearch, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgYarnRecordSearch, CPagedGridPage)
   ON_WM_DESTROY()
   ON_WM_SHOWWINDOW()
   ON_BN_CLICKED(IDC_YARN_SEARCH_QUERY, &CDlgYarnRecordSearch::OnQuery)
@@ -65,20 +64,18 @@ BEGIN_MESSAGE_MAP(CDlgYarnRecordSearch, CTabDialog)
   ON_BN_CLICKED(IDC_YARN_SEARCH_PRINT, &CDlgYarnRecordSearch::OnPrintClicked)
   ON_BN_CLICKED(IDC_YARN_SEARCH_PREVIEW, &CDlgYarnRecordSearch::OnPreviewClicked)
   ON_NOTIFY(NM_RETURN, IDC_YARN_SEARCH_EDIT, &CDlgYarnRecordSearch::OnSearchReturn)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgYarnRecordSearch::OnPageChanged)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgYarnRecordSearch::OnReloadPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnRecordSearch::OnGridRequery)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgYarnRecordSearch::OnDateRangeChosen)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgYarnRecordSearch::OnPartnerPicked)
 END_MESSAGE_MAP()
 
 CDlgYarnRecordSearch::CDlgYarnRecordSearch(UINT nIDTemplate, const CYarnRecordSearchTraits& traits, CWnd* pParent)
-    : CTabDialog(nIDTemplate, pParent), m_traits(traits) {}
+    : CPagedGridPage(nIDTemplate, pParent), m_traits(traits) {}
 
 CDlgYarnRecordSearch::~CDlgYarnRecordSearch() { m_menuMore.DestroyMenu(); }
 
 void CDlgYarnRecordSearch::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CPagedGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, m_traits.searchEditId, m_editSearch);
   if (GetDlgItem(static_cast<int>(IDC_YARN_SEARCH_TYPE))) DDX_Control(pDX, IDC_YARN_SEARCH_TYPE, m_cmbType);
   if (GetDlgItem(static_cast<int>(IDC_YARN_SEARCH_PARTNER))) DDX_Control(pDX, IDC_YARN_SEARCH_PARTNER, m_editPartner);
@@ -86,7 +83,7 @@ void CDlgYarnRecordSearch::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgYarnRecordSearch::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CPagedGridPage::OnInitDialog();
   m_bSetUpPending = true;
   return TRUE;
 }
@@ -349,18 +346,13 @@ void CDlgYarnRecordSearch::OnNotifyActivePage(WPARAM wParam) {
 
 // ---- messages ----------------------------------------------------------------------------------
 
-void CDlgYarnRecordSearch::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
 void CDlgYarnRecordSearch::OnDestroy() {
   SaveDateRange();
-  CTabDialog::OnDestroy();
+  CPagedGridPage::OnDestroy();
 }
 
 void CDlgYarnRecordSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
+  CPagedGridPage::OnShowWindow(bShow, nStatus);
   if (!bShow) return;
   if (m_bSetUpPending) {
     InitPage();
@@ -376,7 +368,7 @@ void CDlgYarnRecordSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 BOOL CDlgYarnRecordSearch::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editSearch.GetSafeHwnd())
     QueryRecords(1);
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgYarnRecordSearch::OnQuery() { QueryRecords(1); }
@@ -390,15 +382,6 @@ void CDlgYarnRecordSearch::OnPreviewClicked() { PrintRecords(TRUE); }
 void CDlgYarnRecordSearch::OnSearchReturn(NMHDR*, LRESULT* pResult) {
   QueryRecords(1);
   if (pResult) *pResult = 0;
-}
-
-LRESULT CDlgYarnRecordSearch::OnPageChanged(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgYarnRecordSearch::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryRecords(m_paging.nCurPage);
-  return 1;
 }
 
 LRESULT CDlgYarnRecordSearch::OnGridRequery(WPARAM, LPARAM) {

@@ -17,11 +17,11 @@
 #include "BtnTimeDrop.h"
 #include "DlgBCGGrid.h"
 #include "EditMyPop.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
 #include "HttpHelpers.h"
 #include "Menu.h"
 #include "SearchEdits.h"
-#include "TabDialog.h"
 #include "TableKeys.h"
 #include "YarnRecordSearchRules.h"
 
@@ -89,7 +89,7 @@ struct CYarnRecordSearchTraits {
   bool deleteListsPageOne = false;  // else the page again, or page 1 when it is gone
 };
 
-class CDlgYarnRecordSearch : public CTabDialog {
+class CDlgYarnRecordSearch : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgYarnRecordSearch)
 
  public:
@@ -98,6 +98,7 @@ class CDlgYarnRecordSearch : public CTabDialog {
 
   // The family's routines.
   void QueryRecords(int page);
+  void QueryPage(int page) override { QueryRecords(page); }
   void PrintRecords(BOOL bPreview);
   void DeleteChecked();
   void ModifyUnitPrice();
@@ -115,7 +116,6 @@ class CDlgYarnRecordSearch : public CTabDialog {
   CEditMyPop& PartnerEdit() { return m_editPartner; }
   CBCGPComboBox& TypeCombo() { return m_cmbType; }
   CBCGPMenuButton& MoreButton() { return m_btnMore; }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   bool IsSetUpPending() const { return m_bSetUpPending; }
   int LinkedFlag() const { return m_nLinkedFlag; }
   const CString& LinkedText() const { return m_strLinkedText; }
@@ -150,11 +150,11 @@ class CDlgYarnRecordSearch : public CTabDialog {
   void InitPartnerFilter();
   void InitMoreMenu();
   void LayoutControls();
+  void Layout() override { LayoutControls(); }
   // Caption "全部" and Init(1): 1970-01-01 to today.
   void ShowAllDates();
 
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnQuery();
@@ -165,21 +165,17 @@ class CDlgYarnRecordSearch : public CTabDialog {
   afx_msg void OnPrintClicked();
   afx_msg void OnPreviewClicked();
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnPageChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPartnerPicked(WPARAM wParam, LPARAM lParam);
 
   const CYarnRecordSearchTraits& m_traits;
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
   std::unique_ptr<CBtnTimeDrop> m_pDateButton;
   CMsgSearchEditCtrlEx m_editSearch;
   CBCGPComboBox m_cmbType;
   CEditMyPop m_editPartner;
   CBCGPMenuButton m_btnMore;
   CMenu m_menuMore;
-  CGridPagingBlock m_paging;
   bool m_bSetUpPending = false;
   int m_nLinkedFlag = 0;
   CString m_strLinkedText;

@@ -20,7 +20,7 @@
 #include "TableKeys.h"
 #include "YarnRecordSearchRules.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnStockRecordSearch, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgYarnStockRecordSearch, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -60,8 +60,7 @@ void RegisterStockListTemplate() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgYarnStockRecordSearch, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgYarnStockRecordSearch, CPagedGridPage)
   ON_WM_SHOWWINDOW()
   ON_BN_CLICKED(kQueryButton, &CDlgYarnStockRecordSearch::OnQuery)
   ON_BN_CLICKED(IDC_YARN_STOCK_COLOR_MGN, &CDlgYarnStockRecordSearch::OnColorMgn)
@@ -71,14 +70,12 @@ BEGIN_MESSAGE_MAP(CDlgYarnStockRecordSearch, CTabDialog)
   ON_BN_CLICKED(IDC_YARN_STOCK_MODIFY_LOT, &CDlgYarnStockRecordSearch::OnModifyClicked)
   ON_COMMAND(ID_YARN_STOCK_DETAIL, &CDlgYarnStockRecordSearch::OnDetailCommand)
   ON_NOTIFY(NM_RETURN, kSearchEdit, &CDlgYarnStockRecordSearch::OnSearchReturn)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgYarnStockRecordSearch::OnPageChanged)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgYarnStockRecordSearch::OnReloadPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnStockRecordSearch::OnGridRequery)
   ON_MESSAGE(UM_GRID_RCLICK, &CDlgYarnStockRecordSearch::OnGridMenu)
 END_MESSAGE_MAP()
 
 CDlgYarnStockRecordSearch::CDlgYarnStockRecordSearch(CWnd* pParent)
-    : CTabDialog(IDD, pParent), m_dyeLotEditor(&OpenYarnStockModify) {
+    : CPagedGridPage(IDD, pParent), m_dyeLotEditor(&OpenYarnStockModify) {
   RegisterStockListTemplate();
 }
 
@@ -87,13 +84,13 @@ CDlgYarnStockRecordSearch::~CDlgYarnStockRecordSearch() {
 }
 
 void CDlgYarnStockRecordSearch::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CPagedGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, kSearchEdit, m_editSearch);
   DDX_Control(pDX, IDC_YARN_STOCK_IGNORE_LOT, m_btnIgnoreLot);
 }
 
 BOOL CDlgYarnStockRecordSearch::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CPagedGridPage::OnInitDialog();
   for (UINT hidden : {static_cast<UINT>(IDOK), static_cast<UINT>(IDCANCEL)})
     if (CWnd* button = GetDlgItem(static_cast<int>(hidden))) button->ShowWindow(SW_HIDE);
   if (!Holds(kStockWarningRight))
@@ -248,13 +245,8 @@ void CDlgYarnStockRecordSearch::OnNotifyActivePage(WPARAM wParam) {
 
 // ---- messages ----------------------------------------------------------------------------------
 
-void CDlgYarnStockRecordSearch::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
 void CDlgYarnStockRecordSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
+  CPagedGridPage::OnShowWindow(bShow, nStatus);
   if (!bShow) return;
   if (m_bSetUpPending) {
     InitGrid();
@@ -270,7 +262,7 @@ void CDlgYarnStockRecordSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 BOOL CDlgYarnStockRecordSearch::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editSearch.GetSafeHwnd())
     QueryRecords(1);
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgYarnStockRecordSearch::OnQuery() { QueryRecords(1); }
@@ -284,15 +276,6 @@ void CDlgYarnStockRecordSearch::OnDetailCommand() { ShowStockDetail(); }
 void CDlgYarnStockRecordSearch::OnSearchReturn(NMHDR*, LRESULT* pResult) {
   QueryRecords(1);
   if (pResult) *pResult = 0;
-}
-
-LRESULT CDlgYarnStockRecordSearch::OnPageChanged(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgYarnStockRecordSearch::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryRecords(m_paging.nCurPage);
-  return 1;
 }
 
 LRESULT CDlgYarnStockRecordSearch::OnGridRequery(WPARAM, LPARAM) {

@@ -8,9 +8,9 @@
 
 #include "BCGPControls.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
 #include "SearchEdits.h"
-#include "TabDialog.h"
 
 class CDBYarnMgnRecordData;
 
@@ -23,7 +23,7 @@ inline constexpr UINT IDC_YARN_STOCK_MODIFY_LOT = 1612;
 inline constexpr UINT IDR_YARN_STOCK_MENU = 1238;
 inline constexpr UINT ID_YARN_STOCK_DETAIL = 33502;
 
-class CDlgYarnStockRecordSearch : public CTabDialog {
+class CDlgYarnStockRecordSearch : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgYarnStockRecordSearch)
 
  public:
@@ -35,6 +35,7 @@ class CDlgYarnStockRecordSearch : public CTabDialog {
   ~CDlgYarnStockRecordSearch() override;
 
   void QueryRecords(int page);
+  void QueryPage(int page) override { QueryRecords(page); }
   void ShowStockDetail();
   void DeleteStock();
   void ModifyDyeLot();
@@ -49,7 +50,6 @@ class CDlgYarnStockRecordSearch : public CTabDialog {
   CDlgBCGGrid* Grid() const { return m_pGrid.get(); }
   CMsgSearchEditCtrlEx& SearchEdit() { return m_editSearch; }
   CBCGPButton& IgnoreLotBox() { return m_btnIgnoreLot; }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   bool IsSetUpPending() const { return m_bSetUpPending; }
   int LinkedFlag() const { return m_nLinkedFlag; }
   const CString& LinkedText() const { return m_strLinkedText; }
@@ -59,7 +59,6 @@ class CDlgYarnStockRecordSearch : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnQuery();
   afx_msg void OnColorMgn();
@@ -69,21 +68,18 @@ class CDlgYarnStockRecordSearch : public CTabDialog {
   afx_msg void OnModifyClicked();
   afx_msg void OnDetailCommand();
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnPageChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridMenu(WPARAM wParam, LPARAM lParam);
 
  private:
   void InitGrid();
   void LayoutControls();
+  void Layout() override { LayoutControls(); }
   bool IgnoringLots();
   void EnableModifyLot();
 
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
   CMsgSearchEditCtrlEx m_editSearch;
   CBCGPButton m_btnIgnoreLot;
-  CGridPagingBlock m_paging;
   bool m_bSetUpPending = false;
   int m_nLinkedFlag = 0;
   CString m_strLinkedText;

@@ -2,14 +2,19 @@
 // without a service: the replies read into rows, the saved choices restored, the twelve months,
 // titles, content toggles, process choices, the long worker axis, loss rates and their labels,
 // the yarn tile's menu states; and the chart stand-in's zoomed axis, its dragged scroll bar and
-// hidden series.
+// hidden series; the menus of the tiles with a custom time range.
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "BCGPVisualContainer.h"
 #include "ChartUserLabel.h"
 #include "DBHomeStatistics.h"
+#include "Menu.h"
 #include "MessageMap.h"
 #include "NavigationCustomRange.h"
+#include "NavigationFZDChartHelp.h"
 #include "NavigationWPSChartHelp.h"
 #include "NavigationWYSChartHelp.h"
 #include "StandardResult.h"
@@ -360,6 +365,58 @@ TEST(HomeYarnLossTile, TheSavedViewAndTimeTypeComeBack) {
   tile.LoadConfig(Saved(8, {1}));
   tile.SelectYarnLossMode(ID_YARN_ORDER);
   EXPECT_EQ(tile.GetTimeType(), 3) << "the orders' view asks with seven days instead of today";
+}
+
+// The items of a menu in order: command and text, 0 and "" for a separator.
+std::vector<std::pair<UINT, CString>> MenuItems(const CMenu& menu) {
+  std::vector<std::pair<UINT, CString>> items;
+  for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+    CString text;
+    menu.GetMenuString(i, text, MF_BYPOSITION);
+    items.emplace_back(menu.GetMenuItemID(static_cast<int>(i)), text);
+  }
+  return items;
+}
+
+TEST(HomeRangeTiles, TheMenuHasTheRangeItemsTheTilesOwnAndTheEndItems) {
+  TileOnContainer<CNavigationWYSChartHelp> workers(kTileWorkerOutput, nullptr, 4, nullptr);
+  TileOnContainer<CNavigationFZDChartHelp> process(kTileOrderAnalysis, nullptr, 2);
+  const std::vector<std::pair<UINT, CString>> head = {{ID_NAV_CLOSE, u"关闭"},
+                                                      {0, u""},
+                                                      {ID_NAV_REFRESH, u"刷新"},
+                                                      {0, u""},
+                                                      {ID_NAV_CUSTOM_RANGE, u"自定义时间"},
+                                                      {0, u""},
+                                                      {ID_NAV_CURVE, u"曲线图"},
+                                                      {ID_NAV_COLUMN, u"柱状图"},
+                                                      {0, u""}};
+  const std::vector<std::pair<UINT, CString>> tail = {{ID_NAV_EXPAND, u"最大化"},
+                                                      {0, u""},
+                                                      {ID_NAV_DETAIL, u"详情跳转"},
+                                                      {0, u""},
+                                                      {ID_NAV_REFRESH_ALL, u"刷新全部图表"}};
+  struct Case {
+    const char* tile;
+    const CNavigationSeriesChartHelp& chart;
+    std::vector<std::pair<UINT, CString>> own;
+  } cases[] = {
+      {"worker output",
+       workers.tile,
+       {{ID_WYS_PIECES, u"产量"},
+        {ID_WYS_DEFECTS, u"次品"},
+        {ID_WYS_REWORKS, u"返工"},
+        {ID_WYS_WAGES, u"工价"},
+        {0, u""}}},
+      {"process", process.tile, {}},
+  };
+  for (const Case& c : cases) {
+    CMenu menu;
+    c.chart.BuildMenu(menu);
+    std::vector<std::pair<UINT, CString>> expected = head;
+    expected.insert(expected.end(), c.own.begin(), c.own.end());
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(MenuItems(menu), expected) << c.tile;
+  }
 }
 
 TEST(HomeYarnLossTile, TheTimeItemsFollowTheView) {

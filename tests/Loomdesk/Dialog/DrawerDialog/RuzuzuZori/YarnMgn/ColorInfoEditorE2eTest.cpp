@@ -107,7 +107,7 @@ class ColorInfoEditorE2eTest : public YarnMgnE2eTest {
   }
   static void DeleteAt(Editor& editor, int index) {
     editor.SelectPictureForMenu(index);
-    editor.DeletePicture();
+    editor.OnDeletePicture();
   }
   static bool Grayed(CMenu& menu, UINT id) {
     return (menu.GetSubMenu(0)->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) != 0;

@@ -1,0 +1,50 @@
+// 次品/返工登记 (tab 217) through the real frame against loomserve on a mid-size factory's year
+// (30,000 orders, 300,000 send/receive records, 10,000 registrations of both kinds): QueryRecords
+// (the count, one 50-row page, the rows and the grid panel) at the first, the middle and the last
+// page of the defective kind, with the service's share (the two requests alone).
+// Target: under 300 ms for a page and its count together (median), the last page within 1.5 x
+// the first. LOOMDESK_BENCH_RUNS sets the runs per figure (5); LOOMDESK_BENCH_YEAR_PARTS seeds a
+// smaller year.
+#include <QCoreApplication>
+
+#include <string>
+#include <vector>
+
+#include "DlgBCGGrid.h"
+#include "DlgDefectiveAndRework.h"
+#include "LoomdeskView.h"
+#include "RegisterPages.h"
+#include "YearPageBench.h"
+
+namespace {
+
+class ReworkYearPageBench : public YearPageBench {
+ protected:
+  ReworkYearPageBench() : YearPageBench({.screen = "rework"}) {}
+  void SetUp() override {
+    YearPageBench::SetUp();
+    RegisterAllPages();
+    RegisterHomePageClass({});
+  }
+};
+
+TEST_F(ReworkYearPageBench, AYearOfRegistrationsBehindThePage) {
+  auto* page = dynamic_cast<CDlgDefectiveAndRework*>(OpenTab(217));
+  ASSERT_NE(page, nullptr);
+  page->MoveWindow(0, 0, 1400, 700);
+  QCoreApplication::processEvents();
+  CDlgBCGGrid* panel = page->GetGridPanel();
+  tag_GridCtrl_TableAtrri attr;
+  panel->GetTableAttrFromGrid(attr);
+  attr.iPageRows = 50;
+  panel->SetTableAttrEx(attr, 2);
+  const PageFigures figures =
+      TimePages([&](int n) { page->QueryRecords(n); }, [&] { return page->PagingBlock().nPageCount; },
+                u"/order/rework/get/count", u"/order/rework/get/list");
+  EXPECT_EQ(page->PagingBlock().nCurPage, page->PagingBlock().nPageCount);
+  EXPECT_GT(figures.pages, 10);
+  EXPECT_GT(panel->GetDataRowCount(), 0);
+  Report("defective registrations", figures);
+}
+
+}  // namespace

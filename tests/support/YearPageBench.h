@@ -1,0 +1,102 @@
+// The fixture of the benchmarks that drive a page through the real frame against loomserve on a
+// factory's year: the suite's loomserve gets the year before the request layer logs in, and a
+// page's search (count, page, rows, grid panel) is timed at its first, middle and last page with
+// the service's share (its two requests sent again alone).
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "PageE2eTest.h"
+#include "PageSearchTiming.h"
+#include "RequestLogSink.h"
+#include "testing/HttpsClient.h"
+#include "testing/YearData.h"
+
+// The medians of one page's search and of its requests alone.
+struct PageFigure {
+  int page = 0;
+  double whole = 0;
+  double service = 0;
+};
+
+// A page's first, middle and last page.
+struct PageFigures {
+  int pages = 0;
+  PageFigure first, middle, last;
+};
+
+class YearPageBench : public PageE2eTest {
+ public:
+  // The year the suite's loomserve holds; a suite with other parts seeds them instead.
+  static void SetUpTestSuite() { SeedYear(loomserve::testing::MidSizeYear()); }
+
+ protected:
+  using PageE2eTest::PageE2eTest;
+
+  static void SeedYear(const std::vector<std::string>& parts) {
+    PageE2eTest::SetUpTestSuite();
+    const double seeded = Millis([&] { loomserve::testing::SeedYearInto(Server(), parts); });
+    // The store settles after a seed that large (its log written back) before the next write
+    // gets through: one write waited for, so that the tests' first requests keep their limits.
+    HttpsClient client(Server());
+    client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+    client.timeoutSeconds = 600;
+    const double settled = Millis([&] {
+      client.Call("POST", "/basic/test/item/insert", "", R"({"cCode":"YEAR","cName":"年","nQty":1,"fPrice":1})");
+    });
+    std::cout << "seeded the year (" << parts.size() << " parts) in " << seeded << " ms, settled in " << settled
+              << " ms\n";
+  }
+  void SetUp() override {
+    PageE2eTest::SetUp();
+    UseTimeouts(5000, 60000);  // a first search over the year may outlast the usual limit
+    FLAGS_minloglevel = 0;
+    google::AddLogSink(&m_log);
+  }
+  void TearDown() override {
+    google::RemoveLogSink(&m_log);
+    PageE2eTest::TearDown();
+  }
+
+  static int Runs() {
+    const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
+    return given ? std::max(1, std::atoi(given)) : 5;
+  }
+
+  // `search(n)` shows page n; `pages()` the page count the last search showed.
+  PageFigures TimePages(const std::function<void(int)>& search, const std::function<int()>& pages,
+                        const char16_t* countPath, const char16_t* listPath) {
+    PageFigures figures;
+    search(1);
+    figures.pages = pages();
+    const int runs = Runs();
+    auto time = [&](int page) {
+      const auto [whole, service] = TimeSearchAndService([&] { search(page); }, m_log, countPath, listPath, runs);
+      return PageFigure{page, whole, service};
+    };
+    figures.first = time(1);
+    figures.middle = time((figures.pages + 1) / 2);
+    figures.last = time(figures.pages);
+    return figures;
+  }
+
+  // The figures against the page target: 300 ms a page with its count, the last page within
+  // 1.5 x the first.
+  static void Report(const std::string& name, const PageFigures& f) {
+    auto line = [&](const char* which, const PageFigure& p) {
+      std::cout << name << ", " << which << " page " << p.page << " of " << f.pages << ": median " << p.whole
+                << " ms (service " << p.service << " ms)" << (p.whole <= 300 ? "" : " MISSES 300 ms") << "\n";
+    };
+    line("first", f.first);
+    line("middle", f.middle);
+    line("last", f.last);
+    const double ratio = f.first.whole > 0 ? f.last.whole / f.first.whole : 0;
+    std::cout << name << ": last page " << ratio << " x the first" << (ratio <= 1.5 ? "" : " MISSES 1.5 x") << "\n";
+  }
+
+  RequestLogSink m_log;
+};
