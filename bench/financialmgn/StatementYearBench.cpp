@@ -1,5 +1,5 @@
 // The statement pages' requests against loomserve on a factory's year (the mid-size year with its
-// workers' monthly piece-rate statements and the orders' shipped lines over 500 issuers), each
+// workers' monthly piece-rate statements and the orders' shipped lines over the seed's issuers), each
 // with its reply parsed:
 // - 工价结算单: one worker's month of receipts left to settle, beside the year's statements;
 // - 结算单记录: the year's piece-rate statements, and the lines of one of them;
@@ -24,12 +24,6 @@ struct Bench {
   std::unique_ptr<HttpsClient> client;
   std::string worker, start, end, statement;
   Bench() {
-    {
-      HttpsClient first(*server);
-      first.Login(server->AdminUser(), server->AdminPassword(), server->FactoryCode());
-      const auto issuers = first.Call("POST", "/basic/test/reconciliation/issuers", "count=500&prefix=YI");
-      if (!issuers.Ok()) throw std::runtime_error(issuers.body.substr(0, 300));
-    }
     std::vector<std::string> parts = loomserve::testing::MidSizeYear();
     for (std::string& part : parts) part += "&shipped=30000";
     parts.front() += "&statements=2400";
@@ -84,7 +78,7 @@ BENCHMARK(BM_LinesOfOneStatement)->Unit(benchmark::kMillisecond);
 
 void BM_IssuerShippedLinesToSettle(benchmark::State& state) {
   Bench& b = Shared();
-  for (auto _ : state) Check(state, b.client->Call("GET", "/order/financial/settle/get/fh/jsd", "cCusCode=YI0001"));
+  for (auto _ : state) Check(state, b.client->Call("GET", "/order/financial/settle/get/fh/jsd", "cCusCode=KH001"));
 }
 BENCHMARK(BM_IssuerShippedLinesToSettle)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,5 @@
 // 对账 through the real pages against loomserve on a factory's year (the mid-size year with its
-// verified shipments and returns, 500 issuers the orders are spread over, 200 suppliers and 100
+// verified shipments and returns over the seed's issuers, 500 issuers more, 200 suppliers and 100
 // material customers with their yarn movements): for the customers, the suppliers and the material
 // customers, page 1, a middle page and the last page of 50 lines, each with its count (the
 // request, the reply, the rows and the grid); and the reconciliation detail of the issuer with
@@ -86,9 +86,10 @@ class ReconciliationPagesBench : public PageE2eTest {
  protected:
   ReconciliationPagesBench() : PageE2eTest({.screen = "loom_recon_bench_screen", .windowHooks = false}) {}
 
-  // The partners first, so that the year's orders go to the 500 issuers.
+  // The year first (its loomserve may be restarted on a kept copy of it), then the partners.
   static void SetUpTestSuite() {
     PageE2eTest::SetUpTestSuite();
+    loomserve::testing::SeedYearInto(Server(), MoneyYear());
     HttpsClient client(Server());
     client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
     client.timeoutSeconds = 600;
@@ -97,7 +98,6 @@ class ReconciliationPagesBench : public PageE2eTest {
     ASSERT_TRUE(issuers.Ok()) << issuers.body.substr(0, 300);
     const HttpReply partners = client.Call("POST", "/basic/test/reconciliation/records", "", Partners());
     ASSERT_TRUE(partners.Ok()) << partners.body.substr(0, 300);
-    loomserve::testing::SeedYearInto(Server(), MoneyYear());
     // The suite's item, stored here: the first write after the year may outlast the request
     // layer's time limit on a loaded machine.
     HttpsClient after(Server());
@@ -160,14 +160,14 @@ TEST_F(ReconciliationPagesBench, MaterialCustomerPages) {
 
 TEST_F(ReconciliationPagesBench, TheDetailOfTheIssuerWithTheMostOrders) {
   ASSERT_TRUE(OpenFrame());
-  // Every issuer has about as many orders; the first one's detail stands for them.
-  const CString code = u"YI0001";
+  // The year's orders go to the seed's issuers; the first of them has about a third of them.
+  const CString code = u"KH001";
   const int runs = Runs();
   std::vector<double> opened, middle, last;
   int pages = 0;
   for (int r = 0; r < runs; ++r) {
     CDlgReconciliationDetail detail(nullptr);
-    detail.SetCustomer(code, u"YI客户0001");
+    detail.SetCustomer(code, u"杭州丝路服饰");
     opened.push_back(Millis([&] {
       ASSERT_TRUE(detail.Create(CDlgReconciliationDetail::IDD, m_frame.get()));
       detail.ShowWindow(SW_SHOW);
