@@ -605,7 +605,6 @@ std::string_view RecordDay(std::string_view time, std::string& padded) {
 
 // The receipts in the period that no saved statement holds, oldest first (ties by id).
 Receipts::Receipts(Stores& stores, const std::string& worker, const std::string& start, const std::string& end) {
-  const std::set<long long> held = HeldRecordIds(stores);
   const std::string from = start.empty() ? std::string() : PaddedDay(start);
   const std::string to = end.empty() ? std::string() : PaddedDay(end);
   const RecordStore& trans = stores.Of(kTrans);
@@ -625,7 +624,6 @@ Receipts::Receipts(Stores& stores, const std::string& worker, const std::string&
   std::string padded;
   while (stmt.Step()) {
     const long long id = stmt.Int(0);
-    if (held.count(id)) continue;
     const std::string_view day = RecordDay(column(1), padded);
     if ((!from.empty() && day < from) || (!to.empty() && day > to)) continue;
     Receipt& receipt = rows_.emplace_back();
@@ -640,6 +638,12 @@ Receipts::Receipts(Stores& stores, const std::string& worker, const std::string&
     receipt.rate = MoneyCents(receipt.storedRate);
     receipt.process = stmt.Int(3 + kTexts);
   }
+  // Of the period's receipts, those a saved statement holds are left out.
+  std::vector<long long> ids;
+  ids.reserve(rows_.size());
+  for (const Receipt& receipt : rows_) ids.push_back(receipt.id);
+  const std::set<long long> held = HeldRecordIdsAmong(stores, ids);
+  std::erase_if(rows_, [&](const Receipt& receipt) { return held.count(receipt.id) > 0; });
   std::sort(rows_.begin(), rows_.end(), [this](const Receipt& a, const Receipt& b) {
     const int order = Of(a, kTime).compare(Of(b, kTime));
     return order != 0 ? order < 0 : a.id < b.id;

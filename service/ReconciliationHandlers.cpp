@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -68,46 +70,19 @@ struct IssuerLine {
   long long allShipped = 0, allReturned = 0, allIncome = 0;
 };
 
-// A member of the stored documents of a family, read by SQLite (the big families are summed
-// there instead of parsed row by row).
-std::string Member(const char* name) { return std::string("json_extract(doc, '$.") + name + "')"; }
-std::string CentsSum(const char* name) { return "SUM(CAST(ROUND(" + Member(name) + " * 100) AS INTEGER))"; }
-
-// Runs `select` (its first parameter the factory code) once for each part of the values, with
-// "AND <column> IN (...)" of that part, so that an indexed column reads only the rows asked and the
-// list stays within SQLite's parameter limit. A part's list is padded to a power of two with its
-// last value (which IN does not count twice), so few statement texts are prepared and kept.
-template <class OnRow>
-void ForEachRowOf(Context& c, const std::string& select, const std::string& column,
-                  const std::vector<std::string>& values, const std::string& tail, OnRow&& onRow) {
-  constexpr size_t kPart = 512;
-  for (size_t first = 0; first < values.size(); first += kPart) {
-    const size_t last = std::min(values.size(), first + kPart);
-    size_t slots = 1;
-    while (slots < last - first) slots *= 2;
-    std::string marks;
-    for (size_t i = 0; i < slots; ++i) marks += i == 0 ? "?" : ", ?";
-    auto query = c.db.Prepare(select + " AND " + column + " IN (" + marks + ")" + tail);
-    query.Bind(1, c.factory);
-    for (size_t i = 0; i < slots; ++i) query.Bind(static_cast<int>(i) + 2, values[std::min(first + i, last - 1)]);
-    while (query.Step()) onRow(query);
-  }
-}
-
 // The lines of the issuers whose codes are asked, over the range. Only the records of those
 // issuers are read, each family through its index: their orders by issuer, the yarn by order, the
 // document lines by document and the incomes by issuer.
-std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const std::set<std::string>& codes,
-                                              const DayRange& range) {
+std::map<std::string, IssuerLine> IssuerLines(Context& c, const std::set<std::string>& codes, const DayRange& range) {
   std::map<std::string, IssuerLine> lines;
   for (const std::string& code : codes) lines[code];
   const std::vector<std::string> issuers(codes.begin(), codes.end());
   std::map<std::string, IssuerLine*> ofOrder;  // orders of the range -> their issuer's line
   ForEachRowOf(c,
-               "SELECT " + Member("cCusCode") + ", " + Member("cWeaveOrder") + ", " + Member("dRecordDate") + ", " +
-                   Member("nTotalQuantity") + ", " + Member("fUnitPrice") + ", " + Member("fWages") +
-                   " FROM f_order WHERE ucode = ? AND coalesce(" + Member("bInvalid") + ", 0) != 1",
-               Member("cCusCode"), issuers, "", [&](auto& orders) {
+               "SELECT " + DocMember("cCusCode") + ", " + DocMember("cWeaveOrder") + ", " + DocMember("dRecordDate") +
+                   ", " + DocMember("nTotalQuantity") + ", " + DocMember("fUnitPrice") + ", " + DocMember("fWages") +
+                   " FROM f_order WHERE ucode = ? AND coalesce(" + DocMember("bInvalid") + ", 0) != 1",
+               DocMember("cCusCode"), issuers, "", [&](auto& orders) {
                  const auto found = lines.find(orders.Text(0));
                  if (found == lines.end()) return;
                  IssuerLine& line = found->second;
@@ -123,7 +98,7 @@ std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const 
   std::vector<std::string> orderCodes;
   for (const auto& [order, line] : ofOrder) orderCodes.push_back(order);
   ForEachRowOf(c,
-               "SELECT s_cWeaveOrder, " + Member("cType") + ", SUM(CAST(ROUND(" + Member("fWeight") +
+               "SELECT s_cWeaveOrder, " + DocMember("cType") + ", SUM(CAST(ROUND(" + DocMember("fWeight") +
                    " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ?",
                "s_cWeaveOrder", orderCodes, " GROUP BY 1, 2", [&](auto& moves) {
                  const auto found = ofOrder.find(moves.Text(0));
@@ -141,39 +116,42 @@ std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const 
     bool inRange;
   };
   std::map<std::string, Doc> docs;
-  for (const char* type : {"FH", "TH"})
-    for (const Row& doc : stores.Rows("sf_document", {{"cType", type}})) {
-      if (doc.Int("bIsCheck") != 1 || doc.Int("bIsDelete") == 1) continue;
-      const auto found = lines.find(doc.Text("cCusCode"));
-      if (found == lines.end()) continue;
-      docs[doc.Text("cCode")] = {&found->second, type[0] == 'F', range.Holds(doc.Text("dDate"))};
-    }
+  ForEachRowOf(c,
+               "SELECT " + DocMember("cCusCode") + ", " + DocMember("cCode") + ", " + DocMember("cType") + ", " +
+                   DocMember("dDate") + ", " + DocMember("bIsCheck") + ", " + DocMember("bIsDelete") +
+                   " FROM f_sf_document WHERE ucode = ? AND " + DocMember("cType") + " IN ('FH', 'TH')",
+               DocMember("cCusCode"), issuers, "", [&](auto& doc) {
+                 if (doc.Int(4) != 1 || doc.Int(5) == 1) return;
+                 const auto found = lines.find(doc.Text(0));
+                 if (found == lines.end()) return;
+                 docs[doc.Text(1)] = {&found->second, doc.Text(2) == "FH", range.Holds(doc.Text(3))};
+               });
   std::vector<std::string> docCodes;
   for (const auto& [code, doc] : docs) docCodes.push_back(code);
   // Each line's money to the cent, then summed per document.
-  ForEachRowOf(
-      c,
-      "SELECT s_cSFMgnCode, " + CentsSum("fPrice") + ", SUM(" + Member("nJianshu") + ") FROM f_sf_line WHERE ucode = ?",
-      "s_cSFMgnCode", docCodes, " GROUP BY 1", [&](auto& sums) {
-        const auto found = docs.find(sums.Text(0));
-        if (found == docs.end()) return;
-        const Doc& doc = found->second;
-        const long long money = sums.Int(1);
-        const long long pieces = sums.Int(2);
-        if (doc.shipping) {
-          doc.line->allShipped += money;
-          doc.line->allShippedPieces += pieces;
-          if (doc.inRange) doc.line->shipped += money, doc.line->shippedPieces += pieces;
-        } else {
-          doc.line->allReturned += money;
-          if (doc.inRange) doc.line->returnValue += money, doc.line->returnPieces += pieces;
-        }
-      });
   ForEachRowOf(c,
-               "SELECT " + Member("cCusCode") + ", substr(trim(" + Member("dPayDate") + "), 1, 10), " +
-                   CentsSum("fMoney") + " FROM f_income WHERE ucode = ? AND " + Member("nType") + " = 0 AND " +
-                   Member("nCusType") + " = 0 AND coalesce(" + Member("bDeleted") + ", 0) != 1",
-               Member("cCusCode"), issuers, " GROUP BY 1, 2", [&](auto& incomes) {
+               "SELECT s_cSFMgnCode, " + DocCentsSum("fPrice") + ", SUM(" + DocMember("nJianshu") +
+                   ") FROM f_sf_line WHERE ucode = ?",
+               "s_cSFMgnCode", docCodes, " GROUP BY 1", [&](auto& sums) {
+                 const auto found = docs.find(sums.Text(0));
+                 if (found == docs.end()) return;
+                 const Doc& doc = found->second;
+                 const long long money = sums.Int(1);
+                 const long long pieces = sums.Int(2);
+                 if (doc.shipping) {
+                   doc.line->allShipped += money;
+                   doc.line->allShippedPieces += pieces;
+                   if (doc.inRange) doc.line->shipped += money, doc.line->shippedPieces += pieces;
+                 } else {
+                   doc.line->allReturned += money;
+                   if (doc.inRange) doc.line->returnValue += money, doc.line->returnPieces += pieces;
+                 }
+               });
+  ForEachRowOf(c,
+               "SELECT " + DocMember("cCusCode") + ", substr(trim(" + DocMember("dPayDate") + "), 1, 10), " +
+                   DocCentsSum("fMoney") + " FROM f_income WHERE ucode = ? AND " + DocMember("nType") + " = 0 AND " +
+                   DocMember("nCusType") + " = 0 AND coalesce(" + DocMember("bDeleted") + ", 0) != 1",
+               DocMember("cCusCode"), issuers, " GROUP BY 1, 2", [&](auto& incomes) {
                  const auto found = lines.find(incomes.Text(0));
                  if (found == lines.end()) return;
                  found->second.allIncome += incomes.Int(2);
@@ -196,7 +174,7 @@ Reply ClientReconciliationRecords(Context& c) {
   const auto [first, last] = PageOf(c, issuers.size());
   std::set<std::string> codes;
   for (size_t i = first; i < last; ++i) codes.insert(issuers[i].Text("cCusCode"));
-  const auto lines = IssuerLines(c, stores, codes, range);
+  const auto lines = IssuerLines(c, codes, range);
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
   for (size_t i = first; i < last; ++i) {
@@ -384,65 +362,108 @@ Reply SupplierReconciliationCount(Context& c) {
   return MakeSuccessRaw(IntText(static_cast<long long>(Suppliers(stores).size())));
 }
 
+struct SupplierLine {
+  std::set<std::string> colours;
+  std::set<long long> orders;
+  long long orderWeight = 0, opening = 0, yarn = 0, sentBack = 0, accessories = 0, paid = 0;
+};
+
+// The lines of the suppliers whose codes are asked, over the range: each family read once for
+// all of them, the colours by supplier, the orders' weights by colour, the yarn and accessory
+// stock-ins by supplier and the payments through the index of their counterpart.
+std::map<std::string, SupplierLine> SupplierLines(Context& c, const std::vector<Row>& suppliers,
+                                                  const DayRange& range) {
+  std::map<std::string, SupplierLine> lines;
+  for (const Row& supplier : suppliers)
+    lines[supplier.Text("cSupplierCode")].opening = ToCents(supplier.Real("fOpeningArrears"));
+  std::vector<std::string> codes;
+  for (const auto& [code, line] : lines) codes.push_back(code);
+  std::map<std::string, std::vector<SupplierLine*>> ofColour;
+  ForEachRowOf(c,
+               "SELECT " + DocMember("cYarnFactory") + ", " + DocMember("cColorName") + " FROM f_color WHERE ucode = ?",
+               DocMember("cYarnFactory"), codes, "", [&](auto& colour) {
+                 SupplierLine& line = lines.at(colour.Text(0));
+                 if (line.colours.insert(colour.Text(1)).second) ofColour[colour.Text(1)].push_back(&line);
+               });
+  std::vector<std::string> colours;
+  for (const auto& [colour, owners] : ofColour) colours.push_back(colour);
+  ForEachRowOf(c,
+               "SELECT " + DocMember("cSehao") + ", " + DocMember("nOrderId") + ", " + DocMember("fWeight") +
+                   " FROM f_order_weight WHERE ucode = ?",
+               DocMember("cSehao"), colours, "", [&](auto& weight) {
+                 for (SupplierLine* line : ofColour.at(weight.Text(0))) {
+                   line->orders.insert(weight.Int(1));
+                   line->orderWeight += ToWeightUnits(weight.Real(2));
+                 }
+               });
+  ForEachRowOf(c,
+               "SELECT " + DocMember("cYarnFactory") + ", " + DocMember("cType") + ", " + DocMember("dDate") + ", " +
+                   DocMember("fAmount") + ", " + DocMember("fWeight") + ", " + DocMember("fUnitPrice") +
+                   " FROM f_yarn_inout WHERE ucode = ?",
+               DocMember("cYarnFactory"), codes, "", [&](auto& move) {
+                 SupplierLine& line = lines.at(move.Text(0));
+                 const std::string type = move.Text(1), date = move.Text(2);
+                 const long long sign = type == "入库" ? 1 : type == "出库" ? -1 : 0;
+                 if (sign == 0) return;
+                 const double amount = move.Real(3);
+                 const long long value = amount != 0 ? ToCents(amount) : ToCents(move.Real(4) * move.Real(5));
+                 if (range.Before(date))
+                   line.opening += sign * value;
+                 else if (range.Holds(date))
+                   (sign > 0 ? line.yarn : line.sentBack) += value;
+               });
+  ForEachRowOf(c,
+               "SELECT " + DocMember("cSupplier") + ", " + DocMember("cOperateTime") + ", " + DocMember("fPrice") +
+                   " FROM f_" + kAccessoryMove + " WHERE ucode = ? AND " + DocMember("nType") + " = 0",
+               DocMember("cSupplier"), codes, "", [&](auto& in) {
+                 SupplierLine& line = lines.at(in.Text(0));
+                 const std::string date = in.Text(1);
+                 if (range.Before(date))
+                   line.opening += ToCents(in.Real(2));
+                 else if (range.Holds(date))
+                   line.accessories += ToCents(in.Real(2));
+               });
+  ForEachRowOf(c,
+               "SELECT " + DocMember("cCusCode") + ", " + DocMember("dPayDate") + ", " + DocMember("fMoney") +
+                   " FROM f_income WHERE ucode = ? AND " + DocMember("nType") + " = 1 AND " + DocMember("nCusType") +
+                   " = 2 AND coalesce(" + DocMember("bDeleted") + ", 0) != 1",
+               DocMember("cCusCode"), codes, "", [&](auto& pay) {
+                 SupplierLine& line = lines.at(pay.Text(0));
+                 const std::string date = pay.Text(1);
+                 if (range.Before(date))
+                   line.opening -= ToCents(pay.Real(2));
+                 else if (range.Holds(date))
+                   line.paid += ToCents(pay.Real(2));
+               });
+  return lines;
+}
+
 // GET sDateStart, sDateEnd, nPage, nSize: a page of supplier lines.
 Reply SupplierReconciliationRecords(Context& c) {
   Stores stores = StoresOf(c);
   const DayRange range = ReconciliationRange(c);
-  const std::vector<Row> suppliers = Suppliers(stores);
+  std::vector<Row> suppliers = Suppliers(stores);
   const auto [first, last] = PageOf(c, suppliers.size());
+  const std::vector<Row> shown(std::make_move_iterator(suppliers.begin() + static_cast<std::ptrdiff_t>(first)),
+                               std::make_move_iterator(suppliers.begin() + static_cast<std::ptrdiff_t>(last)));
+  const auto lines = SupplierLines(c, shown, range);
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
-  for (size_t i = first; i < last; ++i) {
-    const Row& supplier = suppliers[i];
+  for (const Row& supplier : shown) {
     const std::string own = supplier.Text("cSupplierCode");
-    std::set<std::string> colours;
-    for (const Row& colour : stores.Rows("color", {{"cYarnFactory", own}})) colours.insert(colour.Text("cColorName"));
-    std::set<long long> orders;
-    long long orderWeight = 0;
-    for (const std::string& colour : colours)
-      for (const Row& w : stores.Rows("order_weight", {{"cSehao", colour}})) {
-        orders.insert(w.Int("nOrderId"));
-        orderWeight += ToWeightUnits(w.Real("fWeight"));
-      }
-    long long opening = ToCents(supplier.Real("fOpeningArrears"));
-    long long yarn = 0, sentBack = 0, accessories = 0, paid = 0;
-    for (const Row& move : stores.Rows("yarn_inout", {{"cYarnFactory", own}})) {
-      const std::string type = move.Text("cType"), date = move.Text("dDate");
-      const long long value = YarnMoveCents(move);
-      const long long sign = type == "入库" ? 1 : type == "出库" ? -1 : 0;
-      if (sign == 0) continue;
-      if (range.Before(date))
-        opening += sign * value;
-      else if (range.Holds(date))
-        (sign > 0 ? yarn : sentBack) += value;
-    }
-    for (const Row& in : stores.Rows(kAccessoryMove, {{"cSupplier", own}, {"nType", "0"}})) {
-      const std::string date = in.Text("cOperateTime");
-      if (range.Before(date))
-        opening += ToCents(in.Real("fPrice"));
-      else if (range.Holds(date))
-        accessories += ToCents(in.Real("fPrice"));
-    }
-    for (const Row& pay : stores.Rows("income", {{"nType", "1"}, {"nCusType", "2"}, {"cCusCode", own}})) {
-      if (pay.Int("bDeleted") == 1) continue;
-      const std::string date = pay.Text("dPayDate");
-      if (range.Before(date))
-        opening -= ToCents(pay.Real("fMoney"));
-      else if (range.Holds(date))
-        paid += ToCents(pay.Real("fMoney"));
-    }
+    const SupplierLine& line = lines.at(own);
     rapidjson::Value item(rapidjson::kObjectType);
     AddText(item, "cType", supplier.Text("cType"), a);
     AddText(item, "cSupplierCode", own, a);
     AddText(item, "cSupplierName", supplier.Text("cSupplierName"), a);
-    AddInt(item, "nColorTotalNum", static_cast<long long>(colours.size()), a);
-    AddMoney(item, "fYarnTotalAmount", yarn, a);
-    AddInt(item, "nColorWeavNum", static_cast<long long>(orders.size()), a);
-    AddWeight(item, "fWeavTotalColorWeight", orderWeight, a);
-    AddMoney(item, "fFuLiaoTotalAmount", accessories, a);
-    AddMoney(item, "fBeginArrears", opening, a);
-    AddMoney(item, "fPay", paid, a);
-    AddMoney(item, "fRealPayDiff", -sentBack, a);
+    AddInt(item, "nColorTotalNum", static_cast<long long>(line.colours.size()), a);
+    AddMoney(item, "fYarnTotalAmount", line.yarn, a);
+    AddInt(item, "nColorWeavNum", static_cast<long long>(line.orders.size()), a);
+    AddWeight(item, "fWeavTotalColorWeight", line.orderWeight, a);
+    AddMoney(item, "fFuLiaoTotalAmount", line.accessories, a);
+    AddMoney(item, "fBeginArrears", line.opening, a);
+    AddMoney(item, "fPay", line.paid, a);
+    AddMoney(item, "fRealPayDiff", -line.sentBack, a);
     data.PushBack(item, a);
   }
   return MakeSuccess(&data);
@@ -475,9 +496,9 @@ Reply TestAddIssuers(Context& c) {
 Reply TestAddRecords(Context& c) {
   const rapidjson::Value& body = c.Json();
   if (!body.IsObject()) throw RequestError("请求体必须是对象", kCodeBadRequest);
-  static const char* const kFamilies[] = {"issuer",     "supplier",     "color",       "order",
-                                          "order_cell", "order_weight", "sf_document", "sf_line",
-                                          "income",     "yarn_move",    "yarn_inout",  kAccessoryMove};
+  static const char* const kFamilies[] = {"issuer",     "supplier",     "material_cus", "color",   "order",
+                                          "order_cell", "order_weight", "sf_document",  "sf_line", "income",
+                                          "yarn_move",  "yarn_inout",   kAccessoryMove};
   for (const auto& member : body.GetObject()) {
     const std::string name = member.name.GetString();
     if (std::none_of(std::begin(kFamilies), std::end(kFamilies), [&](const char* f) { return name == f; }))

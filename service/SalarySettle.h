@@ -20,6 +20,8 @@ inline constexpr const char* kShippingLineCopies = "salary_settle_fh_line";
 
 // The ids of the send/receive records a statement that is not deleted holds.
 std::set<long long> HeldRecordIds(Stores& stores);
+// Those of the given send/receive records, read through the index of the copies' records.
+std::set<long long> HeldRecordIdsAmong(Stores& stores, const std::vector<long long>& records);
 // The ids of the shipped lines (shipped_row) a shipping statement that is not deleted holds.
 std::set<long long> HeldShippingLineIds(Stores& stores);
 

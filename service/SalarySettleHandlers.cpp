@@ -460,6 +460,27 @@ std::set<long long> HeldRecordIds(Stores& stores) {
   return held;
 }
 
+std::set<long long> HeldRecordIdsAmong(Stores& stores, const std::vector<long long>& records) {
+  const RecordStore& settles = stores.Of(kSettle);
+  const RecordStore& copies = stores.Of(kSettleRecord);
+  const std::string deleted = settles.FieldSql("bIsDeleted"), record = copies.FieldSql("nRecordId");
+  constexpr std::size_t kPart = 512;
+  std::set<long long> held;
+  for (std::size_t first = 0; first < records.size(); first += kPart) {
+    const std::size_t last = std::min(records.size(), first + kPart);
+    std::string marks;
+    for (std::size_t i = first; i < last; ++i) marks += i == first ? "?" : ", ?";
+    auto stmt =
+        stores.Db().Prepare("SELECT " + record + " FROM f_" + kSettleRecord + " WHERE ucode = ?1 AND " + record +
+                            " IN (" + marks + ") AND " + copies.FieldSql("SalarySettleId") + " IN (SELECT id FROM f_" +
+                            kSettle + " WHERE ucode = ?1 AND (" + deleted + " = 0 OR " + deleted + " IS NULL))");
+    stmt.Bind(1, stores.Factory());
+    for (std::size_t i = first; i < last; ++i) stmt.Bind(static_cast<int>(i - first) + 2, records[i]);
+    while (stmt.Step()) held.insert(stmt.Int(0));
+  }
+  return held;
+}
+
 void StorePieceRateCopies(Stores& stores, long long settleId, const std::vector<const Row*>& records) {
   for (const Row* one : records) {
     const Row& record = *one;

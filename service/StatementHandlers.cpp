@@ -32,8 +32,9 @@ struct CustomerLine {
   long long Payable() const { return opening + amount - paid; }
 };
 
-// One line per customer of the list, in its order.
-std::vector<CustomerLine> CustomerLines(Stores& stores, const std::vector<Row>& customers, const DayRange& range) {
+// One line per customer of the list, in its order: the sales and the incomes summed by SQLite per
+// customer and day, through the indexes of the customer (incomes) and the movement type (yarn).
+std::vector<CustomerLine> CustomerLines(Context& c, const std::vector<Row>& customers, const DayRange& range) {
   std::map<std::string, size_t> at;
   std::vector<CustomerLine> lines;
   for (const Row& row : customers) {
@@ -44,32 +45,41 @@ std::vector<CustomerLine> CustomerLines(Stores& stores, const std::vector<Row>& 
     at.emplace(line.code, lines.size());
     lines.push_back(std::move(line));
   }
-  for (const Row& sale : stores.Rows("yarn_inout", {{"cType", "销售"}})) {
-    const auto found = at.find(sale.Text("cCkFactory"));
-    if (found == at.end()) continue;
-    CustomerLine& line = lines[found->second];
-    const std::string date = sale.Text("dDate");
-    const long long amount = ToCents(sale.Real("fAmount"));
-    const long long paid = ToCents(sale.Real("fPaidMoney"));
-    if (range.Before(date)) {
-      line.opening += amount - paid;
-    } else if (range.Holds(date)) {
-      line.weight += ToWeightUnits(sale.Real("fWeight"));
-      line.amount += amount;
-      line.paid += paid;
-    }
-  }
-  for (const Row& income : stores.Rows("income", {{"nType", "0"}, {"nCusType", "3"}})) {
-    if (income.Int("bDeleted") == 1) continue;
-    const auto found = at.find(income.Text("cCusCode"));
-    if (found == at.end()) continue;
-    CustomerLine& line = lines[found->second];
-    const std::string date = income.Text("dPayDate");
-    if (range.Before(date))
-      line.opening -= ToCents(income.Real("fMoney"));
-    else if (range.Holds(date))
-      line.paid += ToCents(income.Real("fMoney"));
-  }
+  const auto each = [&](const std::string& code, auto apply) {
+    const auto found = at.find(code);
+    if (found != at.end()) apply(lines[found->second]);
+  };
+  auto sales = c.db.Prepare(
+      "SELECT " + DocMember("cCkFactory") + ", substr(trim(" + DocMember("dDate") + "), 1, 10), " + "SUM(CAST(ROUND(" +
+      DocMember("fWeight") + " * 10000) AS INTEGER)), " + DocCentsSum("fAmount") + ", " + DocCentsSum("fPaidMoney") +
+      " FROM f_yarn_inout WHERE ucode = ?1 AND " + DocMember("cType") + " = '销售' GROUP BY 1, 2");
+  sales.Bind(1, c.factory);
+  while (sales.Step())
+    each(sales.Text(0), [&](CustomerLine& line) {
+      const std::string day = sales.Text(1);
+      if (range.Before(day)) {
+        line.opening += sales.Int(3) - sales.Int(4);
+      } else if (range.Holds(day)) {
+        line.weight += sales.Int(2);
+        line.amount += sales.Int(3);
+        line.paid += sales.Int(4);
+      }
+    });
+  std::vector<std::string> codes;
+  for (const auto& [code, index] : at) codes.push_back(code);
+  ForEachRowOf(c,
+               "SELECT " + DocMember("cCusCode") + ", substr(trim(" + DocMember("dPayDate") + "), 1, 10), " +
+                   DocCentsSum("fMoney") + " FROM f_income WHERE ucode = ? AND " + DocMember("nType") + " = 0 AND " +
+                   DocMember("nCusType") + " = 3 AND coalesce(" + DocMember("bDeleted") + ", 0) != 1",
+               DocMember("cCusCode"), codes, " GROUP BY 1, 2", [&](auto& incomes) {
+                 each(incomes.Text(0), [&](CustomerLine& line) {
+                   const std::string day = incomes.Text(1);
+                   if (range.Before(day))
+                     line.opening -= incomes.Int(2);
+                   else if (range.Holds(day))
+                     line.paid += incomes.Int(2);
+                 });
+               });
   return lines;
 }
 
@@ -117,7 +127,7 @@ Reply CustomerReceivables(Context& c) {
   Stores stores = StoresOf(c);
   const auto customers = stores.Rows("material_cus", {{"cMaterialCusCode", code}});
   if (customers.empty()) throw RequestError("原料客户不存在: " + code, kCodeRefused);
-  const auto lines = CustomerLines(stores, customers, RangeOf(c));
+  const auto lines = CustomerLines(c, customers, RangeOf(c));
   rapidjson::Document data;
   data.SetDouble(static_cast<double>(lines.front().Payable()) / 100.0);
   return MakeSuccess(&data);
@@ -133,7 +143,7 @@ Reply CustomerStatementCount(Context& c) {
 // of every line.
 Reply CustomerStatements(Context& c) {
   Stores stores = StoresOf(c);
-  const auto lines = CustomerLines(stores, Customers(c, stores), RangeOf(c, true));
+  const auto lines = CustomerLines(c, Customers(c, stores), RangeOf(c, true));
   RecordQuery paging;
   if (!ParamText(c, "nPage").empty() || !ParamText(c, "nSize").empty())
     ReadPaging(c.Param("nPage"), c.Param("nSize"), paging);

@@ -355,6 +355,8 @@ constexpr YearPart kYearParts[] = {
     {"yarnStock", 1000000, false, SeedYarnStock},
     {"accessoryMoves", 1000000, false, SeedAccessoryStock},
     {"fgDocuments", 200000, false, SeedFgDocuments},
+    {"statements", 100000, true, SeedStatements},
+    {"shipped", 1000000, true, SeedShipped},
 };
 
 }  // namespace

@@ -132,6 +132,11 @@ struct YearSeed {
   std::vector<SeededOrder> orders;
 };
 
+// The money parts (YearSeedMoney.cpp): the workers' monthly piece-rate statements, and the
+// orders' shipped and returned lines.
+void SeedStatements(YearSeed& year, long long count);
+void SeedShipped(YearSeed& year, long long count);
+
 // The stock parts (YearSeedStock.cpp): yarn stock-ins, stock-outs and sales over 2,000 colour
 // numbers (their master rows too) with one to three dye lots each; accessory movements over 1,000
 // accessories; finished-goods stock documents of 2,000 styles in rounds of 入库, 出库, 发货 and

@@ -1,6 +1,7 @@
 // The reconciliations on loomserve: exact sums of many small amounts and of many documents, the range's ends (start in,
 // end out), pages that give the whole list in code order again after a restart, the yarn-customer
-// statements reading their end day as excluded, and the bodies the style detail refuses.
+// statements reading their end day as excluded, the suppliers of one page each with its own
+// colours, orders, money and payments, and the bodies the style detail refuses.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -149,6 +150,57 @@ TEST_F(ReconciliationRoutesTest, YarnCustomerStatementsLeaveTheirEndDayOut) {
     ASSERT_TRUE(reply.Ok()) << reply.body;
     ASSERT_EQ(reply.Data().Size(), 1u) << reply.body;
     EXPECT_EQ(reply.Data()[0]["fYarnTotalWeight"].GetDouble(), weight) << end;
+  }
+}
+
+TEST_F(ReconciliationRoutesTest, SupplierLinesOfOnePageEachCountTheirOwnColoursOrdersMoneyAndPayments) {
+  // Two suppliers of one page: RS01 dyes C1 and C2 (three order weights over two orders), RS02 C3
+  // (one order also weighing C1); each with yarn in and out before and in March, an accessory
+  // stock-in and payments, one of them deleted and one to a customer of the same code.
+  HttpReply stored = client_.Call("POST", "/basic/test/reconciliation/records", "", R"({
+    "supplier":[{"cSupplierCode":"RS01","cSupplierName":"一号纱厂","fOpeningArrears":10,"bInvalid":0},
+                {"cSupplierCode":"RS02","cSupplierName":"二号纱厂","fOpeningArrears":0,"bInvalid":0}],
+    "color":[{"cColorName":"RSC1","cYarnFactory":"RS01"},{"cColorName":"RSC2","cYarnFactory":"RS01"},
+             {"cColorName":"RSC3","cYarnFactory":"RS02"}],
+    "order":[{"cWeaveOrder":"RS-O1","cCusCode":"RS-K"},{"cWeaveOrder":"RS-O2","cCusCode":"RS-K"}],
+    "order_weight":[{"cWeaveOrder":"RS-O1","cSehao":"RSC1","fWeight":2.5},{"cWeaveOrder":"RS-O1","cSehao":"RSC2","fWeight":1},
+                    {"cWeaveOrder":"RS-O2","cSehao":"RSC1","fWeight":0.5},{"cWeaveOrder":"RS-O2","cSehao":"RSC3","fWeight":4}],
+    "yarn_inout":[{"cType":"入库","cYarnFactory":"RS01","fAmount":100,"dDate":"2024-02-10"},
+                  {"cType":"入库","cYarnFactory":"RS01","fWeight":2,"fUnitPrice":12.5,"dDate":"2024-03-02"},
+                  {"cType":"出库","cYarnFactory":"RS01","fAmount":7,"dDate":"2024-03-03"},
+                  {"cType":"入库","cYarnFactory":"RS02","fAmount":40,"dDate":"2024-03-04"},
+                  {"cType":"销售","cYarnFactory":"RS02","fAmount":999,"dDate":"2024-03-04"}],
+    "accessory_movement":[{"cFuliaoNo":"RSF1","cSupplier":"RS02","nType":0,"fPrice":30,"cOperateTime":"2024-03-05 10:00:00"},
+                          {"cFuliaoNo":"RSF1","cSupplier":"RS02","nType":1,"fPrice":99,"cOperateTime":"2024-03-05 10:00:00"}],
+    "income":[{"nType":1,"nCusType":2,"cCusCode":"RS01","fMoney":20,"dPayDate":"2024-01-05","bDeleted":0},
+              {"nType":1,"nCusType":2,"cCusCode":"RS01","fMoney":15,"dPayDate":"2024-03-06","bDeleted":0},
+              {"nType":1,"nCusType":2,"cCusCode":"RS02","fMoney":5,"dPayDate":"2024-03-06","bDeleted":1},
+              {"nType":0,"nCusType":0,"cCusCode":"RS02","fMoney":8,"dPayDate":"2024-03-06","bDeleted":0}]})");
+  ASSERT_TRUE(stored.Ok()) << stored.body;
+  HttpReply reply = client_.Call("GET", "/order/report/supplier/reconciliation/records",
+                                 "sDateStart=2024-03-01&sDateEnd=2024-04-01&nPage=1&nSize=1000");
+  ASSERT_TRUE(reply.Ok()) << reply.body;
+  struct Expected {
+    const char* code;
+    long long colours, orders;
+    double weight, yarn, sentBack, accessories, opening, paid;
+  };
+  // RS01: opening 10 + 100 yarn before March - 20 paid before it; in March 25 in, 7 back, 15 paid.
+  for (const Expected& e :
+       {Expected{"RS01", 2, 2, 4.0, 25, 7, 0, 90, 15}, Expected{"RS02", 1, 1, 4.0, 40, 0, 30, 0, 0}}) {
+    SCOPED_TRACE(e.code);
+    const rapidjson::Value* line = nullptr;
+    for (const auto& item : reply.Data().GetArray())
+      if (std::string(e.code) == item["cSupplierCode"].GetString()) line = &item;
+    ASSERT_NE(line, nullptr) << reply.body;
+    EXPECT_EQ((*line)["nColorTotalNum"].GetInt64(), e.colours);
+    EXPECT_EQ((*line)["nColorWeavNum"].GetInt64(), e.orders);
+    EXPECT_DOUBLE_EQ((*line)["fWeavTotalColorWeight"].GetDouble(), e.weight);
+    EXPECT_DOUBLE_EQ((*line)["fYarnTotalAmount"].GetDouble(), e.yarn);
+    EXPECT_DOUBLE_EQ((*line)["fRealPayDiff"].GetDouble(), -e.sentBack);
+    EXPECT_DOUBLE_EQ((*line)["fFuLiaoTotalAmount"].GetDouble(), e.accessories);
+    EXPECT_DOUBLE_EQ((*line)["fBeginArrears"].GetDouble(), e.opening);
+    EXPECT_DOUBLE_EQ((*line)["fPay"].GetDouble(), e.paid);
   }
 }
 
