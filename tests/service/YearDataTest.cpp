@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "TempFolder.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 #include "testing/YearData.h"
@@ -220,16 +220,12 @@ TEST(YearSeedPartsTest, TheSameSeedNumberGivesTheSameYear) {
 // A folder of the test's own for the kept years.
 class YearCacheTest : public ::testing::Test {
  protected:
-  YearCacheTest() {
-    std::string pattern = (fs::temp_directory_path() / "loom-year-cache-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    root_ = pattern;
-  }
+  YearCacheTest() : root_(folder_.Path()) {}
+  // The kept years are read-only: writable again, so that the folder can go.
   ~YearCacheTest() override {
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(root_, ec))
       fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
   }
   // The folders in the cache (the kept years and anything half made).
   std::vector<std::string> Folders() const {
@@ -244,6 +240,7 @@ class YearCacheTest : public ::testing::Test {
     return config;
   }
 
+  TempFolder folder_;
   fs::path root_;
 };
 
