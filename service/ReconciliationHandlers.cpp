@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -13,6 +14,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "AccessoryLedger.h"
@@ -203,24 +207,30 @@ Reply ClientReconciliationRecords(Context& c) {
 
 // ---- one issuer's ordered lines -------------------------------------------------------------
 
+// The texts of a line, in kStyleLineTexts' order (the style first).
+constexpr const char* kStyleLineTexts[] = {"cKuanhao",      "cMainClrName",  "cMainClrInfo",
+                                           "cMatchClrName", "cMatchClrInfo", "cChiMa"};
+constexpr std::size_t kStyleTexts = std::size(kStyleLineTexts);
+
 struct StyleLine {
-  std::map<std::string, std::string> texts;  // cKuanhao, colours, size
+  std::array<std::string, kStyleTexts> texts;
   long long pieces = 0;
 };
 
-constexpr const char* kStyleLineTexts[] = {"cKuanhao",      "cMainClrName",  "cMainClrInfo",
-                                           "cMatchClrName", "cMatchClrInfo", "cChiMa"};
+// The text's place in a line, or kStyleTexts for nJianshu and fields no line holds.
+std::size_t StyleTextAt(const std::string& field) {
+  return static_cast<std::size_t>(
+      std::find_if(std::begin(kStyleLineTexts), std::end(kStyleLineTexts), [&](const char* f) { return field == f; }) -
+      std::begin(kStyleLineTexts));
+}
 
 std::string FieldText(const StyleLine& line, const std::string& field) {
   if (field == "nJianshu") return std::to_string(line.pieces);
-  const auto it = line.texts.find(field);
-  return it == line.texts.end() ? std::string() : it->second;
+  const std::size_t at = StyleTextAt(field);
+  return at < kStyleTexts ? line.texts[at] : std::string();
 }
 
-bool IsStyleLineField(const std::string& field) {
-  if (field == "nJianshu") return true;
-  return std::any_of(std::begin(kStyleLineTexts), std::end(kStyleLineTexts), [&](const char* f) { return field == f; });
-}
+bool IsStyleLineField(const std::string& field) { return field == "nJianshu" || StyleTextAt(field) < kStyleTexts; }
 
 const rapidjson::Value* MemberOf(const rapidjson::Value& body, const char* name) {
   if (!body.IsObject()) return nullptr;
@@ -234,6 +244,80 @@ std::string MapValue(const rapidjson::Value& value) {
   throw RequestError("列表条件的值必须是文本或数字", kCodeBadRequest);
 }
 
+// A column read as a document member is: a text, or empty.
+std::string TextColumn(const Statement& row, int column) { return row.IsText(column) ? row.Text(column) : ""; }
+// An integer, a number cut to one, or 0.
+long long IntColumn(const Statement& row, int column) {
+  if (row.IsInteger(column)) return row.Int(column);
+  if (row.IsNull(column) || row.IsText(column)) return 0;
+  return static_cast<long long>(row.Real(column));
+}
+
+// The customer's orders that are not voided with their cells, in order number order and each
+// order's cells by row number (then as stored): the orders through the index of their issuer,
+// their cells in one query off the cells' covering index.
+std::vector<StyleLine> OrderedLines(Context& c, Stores& stores, const std::string& customer) {
+  struct Order {
+    std::string number;
+    long long id;
+    std::string style;
+  };
+  std::vector<Order> kept;
+  {
+    auto query = c.db.Prepare(
+        "SELECT id, " + DocMember("cWeaveOrder") + ", " + DocMember("cKuanhao") + ", " +
+        stores.Of("order").FieldSql("bInvalid") + " FROM f_order" +
+        (customer.empty()
+             ? " WHERE ucode = ?1 AND (" + DocMember("cCusCode") + " = ?2 OR " + DocMember("cCusCode") + " IS NULL)"
+             : " INDEXED BY f_order_cCusCode WHERE ucode = ?1 AND " + DocMember("cCusCode") + " = ?2"));
+    query.Bind(1, c.factory).Bind(2, customer);
+    while (query.Step())
+      if (IntColumn(query, 3) != 1) kept.push_back({TextColumn(query, 1), query.Int(0), TextColumn(query, 2)});
+  }
+  std::sort(kept.begin(), kept.end(),
+            [](const Order& x, const Order& y) { return std::tie(x.number, x.id) < std::tie(y.number, y.id); });
+  std::unordered_map<long long, std::size_t> orderAt;
+  orderAt.reserve(kept.size());
+  std::string ids = "[";
+  for (std::size_t at = 0; at < kept.size(); ++at) {
+    orderAt.emplace(kept[at].id, at);
+    ids += (at ? "," : "") + IntText(kept[at].id);
+  }
+  ids += "]";
+  // Each cell's place (order, row number, id) beside the line it makes.
+  struct Place {
+    std::size_t order;
+    long long row, id;
+    std::size_t line;
+  };
+  std::vector<Place> places;
+  std::vector<StyleLine> read;
+  const RecordStore& cellStore = stores.Of("order_cell");
+  std::string columns;
+  for (std::size_t t = 1; t < kStyleTexts; ++t) columns += ", " + cellStore.FieldSql(kStyleLineTexts[t]);
+  auto query =
+      c.db.Prepare("SELECT " + cellStore.FieldSql("nOrderId") + ", id, " + cellStore.FieldSql("nRowNo") + ", " +
+                   cellStore.FieldSql("nQuantity") + columns + " FROM f_order_cell WHERE ucode = ?1 AND " +
+                   cellStore.FieldSql("nOrderId") + " IN (SELECT value FROM json_each(?2))");
+  query.Bind(1, c.factory).Bind(2, ids);
+  while (query.Step()) {
+    const auto found = orderAt.find(IntColumn(query, 0));
+    if (found == orderAt.end()) continue;
+    places.push_back({found->second, IntColumn(query, 2), query.Int(1), read.size()});
+    StyleLine& line = read.emplace_back();
+    line.texts[0] = kept[found->second].style;
+    for (std::size_t t = 1; t < kStyleTexts; ++t) line.texts[t] = TextColumn(query, static_cast<int>(t) + 3);
+    line.pieces = IntColumn(query, 3);
+  }
+  std::sort(places.begin(), places.end(), [](const Place& x, const Place& y) {
+    return std::tie(x.order, x.row, x.id) < std::tie(y.order, y.row, y.id);
+  });
+  std::vector<StyleLine> lines;
+  lines.reserve(places.size());
+  for (const Place& place : places) lines.push_back(std::move(read[place.line]));
+  return lines;
+}
+
 // The customer's lines the body keeps, in order and cell order, merged by style with nFlag1 set.
 std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string& customer) {
   const rapidjson::Value& body = c.Json(true);
@@ -245,27 +329,13 @@ std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string&
     if (!f->IsInt64()) throw RequestError("nFlag1 必须是整数", kCodeBadRequest);
     flag = f->GetInt64();
   }
-  std::vector<StyleLine> lines;
-  for (const Row& order : stores.Rows("order", {{"cCusCode", customer}}, "cWeaveOrder")) {
-    if (order.Int("bInvalid") == 1) continue;
-    std::vector<Row> cells = stores.Rows("order_cell", {{"nOrderId", std::to_string(order.id)}});
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](const Row& x, const Row& y) { return x.Int("nRowNo") < y.Int("nRowNo"); });
-    for (const Row& cell : cells) {
-      StyleLine line;
-      line.texts["cKuanhao"] = order.Text("cKuanhao");
-      for (const char* f : {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa"})
-        line.texts[f] = cell.Text(f);
-      line.pieces = cell.Int("nQuantity");
-      if (!filterItem.empty()) {
-        bool hit = false;
-        for (const char* f : {"cKuanhao", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"})
-          hit = hit || line.texts[f].find(filterItem) != std::string::npos;
-        if (!hit) continue;
-      }
-      lines.push_back(std::move(line));
-    }
-  }
+  std::vector<StyleLine> lines = OrderedLines(c, stores, customer);
+  // The search box: a text in the style or a colour (not the size).
+  if (!filterItem.empty())
+    std::erase_if(lines, [&](const StyleLine& line) {
+      return std::none_of(line.texts.begin(), line.texts.end() - 1,
+                          [&](const std::string& text) { return text.find(filterItem) != std::string::npos; });
+    });
   // The grid's filters: a fuzzy text is contained in the field, an exact one equals it.
   for (const auto& [map, fuzzy] : {std::pair{"fuzzymatchMap", true}, std::pair{"exactMatchMap", false}}) {
     const auto* m = MemberOf(body, map);
@@ -284,11 +354,11 @@ std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string&
     std::vector<StyleLine> merged;
     std::map<std::string, size_t> at;
     for (const StyleLine& line : lines) {
-      const std::string& style = line.texts.at("cKuanhao");
+      const std::string& style = line.texts[0];
       auto [it, fresh] = at.emplace(style, merged.size());
       if (fresh) {
         StyleLine first;
-        first.texts["cKuanhao"] = style;
+        first.texts[0] = style;
         merged.push_back(std::move(first));
       }
       merged[it->second].pieces += line.pieces;
@@ -326,10 +396,10 @@ Reply StyleOrderingDetails(Context& c) {
   const auto [first, last] = PageOf(c, lines.size());
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
-  std::set<std::string> styles;
+  std::unordered_set<std::string> styles;
   long long pieces = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    styles.insert(lines[i].texts.at("cKuanhao"));
+    styles.insert(lines[i].texts[0]);
     pieces += lines[i].pieces;
     if (i < first || i >= last) continue;
     rapidjson::Value item(rapidjson::kObjectType);

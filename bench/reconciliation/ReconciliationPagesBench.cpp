@@ -181,6 +181,22 @@ TEST_F(ReconciliationPagesBench, TheDetailOfTheIssuerWithTheMostOrders) {
     detail.DestroyWindow();
   }
   EXPECT_GE(pages, 2);
+  // The service's share: the pop-up's two requests alone.
+  HttpsClient client(Server());
+  client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+  client.timeoutSeconds = 600;
+  const std::string body =
+      R"({"fuzzymatchMap":{},"exactMatchMap":{},"sortMap":{},"statisticsMap":{},"filterItem":"","nFlag1":0})";
+  std::vector<double> service;
+  for (int r = 0; r < runs; ++r)
+    service.push_back(Millis([&] {
+      EXPECT_TRUE(client.Call("GET", "/order/report/client/style/ordering/details/count", "cCusCode=KH001", body).Ok());
+      EXPECT_TRUE(client
+                      .Call("GET", "/order/report/client/style/ordering/details",
+                            "cCusCode=KH001&nPage=1&nSize=" + std::to_string(kPageRows), body)
+                      .Ok());
+    }));
+  std::cout << "reconciliation detail of KH001, its two requests alone: " << Median(service) << " ms\n";
   std::cout << "reconciliation detail of " << code.ToUtf8() << " (" << pages << " pages): opened with page 1 "
             << Median(opened) << " ms, middle " << Median(middle) << " ms, last " << Median(last) << " ms (" << runs
             << " runs)\n";
