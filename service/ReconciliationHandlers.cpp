@@ -77,7 +77,10 @@ struct IssuerLine {
 // The lines of the issuers whose codes are asked, over the range. Only the records of those
 // issuers are read, each family through its index: their orders by issuer, the yarn by order, the
 // document lines by document and the incomes by issuer.
-std::map<std::string, IssuerLine> IssuerLines(Context& c, const std::set<std::string>& codes, const DayRange& range) {
+std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const std::set<std::string>& codes,
+                                              const DayRange& range) {
+  const RecordStore& yarn = stores.Of("yarn_move");
+  const RecordStore& docLines = stores.Of("sf_line");
   std::map<std::string, IssuerLine> lines;
   for (const std::string& code : codes) lines[code];
   const std::vector<std::string> issuers(codes.begin(), codes.end());
@@ -102,9 +105,9 @@ std::map<std::string, IssuerLine> IssuerLines(Context& c, const std::set<std::st
   std::vector<std::string> orderCodes;
   for (const auto& [order, line] : ofOrder) orderCodes.push_back(order);
   ForEachRowOf(c,
-               "SELECT s_cWeaveOrder, " + DocMember("cType") + ", SUM(CAST(ROUND(" + DocMember("fWeight") +
-                   " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ?",
-               "s_cWeaveOrder", orderCodes, " GROUP BY 1, 2", [&](auto& moves) {
+               "SELECT " + yarn.FieldSql("cWeaveOrder") + ", " + yarn.FieldSql("cType") + ", SUM(CAST(ROUND(" +
+                   yarn.FieldSql("fWeight") + " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ?",
+               yarn.FieldSql("cWeaveOrder"), orderCodes, " GROUP BY 1, 2", [&](auto& moves) {
                  const auto found = ofOrder.find(moves.Text(0));
                  if (found == ofOrder.end()) return;
                  const std::string type = moves.Text(1);
@@ -134,9 +137,9 @@ std::map<std::string, IssuerLine> IssuerLines(Context& c, const std::set<std::st
   for (const auto& [code, doc] : docs) docCodes.push_back(code);
   // Each line's money to the cent, then summed per document.
   ForEachRowOf(c,
-               "SELECT s_cSFMgnCode, " + DocCentsSum("fPrice") + ", SUM(" + DocMember("nJianshu") +
-                   ") FROM f_sf_line WHERE ucode = ?",
-               "s_cSFMgnCode", docCodes, " GROUP BY 1", [&](auto& sums) {
+               "SELECT " + docLines.FieldSql("cSFMgnCode") + ", SUM(CAST(ROUND(" + docLines.FieldSql("fPrice") +
+                   " * 100) AS INTEGER)), SUM(" + docLines.FieldSql("nJianshu") + ") FROM f_sf_line WHERE ucode = ?",
+               docLines.FieldSql("cSFMgnCode"), docCodes, " GROUP BY 1", [&](auto& sums) {
                  const auto found = docs.find(sums.Text(0));
                  if (found == docs.end()) return;
                  const Doc& doc = found->second;
@@ -178,7 +181,7 @@ Reply ClientReconciliationRecords(Context& c) {
   const auto [first, last] = PageOf(c, issuers.size());
   std::set<std::string> codes;
   for (size_t i = first; i < last; ++i) codes.insert(issuers[i].Text("cCusCode"));
-  const auto lines = IssuerLines(c, codes, range);
+  const auto lines = IssuerLines(c, stores, codes, range);
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
   for (size_t i = first; i < last; ++i) {
