@@ -384,9 +384,39 @@ std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string&
 }
 
 // GET cCusCode (+ body): the number of lines.
+// Whether the body keeps every line unmerged: no search text, no filter of a line's field, no
+// merge and no sort (whose direction StyleLines checks).
+bool KeepsEveryLine(const rapidjson::Value& body) {
+  if (body.IsNull()) return true;
+  if (!body.IsObject()) return false;
+  if (const auto* item = MemberOf(body, "filterItem"); item && !(item->IsString() && item->GetStringLength() == 0))
+    return false;
+  if (const auto* f = MemberOf(body, "nFlag1"); f && !(f->IsInt64() && f->GetInt64() == 0)) return false;
+  if (const auto* sort = MemberOf(body, "sortMap"); sort && sort->IsObject() && sort->MemberCount() > 0) return false;
+  for (const char* map : {"fuzzymatchMap", "exactMatchMap"})
+    if (const auto* m = MemberOf(body, map); m && m->IsObject())
+      for (const auto& entry : m->GetObject())
+        if (IsStyleLineField(entry.name.GetString())) return false;
+  return true;
+}
+
+// The number of the customer's cells on orders that are not voided, counted off the indexes.
+long long CellsOfCustomer(Context& c, Stores& stores, const std::string& customer) {
+  const std::string invalid = stores.Of("order").FieldSql("bInvalid");
+  const RecordStore& cells = stores.Of("order_cell");
+  auto query = c.db.Prepare("SELECT COUNT(*) FROM f_order_cell WHERE ucode = ?1 AND " + cells.FieldSql("nOrderId") +
+                            " IN (SELECT id FROM f_order INDEXED BY f_order_cCusCode WHERE ucode = ?1 AND " +
+                            DocMember("cCusCode") + " = ?2 AND CASE typeof(" + invalid + ") WHEN 'integer' THEN " +
+                            invalid + " WHEN 'real' THEN CAST(" + invalid + " AS INTEGER) ELSE 0 END != 1)");
+  query.Bind(1, c.factory).Bind(2, customer);
+  return query.Step() ? query.Int(0) : 0;
+}
+
 Reply StyleOrderingCount(Context& c) {
   Stores stores = StoresOf(c);
   const std::string customer = Trim(ParamText(c, "cCusCode"));
+  if (!customer.empty() && KeepsEveryLine(c.Json(true)))
+    return MakeSuccessRaw(IntText(CellsOfCustomer(c, stores, customer)));
   return MakeSuccessRaw(IntText(static_cast<long long>(StyleLines(c, stores, customer).size())));
 }
 
