@@ -4,7 +4,8 @@
 // customers, page 1, a middle page and the last page of 50 lines, each with its count (the
 // request, the reply, the rows and the grid); and the reconciliation detail of the issuer with
 // the most orders (half the year's) opened with its first page, then its middle and last pages,
-// and its two requests alone. On the same year, the piece-rate statement of the worker of the
+// and its two requests alone. On the same year, 收入支出明细查询's first, middle and last page
+// of the year's entries with the count, the piece-rate statement of the worker of the
 // year's last statement for that month through its page (the request, the rows and the grid),
 // and 结算单记录 with the year's piece-rate statements: the list with the details of all, and
 // the details of one statement clicked.
@@ -26,6 +27,7 @@
 #include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
 #include "DlgMaterialCusMgnSearchTab.h"
+#include "DlgReceivablesSearch.h"
 #include "DlgReconciliationDetail.h"
 #include "DlgSalaryReport.h"
 #include "DlgSettleRecords.h"
@@ -41,6 +43,7 @@ namespace {
 
 constexpr int kIssuers = 500, kSuppliers = 200, kMaterialCustomers = 100, kMovesEach = 20, kPageRows = 50;
 constexpr int kCustomerFunction = 228, kSupplierFunction = 236, kMaterialCusFunction = 238;
+constexpr int kIncomeDetailsFunction = 202, kIncomeEntriesLeast = 5000;
 
 int Runs() {
   const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
@@ -181,6 +184,12 @@ TEST_F(ReconciliationPagesBench, MaterialCustomerPages) {
   auto* page = OpenPage<CDlgMaterialCusMgnSearchTab>(kMaterialCusFunction);
   ASSERT_NE(page, nullptr);
   TimePages("material customer reconciliation", *page, *page->Grid(), kMaterialCustomers);
+}
+
+TEST_F(ReconciliationPagesBench, IncomeAndExpenseEntries) {
+  auto* page = OpenPage<CDlgReceivablesSearch>(kIncomeDetailsFunction);
+  ASSERT_NE(page, nullptr);
+  TimePages("income and expense entries", *page, *page->GetGridPanel(), kIncomeEntriesLeast);
 }
 
 TEST_F(ReconciliationPagesBench, TheDetailOfTheIssuerWithTheMostOrders) {
