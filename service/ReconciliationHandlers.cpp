@@ -256,37 +256,49 @@ long long IntColumn(const Statement& row, int column) {
   return static_cast<long long>(row.Real(column));
 }
 
-// The customer's orders that are not voided with their cells, in order number order and each
-// order's cells by row number (then as stored): the orders through the index of their issuer,
-// their cells in one query off the cells' covering index.
-std::vector<StyleLine> OrderedLines(Context& c, Stores& stores, const std::string& customer) {
-  struct Order {
-    std::string number;
-    long long id;
-    std::string style;
-  };
-  std::vector<Order> kept;
-  {
-    auto query = c.db.Prepare(
-        "SELECT id, " + DocMember("cWeaveOrder") + ", " + DocMember("cKuanhao") + ", " +
-        stores.Of("order").FieldSql("bInvalid") + " FROM f_order" +
-        (customer.empty()
-             ? " WHERE ucode = ?1 AND (" + DocMember("cCusCode") + " = ?2 OR " + DocMember("cCusCode") + " IS NULL)"
-             : " INDEXED BY f_order_cCusCode WHERE ucode = ?1 AND " + DocMember("cCusCode") + " = ?2"));
-    query.Bind(1, c.factory).Bind(2, customer);
-    while (query.Step())
-      if (IntColumn(query, 3) != 1) kept.push_back({TextColumn(query, 1), query.Int(0), TextColumn(query, 2)});
-  }
+// An order of the customer's that is not voided.
+struct KeptOrder {
+  std::string number;
+  long long id;
+  std::string style;
+};
+
+// The customer's orders that are not voided, in order number order, read through the index of
+// their issuer.
+std::vector<KeptOrder> KeptOrders(Context& c, Stores& stores, const std::string& customer) {
+  std::vector<KeptOrder> kept;
+  auto query = c.db.Prepare(
+      "SELECT id, " + DocMember("cWeaveOrder") + ", " + DocMember("cKuanhao") + ", " +
+      stores.Of("order").FieldSql("bInvalid") + " FROM f_order" +
+      (customer.empty()
+           ? " WHERE ucode = ?1 AND (" + DocMember("cCusCode") + " = ?2 OR " + DocMember("cCusCode") + " IS NULL)"
+           : " INDEXED BY f_order_cCusCode WHERE ucode = ?1 AND " + DocMember("cCusCode") + " = ?2"));
+  query.Bind(1, c.factory).Bind(2, customer);
+  while (query.Step())
+    if (IntColumn(query, 3) != 1) kept.push_back({TextColumn(query, 1), query.Int(0), TextColumn(query, 2)});
   std::sort(kept.begin(), kept.end(),
-            [](const Order& x, const Order& y) { return std::tie(x.number, x.id) < std::tie(y.number, y.id); });
+            [](const KeptOrder& x, const KeptOrder& y) { return std::tie(x.number, x.id) < std::tie(y.number, y.id); });
+  return kept;
+}
+
+// The ids as a JSON array text.
+std::string IdArray(const std::vector<long long>& ids) {
+  std::string text = "[";
+  for (const long long id : ids) text += (text.size() > 1 ? "," : "") + IntText(id);
+  return text + "]";
+}
+
+// The lines of the cells of these orders (in their order), each order's cells by row number
+// (then as stored), read in one query off the cells' covering index.
+std::vector<StyleLine> CellLines(Context& c, Stores& stores, const std::vector<const KeptOrder*>& orders) {
   std::unordered_map<long long, std::size_t> orderAt;
-  orderAt.reserve(kept.size());
-  std::string ids = "[";
-  for (std::size_t at = 0; at < kept.size(); ++at) {
-    orderAt.emplace(kept[at].id, at);
-    ids += (at ? "," : "") + IntText(kept[at].id);
+  orderAt.reserve(orders.size());
+  std::vector<long long> ids;
+  ids.reserve(orders.size());
+  for (std::size_t at = 0; at < orders.size(); ++at) {
+    orderAt.emplace(orders[at]->id, at);
+    ids.push_back(orders[at]->id);
   }
-  ids += "]";
   // Each cell's place (order, row number, id) beside the line it makes.
   struct Place {
     std::size_t order;
@@ -302,13 +314,13 @@ std::vector<StyleLine> OrderedLines(Context& c, Stores& stores, const std::strin
       c.db.Prepare("SELECT " + cellStore.FieldSql("nOrderId") + ", id, " + cellStore.FieldSql("nRowNo") + ", " +
                    cellStore.FieldSql("nQuantity") + columns + " FROM f_order_cell WHERE ucode = ?1 AND " +
                    cellStore.FieldSql("nOrderId") + " IN (SELECT value FROM json_each(?2))");
-  query.Bind(1, c.factory).Bind(2, ids);
+  query.Bind(1, c.factory).Bind(2, IdArray(ids));
   while (query.Step()) {
     const auto found = orderAt.find(IntColumn(query, 0));
     if (found == orderAt.end()) continue;
     places.push_back({found->second, IntColumn(query, 2), query.Int(1), read.size()});
     StyleLine& line = read.emplace_back();
-    line.texts[0] = kept[found->second].style;
+    line.texts[0] = orders[found->second]->style;
     for (std::size_t t = 1; t < kStyleTexts; ++t) line.texts[t] = TextColumn(query, static_cast<int>(t) + 3);
     line.pieces = IntColumn(query, 3);
   }
@@ -319,6 +331,15 @@ std::vector<StyleLine> OrderedLines(Context& c, Stores& stores, const std::strin
   lines.reserve(places.size());
   for (const Place& place : places) lines.push_back(std::move(read[place.line]));
   return lines;
+}
+
+// The customer's orders that are not voided with their cells.
+std::vector<StyleLine> OrderedLines(Context& c, Stores& stores, const std::string& customer) {
+  const std::vector<KeptOrder> kept = KeptOrders(c, stores, customer);
+  std::vector<const KeptOrder*> orders;
+  orders.reserve(kept.size());
+  for (const KeptOrder& order : kept) orders.push_back(&order);
+  return CellLines(c, stores, orders);
 }
 
 // The customer's lines the body keeps, in order and cell order, merged by style with nFlag1 set.
@@ -422,28 +443,92 @@ Reply StyleOrderingCount(Context& c) {
 
 // GET cCusCode, nPage, nSize (+ body): a page of lines; data2 nStyleNum and the asked totals of
 // every line.
+// The page of every line of the customer's: the cells counted and summed per order off the
+// covering index, and only the page's orders' cells read.
+struct LinesPage {
+  std::vector<StyleLine> lines;  // of the page
+  long long styles = 0, pieces = 0;
+};
+
+LinesPage PageOfEveryLine(Context& c, Stores& stores, const std::string& customer) {
+  const std::vector<KeptOrder> kept = KeptOrders(c, stores, customer);
+  std::vector<long long> ids;
+  ids.reserve(kept.size());
+  for (const KeptOrder& order : kept) ids.push_back(order.id);
+  const RecordStore& cells = stores.Of("order_cell");
+  std::unordered_map<long long, std::pair<long long, long long>> ofOrder;  // cells, pieces
+  auto sums = c.db.Prepare("SELECT " + cells.FieldSql("nOrderId") + ", COUNT(*), SUM(CASE typeof(" +
+                           cells.FieldSql("nQuantity") + ") WHEN 'integer' THEN " + cells.FieldSql("nQuantity") +
+                           " WHEN 'real' THEN CAST(" + cells.FieldSql("nQuantity") +
+                           " AS INTEGER) ELSE 0 END) FROM f_order_cell WHERE ucode = ?1 AND " +
+                           cells.FieldSql("nOrderId") + " IN (SELECT value FROM json_each(?2)) GROUP BY 1");
+  sums.Bind(1, c.factory).Bind(2, IdArray(ids));
+  while (sums.Step()) {
+    auto& [count, pieces] = ofOrder[IntColumn(sums, 0)];
+    count += sums.Int(1);
+    pieces += sums.Int(2);
+  }
+  LinesPage page;
+  std::unordered_set<std::string> styles;
+  long long total = 0;
+  for (const KeptOrder& order : kept)
+    if (const auto found = ofOrder.find(order.id); found != ofOrder.end() && found->second.first > 0) {
+      total += found->second.first;
+      page.pieces += found->second.second;
+      styles.insert(order.style);
+    }
+  page.styles = static_cast<long long>(styles.size());
+  const auto [first, last] = PageOf(c, static_cast<std::size_t>(total));
+  // The orders whose lines reach into the page, and the place of the first one's first line.
+  std::vector<const KeptOrder*> reaching;
+  std::size_t at = 0, firstAt = 0;
+  for (const KeptOrder& order : kept) {
+    const auto found = ofOrder.find(order.id);
+    const std::size_t count = found == ofOrder.end() ? 0 : static_cast<std::size_t>(found->second.first);
+    if (count > 0 && at + count > first && at < last) {
+      if (reaching.empty()) firstAt = at;
+      reaching.push_back(&order);
+    }
+    at += count;
+  }
+  std::vector<StyleLine> lines = CellLines(c, stores, reaching);
+  for (std::size_t i = first - std::min(first, firstAt); i < lines.size() && firstAt + i < last; ++i)
+    page.lines.push_back(std::move(lines[i]));
+  return page;
+}
+
 Reply StyleOrderingDetails(Context& c) {
   Stores stores = StoresOf(c);
   const std::string customer = Trim(ParamText(c, "cCusCode"));
-  const std::vector<StyleLine> lines = StyleLines(c, stores, customer);
-  const auto [first, last] = PageOf(c, lines.size());
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
-  std::unordered_set<std::string> styles;
-  long long pieces = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    styles.insert(lines[i].texts[0]);
-    pieces += lines[i].pieces;
-    if (i < first || i >= last) continue;
+  const auto add = [&](const StyleLine& line) {
     rapidjson::Value item(rapidjson::kObjectType);
-    for (const char* f : kStyleLineTexts) AddText(item, f, FieldText(lines[i], f), a);
-    AddInt(item, "nJianshu", lines[i].pieces, a);
+    for (const char* f : kStyleLineTexts) AddText(item, f, FieldText(line, f), a);
+    AddInt(item, "nJianshu", line.pieces, a);
     data.PushBack(item, a);
+  };
+  long long styleCount = 0, pieces = 0;
+  if (!customer.empty() && KeepsEveryLine(c.Json(true))) {
+    const LinesPage page = PageOfEveryLine(c, stores, customer);
+    for (const StyleLine& line : page.lines) add(line);
+    styleCount = page.styles;
+    pieces = page.pieces;
+  } else {
+    const std::vector<StyleLine> lines = StyleLines(c, stores, customer);
+    const auto [first, last] = PageOf(c, lines.size());
+    std::unordered_set<std::string> styles;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      styles.insert(lines[i].texts[0]);
+      pieces += lines[i].pieces;
+      if (i >= first && i < last) add(lines[i]);
+    }
+    styleCount = static_cast<long long>(styles.size());
   }
   rapidjson::Document data2(rapidjson::kArrayType);
   auto& a2 = data2.GetAllocator();
   rapidjson::Value totals(rapidjson::kObjectType);
-  AddInt(totals, "nStyleNum", static_cast<long long>(styles.size()), a2);
+  AddInt(totals, "nStyleNum", styleCount, a2);
   if (const auto* stats = MemberOf(c.Json(true), "statisticsMap"); stats && stats->IsObject())
     for (const auto& entry : stats->GetObject())
       if (std::string(entry.name.GetString()) == "nJianshu") AddInt(totals, "nJianshu", pieces, a2);
