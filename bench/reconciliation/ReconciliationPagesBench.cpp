@@ -251,8 +251,8 @@ TEST_F(ReconciliationPagesBench, AWorkersMonthThroughThePieceRateStatement) {
   const int runs = Runs();
   std::vector<double> times;
   for (int r = 0; r < runs; ++r) {
-    SetDay(*page, CDlgSalaryReport::IDC_SR_START, monthStart_);
-    SetDay(*page, CDlgSalaryReport::IDC_SR_END, monthEnd_);
+    SetDay(*page, CDlgSalaryReport::IDC_STATEMENT_START, monthStart_);
+    SetDay(*page, CDlgSalaryReport::IDC_STATEMENT_END, monthEnd_);
     times.push_back(Millis([&] {
       page->QueryStatement(FALSE);
       QCoreApplication::processEvents();
