@@ -364,26 +364,24 @@ long long TransGroupRecords(Connection& connection, const std::string& factory, 
   return static_cast<long long>(stmt.Real(0));
 }
 
-long long TransGroupCount(Connection& connection, const std::string& factory, int view) {
-  auto stmt = connection.Prepare("SELECT COUNT(*) FROM trans_group WHERE ucode = ? AND view = ?");
+std::vector<long long> TransGroupFirsts(Connection& connection, const std::string& factory, int view) {
+  auto stmt = connection.Prepare("SELECT first FROM trans_group WHERE ucode = ? AND view = ? ORDER BY first");
   stmt.Bind(1, factory).Bind(2, static_cast<long long>(view));
-  stmt.Step();
-  return stmt.Int(0);
+  std::vector<long long> firsts;
+  while (stmt.Step()) firsts.push_back(stmt.Int(0));
+  return firsts;
 }
 
-std::string TransGroupPage(Connection& connection, const std::string& factory, int view, long long limit,
-                           long long offset) {
+std::string TransGroupPage(Connection& connection, const std::string& factory, int view, const std::string& firsts) {
   std::string members;
   for (std::size_t i = 0; i < TransGroupViews().at(static_cast<std::size_t>(view)).size(); ++i)
     members += "'g" + std::to_string(i) + "', json_extract(k, '$[" + std::to_string(i) + "]'), ";
-  // The page's keys are found in the index of first records alone, which holds the key: skipping
-  // the offset's groups reads no group row, and only the page's groups are looked up.
-  auto stmt = connection.Prepare(
-      "SELECT IFNULL(json_group_array(json_object(" + members +
-      "'s0', pieces, 's1', weight / 1e8, 's2', pay / 1e2)), '[]') FROM (SELECT g.k, g.pieces, g.weight, g.pay FROM "
-      "(SELECT k, first FROM trans_group WHERE ucode = ?1 AND view = ?2 ORDER BY first, k LIMIT ?3 OFFSET ?4) AS p "
-      "JOIN trans_group AS g ON g.ucode = ?1 AND g.view = ?2 AND g.k = p.k ORDER BY p.first, p.k)");
-  stmt.Bind(1, factory).Bind(2, static_cast<long long>(view)).Bind(3, limit).Bind(4, offset);
+  // Each group is looked up by its first record in the index of first records.
+  auto stmt = connection.Prepare("SELECT IFNULL(json_group_array(json_object(" + members +
+                                 "'s0', pieces, 's1', weight / 1e8, 's2', pay / 1e2)), '[]') FROM (SELECT k, pieces, "
+                                 "weight, pay FROM trans_group WHERE ucode = ?1 AND view = ?2 AND first IN (SELECT "
+                                 "value FROM json_each(?3)) ORDER BY first, k)");
+  stmt.Bind(1, factory).Bind(2, static_cast<long long>(view)).Bind(3, firsts);
   stmt.Step();
   return stmt.Text(0);
 }
