@@ -271,7 +271,11 @@ Reply TicketView(Context& c) {
   totals.Parse(totalsText.c_str(), totalsText.size());
   if (!totals.IsObject()) totals.SetObject();
   long long ticketed = 0;
-  for (const auto& ticket : TicketsOf(stores, orderId)) ticketed += ticket.Int("nQuantity");
+  RecordStore& store = stores.Of("barcode");
+  RecordQuery ofOrder;
+  AddCondition(ofOrder, MakeCondition(store.GetFamily(), "nOrderId", IntText(orderId), false));
+  store.EachRow(ofOrder, {store.GetFamily().Find("nQuantity")},
+                [&](const Statement& row) { ticketed += row.IsInteger(1) ? row.Int(1) : 0; });
   totals.AddMember("HasBarCodeCount", static_cast<int64_t>(ticketed), totals.GetAllocator());
   totals.AddMember("nCount", static_cast<int64_t>(stores.Of("barcode").Count(all)), totals.GetAllocator());
   data2.PushBack(rapidjson::Value(totals, data2.GetAllocator()), data2.GetAllocator());
@@ -459,14 +463,17 @@ Reply TicketPackageQuantity(Context& c) {
   long long orderId = 0;
   RecordQuery query = ViewQuery(c, stores, body, orderId);
   long long packages = 0, pieces = 0, reissued = 0;
-  for (const auto& ticket : Stores::Parse(stores.Of("barcode").Select(query))) {
-    if (ticket.Int("bd") != 0) {
-      reissued += ticket.Int("nQuantity");
-      continue;
+  RecordStore& store = stores.Of("barcode");
+  const Family& family = store.GetFamily();
+  store.EachRow(query, {family.Find("bd"), family.Find("nQuantity")}, [&](const Statement& row) {
+    const long long quantity = row.IsInteger(2) ? row.Int(2) : 0;
+    if (row.IsInteger(1) && row.Int(1) != 0) {
+      reissued += quantity;
+      return;
     }
     ++packages;
-    pieces += ticket.Int("nQuantity");
-  }
+    pieces += quantity;
+  });
   return MakeSuccessRaw("[{\"nPackage\":" + IntText(packages) + ",\"nQuantity\":" + IntText(pieces) +
                         ",\"replayNum\":" + IntText(reissued) + "}]");
 }
