@@ -364,24 +364,33 @@ long long TransGroupRecords(Connection& connection, const std::string& factory, 
   return static_cast<long long>(stmt.Real(0));
 }
 
-std::vector<long long> TransGroupFirsts(Connection& connection, const std::string& factory, int view) {
-  auto stmt = connection.Prepare("SELECT first FROM trans_group WHERE ucode = ? AND view = ? ORDER BY first");
+long long TransGroupCount(Connection& connection, const std::string& factory, int view) {
+  auto stmt = connection.Prepare("SELECT COUNT(*) FROM trans_group WHERE ucode = ? AND view = ?");
   stmt.Bind(1, factory).Bind(2, static_cast<long long>(view));
-  std::vector<long long> firsts;
-  while (stmt.Step()) firsts.push_back(stmt.Int(0));
-  return firsts;
+  stmt.Step();
+  return stmt.Int(0);
 }
 
-std::string TransGroupPage(Connection& connection, const std::string& factory, int view, const std::string& firsts) {
+std::string TransGroupPage(Connection& connection, const std::string& factory, int view, long long limit,
+                           long long offset, long long groups) {
   std::string members;
   for (std::size_t i = 0; i < TransGroupViews().at(static_cast<std::size_t>(view)).size(); ++i)
     members += "'g" + std::to_string(i) + "', json_extract(k, '$[" + std::to_string(i) + "]'), ";
-  // Each group is looked up by its first record in the index of first records.
-  auto stmt = connection.Prepare("SELECT IFNULL(json_group_array(json_object(" + members +
-                                 "'s0', pieces, 's1', weight / 1e8, 's2', pay / 1e2)), '[]') FROM (SELECT k, pieces, "
-                                 "weight, pay FROM trans_group WHERE ucode = ?1 AND view = ?2 AND first IN (SELECT "
-                                 "value FROM json_each(?3)) ORDER BY first, k)");
-  stmt.Bind(1, factory).Bind(2, static_cast<long long>(view)).Bind(3, firsts);
+  // The page's keys are found in the index of first records alone, which holds the key: skipping
+  // the offset's groups reads no group row, and only the page's groups are looked up. A page in
+  // the later half is walked to from the last group, so that no page skips more than half.
+  const bool fromEnd = offset > groups / 2 && offset < groups;
+  const long long skipped = fromEnd ? std::max(0LL, groups - offset - limit) : offset;
+  const long long taken = fromEnd ? std::min(limit, groups - offset) : limit;
+  const std::string order = fromEnd ? "first DESC, k DESC" : "first, k";
+  auto stmt = connection.Prepare(
+      "SELECT IFNULL(json_group_array(json_object(" + members +
+      "'s0', pieces, 's1', weight / 1e8, 's2', pay / 1e2)), '[]') FROM (SELECT g.k, g.pieces, g.weight, g.pay FROM "
+      "(SELECT k, first FROM trans_group WHERE ucode = ?1 AND view = ?2 ORDER BY " +
+      order +
+      " LIMIT ?3 OFFSET ?4) AS p JOIN trans_group AS g ON g.ucode = ?1 AND g.view = ?2 AND g.k = p.k ORDER BY "
+      "p.first, p.k)");
+  stmt.Bind(1, factory).Bind(2, static_cast<long long>(view)).Bind(3, taken).Bind(4, skipped);
   stmt.Step();
   return stmt.Text(0);
 }

@@ -37,13 +37,13 @@ int DeleteTransRecords(Connection& connection, const RouteTable& table, const st
 bool TransGroupsHoldEvery(Connection& connection, const RouteTable& table, const std::string& factory);
 // The records in the groups of the view.
 long long TransGroupRecords(Connection& connection, const std::string& factory, int view);
-// The first records of the view's groups in their order (the order of the merged pages): one
-// walk of the index, after which any page is found by its first records alone.
-std::vector<long long> TransGroupFirsts(Connection& connection, const std::string& factory, int view);
-// The groups of these first records (a JSON array text of ids) in the order of their first
-// records, as a JSON array of objects with "g0".. the view's values and "s0", "s1", "s2" the
-// pieces, weight and pay.
-std::string TransGroupPage(Connection& connection, const std::string& factory, int view, const std::string& firsts);
+// The groups of the view.
+long long TransGroupCount(Connection& connection, const std::string& factory, int view);
+// The groups from the offset on in the order of their first records, as a JSON array of objects
+// with "g0".. the view's values and "s0", "s1", "s2" the pieces, weight and pay; `groups` is the
+// view's number of groups (TransGroupCount).
+std::string TransGroupPage(Connection& connection, const std::string& factory, int view, long long limit,
+                           long long offset, long long groups);
 // The pieces, weight and pay of every group of the view.
 std::vector<double> TransGroupSums(Connection& connection, const std::string& factory, int view);
 

@@ -1080,9 +1080,9 @@ bool KeptGroupsServe(Context& c, Stores& stores, const RecordQuery& query) {
   return query.groups.empty() || stores.Of(kTrans).Count(query) == TransGroupRecords(c.db, c.factory, kAllRecordsView);
 }
 
-// Marks a merged search whose groups are those kept at write time (its pages are read from there
-// by the first records of their groups).
-constexpr const char* kKeptAtWriteTime = "groups";
+// The number of groups kept with a merged search whose groups were counted at write time (the
+// first records of its pages are read from there).
+constexpr const char* kKeptGroupCount = "groups";
 
 // The merged search's groups, kept between its count and its pages while nothing is written:
 // the first record of each group in order (ids), or their number when they are kept at write
@@ -1109,8 +1109,8 @@ std::shared_ptr<const Service::KeptResult> MergedGroups(Context& c, Stores& stor
   auto found = std::make_shared<Service::KeptResult>();
   RecordStore& store = stores.Of(kTrans);
   if (KeptGroupsServe(c, stores, query)) {
-    found->texts.emplace(kKeptAtWriteTime, "");
-    found->ids = TransGroupFirsts(c.db, c.factory, static_cast<int>(search.mergeKind));
+    found->texts.emplace(kKeptGroupCount,
+                         IntText(TransGroupCount(c.db, c.factory, static_cast<int>(search.mergeKind))));
     if (!search.totals.empty()) found->numbers = TransGroupSums(c.db, c.factory, kAllRecordsView);
     c.service.Keep(key, c.generation, found);
     return found;
@@ -1121,21 +1121,26 @@ std::shared_ptr<const Service::KeptResult> MergedGroups(Context& c, Stores& stor
   return found;
 }
 
-long long GroupCount(const Service::KeptResult& groups) { return static_cast<long long>(groups.ids.size()); }
+long long GroupCount(const Service::KeptResult& groups) {
+  const auto counted = groups.texts.find(kKeptGroupCount);
+  return counted == groups.texts.end() ? static_cast<long long>(groups.ids.size())
+                                       : ParseInteger(counted->second).value_or(0);
+}
 
 // The merged rows of one page: the groups kept at write time, or those of the page's first records.
 std::vector<rapidjson::Value> PageRows(Context& c, Stores& stores, const Search& search, const RecordQuery& query,
                                        const Service::KeptResult& groups, Alloc& alloc) {
   const long long offset = (search.page - 1) * search.size;
+  if (groups.texts.count(kKeptGroupCount))
+    return RowsOfGroups(
+        stores, search,
+        TransGroupPage(c.db, c.factory, static_cast<int>(search.mergeKind), search.size, offset, GroupCount(groups)),
+        alloc);
   const std::size_t first = std::min(groups.ids.size(), static_cast<std::size_t>(offset));
   const std::size_t count = std::min(groups.ids.size() - first, static_cast<std::size_t>(search.size));
   if (count == 0) return {};
   const std::vector<long long> firsts(groups.ids.begin() + static_cast<std::ptrdiff_t>(first),
                                       groups.ids.begin() + static_cast<std::ptrdiff_t>(first + count));
-  if (groups.texts.count(kKeptAtWriteTime))
-    return RowsOfGroups(stores, search,
-                        TransGroupPage(c.db, c.factory, static_cast<int>(search.mergeKind), IdArrayJson(firsts)),
-                        alloc);
   return GroupedRows(stores, search, query, alloc, IdArrayJson(firsts));
 }
 
@@ -1250,7 +1255,7 @@ Reply TransSearchList(Context& c) {
       return MakeSuccessRaw(kept->second, ToJsonText(data2));
     for (auto& row : PageRows(c, stores, search, query, *groups, alloc)) out.PushBack(row, alloc);
     std::string rows = ToJsonText(out);
-    if (groups->texts.size() < kKeptPages + groups->texts.count(kKeptAtWriteTime)) {
+    if (groups->texts.size() < kKeptPages + groups->texts.count(kKeptGroupCount)) {
       auto more = std::make_shared<Service::KeptResult>(*groups);
       more->texts.emplace(page, rows);
       c.service.Keep(MergedSearchKey(c, search), c.generation, more);
