@@ -213,8 +213,12 @@ RecordQuery ViewQuery(Context& c, Stores& stores, ListBody& body, long long& ord
   RecordStore& store = stores.Of("barcode");
   const Family& family = store.GetFamily();
   RecordQuery query;
-  auto order = stores.Rows("order", {{"cWeaveOrder", ParamText(c, "cWeave")}});
-  orderId = order.empty() ? -1 : order.front().id;
+  // The order's id alone: its document is not read.
+  RecordStore& orders = stores.Of("order");
+  RecordQuery byNumber;
+  AddCondition(byNumber, MakeCondition(orders.GetFamily(), "cWeaveOrder", ParamText(c, "cWeave"), false));
+  const std::vector<long long> ids = orders.SelectIds(byNumber);
+  orderId = ids.empty() ? -1 : ids.front();
   AddCondition(query, MakeCondition(family, "nOrderId", IntText(orderId), false));
   const auto& json = c.Json(true);
   if (json.IsObject()) {
