@@ -444,7 +444,10 @@ bool ObjectReflect::FieldNameIs(int index, std::string_view utf8Name) const {
 }
 
 bool ObjectReflect::FieldNameIs(const FieldDesc& field, std::string_view utf8Name) {
-  return reflect_detail::SameName(field, utf8Name) || CompareFolded(field.lowerKey, utf8Name) == 0;
+  // Most names come as registered; names are short, so they are compared here.
+  const std::string& own = field.utf8Name;
+  if (own.size() == utf8Name.size() && reflect_detail::SameBytes(own.data(), utf8Name.data(), own.size())) return true;
+  return CompareFolded(field.lowerKey, utf8Name) == 0;
 }
 
 int ObjectReflect::GetFieldCount() const { return static_cast<int>(Table().fields.size()); }

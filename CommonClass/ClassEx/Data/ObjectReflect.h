@@ -179,11 +179,6 @@ inline bool SameBytes(const char* a, const char* b, std::size_t n) {
   return true;
 }
 
-// Whether a name is the field's exactly as registered, as most names come.
-inline bool SameName(const FieldDesc& field, std::string_view utf8Name) {
-  return field.utf8Name.size() == utf8Name.size() && SameBytes(field.utf8Name.data(), utf8Name.data(), utf8Name.size());
-}
-
 // The fields of one record layout: in registration order, and by lowerKey.
 struct FieldTable {
   std::vector<const FieldDesc*> fields;
