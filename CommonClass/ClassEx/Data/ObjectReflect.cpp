@@ -418,10 +418,6 @@ const FieldTable& ObjectReflect::Table() const {
   return BuildTable(m_pFields);
 }
 
-void* ObjectReflect::FieldAddress(const FieldDesc& field) const {
-  return const_cast<char*>(reinterpret_cast<const char*>(this)) + field.offset;
-}
-
 int ObjectReflect::FindFieldIndex(std::string_view utf8Name) const {
   const FieldTable& t = Table();
   std::size_t lo = 0, hi = t.byName.size();

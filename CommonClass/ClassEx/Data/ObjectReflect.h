@@ -186,3 +186,7 @@ struct FieldTable {
 };
 
 }  // namespace reflect_detail
+
+inline void* ObjectReflect::FieldAddress(const FieldDesc& field) const {
+  return const_cast<char*>(reinterpret_cast<const char*>(this)) + field.offset;
+}
