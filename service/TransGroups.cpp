@@ -1,5 +1,6 @@
 #include "TransGroups.h"
 
+#include "ProgressSums.h"
 #include "RecordStore.h"
 #include "TransStatGroups.h"
 
@@ -269,6 +270,7 @@ long long DropTransGroupTriggers(Connection& connection) {
   }
   for (const auto& name : names) connection.Exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
   DropTransStatTriggers(connection);
+  DropProgressSumTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
   return last.Step() ? last.Int(0) : 0;
 }
@@ -278,6 +280,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   AddBulkTransStats(connection, lastId);
+  EnsureProgressSums(connection, table);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
     if (!kept.Step()) return EnsureTransGroupTable(connection, table);
