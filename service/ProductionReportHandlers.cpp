@@ -1308,6 +1308,21 @@ std::unordered_map<long long, ScheduleOrder> OrdersById(Stores& stores, const st
   return orders;
 }
 
+// The same from the orders kept with the sums.
+std::unordered_map<long long, ScheduleOrder> KeptOrdersById(Context& c, const std::string& start,
+                                                            const std::string& end) {
+  std::unordered_map<long long, ScheduleOrder> orders;
+  const std::string first = start.empty() ? std::string() : PaddedDay(start);
+  const std::string last = end.empty() ? std::string() : PaddedDay(end);
+  EachProgressOrder(c.db, c.factory,
+                    [&](long long id, const std::string& recorded, std::string style, std::string weaveOrder) {
+                      const std::string day = PaddedDay(recorded);
+                      if ((first.empty() || day >= first) && (last.empty() || day <= last))
+                        orders[id] = {std::move(style), std::move(weaveOrder)};
+                    });
+  return orders;
+}
+
 // A style cell as one text (the fields joined by a separator no name holds), for hashed lookups.
 void AppendCellKey(std::string& out, const std::string& style, const Statement& row, int from) {
   out.append(style);
@@ -1522,7 +1537,7 @@ StyleCells KeptStyleCells(Context& c, const std::unordered_map<long long, Schedu
 std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& body, Alloc& alloc, bool scanned) {
   Stores stores = StoresOf(c);
   const auto [start, end] = BodyRange(c);
-  const auto orders = OrdersById(stores, start, end);
+  const auto orders = scanned ? OrdersById(stores, start, end) : KeptOrdersById(c, start, end);
   const StyleCells styleCells = scanned ? ScannedStyleCells(stores, orders) : KeptStyleCells(c, orders);
   const auto& cells = styleCells.cells;
   const auto& steps = styleCells.steps;

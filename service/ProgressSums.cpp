@@ -1,11 +1,14 @@
 #include "ProgressSums.h"
 
+#include "RecordStore.h"
+
 #include <algorithm>
 
 namespace loomserve {
 
 namespace {
 
+constexpr const char* kOrders = "f_order";
 constexpr const char* kCells = "f_order_cell";
 constexpr const char* kRecords = "f_trans_record";
 // The cell texts in the order of the text columns c0..c4.
@@ -101,18 +104,40 @@ std::string TakeStep(const std::string& row) {
          "), n = n - 1 WHERE " + StepKey(row) + "; DELETE FROM progress_step WHERE " + StepKey(row) + " AND n <= 0; ";
 }
 
+// ---- the orders ------------------------------------------------------------------------------
+
+// The order's record date, style and number as its store reads them, from the row of f_order.
+std::string OrderValues(Connection& connection, const Family& orders) {
+  const RecordStore store(connection, orders, "");
+  return store.FieldSql("dRecordDate") + ", " + store.FieldSql("cKuanhao") + ", " + store.FieldSql("cWeaveOrder");
+}
+std::string KeepOrder(const std::string& values, const std::string& row) {
+  return "INSERT OR REPLACE INTO progress_order SELECT ucode, id, " + values + " FROM " + kOrders +
+         " WHERE id = " + row + ".id; ";
+}
+std::string DropOrder(const std::string& row) {
+  return "DELETE FROM progress_order WHERE ucode = " + row + ".ucode AND id = " + row + ".id; ";
+}
+
 std::vector<std::string> TextsAnd(std::vector<std::string> values) {
   for (const char* field : kTextFields) values.push_back(AsText("ROW", field));
   return values;
 }
 
 // The trigger texts, by name.
-std::vector<std::pair<std::string, std::string>> Triggers() {
+std::vector<std::pair<std::string, std::string>> Triggers(const std::string& orderValues) {
+  const std::string orders = std::string(" ON ") + kOrders;
   const std::string cells = std::string(" ON ") + kCells, records = std::string(" ON ") + kRecords;
   const std::string cellChanged = ChangedOf(TextsAnd({OrderId("ROW"), Rounded("ROW", "nQuantity")}));
   const std::string stepChanged =
       ChangedOf(TextsAnd({OrderId("ROW"), AsInt("ROW", "nProcessID"), Sent("ROW"), Rounded("ROW", "nReceiptNum")}));
   return {
+      {"progress_order_insert", "CREATE TRIGGER progress_order_insert AFTER INSERT" + orders + " BEGIN " +
+                                    KeepOrder(orderValues, "NEW") + "END"},
+      {"progress_order_update", "CREATE TRIGGER progress_order_update AFTER UPDATE" + orders + " BEGIN " +
+                                    DropOrder("OLD") + KeepOrder(orderValues, "NEW") + "END"},
+      {"progress_order_delete",
+       "CREATE TRIGGER progress_order_delete AFTER DELETE" + orders + " BEGIN " + DropOrder("OLD") + "END"},
       {"progress_cell_insert",
        "CREATE TRIGGER progress_cell_insert AFTER INSERT" + cells + " BEGIN " + AddCell("NEW") + "END"},
       {"progress_cell_update", "CREATE TRIGGER progress_cell_update AFTER UPDATE" + cells + " WHEN " + cellChanged +
@@ -131,13 +156,14 @@ std::vector<std::pair<std::string, std::string>> Triggers() {
 std::vector<std::string> ExistingTriggers(Connection& connection) {
   std::vector<std::string> existing;
   auto names = connection.Prepare(
-      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND (name LIKE 'progress_cell_%' OR name LIKE "
-      "'progress_step_%')");
+      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND (name LIKE 'progress_order_%' OR name LIKE "
+      "'progress_cell_%' OR name LIKE 'progress_step_%')");
   while (names.Step()) existing.push_back(names.Text(0) + '\n' + names.Text(1));
   return existing;
 }
 
-void Refill(Connection& connection) {
+void Refill(Connection& connection, const std::string& orderValues) {
+  connection.Exec("INSERT INTO progress_order SELECT ucode, id, " + orderValues + " FROM " + kOrders);
   for (const char* table : {kCells, kRecords})
     connection.Exec("INSERT OR IGNORE INTO progress_text(c0, c1, c2, c3, c4) SELECT DISTINCT " + TextValues("r") +
                     " FROM " + table + " AS r WHERE " + OrderId("r") + " <> 0");
@@ -153,23 +179,30 @@ void Refill(Connection& connection) {
 }  // namespace
 
 void EnsureProgressSums(Connection& connection, const RouteTable& table) {
-  if (!table.FindFamily("order_cell") || !table.FindFamily("trans_record")) return;
-  const auto triggers = Triggers();
+  const Family* orders = table.FindFamily("order");
+  if (!orders || !table.FindFamily("order_cell") || !table.FindFamily("trans_record")) return;
+  const std::string orderValues = OrderValues(connection, *orders);
+  const auto triggers = Triggers(orderValues);
   std::vector<std::string> existing = ExistingTriggers(connection), wanted;
   for (const auto& [name, sql] : triggers) wanted.push_back(name + '\n' + sql);
   std::sort(existing.begin(), existing.end());
   std::sort(wanted.begin(), wanted.end());
   {
     auto kept = connection.Prepare(
-        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('progress_text', 'progress_cell', "
-        "'progress_step')");
-    if (kept.Step() && kept.Int(0) == 3 && existing == wanted) return;
+        "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('progress_order', 'progress_text', "
+        "'progress_cell', 'progress_step')");
+    if (kept.Step() && kept.Int(0) == 4 && existing == wanted) return;
   }
   for (const auto& trigger : existing)
     connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.substr(0, trigger.find('\n')) + "\"");
   connection.Exec("DROP TABLE IF EXISTS progress_step");
   connection.Exec("DROP TABLE IF EXISTS progress_cell");
   connection.Exec("DROP TABLE IF EXISTS progress_text");
+  connection.Exec("DROP TABLE IF EXISTS progress_order");
+  // The values keep the types the orders hold.
+  connection.Exec(
+      "CREATE TABLE progress_order (ucode TEXT NOT NULL, id INTEGER NOT NULL, day, style, weave_order, PRIMARY "
+      "KEY(ucode, id)) WITHOUT ROWID");
   connection.Exec(
       "CREATE TABLE progress_text (id INTEGER PRIMARY KEY, c0 TEXT NOT NULL, c1 TEXT NOT NULL, c2 TEXT NOT NULL, c3 "
       "TEXT NOT NULL, c4 TEXT NOT NULL, UNIQUE(c0, c1, c2, c3, c4))");
@@ -181,7 +214,7 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table) {
       "CREATE TABLE progress_step (ucode TEXT NOT NULL, order_id INTEGER NOT NULL, text_id INTEGER NOT NULL, process "
       "INTEGER NOT NULL, sent INTEGER NOT NULL, recv INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(ucode, "
       "order_id, text_id, process)) WITHOUT ROWID");
-  Refill(connection);
+  Refill(connection, orderValues);
   for (const auto& [name, sql] : triggers) connection.Exec(sql);
 }
 
@@ -199,6 +232,13 @@ std::vector<std::pair<long long, std::array<std::string, 5>>> ProgressTexts(Conn
     texts.emplace_back(stmt.Int(0), std::move(values));
   }
   return texts;
+}
+
+void EachProgressOrder(Connection& connection, const std::string& factory,
+                       const std::function<void(long long, const std::string&, std::string, std::string)>& each) {
+  auto stmt = connection.Prepare("SELECT id, day, style, weave_order FROM progress_order WHERE ucode = ?");
+  stmt.Bind(1, factory);
+  while (stmt.Step()) each(stmt.Int(0), stmt.Text(1), stmt.Text(2), stmt.Text(3));
 }
 
 void EachProgressCell(Connection& connection, const std::string& factory,

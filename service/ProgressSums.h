@@ -3,8 +3,8 @@
 // the send/receive records (in the writing statement, so within its transaction, whatever route
 // writes): for each factory, order and cell text (colour numbers and names, size) the cells'
 // pieces, their number and the first cell's id in progress_cell, and for each process the pieces
-// sent and received back in progress_step. The cell texts are numbered once in progress_text. An
-// order's style and day are read with the order, so an order's own change moves nothing here.
+// sent and received back in progress_step. The cell texts are numbered once in progress_text, and
+// each order's record date, style and number are kept in progress_order.
 #include "Database.h"
 #include "RouteTable.h"
 
@@ -21,6 +21,11 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table);
 
 // For a bulk write: drops the triggers; EnsureProgressSums then makes the sums again in one pass.
 void DropProgressSumTriggers(Connection& connection);
+
+// Each order of the factory: id, record date, style and number, as the order holds them.
+void EachProgressOrder(
+    Connection& connection, const std::string& factory,
+    const std::function<void(long long id, const std::string& day, std::string style, std::string weaveOrder)>& each);
 
 // The numbered cell texts, by number.
 std::vector<std::pair<long long, std::array<std::string, 5>>> ProgressTexts(Connection& connection);
