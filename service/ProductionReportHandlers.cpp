@@ -1314,9 +1314,10 @@ std::unordered_map<long long, ScheduleOrder> KeptOrdersById(Context& c, const st
   std::unordered_map<long long, ScheduleOrder> orders;
   const std::string first = start.empty() ? std::string() : PaddedDay(start);
   const std::string last = end.empty() ? std::string() : PaddedDay(end);
+  std::string padded;
   EachProgressOrder(c.db, c.factory,
                     [&](long long id, const std::string& recorded, std::string style, std::string weaveOrder) {
-                      const std::string day = PaddedDay(recorded);
+                      const std::string_view day = RecordDay(recorded, padded);
                       if ((first.empty() || day >= first) && (last.empty() || day <= last))
                         orders[id] = {std::move(style), std::move(weaveOrder)};
                     });
@@ -1491,10 +1492,22 @@ StyleCells KeptStyleCells(Context& c, const std::unordered_map<long long, Schedu
   std::unordered_map<std::uint64_t, std::size_t> indexOf;
   std::vector<std::uint64_t> keys;
   std::vector<long long> quantity, firsts;
+  // The rows come by order: its style is looked up once.
+  constexpr std::uint64_t kNoStyle = ~std::uint64_t{0};
+  long long lastOrder = 0;
+  std::uint64_t lastStyle = kNoStyle;
+  const auto styleOf = [&](long long order) {
+    if (order != lastOrder) {
+      lastOrder = order;
+      auto style = styleOfOrder.find(order);
+      lastStyle = style == styleOfOrder.end() ? kNoStyle : style->second;
+    }
+    return lastStyle;
+  };
   EachProgressCell(c.db, c.factory, [&](long long order, long long text, long long pieces, long long first) {
-    auto style = styleOfOrder.find(order);
-    if (style == styleOfOrder.end()) return;
-    const std::uint64_t key = cellKey(style->second, text);
+    const std::uint64_t style = styleOf(order);
+    if (style == kNoStyle) return;
+    const std::uint64_t key = cellKey(style, text);
     auto [it, added] = indexOf.try_emplace(key, keys.size());
     if (added) {
       keys.push_back(key);
@@ -1518,13 +1531,25 @@ StyleCells KeptStyleCells(Context& c, const std::unordered_map<long long, Schedu
     out.quantity.push_back(quantity[at]);
   }
   out.steps.resize(keys.size());
+  // And by order and cell: the cell is looked up once for its processes.
+  lastOrder = 0;
+  lastStyle = kNoStyle;
+  long long lastText = -1;
+  std::uint64_t lastCellOrder = 0;
+  std::map<long long, std::pair<long long, long long>>* lastSteps = nullptr;
   EachProgressStep(c.db, c.factory,
                    [&](long long order, long long text, long long process, long long sent, long long received) {
-                     auto style = styleOfOrder.find(order);
-                     if (style == styleOfOrder.end()) return;
-                     auto cell = indexOf.find(cellKey(style->second, text));
-                     if (cell == indexOf.end()) return;
-                     auto& step = out.steps[placeOf[cell->second]][process];
+                     if (order != static_cast<long long>(lastCellOrder) || text != lastText) {
+                       lastCellOrder = static_cast<std::uint64_t>(order);
+                       lastText = text;
+                       lastSteps = nullptr;
+                       const std::uint64_t style = styleOf(order);
+                       if (style == kNoStyle) return;
+                       auto cell = indexOf.find(cellKey(style, text));
+                       if (cell != indexOf.end()) lastSteps = &out.steps[placeOf[cell->second]];
+                     }
+                     if (!lastSteps) return;
+                     auto& step = (*lastSteps)[process];
                      step.first += sent;
                      step.second += received;
                    });
