@@ -1,7 +1,8 @@
 // The schedule details by style read from the sums kept at write time answer, page by page and
 // with their count, exactly what the same rows computed from the cells and records themselves
 // answer, after every kind of write that changes them: records sent, received and deleted, an
-// order's cells saved again under another style and day, an order added, an order's cells removed.
+// order's cells saved again under another style and day, an order added, an order's cells removed,
+// a bulk seed.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -161,6 +162,15 @@ TEST_F(StyleScheduleSumsTest, KeptSumsEqualTheCellsAndRecordsComputedAfterEveryW
                                        R"("details":[]})");
   ASSERT_TRUE(emptied.Ok()) << emptied.body;
   Same("an order's cells removed");
+
+  // A seed large enough to write without the triggers (its entries pass the bulk size): the sums
+  // are made again after it, and the triggers hold for the writes after it.
+  HttpReply year = client_.Call("POST", "/basic/test/seed/year",
+                                "seed=5&incomes=100000&orders=4&records=300&tickets=0&yarn=0&rework=0");
+  ASSERT_TRUE(year.Ok()) << year.body;
+  Same("a bulk year seeded");
+  AddRecord(third, "PS-JG3", R"("cMainClrName":"C05","cChiMa":"M")", 1, 6);
+  Same("a record after the bulk seed");
 }
 
 }  // namespace
