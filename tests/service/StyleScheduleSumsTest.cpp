@@ -3,6 +3,7 @@
 // answer, after every kind of write that changes them: records sent, received and deleted, an
 // order's cells saved again under another style and day, an order added, an order's cells removed,
 // a bulk seed.
+#include "Database.h"
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -171,6 +172,23 @@ TEST_F(StyleScheduleSumsTest, KeptSumsEqualTheCellsAndRecordsComputedAfterEveryW
   Same("a bulk year seeded");
   AddRecord(third, "PS-JG3", R"("cMainClrName":"C05","cChiMa":"M")", 1, 6);
   Same("a record after the bulk seed");
+}
+
+// A store of a loomserve that kept no sums gets them, made from its rows, when it opens.
+TEST_F(StyleScheduleSumsTest, AStoreWithoutTheSumsHasThemMadeFromItsRowsWhenItOpens) {
+  server_->Stop();
+  {
+    loomserve::Connection db(server_->DataDir() + "/loomserve.db");
+    for (const char* table : {"progress_step", "progress_cell", "progress_text", "progress_order"})
+      db.Exec(std::string("DROP TABLE ") + table);
+  }
+  server_->Restart();
+  client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+  Same("opened without the sums");
+  const long long first = OrderId("PS-JG2");
+  ASSERT_GT(first, 0);
+  AddRecord(first, "PS-JG2", R"("cMainClrName":"C03","cMainClrInfo":"酒红","cChiMa":"S")", 0, 7);
+  Same("a record after the sums were made");
 }
 
 }  // namespace
