@@ -1,5 +1,6 @@
 #include "TransGroups.h"
 
+#include "HomeTileSums.h"
 #include "ProgressSums.h"
 #include "RecordStore.h"
 #include "TransStatGroups.h"
@@ -226,6 +227,7 @@ void EnsureTransGroupTable(Connection& connection, const RouteTable& table) {
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   EnsureTransStatTable(connection);
+  EnsureHomeTileSums(connection);
   const Parts parts{*records, *orders};
   // Made again, with the groups refilled, when the views changed; an unchanged store writes nothing.
   const auto triggers = Triggers(parts);
@@ -271,6 +273,7 @@ long long DropTransGroupTriggers(Connection& connection) {
   for (const auto& name : names) connection.Exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
   DropTransStatTriggers(connection);
   DropProgressSumTriggers(connection);
+  DropHomeTileSumTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
   return last.Step() ? last.Int(0) : 0;
 }
@@ -281,6 +284,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   if (!records || !orders) return;
   AddBulkTransStats(connection, lastId);
   EnsureProgressSums(connection, table);
+  AddBulkHomeTileSums(connection, lastId);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
     if (!kept.Step()) return EnsureTransGroupTable(connection, table);
