@@ -1,6 +1,7 @@
 #include "TransGroups.h"
 
 #include "HomeTileSums.h"
+#include "ProgressSums.h"
 #include "RecordStore.h"
 #include "TransStatGroups.h"
 
@@ -271,6 +272,7 @@ long long DropTransGroupTriggers(Connection& connection) {
   }
   for (const auto& name : names) connection.Exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
   DropTransStatTriggers(connection);
+  DropProgressSumTriggers(connection);
   DropHomeTileSumTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
   return last.Step() ? last.Int(0) : 0;
@@ -281,6 +283,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   AddBulkTransStats(connection, lastId);
+  EnsureProgressSums(connection, table);
   AddBulkHomeTileSums(connection, lastId);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
