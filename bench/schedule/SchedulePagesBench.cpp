@@ -3,11 +3,12 @@
 // 生产进度明细 over the year's style rows, each query its count and its page with the rows built
 // and the grid panel filled, for page 1, a middle page and the last page (each over a range the
 // query before did not ask, as after a write) and the page after each; the production schedule
-// opened from the drawer (its pick list of every order and the first order's schedule) and the
-// schedule of another order as an owner page asks for it.
+// opened from the drawer (the page up; then its pick list of every order, fetched off the UI thread,
+// and the first order's schedule), the picker dropped down over that list, and the schedule of
+// another order as an owner page asks for it.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (3).
 // Target: each page with its count under 300 ms, the last page within 1.5x the first; the
-// schedule page open and an order's schedule each under 300 ms.
+// schedule page open and an order's schedule each under 300 ms, the picker within 200 ms.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "DlgTableProductionSchedule.h"
 #include "PageE2eTest.h"
 #include "ProductionSchedulePages.h"
+#include "WaitUntil.h"
 #include "testing/HttpsClient.h"
 #include "testing/YearData.h"
 
@@ -124,17 +126,30 @@ TEST_F(SchedulePagesBench, TheYearsStyleRowsPageByPageWithTheirCount) {
 TEST_F(SchedulePagesBench, TheScheduleFromTheDrawerAndAnotherOrdersSchedule) {
   ASSERT_TRUE(OpenFrame());
   const int runs = Runs();
-  std::vector<double> opened, refreshed;
+  std::vector<double> opened, listed, dropped, refreshed;
   std::size_t orders = 0, rows = 0;
   for (int r = 0; r < runs; ++r) {
     CDlgTableProductionSchedule* page = nullptr;
+    const auto start = std::chrono::steady_clock::now();
     opened.push_back(Millis([&] {
       page = dynamic_cast<CDlgTableProductionSchedule*>(ShowFunction(kScheduleFunction));
       QCoreApplication::processEvents();
     }));
     ASSERT_NE(page, nullptr);
+    // The pick list comes on a thread of its own; the first order's schedule follows it.
+    ASSERT_TRUE(loom::testing::WaitUntil([&] { return !page->LoadingOrders(); }, std::chrono::minutes(2)));
+    listed.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     orders = page->Orders().size();
     ASSERT_GT(orders, 1u);
+    // The picker drops down with the rows in hand (the list is fetched again behind it).
+    page->m_editOrder.SetWindowText(CString());
+    dropped.push_back(Millis([&] {
+      page->m_editOrder.OpenDropDown();
+      QCoreApplication::processEvents();
+    }));
+    EXPECT_TRUE(page->m_editOrder.IsDroppedDown());
+    ASSERT_TRUE(loom::testing::WaitUntil([&] { return !page->LoadingOrders(); }, std::chrono::minutes(2)));
+    page->m_editOrder.CloseDropDown();
     // As an owner page asks for it.
     ScheduleOpenParam other{CString(Server().FactoryCode()), page->Orders()[orders / 2]};
     refreshed.push_back(Millis([&] {
@@ -147,9 +162,10 @@ TEST_F(SchedulePagesBench, TheScheduleFromTheDrawerAndAnotherOrdersSchedule) {
     CloseFrame();
     ASSERT_TRUE(OpenFrame());
   }
-  std::cout << "production schedule: opened from the drawer over " << orders << " orders median " << Median(opened)
-            << " ms; another order's schedule (" << rows << " rows) median " << Median(refreshed) << " ms (" << runs
-            << " runs)\n";
+  std::cout << "production schedule: opened from the drawer median " << Median(opened) << " ms; its pick list of "
+            << orders << " orders and the first order's schedule in median " << Median(listed)
+            << " ms; the picker dropped down median " << Median(dropped) << " ms; another order's schedule (" << rows
+            << " rows) median " << Median(refreshed) << " ms (" << runs << " runs)\n";
 }
 
 }  // namespace
