@@ -9,11 +9,13 @@
 #include "RecordHandlers.h"
 #include "Service.h"
 #include "Text.h"
+#include "WorkerOutputGroups.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -176,6 +178,53 @@ std::map<std::string, std::string> UserNames(Stores& stores) {
   return names;
 }
 
+// The groups of the records in the days (both ends included, by day; empty = open) at the
+// process (empty: all), per worker, direction (1 a receipt) and process, in the columns of
+// EachGroup: whole months from the sums kept in worker_output, the days of a month the range cuts
+// from the records themselves.
+void KeptWorkerOutput(Context& c, const std::string& start, const std::string& end, const std::string& process,
+                      const std::function<void(const Statement&)>& each) {
+  // ?1 the factory, ?2 and ?3 the days ('' open), ?4 the process ('' all).
+  const std::string atProcess = process.empty() ? "" : " AND cProName = ?4";
+  const std::string inMonth = "(?2 = '' OR period || '-01' >= ?2) AND (?3 = '' OR period || '-31' <= ?3)";
+  const std::string cut =
+      "NOT (" + inMonth + ") AND (?3 = '' OR period || '-01' <= ?3) AND (?2 = '' OR period || '-31' >= ?2)";
+  std::vector<std::pair<std::string, std::string>> cutDays;
+  {
+    auto months =
+        c.db.Prepare("SELECT DISTINCT period FROM worker_output WHERE ucode = ?1 AND whole = 1 AND " + cut + atProcess);
+    months.Bind(1, c.factory).Bind(2, start).Bind(3, end);
+    if (!process.empty()) months.Bind(4, process);
+    while (months.Step()) {
+      const std::string month = months.Text(0);
+      const std::string from = std::max(start, month + "-01");
+      const std::string to = end.empty() ? month + "-31" : std::min(end, month + "-31");
+      if (from <= to) cutDays.emplace_back(from, to);
+    }
+  }
+  std::string sql =
+      "SELECT cUserID, cProName, received, pieces, pay, weight, waste FROM worker_output WHERE ucode = ?1" + atProcess +
+      " AND ((whole = 1 AND " + inMonth +
+      ") OR (whole = 0 AND (?2 = '' OR period >= ?2) AND (?3 = '' OR period <= ?3)) OR (whole = 2 AND ?2 "
+      "= '' AND ?3 = ''))";
+  const std::string day = WorkerOutputDaySql("r");
+  for (std::size_t i = 0; i < cutDays.size(); ++i) {
+    const std::string from = "?" + std::to_string(5 + 2 * i), to = "?" + std::to_string(6 + 2 * i);
+    // The plain lower bound lets the index of the record time serve.
+    sql += " UNION ALL SELECT " + WorkerOutputValuesSql("r") + " FROM f_trans_record AS r WHERE r.ucode = ?1" +
+           (process.empty() ? "" : " AND r.s_cProName = ?4") + " AND r.s_dRecordTime >= " + from + " AND " + day +
+           " BETWEEN " + from + " AND " + to + " AND " + WorkerOutputPlainDaySql("r");
+  }
+  auto groups =
+      c.db.Prepare("SELECT cUserID, received, cProName, TOTAL(pieces), TOTAL(pay), TOTAL(weight), TOTAL(waste) FROM (" +
+                   sql + ") GROUP BY cUserID, received, cProName");
+  groups.Bind(1, c.factory).Bind(2, start).Bind(3, end);
+  if (!process.empty()) groups.Bind(4, process);
+  for (std::size_t i = 0; i < cutDays.size(); ++i)
+    groups.Bind(static_cast<int>(5 + 2 * i), cutDays[i].first).Bind(static_cast<int>(6 + 2 * i), cutDays[i].second);
+  while (groups.Step()) each(groups);
+}
+
 // One row per worker with send/receive records in the range (both ends included, by day; empty =
 // open): the pieces received and their pay, the paid amounts of his 工价结算单 statements whose
 // period lies in the range, his defects and reworks with their deductions, the yarn he drew and
@@ -191,7 +240,22 @@ Reply WorkerOutputReport(Context& c) {
     w.userId = id;
     return w;
   };
-  {
+  // A group of one worker, direction and process: its pieces, pay, weight received and waste.
+  const auto add = [&](const Statement& group) {
+    const std::string id = group.Text(0);
+    if (id.empty()) return;
+    WorkerOutput& w = worker(id);
+    if (group.Int(1) != 1) return;
+    const long long received = std::llround(group.Real(3));
+    w.pieces += received;
+    w.pay += Units(group.Real(4));
+    w.received += Units(group.Real(5));
+    w.waste += Units(group.Real(6));
+    w.piecesByProcess[group.Text(2)] += received;
+  };
+  if (order.empty()) {
+    KeptWorkerOutput(c, start, end, process, add);
+  } else {
     // Summed by SQLite per worker, direction and process: the records themselves are never parsed.
     RecordStore& records = stores.Of("trans_record");
     const Family& family = records.GetFamily();
@@ -203,25 +267,14 @@ Reply WorkerOutputReport(Context& c) {
     RecordQuery query;
     AddDayBounds(family, "dRecordTime", start, end, query);
     if (!process.empty()) AddCondition(query, MakeCondition(family, "cProName", process, false));
-    if (!order.empty()) AddCondition(query, MakeCondition(family, "cWeaveOrder", order, true));
+    AddCondition(query, MakeCondition(family, "cWeaveOrder", order, true));
     const FieldDef* pieces = field("nReceiptNum");
     const std::vector<RecordStore::GroupKey> keys{{field("cUserID")}, {field("nRecordType")}, {field("cProName")}};
     const std::vector<RecordStore::GroupSum> sums{{pieces, nullptr, 0},
                                                   {pieces, field("fUnitGongJia"), kUnitPlaces, true},
                                                   {field("fReceiptWeight"), nullptr, 0},
                                                   {pieces, field("fWasteYarnWeight"), kUnitPlaces, true}};
-    records.EachGroup(query, keys, sums, false, [&](const Statement& group) {
-      const std::string id = group.Text(0);
-      if (id.empty()) return;
-      WorkerOutput& w = worker(id);
-      if (group.Int(1) != 1) return;
-      const long long received = std::llround(group.Real(3));
-      w.pieces += received;
-      w.pay += Units(group.Real(4));
-      w.received += Units(group.Real(5));
-      w.waste += Units(group.Real(6));
-      w.piecesByProcess[group.Text(2)] += received;
-    });
+    records.EachGroup(query, keys, sums, false, add);
   }
   if (workers.empty()) return MakeSuccessRaw("[]");
   for (const Row& statement : stores.Rows("salary_settle", {{"cType", "工价结算单"}, {"bIsDeleted", "0"}})) {

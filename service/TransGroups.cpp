@@ -2,6 +2,7 @@
 
 #include "RecordStore.h"
 #include "TransStatGroups.h"
+#include "WorkerOutputGroups.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -225,6 +226,7 @@ void EnsureTransGroupTable(Connection& connection, const RouteTable& table) {
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   EnsureTransStatTable(connection);
+  EnsureWorkerOutputTable(connection);
   const Parts parts{*records, *orders};
   // Made again, with the groups refilled, when the views changed; an unchanged store writes nothing.
   const auto triggers = Triggers(parts);
@@ -269,6 +271,7 @@ long long DropTransGroupTriggers(Connection& connection) {
   }
   for (const auto& name : names) connection.Exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
   DropTransStatTriggers(connection);
+  DropWorkerOutputTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
   return last.Step() ? last.Int(0) : 0;
 }
@@ -278,6 +281,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   AddBulkTransStats(connection, lastId);
+  AddBulkWorkerOutputs(connection, lastId);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
     if (!kept.Step()) return EnsureTransGroupTable(connection, table);
