@@ -5,6 +5,7 @@
 //   process, and an order text;
 // - 未收回统计 (the count and a 50-row page): over 全部 the first, middle and last page, the same
 //   with the sizes merged, one process, one worker and the current month.
+// 未收回统计's page 1 also after a write (nothing kept from the queries before).
 // Target: under 300 ms for a report or a page with its count (median), the last page within
 // 1.5 x the first. LOOMDESK_BENCH_RUNS sets the runs per figure (5); LOOMDESK_BENCH_YEAR_PARTS
 // seeds a smaller year.
@@ -45,10 +46,14 @@ class PieceworkReportsYearPageBench : public YearPageBench {
     const COleDateTime today = Today();
     return COleDateTime(today.GetYear(), today.GetMonth(), 1, 0, 0, 0);
   }
+  // `service` 0: not timed alone.
   static void Line(const std::string& name, double whole, double service, std::size_t rows) {
-    std::cout << name << " (" << rows << " rows): median " << whole << " ms (service " << service << " ms)"
-              << (whole <= 300 ? "" : " MISSES 300 ms") << "\n";
+    std::cout << name << " (" << rows << " rows): median " << whole << " ms";
+    if (service > 0) std::cout << " (service " << service << " ms)";
+    std::cout << (whole <= 300 ? "" : " MISSES 300 ms") << "\n";
   }
+
+  int written_ = 0;
 };
 
 TEST_F(PieceworkReportsYearPageBench, WorkerOutputOverAYear) {
@@ -110,6 +115,8 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
   const auto search = [&](int n) { popup.QueryPage(n); };
   const auto pages = [&] { return popup.PageInfo().nPageCount; };
   popup.DateRange()->SetDateRange(COleDateTime(1970, 1, 1, 0, 0, 0), Today());
+  HttpsClient writer(Server());
+  writer.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
 
   const struct {
     const char* name;
@@ -121,6 +128,16 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
     EXPECT_GT(figures.pages, 10) << c.name;
     EXPECT_EQ(popup.PageInfo().nCurPage, figures.pages) << c.name;
     Report(c.name, figures);
+    // A clerk's first query after any write finds nothing kept: page 1 with its count after a write.
+    std::vector<double> afterWrite;
+    for (int i = 0; i < Runs(); ++i) {
+      const HttpReply written = writer.Call(
+          "POST", "/basic/test/item/insert", "",
+          "{\"cCode\":\"SFSUM" + std::to_string(written_++) + "\",\"cName\":\"统计\",\"nQty\":1,\"fPrice\":1}");
+      ASSERT_TRUE(written.Ok()) << written.body;
+      afterWrite.push_back(Millis([&] { search(1); }));
+    }
+    Line(c.name + std::string(", page 1 after a write"), Median(afterWrite), 0, popup.GridPanel()->GetDataRowCount());
   }
   merge->SetCheck(BST_UNCHECKED);
 
