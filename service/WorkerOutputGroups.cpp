@@ -9,24 +9,36 @@ namespace loomserve {
 namespace {
 namespace outputsql {
 
-constexpr const char* kKey = "ucode, cUserID, cProName, received, whole, period";
+constexpr const char* kKey = "ucode, whole, period, cUserID, cProName, received";
 
-// Whether the record's day is a plain one (its month kept), none (2) or another text (0).
-std::string Whole(const std::string& row) {
-  return "(CASE WHEN " + row + ".s_dRecordTime IS NULL THEN 2 WHEN " + WorkerOutputPlainDaySql(row) +
-         " THEN 1 ELSE 0 END)";
+// The record's day as the report's range compares it, and whether it is a plain one.
+std::string Day(const std::string& row) { return "substr(CAST(" + row + ".s_dRecordTime AS TEXT), 1, 10)"; }
+
+std::string PlainDay(const std::string& row) {
+  const std::string day = Day(row);
+  return "(" + day + " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-3][0-9]' AND substr(" + day +
+         ", 9, 2) BETWEEN '01' AND '31')";
 }
 
-std::string Period(const std::string& row) {
-  return "(CASE WHEN " + row + ".s_dRecordTime IS NULL THEN '' WHEN " + WorkerOutputPlainDaySql(row) + " THEN substr(" +
-         WorkerOutputDaySql(row) + ", 1, 7) ELSE " + WorkerOutputDaySql(row) + " END)";
+// The record's row of a month (`days` false) or of a day: its `whole` and `period`. A record of a
+// plain day joins a month's row (whole 1) and a day's (whole 3); one of another day text or none
+// joins its row alone (whole 0 or 2), the same in both.
+std::string Whole(const std::string& row, bool days) {
+  return "(CASE WHEN " + row + ".s_dRecordTime IS NULL THEN 2 WHEN " + PlainDay(row) + " THEN " + (days ? "3" : "1") +
+         " ELSE 0 END)";
 }
 
-// The record's key, for a WHERE clause of worker_output.
-std::string SameKey(const std::string& row) {
-  return "ucode = " + row + ".ucode AND cUserID = IFNULL(" + row + ".s_cUserID, '') AND cProName = IFNULL(" + row +
-         ".s_cProName, '') AND received = (IFNULL(CAST(" + row +
-         ".s_nRecordType AS INTEGER), 0) = 1) AND whole = " + Whole(row) + " AND period = " + Period(row);
+std::string Period(const std::string& row, bool days) {
+  const std::string day = Day(row);
+  return "(CASE WHEN " + row + ".s_dRecordTime IS NULL THEN '' WHEN " + PlainDay(row) + " THEN " +
+         (days ? day : "substr(" + day + ", 1, 7)") + " ELSE " + day + " END)";
+}
+
+// The record's row, for a WHERE clause of worker_output.
+std::string SameKey(const std::string& row, bool days) {
+  return "ucode = " + row + ".ucode AND whole = " + Whole(row, days) + " AND period = " + Period(row, days) +
+         " AND cUserID = IFNULL(" + row + ".s_cUserID, '') AND cProName = IFNULL(" + row +
+         ".s_cProName, '') AND received = (IFNULL(CAST(" + row + ".s_nRecordType AS INTEGER), 0) = 1)";
 }
 
 // The record's values after the key, one by one.
@@ -47,15 +59,22 @@ std::string Upsert(const std::string& values) {
          " ON CONFLICT(" + kKey + ") DO UPDATE SET " + update;
 }
 
-std::string KeyValues(const std::string& row) {
-  return row + ".ucode, IFNULL(" + row + ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, ''), (IFNULL(CAST(" + row +
-         ".s_nRecordType AS INTEGER), 0) = 1), " + Whole(row) + ", " + Period(row);
+std::string KeyValues(const std::string& row, bool days) {
+  return row + ".ucode, " + Whole(row, days) + ", " + Period(row, days) + ", IFNULL(" + row +
+         ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, ''), (IFNULL(CAST(" + row +
+         ".s_nRecordType AS INTEGER), 0) = 1)";
 }
 
+// The record joins its month's row, and its day's when the day is a plain one.
 std::string Join(const std::string& row) {
-  std::string values = "VALUES(" + KeyValues(row) + ", 1";
-  for (const auto& sum : Sums(row)) values += ", " + sum;
-  return Upsert(values + ")") + "; ";
+  std::string sums;
+  for (const auto& sum : Sums(row)) sums += ", " + sum;
+  std::string join;
+  for (const bool days : {false, true})
+    join += Upsert("SELECT " + KeyValues(row, days) + ", 1" + sums + " WHERE " +
+                   (days ? PlainDay(row) : std::string("1"))) +
+            "; ";
+  return join;
 }
 
 std::string Leave(const std::string& row) {
@@ -63,15 +82,22 @@ std::string Leave(const std::string& row) {
   const auto sums = Sums(row);
   for (std::size_t i = 0; i < sums.size(); ++i)
     update += std::string(", ") + kSumColumns[i] + " = " + kSumColumns[i] + " - " + sums[i];
-  return "UPDATE worker_output SET " + update + " WHERE " + SameKey(row) + "; DELETE FROM worker_output WHERE " +
-         SameKey(row) + " AND n <= 0; ";
+  std::string leave;
+  for (const bool days : {false, true}) {
+    const std::string only = days ? " AND " + PlainDay(row) : std::string();
+    leave += "UPDATE worker_output SET " + update + " WHERE " + SameKey(row, days) + only +
+             "; DELETE FROM worker_output WHERE " + SameKey(row, days) + only + " AND n <= 0; ";
+  }
+  return leave;
 }
 
-// The sums of the records above the id added in one pass (every record with 0).
-std::string AddAbove() {
-  std::string select = "SELECT " + KeyValues("r") + ", COUNT(*)";
+// The sums of the records above the id added in one pass (every record with 0), to the months'
+// rows or to the plain days'.
+std::string AddAbove(bool days) {
+  std::string select = "SELECT " + KeyValues("r", days) + ", COUNT(*)";
   for (const auto& sum : Sums("r")) select += ", TOTAL(" + sum + ")";
-  return Upsert(select + " FROM f_trans_record AS r WHERE r.id > ? GROUP BY 1, 2, 3, 4, 5, 6");
+  return Upsert(select + " FROM f_trans_record AS r WHERE r.id > ?" + (days ? " AND " + PlainDay("r") : std::string()) +
+                " GROUP BY 1, 2, 3, 4, 5, 6");
 }
 
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
@@ -114,23 +140,6 @@ bool TableExists(Connection& connection) {
 }  // namespace outputsql
 }  // namespace
 
-std::string WorkerOutputValuesSql(const std::string& row) {
-  std::string values = "IFNULL(" + row + ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, ''), (IFNULL(CAST(" + row +
-                       ".s_nRecordType AS INTEGER), 0) = 1)";
-  for (const auto& sum : outputsql::Sums(row)) values += ", " + sum;
-  return values;
-}
-
-std::string WorkerOutputDaySql(const std::string& row) {
-  return "substr(CAST(" + row + ".s_dRecordTime AS TEXT), 1, 10)";
-}
-
-std::string WorkerOutputPlainDaySql(const std::string& row) {
-  const std::string day = WorkerOutputDaySql(row);
-  return "(" + day + " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-3][0-9]' AND substr(" + day +
-         ", 9, 2) BETWEEN '01' AND '31')";
-}
-
 void EnsureWorkerOutputTable(Connection& connection) {
   const auto existing = outputsql::ExistingTriggers(connection);
   auto wanted = outputsql::Triggers();
@@ -143,7 +152,7 @@ void EnsureWorkerOutputTable(Connection& connection) {
       "NULL, whole INTEGER NOT NULL, period TEXT NOT NULL, n INTEGER NOT NULL, pieces REAL NOT NULL, pay REAL NOT "
       "NULL, weight REAL NOT NULL, waste REAL NOT NULL, PRIMARY KEY(" +
       std::string(outputsql::kKey) + ")) WITHOUT ROWID");
-  connection.Prepare(outputsql::AddAbove()).Bind(1, 0LL).Run();
+  for (const bool days : {false, true}) connection.Prepare(outputsql::AddAbove(days)).Bind(1, 0LL).Run();
   outputsql::Make(connection);
 }
 
@@ -153,7 +162,7 @@ void DropWorkerOutputTriggers(Connection& connection) {
 
 void AddBulkWorkerOutputs(Connection& connection, long long lastId) {
   if (!outputsql::TableExists(connection)) return EnsureWorkerOutputTable(connection);
-  connection.Prepare(outputsql::AddAbove()).Bind(1, lastId).Run();
+  for (const bool days : {false, true}) connection.Prepare(outputsql::AddAbove(days)).Bind(1, lastId).Run();
   outputsql::Make(connection);
 }
 

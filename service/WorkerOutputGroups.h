@@ -1,22 +1,15 @@
 #pragma once
-// Each worker's send/receive records summed per process, receipt or send, and month (the rows of
-// 工人产量 over whole months), kept at write time in table worker_output by triggers on the
-// records: the number of records, the pieces, their pay, the weight received and the waste yarn,
-// each record's value as the report sums it. A record whose day is no plain "%Y-%m-%d" is kept on
-// its own day text (`whole` 0), one without a time apart (`whole` 2); a month's rows have `whole` 1.
+// Each worker's send/receive records summed per process, receipt or send, and month (`whole` 1,
+// `period` "%Y-%m") and again per day (`whole` 3, "%Y-%m-%d"), for 工人产量 to read whole months
+// and the days of the months a range cuts; kept at write time in table worker_output by triggers
+// on the records: the number of records, the pieces, their pay, the weight received and the waste
+// yarn, each record's value as the report sums it. A record whose day is no plain "%Y-%m-%d" has
+// one row of its own day text (`whole` 0), one without a time one row apart (`whole` 2).
 #include "Database.h"
 
 #include <string>
 
 namespace loomserve {
-
-// The SQL of a record's key and values as worker_output keeps them, `row` naming the record (a
-// table alias, NEW or OLD), in the columns' order: cUserID, cProName, received, pieces, pay,
-// weight, waste (without a trailing comma).
-std::string WorkerOutputValuesSql(const std::string& row);
-// The record's day as the report's range compares it, and whether it is a plain one.
-std::string WorkerOutputDaySql(const std::string& row);
-std::string WorkerOutputPlainDaySql(const std::string& row);
 
 // Creates the table and its triggers, and fills it from the records when either is new or changed.
 void EnsureWorkerOutputTable(Connection& connection);
