@@ -2,6 +2,7 @@
 
 #include "RecordStore.h"
 #include "TransStatGroups.h"
+#include "TransStatTotals.h"
 #include "WorkerOutputGroups.h"
 
 #include <algorithm>
@@ -226,6 +227,7 @@ void EnsureTransGroupTable(Connection& connection, const RouteTable& table) {
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   EnsureTransStatTable(connection);
+  EnsureTransStatTotals(connection);
   EnsureWorkerOutputTable(connection);
   const Parts parts{*records, *orders};
   // Made again, with the groups refilled, when the views changed; an unchanged store writes nothing.
@@ -281,6 +283,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   AddBulkTransStats(connection, lastId);
+  EnsureTransStatTotals(connection);
   AddBulkWorkerOutputs(connection, lastId);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
