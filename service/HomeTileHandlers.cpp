@@ -20,6 +20,7 @@
 #include "Database.h"
 #include "Envelope.h"
 #include "HomePeriods.h"
+#include "HomeTileSums.h"
 #include "QueryParams.h"
 #include "Service.h"
 #include "Text.h"
@@ -254,12 +255,40 @@ Reply WorkerOutput(Context& c) {
   const std::string start = ParamText(c, "sDateStart"), end = ParamText(c, "sDateEnd");
   if (start.empty() || end.empty()) throw RequestError("缺少 sDateStart 或 sDateEnd");
   const std::string reworkDate = "json_extract(r.doc, '$.dDate')";
+  // Whole days are summed from the receipts' sums per day, worker and process kept at write time
+  // (HomeTileSums.h); a range that ends within a day reads the records.
+  const bool wholeDays = start.size() == 10 && end.size() == 10;
+  // The whole months after the start's month [?5, ?6) from the sums per month, the days before them
+  // [?2, ?7) and after them [?8, ?3) from the sums per day; without such a month, every day of [?2, ?3).
+  const std::string last = EndBound(end);
+  std::string fromMonth, toMonth, daysBefore = last, daysAfter = last;
+  if (int y = 0, m = 0, d = 0, ey = 0, em = 0, ed = 0;
+      wholeDays && std::sscanf(start.c_str(), "%d-%d-%d", &y, &m, &d) == 3 && m >= 1 && m <= 12 && d >= 1 && d <= 31 &&
+      DayText(DaysFromCivil(y, m, d)) == start && std::sscanf(last.c_str(), "%d-%d-%d", &ey, &em, &ed) == 3) {
+    // The start's own month is read by day (it may begin on its first).
+    if (++m > 12) m = 1, ++y;
+    if (y * 12 + m < ey * 12 + em) {
+      fromMonth = MonthKey(y, m);
+      toMonth = MonthKey(ey, em);
+      daysBefore = fromMonth;  // a day of an earlier month sorts before its month's key
+      daysAfter = toMonth;
+    }
+  }
+  const std::string wage =
+      " AS pieces, 0 AS defects, 0 AS reworks, d.pay / " + std::to_string(kHomePayUnits) + " AS wage FROM ";
+  const std::string receipts =
+      wholeDays ? "SELECT d.worker AS w, d.pieces" + wage +
+                      "home_worker_month d WHERE d.ucode = ?1 AND d.month >= ?5 AND d.month < ?6 AND (?4 = 0 OR "
+                      "d.process = ?4) UNION ALL SELECT d.worker, d.pieces" +
+                      wage +
+                      "home_worker_day d WHERE d.ucode = ?1 AND ((d.day >= ?2 AND d.day < ?7) OR (d.day >= ?8 AND "
+                      "d.day < ?3)) AND (?4 = 0 OR d.process = ?4) "
+                : "SELECT t.s_cUserID AS w, t.s_nReceiptNum AS pieces, 0 AS defects, 0 AS reworks, "
+                  "IFNULL(t.s_nReceiptNum, 0) * IFNULL(t.s_fUnitGongJia, 0) AS wage FROM f_trans_record t WHERE "
+                  "t.ucode = ?1 AND +t.s_nRecordType = 1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3 AND (?4 = "
+                  "0 OR +t.s_nProcessID = ?4) ";
   const std::string sql =
-      "SELECT " + WorkerName() +
-      ", SUM(pieces), SUM(defects), SUM(reworks), SUM(wage) FROM ("
-      "SELECT t.s_cUserID AS w, t.s_nReceiptNum AS pieces, 0 AS defects, 0 AS reworks, "
-      "IFNULL(t.s_nReceiptNum, 0) * IFNULL(t.s_fUnitGongJia, 0) AS wage FROM f_trans_record t WHERE t.ucode = ?1 AND "
-      "+t.s_nRecordType = 1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3 AND (?4 = 0 OR +t.s_nProcessID = ?4) "
+      "SELECT " + WorkerName() + ", SUM(pieces), SUM(defects), SUM(reworks), SUM(wage) FROM (" + receipts +
       "UNION ALL SELECT json_extract(r.doc, '$.cUserID'), 0, CASE WHEN IFNULL(json_extract(r.doc, '$.nType'), 0) = 0 "
       "THEN IFNULL(json_extract(r.doc, '$.nNum'), 0) ELSE 0 END, CASE WHEN json_extract(r.doc, '$.nType') = 1 THEN "
       "IFNULL(json_extract(r.doc, '$.nNum'), 0) ELSE 0 END, 0 FROM f_rework r WHERE r.ucode = ?1 AND " +
@@ -267,7 +296,8 @@ Reply WorkerOutput(Context& c) {
       " < ?3 AND (?4 = 0 OR json_extract(r.doc, '$.nProcessID') = ?4)"
       ") WHERE IFNULL(w, '') <> '' GROUP BY w ORDER BY 2 DESC, w";
   auto stmt = c.db.Prepare(sql);
-  stmt.Bind(1, c.factory).Bind(2, start).Bind(3, EndBound(end)).Bind(4, process);
+  stmt.Bind(1, c.factory).Bind(2, start).Bind(3, last).Bind(4, process);
+  if (wholeDays) stmt.Bind(5, fromMonth).Bind(6, toMonth).Bind(7, daysBefore).Bind(8, daysAfter);
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
   while (stmt.Step()) {
@@ -296,57 +326,49 @@ std::string DayBound(const std::string& text, const char* name, bool end) {
 
 // Per process of the factory in use: the pieces sent and received in the range (whole days,
 // either end open when empty), received yesterday, and the pieces of the open orders whose
-// chain holds the process. The records are summed from the compound index (time, type,
-// process, ..., pieces) without reading a document.
+// chain holds the process. The records' pieces come from their sums per day and process kept at
+// write time (HomeTileSums.h).
 Reply ProcessStatistics(Context& c) {
   const std::string from = DayBound(ParamText(c, "sDateStart"), "sDateStart", false);
   const std::string to = DayBound(ParamText(c, "sDateEnd"), "sDateEnd", true);
   const long long today = Today();
   // The sums are taken here as the rows stream by: grouped by SQLite, each would sort every
-  // record of the range and every link of the chains first.
+  // link of the chains first.
   struct Figures {
     long long sent = 0, received = 0, yesterday = 0, pieces = 0;
   };
   std::unordered_map<long long, Figures> of;
-  const auto sumRecords = [&](const std::string& first, const std::string& end, bool yesterday) {
-    auto records = c.db.Prepare(
-        "SELECT t.s_nProcessID, t.s_nRecordType, IFNULL(t.s_nReceiptNum, 0) FROM f_trans_record t WHERE t.ucode = "
-        "?1 AND t.s_dRecordTime >= ?2 AND t.s_dRecordTime < ?3" +
-        std::string(yesterday ? " AND t.s_nRecordType = 1" : ""));
-    records.Bind(1, c.factory).Bind(2, first).Bind(3, end);
-    while (records.Step()) {
-      if (records.IsNull(0) || records.IsNull(1)) continue;
-      const long long type = records.Int(1);
-      Figures& figures = of[records.Int(0)];
-      if (yesterday)
-        figures.yesterday += records.Int(2);
-      else if (type == 0)
-        figures.sent += records.Int(2);
-      else if (type == 1)
-        figures.received += records.Int(2);
+  const auto sumDays = [&](const std::string& first, const std::string& end, bool yesterday) {
+    auto days = c.db.Prepare(
+        "SELECT process, sent, received FROM home_process_day WHERE ucode = ?1 AND day >= ?2 AND day < ?3");
+    days.Bind(1, c.factory).Bind(2, first).Bind(3, end);
+    while (days.Step()) {
+      Figures& figures = of[days.Int(0)];
+      if (yesterday) {
+        figures.yesterday += days.Int(2);
+      } else {
+        figures.sent += days.Int(1);
+        figures.received += days.Int(2);
+      }
     }
   };
-  sumRecords(from, to, false);
-  sumRecords(DayText(today - 1), DayText(today), true);
-  // The open orders' pieces, then each (order, process) link once.
-  std::unordered_map<long long, long long> openPieces;
-  auto orders = c.db.Prepare("SELECT o.id, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
-                             ", 0) FROM f_order o WHERE o.ucode = ?1 AND " + OpenOrder("o"));
-  orders.Bind(1, c.factory);
-  while (orders.Step()) openPieces[orders.Int(0)] = orders.Int(1);
-  auto links = c.db.Prepare(
-      "SELECT l.s_nWeavID, l.s_nProcessID FROM f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID IS NOT NULL AND "
-      "l.s_nProcessID IS NOT NULL");
+  sumDays(from, to, false);
+  sumDays(DayText(today - 1), DayText(today), true);
+  // The open orders (through their covering index) and the processes of their chains (through the
+  // links' own), each (order, process) counted once.
+  auto links =
+      c.db.Prepare("SELECT o.id, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+                   ", 0), l.s_nProcessID FROM f_order o JOIN f_order_proset l ON l.ucode = ?1 AND "
+                   "l.s_nWeavID = " +
+                   OrderIdValue("o") + " WHERE o.ucode = ?1 AND " + OpenOrder("o") + " AND l.s_nProcessID IS NOT NULL");
   links.Bind(1, c.factory);
   std::unordered_map<long long, std::vector<long long>> linked;  // order -> its processes counted
   while (links.Step()) {
-    const auto order = openPieces.find(links.Int(0));
-    if (order == openPieces.end()) continue;
-    std::vector<long long>& counted = linked[order->first];
-    const long long process = links.Int(1);
+    std::vector<long long>& counted = linked[links.Int(0)];
+    const long long process = links.Int(2);
     if (std::find(counted.begin(), counted.end(), process) != counted.end()) continue;
     counted.push_back(process);
-    of[process].pieces += order->second;
+    of[process].pieces += links.Int(1);
   }
   auto processes = c.db.Prepare(
       "SELECT pr.id, json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = ?1 AND "

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -157,9 +158,44 @@ Reply IncomeSearchPage(Context& c) {
   IncomeSearch search = ReadIncomeSearch(c, store);
   std::string data2;
   if (!search.body.statistics.empty()) data2 = "[" + store.Totals(search.query, search.body.statistics) + "]";
-  search.query.limit = search.size;
-  search.query.offset = (search.page - 1) * search.size;
-  return MakeSuccessWith([&](std::string& out) { store.AppendSelected(search.query, out); }, data2);
+  // The page's ids first, off the indexes (no entry before the page is read), then those
+  // entries by id, in the page's order.
+  const RecordStore::Clauses clauses = store.ClausesOf(search.query);
+  auto ids = c.db.Prepare("SELECT id FROM f_income" + clauses.where + clauses.orderBy + " LIMIT ? OFFSET ?");
+  store.BindClauses(ids, clauses, 2);
+  const int paging = static_cast<int>(clauses.binds.size()) + 2;
+  ids.Bind(paging, search.size).Bind(paging + 1, (search.page - 1) * search.size);
+  std::vector<long long> page;
+  std::string idList = "[";
+  while (ids.Step()) {
+    page.push_back(ids.Int(0));
+    idList += (idList.size() > 1 ? "," : "") + IntText(page.back());
+  }
+  idList += "]";
+  std::unordered_map<long long, std::string> entries;
+  auto docs = c.db.Prepare("SELECT id, doc FROM f_income WHERE ucode = ?1 AND id IN (SELECT value FROM json_each(?2))");
+  docs.Bind(1, c.factory).Bind(2, idList);
+  while (docs.Step()) {
+    const long long id = docs.Int(0);
+    if (auto doc = store.ClientDocOf(docs.TextView(1), id))
+      entries.emplace(id, std::move(*doc));
+    else if (auto record = store.Get(id))
+      entries.emplace(id, std::move(record->json));
+  }
+  return MakeSuccessWith(
+      [&](std::string& out) {
+        out += '[';
+        bool first = true;
+        for (const long long id : page) {
+          const auto entry = entries.find(id);
+          if (entry == entries.end()) continue;
+          out += first ? "" : ",";
+          first = false;
+          out += entry->second;
+        }
+        out += ']';
+      },
+      data2);
 }
 
 // ---- worker output ---------------------------------------------------------------------------

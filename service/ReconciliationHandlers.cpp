@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -13,6 +14,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "AccessoryLedger.h"
@@ -73,7 +77,10 @@ struct IssuerLine {
 // The lines of the issuers whose codes are asked, over the range. Only the records of those
 // issuers are read, each family through its index: their orders by issuer, the yarn by order, the
 // document lines by document and the incomes by issuer.
-std::map<std::string, IssuerLine> IssuerLines(Context& c, const std::set<std::string>& codes, const DayRange& range) {
+std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const std::set<std::string>& codes,
+                                              const DayRange& range) {
+  const RecordStore& yarn = stores.Of("yarn_move");
+  const RecordStore& docLines = stores.Of("sf_line");
   std::map<std::string, IssuerLine> lines;
   for (const std::string& code : codes) lines[code];
   const std::vector<std::string> issuers(codes.begin(), codes.end());
@@ -98,9 +105,9 @@ std::map<std::string, IssuerLine> IssuerLines(Context& c, const std::set<std::st
   std::vector<std::string> orderCodes;
   for (const auto& [order, line] : ofOrder) orderCodes.push_back(order);
   ForEachRowOf(c,
-               "SELECT s_cWeaveOrder, " + DocMember("cType") + ", SUM(CAST(ROUND(" + DocMember("fWeight") +
-                   " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ?",
-               "s_cWeaveOrder", orderCodes, " GROUP BY 1, 2", [&](auto& moves) {
+               "SELECT " + yarn.FieldSql("cWeaveOrder") + ", " + yarn.FieldSql("cType") + ", SUM(CAST(ROUND(" +
+                   yarn.FieldSql("fWeight") + " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ?",
+               yarn.FieldSql("cWeaveOrder"), orderCodes, " GROUP BY 1, 2", [&](auto& moves) {
                  const auto found = ofOrder.find(moves.Text(0));
                  if (found == ofOrder.end()) return;
                  const std::string type = moves.Text(1);
@@ -130,9 +137,9 @@ std::map<std::string, IssuerLine> IssuerLines(Context& c, const std::set<std::st
   for (const auto& [code, doc] : docs) docCodes.push_back(code);
   // Each line's money to the cent, then summed per document.
   ForEachRowOf(c,
-               "SELECT s_cSFMgnCode, " + DocCentsSum("fPrice") + ", SUM(" + DocMember("nJianshu") +
-                   ") FROM f_sf_line WHERE ucode = ?",
-               "s_cSFMgnCode", docCodes, " GROUP BY 1", [&](auto& sums) {
+               "SELECT " + docLines.FieldSql("cSFMgnCode") + ", SUM(CAST(ROUND(" + docLines.FieldSql("fPrice") +
+                   " * 100) AS INTEGER)), SUM(" + docLines.FieldSql("nJianshu") + ") FROM f_sf_line WHERE ucode = ?",
+               docLines.FieldSql("cSFMgnCode"), docCodes, " GROUP BY 1", [&](auto& sums) {
                  const auto found = docs.find(sums.Text(0));
                  if (found == docs.end()) return;
                  const Doc& doc = found->second;
@@ -174,7 +181,7 @@ Reply ClientReconciliationRecords(Context& c) {
   const auto [first, last] = PageOf(c, issuers.size());
   std::set<std::string> codes;
   for (size_t i = first; i < last; ++i) codes.insert(issuers[i].Text("cCusCode"));
-  const auto lines = IssuerLines(c, codes, range);
+  const auto lines = IssuerLines(c, stores, codes, range);
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
   for (size_t i = first; i < last; ++i) {
@@ -203,24 +210,30 @@ Reply ClientReconciliationRecords(Context& c) {
 
 // ---- one issuer's ordered lines -------------------------------------------------------------
 
+// The texts of a line, in kStyleLineTexts' order (the style first).
+constexpr const char* kStyleLineTexts[] = {"cKuanhao",      "cMainClrName",  "cMainClrInfo",
+                                           "cMatchClrName", "cMatchClrInfo", "cChiMa"};
+constexpr std::size_t kStyleTexts = std::size(kStyleLineTexts);
+
 struct StyleLine {
-  std::map<std::string, std::string> texts;  // cKuanhao, colours, size
+  std::array<std::string, kStyleTexts> texts;
   long long pieces = 0;
 };
 
-constexpr const char* kStyleLineTexts[] = {"cKuanhao",      "cMainClrName",  "cMainClrInfo",
-                                           "cMatchClrName", "cMatchClrInfo", "cChiMa"};
+// The text's place in a line, or kStyleTexts for nJianshu and fields no line holds.
+std::size_t StyleTextAt(const std::string& field) {
+  return static_cast<std::size_t>(
+      std::find_if(std::begin(kStyleLineTexts), std::end(kStyleLineTexts), [&](const char* f) { return field == f; }) -
+      std::begin(kStyleLineTexts));
+}
 
 std::string FieldText(const StyleLine& line, const std::string& field) {
   if (field == "nJianshu") return std::to_string(line.pieces);
-  const auto it = line.texts.find(field);
-  return it == line.texts.end() ? std::string() : it->second;
+  const std::size_t at = StyleTextAt(field);
+  return at < kStyleTexts ? line.texts[at] : std::string();
 }
 
-bool IsStyleLineField(const std::string& field) {
-  if (field == "nJianshu") return true;
-  return std::any_of(std::begin(kStyleLineTexts), std::end(kStyleLineTexts), [&](const char* f) { return field == f; });
-}
+bool IsStyleLineField(const std::string& field) { return field == "nJianshu" || StyleTextAt(field) < kStyleTexts; }
 
 const rapidjson::Value* MemberOf(const rapidjson::Value& body, const char* name) {
   if (!body.IsObject()) return nullptr;
@@ -234,6 +247,101 @@ std::string MapValue(const rapidjson::Value& value) {
   throw RequestError("列表条件的值必须是文本或数字", kCodeBadRequest);
 }
 
+// A column read as a document member is: a text, or empty.
+std::string TextColumn(const Statement& row, int column) { return row.IsText(column) ? row.Text(column) : ""; }
+// An integer, a number cut to one, or 0.
+long long IntColumn(const Statement& row, int column) {
+  if (row.IsInteger(column)) return row.Int(column);
+  if (row.IsNull(column) || row.IsText(column)) return 0;
+  return static_cast<long long>(row.Real(column));
+}
+
+// An order of the customer's that is not voided.
+struct KeptOrder {
+  std::string number;
+  long long id;
+  std::string style;
+};
+
+// The customer's orders that are not voided, in order number order, read through the index of
+// their issuer.
+std::vector<KeptOrder> KeptOrders(Context& c, Stores& stores, const std::string& customer) {
+  std::vector<KeptOrder> kept;
+  auto query = c.db.Prepare(
+      "SELECT id, " + DocMember("cWeaveOrder") + ", " + DocMember("cKuanhao") + ", " +
+      stores.Of("order").FieldSql("bInvalid") + " FROM f_order" +
+      (customer.empty()
+           ? " WHERE ucode = ?1 AND (" + DocMember("cCusCode") + " = ?2 OR " + DocMember("cCusCode") + " IS NULL)"
+           : " INDEXED BY f_order_cCusCode WHERE ucode = ?1 AND " + DocMember("cCusCode") + " = ?2"));
+  query.Bind(1, c.factory).Bind(2, customer);
+  while (query.Step())
+    if (IntColumn(query, 3) != 1) kept.push_back({TextColumn(query, 1), query.Int(0), TextColumn(query, 2)});
+  std::sort(kept.begin(), kept.end(),
+            [](const KeptOrder& x, const KeptOrder& y) { return std::tie(x.number, x.id) < std::tie(y.number, y.id); });
+  return kept;
+}
+
+// The ids as a JSON array text.
+std::string IdArray(const std::vector<long long>& ids) {
+  std::string text = "[";
+  for (const long long id : ids) text += (text.size() > 1 ? "," : "") + IntText(id);
+  return text + "]";
+}
+
+// The lines of the cells of these orders (in their order), each order's cells by row number
+// (then as stored), read in one query off the cells' covering index.
+std::vector<StyleLine> CellLines(Context& c, Stores& stores, const std::vector<const KeptOrder*>& orders) {
+  std::unordered_map<long long, std::size_t> orderAt;
+  orderAt.reserve(orders.size());
+  std::vector<long long> ids;
+  ids.reserve(orders.size());
+  for (std::size_t at = 0; at < orders.size(); ++at) {
+    orderAt.emplace(orders[at]->id, at);
+    ids.push_back(orders[at]->id);
+  }
+  // Each cell's place (order, row number, id) beside the line it makes.
+  struct Place {
+    std::size_t order;
+    long long row, id;
+    std::size_t line;
+  };
+  std::vector<Place> places;
+  std::vector<StyleLine> read;
+  const RecordStore& cellStore = stores.Of("order_cell");
+  std::string columns;
+  for (std::size_t t = 1; t < kStyleTexts; ++t) columns += ", " + cellStore.FieldSql(kStyleLineTexts[t]);
+  auto query =
+      c.db.Prepare("SELECT " + cellStore.FieldSql("nOrderId") + ", id, " + cellStore.FieldSql("nRowNo") + ", " +
+                   cellStore.FieldSql("nQuantity") + columns + " FROM f_order_cell WHERE ucode = ?1 AND " +
+                   cellStore.FieldSql("nOrderId") + " IN (SELECT value FROM json_each(?2))");
+  query.Bind(1, c.factory).Bind(2, IdArray(ids));
+  while (query.Step()) {
+    const auto found = orderAt.find(IntColumn(query, 0));
+    if (found == orderAt.end()) continue;
+    places.push_back({found->second, IntColumn(query, 2), query.Int(1), read.size()});
+    StyleLine& line = read.emplace_back();
+    line.texts[0] = orders[found->second]->style;
+    for (std::size_t t = 1; t < kStyleTexts; ++t) line.texts[t] = TextColumn(query, static_cast<int>(t) + 3);
+    line.pieces = IntColumn(query, 3);
+  }
+  std::sort(places.begin(), places.end(), [](const Place& x, const Place& y) {
+    return std::tie(x.order, x.row, x.id) < std::tie(y.order, y.row, y.id);
+  });
+  std::vector<StyleLine> lines;
+  lines.reserve(places.size());
+  for (const Place& place : places) lines.push_back(std::move(read[place.line]));
+  return lines;
+}
+
+// The customer's orders that are not voided with their cells.
+std::vector<StyleLine> OrderedLines(Context& c, Stores& stores, const std::string& customer) {
+  const std::vector<KeptOrder> kept = KeptOrders(c, stores, customer);
+  std::vector<const KeptOrder*> orders;
+  orders.reserve(kept.size());
+  for (const KeptOrder& order : kept) orders.push_back(&order);
+  return CellLines(c, stores, orders);
+}
+
 // The customer's lines the body keeps, in order and cell order, merged by style with nFlag1 set.
 std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string& customer) {
   const rapidjson::Value& body = c.Json(true);
@@ -245,27 +353,13 @@ std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string&
     if (!f->IsInt64()) throw RequestError("nFlag1 必须是整数", kCodeBadRequest);
     flag = f->GetInt64();
   }
-  std::vector<StyleLine> lines;
-  for (const Row& order : stores.Rows("order", {{"cCusCode", customer}}, "cWeaveOrder")) {
-    if (order.Int("bInvalid") == 1) continue;
-    std::vector<Row> cells = stores.Rows("order_cell", {{"nOrderId", std::to_string(order.id)}});
-    std::stable_sort(cells.begin(), cells.end(),
-                     [](const Row& x, const Row& y) { return x.Int("nRowNo") < y.Int("nRowNo"); });
-    for (const Row& cell : cells) {
-      StyleLine line;
-      line.texts["cKuanhao"] = order.Text("cKuanhao");
-      for (const char* f : {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa"})
-        line.texts[f] = cell.Text(f);
-      line.pieces = cell.Int("nQuantity");
-      if (!filterItem.empty()) {
-        bool hit = false;
-        for (const char* f : {"cKuanhao", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"})
-          hit = hit || line.texts[f].find(filterItem) != std::string::npos;
-        if (!hit) continue;
-      }
-      lines.push_back(std::move(line));
-    }
-  }
+  std::vector<StyleLine> lines = OrderedLines(c, stores, customer);
+  // The search box: a text in the style or a colour (not the size).
+  if (!filterItem.empty())
+    std::erase_if(lines, [&](const StyleLine& line) {
+      return std::none_of(line.texts.begin(), line.texts.end() - 1,
+                          [&](const std::string& text) { return text.find(filterItem) != std::string::npos; });
+    });
   // The grid's filters: a fuzzy text is contained in the field, an exact one equals it.
   for (const auto& [map, fuzzy] : {std::pair{"fuzzymatchMap", true}, std::pair{"exactMatchMap", false}}) {
     const auto* m = MemberOf(body, map);
@@ -284,11 +378,11 @@ std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string&
     std::vector<StyleLine> merged;
     std::map<std::string, size_t> at;
     for (const StyleLine& line : lines) {
-      const std::string& style = line.texts.at("cKuanhao");
+      const std::string& style = line.texts[0];
       auto [it, fresh] = at.emplace(style, merged.size());
       if (fresh) {
         StyleLine first;
-        first.texts["cKuanhao"] = style;
+        first.texts[0] = style;
         merged.push_back(std::move(first));
       }
       merged[it->second].pieces += line.pieces;
@@ -311,36 +405,130 @@ std::vector<StyleLine> StyleLines(Context& c, Stores& stores, const std::string&
 }
 
 // GET cCusCode (+ body): the number of lines.
+// Whether the body keeps every line unmerged: no search text, no filter of a line's field, no
+// merge and no sort (whose direction StyleLines checks).
+bool KeepsEveryLine(const rapidjson::Value& body) {
+  if (body.IsNull()) return true;
+  if (!body.IsObject()) return false;
+  if (const auto* item = MemberOf(body, "filterItem"); item && !(item->IsString() && item->GetStringLength() == 0))
+    return false;
+  if (const auto* f = MemberOf(body, "nFlag1"); f && !(f->IsInt64() && f->GetInt64() == 0)) return false;
+  if (const auto* sort = MemberOf(body, "sortMap"); sort && sort->IsObject() && sort->MemberCount() > 0) return false;
+  for (const char* map : {"fuzzymatchMap", "exactMatchMap"})
+    if (const auto* m = MemberOf(body, map); m && m->IsObject())
+      for (const auto& entry : m->GetObject())
+        if (IsStyleLineField(entry.name.GetString())) return false;
+  return true;
+}
+
+// The number of the customer's cells on orders that are not voided, counted off the indexes.
+long long CellsOfCustomer(Context& c, Stores& stores, const std::string& customer) {
+  const std::string invalid = stores.Of("order").FieldSql("bInvalid");
+  const RecordStore& cells = stores.Of("order_cell");
+  auto query = c.db.Prepare("SELECT COUNT(*) FROM f_order_cell WHERE ucode = ?1 AND " + cells.FieldSql("nOrderId") +
+                            " IN (SELECT id FROM f_order INDEXED BY f_order_cCusCode WHERE ucode = ?1 AND " +
+                            DocMember("cCusCode") + " = ?2 AND CASE typeof(" + invalid + ") WHEN 'integer' THEN " +
+                            invalid + " WHEN 'real' THEN CAST(" + invalid + " AS INTEGER) ELSE 0 END != 1)");
+  query.Bind(1, c.factory).Bind(2, customer);
+  return query.Step() ? query.Int(0) : 0;
+}
+
 Reply StyleOrderingCount(Context& c) {
   Stores stores = StoresOf(c);
   const std::string customer = Trim(ParamText(c, "cCusCode"));
+  if (!customer.empty() && KeepsEveryLine(c.Json(true)))
+    return MakeSuccessRaw(IntText(CellsOfCustomer(c, stores, customer)));
   return MakeSuccessRaw(IntText(static_cast<long long>(StyleLines(c, stores, customer).size())));
 }
 
 // GET cCusCode, nPage, nSize (+ body): a page of lines; data2 nStyleNum and the asked totals of
 // every line.
+// The page of every line of the customer's: the cells counted and summed per order off the
+// covering index, and only the page's orders' cells read.
+struct LinesPage {
+  std::vector<StyleLine> lines;  // of the page
+  long long styles = 0, pieces = 0;
+};
+
+LinesPage PageOfEveryLine(Context& c, Stores& stores, const std::string& customer) {
+  const std::vector<KeptOrder> kept = KeptOrders(c, stores, customer);
+  std::vector<long long> ids;
+  ids.reserve(kept.size());
+  for (const KeptOrder& order : kept) ids.push_back(order.id);
+  const RecordStore& cells = stores.Of("order_cell");
+  std::unordered_map<long long, std::pair<long long, long long>> ofOrder;  // cells, pieces
+  auto sums = c.db.Prepare("SELECT " + cells.FieldSql("nOrderId") + ", COUNT(*), SUM(CASE typeof(" +
+                           cells.FieldSql("nQuantity") + ") WHEN 'integer' THEN " + cells.FieldSql("nQuantity") +
+                           " WHEN 'real' THEN CAST(" + cells.FieldSql("nQuantity") +
+                           " AS INTEGER) ELSE 0 END) FROM f_order_cell WHERE ucode = ?1 AND " +
+                           cells.FieldSql("nOrderId") + " IN (SELECT value FROM json_each(?2)) GROUP BY 1");
+  sums.Bind(1, c.factory).Bind(2, IdArray(ids));
+  while (sums.Step()) {
+    auto& [count, pieces] = ofOrder[IntColumn(sums, 0)];
+    count += sums.Int(1);
+    pieces += sums.Int(2);
+  }
+  LinesPage page;
+  std::unordered_set<std::string> styles;
+  long long total = 0;
+  for (const KeptOrder& order : kept)
+    if (const auto found = ofOrder.find(order.id); found != ofOrder.end() && found->second.first > 0) {
+      total += found->second.first;
+      page.pieces += found->second.second;
+      styles.insert(order.style);
+    }
+  page.styles = static_cast<long long>(styles.size());
+  const auto [first, last] = PageOf(c, static_cast<std::size_t>(total));
+  // The orders whose lines reach into the page, and the place of the first one's first line.
+  std::vector<const KeptOrder*> reaching;
+  std::size_t at = 0, firstAt = 0;
+  for (const KeptOrder& order : kept) {
+    const auto found = ofOrder.find(order.id);
+    const std::size_t count = found == ofOrder.end() ? 0 : static_cast<std::size_t>(found->second.first);
+    if (count > 0 && at + count > first && at < last) {
+      if (reaching.empty()) firstAt = at;
+      reaching.push_back(&order);
+    }
+    at += count;
+  }
+  std::vector<StyleLine> lines = CellLines(c, stores, reaching);
+  for (std::size_t i = first - std::min(first, firstAt); i < lines.size() && firstAt + i < last; ++i)
+    page.lines.push_back(std::move(lines[i]));
+  return page;
+}
+
 Reply StyleOrderingDetails(Context& c) {
   Stores stores = StoresOf(c);
   const std::string customer = Trim(ParamText(c, "cCusCode"));
-  const std::vector<StyleLine> lines = StyleLines(c, stores, customer);
-  const auto [first, last] = PageOf(c, lines.size());
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
-  std::set<std::string> styles;
-  long long pieces = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    styles.insert(lines[i].texts.at("cKuanhao"));
-    pieces += lines[i].pieces;
-    if (i < first || i >= last) continue;
+  const auto add = [&](const StyleLine& line) {
     rapidjson::Value item(rapidjson::kObjectType);
-    for (const char* f : kStyleLineTexts) AddText(item, f, FieldText(lines[i], f), a);
-    AddInt(item, "nJianshu", lines[i].pieces, a);
+    for (const char* f : kStyleLineTexts) AddText(item, f, FieldText(line, f), a);
+    AddInt(item, "nJianshu", line.pieces, a);
     data.PushBack(item, a);
+  };
+  long long styleCount = 0, pieces = 0;
+  if (!customer.empty() && KeepsEveryLine(c.Json(true))) {
+    const LinesPage page = PageOfEveryLine(c, stores, customer);
+    for (const StyleLine& line : page.lines) add(line);
+    styleCount = page.styles;
+    pieces = page.pieces;
+  } else {
+    const std::vector<StyleLine> lines = StyleLines(c, stores, customer);
+    const auto [first, last] = PageOf(c, lines.size());
+    std::unordered_set<std::string> styles;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      styles.insert(lines[i].texts[0]);
+      pieces += lines[i].pieces;
+      if (i >= first && i < last) add(lines[i]);
+    }
+    styleCount = static_cast<long long>(styles.size());
   }
   rapidjson::Document data2(rapidjson::kArrayType);
   auto& a2 = data2.GetAllocator();
   rapidjson::Value totals(rapidjson::kObjectType);
-  AddInt(totals, "nStyleNum", static_cast<long long>(styles.size()), a2);
+  AddInt(totals, "nStyleNum", styleCount, a2);
   if (const auto* stats = MemberOf(c.Json(true), "statisticsMap"); stats && stats->IsObject())
     for (const auto& entry : stats->GetObject())
       if (std::string(entry.name.GetString()) == "nJianshu") AddInt(totals, "nJianshu", pieces, a2);

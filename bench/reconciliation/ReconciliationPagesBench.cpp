@@ -3,10 +3,16 @@
 // material customers with their yarn movements): for the customers, the suppliers and the material
 // customers, page 1, a middle page and the last page of 50 lines, each with its count (the
 // request, the reply, the rows and the grid); and the reconciliation detail of the issuer with
-// the most orders opened with its first page, then its middle and last pages.
+// the most orders (half the year's) opened with its first page, then its middle and last pages,
+// and its two requests alone. On the same year, 收入支出明细查询's first, middle and last page
+// of the year's entries with the count, the piece-rate statement of the worker of the
+// year's last statement for that month through its page (the request, the rows and the grid),
+// and 结算单记录 with the year's piece-rate statements: the list with the details of all, and
+// the details of one statement clicked.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (3); LOOMDESK_BENCH_YEAR_PARTS a smaller year.
 // Target: a page with its count under 300 ms (median), the last page within 1.5x the first; the
-// detail pop-up opened with its first page under 200 ms.
+// detail pop-up opened with its first page under 200 ms; a worker's month, the statement list
+// and one statement's details each under 300 ms.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -18,9 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
 #include "DlgMaterialCusMgnSearchTab.h"
+#include "DlgReceivablesSearch.h"
 #include "DlgReconciliationDetail.h"
+#include "DlgSalaryReport.h"
+#include "DlgSettleRecords.h"
 #include "DlgSupplierMgnSearchTab.h"
 #include "DlgTabReconciliation.h"
 #include "FinancialMgnPages.h"
@@ -33,6 +43,7 @@ namespace {
 
 constexpr int kIssuers = 500, kSuppliers = 200, kMaterialCustomers = 100, kMovesEach = 20, kPageRows = 50;
 constexpr int kCustomerFunction = 228, kSupplierFunction = 236, kMaterialCusFunction = 238;
+constexpr int kIncomeDetailsFunction = 202, kIncomeEntriesLeast = 5000;
 
 int Runs() {
   const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
@@ -98,20 +109,28 @@ class ReconciliationPagesBench : public PageE2eTest {
     ASSERT_TRUE(issuers.Ok()) << issuers.body.substr(0, 300);
     const HttpReply partners = client.Call("POST", "/basic/test/reconciliation/records", "", Partners());
     ASSERT_TRUE(partners.Ok()) << partners.body.substr(0, 300);
-    // The suite's item, stored here: the first write after the year may outlast the request
-    // layer's time limit on a loaded machine.
-    HttpsClient after(Server());
-    after.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
-    after.timeoutSeconds = 600;
-    const HttpReply item =
-        after.Call("POST", "/basic/test/item/insert", "", R"({"cCode":"SEED1","cName":"种子","nQty":7,"fPrice":2.5})");
-    ASSERT_TRUE(item.Ok()) << item.body.substr(0, 300);
-    seedId_ = item.Data().IsInt64() ? item.Data().GetInt64() : std::atoll(item.Data().GetString());
+    // The year's last piece-rate statement: its worker and month.
+    const HttpReply listed = client.Call("GET", "/order/financial/settle/list/2",
+                                         "cType=工价结算单&cDateStart=2000-01-01&cDateEnd=2099-12-31");
+    ASSERT_TRUE(listed.Ok() && listed.Data().IsArray() && !listed.Data().Empty()) << listed.body.substr(0, 300);
+    const auto& last = listed.Data()[listed.Data().Size() - 1];
+    worker_ = last["cCusCode"].GetString();
+    monthStart_ = std::string(last["DateStart"].GetString()).substr(0, 10);
+    monthEnd_ = std::string(last["DateEnd"].GetString()).substr(0, 10);
+    statements_ = static_cast<int>(listed.Data().Size());
   }
   void SetUp() override {
     PageE2eTest::SetUp();
     RegisterFinancialMgnPages();
   }
+  static void SetDay(CWnd& page, UINT id, const std::string& day) {
+    dynamic_cast<CBCGPDateTimeCtrl*>(page.GetDlgItem(id))
+        ->SetDate(COleDateTime(std::atoi(day.substr(0, 4).c_str()), std::atoi(day.substr(5, 2).c_str()),
+                               std::atoi(day.substr(8, 2).c_str()), 0, 0, 0));
+  }
+
+  static inline std::string worker_, monthStart_, monthEnd_;
+  static inline int statements_ = 0;
 
   // Page 1, the middle page and the last page, each asked with its count; prints the medians.
   template <class Page>
@@ -158,6 +177,12 @@ TEST_F(ReconciliationPagesBench, MaterialCustomerPages) {
   TimePages("material customer reconciliation", *page, *page->Grid(), kMaterialCustomers);
 }
 
+TEST_F(ReconciliationPagesBench, IncomeAndExpenseEntries) {
+  auto* page = OpenPage<CDlgReceivablesSearch>(kIncomeDetailsFunction);
+  ASSERT_NE(page, nullptr);
+  TimePages("income and expense entries", *page, *page->GetGridPanel(), kIncomeEntriesLeast);
+}
+
 TEST_F(ReconciliationPagesBench, TheDetailOfTheIssuerWithTheMostOrders) {
   ASSERT_TRUE(OpenFrame());
   // The year's orders go to the seed's issuers; the first of them has about a third of them.
@@ -181,9 +206,86 @@ TEST_F(ReconciliationPagesBench, TheDetailOfTheIssuerWithTheMostOrders) {
     detail.DestroyWindow();
   }
   EXPECT_GE(pages, 2);
+  // The service's share: the pop-up's two requests alone.
+  HttpsClient client(Server());
+  client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+  client.timeoutSeconds = 600;
+  const std::string body =
+      R"({"fuzzymatchMap":{},"exactMatchMap":{},"sortMap":{},"statisticsMap":{},"filterItem":"","nFlag1":0})";
+  std::vector<double> service;
+  for (int r = 0; r < runs; ++r)
+    service.push_back(Millis([&] {
+      EXPECT_TRUE(client.Call("GET", "/order/report/client/style/ordering/details/count", "cCusCode=KH001", body).Ok());
+      EXPECT_TRUE(client
+                      .Call("GET", "/order/report/client/style/ordering/details",
+                            "cCusCode=KH001&nPage=1&nSize=" + std::to_string(kPageRows), body)
+                      .Ok());
+    }));
+  std::cout << "reconciliation detail of KH001, its two requests alone: " << Median(service) << " ms\n";
   std::cout << "reconciliation detail of " << code.ToUtf8() << " (" << pages << " pages): opened with page 1 "
             << Median(opened) << " ms, middle " << Median(middle) << " ms, last " << Median(last) << " ms (" << runs
             << " runs)\n";
+}
+
+TEST_F(ReconciliationPagesBench, AWorkersMonthThroughThePieceRateStatement) {
+  auto* page = OpenPage<CDlgSalaryReport>(222);
+  ASSERT_NE(page, nullptr);
+  auto* combo = dynamic_cast<CComboBox*>(page->GetDlgItem(CDlgSalaryReport::IDC_SR_WORKER));
+  ASSERT_NE(combo, nullptr);
+  int index = -1;
+  for (int i = 0; i < combo->GetCount() && index < 0; ++i) {
+    const CDBPersonInfoData* person = CDBPersonInfoList::GetShared()->FindByID(static_cast<int>(combo->GetItemData(i)));
+    if (person && person->cUserID.ToUtf8() == worker_) index = i;
+  }
+  ASSERT_GE(index, 0) << worker_;
+  combo->SetCurSel(index);
+  const int runs = Runs();
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    SetDay(*page, CDlgSalaryReport::IDC_STATEMENT_START, monthStart_);
+    SetDay(*page, CDlgSalaryReport::IDC_STATEMENT_END, monthEnd_);
+    times.push_back(Millis([&] {
+      page->QueryStatement(FALSE);
+      QCoreApplication::processEvents();
+    }));
+  }
+  // The rows the month leaves to settle (the short run's smaller year may leave none).
+  std::cout << "piece-rate statement of " << worker_ << " for " << monthStart_ << ".." << monthEnd_ << " ("
+            << page->m_pRecordGrid->GetDataRowCount() << " rows): " << Median(times) << " ms (" << runs << " runs)\n";
+}
+
+TEST_F(ReconciliationPagesBench, TheYearsStatementRecords) {
+  CDlgSettleRecords* page = nullptr;
+  const double opened = Millis([&] { page = OpenPage<CDlgSettleRecords>(224); });
+  ASSERT_NE(page, nullptr);
+  EXPECT_GE(page->m_pStatementGrid->GetDataRowCount(), statements_);
+  const int runs = Runs();
+  std::vector<double> listed, all, clicked;
+  int allRows = 0;
+  for (int r = 0; r < runs; ++r) {
+    listed.push_back(Millis([&] {
+      page->RefreshStatementList();
+      QCoreApplication::processEvents();
+    }));
+    // Nothing checked: the details of every listed statement.
+    page->m_pStatementGrid->CheckAllRows(FALSE, FALSE);
+    all.push_back(Millis([&] {
+      page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(page->m_pStatementGrid.get()), 0);
+      QCoreApplication::processEvents();
+    }));
+    allRows = page->m_pDetailGrid->GetDataRowCount();
+    page->m_pStatementGrid->CheckAllRows(FALSE, FALSE);
+    std::vector<int> lastRow{page->m_pStatementGrid->GetDataRowCount() - 1};
+    page->m_pStatementGrid->SetCheckedRows(lastRow, TRUE);
+    clicked.push_back(Millis([&] {
+      page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(page->m_pStatementGrid.get()), 0);
+      QCoreApplication::processEvents();
+    }));
+    EXPECT_GT(page->m_pDetailGrid->GetDataRowCount(), 0);
+  }
+  std::cout << "statement records (" << page->m_pStatementGrid->GetDataRowCount() << " statements): opened " << opened
+            << " ms, listed again " << Median(listed) << " ms, the details of all " << Median(all) << " ms (" << allRows
+            << " rows), one statement's details " << Median(clicked) << " ms (" << runs << " runs)\n";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // 次品/返工登记 (tab 217) against loomserve on loopback with 50,000 registrations of both kinds:
-// the median of QueryRecords (count, one 50-row page, rows, panel fill) at page 1 and at the last
+// the median of QueryPage (count, one 50-row page, rows, panel fill) at page 1 and at the last
 // page of the defective kind, with the service's share (the two requests alone). Target: page 1
 // within 60 ms, the last page within 1.5 x page 1. LOOMDESK_BENCH_REGISTRATIONS sets the number
 // seeded (2,000 for the suite's brief run, 50,000 for the figures), LOOMDESK_BENCH_RUNS the runs
@@ -18,7 +18,7 @@ namespace {
 class ReworkPageBench : public ReworkPageFixture {
  protected:
   std::pair<double, double> Time(CDlgDefectiveAndRework& page, int wanted, int runs) {
-    return TimeSearchAndService([&] { page.QueryRecords(wanted); }, m_log, u"/order/rework/get/count",
+    return TimeSearchAndService([&] { page.QueryPage(wanted); }, m_log, u"/order/rework/get/count",
                                 u"/order/rework/get/list", runs);
   }
   ScopedRequestLog m_log;
@@ -40,15 +40,15 @@ TEST_F(ReworkPageBench, FiftyThousandRegistrationsBehindThePage) {
   panel->GetTableAttrFromGrid(attr);
   attr.iPageRows = 50;
   panel->SetTableAttrEx(attr, 2);
-  page->QueryRecords(1);
+  page->QueryPage(1);
   ASSERT_EQ(panel->GetDataRowCount(), 50);
-  ASSERT_GE(page->PagingBlock().nPageCount, registrations / 2 / 50);
+  ASSERT_GE(page->Paging().nPageCount, registrations / 2 / 50);
 
   const auto first = Time(*page, 1, runs);
-  const auto last = Time(*page, page->PagingBlock().nPageCount, runs);
-  EXPECT_EQ(page->PagingBlock().nCurPage, page->PagingBlock().nPageCount);
+  const auto last = Time(*page, page->Paging().nPageCount, runs);
+  EXPECT_EQ(page->Paging().nCurPage, page->Paging().nPageCount);
   std::cout << "seeded " << registrations << " registrations in " << seeded << " ms\n"
-            << "page 1 of " << page->PagingBlock().nPageCount << ": median " << first.first << " ms (service "
+            << "page 1 of " << page->Paging().nPageCount << ": median " << first.first << " ms (service "
             << first.second << " ms)\n"
             << "last page: median " << last.first << " ms (service " << last.second << " ms), "
             << (first.first > 0 ? last.first / first.first : 0) << " x page 1\n";

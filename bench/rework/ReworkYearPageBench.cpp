@@ -1,5 +1,5 @@
 // 次品/返工登记 (tab 217) through the real frame against loomserve on a mid-size factory's year
-// (30,000 orders, 300,000 send/receive records, 10,000 registrations of both kinds): QueryRecords
+// (30,000 orders, 300,000 send/receive records, 10,000 registrations of both kinds): QueryPage
 // (the count, one 50-row page, the rows and the grid panel) at the first, the middle and the last
 // page of the defective kind, with the service's share (the two requests alone).
 // Target: under 300 ms for a page and its count together (median), the last page within 1.5 x
@@ -38,10 +38,9 @@ TEST_F(ReworkYearPageBench, AYearOfRegistrationsBehindThePage) {
   panel->GetTableAttrFromGrid(attr);
   attr.iPageRows = 50;
   panel->SetTableAttrEx(attr, 2);
-  const PageFigures figures =
-      TimePages([&](int n) { page->QueryRecords(n); }, [&] { return page->PagingBlock().nPageCount; },
-                u"/order/rework/get/count", u"/order/rework/get/list");
-  EXPECT_EQ(page->PagingBlock().nCurPage, page->PagingBlock().nPageCount);
+  const PageFigures figures = TimePages([&](int n) { page->QueryPage(n); }, [&] { return page->Paging().nPageCount; },
+                                        u"/order/rework/get/count", u"/order/rework/get/list");
+  EXPECT_EQ(page->Paging().nCurPage, page->Paging().nPageCount);
   EXPECT_GT(figures.pages, 10);
   EXPECT_GT(panel->GetDataRowCount(), 0);
   Report("defective registrations", figures);

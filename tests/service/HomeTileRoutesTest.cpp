@@ -615,3 +615,130 @@ TEST(YarnLossOnTheSeedTest, EveryReplyIsTheSumsOverTheDocumentsToTheByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of a query as text, one line each, fields split by '|'.
+std::string RowsText(loomserve::Connection& db, const std::string& sql) {
+  auto stmt = db.Prepare(sql);
+  std::string text;
+  while (stmt.Step()) {
+    for (int i = 0; i < 6; ++i) text += (stmt.IsNull(i) ? std::string("NULL") : stmt.Text(i)) + "|";
+    text += "\n";
+  }
+  return text;
+}
+
+// The tiles' sums kept per day against the same sums over the records, both ordered by key.
+struct KeptSums {
+  std::string kept, records;
+};
+
+KeptSums ProcessDays(loomserve::Connection& db) {
+  return {
+      RowsText(db, "SELECT ucode, day, process, sent, received, n FROM home_process_day ORDER BY ucode, day, process"),
+      RowsText(db,
+               "SELECT ucode, substr(s_dRecordTime, 1, 10) AS d, CAST(s_nProcessID AS INTEGER) AS p, "
+               "SUM(CASE WHEN CAST(s_nRecordType AS INTEGER) = 0 THEN CAST(IFNULL(s_nReceiptNum, 0) AS INTEGER) "
+               "ELSE 0 END), SUM(CASE WHEN CAST(s_nRecordType AS INTEGER) = 1 THEN CAST(IFNULL(s_nReceiptNum, 0) "
+               "AS INTEGER) ELSE 0 END), COUNT(*) FROM f_trans_record WHERE typeof(s_dRecordTime) = 'text' AND "
+               "s_nProcessID IS NOT NULL AND CAST(s_nRecordType AS INTEGER) IN (0, 1) GROUP BY 1, 2, 3 ORDER BY "
+               "1, 2, 3")};
+}
+
+// Per day (10 characters of the time) or per month (7).
+KeptSums WorkerSums(loomserve::Connection& db, const std::string& table, const std::string& key, int length) {
+  return {
+      RowsText(db, "SELECT ucode, " + key + ", worker, process, pieces, pay FROM " + table + " ORDER BY ucode, " + key +
+                       ", worker, process"),
+      RowsText(db,
+               "SELECT ucode, substr(s_dRecordTime, 1, " + std::to_string(length) +
+                   "), s_cUserID, IFNULL(s_nProcessID, ''), "
+                   "SUM(CAST(IFNULL(s_nReceiptNum, 0) AS INTEGER)), SUM(CAST(ROUND(IFNULL(s_nReceiptNum, 0) * "
+                   "IFNULL(s_fUnitGongJia, 0) * 1e4) AS INTEGER)) FROM f_trans_record WHERE typeof(s_dRecordTime) = "
+                   "'text' AND s_nRecordType = 1 AND IFNULL(s_cUserID, '') <> '' GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, "
+                   "4")};
+}
+
+}  // namespace
+
+// The sums per day of the process statistics and the worker output are kept by triggers: after
+// every kind of write they equal the records summed again, and the worker output over whole days
+// (read from them) equals the same range ending at the next midnight (read from the records).
+TEST(HomeTileSumsTest, KeptAtWriteTimeEqualTheRecordsSummedAfterEveryWrite) {
+  loomserve::testing::LoomserveProcess server;
+  HttpsClient client(server);
+  client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+  const std::string knit = ProcessIdOf(client, "横机"), join = ProcessIdOf(client, "套口");
+  const long long order = AddOrder(client, "HS-1", R"("dOrderDate":"2026-04-01")", 50);
+  for (const auto& [process, worker, type, pieces, rate, time] :
+       {std::tuple{knit, "zhangsan", 0, 30, 0.5, "2026-04-02 08:00:00"},
+        {knit, "zhangsan", 1, 28, 0.5, "2026-04-02 17:00:00"},
+        {knit, "lisi", 1, 12, 0.35, "2026-04-02 18:00:00"},
+        {join, "zhangsan", 1, 9, 1.25, "2026-04-03 09:00:00"},
+        {join, "lisi", 0, 7, 1.25, "2026-04-03 10:00:00"},
+        {knit, "lisi", 1, 4, 0.3333, "2026-04-04 10:00:00"},
+        {knit, "lisi", 1, 6, 0.5, "2026-02-01 00:00:00"},
+        {join, "zhangsan", 1, 8, 0.5, "2026-03-31 23:59:59"},
+        {knit, "zhangsan", 1, 3, 0.5, "2026-05-10 23:59:59"},
+        {knit, "zhangsan", 1, 5, 0.5, "2026-05-11 00:00:00"},
+        {knit, "zhangsan", 1, 2, 0.5, "2026-01-31 23:00:00"}})
+    AddRecord(client, order, "HS-1", process, worker, type, pieces, rate, time);
+  loomserve::Connection db(server.DataDir() + "/loomserve.db");
+  const auto same = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    const KeptSums processes = ProcessDays(db), days = WorkerSums(db, "home_worker_day", "day", 10),
+                   months = WorkerSums(db, "home_worker_month", "month", 7);
+    EXPECT_FALSE(processes.records.empty());
+    EXPECT_EQ(processes.kept, processes.records);
+    EXPECT_EQ(days.kept, days.records);
+    EXPECT_EQ(months.kept, months.records);
+    // Within a month, and over whole months with a part of a month at either end.
+    for (const auto& [from, to, after] : {std::tuple{"2026-04-02", "2026-04-03", "2026-04-04 00:00:00"},
+                                          {"2026-02-01", "2026-05-10", "2026-05-11 00:00:00"}})
+      for (const std::string& process : {std::string("0"), knit, join}) {
+        const std::string query = "nProcessID=" + process + "&sDateStart=" + from + "&sDateEnd=";
+        HttpReply kept = client.Call("GET", "/order/report/homepage/worker/output/statistics", query + to);
+        HttpReply records =
+            client.Call("GET", "/order/report/homepage/worker/output/statistics", query + UrlEscape(after));
+        ASSERT_TRUE(kept.Ok() && records.Ok()) << kept.body << records.body;
+        ASSERT_EQ(kept.Data().Size(), records.Data().Size()) << kept.body << records.body;
+        for (rapidjson::SizeType i = 0; i < kept.Data().Size(); ++i) {
+          SCOPED_TRACE("process " + process + ", row " + std::to_string(i));
+          const auto &a = kept.Data()[i], &b = records.Data()[i];
+          EXPECT_STREQ(a["cShow"].GetString(), b["cShow"].GetString());
+          for (const char* count : {"nReceiptNum", "nDefective", "nRework"})
+            EXPECT_EQ(a[count].GetInt64(), b[count].GetInt64()) << count;
+          // The records' pay is summed in binary fractions, the kept one to the rate's four places.
+          EXPECT_NEAR(a["fZGJ"].GetDouble(), b["fZGJ"].GetDouble(), 1e-6);
+        }
+      }
+  };
+  same("records inserted");
+  HttpReply all = client.Call("GET", "/order/trans/get/list/2", "cCode=HS-1");
+  ASSERT_EQ(all.Data().Size(), 11u) << all.body;
+  const auto id = [&](rapidjson::SizeType i) { return std::to_string(all.Data()[i]["ID"].GetInt64()); };
+  ASSERT_TRUE(client.Call("POST", "/order/trans/change/price", "fPrice=0.41", "[" + id(1) + "," + id(2) + "]").Ok());
+  same("a rate changed");
+  HttpReply moved = client.Call("POST", "/order/trans/change/userid", "cUserId=lisi", "[" + id(1) + "," + id(3) + "]");
+  ASSERT_TRUE(moved.Ok()) << moved.body;
+  same("records moved to another worker");
+  // A write from outside the routes: a record's time, process, type and pieces changed at once.
+  db.Exec("UPDATE f_trans_record SET doc = json_set(doc, '$.dRecordTime', '2026-04-03 07:00:00', '$.nProcessID', " +
+          join + ", '$.nRecordType', 0, '$.nReceiptNum', 5) WHERE id = " + id(2));
+  same("a record's day, process, type and pieces changed");
+  ASSERT_TRUE(client.Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + id(0) + "," + id(4)).Ok());
+  same("records deleted");
+  const std::string bare = R"({"cWeaveOrder":"HS-1","nRecordType":1,"nReceiptNum":3,"cUserID":"zhangsan"})";
+  ASSERT_TRUE(client.Call("POST", "/basic/test/trans/record/insert", "", bare).Ok());
+  const std::string noProcess =
+      R"({"cWeaveOrder":"HS-1","nRecordType":1,"nReceiptNum":2,"cUserID":"zhangsan","dRecordTime":"2026-04-02 11:00:00"})";
+  ASSERT_TRUE(client.Call("POST", "/basic/test/trans/record/insert", "", noProcess).Ok());
+  same("records without a time or a process");
+  HttpReply year = client.Call("POST", "/basic/test/seed/year",
+                               "seed=5&incomes=100000&orders=4&records=300&tickets=0&yarn=0&rework=0");
+  ASSERT_TRUE(year.Ok()) << year.body;
+  same("a bulk year seeded");
+  ASSERT_TRUE(client.Call("POST", "/order/trans/change/price", "fPrice=0.27", "[" + id(5) + "]").Ok());
+  same("a rate changed after the bulk seed");
+}

@@ -45,6 +45,21 @@ class ReconciliationRoutesTest : public SharedServerTest<ReconciliationRoutesTes
                                 R"({"issuer":[{"cCusCode":"RT02","cCusName":"多单对账"}],"sf_document":[)" + documents +
                                     R"(],"sf_line":[)" + documentLines + "]}");
     ASSERT_TRUE(many.Ok()) << many.body;
+    // An issuer's orders stored out of number order, one voided, their cells out of row order (one
+    // without a row number).
+    HttpReply styled = admin.Call("POST", "/basic/test/reconciliation/records", "", R"({
+      "issuer":[{"cCusCode":"RT03","cCusName":"款序对账"}],
+      "order":[{"cWeaveOrder":"RT-S2","cCusCode":"RT03","cKuanhao":"K2"},
+               {"cWeaveOrder":"RT-S1","cCusCode":"RT03","cKuanhao":"K1"},
+               {"cWeaveOrder":"RT-S3","cCusCode":"RT03","cKuanhao":"K3","bInvalid":1},
+               {"cWeaveOrder":"RT-S0","cCusCode":"RT04","cKuanhao":"K0"}],
+      "order_cell":[{"cWeaveOrder":"RT-S2","nRowNo":2,"cMainClrName":"红","cMainClrInfo":"R1","cChiMa":"M","nQuantity":5},
+                    {"cWeaveOrder":"RT-S2","nRowNo":1,"cMainClrName":"红","cMainClrInfo":"R1","cChiMa":"S","nQuantity":3},
+                    {"cWeaveOrder":"RT-S1","nRowNo":1,"cMainClrName":"蓝","cMatchClrName":"白","cChiMa":"L","nQuantity":7},
+                    {"cWeaveOrder":"RT-S1","cMainClrName":"蓝","cMatchClrInfo":"W","cChiMa":"XL","nQuantity":4},
+                    {"cWeaveOrder":"RT-S3","nRowNo":1,"cMainClrName":"黑","cChiMa":"S","nQuantity":9},
+                    {"cWeaveOrder":"RT-S0","nRowNo":1,"cMainClrName":"蓝","cChiMa":"S","nQuantity":2}]})");
+    ASSERT_TRUE(styled.Ok()) << styled.body;
     HttpReply issuers = admin.Call("POST", "/basic/test/reconciliation/issuers", "count=25&prefix=RTP");
     ASSERT_TRUE(issuers.Ok()) << issuers.body;
   }
@@ -201,6 +216,112 @@ TEST_F(ReconciliationRoutesTest, SupplierLinesOfOnePageEachCountTheirOwnColoursO
     EXPECT_DOUBLE_EQ((*line)["fFuLiaoTotalAmount"].GetDouble(), e.accessories);
     EXPECT_DOUBLE_EQ((*line)["fBeginArrears"].GetDouble(), e.opening);
     EXPECT_DOUBLE_EQ((*line)["fPay"].GetDouble(), e.paid);
+  }
+}
+
+// Lines as "style colour/info match/info size pieces".
+std::vector<std::string> StyleLinesOf(const HttpReply& reply) {
+  std::vector<std::string> lines;
+  if (!reply.Ok() || !reply.Data().IsArray()) return lines;
+  for (const auto& l : reply.Data().GetArray())
+    lines.push_back(std::string(l["cKuanhao"].GetString()) + " " + l["cMainClrName"].GetString() + "/" +
+                    l["cMainClrInfo"].GetString() + " " + l["cMatchClrName"].GetString() + "/" +
+                    l["cMatchClrInfo"].GetString() + " " + l["cChiMa"].GetString() + " " +
+                    std::to_string(l["nJianshu"].GetInt64()));
+  return lines;
+}
+
+TEST_F(ReconciliationRoutesTest, TheStyleDetailListsTheIssuersOrdersByNumberAndTheirCellsByRow) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* name;
+    const char* body;
+    const char* paging;
+    Lines lines;
+    long long count, styles, pieces;
+  } cases[] = {
+      {"every line",
+       R"({"nFlag1":0,"statisticsMap":{"nJianshu":"sum"}})",
+       "nPage=1&nSize=10",
+       {"K1 蓝/ /W XL 4", "K1 蓝/ 白/ L 7", "K2 红/R1 / S 3", "K2 红/R1 / M 5"},
+       4,
+       2,
+       19},
+      {"a first page across two orders",
+       R"({"nFlag1":0})",
+       "nPage=1&nSize=3",
+       {"K1 蓝/ /W XL 4", "K1 蓝/ 白/ L 7", "K2 红/R1 / S 3"},
+       4,
+       2,
+       -1},
+      {"the second page", R"({"nFlag1":0})", "nPage=2&nSize=3", {"K2 红/R1 / M 5"}, 4, 2, -1},
+      {"a page within an order",
+       R"({"nFlag1":0,"statisticsMap":{"nJianshu":"sum"}})",
+       "nPage=2&nSize=1",
+       {"K1 蓝/ 白/ L 7"},
+       4,
+       2,
+       19},
+      {"a page beyond the lines", R"({"nFlag1":0})", "nPage=3&nSize=3", {}, 4, 2, -1},
+      {"no body",
+       "",
+       "nPage=1&nSize=10",
+       {"K1 蓝/ /W XL 4", "K1 蓝/ 白/ L 7", "K2 红/R1 / S 3", "K2 红/R1 / M 5"},
+       4,
+       2,
+       -1},
+      {"a filter of the customer's own column",
+       R"({"nFlag1":0,"filterItem":"","fuzzymatchMap":{"cCusName":"无"}})",
+       "nPage=1&nSize=10",
+       {"K1 蓝/ /W XL 4", "K1 蓝/ 白/ L 7", "K2 红/R1 / S 3", "K2 红/R1 / M 5"},
+       4,
+       2,
+       -1},
+      {"merged by style",
+       R"({"nFlag1":1,"statisticsMap":{"nJianshu":"sum"}})",
+       "nPage=1&nSize=10",
+       {"K1 / /  11", "K2 / /  8"},
+       2,
+       2,
+       19},
+      {"the search box",
+       R"({"nFlag1":0,"filterItem":"R1"})",
+       "nPage=1&nSize=10",
+       {"K2 红/R1 / S 3", "K2 红/R1 / M 5"},
+       2,
+       1,
+       -1},
+      {"a fuzzy colour, pieces sorted down",
+       R"({"nFlag1":0,"fuzzymatchMap":{"cMainClrName":"蓝"},"sortMap":{"nJianshu":"d"}})",
+       "nPage=1&nSize=10",
+       {"K1 蓝/ 白/ L 7", "K1 蓝/ /W XL 4"},
+       2,
+       1,
+       -1},
+      {"an exact style, sorted by size",
+       R"({"nFlag1":0,"exactMatchMap":{"cKuanhao":"K2"},"sortMap":{"cChiMa":"a"}})",
+       "nPage=1&nSize=10",
+       {"K2 红/R1 / M 5", "K2 红/R1 / S 3"},
+       2,
+       1,
+       -1},
+  };
+  // The cell without a row number comes first.
+  for (const auto& c : cases) {
+    HttpReply reply = client_.Call("GET", "/order/report/client/style/ordering/details",
+                                   std::string("cCusCode=RT03&") + c.paging, c.body);
+    ASSERT_TRUE(reply.Ok()) << c.name << ": " << reply.body;
+    EXPECT_EQ(StyleLinesOf(reply), c.lines) << c.name;
+    HttpReply count = client_.Call("GET", "/order/report/client/style/ordering/details/count", "cCusCode=RT03", c.body);
+    ASSERT_TRUE(count.Ok()) << c.name << ": " << count.body;
+    EXPECT_EQ(count.Data().IsString() ? std::stoll(count.Data().GetString()) : count.Data().GetInt64(), c.count)
+        << c.name;
+    ASSERT_TRUE(reply.json.HasMember("data2")) << c.name << ": " << reply.body;
+    const rapidjson::Value& totals = reply.json["data2"][0];
+    EXPECT_EQ(totals["nStyleNum"].GetInt64(), c.styles) << c.name;
+    if (c.pieces >= 0) {
+      EXPECT_EQ(totals["nJianshu"].GetInt64(), c.pieces) << c.name;
+    }
   }
 }
 

@@ -1109,7 +1109,7 @@ TEST(RightsContractTest, NoRouteIsLooserThanTheClientPageThatOffersIt) {
       {"/basic/yarn/modify/inout",
        {"feature 112", "feature 116"},
        {{"Loomdesk/Dialog/DrawerDialog/RuzuzuZori/YarnMgn/DlgYarnRKorCK.cpp",
-         "if (!PageHost().m_currentUser.HasPermission(m_traits.modifyRight)) return 0;"}}},
+         "if (!PageHost().m_currentUser.HasPermission(m_traits.modifyRight)) return;"}}},
       // 领用/退回登记 (17), 物料领用 (56) and the batch pages (65, 66).
       {"/basic/yarn/add/recipient", {"feature 17", "feature 56", "feature 65", "feature 66"}},
       {"/basic/yarn/modify/recipient", {"feature 17", "feature 56"}},

@@ -18,6 +18,7 @@
 #include "LoomdeskApp.h"
 #include "LoomdeskDocTemplate.h"
 #include "MainFrm.h"
+#include "WaitUntil.h"
 
 // A desktop of 1920 x 1080, as the office machines have, for the offscreen
 // platform; call before the application object exists.
@@ -74,5 +75,8 @@ inline bool OpenFrameFor(const CString& userId, const CString& factoryName, std:
   docTemplate->PrepareFrame(user, false);
   if (!frame->CreateFrame() || !docTemplate->OpenDocument()) return false;
   frame->ShowWindow(SW_SHOWMAXIMIZED);
+  // The platform queues the maximized geometry: it is handled here, so a test measures the frame at
+  // its final size and no resize comes in the middle of its steps.
+  loom::testing::PumpEvents();
   return true;
 }

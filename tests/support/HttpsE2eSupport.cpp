@@ -5,6 +5,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <set>
+
 namespace httpstest {
 
 IMPLEMENT_DYNCREATE(CTestItem, CDataMid)
@@ -32,11 +36,14 @@ struct StubServer::Impl {
   std::mutex mutex;
   std::string fallback = "{}";
   std::map<std::string, std::string> answers;
+  std::set<std::string> held;
+  std::condition_variable released;
 };
 
 StubServer::StubServer(const loomserve::testing::LoomserveProcess& server) : d_(std::make_unique<Impl>(server)) {
   auto handler = [impl = d_.get()](const httplib::Request& request, httplib::Response& response) {
-    std::lock_guard lock(impl->mutex);
+    std::unique_lock lock(impl->mutex);
+    impl->released.wait_for(lock, std::chrono::seconds(30), [&] { return !impl->held.count(request.path); });
     auto it = impl->answers.find(request.path);
     const std::string& body = it != impl->answers.end() ? it->second : impl->fallback;
     response.set_content(body, "application/json; charset=utf-8");
@@ -51,6 +58,7 @@ StubServer::StubServer(const loomserve::testing::LoomserveProcess& server) : d_(
 }
 
 StubServer::~StubServer() {
+  Release();
   d_->ssl.stop();
   d_->thread.join();
 }
@@ -65,6 +73,19 @@ void StubServer::AnswerAll(std::string body) {
 void StubServer::Answer(std::string urlPath, std::string body) {
   std::lock_guard lock(d_->mutex);
   d_->answers[std::move(urlPath)] = std::move(body);
+}
+
+void StubServer::Hold(std::string urlPath) {
+  std::lock_guard lock(d_->mutex);
+  d_->held.insert(std::move(urlPath));
+}
+
+void StubServer::Release() {
+  {
+    std::lock_guard lock(d_->mutex);
+    d_->held.clear();
+  }
+  d_->released.notify_all();
 }
 
 void HttpsE2eTest::SetUpTestSuite() {

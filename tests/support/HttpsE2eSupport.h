@@ -41,6 +41,9 @@ class StubServer {
   void AnswerAll(std::string body);
   // The answer to one URL path (prefix and path, as sent).
   void Answer(std::string urlPath, std::string body);
+  // Requests of the URL path wait for Release (at most 30 s) before they are answered.
+  void Hold(std::string urlPath);
+  void Release();
 
  private:
   struct Impl;

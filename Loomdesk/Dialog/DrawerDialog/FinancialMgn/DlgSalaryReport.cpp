@@ -19,7 +19,6 @@
 #include "DlgModifyGj.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "PageTemplate.h"
@@ -46,33 +45,33 @@ void RegisterPageTemplate() {
                             ui::LText(u"员工姓名:", 2695, 106, 7, 40, 10),
                             ui::ComboBox(D::IDC_SR_WORKER, 148, 5, 70, 200),
                             ui::LText(u"上一结算日:", 4394, 226, 7, 46, 10),
-                            ui::Control(u"", D::IDC_SR_START, u"SysDateTimePick32", WS_TABSTOP, 274, 5, 66, 14),
+                            ui::Control(u"", D::IDC_STATEMENT_START, u"SysDateTimePick32", WS_TABSTOP, 274, 5, 66, 14),
                             ui::LText(u"本次结算日:", 4395, 346, 7, 46, 10),
-                            ui::Control(u"", D::IDC_SR_END, u"SysDateTimePick32", WS_TABSTOP, 394, 5, 66, 14),
+                            ui::Control(u"", D::IDC_STATEMENT_END, u"SysDateTimePick32", WS_TABSTOP, 394, 5, 66, 14),
                             ui::CheckBox(u"打印预览", D::IDC_SR_PREVIEW, 468, 5, 50, 14),
                             ui::LText(u"收发记录", 4396, 232, 27, 40, 10),
                             ui::ComboBox(D::IDC_SR_VIEW, 274, 25, 70, 200),
                             ui::LText(u"加减款项  可以输入负数做扣款", D::IDC_SR_ITEMS_LABEL, 350, 27, 150, 10),
-                            ui::PushButton(u"+", D::IDC_SR_ADD_ITEM, 661, 24, 16, 14),
-                            ui::PushButton(u"-", D::IDC_SR_DELETE_ITEMS, 681, 24, 16, 14),
-                            ui::LText(u"", D::IDC_SR_RECORD_FRAME, 4, 42, 456, 286, 0).Hidden(),
-                            ui::LText(u"", D::IDC_SR_ITEM_FRAME, 466, 42, 231, 286, 0).Hidden(),
+                            ui::PushButton(u"+", D::IDC_STATEMENT_ADD_ITEM, 661, 24, 16, 14),
+                            ui::PushButton(u"-", D::IDC_STATEMENT_DELETE_ITEMS, 681, 24, 16, 14),
+                            ui::LText(u"", D::IDC_STATEMENT_RECORD_FRAME, 4, 42, 456, 286, 0).Hidden(),
+                            ui::LText(u"", D::IDC_STATEMENT_ITEM_FRAME, 466, 42, 231, 286, 0).Hidden(),
                             ui::LText(u"总件数:", 4397, 4, 336, 30, 10),
-                            ui::LText(u"总件数2", D::IDC_SR_PIECES, 36, 336, 40, 10),
+                            ui::LText(u"总件数2", D::IDC_STATEMENT_PIECES, 36, 336, 40, 10),
                             ui::LText(u"返工次品数量:", 4398, 82, 336, 52, 10),
                             ui::LText(u"返工次品数2", D::IDC_SR_REWORK, 136, 336, 40, 10),
                             ui::LText(u"收发总工价:", 4399, 182, 336, 44, 10),
                             ui::LText(u"收发总工价2", D::IDC_SR_AMOUNT, 228, 336, 50, 10),
                             ui::LText(u"结算金额:", 4400, 284, 336, 36, 10),
-                            ui::LText(u"结算金额2", D::IDC_SR_STATEMENT, 322, 336, 50, 10),
+                            ui::LText(u"结算金额2", D::IDC_STATEMENT_TOTAL, 322, 336, 50, 10),
                             ui::LText(u"实付金额:", 1135, 380, 336, 36, 10, 0).Hidden(),
-                            ui::EditText(D::IDC_SR_PAID, 418, 334, 50, 14, ES_AUTOHSCROLL | WS_BORDER).Hidden(),
+                            ui::EditText(D::IDC_STATEMENT_PAID, 418, 334, 50, 14, ES_AUTOHSCROLL | WS_BORDER).Hidden(),
                             ui::LText(u"元", 4401, 470, 336, 10, 10, 0).Hidden(),
                             ui::LText(u"结算单备注:", 4402, 4, 357, 44, 10),
-                            ui::EditText(D::IDC_SR_REMARK, 50, 355, 150, 14),
-                            ui::PushButton(u"修改工价", D::IDC_SR_MODIFY_GJ, 531, 354, 50, 16),
-                            ui::PushButton(u"生成结算单", D::IDC_SR_GENERATE, 585, 354, 56, 16),
-                            ui::PushButton(u"结算记录", D::IDC_SR_RECORDS, 645, 354, 50, 16)});
+                            ui::EditText(D::IDC_STATEMENT_REMARK, 50, 355, 150, 14),
+                            ui::PushButton(u"修改工价", D::IDC_STATEMENT_CHANGE_RATES, 531, 354, 50, 16),
+                            ui::PushButton(u"生成结算单", D::IDC_STATEMENT_GENERATE, 585, 354, 56, 16),
+                            ui::PushButton(u"结算记录", D::IDC_STATEMENT_RECORDS, 645, 354, 50, 16)});
 }
 
 CTableKey RecordTableOf(int view) {
@@ -90,52 +89,38 @@ CString ReportIntText(int value) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgSalaryReport, CStatementPage)
-  ON_BN_CLICKED(IDC_SR_MODIFY_GJ, &CDlgSalaryReport::OnModifyGj)
-  ON_BN_CLICKED(IDC_SR_GENERATE, &CDlgSalaryReport::OnGenerate)
-  ON_BN_CLICKED(IDC_SR_RECORDS, &CDlgSalaryReport::OnSettleRecords)
-  ON_WM_SIZE()
   ON_CBN_SELCHANGE(IDC_SR_VIEW, &CDlgSalaryReport::OnViewChanged)
   ON_CBN_SELCHANGE(IDC_SR_WORKER, &CDlgSalaryReport::OnWorkerChanged)
   ON_CBN_SELCHANGE(IDC_SR_PROCESS, &CDlgSalaryReport::OnProcessChanged)
 END_MESSAGE_MAP()
 
-static_assert(CDlgSalaryReport::IDC_SR_START == CStatementPage::IDC_STATEMENT_START &&
-              CDlgSalaryReport::IDC_SR_END == CStatementPage::IDC_STATEMENT_END &&
-              CDlgSalaryReport::IDC_SR_ADD_ITEM == CStatementPage::IDC_STATEMENT_ADD_ITEM &&
-              CDlgSalaryReport::IDC_SR_DELETE_ITEMS == CStatementPage::IDC_STATEMENT_DELETE_ITEMS);
-
-CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CStatementPage(IDD, pParent, 1, u"cWeaveOrder") {
+CDlgSalaryReport::CDlgSalaryReport(CWnd* pParent) : CStatementPage(IDD, pParent, 1, u"cWeaveOrder", 0) {
   RegisterPageTemplate();
   EnableLayout();
 }
 
-CDlgSalaryReport::~CDlgSalaryReport() {
-  if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->DestroyWindow();
-  if (m_pItemGrid && m_pItemGrid->GetSafeHwnd()) m_pItemGrid->DestroyWindow();
-}
+CDlgSalaryReport::~CDlgSalaryReport() { DestroyPanels(); }
 
 void CDlgSalaryReport::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CStatementPage::DoDataExchange(pDX);
   BindControls(pDX, {{IDC_SR_PROCESS, m_comboProcess},
                      {IDC_SR_WORKER, m_comboWorker},
                      {IDC_SR_VIEW, m_comboView},
-                     {IDC_SR_START, m_dateStart},
-                     {IDC_SR_END, m_dateEnd},
-                     {IDC_SR_PIECES, m_labelPieces},
+                     {IDC_STATEMENT_PIECES, m_labelPieces},
                      {IDC_SR_REWORK, m_labelRework},
                      {IDC_SR_AMOUNT, m_labelAmount},
-                     {IDC_SR_STATEMENT, m_labelStatement}});
+                     {IDC_STATEMENT_TOTAL, m_labelStatement}});
 }
 
 BOOL CDlgSalaryReport::OnInitDialog() {
   CTabDialog::OnInitDialog();
   CDBPersonInfoList::GetShared()->RequestList(0);
   m_nView = kStatementViewOrder;
-  for (UINT id : {IDC_SR_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_SR_STATEMENT}) SetDlgItemText(id, CString());
+  for (UINT id : {IDC_STATEMENT_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_STATEMENT_TOTAL})
+    SetDlgItemText(id, CString());
   m_items.clear();
   FillProcessCombo();
-  SetupStatementDateCtrl(m_dateStart);
-  SetupStatementDateCtrl(m_dateEnd);
+  SetupDates();
   for (const char16_t* view : {u"按发织单统计", u"按颜色尺码统计", u"按收发明细统计"}) {
     const int index = m_comboView.AddString(view);
     m_comboView.SetItemHeight(index, kItemHeight);
@@ -144,11 +129,9 @@ BOOL CDlgSalaryReport::OnInitDialog() {
   FillWorkerCombo(kAllProcesses);
   SetupRecordGrid();
   SetupItemGrid();
-  const CDBPersonInfoData& user = PageHost().m_currentUser;
-  if (!user.HasPermission(kRecordsRight)) GetDlgItem(IDC_SR_RECORDS)->ShowWindow(SW_HIDE);
-  GetDlgItem(IDC_SR_MODIFY_GJ)->EnableWindow(user.HasPermission(kRateChangeRight));
+  ApplyButtonRights(kRateChangeRight);
   SetAnchors();
-  PlaceOverFrames();
+  Layout();
   return TRUE;
 }
 
@@ -234,27 +217,22 @@ void CDlgSalaryReport::SetAnchors() {
   auto anchor = [&](std::initializer_list<UINT> ids, L::XMoveType move, L::XSizeType size) {
     for (UINT id : ids) layout->AddAnchor(id, move, size);
   };
-  anchor({2543, IDC_SR_PROCESS, 2695, IDC_SR_WORKER, 4394, IDC_SR_START, 4395, IDC_SR_END, IDC_SR_PREVIEW, 4396,
-          IDC_SR_VIEW, IDC_SR_ITEMS_LABEL},
+  anchor({2543, IDC_SR_PROCESS, 2695, IDC_SR_WORKER, 4394, IDC_STATEMENT_START, 4395, IDC_STATEMENT_END, IDC_SR_PREVIEW,
+          4396, IDC_SR_VIEW, IDC_SR_ITEMS_LABEL},
          L::e_MoveTypeNone, L::e_SizeTypeNone);
-  anchor({IDC_SR_ADD_ITEM, IDC_SR_DELETE_ITEMS}, L::e_MoveTypeHorz, L::e_SizeTypeNone);
-  anchor({IDC_SR_RECORD_FRAME}, L::e_MoveTypeNone, L::e_SizeTypeBoth);
+  anchor({IDC_STATEMENT_ADD_ITEM, IDC_STATEMENT_DELETE_ITEMS}, L::e_MoveTypeHorz, L::e_SizeTypeNone);
+  anchor({IDC_STATEMENT_RECORD_FRAME}, L::e_MoveTypeNone, L::e_SizeTypeBoth);
   // Moved by the width added and so kept as wide, the item grid keeps inside the page.
-  anchor({IDC_SR_ITEM_FRAME}, L::e_MoveTypeHorz, L::e_SizeTypeVert);
-  anchor({4397, 4398, 4399, 4400, 4401, 4402, IDC_SR_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_SR_STATEMENT, 1135,
-          IDC_SR_PAID, IDC_SR_REMARK, IDC_SR_MODIFY_GJ, IDC_SR_GENERATE, IDC_SR_RECORDS},
+  anchor({IDC_STATEMENT_ITEM_FRAME}, L::e_MoveTypeHorz, L::e_SizeTypeVert);
+  anchor({4397, 4398, 4399, 4400, 4401, 4402, IDC_STATEMENT_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_STATEMENT_TOTAL,
+          1135, IDC_STATEMENT_PAID, IDC_STATEMENT_REMARK, IDC_STATEMENT_CHANGE_RATES, IDC_STATEMENT_GENERATE,
+          IDC_STATEMENT_RECORDS},
          L::e_MoveTypeVert, L::e_SizeTypeNone);
 }
 
-void CDlgSalaryReport::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  PlaceOverFrames();
-}
-
-// The grid panels over their frames, the item label and the view combo above the item frame.
-void CDlgSalaryReport::PlaceOverFrames() {
-  CWnd* recordFrame = GetDlgItem(IDC_SR_RECORD_FRAME);
-  CWnd* itemFrame = GetDlgItem(IDC_SR_ITEM_FRAME);
+void CDlgSalaryReport::Layout() {
+  CWnd* recordFrame = GetDlgItem(IDC_STATEMENT_RECORD_FRAME);
+  CWnd* itemFrame = GetDlgItem(IDC_STATEMENT_ITEM_FRAME);
   if (!recordFrame || !itemFrame) return;
   auto frameRect = [this](CWnd* frame) {
     CRect rect;
@@ -285,7 +263,7 @@ void CDlgSalaryReport::OnViewChanged() {
   m_nView = selected < 0 ? 0 : selected;
   if (m_pRecordGrid) m_pRecordGrid->SaveUserTableStyle();
   SetupRecordGrid();
-  PlaceOverFrames();
+  Layout();
   QueryStatement(FALSE);
 }
 
@@ -365,17 +343,17 @@ CDlgSalaryReport::Totals CDlgSalaryReport::ComputeTotals(const GridTableMap& tic
 }
 
 void CDlgSalaryReport::ShowTotals(const Totals& totals) {
-  SetDlgItemText(IDC_SR_PIECES, ReportIntText(totals.pieces));
+  SetDlgItemText(IDC_STATEMENT_PIECES, ReportIntText(totals.pieces));
   SetDlgItemText(IDC_SR_REWORK, ReportIntText(totals.rework));
   SetDlgItemText(IDC_SR_AMOUNT, totals.amount.ToCString());
-  SetDlgItemText(IDC_SR_STATEMENT, totals.statement.ToCString());
+  SetDlgItemText(IDC_STATEMENT_TOTAL, totals.statement.ToCString());
 }
 
 void CDlgSalaryReport::UpdateTotals() { ShowTotals(ComputeTotals(TickedRows())); }
 
 // ---- rate change, records, generation ---------------------------------------------------------
 
-void CDlgSalaryReport::OnModifyGj() {
+void CDlgSalaryReport::OnChangeRates() {
   const GridTableMap ticked = TickedRows();
   if (ticked.empty()) {
     ShowColoredTip(u"请勾选数据后操作！", kTipRed, 2);
@@ -410,12 +388,6 @@ void CDlgSalaryReport::OnModifyGj() {
   }
 }
 
-void CDlgSalaryReport::OnSettleRecords() {
-  tagSettleJumpParam jump;
-  jump.nKind = 1;
-  OpenFunctionTab(kRecordsFunction, reinterpret_cast<LPARAM>(&jump));
-}
-
 void CDlgSalaryReport::OnGenerate() {
   const CDBPersonInfoData* worker = SelectedWorker();
   if (!worker) {
@@ -437,8 +409,8 @@ void CDlgSalaryReport::OnGenerate() {
   settle.bIsDeleted = 0;
   settle.zgj = totals.amount.ToDouble();
   CString paid, remark, process;
-  GetDlgItemText(IDC_SR_PAID, paid);
-  GetDlgItemText(IDC_SR_REMARK, remark);
+  GetDlgItemText(IDC_STATEMENT_PAID, paid);
+  GetDlgItemText(IDC_STATEMENT_REMARK, remark);
   m_comboProcess.GetWindowText(process);
   settle.sfje = Decimal::FromDouble(DBLeadingReal(paid), Decimal::kMoneyPlaces).ToDouble();
   settle.JE = totals.statement.ToDouble();
@@ -466,7 +438,8 @@ void CDlgSalaryReport::ResetAfterGenerate() {
     grid->ReloadGrid(TRUE);
   }
   if (m_pRecordGrid) m_pRecordGrid->SetHeaderCheck(0);
-  for (UINT id : {IDC_SR_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_SR_STATEMENT, IDC_SR_PAID, IDC_SR_REMARK})
+  for (UINT id : {IDC_STATEMENT_PIECES, IDC_SR_REWORK, IDC_SR_AMOUNT, IDC_STATEMENT_TOTAL, IDC_STATEMENT_PAID,
+                  IDC_STATEMENT_REMARK})
     SetDlgItemText(id, CString());
 }
 

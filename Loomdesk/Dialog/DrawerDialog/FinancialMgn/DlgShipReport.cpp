@@ -14,7 +14,6 @@
 #include "DlgModifyGj.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "OpenFunctionTab.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "PageTemplate.h"
@@ -36,30 +35,30 @@ void RegisterShipReportTemplate() {
                            {ui::LText(u"发单方:", 4403, 0, 0, 30, 10),
                             ui::EditText(D::IDC_SHIP_ISSUER, 0, 0, 90, 14, ES_AUTOHSCROLL | WS_BORDER),
                             ui::LText(u"上一结算日:", 4404, 0, 0, 46, 10),
-                            ui::Control(u"", D::IDC_SHIP_START, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                            ui::Control(u"", D::IDC_STATEMENT_START, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
                             ui::LText(u"本次结算日:", 4405, 0, 0, 46, 10),
-                            ui::Control(u"", D::IDC_SHIP_END, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
+                            ui::Control(u"", D::IDC_STATEMENT_END, u"SysDateTimePick32", WS_TABSTOP, 0, 0, 70, 14),
                             ui::CheckBox(u"打印预览", D::IDC_SHIP_PREVIEW, 0, 0, 50, 14),
                             ui::LText(u"发货记录", 4406, 0, 0, 40, 10),
                             ui::LText(u"加减款项  可以输入负数做扣款", 4407, 0, 0, 150, 10),
-                            ui::PushButton(u"+", D::IDC_SHIP_ADD_ITEM, 0, 0, 16, 14),
-                            ui::PushButton(u"-", D::IDC_SHIP_DELETE_ITEMS, 0, 0, 16, 14),
-                            ui::LText(u"", D::IDC_SHIP_RECORD_FRAME, 0, 0, 10, 10, 0),
-                            ui::LText(u"", D::IDC_SHIP_ITEM_FRAME, 0, 0, 10, 10, 0),
+                            ui::PushButton(u"+", D::IDC_STATEMENT_ADD_ITEM, 0, 0, 16, 14),
+                            ui::PushButton(u"-", D::IDC_STATEMENT_DELETE_ITEMS, 0, 0, 16, 14),
+                            ui::LText(u"", D::IDC_STATEMENT_RECORD_FRAME, 0, 0, 10, 10, 0),
+                            ui::LText(u"", D::IDC_STATEMENT_ITEM_FRAME, 0, 0, 10, 10, 0),
                             ui::LText(u"总件数:", 4408, 0, 0, 30, 10),
-                            ui::LText(u"总件数2", D::IDC_SHIP_PIECES, 0, 0, 40, 10),
+                            ui::LText(u"总件数2", D::IDC_STATEMENT_PIECES, 0, 0, 40, 10),
                             ui::LText(u"发货金额:", 4409, 0, 0, 36, 10),
                             ui::LText(u"收发总工价2", D::IDC_SHIP_AMOUNT, 0, 0, 50, 10),
                             ui::LText(u"结算金额:", 4410, 0, 0, 36, 10),
-                            ui::LText(u"结算金额2", D::IDC_SHIP_STATEMENT, 0, 0, 50, 10),
+                            ui::LText(u"结算金额2", D::IDC_STATEMENT_TOTAL, 0, 0, 50, 10),
                             ui::LText(u"实付金额:", 4411, 0, 0, 36, 10, 0),
-                            ui::EditText(D::IDC_SHIP_PAID, 0, 0, 50, 14, ES_AUTOHSCROLL | WS_BORDER),
+                            ui::EditText(D::IDC_STATEMENT_PAID, 0, 0, 50, 14, ES_AUTOHSCROLL | WS_BORDER),
                             ui::LText(u"元", 4412, 0, 0, 10, 10, 0),
                             ui::LText(u"结算单备注:", 4413, 0, 0, 44, 10),
-                            ui::EditText(D::IDC_SHIP_REMARK, 0, 0, 150, 14),
-                            ui::PushButton(u"修改单价", D::IDC_SHIP_MODIFY_PRICE, 0, 0, 50, 16),
-                            ui::PushButton(u"生成结算单", D::IDC_SHIP_GENERATE, 0, 0, 56, 16),
-                            ui::PushButton(u"结算记录", D::IDC_SHIP_RECORDS, 0, 0, 50, 16)});
+                            ui::EditText(D::IDC_STATEMENT_REMARK, 0, 0, 150, 14),
+                            ui::PushButton(u"修改单价", D::IDC_STATEMENT_CHANGE_RATES, 0, 0, 50, 16),
+                            ui::PushButton(u"生成结算单", D::IDC_STATEMENT_GENERATE, 0, 0, 56, 16),
+                            ui::PushButton(u"结算记录", D::IDC_STATEMENT_RECORDS, 0, 0, 50, 16)});
 }
 
 CString ShipIntText(int value) {
@@ -108,46 +107,31 @@ ShipTotals SumShipRows(const GridTableMap& ticked, const std::vector<StatementIt
 }
 
 BEGIN_MESSAGE_MAP(CDlgShipReport, CStatementPage)
-  ON_BN_CLICKED(IDC_SHIP_MODIFY_PRICE, &CDlgShipReport::OnModifyPrice)
-  ON_BN_CLICKED(IDC_SHIP_GENERATE, &CDlgShipReport::OnGenerate)
-  ON_BN_CLICKED(IDC_SHIP_RECORDS, &CDlgShipReport::OnSettleRecords)
-  ON_WM_SIZE()
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgShipReport::OnIssuerPicked)
 END_MESSAGE_MAP()
 
-static_assert(CDlgShipReport::IDC_SHIP_START == CStatementPage::IDC_STATEMENT_START &&
-              CDlgShipReport::IDC_SHIP_END == CStatementPage::IDC_STATEMENT_END &&
-              CDlgShipReport::IDC_SHIP_ADD_ITEM == CStatementPage::IDC_STATEMENT_ADD_ITEM &&
-              CDlgShipReport::IDC_SHIP_DELETE_ITEMS == CStatementPage::IDC_STATEMENT_DELETE_ITEMS);
-
-CDlgShipReport::CDlgShipReport(CWnd* pParent) : CStatementPage(IDD, pParent, 2, u"cCode") {
+CDlgShipReport::CDlgShipReport(CWnd* pParent) : CStatementPage(IDD, pParent, 2, u"cCode", 1) {
   RegisterShipReportTemplate();
 }
 
-CDlgShipReport::~CDlgShipReport() {
-  if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->DestroyWindow();
-  if (m_pItemGrid && m_pItemGrid->GetSafeHwnd()) m_pItemGrid->DestroyWindow();
-}
+CDlgShipReport::~CDlgShipReport() { DestroyPanels(); }
 
 void CDlgShipReport::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
-  BindControls(pDX, {{IDC_SHIP_ISSUER, m_editIssuer}, {IDC_SHIP_START, m_dateStart}, {IDC_SHIP_END, m_dateEnd}});
+  CStatementPage::DoDataExchange(pDX);
+  BindControls(pDX, {{IDC_SHIP_ISSUER, m_editIssuer}});
 }
 
 BOOL CDlgShipReport::OnInitDialog() {
   CTabDialog::OnInitDialog();
   CDBFaDanFangList::GetShared()->RequestList();
   m_strIssuerCode.Empty();
-  for (UINT id : {IDC_SHIP_PIECES, IDC_SHIP_AMOUNT, IDC_SHIP_STATEMENT}) SetDlgItemText(id, CString());
-  SetupStatementDateCtrl(m_dateStart);
-  SetupStatementDateCtrl(m_dateEnd);
+  for (UINT id : {IDC_STATEMENT_PIECES, IDC_SHIP_AMOUNT, IDC_STATEMENT_TOTAL}) SetDlgItemText(id, CString());
+  SetupDates();
   SetupIssuerPicker();
   SetupRecordGrid();
   SetupItemGrid();
-  const CDBPersonInfoData& user = PageHost().m_currentUser;
-  if (!user.HasPermission(kRecordsRight)) GetDlgItem(IDC_SHIP_RECORDS)->ShowWindow(SW_HIDE);
-  GetDlgItem(IDC_SHIP_MODIFY_PRICE)->EnableWindow(user.HasPermission(kPriceChangeRight));
-  LayoutControls();
+  ApplyButtonRights(kPriceChangeRight);
+  Layout();
   return TRUE;
 }
 
@@ -196,12 +180,7 @@ void CDlgShipReport::SetupItemGrid() {
 
 // ---- layout -----------------------------------------------------------------------------------
 
-void CDlgShipReport::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgShipReport::LayoutControls() {
+void CDlgShipReport::Layout() {
   if (!m_editIssuer.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -217,9 +196,9 @@ void CDlgShipReport::LayoutControls() {
   row({{4403, 56},
        {IDC_SHIP_ISSUER, 160},
        {4404, 76},
-       {IDC_SHIP_START, 110},
+       {IDC_STATEMENT_START, 110},
        {4405, 76},
-       {IDC_SHIP_END, 110},
+       {IDC_STATEMENT_END, 110},
        {IDC_SHIP_PREVIEW, 80}},
       8, 8);
   const int itemWidth = std::max(260, client.Width() * 35 / 100);
@@ -228,12 +207,12 @@ void CDlgShipReport::LayoutControls() {
   const int gridBottom = client.bottom - 82;
   place(4406, 8, 46, 80, 26);
   place(4407, itemLeft, 46, 230, 26);
-  place(IDC_SHIP_ADD_ITEM, client.right - 80, 42, 32, 28);
-  place(IDC_SHIP_DELETE_ITEMS, client.right - 42, 42, 32, 28);
+  place(IDC_STATEMENT_ADD_ITEM, client.right - 80, 42, 32, 28);
+  place(IDC_STATEMENT_DELETE_ITEMS, client.right - 42, 42, 32, 28);
   const CRect records(8, gridTop, itemLeft - 8, gridBottom);
   const CRect items(itemLeft, gridTop, client.right - 8, gridBottom);
-  place(IDC_SHIP_RECORD_FRAME, records.left, records.top, records.Width(), records.Height());
-  place(IDC_SHIP_ITEM_FRAME, items.left, items.top, items.Width(), items.Height());
+  place(IDC_STATEMENT_RECORD_FRAME, records.left, records.top, records.Width(), records.Height());
+  place(IDC_STATEMENT_ITEM_FRAME, items.left, items.top, items.Width(), items.Height());
   if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) {
     m_pRecordGrid->MoveWindow(records.left, records.top, records.Width(), records.Height());
     m_pRecordGrid->ShowWindow(SW_SHOW);
@@ -242,15 +221,20 @@ void CDlgShipReport::LayoutControls() {
     m_pItemGrid->MoveWindow(items.left, items.top, items.Width(), items.Height());
     m_pItemGrid->ShowWindow(SW_SHOW);
   }
-  row({{4408, 56}, {IDC_SHIP_PIECES, 70}, {4409, 76}, {IDC_SHIP_AMOUNT, 90}, {4410, 70}, {IDC_SHIP_STATEMENT, 90}}, 8,
-      gridBottom + 8);
-  row({{4413, 84}, {IDC_SHIP_REMARK, 240}}, 8, gridBottom + 42);
-  place(IDC_SHIP_MODIFY_PRICE, client.right - 330, gridBottom + 40, 100, 30);
-  place(IDC_SHIP_GENERATE, client.right - 222, gridBottom + 40, 110, 30);
-  place(IDC_SHIP_RECORDS, client.right - 104, gridBottom + 40, 96, 30);
+  row({{4408, 56},
+       {IDC_STATEMENT_PIECES, 70},
+       {4409, 76},
+       {IDC_SHIP_AMOUNT, 90},
+       {4410, 70},
+       {IDC_STATEMENT_TOTAL, 90}},
+      8, gridBottom + 8);
+  row({{4413, 84}, {IDC_STATEMENT_REMARK, 240}}, 8, gridBottom + 42);
+  place(IDC_STATEMENT_CHANGE_RATES, client.right - 330, gridBottom + 40, 100, 30);
+  place(IDC_STATEMENT_GENERATE, client.right - 222, gridBottom + 40, 110, 30);
+  place(IDC_STATEMENT_RECORDS, client.right - 104, gridBottom + 40, 96, 30);
   // The paid amount stays hidden: this page never takes one.
-  for (UINT id : {4411u, static_cast<UINT>(IDC_SHIP_PAID), 4412u, static_cast<UINT>(IDC_SHIP_RECORD_FRAME),
-                  static_cast<UINT>(IDC_SHIP_ITEM_FRAME)})
+  for (UINT id : {4411u, static_cast<UINT>(IDC_STATEMENT_PAID), 4412u, static_cast<UINT>(IDC_STATEMENT_RECORD_FRAME),
+                  static_cast<UINT>(IDC_STATEMENT_ITEM_FRAME)})
     if (CWnd* wnd = GetDlgItem(id)) wnd->ShowWindow(SW_HIDE);
 }
 
@@ -299,16 +283,16 @@ void CDlgShipReport::QueryStatement(BOOL fromIssuerChange) {
 }
 
 void CDlgShipReport::ShowTotals(const ShipTotals& totals) {
-  SetDlgItemText(IDC_SHIP_PIECES, ShipIntText(totals.pieces));
+  SetDlgItemText(IDC_STATEMENT_PIECES, ShipIntText(totals.pieces));
   SetDlgItemText(IDC_SHIP_AMOUNT, totals.amount.ToCString());
-  SetDlgItemText(IDC_SHIP_STATEMENT, totals.statement.ToCString());
+  SetDlgItemText(IDC_STATEMENT_TOTAL, totals.statement.ToCString());
 }
 
 void CDlgShipReport::UpdateTotals() { ShowTotals(SumShipRows(TickedRows(), m_items)); }
 
 // ---- unit price, records, generation ----------------------------------------------------------
 
-void CDlgShipReport::OnModifyPrice() {
+void CDlgShipReport::OnChangeRates() {
   const GridTableMap ticked = TickedRows();
   if (ticked.empty()) {
     ShowColoredTip(u"请勾选数据后操作！", kTipRed, 2);
@@ -329,13 +313,6 @@ void CDlgShipReport::OnModifyPrice() {
   }
 }
 
-void CDlgShipReport::OnSettleRecords() {
-  tagSettleJumpParam jump;
-  jump.nKind = 1;
-  jump.nNumber = 1;
-  OpenFunctionTab(kRecordsFunction, reinterpret_cast<LPARAM>(&jump));
-}
-
 void CDlgShipReport::OnGenerate() {
   if (ShowPromptBox(u"确定生成结算单吗？", MB_YESNO) != IDYES) return;
   const GridTableMap ticked = TickedRows();
@@ -352,7 +329,7 @@ void CDlgShipReport::OnGenerate() {
   ShowTotals(totals);
   const CDBFaDanFangData* issuer = CDBFaDanFangList::GetShared()->FindByCode(m_strIssuerCode);
   CString remark;
-  GetDlgItemText(IDC_SHIP_REMARK, remark);
+  GetDlgItemText(IDC_STATEMENT_REMARK, remark);
   CDBSalarySettle settle;
   settle.nTotalNum = totals.pieces;
   settle.zgj = totals.amount.ToDouble();
@@ -378,7 +355,7 @@ void CDlgShipReport::ResetAfterGenerate() {
     grid->SetTableData(GridTableMap());
     grid->RefreshGrid(TRUE);
   }
-  for (UINT id : {IDC_SHIP_PIECES, IDC_SHIP_AMOUNT, IDC_SHIP_STATEMENT, IDC_SHIP_PAID, IDC_SHIP_REMARK})
+  for (UINT id : {IDC_STATEMENT_PIECES, IDC_SHIP_AMOUNT, IDC_STATEMENT_TOTAL, IDC_STATEMENT_PAID, IDC_STATEMENT_REMARK})
     SetDlgItemText(id, CString());
   m_items.clear();
   m_lastSettle.Reset();

@@ -36,24 +36,9 @@ class CDlgShipReport : public CStatementPage {
  public:
   enum { IDD = 4075 };
   static constexpr UINT IDC_SHIP_ISSUER = 3578;
-  static constexpr UINT IDC_SHIP_START = 1610;
-  static constexpr UINT IDC_SHIP_END = 1611;
   static constexpr UINT IDC_SHIP_PREVIEW = 4312;
-  static constexpr UINT IDC_SHIP_ADD_ITEM = 4120;
-  static constexpr UINT IDC_SHIP_DELETE_ITEMS = 4238;
-  static constexpr UINT IDC_SHIP_RECORD_FRAME = 3905;
-  static constexpr UINT IDC_SHIP_ITEM_FRAME = 3819;
-  static constexpr UINT IDC_SHIP_PIECES = 4239;
   static constexpr UINT IDC_SHIP_AMOUNT = 4250;
-  static constexpr UINT IDC_SHIP_STATEMENT = 4242;
-  static constexpr UINT IDC_SHIP_PAID = 2224;
-  static constexpr UINT IDC_SHIP_REMARK = 2225;
-  static constexpr UINT IDC_SHIP_MODIFY_PRICE = 4235;
-  static constexpr UINT IDC_SHIP_GENERATE = 4236;
-  static constexpr UINT IDC_SHIP_RECORDS = 4237;
-  static constexpr int kRecordsRight = 59;
   static constexpr int kPriceChangeRight = 135;
-  static constexpr int kRecordsFunction = 224;
 
   explicit CDlgShipReport(CWnd* pParent = nullptr);
   ~CDlgShipReport() override;
@@ -65,23 +50,19 @@ class CDlgShipReport : public CStatementPage {
 
   CString m_strIssuerCode;
   CEditMyPop m_editIssuer;
-  CBCGPDateTimeCtrl m_dateStart;
-  CBCGPDateTimeCtrl m_dateEnd;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnModifyPrice();
-  afx_msg void OnGenerate();
-  afx_msg void OnSettleRecords();
-  afx_msg void OnSize(UINT nType, int cx, int cy);
+  void OnChangeRates() override;
+  void OnGenerate() override;
+  void Layout() override;
   afx_msg LRESULT OnIssuerPicked(WPARAM wParam, LPARAM lParam);
 
  private:
   void SetupIssuerPicker();
   void SetupRecordGrid();
   void SetupItemGrid();
-  void LayoutControls();
   void ShowTotals(const ShipTotals& totals);
 };

@@ -17,7 +17,7 @@
 #include "PageTemplate.h"
 #include "StylePictureDownload.h"
 
-IMPLEMENT_DYNAMIC(CDlgKanBangModeDetail, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgKanBangModeDetail, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -52,16 +52,13 @@ std::vector<CString> KanbanSizeColumns(const std::set<CString>& pageSizes, const
   return columns;
 }
 
-BEGIN_MESSAGE_MAP(CDlgKanBangModeDetail, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgKanBangModeDetail, CPagedGridPage)
   ON_WM_DESTROY()
   ON_WM_NCDESTROY()
-  ON_WM_SIZE()
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgKanBangModeDetail::OnGridPageChanged)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgKanBangModeDetail::OnReloadPage)
   ON_BN_CLICKED(IDC_KANBAN_DETAIL_FIELD_SET, &CDlgKanBangModeDetail::OnFieldSettings)
 END_MESSAGE_MAP()
 
-CDlgKanBangModeDetail::CDlgKanBangModeDetail(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterTemplate(); }
+CDlgKanBangModeDetail::CDlgKanBangModeDetail(CWnd* pParent) : CPagedGridPage(IDD, pParent) { RegisterTemplate(); }
 
 CDlgKanBangModeDetail::~CDlgKanBangModeDetail() = default;
 
@@ -79,7 +76,7 @@ BOOL CDlgKanBangModeDetail::OnInitDialog() {
   FillStyleFields();
   LoadStylePictures();
   ShowStylePictures();
-  LoadPage(1);
+  QueryPage(1);
   SetupLayout();
   RestoreWindowRect();
   return TRUE;
@@ -159,19 +156,19 @@ void CDlgKanBangModeDetail::FillStyleFields() {
 }
 
 void CDlgKanBangModeDetail::CreateSizeGrid() {
-  if (!m_pGridPanel) m_pGridPanel = std::make_unique<CDlgBCGGrid>(nullptr);
+  if (!m_pGrid) m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
   tag_GridCtrl_TableAtrri attr;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kTableKey, attr);
-  m_pGridPanel->EnableRowHeader(TRUE);
-  m_pGridPanel->SetRowHeaderWidth(1);
-  m_pGridPanel->m_bContextMenu = FALSE;
-  m_pGridPanel->EnablePaging(TRUE, 2);
-  m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pGridPanel->SetTableConfigName(kTableKey);
-  m_pGridPanel->SetTableAttrAndData(attr, {}, 2);
-  m_pGridPanel->RefreshGrid(TRUE);
-  m_pGridPanel->MoveWindow(PlaceholderRect(*this, IDC_KANBAN_DETAIL_STOCK));
-  m_pGridPanel->ShowWindow(SW_SHOW);
+  m_pGrid->EnableRowHeader(TRUE);
+  m_pGrid->SetRowHeaderWidth(1);
+  m_pGrid->m_bContextMenu = FALSE;
+  m_pGrid->EnablePaging(TRUE, 2);
+  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetTableConfigName(kTableKey);
+  m_pGrid->SetTableAttrAndData(attr, {}, 2);
+  m_pGrid->RefreshGrid(TRUE);
+  m_pGrid->MoveWindow(PlaceholderRect(*this, IDC_KANBAN_DETAIL_STOCK));
+  m_pGrid->ShowWindow(SW_SHOW);
 }
 
 void CDlgKanBangModeDetail::LoadStylePictures() {
@@ -199,16 +196,16 @@ void CDlgKanBangModeDetail::ShowStylePictures() {
   for (const CString& path : m_vecPicturePaths) m_picPanel.AddPicture(0, path);
 }
 
-void CDlgKanBangModeDetail::LoadPage(int nPage) {
-  if (!m_pGridPanel) return;
+void CDlgKanBangModeDetail::QueryPage(int nPage) {
+  if (!m_pGrid) return;
   ShowLoadingDialog(1);
-  const int rows = m_pGridPanel->GetPageRows();
+  const int rows = m_pGrid->GetPageRows();
   CDBListRequestBody body;
-  ReadGridListQuery(*m_pGridPanel, GridSumTypes::None).AddTo(body);
+  ReadGridListQuery(*m_pGrid, GridSumTypes::None).AddTo(body);
   m_strLastBody = body.ToJson();
   const int count = CDBKanBanKCDataList::RequestStyleDetailCount(m_strStyleNo, m_strLastBody);
   const int page = m_paging.ApplyCount(count, rows, nPage);
-  m_pGridPanel->SetPageInfo(m_paging.ToPageInfo());
+  m_pGrid->SetPageInfo(m_paging.ToPageInfo());
   m_stockList.RequestStyleDetailPage(m_strStyleNo, m_strLastBody, page, rows);
   BuildSizeColumns(m_stockList.setChiMa);
   FillSizeRows();
@@ -233,8 +230,8 @@ void CDlgKanBangModeDetail::BuildSizeColumns(std::set<CString> sizes) {
   CGridCtrlTableAttributeOp::GetInstance()->LoadTableAttrWithDefaults(&attr, kTableKey, FALSE);
   attr.isEnableEdit = 0;
   attr.isShowSumBar = 1;
-  m_pGridPanel->SetTableAttrAndData(attr, {}, 2);
-  m_pGridPanel->RefreshGrid(TRUE);
+  m_pGrid->SetTableAttrAndData(attr, {}, 2);
+  m_pGrid->RefreshGrid(TRUE);
 }
 
 void CDlgKanBangModeDetail::FillSizeRows() {
@@ -258,8 +255,8 @@ void CDlgKanBangModeDetail::FillSizeRows() {
     GridRowReplaceCell(row, kSubtotal, Int(subtotal));
     table[static_cast<std::int64_t>(table.size())] = std::move(row);
   }
-  m_pGridPanel->SetTableData(table);
-  m_pGridPanel->RefreshGrid(TRUE);
+  m_pGrid->SetTableData(table);
+  m_pGrid->RefreshGrid(TRUE);
 }
 
 void CDlgKanBangModeDetail::OnFieldSettings() {
@@ -268,28 +265,20 @@ void CDlgKanBangModeDetail::OnFieldSettings() {
   if (dialog.DoModal() == IDOK || dialog.bImported) FillStyleFields();
 }
 
-LRESULT CDlgKanBangModeDetail::OnGridPageChanged(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGridPanel.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgKanBangModeDetail::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (IsOwnPanel(wParam)) LoadPage(m_paging.nCurPage);
-  return 1;
-}
-
 void CDlgKanBangModeDetail::SetupLayout() {
-  // The stand-in dialogs keep no layout of their own: OnSize anchors the windows instead.
+  // The stand-in dialogs keep no layout of their own: Layout anchors the windows instead.
   CRect client;
   GetClientRect(&client);
   m_sizeLaidOut = client.Size();
 }
 
-void CDlgKanBangModeDetail::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd() || m_sizeLaidOut.cx <= 0 || cx <= 0 || cy <= 0) return;
-  // The stock grid grows both ways, the style fields' area downwards; the pictures stay.
+void CDlgKanBangModeDetail::Layout() {
+  CRect client;
+  GetClientRect(&client);
+  const int cx = client.Width(), cy = client.Height();
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd() || m_sizeLaidOut.cx <= 0 || cx <= 0 || cy <= 0) return;
   const int dx = cx - m_sizeLaidOut.cx, dy = cy - m_sizeLaidOut.cy;
-  for (CWnd* window : {static_cast<CWnd*>(m_pGridPanel.get()), GetDlgItem(IDC_KANBAN_DETAIL_STOCK)}) {
+  for (CWnd* window : {static_cast<CWnd*>(m_pGrid.get()), GetDlgItem(IDC_KANBAN_DETAIL_STOCK)}) {
     if (!window) continue;
     CRect rect;
     window->GetWindowRect(&rect);
@@ -332,6 +321,6 @@ void CDlgKanBangModeDetail::OnNcDestroy() {
   CWnd::OnNcDestroy();
   if (m_pStyleGrid && m_pStyleGrid->GetSafeHwnd()) m_pStyleGrid->DestroyWindow();
   m_pStyleGrid.reset();
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
-  m_pGridPanel.reset();
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  m_pGrid.reset();
 }

@@ -15,8 +15,7 @@
 #include "DBStyleMgn.h"
 #include "DlgBCGGrid.h"
 #include "DlgPic.h"
-#include "GridPagedQuery.h"
-#include "TabDialog.h"
+#include "GridPage.h"
 
 inline constexpr UINT IDC_KANBAN_DETAIL_PICTURES = 4053;
 inline constexpr UINT IDC_KANBAN_DETAIL_FIELDS = 4447;
@@ -31,7 +30,7 @@ std::vector<CString> KanbanSizeColumns(const std::set<CString>& pageSizes, const
 
 class CJumpGrid;
 
-class CDlgKanBangModeDetail : public CTabDialog {
+class CDlgKanBangModeDetail : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgKanBangModeDetail)
 
  public:
@@ -40,10 +39,8 @@ class CDlgKanBangModeDetail : public CTabDialog {
   explicit CDlgKanBangModeDetail(CWnd* pParent = nullptr);
   ~CDlgKanBangModeDetail() override;
 
-  void LoadPage(int nPage);
-  CDlgBCGGrid* GetGridPanel() const { return m_pGridPanel.get(); }
+  void QueryPage(int nPage) override;
   CJumpGrid* GetStyleGrid() const { return m_pStyleGrid.get(); }
-  const CGridPagingBlock& PagingBlock() const { return m_paging; }
   const CString& LastBody() const { return m_strLastBody; }
   const std::vector<CString>& PicturePaths() const { return m_vecPicturePaths; }
   CDlgPic& PicturePanel() { return m_picPanel; }
@@ -55,10 +52,9 @@ class CDlgKanBangModeDetail : public CTabDialog {
   BOOL OnInitDialog() override;
   afx_msg void OnDestroy();
   afx_msg void OnNcDestroy();
-  afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
   afx_msg void OnFieldSettings();
+  // The stock grid grows both ways, the style fields' area downwards; the pictures stay.
+  void Layout() override;
 
  private:
   void LoadSizeOrder();
@@ -74,19 +70,16 @@ class CDlgKanBangModeDetail : public CTabDialog {
   void FillSizeRows();
   void SetupLayout();
   void RestoreWindowRect();
-  bool IsOwnPanel(WPARAM panel) const { return m_pGridPanel && panel == reinterpret_cast<WPARAM>(m_pGridPanel.get()); }
 
-  std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
   std::unique_ptr<CJumpGrid> m_pStyleGrid;
   CDlgPic m_picPanel;
   CDBGridFieldSetList m_fieldSetList;
   CDBStyleMgnRdData m_style;
   std::vector<CString> m_vecPicturePaths;
   CDBFileInfoList m_styleFiles;
-  CGridPagingBlock m_paging;
   CDBKanBanKCDataList m_stockList;
   std::map<int, CString> m_mapSizeOrder;
   CString m_strLastBody;
-  // The client size the placeholders were laid out for, for the anchors of OnSize.
+  // The client size the placeholders were laid out for, for the anchors of Layout.
   CSize m_sizeLaidOut{0, 0};
 };

@@ -3,6 +3,7 @@
 
 #include <glog/logging.h>
 
+#include <optional>
 #include <set>
 
 #include "DBDataDic.h"
@@ -77,6 +78,8 @@ BEGIN_MESSAGE_MAP(CDlgTableProductionSchedule, CTabDialog)
   ON_BN_CLICKED(IDC_SCHEDULE_SHOW_TABLE, &CDlgTableProductionSchedule::OnShowTable)
   ON_BN_CLICKED(IDC_SCHEDULE_SHOW_CHART, &CDlgTableProductionSchedule::OnShowChart)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgTableProductionSchedule::OnOpenWithParam)
+  ON_MESSAGE(UM_SCHEDULE_ORDERS_READY, &CDlgTableProductionSchedule::OnOrdersReady)
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 // The view options answer in two id ranges.
@@ -87,7 +90,13 @@ CDlgTableProductionSchedule::CDlgTableProductionSchedule(CWnd* pParent) : CTabDi
   RegisterPageTemplate();
 }
 
-CDlgTableProductionSchedule::~CDlgTableProductionSchedule() = default;
+CDlgTableProductionSchedule::~CDlgTableProductionSchedule() { m_orderChoices.Close(); }
+
+void CDlgTableProductionSchedule::OnDestroy() {
+  m_orderChoices.Close();
+  m_bLoadingOrders = false;
+  CTabDialog::OnDestroy();
+}
 
 void CDlgTableProductionSchedule::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
@@ -102,13 +111,11 @@ BOOL CDlgTableProductionSchedule::OnInitDialog() {
     // Opened for an order: it follows with the page-open parameter.
     m_strOrder.Empty();
     m_editOrder.SetWindowText(CString());
-  } else if (!m_vecOrders.empty()) {
-    m_strOrder = m_vecOrders.front();
-    m_strOrderUCode = m_mapOrderUCode[m_strOrder];
-    m_editOrder.SetWindowText(m_strOrder);
-    LoadSizeOrder();
+    RefreshSchedule();
+  } else {
+    // The first order of the pick list, once the list is in.
+    m_bAwaitFirstOrder = true;
   }
-  RefreshSchedule();
   LayoutControls();
   return TRUE;
 }
@@ -121,24 +128,61 @@ void CDlgTableProductionSchedule::LoadProcessNames() {
   m_vecProcessNames = processes.GetNames();
 }
 
-void CDlgTableProductionSchedule::LoadOrderChoices(const CString& factoryCode) {
+CDlgTableProductionSchedule::OrderChoices CDlgTableProductionSchedule::FetchOrderChoices(const CString& factoryCode,
+                                                                                         int needCheck) {
   CDBWeavingOrderRdList orders;
-  orders.RequestCommonListOfFactory(FALSE, PageHost().GetGlobalSettingInt(kNeedCheckSetting, 0), FALSE, FALSE, FALSE,
-                                    factoryCode);
-  m_mapOrderUCode.clear();
-  m_vecOrders.clear();
-  m_orderRows.clear();
+  orders.RequestCommonListOfFactory(FALSE, needCheck, FALSE, FALSE, FALSE, factoryCode);
+  OrderChoices choices;
+  choices.orders.reserve(static_cast<std::size_t>(orders.GetCount()));
   for (int i = 0; i < orders.GetCount(); ++i) {
     const auto* order = static_cast<const CDBWeavingOrderRd*>(orders.GetAtIndex(i));
-    m_mapOrderUCode[order->cWeaveOrder] = order->cUCode;
-    m_vecOrders.push_back(order->cWeaveOrder);
-    GridRowMap& row = m_orderRows[static_cast<std::int64_t>(m_orderRows.size())];
+    choices.ucodes[order->cWeaveOrder] = order->cUCode;
+    choices.orders.push_back(order->cWeaveOrder);
+    GridRowMap& row = choices.rows[static_cast<std::int64_t>(choices.rows.size())];
     GridRowSetCell(row, u"cWeaveOrder", order->cWeaveOrder);
     GridRowSetCell(row, u"cPihao", order->cPihao);
     GridRowSetCell(row, u"cKuanhao", order->cKuanhao);
     GridRowSetCell(row, u"cCusCode", order->cCusCode);
     GridRowSetCell(row, u"cUCode", order->cUCode);
   }
+  return choices;
+}
+
+void CDlgTableProductionSchedule::LoadOrderChoices(const CString& factoryCode) {
+  // The setting is read here: the request runs on a thread of its own.
+  const int needCheck = PageHost().GetGlobalSettingInt(kNeedCheckSetting, 0);
+  m_bLoadingOrders = true;
+  m_orderChoices.Start(GetSafeHwnd(), UM_SCHEDULE_ORDERS_READY,
+                       [factoryCode, needCheck] { return FetchOrderChoices(factoryCode, needCheck); });
+}
+
+LRESULT CDlgTableProductionSchedule::OnOrdersReady(WPARAM wParam, LPARAM) {
+  std::optional<OrderChoices> choices = m_orderChoices.Take(wParam);
+  if (!choices) return 0;  // a later fetch is on its way
+  m_bLoadingOrders = false;
+  m_mapOrderUCode = std::move(choices->ucodes);
+  m_vecOrders = std::move(choices->orders);
+  m_orderRows = std::move(choices->rows);
+  // An open list shows the new rows at once (its shown rows point into them).
+  const bool open = m_editOrder.IsDroppedDown();
+  if (open) m_editOrder.CloseDropDown();
+  m_editOrder.SetFieldMap(m_orderRows);
+  if (open) {
+    m_bReopeningList = true;
+    m_editOrder.OpenDropDown();
+    m_bReopeningList = false;
+  }
+  if (m_bAwaitFirstOrder) {
+    m_bAwaitFirstOrder = false;
+    if (!m_vecOrders.empty()) {
+      m_strOrder = m_vecOrders.front();
+      m_strOrderUCode = m_mapOrderUCode[m_strOrder];
+      m_editOrder.SetWindowText(m_strOrder);
+      LoadSizeOrder();
+    }
+    RefreshSchedule();
+  }
+  return 0;
 }
 
 void CDlgTableProductionSchedule::LoadSizeOrder() {
@@ -421,6 +465,7 @@ void CDlgTableProductionSchedule::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDlgTableProductionSchedule::ChangeOrder(const CString& order, const CString& fallbackUCode) {
+  m_bAwaitFirstOrder = false;  // an order was chosen before the pick list came
   const CString previous = m_strOrderUCode;
   m_strOrder = order;
   auto it = m_mapOrderUCode.find(order);
@@ -453,7 +498,8 @@ LRESULT CDlgTableProductionSchedule::OnOpenWithParam(WPARAM wParam, LPARAM) {
 
 LRESULT CDlgTableProductionSchedule::OnBeforeDropDown(WPARAM wParam, LPARAM) {
   if (reinterpret_cast<CWnd*>(wParam) != &m_editOrder) return 0;
-  LoadOrderChoices(m_strOrderUCode);
+  // The list drops down with the rows in hand; the fresh ones replace them when they come.
+  if (!m_bReopeningList) LoadOrderChoices(m_strOrderUCode);
   m_editOrder.SetFieldMap(m_orderRows);
   return 1;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BCGPChart.h"
+#include "BackgroundRequest.h"
 #include "EditMyPop.h"
 #include "GridRowCell.h"
 #include "TabDialog.h"
@@ -29,6 +30,8 @@ inline constexpr UINT IDC_SCHEDULE_SHOW_CHART = 3553;
 inline constexpr UINT IDC_SCHEDULE_REFRESH = 4562;
 // Refreshes the page (no sender yet).
 inline constexpr UINT UM_SCHEDULE_REFRESH = 5272;
+// The order pick list came from its background request (wParam the request's number).
+inline constexpr UINT UM_SCHEDULE_ORDERS_READY = 5273;
 
 // The page-open parameter of function 49: (factory code, order number).
 using ScheduleOpenParam = std::pair<CString, CString>;
@@ -76,6 +79,8 @@ class CDlgTableProductionSchedule : public CTabDialog {
   const std::vector<CString>& Orders() const { return m_vecOrders; }
   // Every cCode the page has asked the schedule of, in order.
   const std::vector<CString>& RequestedOrders() const { return m_vecRequested; }
+  // Whether the order pick list is still being fetched.
+  bool LoadingOrders() const { return m_bLoadingOrders; }
 
   CEditMyPop m_editOrder;
   CBCGPChartCtrl m_chart;
@@ -90,6 +95,8 @@ class CDlgTableProductionSchedule : public CTabDialog {
   afx_msg LRESULT OnRefreshMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnBeforeDropDown(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenWithParam(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnOrdersReady(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnDestroy();
   afx_msg void OnRefreshClicked();
   // A view check box or the pending/completed choice: the schedule again, as 刷新 does.
   afx_msg void OnViewOptionClicked(UINT id);
@@ -97,7 +104,16 @@ class CDlgTableProductionSchedule : public CTabDialog {
   afx_msg void OnShowChart();
 
  private:
+  // The order pick list of a factory: its order numbers in list order, their factory codes and
+  // the pick list's rows.
+  struct OrderChoices {
+    std::vector<CString> orders;
+    std::map<CString, CString> ucodes;
+    GridTableMap rows;
+  };
+  static OrderChoices FetchOrderChoices(const CString& factoryCode, int needCheck);
   void LoadProcessNames();
+  // Fetches the pick list off the UI thread; OnOrdersReady takes it.
   void LoadOrderChoices(const CString& factoryCode);
   void LoadSizeOrder();
   void InitControls();
@@ -131,4 +147,10 @@ class CDlgTableProductionSchedule : public CTabDialog {
   std::vector<CString> m_vecOrders;
   GridTableMap m_orderRows;
   std::vector<CString> m_vecRequested;
+  CBackgroundRequest<OrderChoices> m_orderChoices;
+  bool m_bLoadingOrders = false;
+  // Opened without an order: the first order of the pick list is shown once the list is in.
+  bool m_bAwaitFirstOrder = false;
+  // The pick list is dropped down again by the page to show newer rows.
+  bool m_bReopeningList = false;
 };

@@ -20,7 +20,7 @@
 #include "TableKeys.h"
 #include "UserCtrlDefValue.h"
 
-IMPLEMENT_DYNAMIC(CDlgDefectiveAndRework, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgDefectiveAndRework, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -84,8 +84,7 @@ void StoreReworkValue(UINT key, const CString& value) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgDefectiveAndRework, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgDefectiveAndRework, CPagedGridPage)
   ON_WM_DESTROY()
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
@@ -104,9 +103,7 @@ BEGIN_MESSAGE_MAP(CDlgDefectiveAndRework, CTabDialog)
   ON_CBN_SELCHANGE(IDC_REWORK_PROCESS, &CDlgDefectiveAndRework::OnProcessFilterChanged)
   ON_CBN_SELCHANGE(IDC_REWORK_STATE, &CDlgDefectiveAndRework::OnFinishStateFilterChanged)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgDefectiveAndRework::OnStaffFilterPicked)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgDefectiveAndRework::OnQueryCurrentPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgDefectiveAndRework::OnPanelRequery)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgDefectiveAndRework::OnPanelPageChanged)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgDefectiveAndRework::OnPageActivated)
   ON_MESSAGE(kReworkIgnoredMessage, &CDlgDefectiveAndRework::OnIgnored)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgDefectiveAndRework::OnStaffPickAction)
@@ -118,14 +115,14 @@ BEGIN_MESSAGE_MAP(CDlgDefectiveAndRework, CTabDialog)
   ON_MESSAGE(UM_GRID_SEL_CHANGED, &CDlgDefectiveAndRework::OnRecordSelChanged)
 END_MESSAGE_MAP()
 
-CDlgDefectiveAndRework::CDlgDefectiveAndRework(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgDefectiveAndRework::CDlgDefectiveAndRework(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
   RegisterReworkTemplate();
   RegisterReworkMenu();
   m_hSplitCursor = ::LoadCursor(nullptr, IDC_SIZEWE);
 }
 
 CDlgDefectiveAndRework::~CDlgDefectiveAndRework() {
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
   if (m_pInputGrid && m_pInputGrid->GetSafeHwnd()) m_pInputGrid->DestroyWindow();
   if (m_pDateButton && m_pDateButton->GetSafeHwnd()) m_pDateButton->DestroyWindow();
 }
@@ -177,8 +174,8 @@ BOOL CDlgDefectiveAndRework::OnInitDialog() {
   RecreateInputGrid();
   BuildInputGridRows();
   RestoreInputStaffAndProcess();
-  LayoutControls();
-  QueryRecords(1);
+  Layout();
+  QueryPage(1);
   PageHost().ReloadGridFieldSet();
   return FALSE;
 }
@@ -190,8 +187,8 @@ void CDlgDefectiveAndRework::OnEntryTypeChanged() {
   LoadTableStyle();
   RecreateInputGrid();
   BuildInputGridRows();
-  QueryRecords(1);
-  LayoutControls();
+  QueryPage(1);
+  Layout();
 }
 
 void CDlgDefectiveAndRework::LoadTableStyle() {
@@ -203,26 +200,26 @@ void CDlgDefectiveAndRework::LoadTableStyle() {
     ShowTipPopup(u"加载表格样式失败！", 1, 2);
     attr = tag_GridCtrl_TableAtrri();
   }
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
-  m_pGridPanel = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pGridPanel->EnablePaging(TRUE, 2);
-  m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pGridPanel->SetTableConfigName(kReworkTable);
-  m_pGridPanel->SetKeyFields({u"ID", u"cUserID", u"nProcessID"});
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGrid->EnablePaging(TRUE, 2);
+  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetTableConfigName(kReworkTable);
+  m_pGrid->SetKeyFields({u"ID", u"cUserID", u"nProcessID"});
   attr.isEnableEdit = 0;
-  m_pGridPanel->SetTableAttrEx(attr, 2);
-  m_pGridPanel->ShowWindow(SW_SHOW);
+  m_pGrid->SetTableAttrEx(attr, 2);
+  m_pGrid->ShowWindow(SW_SHOW);
   m_bGridBusy = 0;
 }
 
 LRESULT CDlgDefectiveAndRework::OnGridFieldSetChanged(WPARAM, LPARAM) {
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return 0;
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return 0;
   const int index = m_nEntryType == 1 ? 16 : 15;
   tag_GridCtrl_TableAtrri attr;
-  m_pGridPanel->GetTableAttrFromGrid(attr);
+  m_pGrid->GetTableAttrFromGrid(attr);
   CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(index, kReworkTable, &attr, nullptr);
-  m_pGridPanel->SetTableAttr(attr, 2);
-  m_pGridPanel->ReloadGrid(TRUE);
+  m_pGrid->SetTableAttr(attr, 2);
+  m_pGrid->ReloadGrid(TRUE);
   return 1;
 }
 
@@ -238,7 +235,7 @@ void CDlgDefectiveAndRework::OnFieldDisplaySettings() {
   if (process) SetInputGridValue(m_pInputGrid.get(), u"cProName", processName);
   if (!staff.IsEmpty()) SetInputGridValue(m_pInputGrid.get(), u"cUserName", staff);
   RefreshWorkerOptions(process ? processName : CString(), InputValue(u"cUserName"), process ? process->ID : 0);
-  LoadGridWithTableStyle(kReworkTable, m_pGridPanel.get(), FALSE);
+  LoadGridWithTableStyle(kReworkTable, m_pGrid.get(), FALSE);
   PageHost().ReloadGridFieldSet();
 }
 
@@ -267,18 +264,13 @@ void CDlgDefectiveAndRework::OnScanByBundle() {
 
 LRESULT CDlgDefectiveAndRework::OnIgnored(WPARAM, LPARAM) { return 0; }
 
-void CDlgDefectiveAndRework::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgDefectiveAndRework::LayoutControls() {
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
+void CDlgDefectiveAndRework::Layout() {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   ++m_nLayoutRuns;
   CRect client;
   GetClientRect(&client);
   for (const auto& [id, rect] : ReworkLayout(client.Width(), client.Height(), m_nSplitPos)) {
-    CWnd* control = id == kReworkPanelSlot   ? static_cast<CWnd*>(m_pGridPanel.get())
+    CWnd* control = id == kReworkPanelSlot   ? static_cast<CWnd*>(m_pGrid.get())
                     : id == IDC_REWORK_INPUT ? static_cast<CWnd*>(m_pInputGrid.get())
                     : id == IDC_REWORK_DATE  ? static_cast<CWnd*>(m_pDateButton.get())
                                              : GetDlgItem(static_cast<int>(id));
@@ -320,7 +312,7 @@ void CDlgDefectiveAndRework::OnLButtonUp(UINT nFlags, CPoint point) {
   if (m_bSplitDragging) {
     m_bSplitDragging = 0;
     m_nSplitPos = ReworkReleasedSplit(m_nSplitPos);
-    LayoutControls();
+    Layout();
     Invalidate(TRUE);
     ReleaseCapture();
   }

@@ -20,10 +20,9 @@
 #include "DBWeavingOrderAllData.h"
 #include "DlgBCGGrid.h"
 #include "EditMyPop.h"
-#include "GridPagedQuery.h"
+#include "GridPage.h"
 #include "JumpGrid.h"
 #include "Menu.h"
-#include "TabDialog.h"
 
 // Controls of template 1051.
 inline constexpr UINT IDC_REWORK_DEFECTIVE = 2456;
@@ -64,7 +63,7 @@ inline constexpr UINT UM_REWORK_REFOCUS_BARCODE = 0x62C;
 // The template of the detail print, below the data root.
 inline constexpr char16_t kReworkPrintTemplate[] = u"\\Rpts\\返工次品录入\\返工明细.repx";
 
-class CDlgDefectiveAndRework : public CTabDialog {
+class CDlgDefectiveAndRework : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgDefectiveAndRework)
 
  public:
@@ -74,7 +73,7 @@ class CDlgDefectiveAndRework : public CTabDialog {
   ~CDlgDefectiveAndRework() override;
 
   // The record search of the page (counted from 1): count, one page, rows, paging, totals.
-  void QueryRecords(int nPage);
+  void QueryPage(int nPage) override;
   void OnBtnDelete();
   void OnFieldDisplaySettings();
 
@@ -133,14 +132,12 @@ class CDlgDefectiveAndRework : public CTabDialog {
   // What the tests and the other parts read.
   int GetEntryType() const { return m_nEntryType; }
   int GetSplitPos() const { return m_nSplitPos; }
-  CDlgBCGGrid* GetGridPanel() const { return m_pGridPanel.get(); }
   CJumpGrid* GetInputGrid() const { return m_pInputGrid.get(); }
   CBtnTimeDrop* GetDateButton() const { return m_pDateButton.get(); }
   CComboBox& GetProcessFilter() { return m_cmbProcess; }
   CComboBox& GetFinishStateFilter() { return m_cmbFinishState; }
   CEditMyPop& GetStaffFilter() { return m_editStaff; }
   CMenu& GetMoreMenu() { return m_menuMore; }
-  const CGridPagingBlock& PagingBlock() const { return m_paging; }
   // The body of the last list request.
   const CString& LastListBody() const { return m_strLastBody; }
   int GetInputRebuilds() const { return m_nInputRebuilds; }
@@ -154,7 +151,6 @@ class CDlgDefectiveAndRework : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
@@ -170,9 +166,7 @@ class CDlgDefectiveAndRework : public CTabDialog {
   afx_msg void OnFinishStateFilterChanged();
   afx_msg LRESULT OnStaffFilterPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageActivated(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnQueryCurrentPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPanelRequery(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPanelPageChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridFieldSetChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStaffPickAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
@@ -185,7 +179,7 @@ class CDlgDefectiveAndRework : public CTabDialog {
 
  private:
   void LoadTableStyle();
-  void LayoutControls();
+  void Layout() override;
   void LoadDateFilter();
   void InitFilterControls();
   void RestoreInputStaffAndProcess();
@@ -203,7 +197,6 @@ class CDlgDefectiveAndRework : public CTabDialog {
   std::vector<CString> CurrentOrderSizes() const;
   void ShowOrderAndFields();
 
-  std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
   std::unique_ptr<CJumpGrid> m_pInputGrid;
   std::unique_ptr<CDBPersonInfo_VList> m_pStaffList;
   int m_nEntryType = 0;
@@ -211,7 +204,6 @@ class CDlgDefectiveAndRework : public CTabDialog {
   std::map<int, std::vector<long long>> m_mapStaffProcesses;
   CDBGridFieldSetList m_fieldSets;
   CDBWeavingOrderAllDataInfo m_order;
-  CGridPagingBlock m_paging;
   std::unique_ptr<CBtnTimeDrop> m_pDateButton;
   std::map<int, CString> m_mapSizeNames;
   CDBUserBindProcessList m_bindList;

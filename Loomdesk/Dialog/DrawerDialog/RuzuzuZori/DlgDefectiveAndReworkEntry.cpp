@@ -331,7 +331,7 @@ void CDlgDefectiveAndRework::OnRegister() {
     ShowTipPopup(u"保存失败!", 2, 3);
     return;
   }
-  QueryRecords(1);
+  QueryPage(1);
   ShowTipPopup(u"保存成功!", 0, 3);
   if (!record.cReason.IsEmpty()) {
     // The newest first: a reason given again moves to the head.
@@ -348,10 +348,10 @@ void CDlgDefectiveAndRework::OnRegister() {
 }
 
 LRESULT CDlgDefectiveAndRework::OnRecordSelChanged(WPARAM wParam, LPARAM) {
-  if (reinterpret_cast<CWnd*>(wParam) != m_pGridPanel.get() || m_bGridBusy == 1 || !m_pGridPanel) return 0;
+  if (reinterpret_cast<CWnd*>(wParam) != m_pGrid.get() || m_bGridBusy == 1 || !m_pGrid) return 0;
   LOG(INFO) << "set input grid data";
   CDlgBCGGrid::DataMap rows;
-  m_pGridPanel->GetCheckedRowsData(rows);
+  m_pGrid->GetCheckedRowsData(rows);
   if (rows.empty()) {
     LOG(INFO) << "界面选项发生变化时未选中任何数据 不设置界面内容";
     return 0;

@@ -12,15 +12,15 @@
 #include "PrintLoomreportOperat.h"
 
 void CDlgDefectiveAndRework::OnFinish() {
-  if (!m_pGridPanel) return;
+  if (!m_pGrid) return;
   std::vector<int> indexes;
-  m_pGridPanel->GetCheckedRowIndexes(indexes);
+  m_pGrid->GetCheckedRowIndexes(indexes);
   if (indexes.empty()) {
     ShowTipPopup(u"请先选中需要完成的数据！", 2, 2);
     return;
   }
   CDlgBCGGrid::DataMap rows;
-  m_pGridPanel->GetCheckedRowsData(rows);
+  m_pGrid->GetCheckedRowsData(rows);
   const auto cell = [](const GridRowMap& row, const char16_t* field) {
     const auto found = row.find(field);
     return found == row.end() ? CString() : found->second.m_strText;
@@ -40,7 +40,7 @@ void CDlgDefectiveAndRework::OnFinish() {
     return;
   }
   ShowTipPopup(u"操作成功！", 0, 2);
-  QueryRecords(m_paging.nCurPage);
+  QueryPage(m_paging.nCurPage);
 }
 
 CString CDlgDefectiveAndRework::DetailTemplatePath() const {
@@ -58,7 +58,7 @@ void CDlgDefectiveAndRework::PrintDetail(BOOL preview) {
     return;
   }
   std::vector<int> checked;
-  if (m_pGridPanel) m_pGridPanel->GetCheckedRowIndexes(checked);
+  if (m_pGrid) m_pGrid->GetCheckedRowIndexes(checked);
   // Nothing checked prints nothing.
   if (checked.empty()) {
     ShowTipPopup(u"请先勾选订单数据", 2, 2);
@@ -75,9 +75,9 @@ void CDlgDefectiveAndRework::PrintDetail(BOOL preview) {
 }
 
 BOOL CDlgDefectiveAndRework::BuildDetailDataSet(CString& dataSet) {
-  if (!m_pGridPanel) return FALSE;
+  if (!m_pGrid) return FALSE;
   std::vector<int> indexes;
-  m_pGridPanel->GetCheckedRowIndexes(indexes);
+  m_pGrid->GetCheckedRowIndexes(indexes);
   std::vector<ReworkPrintRow> rows;
   rows.reserve(indexes.size());
   for (int index : indexes) {
@@ -95,7 +95,7 @@ BOOL CDlgDefectiveAndRework::BuildDetailDataSet(CString& dataSet) {
                  {u"cMainClrInfo", &ReworkPrintRow::cMainClrInfo},
                  {u"cChiMa", &ReworkPrintRow::cChiMa},
                  {u"nNum", &ReworkPrintRow::nNum}};
-    for (const auto& cell : cells) m_pGridPanel->GetCellText(row.*cell.member, index, cell.field);
+    for (const auto& cell : cells) m_pGrid->GetCellText(row.*cell.member, index, cell.field);
     rows.push_back(std::move(row));
   }
   std::vector<CString> dictionary;

@@ -61,8 +61,8 @@ void CDlgDefectiveAndRework::InitFilterControls() {
   m_cmbFinishState.SetCurSel(0);
 }
 
-void CDlgDefectiveAndRework::QueryRecords(int nPage) {
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
+void CDlgDefectiveAndRework::QueryPage(int nPage) {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   m_bGridBusy = 1;
   ReworkSearchFilters filters;
   if (m_pDateButton && m_pDateButton->GetSafeHwnd()) {
@@ -76,9 +76,9 @@ void CDlgDefectiveAndRework::QueryRecords(int nPage) {
   filters.finishState = state < 0 ? -1 : static_cast<int>(static_cast<long long>(m_cmbFinishState.GetItemData(state)));
   filters.entryType = m_nEntryType;
   const CGridListQuery panel =
-      ReadGridListQuery(*m_pGridPanel, GridSumTypes::Shown, RUNTIME_CLASS(CDBDefectiveAndReworkRdData));
+      ReadGridListQuery(*m_pGrid, GridSumTypes::Shown, RUNTIME_CLASS(CDBDefectiveAndReworkRdData));
   // The rows a page divide: a stored value below 1 counts as 1.
-  const int rows = std::max(1, m_pGridPanel->GetPageRows());
+  const int rows = std::max(1, m_pGrid->GetPageRows());
   const CString& factory = PageHost().g_factoryCode;
 
   const int count =
@@ -97,17 +97,17 @@ void CDlgDefectiveAndRework::QueryRecords(int nPage) {
   } else {
     totals.clear();
   }
-  m_pGridPanel->SetPageInfo(m_paging.ToPageInfo());
-  m_pGridPanel->SetFieldTextMap(totals);
-  m_pGridPanel->SetTableData(table);
-  m_pGridPanel->ReloadGrid(TRUE);
+  m_pGrid->SetPageInfo(m_paging.ToPageInfo());
+  m_pGrid->SetFieldTextMap(totals);
+  m_pGrid->SetTableData(table);
+  m_pGrid->ReloadGrid(TRUE);
   m_bGridBusy = 0;
 }
 
 void CDlgDefectiveAndRework::OnBtnDelete() {
-  if (!m_pGridPanel) return;
+  if (!m_pGrid) return;
   CDlgBCGGrid::DataMap checked;
-  m_pGridPanel->GetCheckedRowsData(checked);
+  m_pGrid->GetCheckedRowsData(checked);
   if (checked.empty()) {
     ShowTipPopup(u"请选择要删除的数据!", 1, 3);
     return;
@@ -125,7 +125,7 @@ void CDlgDefectiveAndRework::OnBtnDelete() {
   const HttpPartsOutcome outcome = SendPartsUntilRefused(
       ReworkIdChunks(ids), [](const CString& joined) { return CDBDefectiveAndReworkRdList::RequestDelete(joined); });
   if (outcome.AllSent()) {
-    QueryRecords(1);
+    QueryPage(1);
     ShowTipPopup(u"删除成功!", 0, 2);
     return;
   }
@@ -134,7 +134,7 @@ void CDlgDefectiveAndRework::OnBtnDelete() {
     return;
   }
   // Some parts went through: the grid shows what is left, the list says which were not deleted.
-  QueryRecords(1);
+  QueryPage(1);
   std::vector<CString> kept;
   for (const CString& part : outcome.left)
     for (int at = 0; at <= part.GetLength();) {
@@ -152,36 +152,26 @@ void CDlgDefectiveAndRework::OnBtnDelete() {
   ShowMessageListBox(1, u"删除失败!", lines, MB_OK);
 }
 
-void CDlgDefectiveAndRework::OnBtnRefresh() { QueryRecords(1); }
+void CDlgDefectiveAndRework::OnBtnRefresh() { QueryPage(1); }
 
-void CDlgDefectiveAndRework::OnProcessFilterChanged() { QueryRecords(1); }
+void CDlgDefectiveAndRework::OnProcessFilterChanged() { QueryPage(1); }
 
-void CDlgDefectiveAndRework::OnFinishStateFilterChanged() { QueryRecords(1); }
+void CDlgDefectiveAndRework::OnFinishStateFilterChanged() { QueryPage(1); }
 
 LRESULT CDlgDefectiveAndRework::OnStaffFilterPicked(WPARAM wParam, LPARAM lParam) {
   if (lParam == 0 || reinterpret_cast<CWnd*>(wParam) != &m_editStaff) return 1;
   const auto* texts = reinterpret_cast<const CString*>(lParam);
   m_editStaff.SetWindowText(texts[0]);
-  QueryRecords(1);
+  QueryPage(1);
   return 1;
 }
 
 LRESULT CDlgDefectiveAndRework::OnPageActivated(WPARAM, LPARAM) {
-  QueryRecords(1);
-  return 1;
-}
-
-LRESULT CDlgDefectiveAndRework::OnQueryCurrentPage(WPARAM, LPARAM) {
-  QueryRecords(m_paging.nCurPage);
+  QueryPage(1);
   return 1;
 }
 
 LRESULT CDlgDefectiveAndRework::OnPanelRequery(WPARAM, LPARAM) {
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) QueryRecords(1);
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryPage(1);
   return 0;
-}
-
-LRESULT CDlgDefectiveAndRework::OnPanelPageChanged(WPARAM wParam, LPARAM lParam) {
-  m_paging.TakePageRequest(m_pGridPanel.get(), wParam, lParam, *this);
-  return 1;
 }

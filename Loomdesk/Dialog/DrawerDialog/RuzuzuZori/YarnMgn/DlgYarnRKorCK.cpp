@@ -29,19 +29,15 @@
 #include "ResourceMenu.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnRKorCK, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgYarnRKorCK, CYarnEntryPage)
 
 namespace ui = loom::ui;
 
 namespace {
 
-constexpr COLORREF kInOutRed = RGB(255, 0, 0);
 constexpr int kInOutColourFunction = 218;
 constexpr int kInOutSupplierFunction = 235;
 constexpr int kInOutCustomerFunction = 237;
-constexpr int kInOutStockTab = 2;
-constexpr UINT kInOutGridDoubleClick = 2027;
-constexpr UINT kInOutGridRightClick = 2025;
 
 bool InOutKeyIs(const CString& key, const char16_t* name) { return key.CompareNoCase(name) == 0; }
 
@@ -62,17 +58,15 @@ std::unique_ptr<CGridPopupDlgItemUserDlg> YarnPickerCell(const CString& value, C
   return item;
 }
 
-BEGIN_MESSAGE_MAP(CDlgYarnRKorCK, CTabDialog)
-  ON_WM_SIZE()
-  ON_WM_SHOWWINDOW()
+BEGIN_MESSAGE_MAP(CDlgYarnRKorCK, CYarnEntryPage)
   ON_BN_CLICKED(IDC_YARNRK_STOCK_IN, &CDlgYarnRKorCK::OnInOutModeChanged)
   ON_BN_CLICKED(IDC_YARNRK_STOCK_OUT, &CDlgYarnRKorCK::OnInOutModeChanged)
   ON_BN_CLICKED(IDC_YARNRK_SAVE, &CDlgYarnRKorCK::OnSave)
   ON_BN_CLICKED(IDC_YARNRK_CLEAR, &CDlgYarnRKorCK::OnClearCommand)
   ON_BN_CLICKED(IDC_YARNRK_DELETE, &CDlgYarnRKorCK::OnDeleteRecords)
   ON_BN_CLICKED(IDC_YARNRK_FIELDS, &CDlgYarnRKorCK::OnFieldSettings)
-  ON_BN_CLICKED(IDC_YARNRK_STOCK, &CDlgYarnRKorCK::OnShowStockList)
-  ON_BN_CLICKED(IDC_YARNRK_RECORDS, &CDlgYarnRKorCK::OnShowRecordSearch)
+  ON_BN_CLICKED(IDC_YARNRK_STOCK, &CDlgYarnRKorCK::OnStockQuery)
+  ON_BN_CLICKED(IDC_YARNRK_RECORDS, &CDlgYarnRKorCK::OnRecordsQuery)
   ON_BN_CLICKED(IDC_YARNRK_BATCH, &CDlgYarnRKorCK::OnBatchEntry)
   ON_BN_CLICKED(IDC_YARNRK_COLOURS, &CDlgYarnRKorCK::OnColourMaster)
   ON_BN_CLICKED(IDC_YARNRK_IMPORT, &CDlgYarnRKorCK::OnImportYarn)
@@ -81,11 +75,6 @@ BEGIN_MESSAGE_MAP(CDlgYarnRKorCK, CTabDialog)
   ON_REGISTERED_MESSAGE(UM_SUPPLIER_SELECTED, &CDlgYarnRKorCK::OnSupplierPickerAction)
   ON_REGISTERED_MESSAGE(UM_MATERIAL_CUSTOMER_SELECTED, &CDlgYarnRKorCK::OnCustomerPickerAction)
   ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgYarnRKorCK::OnInputGridPopupClosed)
-  ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgYarnRKorCK::OnReapplyFieldSettings)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnRKorCK::OnReloadRowsMessage)
-  ON_MESSAGE(UM_GRID_FIELDSET_CHANGED, &CDlgYarnRKorCK::OnRebuildInputRows)
-  ON_MESSAGE(kInOutGridDoubleClick, &CDlgYarnRKorCK::OnRecordGridDoubleClick)
-  ON_MESSAGE(kInOutGridRightClick, &CDlgYarnRKorCK::OnRecordGridContextMenu)
 END_MESSAGE_MAP()
 
 const CYarnEntryPageTraits& CDlgYarnRKorCK::InOutTraits() {
@@ -107,7 +96,7 @@ const CYarnEntryPageTraits& CDlgYarnRKorCK::InOutTraits() {
 }
 
 CDlgYarnRKorCK::CDlgYarnRKorCK(const CYarnEntryPageTraits& traits, CWnd* pParent)
-    : CTabDialog(traits.templateId, pParent), m_traits(traits) {
+    : CYarnEntryPage(traits.templateId, pParent, kStockIn), m_traits(traits) {
   ui::RegisterMenuTemplate(IDR_YARNRK_CONTEXT_MENU, {ui::MenuPopup(u"", {ui::MenuCommand(u"修改", ID_YARNRK_MODIFY)})});
 }
 
@@ -128,16 +117,11 @@ CDlgYarnRKorCK::CDlgYarnRKorCK(CWnd* pParent) : CDlgYarnRKorCK(InOutTraits(), pP
       u"出入库登记");
 }
 
-CDlgYarnRKorCK::~CDlgYarnRKorCK() {
-  for (auto& grid : m_recordGrids)
-    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
-  for (auto& grid : m_inputGrids)
-    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
-}
+CDlgYarnRKorCK::~CDlgYarnRKorCK() { DestroyModeGrids(); }
 
 BOOL CDlgYarnRKorCK::OnInitDialog() {
   CTabDialog::OnInitDialog();
-  m_nInOutMode = m_traits.twoModes ? kStockIn : kStockOut;
+  m_nMode = m_traits.twoModes ? kStockIn : kStockOut;
   if (m_traits.twoModes) {
     CheckDlgButton(IDC_YARNRK_STOCK_IN, BST_CHECKED);
     CheckDlgButton(IDC_YARNRK_STOCK_OUT, BST_UNCHECKED);
@@ -150,16 +134,6 @@ BOOL CDlgYarnRKorCK::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgYarnRKorCK::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
-  // The master may have been edited on another page meanwhile.
-  if (bShow) m_coloursKept.ForgetAll();
-  if (!bShow || !m_bFirstShow) return;
-  InitOnFirstShow();
-  if (m_nPresetFlag && !m_strPresetOrder.IsEmpty()) ApplyPresetOrder();
-  m_bFirstShow = FALSE;
-}
-
 void CDlgYarnRKorCK::InitOnFirstShow() {
   // The customer row reads names against the shared list.
   if (CDBMaterialCusMgnList* customers = CDBMaterialCusMgnList::GetShared();
@@ -169,8 +143,9 @@ void CDlgYarnRKorCK::InitOnFirstShow() {
   CreateInputGrids();
   ClearEntryInputs();
   ReloadSavedRows();
-  LayoutControls();
+  Layout();
   ShowModeGrids();
+  if (m_nPresetFlag && !m_strPresetOrder.IsEmpty()) ApplyPresetOrder();
 }
 
 void CDlgYarnRKorCK::SetPresetValue(BOOL bFlag, const CString& order) {
@@ -194,25 +169,9 @@ std::vector<int> CDlgYarnRKorCK::Modes() const {
 }
 
 void CDlgYarnRKorCK::CreateRecordGrids() {
-  for (int mode : Modes()) {
-    const CTableKey& table = m_traits.recordTableOfMode[mode];
-    CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(m_traits.screenOfMode[mode], table, nullptr);
-    tag_GridCtrl_TableAtrri attr;
-    if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(table, attr)) {
-      ShowColoredTip(u"加载表格样式失败！", kInOutRed, 2);
-      attr = tag_GridCtrl_TableAtrri();
-    }
-    auto& grid = m_recordGrids[mode];
-    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
-    grid = std::make_unique<CDlgBCGGrid>(nullptr);
-    grid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-    grid->SetWindowText(m_traits.recordCaption[mode]);
-    grid->SetTableConfigName(table);
-    grid->SetKeyFields({u"ID", u"cColorName", u"cColorCylinder", u"cType", u"fWeight"});
-    // 删除 takes the ticked rows: the rows carry their check boxes.
-    attr.isMultiRowSelect = 1;
-    grid->SetTableAttrEx(attr, 2);
-  }
+  for (int mode : Modes())
+    CreateRecordGrid(mode, m_traits.recordCaption[mode],
+                     {u"ID", u"cColorName", u"cColorCylinder", u"cType", u"fWeight"});
 }
 
 void CDlgYarnRKorCK::CreateInputGrids() {
@@ -297,26 +256,13 @@ void CDlgYarnRKorCK::BuildInputGridRows(CJumpGrid* grid, CDBGridFieldSetList& fi
   grid->AdjustLayout();
 }
 
-void CDlgYarnRKorCK::ShowModeGrids() {
-  for (int mode = 0; mode < 2; ++mode) {
-    const int show = mode == m_nInOutMode ? SW_SHOW : SW_HIDE;
-    if (m_inputGrids[mode] && m_inputGrids[mode]->GetSafeHwnd()) m_inputGrids[mode]->ShowWindow(show);
-    if (m_recordGrids[mode] && m_recordGrids[mode]->GetSafeHwnd()) m_recordGrids[mode]->ShowWindow(show);
-  }
-}
-
 void CDlgYarnRKorCK::OnInOutModeChanged() {
-  m_nInOutMode = IsDlgButtonChecked(IDC_YARNRK_STOCK_IN) == BST_CHECKED ? kStockIn : kStockOut;
+  m_nMode = IsDlgButtonChecked(IDC_YARNRK_STOCK_IN) == BST_CHECKED ? kStockIn : kStockOut;
   ShowModeGrids();
   if (m_nPresetFlag && GetCurrentInputGrid()) ApplyPresetOrder();
 }
 
-void CDlgYarnRKorCK::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgYarnRKorCK::LayoutControls() {
+void CDlgYarnRKorCK::Layout() {
   if (!GetCurrentRecordGrid() || !GetCurrentRecordGrid()->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -371,26 +317,9 @@ bool CDlgYarnRKorCK::IsCustomerKey(const CString& key) {
   return InOutKeyIs(key, u"cCkFactory") || InOutKeyIs(key, u"cMaterialCusName");
 }
 
-CString CDlgYarnRKorCK::InputValue(const CString& key) const {
-  CJumpGrid* grid = GetCurrentInputGrid();
-  return grid ? GetInputGridValue(grid, key) : CString();
-}
-
-void CDlgYarnRKorCK::SetInputValue(const CString& key, const CString& value) {
-  if (CJumpGrid* grid = GetCurrentInputGrid()) SetInputGridValue(grid, key, value);
-}
-
 // ---- buttons and messages -------------------------------------------------------------------------
 
 void CDlgYarnRKorCK::OnClearCommand() { ClearEntryInputs(); }
-
-void CDlgYarnRKorCK::OnShowStockList() {
-  if (CWnd* parent = GetParent()) parent->PostMessage(UM_SWITCH_TAB, kInOutStockTab, 0);
-}
-
-void CDlgYarnRKorCK::OnShowRecordSearch() {
-  if (CWnd* parent = GetParent()) parent->PostMessage(UM_SWITCH_TAB, static_cast<WPARAM>(m_traits.recordsTab), 0);
-}
 
 void CDlgYarnRKorCK::OnColourMaster() { OpenFunctionTab(kInOutColourFunction, 0); }
 
@@ -432,46 +361,22 @@ void CDlgYarnRKorCK::OnFieldSettings() {
   const CString supplierName = InputValue(MillKey(grid));
   const CString supplierCode = m_strSupplierCode;
   CDlgFieldSet dialog(this);
-  dialog.SetScreenIndex(m_traits.screenOfMode[m_nInOutMode]);
+  dialog.SetScreenIndex(m_traits.screenOfMode[m_nMode]);
   if (dialog.DoModal() != IDOK && dialog.bImported != 1) return;
-  BuildInputGridRows(grid, m_fieldSets[m_nInOutMode], m_nInOutMode == kStockIn, TRUE);
+  BuildInputGridRows(grid, m_fieldSets[m_nMode], m_nMode == kStockIn, TRUE);
   ExchangeRecordAndInputGrid(typed, grid, 1);
   SetInputValue(MillKey(grid), supplierName);
   m_strSupplierCode = supplierCode;
-  LoadGridWithTableStyle(m_traits.recordTableOfMode[m_nInOutMode], GetCurrentRecordGrid(), FALSE);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(m_traits.screenOfMode[m_nInOutMode], m_traits.searchTable,
-                                                         nullptr);
+  LoadGridWithTableStyle(m_traits.recordTableOfMode[m_nMode], GetCurrentRecordGrid(), FALSE);
+  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(m_traits.screenOfMode[m_nMode], m_traits.searchTable, nullptr);
 }
 
-LRESULT CDlgYarnRKorCK::OnReapplyFieldSettings(WPARAM, LPARAM) {
-  for (int mode : Modes())
-    if (!m_recordGrids[mode] || !m_recordGrids[mode]->GetSafeHwnd()) return 0;
-  CDlgBCGGrid* grid = GetCurrentRecordGrid();
-  tag_GridCtrl_TableAtrri attr;
-  grid->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(m_traits.screenOfMode[m_nInOutMode],
-                                                              m_traits.recordTableOfMode[m_nInOutMode], &attr, nullptr);
-  grid->SetTableAttr(attr, 2);
-  grid->ReloadGrid(TRUE);
-  return 1;
+void CDlgYarnRKorCK::RebuildInputRows(int mode) {
+  BuildInputGridRows(m_inputGrids[mode].get(), m_fieldSets[mode], mode == kStockIn, TRUE);
 }
 
-LRESULT CDlgYarnRKorCK::OnReloadRowsMessage(WPARAM, LPARAM) {
-  ReloadSavedRows();
-  return 0;
-}
-
-LRESULT CDlgYarnRKorCK::OnRebuildInputRows(WPARAM, LPARAM) {
-  BuildInputGridRows(GetCurrentInputGrid(), m_fieldSets[m_nInOutMode], m_nInOutMode == kStockIn, TRUE);
-  return 0;
-}
-
-LRESULT CDlgYarnRKorCK::OnRecordGridDoubleClick(WPARAM, LPARAM) { return 1; }
-
-LRESULT CDlgYarnRKorCK::OnRecordGridContextMenu(WPARAM wParam, LPARAM) {
-  if (!PageHost().m_currentUser.HasPermission(m_traits.modifyRight)) return 0;
-  const auto* sender = reinterpret_cast<const CDlgBCGGrid*>(wParam);
-  if (!sender || (sender != m_recordGrids[kStockIn].get() && sender != m_recordGrids[kStockOut].get())) return 0;
+void CDlgYarnRKorCK::OnRecordGridMenu(const CDlgBCGGrid* sender) {
+  if (!PageHost().m_currentUser.HasPermission(m_traits.modifyRight)) return;
+  if (!sender || (sender != m_recordGrids[kStockIn].get() && sender != m_recordGrids[kStockOut].get())) return;
   TrackResourceMenuAtCursor(this, IDR_YARNRK_CONTEXT_MENU);
-  return 0;
 }

@@ -11,13 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "DBGridFieldSet.h"
 #include "DBYarnMgnRecord.h"
-#include "DlgBCGGrid.h"
 #include "GridCtrlTableAttri.h"
-#include "JumpGrid.h"
-#include "TabDialog.h"
-#include "TableKeys.h"
+#include "YarnEntryPage.h"
 #include "YarnMovementRules.h"
 #include "YarnStockQuery.h"
 
@@ -77,7 +73,7 @@ struct CYarnEntryPageTraits {
   void (*stockRows)(GridTableMap& rows, const CString& order, std::vector<CYarnColourEntry>& colours);
 };
 
-class CDlgYarnRKorCK : public CTabDialog {
+class CDlgYarnRKorCK : public CYarnEntryPage {
   DECLARE_DYNAMIC(CDlgYarnRKorCK)
 
  public:
@@ -110,7 +106,7 @@ class CDlgYarnRKorCK : public CTabDialog {
   int LoadColourPickerRows(GridTableMap& rows);
 
   // ---- saving ----
-  void ReloadSavedRows();
+  void ReloadSavedRows() override;
   void OnSave();
   void OnBatchEntry();
   // The batch pop-up's columns and the rows of the record's order, one per (group, colour, lot).
@@ -120,20 +116,10 @@ class CDlgYarnRKorCK : public CTabDialog {
   void OnFieldSettings();
 
   // What the tests and the host read.
-  int GetMode() const { return m_nInOutMode; }
-  CJumpGrid* GetInputGrid(int mode) const { return m_inputGrids[mode].get(); }
-  CJumpGrid* GetCurrentInputGrid() const { return m_inputGrids[m_nInOutMode].get(); }
-  CDlgBCGGrid* GetRecordGrid(int mode) const { return m_recordGrids[mode].get(); }
-  CDlgBCGGrid* GetCurrentRecordGrid() const { return m_recordGrids[m_nInOutMode].get(); }
-  const std::vector<CString>& GetSavedIds(int mode) const { return m_savedIds[mode]; }
   const GridTableMap& GetPickerRows(int mode) const { return m_pickerRows[mode]; }
   const std::vector<CYarnColourEntry>& GetOrderColours(int mode) const { return m_orderColours[mode]; }
-  const CDBGridFieldSetList& GetFieldSettings(int mode) const { return m_fieldSets[mode]; }
   const CDBYarnMgnRecordData& GetRecord() const { return m_record; }
-  const CString& GetSupplierCode() const { return m_strSupplierCode; }
   const CString& GetPresetOrder() const { return m_strPresetOrder; }
-  BOOL IsFirstShowPending() const { return m_bFirstShow; }
-  CString InputValue(const CString& key) const;
   // The row of the yarn mill: cYarnFactory, or cYarnFactoryName where the factory's settings
   // name the field so.
   static CString MillKey(CJumpGrid* grid);
@@ -141,7 +127,6 @@ class CDlgYarnRKorCK : public CTabDialog {
   // The row of the yarn customer: cCkFactory, or cMaterialCusName where the settings name it so.
   static CString CustomerKey(CJumpGrid* grid);
   static bool IsCustomerKey(const CString& key);
-  void SetInputValue(const CString& key, const CString& value);
 
  protected:
   // A member page of its own template and row.
@@ -149,34 +134,32 @@ class CDlgYarnRKorCK : public CTabDialog {
 
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnInOutModeChanged();
   afx_msg void OnClearCommand();
-  afx_msg void OnShowStockList();
-  afx_msg void OnShowRecordSearch();
   afx_msg void OnColourMaster();
   afx_msg void OnImportYarn();
   afx_msg LRESULT OnInputGridItemChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnInputGridPopupClosed(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSupplierPickerAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnCustomerPickerAction(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReapplyFieldSettings(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadRowsMessage(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnRebuildInputRows(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnRecordGridDoubleClick(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnRecordGridContextMenu(WPARAM wParam, LPARAM lParam);
+  void InitOnFirstShow() override;
+  // The colour-number master may have been edited on another page meanwhile.
+  void OnPageShown() override { m_coloursKept.ForgetAll(); }
+  void RebuildInputRows(int mode) override;
+  int ScreenOfMode(int mode) const override { return m_traits.screenOfMode[mode]; }
+  const CTableKey& RecordTableOfMode(int mode) const override { return m_traits.recordTableOfMode[mode]; }
+  int RecordsTab() const override { return m_traits.recordsTab; }
+  // 修改 for a user with the modify right.
+  void OnRecordGridMenu(const CDlgBCGGrid* sender) override;
+  // Both, or stock-out alone.
+  std::vector<int> Modes() const override;
+  void Layout() override;
 
  private:
-  // The modes the page has: both, or stock-out alone.
-  std::vector<int> Modes() const;
-  void InitOnFirstShow();
   void CreateRecordGrids();
   void CreateInputGrids();
   void BuildInputGridRows(CJumpGrid* grid, CDBGridFieldSetList& fields, BOOL bStockIn, BOOL bForceReload);
   std::unique_ptr<CBCGPGridItem> MakeInputCell(const CString& key);
-  void ShowModeGrids();
-  void LayoutControls();
   void ApplyPresetOrder();
   CString KeyOfItem(WPARAM wParam, CBCGPGridItem* item) const;
   void SetAmount(const CString& weight, const CString& price);
@@ -186,18 +169,11 @@ class CDlgYarnRKorCK : public CTabDialog {
   const CYarnEntryPageTraits& m_traits;
   int m_nPresetFlag = 0;
   CString m_strPresetOrder;
-  std::array<CDBGridFieldSetList, 2> m_fieldSets;
-  std::array<std::unique_ptr<CJumpGrid>, 2> m_inputGrids;
-  std::array<std::unique_ptr<CDlgBCGGrid>, 2> m_recordGrids;
   CDBYarnMgnRecordData m_record;
   CString m_strCurrentOrder;
   CString m_strCurrentColour;
-  int m_nInOutMode = kStockIn;
   std::array<GridTableMap, 2> m_pickerRows;
-  std::array<std::vector<CString>, 2> m_savedIds;
   std::array<std::vector<CYarnColourEntry>, 2> m_orderColours;
-  CString m_strSupplierCode;
   // The colour-number master as this page last read or wrote it.
   YarnColoursKept m_coloursKept;
-  BOOL m_bFirstShow = FALSE;
 };

@@ -153,7 +153,7 @@ class InOutSupplierCodes {
 
 void CDlgYarnRKorCK::BuildBatchRowsForOrder(tag_GridCtrl_TableAtrri& table, GridTableMap& rows,
                                             const CDBYarnMgnRecordData& record) {
-  const bool stockIn = m_nInOutMode == kStockIn;
+  const bool stockIn = m_nMode == kStockIn;
   const bool sale = m_traits.customerRow;
   table = InOutBatchTable(sale ? kInOutSale : stockIn ? kInOutIn : kInOutOut);
   rows.clear();
@@ -227,12 +227,12 @@ void CDlgYarnRKorCK::OnBatchEntry() {
   CJumpGrid* grid = GetCurrentInputGrid();
   if (!grid) return;
   ExchangeRecordAndInputGrid(m_record, grid, 0);
-  const bool stockIn = m_nInOutMode == kStockIn;
+  const bool stockIn = m_nMode == kStockIn;
   CDlgYarnMgnMultiInput dialog(nullptr);
-  dialog.SetGridBackColour(m_traits.batchColour[m_nInOutMode]);
+  dialog.SetGridBackColour(m_traits.batchColour[m_nMode]);
   dialog.SetAllowAddDelete(TRUE);
-  dialog.SetMode(m_traits.batchMode[m_nInOutMode]);
-  dialog.SetTitle(CString(u"纱线批量") + m_traits.typeOfMode[m_nInOutMode]);
+  dialog.SetMode(m_traits.batchMode[m_nMode]);
+  dialog.SetTitle(CString(u"纱线批量") + m_traits.typeOfMode[m_nMode]);
   if (!m_record.cWeaveCode.IsEmpty()) {
     tag_GridCtrl_TableAtrri table;
     GridTableMap rows;
@@ -270,8 +270,8 @@ void CDlgYarnRKorCK::OnBatchEntry() {
 }
 
 void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
-  const bool stockIn = m_nInOutMode == kStockIn;
-  m_record.cType = m_traits.typeOfMode[m_nInOutMode];
+  const bool stockIn = m_nMode == kStockIn;
+  m_record.cType = m_traits.typeOfMode[m_nMode];
   m_record.cUCode = PageHost().g_factoryCode;
   m_record.cMaker = PageHost().g_currentUserName;
   const InOutSupplierCodes suppliers(rows);
@@ -317,7 +317,7 @@ void CDlgYarnRKorCK::SaveBatchRows(const GridTableMap& rows) {
     }
     CString id;
     id.Format(u"%lld", record.ID);
-    m_savedIds[m_nInOutMode].push_back(id);
+    m_savedIds[m_nMode].push_back(id);
     saved.push_back(record.cColorName + u"/" + record.cColorCylinder);
     // Stocking in, the master follows the stored movement.
     if (stockIn) {

@@ -148,11 +148,11 @@ void CDlgYarnRKorCK::ClearEntryInputs() {
   }
   // The emptied supplier cell gives the next record no supplier.
   m_strSupplierCode.Empty();
-  LayoutControls();
+  Layout();
 }
 
 void CDlgYarnRKorCK::FillFromColourNumber(const CString& colour) {
-  const CYarnColourTexts texts = YarnColourTexts(colour, m_orderColours[m_nInOutMode]);
+  const CYarnColourTexts texts = YarnColourTexts(colour, m_orderColours[m_nMode]);
   // A colour number the master lacks leaves no supplier, as its cell shows.
   m_strSupplierCode = texts.bFound ? texts.cYarnFactory : CString();
   CJumpGrid* grid = GetCurrentInputGrid();
@@ -173,7 +173,7 @@ void CDlgYarnRKorCK::FillDyeLotOptions(const CString& order, const CString& colo
     SetInputGridValue(grid, u"cColorCylinder", CString());
     return;
   }
-  const std::vector<CYarnColourEntry>& colours = m_orderColours[m_nInOutMode];
+  const std::vector<CYarnColourEntry>& colours = m_orderColours[m_nMode];
   if (order.IsEmpty() || colours.empty()) {
     SetInputGridValue(grid, u"cColorCylinder", CString());
   } else {
@@ -182,15 +182,14 @@ void CDlgYarnRKorCK::FillDyeLotOptions(const CString& order, const CString& colo
     if (entry != colours.end()) SetInputGridValue(grid, u"cColorCylinder", entry->cColorCylinder);
   }
   CStringList lots;
-  if (m_nInOutMode == kStockOut && !order.IsEmpty())
-    CDBYarnStockRecordsList::RequestCylindersForOrder(lots, order, colour);
+  if (m_nMode == kStockOut && !order.IsEmpty()) CDBYarnStockRecordsList::RequestCylindersForOrder(lots, order, colour);
   if (lots.IsEmpty()) CDBYarnStockRecordsList::RequestCylinderList(lots, colour);
   std::vector<CString> options;
   for (POSITION pos = lots.GetHeadPosition(); pos;) options.push_back(lots.GetNext(pos));
   SetInputGridOptions(grid, u"cColorCylinder", options);
   // A stock-in may bring a new dye lot of a colour that has stock: it is typed beside the listed ones.
   if (auto* lot = dynamic_cast<CJumpGridItem*>(GetInputGridValueItem(grid, u"cColorCylinder")))
-    lot->SetOptionsTypable(m_traits.twoModes && m_nInOutMode == kStockIn);
+    lot->SetOptionsTypable(m_traits.twoModes && m_nMode == kStockIn);
   if (GetInputGridValue(grid, u"cColorCylinder").IsEmpty() && !options.empty())
     SetInputGridValue(grid, u"cColorCylinder", options.front());
 }
@@ -206,8 +205,8 @@ void CDlgYarnRKorCK::OnOrderNumberChanged(const CString& order) {
   GridTableMap rows;
   std::vector<CYarnColourEntry> colours;
   if (!order.IsEmpty()) m_traits.stockRows(rows, order, colours);
-  m_pickerRows[m_nInOutMode] = std::move(rows);
-  m_orderColours[m_nInOutMode] = colours;
+  m_pickerRows[m_nMode] = std::move(rows);
+  m_orderColours[m_nMode] = colours;
   const CString first = colours.empty() ? CString() : colours.front().cColorName;
   SetInputValue(u"cColorName", first);
   if (!first.IsEmpty()) FillFromColourNumber(first);
@@ -296,9 +295,9 @@ void CDlgYarnRKorCK::OnPicked(const CString& key, const GridRowMap& picked) {
 }
 
 int CDlgYarnRKorCK::LoadColourPickerRows(GridTableMap& rows) {
-  GridTableMap& own = m_pickerRows[m_nInOutMode];
+  GridTableMap& own = m_pickerRows[m_nMode];
   own.clear();
-  m_traits.stockRows(own, InputValue(u"cWeaveCode"), m_orderColours[m_nInOutMode]);
+  m_traits.stockRows(own, InputValue(u"cWeaveCode"), m_orderColours[m_nMode]);
   if (&rows != &own) rows = own;
   return static_cast<int>(own.size());
 }
@@ -335,7 +334,7 @@ YarnMovementServices RequestYarnMovementServices() {
 void CDlgYarnRKorCK::ReloadSavedRows() {
   CDlgBCGGrid* grid = GetCurrentRecordGrid();
   if (!grid || !grid->GetSafeHwnd()) return;
-  const CString ids = JoinSavedIds(m_savedIds[m_nInOutMode]);
+  const CString ids = JoinSavedIds(m_savedIds[m_nMode]);
   GridTableMap rows;
   if (!ids.IsEmpty() && !CDBYarnMgnRecordList::RequestRowsByIds(&rows, ids)) rows.clear();
   grid->SetTableData(rows);
@@ -345,7 +344,7 @@ void CDlgYarnRKorCK::ReloadSavedRows() {
 void CDlgYarnRKorCK::OnSave() {
   CJumpGrid* grid = GetCurrentInputGrid();
   if (!grid) return;
-  const CDBGridFieldSetList& fields = m_fieldSets[m_nInOutMode];
+  const CDBGridFieldSetList& fields = m_fieldSets[m_nMode];
   // A field the settings do not show has no row to fill in.
   std::vector<CString> notShown;
   for (int i = 0; i < fields.GetCount(); ++i)
@@ -361,13 +360,13 @@ void CDlgYarnRKorCK::OnSave() {
       ShowRedTip(refusal->text, refusal->seconds);
       return;
     }
-  m_record.cType = m_traits.typeOfMode[m_nInOutMode];
+  m_record.cType = m_traits.typeOfMode[m_nMode];
   m_record.cUCode = PageHost().g_factoryCode;
   m_record.cMaker = PageHost().g_currentUserName;
-  if (!SaveYarnMovement(m_record, m_nInOutMode == kStockIn, m_coloursKept, RequestYarnMovementServices())) return;
+  if (!SaveYarnMovement(m_record, m_nMode == kStockIn, m_coloursKept, RequestYarnMovementServices())) return;
   CString id;
   id.Format(u"%lld", m_record.ID);
-  m_savedIds[m_nInOutMode].push_back(id);
+  m_savedIds[m_nMode].push_back(id);
   ReloadSavedRows();
   ShowBlueTip(u"保存成功！");
   ClearEntryInputs();
@@ -393,7 +392,7 @@ void CDlgYarnRKorCK::OnDeleteRecords() {
     ShowRedTip(u"删除失败！");
     return;
   }
-  std::erase_if(m_savedIds[m_nInOutMode], [&ids](const CString& id) {
+  std::erase_if(m_savedIds[m_nMode], [&ids](const CString& id) {
     const std::optional<long long> own = InOutRecordIdOf(id);
     return own && std::find(ids.begin(), ids.end(), *own) != ids.end();
   });

@@ -26,27 +26,15 @@
 #include "TableKeys.h"
 #include "YarnBatchRows.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnRecipients, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgYarnRecipients, CYarnEntryPage)
 
 namespace ui = loom::ui;
 
 namespace {
 
-constexpr COLORREF kYarnPageRed = RGB(255, 0, 0);
 constexpr int kDeleteRight = 119;
 constexpr int kStaffManagementFunction = 209;
 constexpr int kSupplierManagementFunction = 235;
-constexpr int kStockTab = 2;
-constexpr int kRecordsTab = 4;
-// The record panels' notifications of a double click and of a right click in their grid.
-constexpr UINT kPanelDoubleClick = 2027;
-constexpr UINT kPanelRightClick = 2025;
-
-// Per mode (0 return, 1 issue): the screen's field settings and the record table.
-constexpr int kScreenOfMode[2] = {12, 7};
-const CTableKey& RecordTableOfMode(int mode) {
-  return mode == CDlgYarnRecipients::kIssueMode ? tablekey::XmlYarnRecipientsRecord : tablekey::XmlYarnReturnRecord;
-}
 
 std::unique_ptr<CGridPopupDlgItemUserDlg> NewPickCell(CRuntimeClass* popup, const CString& table, const char16_t* shown,
                                                       const char16_t* key) {
@@ -59,9 +47,7 @@ std::unique_ptr<CGridPopupDlgItemUserDlg> NewPickCell(CRuntimeClass* popup, cons
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgYarnRecipients, CTabDialog)
-  ON_WM_SIZE()
-  ON_WM_SHOWWINDOW()
+BEGIN_MESSAGE_MAP(CDlgYarnRecipients, CYarnEntryPage)
   ON_BN_CLICKED(IDC_YARNREC_ISSUE, &CDlgYarnRecipients::OnModeChanged)
   ON_BN_CLICKED(IDC_YARNREC_RETURN, &CDlgYarnRecipients::OnModeChanged)
   ON_BN_CLICKED(IDC_YARNREC_SAVE, &CDlgYarnRecipients::OnSave)
@@ -77,14 +63,9 @@ BEGIN_MESSAGE_MAP(CDlgYarnRecipients, CTabDialog)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgYarnRecipients::OnStaffAction)
   ON_REGISTERED_MESSAGE(UM_SUPPLIER_SELECTED, &CDlgYarnRecipients::OnSupplierAction)
   ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgYarnRecipients::OnPopupClosed)
-  ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgYarnRecipients::OnGridFieldsChanged)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnRecipients::OnPanelReload)
-  ON_MESSAGE(UM_GRID_FIELDSET_CHANGED, &CDlgYarnRecipients::OnPanelRebuildInput)
-  ON_MESSAGE(kPanelDoubleClick, &CDlgYarnRecipients::OnPanelDoubleClick)
-  ON_MESSAGE(kPanelRightClick, &CDlgYarnRecipients::OnPanelRightClick)
 END_MESSAGE_MAP()
 
-CDlgYarnRecipients::CDlgYarnRecipients(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgYarnRecipients::CDlgYarnRecipients(CWnd* pParent) : CYarnEntryPage(IDD, pParent, kIssueMode) {
   RegisterPageTemplateOnce(
       IDD, 700, 400,
       {ui::RadioButton(u"领用", IDC_YARNREC_ISSUE, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
@@ -104,10 +85,7 @@ CDlgYarnRecipients::CDlgYarnRecipients(CWnd* pParent) : CTabDialog(IDD, pParent)
 
 CDlgYarnRecipients::~CDlgYarnRecipients() {
   if (m_drawnPopup && m_drawnPopup->GetSafeHwnd()) m_drawnPopup->DestroyWindow();
-  for (auto& panel : m_panels)
-    if (panel && panel->GetSafeHwnd()) panel->DestroyWindow();
-  for (auto& grid : m_inputGrids)
-    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
+  DestroyModeGrids();
 }
 
 void CDlgYarnRecipients::DoDataExchange(CDataExchange* pDX) {
@@ -130,39 +108,23 @@ BOOL CDlgYarnRecipients::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgYarnRecipients::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
-  if (bShow && m_bFirstShow) FirstShow();
+// Per mode (0 return, 1 issue): the screen's field settings and the record table.
+int CDlgYarnRecipients::ScreenOfMode(int mode) const { return mode == kIssueMode ? 7 : 12; }
+
+const CTableKey& CDlgYarnRecipients::RecordTableOfMode(int mode) const {
+  return mode == kIssueMode ? tablekey::XmlYarnRecipientsRecord : tablekey::XmlYarnReturnRecord;
 }
 
-void CDlgYarnRecipients::FirstShow() {
-  m_bFirstShow = FALSE;
-  for (int mode = 0; mode < 2; ++mode) CreateRecordPanel(mode);
+void CDlgYarnRecipients::InitOnFirstShow() {
+  for (int mode = 0; mode < 2; ++mode)
+    CreateRecordGrid(mode, mode == kIssueMode ? CString(u"领用记录") : CString(u"退回记录"),
+                     {u"ID", u"cColorName", u"cColorCylinder", u"cType", u"fWeight", u"fUnitPrice"});
   for (int mode = 0; mode < 2; ++mode) CreateInputGrid(mode);
   ClearInput();
-  ReloadRecordGrid();
-  LayoutControls();
+  ReloadSavedRows();
+  Layout();
   ShowModeGrids();
   if (m_bUseCurrentOrder && !m_strCurrentOrder.IsEmpty()) ApplyCurrentOrder();
-}
-
-void CDlgYarnRecipients::CreateRecordPanel(int mode) {
-  const CTableKey& table = RecordTableOfMode(mode);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(kScreenOfMode[mode], table, nullptr);
-  tag_GridCtrl_TableAtrri attr;
-  if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(table, attr)) {
-    ShowColoredTip(u"加载表格样式失败！", kYarnPageRed, 2);
-    attr = tag_GridCtrl_TableAtrri();
-  }
-  if (m_panels[mode] && m_panels[mode]->GetSafeHwnd()) m_panels[mode]->DestroyWindow();
-  m_panels[mode] = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_panels[mode]->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_panels[mode]->SetWindowText(mode == kIssueMode ? CString(u"领用记录") : CString(u"退回记录"));
-  m_panels[mode]->SetTableConfigName(table);
-  m_panels[mode]->SetKeyFields({u"ID", u"cColorName", u"cColorCylinder", u"cType", u"fWeight", u"fUnitPrice"});
-  // 删除 takes the ticked rows: the rows carry their check boxes.
-  attr.isMultiRowSelect = 1;
-  m_panels[mode]->SetTableAttrEx(attr, 2);
 }
 
 void CDlgYarnRecipients::CreateInputGrid(int mode) {
@@ -216,7 +178,7 @@ void CDlgYarnRecipients::BuildInputRows(int mode) {
   ++m_nInputRebuilds;
   CDBGridFieldSetList& fields = m_fieldSets[mode];
   fields.DeleteAll();
-  fields.RequestListByIndex(kScreenOfMode[mode]);
+  fields.RequestListByIndex(ScreenOfMode(mode));
   grid->SendMessage(WM_SETREDRAW, FALSE, 0);
   grid->RemoveAll();
   for (int i = 0; i < fields.GetCount(); ++i) {
@@ -248,14 +210,6 @@ void CDlgYarnRecipients::BuildInputRows(int mode) {
   grid->AdjustLayout();
 }
 
-void CDlgYarnRecipients::ShowModeGrids() {
-  for (int mode = 0; mode < 2; ++mode) {
-    const int show = mode == m_nMode ? SW_SHOW : SW_HIDE;
-    if (m_inputGrids[mode] && m_inputGrids[mode]->GetSafeHwnd()) m_inputGrids[mode]->ShowWindow(show);
-    if (m_panels[mode] && m_panels[mode]->GetSafeHwnd()) m_panels[mode]->ShowWindow(show);
-  }
-}
-
 void CDlgYarnRecipients::OnModeChanged() {
   m_nMode = IsDlgButtonChecked(IDC_YARNREC_ISSUE) == BST_CHECKED ? kIssueMode : kReturnMode;
   ShowModeGrids();
@@ -265,13 +219,8 @@ void CDlgYarnRecipients::OnModeChanged() {
   }
 }
 
-void CDlgYarnRecipients::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgYarnRecipients::LayoutControls() {
-  if (!m_panels[kIssueMode] || !m_panels[kIssueMode]->GetSafeHwnd()) return;
+void CDlgYarnRecipients::Layout() {
+  if (!m_recordGrids[kIssueMode] || !m_recordGrids[kIssueMode]->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   const int L = client.left, T = client.top, R = client.right, B = client.bottom;
@@ -294,7 +243,7 @@ void CDlgYarnRecipients::LayoutControls() {
   place(IDC_YARNREC_STOCK, L + 495, T + 5, 80, 25, true);
   place(IDC_YARNREC_RECORDS, L + 585, T + 5, 130, 25, true);
   place(IDC_YARNREC_SHOW_DRAWN, L + 725, T + 5, 130, 25, true);
-  for (auto& panel : m_panels)
+  for (auto& panel : m_recordGrids)
     if (panel && panel->GetSafeHwnd())
       panel->SetWindowPos(nullptr, L + 270, T + 40, R - L - 275, B - T - 40, SWP_NOZORDER | SWP_NOACTIVATE);
   if (CWnd* remove = GetDlgItem(static_cast<int>(IDC_YARNREC_DELETE)))
@@ -318,23 +267,14 @@ void CDlgYarnRecipients::ApplyCurrentOrder() {
   if (m_nMode == kIssueMode) SetInputValue(u"cBarcode", CString());
 }
 
-void CDlgYarnRecipients::ReloadRecordGrid() {
-  CDlgBCGGrid* panel = GetCurrentRecordPanel();
+void CDlgYarnRecipients::ReloadSavedRows() {
+  CDlgBCGGrid* panel = GetCurrentRecordGrid();
   if (!panel || !panel->GetSafeHwnd()) return;
   const CString ids = JoinSavedIds(m_savedIds[m_nMode]);
   GridTableMap rows;
   if (!ids.IsEmpty()) CDBYarnRecipientsRecordList::RequestRowsByIds(&rows, ids);
   panel->SetTableData(rows);
   panel->RefreshGrid(TRUE);
-}
-
-CString CDlgYarnRecipients::InputValue(const CString& key) const {
-  CJumpGrid* grid = GetCurrentInputGrid();
-  return grid ? GetInputGridValue(grid, key) : CString();
-}
-
-void CDlgYarnRecipients::SetInputValue(const CString& key, const CString& value) {
-  if (CJumpGrid* grid = GetCurrentInputGrid()) SetInputGridValue(grid, key, value);
 }
 
 // ---- the pickers --------------------------------------------------------------------------------
@@ -391,14 +331,6 @@ LRESULT CDlgYarnRecipients::OnSupplierAction(WPARAM, LPARAM lParam) {
 
 // ---- buttons --------------------------------------------------------------------------------------
 
-void CDlgYarnRecipients::OnStockQuery() {
-  if (CWnd* parent = GetParent()) parent->PostMessage(UM_SWITCH_TAB, kStockTab, 0);
-}
-
-void CDlgYarnRecipients::OnRecordsQuery() {
-  if (CWnd* parent = GetParent()) parent->PostMessage(UM_SWITCH_TAB, kRecordsTab, 0);
-}
-
 void CDlgYarnRecipients::OnShowDrawn() {
   const bool ticked = m_btnShowDrawn.GetCheck() == BST_CHECKED;
   if (ticked && (!m_drawnPopup || !m_drawnPopup->GetSafeHwnd())) {
@@ -427,7 +359,7 @@ void CDlgYarnRecipients::OnFieldDisplaySettings() {
   const CString supplierCode = m_strSupplierCode;
   const CString supplierName = InputValue(u"cYarnFactory");
   CDlgFieldSet dialog(this);
-  dialog.SetScreenIndex(kScreenOfMode[m_nMode]);
+  dialog.SetScreenIndex(ScreenOfMode(m_nMode));
   if (dialog.DoModal() != IDOK && dialog.bImported != 1) return;
   BuildInputRows(m_nMode);
   TransferInput(typed, grid, 1);
@@ -436,33 +368,7 @@ void CDlgYarnRecipients::OnFieldDisplaySettings() {
   SetInputValue(u"cKuanhao", typed.cKuanhao);
   SetInputValue(u"cYarnFactory", supplierName);
   m_strSupplierCode = supplierCode;
-  LoadGridWithTableStyle(RecordTableOfMode(m_nMode), GetCurrentRecordPanel(), FALSE);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(kScreenOfMode[m_nMode],
+  LoadGridWithTableStyle(RecordTableOfMode(m_nMode), GetCurrentRecordGrid(), FALSE);
+  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(ScreenOfMode(m_nMode),
                                                          tablekey::XmlYarnRecipientsOrReturnRdsSearch, nullptr);
 }
-
-LRESULT CDlgYarnRecipients::OnGridFieldsChanged(WPARAM, LPARAM) {
-  if (!m_panels[0] || !m_panels[1] || !m_panels[0]->GetSafeHwnd() || !m_panels[1]->GetSafeHwnd()) return 0;
-  CDlgBCGGrid* panel = GetCurrentRecordPanel();
-  tag_GridCtrl_TableAtrri attr;
-  panel->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(kScreenOfMode[m_nMode], RecordTableOfMode(m_nMode), &attr,
-                                                              nullptr);
-  panel->SetTableAttr(attr, 2);
-  panel->ReloadGrid(TRUE);
-  return 1;
-}
-
-LRESULT CDlgYarnRecipients::OnPanelReload(WPARAM, LPARAM) {
-  ReloadRecordGrid();
-  return 0;
-}
-
-LRESULT CDlgYarnRecipients::OnPanelRebuildInput(WPARAM, LPARAM) {
-  BuildInputRows(m_nMode);
-  return 0;
-}
-
-LRESULT CDlgYarnRecipients::OnPanelDoubleClick(WPARAM, LPARAM) { return 1; }
-
-LRESULT CDlgYarnRecipients::OnPanelRightClick(WPARAM, LPARAM) { return 0; }

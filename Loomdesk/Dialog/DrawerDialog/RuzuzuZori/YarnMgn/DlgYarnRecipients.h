@@ -12,13 +12,10 @@
 
 #include "BCGPControls.h"
 #include "DBBarCodeRd.h"
-#include "DBGridFieldSet.h"
 #include "DBWeavingOrderRd.h"
 #include "DBYarnRecipientsRecord.h"
-#include "DlgBCGGrid.h"
 #include "DlgYarnRecipientsInfo.h"
-#include "JumpGrid.h"
-#include "TabDialog.h"
+#include "YarnEntryPage.h"
 #include "YarnStockQuery.h"
 
 class CBCGPGridItem;
@@ -40,7 +37,7 @@ inline constexpr UINT IDC_YARNREC_SHOW_DRAWN = 4688;
 // The command 修改 (menu 1183).
 inline constexpr UINT ID_YARNREC_MODIFY = 33457;
 
-class CDlgYarnRecipients : public CTabDialog {
+class CDlgYarnRecipients : public CYarnEntryPage {
   DECLARE_DYNAMIC(CDlgYarnRecipients)
 
  public:
@@ -70,12 +67,11 @@ class CDlgYarnRecipients : public CTabDialog {
   void OnInputValueChanged(const CString& key, const CString& value);
   // A pick closed in the current input grid: the picked row's extras.
   void OnPicked(const CString& key, const GridRowMap& picked);
-  void ReloadRecordGrid();
+  void ReloadSavedRows() override;
   void OnFieldDisplaySettings();
 
   // The order read with the factory's approval rule ("加工单需要审核"); a refusal shows its reason.
   static BOOL OrderApproved(const CString& order, CDBWeavingOrderRd& header);
-  const CDBGridFieldSetList& GetFieldSettings(int mode) const { return m_fieldSets[mode]; }
 
   // ---- 批量录入 ----
   // TRUE when every colour number and dye lot of the rows has stock for their summed weight.
@@ -86,17 +82,9 @@ class CDlgYarnRecipients : public CTabDialog {
   void SaveBatchRows(const GridTableMap& rows);
 
   // What the tests and the host read.
-  int GetMode() const { return m_nMode; }
-  CJumpGrid* GetInputGrid(int mode) const { return m_inputGrids[mode].get(); }
-  CJumpGrid* GetCurrentInputGrid() const { return m_inputGrids[m_nMode].get(); }
-  CDlgBCGGrid* GetRecordPanel(int mode) const { return m_panels[mode].get(); }
-  CDlgBCGGrid* GetCurrentRecordPanel() const { return m_panels[m_nMode].get(); }
-  const std::vector<CString>& GetSavedIds(int mode) const { return m_savedIds[mode]; }
   const std::vector<CYarnColourEntry>& GetColours(int mode) const { return m_colours[mode]; }
-  const CString& GetSupplierCode() const { return m_strSupplierCode; }
   const CString& GetPendingOrder() const { return m_strPendingOrder; }
   const CString& GetCurrentOrderNumber() const { return m_strCurrentOrder; }
-  BOOL IsFirstShowPending() const { return m_bFirstShow; }
   const CDBYarnRecipientsRecordData& GetRecord() const { return m_record; }
   int GetInputRebuilds() const { return m_nInputRebuilds; }
   CDlgYarnRecipientsInfo* GetDrawnPopup() const { return m_drawnPopup.get(); }
@@ -109,39 +97,31 @@ class CDlgYarnRecipients : public CTabDialog {
   static BOOL CheckWorkerListed(const CDBYarnRecipientsRecordData& record);
   int ListColours(GridTableMap& rows);
   int ListSuppliers(GridTableMap& rows) const;
-  CString InputValue(const CString& key) const;
-  void SetInputValue(const CString& key, const CString& value);
 
  protected:
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnModeChanged();
   afx_msg void OnBatchEntry();
-  afx_msg void OnStockQuery();
-  afx_msg void OnRecordsQuery();
   afx_msg void OnShowDrawn();
   afx_msg void OnModifyCommand();
   afx_msg LRESULT OnInputItemChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPopupClosed(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStaffAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSupplierAction(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridFieldsChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPanelReload(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPanelRebuildInput(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPanelDoubleClick(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPanelRightClick(WPARAM wParam, LPARAM lParam);
+  void InitOnFirstShow() override;
+  void RebuildInputRows(int mode) override { BuildInputRows(mode); }
+  int ScreenOfMode(int mode) const override;
+  const CTableKey& RecordTableOfMode(int mode) const override;
+  int RecordsTab() const override { return 4; }
+  void Layout() override;
 
  private:
-  void FirstShow();
   void CreateRecordPanel(int mode);
   void CreateInputGrid(int mode);
   void BuildInputRows(int mode);
   std::unique_ptr<CBCGPGridItem> MakeInputCell(const CString& key);
-  void ShowModeGrids();
-  void LayoutControls();
   // The current order into the input's order row and loaded (issuing also empties the barcode).
   void ApplyCurrentOrder();
   void RefreshDrawnPopup();
@@ -152,20 +132,13 @@ class CDlgYarnRecipients : public CTabDialog {
   void GeneralBatch(bool tubeRequired, int allowOverStock);
   void OrderBatch(bool tubeRequired, int allowOverStock);
 
-  int m_nMode = kIssueMode;
   BOOL m_bUseCurrentOrder = FALSE;
   CString m_strCurrentOrder;
-  BOOL m_bFirstShow = FALSE;
-  std::array<CDBGridFieldSetList, 2> m_fieldSets;
-  std::array<std::unique_ptr<CJumpGrid>, 2> m_inputGrids;
-  std::array<std::unique_ptr<CDlgBCGGrid>, 2> m_panels;
-  std::array<std::vector<CString>, 2> m_savedIds;
   std::array<GridTableMap, 2> m_colourRows;
   std::array<std::vector<CYarnColourEntry>, 2> m_colours;
   CDBYarnRecipientsRecordData m_record;
   CString m_strLastOrder;
   CString m_strLastWorker;
-  CString m_strSupplierCode;
   std::map<CString, CString> m_mapWorkerIds;
   CDBBarCodeRdData m_lastTicket;
   CString m_strPendingOrder;

@@ -177,7 +177,7 @@ void CDlgYarnRecipients::SaveBatchRows(const GridTableMap& rows) {
     if (!record.RequestAdd(&mesg)) {
       if (mesg.IsEmpty()) mesg = HttpLastReplyStatus().strMesg;
       // What was saved before stays saved: it is listed, and the tip says how much.
-      ReloadRecordGrid();
+      ReloadSavedRows();
       CString count;
       count.Format(u"\n已保存%d条，其余未保存", saved);
       ShowRedTip(CString(u"保存失败！") + (issue ? mesg : CString()) + count);
@@ -188,6 +188,6 @@ void CDlgYarnRecipients::SaveBatchRows(const GridTableMap& rows) {
     m_savedIds[m_nMode].push_back(id);
     ++saved;
   }
-  ReloadRecordGrid();
+  ReloadSavedRows();
   ShowBlueTip(u"批量保存成功！");
 }

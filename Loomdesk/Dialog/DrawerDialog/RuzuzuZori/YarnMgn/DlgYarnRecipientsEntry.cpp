@@ -99,11 +99,11 @@ void CDlgYarnRecipients::OnInputValueChanged(const CString& key, const CString& 
       SetInputValue(u"cBarcode", CString());
     }
     LoadOrder(value);
-    ReloadRecordGrid();
+    ReloadSavedRows();
     RefreshDrawnPopup();
   } else if (IsKey(key, u"cPersonName")) {
     m_strLastWorker = value;
-    ReloadRecordGrid();
+    ReloadSavedRows();
   } else if (IsKey(key, u"cColorName")) {
     FillColourDetails(value);
     FillDyeLots(InputValue(u"cWeaveOrder"), value);
@@ -112,7 +112,7 @@ void CDlgYarnRecipients::OnInputValueChanged(const CString& key, const CString& 
   } else if (IsKey(key, u"cBarcode")) {
     OnBarcode(value);
     RefreshDrawnPopup();
-    ReloadRecordGrid();
+    ReloadSavedRows();
   }
 }
 
@@ -320,7 +320,7 @@ void CDlgYarnRecipients::OnSave() {
   CString id;
   id.Format(u"%lld", m_record.ID);
   m_savedIds[m_nMode].push_back(id);
-  ReloadRecordGrid();
+  ReloadSavedRows();
   m_strPendingOrder.Empty();
   if (m_nMode == kIssueMode && CDBYarnStockRecordData::RequestStockWarning(m_record.cColorName)) {
     ShowRedTip(u"保存成功！\n该色号库存已触发生产库存预警！");
@@ -343,11 +343,11 @@ void CDlgYarnRecipients::ClearInput() {
     SetInputGridDouble(grid, u"fPaperTubeWeight", tube);
     if (mode == kIssueMode) SetInputGridValue(grid, u"cBarcode", CString());
   }
-  LayoutControls();
+  Layout();
 }
 
 void CDlgYarnRecipients::OnDelete() {
-  CDlgBCGGrid* panel = GetCurrentRecordPanel();
+  CDlgBCGGrid* panel = GetCurrentRecordGrid();
   if (!panel) return;
   CDlgBCGGrid::DataMap ticked;
   panel->GetCheckedRowsData(ticked);
@@ -367,7 +367,7 @@ void CDlgYarnRecipients::OnDelete() {
     return std::find(ids.begin(), ids.end(), std::atoll(CString(id).Trim().ToUtf8().c_str())) != ids.end();
   });
   ShowBlueTip(u"删除成功！");
-  ReloadRecordGrid();
+  ReloadSavedRows();
   ClearInput();
 }
 

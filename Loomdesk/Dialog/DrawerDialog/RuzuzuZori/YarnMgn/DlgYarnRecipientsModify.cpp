@@ -129,7 +129,7 @@ void CDlgYarnRecipientsModify::OnBnClickedOk() {
 }
 
 INT_PTR OpenYarnRecipientsModify(CDlgYarnRecipients& page) {
-  CDlgBCGGrid* panel = page.GetCurrentRecordPanel();
+  CDlgBCGGrid* panel = page.GetCurrentRecordGrid();
   GridRowMap row;
   if (!panel || !panel->GetCurSelRowData(row) || row.empty()) {
     ShowColoredTip(u"请选择数据", kTipRed, 2);
@@ -146,6 +146,6 @@ INT_PTR OpenYarnRecipientsModify(CDlgYarnRecipients& page) {
   dialog.SetRecord(record);
   dialog.m_pPage = &page;
   const INT_PTR result = dialog.DoModal();
-  if (result == IDOK) page.ReloadRecordGrid();
+  if (result == IDOK) page.ReloadSavedRows();
   return result;
 }

@@ -69,7 +69,7 @@ class SalaryReportPageE2eTest : public PageE2eTest {
       dialog.SetDlgItemText(CDlgAddItem::IDC_ITEM_AMOUNT, amount);
       return IDOK;
     });
-    page.SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_ADD_ITEM);
+    page.SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_ADD_ITEM);
   }
   static void Choose(CDlgSalaryReport& page, UINT id, int index) {
     auto* combo = dynamic_cast<CComboBox*>(page.GetDlgItem(id));
@@ -109,8 +109,8 @@ class SalaryReportPageE2eTest : public PageE2eTest {
   CDlgSalaryReport* OpenMarch(int view) {
     auto* page = OpenPage<CDlgSalaryReport>(222);
     if (!page) return nullptr;
-    SetDate(*page, CDlgSalaryReport::IDC_SR_START, 2026, 3, 1);
-    SetDate(*page, CDlgSalaryReport::IDC_SR_END, 2026, 3, 31);
+    SetDate(*page, CDlgSalaryReport::IDC_STATEMENT_START, 2026, 3, 1);
+    SetDate(*page, CDlgSalaryReport::IDC_STATEMENT_END, 2026, 3, 31);
     if (!ChooseWorker(*page, u"计件员工")) return nullptr;
     if (view != kStatementViewOrder) Choose(*page, CDlgSalaryReport::IDC_SR_VIEW, view);
     return page;
@@ -121,7 +121,7 @@ class SalaryReportPageE2eTest : public PageE2eTest {
       dialog.SetDlgItemText(CDlgModifyGj::IDC_GJ_VALUE, rate);
       return IDOK;
     });
-    page.SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_MODIFY_GJ);
+    page.SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_CHANGE_RATES);
   }
   static bool IsShown(CWnd& wnd) { return (wnd.GetStyle() & WS_VISIBLE) != 0; }
   bool Tipped(const CString& text) const {
@@ -171,23 +171,23 @@ TEST_F(SalaryReportPageE2eTest, APayrollIsGeneratedExactlyAndItsRecordsAreSettle
   EXPECT_EQ(workers->GetCurSel(), -1);
   EXPECT_EQ(page->m_pRecordGrid->GetDataRowCount(), 0);  // nothing is queried at start
 
-  SetDate(*page, CDlgSalaryReport::IDC_SR_START, 2026, 3, 1);
-  SetDate(*page, CDlgSalaryReport::IDC_SR_END, 2026, 3, 31);
+  SetDate(*page, CDlgSalaryReport::IDC_STATEMENT_START, 2026, 3, 1);
+  SetDate(*page, CDlgSalaryReport::IDC_STATEMENT_END, 2026, 3, 31);
   ASSERT_TRUE(ChooseWorker(*page, u"计件员工"));
   ASSERT_EQ(page->m_pRecordGrid->GetDataRowCount(), 3);
-  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).ToUtf8(), "0.00");
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).ToUtf8(), "0.00");
   page->m_pRecordGrid->CheckAllRows(TRUE, FALSE);
   page->UpdateTotals();
-  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_PIECES).ToUtf8(), "1514");
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_PIECES).ToUtf8(), "1514");
   EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_AMOUNT).ToUtf8(), "1784.30");
   AddItem(*page, u"扣款", u"-50");
   AddItem(*page, u"补贴", u"20");
-  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).ToUtf8(), "1754.30");
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).ToUtf8(), "1754.30");
   loom::ui::testing::SaveScreenshot(*page, "piece_rate_statement");
 
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
   m_responder.AnswerMessageBoxContaining(u"是否打印结算单", IDNO);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   bool saved = false;
   for (const CString& tip : TipTexts()) saved = saved || tip == u"生成成功！";
   EXPECT_TRUE(saved);
@@ -202,7 +202,7 @@ TEST_F(SalaryReportPageE2eTest, APayrollIsGeneratedExactlyAndItsRecordsAreSettle
   EXPECT_EQ(page->m_pRecordGrid->GetDataRowCount(), 0);
   EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 0);
   EXPECT_TRUE(page->m_items.empty());
-  EXPECT_TRUE(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).IsEmpty());
+  EXPECT_TRUE(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).IsEmpty());
 
   // The settled records are gone from the worker's statement, and the start is the last statement's day.
   ASSERT_TRUE(ChooseWorker(*page, u"计件员工"));
@@ -233,7 +233,7 @@ TEST_F(SalaryReportPageE2eTest, TheItemGridStaysInsideAWidePage) {
     EXPECT_LE(items.bottom, client.bottom);
     EXPECT_GT(items.Width(), 100);
     EXPECT_LE(records.right, items.left);
-    for (UINT id : {CDlgSalaryReport::IDC_SR_ADD_ITEM, CDlgSalaryReport::IDC_SR_DELETE_ITEMS})
+    for (UINT id : {CDlgSalaryReport::IDC_STATEMENT_ADD_ITEM, CDlgSalaryReport::IDC_STATEMENT_DELETE_ITEMS})
       EXPECT_LE(inPage(*page->GetDlgItem(static_cast<int>(id))).right, client.right)
           << id << " at " << inPage(*page->GetDlgItem(static_cast<int>(id))).left;
   }
@@ -242,12 +242,12 @@ TEST_F(SalaryReportPageE2eTest, TheItemGridStaysInsideAWidePage) {
 TEST_F(SalaryReportPageE2eTest, GenerationNeedsAWorkerAndTickedRows) {
   auto* page = OpenPage<CDlgSalaryReport>(222);
   ASSERT_NE(page, nullptr);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   EXPECT_EQ(LastTip().ToUtf8(), "请选择员工！");
   CloseTips();
-  SetDate(*page, CDlgSalaryReport::IDC_SR_START, 2026, 3, 1);
+  SetDate(*page, CDlgSalaryReport::IDC_STATEMENT_START, 2026, 3, 1);
   ASSERT_TRUE(ChooseWorker(*page, u"计件员工"));
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   EXPECT_EQ(LastTip().ToUtf8(), "请勾选数据后操作！");
   for (const auto& shown : m_responder.Shown()) EXPECT_EQ(shown.text.Find(u"确定生成结算单吗"), -1);
 }
@@ -263,11 +263,12 @@ TEST_F(SalaryReportPageE2eTest, StartListsTheWorkersAProcessBindsAndTheRightsDec
       nonManagers.push_back(user->cUserName);
   EXPECT_EQ(ComboTexts(*page, CDlgSalaryReport::IDC_SR_WORKER), nonManagers);
   EXPECT_EQ(ComboTexts(*page, CDlgSalaryReport::IDC_SR_PROCESS).front().ToUtf8(), "--全部--");
-  for (UINT id : {CDlgSalaryReport::IDC_SR_PIECES, CDlgSalaryReport::IDC_SR_AMOUNT, CDlgSalaryReport::IDC_SR_STATEMENT})
+  for (UINT id :
+       {CDlgSalaryReport::IDC_STATEMENT_PIECES, CDlgSalaryReport::IDC_SR_AMOUNT, CDlgSalaryReport::IDC_STATEMENT_TOTAL})
     EXPECT_TRUE(Label(*page, id).IsEmpty()) << id;
   EXPECT_EQ(page->m_pRecordGrid->GetDataRowCount(), 0);
-  EXPECT_TRUE(IsShown(*page->GetDlgItem(CDlgSalaryReport::IDC_SR_RECORDS)));
-  EXPECT_TRUE(page->GetDlgItem(CDlgSalaryReport::IDC_SR_MODIFY_GJ)->IsWindowEnabled());
+  EXPECT_TRUE(IsShown(*page->GetDlgItem(CDlgSalaryReport::IDC_STATEMENT_RECORDS)));
+  EXPECT_TRUE(page->GetDlgItem(CDlgSalaryReport::IDC_STATEMENT_CHANGE_RATES)->IsWindowEnabled());
 
   // 横机 binds W1 and the manager: W1 alone, nobody else of the list; 全部 lists them all again.
   const std::vector<CString> processes = ComboTexts(*page, CDlgSalaryReport::IDC_SR_PROCESS);
@@ -297,8 +298,8 @@ TEST_F(SalaryReportPageE2eTest, StartListsTheWorkersAProcessBindsAndTheRightsDec
   page = dynamic_cast<CDlgSalaryReport*>(ShowFunction(222));
   ASSERT_NE(page, nullptr);
   ASSERT_FALSE(theApp().m_currentUser.HasPermission(CDlgSalaryReport::kRecordsRight));
-  EXPECT_FALSE(IsShown(*page->GetDlgItem(CDlgSalaryReport::IDC_SR_RECORDS)));
-  EXPECT_FALSE(page->GetDlgItem(CDlgSalaryReport::IDC_SR_MODIFY_GJ)->IsWindowEnabled());
+  EXPECT_FALSE(IsShown(*page->GetDlgItem(CDlgSalaryReport::IDC_STATEMENT_RECORDS)));
+  EXPECT_FALSE(page->GetDlgItem(CDlgSalaryReport::IDC_STATEMENT_CHANGE_RATES)->IsWindowEnabled());
 }
 
 // Reads only: each view of the payroll, the items over view changes, the worker and close questions.
@@ -317,7 +318,7 @@ TEST_F(SalaryReportViewsE2eTest, EveryViewTotalsThePayrollToTheCentAndKeepsTheIt
   }
   AddItem(*page, u"扣款", u"-50");
   AddItem(*page, u"补贴", u"20");
-  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).ToUtf8(), "-30.00");
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).ToUtf8(), "-30.00");
 
   struct View {
     int view;
@@ -333,13 +334,13 @@ TEST_F(SalaryReportViewsE2eTest, EveryViewTotalsThePayrollToTheCentAndKeepsTheIt
     ASSERT_EQ(grid.GetDataRowCount(), v.rows);
     // A query clears the ticks and the labels hold the items alone.
     EXPECT_EQ(Ticked(grid), 0u);
-    EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_PIECES).ToUtf8(), "0");
+    EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_PIECES).ToUtf8(), "0");
     EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_AMOUNT).ToUtf8(), "0.00");
-    EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).ToUtf8(), "-30.00");
+    EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).ToUtf8(), "-30.00");
     TickAll(*page);
-    EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_PIECES).ToUtf8(), "1514");
+    EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_PIECES).ToUtf8(), "1514");
     EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_AMOUNT).ToUtf8(), "1784.30");
-    EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).ToUtf8(), "1754.30");
+    EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).ToUtf8(), "1754.30");
     EXPECT_EQ(page->m_items.size(), 2u);
     if (v.view == kStatementViewColourSize) {
       EXPECT_EQ(Cell(grid, 0, u"fZongGongJia").ToUtf8(), "3.45");
@@ -349,10 +350,10 @@ TEST_F(SalaryReportViewsE2eTest, EveryViewTotalsThePayrollToTheCentAndKeepsTheIt
     if (v.screenshot) loom::ui::testing::SaveScreenshot(*page, v.screenshot);
   }
   // The range comes from the dates: a day without records lists nothing.
-  SetDate(*page, CDlgSalaryReport::IDC_SR_START, 2026, 3, 6);
+  SetDate(*page, CDlgSalaryReport::IDC_STATEMENT_START, 2026, 3, 6);
   page->QueryStatement(FALSE);
   EXPECT_EQ(grid.GetDataRowCount(), 0);
-  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).ToUtf8(), "-30.00");
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).ToUtf8(), "-30.00");
 }
 
 TEST_F(SalaryReportViewsE2eTest, TheWorkerAndCloseQuestionsGuardTheItemsAndRows) {
@@ -386,14 +387,14 @@ TEST_F(SalaryReportViewsE2eTest, TheWorkerAndCloseQuestionsGuardTheItemsAndRows)
   AddItem(*page, u"扣款", u"-50");
   AddItem(*page, u"扣款", u"-50");
   m_responder.AnswerMessageBoxContaining(u"请选择一条或多条数据", IDOK);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_DELETE_ITEMS);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_DELETE_ITEMS);
   EXPECT_EQ(Asked(u"请选择一条或多条数据"), 1);
   std::vector<int> first = {0};
   page->m_pItemGrid->SetCheckedRows(first, TRUE);
   m_responder.AnswerMessageBoxContaining(u"确定删除1条款项", IDYES);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_DELETE_ITEMS);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_DELETE_ITEMS);
   EXPECT_EQ(page->m_items.size(), 1u);
-  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).ToUtf8(), "-50.00");
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).ToUtf8(), "-50.00");
 
   // Closing with rows asks; no keeps the tab.
   m_responder.AnswerMessageBoxContaining(u"当前界面有数据未保存，确定继续关闭？", IDNO);
@@ -411,13 +412,13 @@ TEST_F(SalaryReportRatesE2eTest, EachViewChangesTheRatesOfItsTickedRowsAndTheSta
   CDlgBCGGrid& grid = *page->m_pRecordGrid;
   ASSERT_EQ(grid.GetDataRowCount(), 3);
   AddItem(*page, u"扣款", u"-50");
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_MODIFY_GJ);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_CHANGE_RATES);
   EXPECT_EQ(LastTip().ToUtf8(), "请勾选数据后操作！");
   CloseTips();
   // Cancel sends nothing.
   Tick(*page, {2});
   m_responder.AnswerDialog(u"CDlgModifyGj", IDCANCEL);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_MODIFY_GJ);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_CHANGE_RATES);
   EXPECT_EQ(Cell(grid, 2, u"fZongGongJia").ToUtf8(), "49.40");
 
   struct Change {
@@ -460,10 +461,10 @@ TEST_F(SalaryReportRatesE2eTest, EachViewChangesTheRatesOfItsTickedRowsAndTheSta
   // All ticked: 1784.30 + 0.20 + 0.15 - 0.45; the stored statement is the labels'.
   TickAll(*page);
   EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_AMOUNT).ToUtf8(), "1784.20");
-  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).ToUtf8(), "1734.20");
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).ToUtf8(), "1734.20");
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
   m_responder.AnswerMessageBoxContaining(u"是否打印结算单", IDNO);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   ASSERT_TRUE(Tipped(u"生成成功！"));
   CDBSalarySettle stored;
   ASSERT_EQ(StoredStatements(&stored), 1);
@@ -491,7 +492,7 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
   ASSERT_EQ(grid.GetDataRowCount(), 504);
   Tick(*page, {0, 1});  // A1 S 红 3 and A1 M 红 5 at 1.15
   AddItem(*page, u"扣款", u"-5");
-  page->SetDlgItemText(CDlgSalaryReport::IDC_SR_REMARK, u"三月");
+  page->SetDlgItemText(CDlgSalaryReport::IDC_STATEMENT_REMARK, u"三月");
   EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_AMOUNT).ToUtf8(), "9.20");
 
   // Another office settles the first record meanwhile: the page's save is refused and keeps all.
@@ -511,15 +512,15 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
   ASSERT_TRUE(RequestSaveGjStatement(StatementSaveBody(other, {})).saved);
   CloseTips();
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   EXPECT_EQ(LastTip().Find(u"生成失败！"), 0) << LastTip().ToUtf8();
   EXPECT_NE(LastTip().Find(first), -1) << LastTip().ToUtf8();
   EXPECT_EQ(Asked(u"是否打印结算单"), 0);
   EXPECT_EQ(grid.GetDataRowCount(), 504);
   EXPECT_EQ(Ticked(grid), 2u);
   EXPECT_EQ(page->m_items.size(), 1u);
-  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_STATEMENT).ToUtf8(), "4.20");
-  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_SR_REMARK).ToUtf8(), "三月");
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_TOTAL).ToUtf8(), "4.20");
+  EXPECT_EQ(Label(*page, CDlgSalaryReport::IDC_STATEMENT_REMARK).ToUtf8(), "三月");
   EXPECT_EQ(StoredStatements(), 1);
 
   // The second record alone, previewed: the modal preview shows it and nothing is printed.
@@ -537,7 +538,7 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
   });
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
   m_responder.AnswerMessageBoxContaining(u"是否打印结算单", IDYES);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   EXPECT_TRUE(Tipped(u"生成成功！"));
   EXPECT_EQ(previews, 1);
   EXPECT_TRUE(loom::testing::ReadPrintJobs(print).empty());
@@ -548,22 +549,22 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
   EXPECT_EQ(ExactMoneyText(stored.JE).ToUtf8(), "0.75");
   EXPECT_EQ(stored.Remark.ToUtf8(), "三月");
   // Reset: worker, range and view stay; the rows, ticks, items, labels and remark go.
-  EXPECT_EQ(DateShown(*page, CDlgSalaryReport::IDC_SR_START).ToUtf8(), "2026-3-1");
-  EXPECT_EQ(DateShown(*page, CDlgSalaryReport::IDC_SR_END).ToUtf8(), "2026-3-31");
+  EXPECT_EQ(DateShown(*page, CDlgSalaryReport::IDC_STATEMENT_START).ToUtf8(), "2026-3-1");
+  EXPECT_EQ(DateShown(*page, CDlgSalaryReport::IDC_STATEMENT_END).ToUtf8(), "2026-3-31");
   EXPECT_EQ(dynamic_cast<CComboBox*>(page->GetDlgItem(CDlgSalaryReport::IDC_SR_VIEW))->GetCurSel(),
             kStatementViewRecord);
   EXPECT_EQ(page->m_nView, kStatementViewRecord);
   EXPECT_EQ(grid.GetDataRowCount(), 0);
   EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 0);
   EXPECT_TRUE(page->m_items.empty());
-  for (UINT id : {CDlgSalaryReport::IDC_SR_PIECES, CDlgSalaryReport::IDC_SR_AMOUNT, CDlgSalaryReport::IDC_SR_STATEMENT,
-                  CDlgSalaryReport::IDC_SR_REMARK})
+  for (UINT id : {CDlgSalaryReport::IDC_STATEMENT_PIECES, CDlgSalaryReport::IDC_SR_AMOUNT,
+                  CDlgSalaryReport::IDC_STATEMENT_TOTAL, CDlgSalaryReport::IDC_STATEMENT_REMARK})
     EXPECT_TRUE(Label(*page, id).IsEmpty()) << id;
 
   // The worker again: the start is set before the range is read, and it never passes the
   // worker's unsettled records of 3-5 though the last statement ran to 3-31.
   ASSERT_TRUE(ChooseWorker(*page, u"计件员工"));
-  EXPECT_EQ(DateShown(*page, CDlgSalaryReport::IDC_SR_START).ToUtf8(), "2026-3-5");
+  EXPECT_EQ(DateShown(*page, CDlgSalaryReport::IDC_STATEMENT_START).ToUtf8(), "2026-3-5");
   ASSERT_EQ(grid.GetDataRowCount(), 502);  // the two settled records are no longer listed
 
   // Not previewed: the PDF printer takes one job of one record and its item.
@@ -572,7 +573,7 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
   AddItem(*page, u"补贴", u"1");
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
   m_responder.AnswerMessageBoxContaining(u"是否打印结算单", IDYES);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   const auto jobs = loom::testing::ReadPrintJobs(print);
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].first, "主单:1 收发记录:1 加减项:1");
@@ -585,7 +586,7 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
 
   // No template for the order view: the path and 文件不存在！; the statement is saved, the page reset.
   Choose(*page, CDlgSalaryReport::IDC_SR_VIEW, kStatementViewOrder);
-  SetDate(*page, CDlgSalaryReport::IDC_SR_START, 2026, 3, 1);
+  SetDate(*page, CDlgSalaryReport::IDC_STATEMENT_START, 2026, 3, 1);
   page->QueryStatement(FALSE);
   ASSERT_EQ(grid.GetDataRowCount(), 2);  // A1 is settled
   EXPECT_EQ(Cell(grid, 1, u"cWeaveOrder").ToUtf8(), "C3");
@@ -593,7 +594,7 @@ TEST_F(SalaryReportGenerateE2eTest, ARefusalKeepsEverythingAndASavedStatementPri
   CloseTips();
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
   m_responder.AnswerMessageBoxContaining(u"是否打印结算单", IDYES);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   EXPECT_TRUE(Tipped(u"生成成功！"));
   EXPECT_TRUE(Tipped(StatementTemplateFile(StatementKind::PieceRate, kStatementViewOrder) + u"文件不存在！"));
   EXPECT_EQ(StoredStatements(), 4);
@@ -609,8 +610,8 @@ TEST_F(SalaryReportReworkE2eTest, ReworkCountsOnceAndTheFooterTakesTheTickedRows
   ASSERT_TRUE(seeded && seeded->IsSuccess());
   auto* page = OpenPage<CDlgSalaryReport>(222);
   ASSERT_NE(page, nullptr);
-  SetDate(*page, CDlgSalaryReport::IDC_SR_START, 2026, 4, 1);
-  SetDate(*page, CDlgSalaryReport::IDC_SR_END, 2026, 12, 31);
+  SetDate(*page, CDlgSalaryReport::IDC_STATEMENT_START, 2026, 4, 1);
+  SetDate(*page, CDlgSalaryReport::IDC_STATEMENT_END, 2026, 12, 31);
   ASSERT_TRUE(ChooseWorker(*page, u"两序员工W7"));
   CDlgBCGGrid& grid = *page->m_pRecordGrid;
   ASSERT_EQ(grid.GetDataRowCount(), 1);
@@ -635,7 +636,7 @@ TEST_F(SalaryReportReworkE2eTest, ReworkCountsOnceAndTheFooterTakesTheTickedRows
   TickAll(*page);
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
   m_responder.AnswerMessageBoxContaining(u"是否打印结算单", IDNO);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   EXPECT_TRUE(Tipped(u"生成成功！"));
   EXPECT_EQ(page->m_lastSettle.nFgNum, 5);
   EXPECT_EQ(page->m_lastSettle.nTotalNum, 32);
@@ -656,7 +657,7 @@ TEST_F(SalaryReportOfflineE2eTest, WithTheServiceStoppedNothingIsLost) {
   Server().Stop();
   CloseTips();
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
-  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_SR_GENERATE);
+  page->SendMessage(WM_COMMAND, CDlgSalaryReport::IDC_STATEMENT_GENERATE);
   EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
   EXPECT_TRUE(Tipped(u"生成失败！"));
   EXPECT_FALSE(Tipped(u"生成成功！"));

@@ -46,7 +46,7 @@ class ShipReportPageE2eTest : public PageE2eTest {
       dialog.SetDlgItemText(CDlgAddItem::IDC_ITEM_AMOUNT, amount);
       return IDOK;
     });
-    page.SendMessage(WM_COMMAND, Ship::IDC_SHIP_ADD_ITEM);
+    page.SendMessage(WM_COMMAND, Ship::IDC_STATEMENT_ADD_ITEM);
   }
   static void TickLines(Ship& page, std::vector<int> rows) {
     page.m_pRecordGrid->CheckAllRows(FALSE, FALSE);
@@ -82,15 +82,15 @@ TEST_F(ShipReportGenerateE2eTest, AnIssuersLinesBecomeAStatementExactly) {
     EXPECT_EQ(ShipCell(*page->m_pRecordGrid, i, u"fPrice").ToUtf8(), amounts[i]) << i;
 
   TickLines(*page, {0, 1, 3});
-  EXPECT_EQ(ShipLabel(*page, Ship::IDC_SHIP_PIECES).ToUtf8(), "6");
+  EXPECT_EQ(ShipLabel(*page, Ship::IDC_STATEMENT_PIECES).ToUtf8(), "6");
   EXPECT_EQ(ShipLabel(*page, Ship::IDC_SHIP_AMOUNT).ToUtf8(), "6.00");
   AddShipItem(*page, u"运费", u"2");
-  EXPECT_EQ(ShipLabel(*page, Ship::IDC_SHIP_STATEMENT).ToUtf8(), "8.00");
+  EXPECT_EQ(ShipLabel(*page, Ship::IDC_STATEMENT_TOTAL).ToUtf8(), "8.00");
   loom::ui::testing::SaveScreenshot(*page, "ship_statement");
 
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
   m_responder.AnswerMessageBoxContaining(u"是否打印结算单", IDNO);
-  page->SendMessage(WM_COMMAND, Ship::IDC_SHIP_GENERATE);
+  page->SendMessage(WM_COMMAND, Ship::IDC_STATEMENT_GENERATE);
   bool saved = false;
   for (const CString& tip : TipTexts()) saved = saved || tip == u"生成成功！";
   EXPECT_TRUE(saved);
@@ -137,7 +137,7 @@ TEST_F(ShipReportPageE2eTest, QuestionsGuardTheItemsTheEmptySelectionAndClosing)
   // Nothing ticked: asked first; no sends nothing.
   m_responder.AnswerMessageBoxContaining(u"确定生成结算单吗", IDYES);
   m_responder.AnswerMessageBoxContaining(u"没有选择数据，是否继续生成发货单？", IDNO);
-  page->SendMessage(WM_COMMAND, Ship::IDC_SHIP_GENERATE);
+  page->SendMessage(WM_COMMAND, Ship::IDC_STATEMENT_GENERATE);
   EXPECT_EQ(page->m_pRecordGrid->GetDataRowCount(), 1);
   bool asked = false;
   for (const CString& text : m_responder.MessageTexts()) asked = asked || text == u"没有选择数据，是否继续生成发货单？";
@@ -164,13 +164,13 @@ TEST_F(ShipReportPriceE2eTest, AnEmptyUnitPriceSendsZeroAndRequeriesWithoutTheLa
   page->m_dateStart.SetDate(COleDateTime(2026, 4, 3, 0, 0, 0));
   page->QueryStatement(FALSE);
   ASSERT_EQ(page->m_pRecordGrid->GetDataRowCount(), 4);
-  page->SendMessage(WM_COMMAND, Ship::IDC_SHIP_MODIFY_PRICE);
+  page->SendMessage(WM_COMMAND, Ship::IDC_STATEMENT_CHANGE_RATES);
   EXPECT_EQ(LastTip().ToUtf8(), "请勾选数据后操作！");
   CloseTips();
   TickLines(*page, {0});
   m_responder.AnswerMessageBoxContaining(u"修改加工单价会使订单发货金额发生变化", IDYES);
   m_responder.AnswerDialog(u"CDlgModifyGj", IDOK);
-  page->SendMessage(WM_COMMAND, Ship::IDC_SHIP_MODIFY_PRICE);
+  page->SendMessage(WM_COMMAND, Ship::IDC_STATEMENT_CHANGE_RATES);
   EXPECT_EQ(StatementDateSent(page->m_dateStart).ToUtf8(), "2026-4-3");  // not the last statement's day
   ASSERT_EQ(page->m_pRecordGrid->GetDataRowCount(), 4);
   EXPECT_EQ(ShipCell(*page->m_pRecordGrid, 0, u"fPriceSingle").ToUtf8(), "0.00");

@@ -70,13 +70,13 @@ TEST_F(KanbanDetailE2eTest, TheUndividedSizePutsEverySizeInTextOrder) {
   EXPECT_EQ(Cell(second, u"cCangku"), CString(u"二号仓"));
   EXPECT_EQ(dialog.LastBody(),
             CString(u"{\"fuzzymatchMap\": {},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {}}"));
-  EXPECT_EQ(dialog.PagingBlock().nPageCount, 1);
+  EXPECT_EQ(dialog.Paging().nPageCount, 1);
   // The style's seeded picture is brought and shown.
   ASSERT_FALSE(dialog.PicturePaths().empty());
   EXPECT_TRUE(std::filesystem::exists(DiskPath(dialog.PicturePaths().front())));
   // A page beyond the last shows and asks for page 1.
-  dialog.LoadPage(3);
-  EXPECT_EQ(dialog.PagingBlock().nCurPage, 1);
+  dialog.QueryPage(3);
+  EXPECT_EQ(dialog.Paging().nCurPage, 1);
   loom::ui::testing::SaveScreenshot(dialog, "kanban_detail");
 }
 
@@ -151,7 +151,7 @@ TEST_F(KanbanDetailE2eTest, TheStyleFieldsAreReadOnlyRowsAndADictionaryFieldShow
 TEST_F(KanbanDetailE2eTest, AnUnknownStyleShowsAnEmptyGrid) {
   CDlgKanBangModeDetail& dialog = Open(u"无此款");
   EXPECT_EQ(dialog.GetGridPanel()->GetDataRowCount(), 0);
-  EXPECT_EQ(dialog.PagingBlock().nPageCount, 1);
+  EXPECT_EQ(dialog.Paging().nPageCount, 1);
   EXPECT_TRUE(dialog.PicturePaths().empty());
 }
 

@@ -18,6 +18,7 @@
 #include "ProductionSchedulePages.h"
 #include "Screenshot.h"
 #include "UiHooks.h"
+#include "WaitUntil.h"
 
 namespace {
 
@@ -49,10 +50,22 @@ class ProductionSchedulePageE2eTest : public PageE2eTest {
     RegisterProductionSchedulePages();
   }
 
-  // The page in the frame, the frame opened first when it is not.
-  CDlgTableProductionSchedule* OpenPage(void* param = nullptr) {
+  // The page in the frame, the frame opened first when it is not; with its pick list in unless told.
+  CDlgTableProductionSchedule* OpenPage(void* param = nullptr, bool withOrders = true) {
     if (!m_frame && !OpenFrame()) return nullptr;
-    return dynamic_cast<CDlgTableProductionSchedule*>(ShowFunction(kScheduleFunction, reinterpret_cast<LPARAM>(param)));
+    auto* page =
+        dynamic_cast<CDlgTableProductionSchedule*>(ShowFunction(kScheduleFunction, reinterpret_cast<LPARAM>(param)));
+    if (page && withOrders) {
+      EXPECT_TRUE(loom::testing::WaitUntil([&] { return !page->LoadingOrders(); }));
+    }
+    return page;
+  }
+  // A pick-list reply of the orders, each of factory DEMO01.
+  static std::string OrderList(const std::vector<const char*>& orders) {
+    std::string data;
+    for (const char* order : orders)
+      data += std::string(data.empty() ? "" : ",") + "{\"cWeaveOrder\":\"" + order + "\",\"cUCode\":\"DEMO01\"}";
+    return "{\"code\":\"000000\",\"mesg\":\"\",\"data\":[" + data + "]}";
   }
 
   static CString Cell(CDlgBCGGrid* grid, int row, const CString& field) {
@@ -260,6 +273,59 @@ TEST_F(ProductionSchedulePageE2eTest, WithoutProcessesFiveColumnsAndThreeSeries)
   EXPECT_EQ(page->Chart().GetChart()->GetSeriesCount(), 3);
   EXPECT_TRUE(page->Orders().empty());
   EXPECT_EQ(page->Order(), CString());
+}
+
+// The pick list of every order comes on a thread of its own: the page is up and usable before it,
+// and shows the list's first order once it is in.
+TEST_F(ProductionSchedulePageE2eTest, FromTheDrawerThePageIsUpBeforeItsPickListAndShowsItsFirstOrderWhenItComes) {
+  ASSERT_TRUE(OpenFrame());
+  httpstest::StubServer stub(Server());
+  stub.AnswerAll(R"({"code":"000000","mesg":"","data":[]})");
+  stub.Answer("/order/order/mgn/get/list/common", OrderList({"T1", "T2"}));
+  stub.Answer("/order/order/report/production/schedule/order", Reply({Element("C01", "红", "M", "横机", 3, 4)}));
+  stub.Hold("/order/order/mgn/get/list/common");
+  UsePort(stub.Port());
+  CDlgTableProductionSchedule* page = OpenPage(nullptr, false);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->Orders().empty());
+  EXPECT_TRUE(page->RequestedOrders().empty()) << "no schedule before an order is known";
+  Click(*page, IDC_SCHEDULE_SHOW_TABLE);  // the page answers meanwhile
+  EXPECT_TRUE(page->TableGrid()->IsWindowVisible());
+  stub.Release();
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return page->Order() == CString(u"T1"); }));
+  UsePort(Server().Port());
+  EXPECT_EQ(page->Orders(), (std::vector<CString>{u"T1", u"T2"}));
+  CString shown;
+  page->m_editOrder.GetWindowText(shown);
+  EXPECT_EQ(shown, CString(u"T1"));
+  EXPECT_EQ(page->RequestedOrders().back(), CString(u"T1"));
+  EXPECT_EQ(page->TableGrid()->GetDataRowCount(), 1);
+}
+
+// The pick list drops down at once with the rows in hand; the list fetched again replaces them as
+// soon as it comes, in the open list too.
+TEST_F(ProductionSchedulePageE2eTest, ThePickListDropsDownAtOnceAndTakesTheNewerListWhenItComes) {
+  ASSERT_TRUE(OpenFrame());
+  httpstest::StubServer stub(Server());
+  stub.AnswerAll(R"({"code":"000000","mesg":"","data":[]})");
+  stub.Answer("/order/order/mgn/get/list/common", OrderList({"T1", "T10"}));
+  UsePort(stub.Port());
+  CDlgTableProductionSchedule* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->Orders().size(), 2u);
+  stub.Answer("/order/order/mgn/get/list/common", OrderList({"T1", "T10", "T11"}));
+  stub.Hold("/order/order/mgn/get/list/common");
+  page->m_editOrder.OpenDropDown();  // filtered by the order shown, T1
+  EXPECT_TRUE(page->m_editOrder.IsDroppedDown());
+  EXPECT_EQ(page->m_editOrder.GetRows().size(), 2u);
+  EXPECT_EQ(page->m_editOrder.ShownKeys().size(), 2u);
+  stub.Release();
+  EXPECT_TRUE(loom::testing::WaitUntil([&] { return page->m_editOrder.ShownKeys().size() == 3u; }));
+  UsePort(Server().Port());
+  EXPECT_TRUE(page->m_editOrder.IsDroppedDown());
+  EXPECT_EQ(page->Orders().back(), CString(u"T11"));
+  EXPECT_FALSE(page->LoadingOrders());
+  page->m_editOrder.CloseDropDown();
 }
 
 }  // namespace

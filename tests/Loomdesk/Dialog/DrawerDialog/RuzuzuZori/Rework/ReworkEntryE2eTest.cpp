@@ -584,7 +584,7 @@ TEST_F(ReworkEntryE2eTest, ARegistrationOfTheListFillsTheFieldsAndRegistersAsNew
   // Notices while a search fills the grid change nothing.
   Input(*page, u"cChiMa", u"XL");
   Check(*page, {3});
-  page->QueryRecords(1);
+  page->QueryPage(1);
   EXPECT_EQ(Value(*page, u"cChiMa"), CString(u"XL"));
   // The order named is not loaded: registering needs a current order.
   CloseTips();

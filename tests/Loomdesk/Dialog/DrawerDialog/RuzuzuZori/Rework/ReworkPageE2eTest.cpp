@@ -277,8 +277,8 @@ TEST_F(ReworkPageE2eTest, TheListFollowsTheFiltersAPageAtATimeWithItsRows) {
   EXPECT_NE(page->LastListBody().Find(u"\"cuserId\": \"\""), -1);
 
   // A page beyond the last falls back to page 1.
-  page->QueryRecords(5);
-  EXPECT_EQ(page->PagingBlock().nCurPage, 1);
+  page->QueryPage(5);
+  EXPECT_EQ(page->Paging().nCurPage, 1);
   EXPECT_EQ(page->GetGridPanel()->GetPageInfo().nCurPage, 1);
 
   // Rows a page stored below 1 count as 1: one row a page, as many pages as registrations.
@@ -286,7 +286,7 @@ TEST_F(ReworkPageE2eTest, TheListFollowsTheFiltersAPageAtATimeWithItsRows) {
     SCOPED_TRACE(stored);
     ShowRowsAPage(*page, stored);
     EXPECT_NE(page->LastListBody().Find(u"\"nsize\": \"1\""), -1) << page->LastListBody().ToUtf8();
-    EXPECT_EQ(page->PagingBlock().nPageCount, 30);
+    EXPECT_EQ(page->Paging().nPageCount, 30);
     EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 1);
   }
 }
@@ -324,7 +324,7 @@ TEST_F(ReworkPageE2eTest, DeletingAsksFirstAndTakesTheCheckedRowsOffTheService) 
   EXPECT_TRUE(Tipped(u"删除成功!"));
   EXPECT_EQ(ServiceCount(0), 2);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 2);
-  EXPECT_EQ(page->PagingBlock().nCurPage, 1);
+  EXPECT_EQ(page->Paging().nCurPage, 1);
 }
 
 TEST_F(ReworkPageE2eTest, ThreeHundredBigIdsGoInPartsAndARefusedSecondPartIsListed) {
@@ -362,7 +362,7 @@ TEST_F(ReworkPageE2eTest, ThreeHundredBigIdsGoInPartsAndARefusedSecondPartIsList
 
   // The first part is gone whole; page 1 shows what is left, and the list names exactly that.
   EXPECT_EQ(ServiceCount(0), 200);
-  EXPECT_EQ(page->PagingBlock().nCurPage, 1);
+  EXPECT_EQ(page->Paging().nCurPage, 1);
   const std::set<long long> kept = shownIds();
   EXPECT_EQ(kept.size(), 200u);
   std::set<CString> lines;
@@ -414,8 +414,8 @@ TEST_F(ReworkPageE2eTest, AStoppedServiceEmptiesTheGridAndKeepsTheFilters) {
   // The request layer reported the failure.
   EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
   EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 0);
-  EXPECT_EQ(page->PagingBlock().nCurPage, 1);
-  EXPECT_EQ(page->PagingBlock().nPageCount, 1);
+  EXPECT_EQ(page->Paging().nCurPage, 1);
+  EXPECT_EQ(page->Paging().nPageCount, 1);
   EXPECT_EQ(page->GetFinishStateFilter().GetCurSel(), 1);
   EXPECT_EQ(GetInputGridValue(page->GetInputGrid(), u"cReason"), CString(u"破洞"));
   Server().Restart();

@@ -127,7 +127,7 @@ class ReworkPageFixture : public RuzuzuZoriFrameE2eFixture {
     attr.isMultiRowSelect = 1;
     attr.iPageRows = rows;
     page.GetGridPanel()->SetTableAttrEx(attr, 2);
-    page.QueryRecords(1);
+    page.QueryPage(1);
   }
   static CString Caption(CDlgDefectiveAndRework& page, const char16_t* key) {
     CBCGPGridRow* row = FindInputGridRow(page.GetInputGrid(), key);

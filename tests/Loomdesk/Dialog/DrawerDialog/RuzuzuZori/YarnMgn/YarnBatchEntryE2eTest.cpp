@@ -193,7 +193,7 @@ TEST_F(YarnBatchEntryE2eTest, WithoutAnOrderTheGeneralPopUpFillsItsRowsAndTheSav
   ExpectTheUsersNameAsMaker(log, {"/basic/yarn/add/recipient"});
   ASSERT_EQ(page->GetSavedIds(Page::kIssueMode).size(), 1u);
   GridTableMap listed;
-  page->GetCurrentRecordPanel()->GetTableData(listed);
+  page->GetCurrentRecordGrid()->GetTableData(listed);
   ASSERT_EQ(listed.size(), 1u);
   const GridRowMap& record = listed.begin()->second;
   EXPECT_EQ(BatchCell(record, u"cType"), CString(u"领用"));
@@ -256,7 +256,7 @@ TEST_F(YarnBatchEntryE2eTest, AnOrdersLinesRefusedForStockComeBackWithTheirWeigh
   EXPECT_EQ(ShortageBoxes(), 1);
   EXPECT_EQ(LastTip(), CString(u"批量保存成功！"));
   EXPECT_EQ(page->GetSavedIds(Page::kIssueMode).size(), 2u);
-  EXPECT_EQ(page->GetCurrentRecordPanel()->GetDataRowCount(), 2);
+  EXPECT_EQ(page->GetCurrentRecordGrid()->GetDataRowCount(), 2);
   EXPECT_EQ(Stock(u"C03", u"GB5"), CString(u"0.0000"));
 
   // The box is remembered: the next opening starts in multi-lot mode. Cleared again, it stays so.
@@ -367,7 +367,7 @@ TEST_F(YarnBatchEntryE2eTest, AnotherOfficeTakingTheLotBetweenCheckAndSaveStopsT
   if (otherOffice.joinable()) otherOffice.join();
   EXPECT_EQ(ShortageBoxes(), 0);
   ASSERT_EQ(page->GetSavedIds(Page::kIssueMode).size(), 1u);
-  EXPECT_EQ(page->GetCurrentRecordPanel()->GetDataRowCount(), 1);
+  EXPECT_EQ(page->GetCurrentRecordGrid()->GetDataRowCount(), 1);
   EXPECT_EQ(LastTip(), CString(u"保存失败！C03的GB7缸号库存量(4.0000)不够\n已保存1条，其余未保存"));
   EXPECT_EQ(Stock(u"C02", u"GB8"), CString(u"0.5000"));
   EXPECT_EQ(Stock(u"C03", u"GB7"), CString(u"4.0000"));

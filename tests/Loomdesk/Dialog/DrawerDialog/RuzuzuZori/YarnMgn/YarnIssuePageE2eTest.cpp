@@ -54,7 +54,7 @@ class YarnIssuePageE2eTest : public YarnMgnE2eTest {
     if (!worker.IsEmpty()) Type(page, u"cPersonName", worker);
     Type(page, u"fWeight", weight);
   }
-  static int Rows(Page& page) { return page.GetCurrentRecordPanel()->GetDataRowCount(); }
+  static int Rows(Page& page) { return page.GetCurrentRecordGrid()->GetDataRowCount(); }
   // What the order (or ticket) still allows of the colour: need less drawn.
   static double Allowed(const CString& order, const CString& barcode, const CString& colour) {
     std::vector<CYarnRecipientsNeed> needs;
@@ -271,7 +271,7 @@ TEST_F(YarnIssuePageE2eTest, ASaveListsTheRecordKeepsOrderAndWorkerAndTellsOfThe
   ASSERT_EQ(page->GetSavedIds(Page::kIssueMode).size(), 1u);
   EXPECT_EQ(Rows(*page), 1);
   CDlgBCGGrid::DataMap shown;
-  page->GetCurrentRecordPanel()->GetTableData(shown);
+  page->GetCurrentRecordGrid()->GetTableData(shown);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown.begin()->second.at(u"cType").m_strText, CString(u"领用"));
   EXPECT_EQ(shown.begin()->second.at(u"ID").m_strText, page->GetSavedIds(Page::kIssueMode).front());
@@ -448,7 +448,7 @@ TEST_F(YarnIssuePageE2eTest, DeletingTakesTheTickedRecordsInOneRequest) {
   }
   ASSERT_EQ(Rows(*page), 2);
   const CString ids = page->GetSavedIds(Page::kIssueMode)[0] + u"," + page->GetSavedIds(Page::kIssueMode)[1];
-  CDlgBCGGrid* panel = page->GetCurrentRecordPanel();
+  CDlgBCGGrid* panel = page->GetCurrentRecordGrid();
   CloseTips();
   Click(*page, IDC_YARNREC_DELETE);
   EXPECT_EQ(LastTip(), CString(u"请选中一行！"));
@@ -481,7 +481,7 @@ TEST_F(YarnIssuePageE2eTest, IssuesReturnsAndDeletesCarryTheUsersNameAsMaker) {
   CloseTips();
   Click(*page, IDC_YARNREC_SAVE);
   ASSERT_EQ(LastTip(), CString(u"保存成功！"));
-  page->GetCurrentRecordPanel()->CheckAllRows(TRUE, FALSE);
+  page->GetCurrentRecordGrid()->CheckAllRows(TRUE, FALSE);
   m_responder.AnswerMessageBoxContaining(u"确定删除选中行？", IDOK);
   CloseTips();
   Click(*page, IDC_YARNREC_DELETE);

@@ -43,7 +43,7 @@ class YarnRecordModifyE2eTest : public YarnMgnE2eTest {
     CloseTips();
     Click(page, IDC_YARNREC_SAVE);
     ASSERT_TRUE(Tipped(u"保存成功！"));
-    ASSERT_TRUE(page.GetCurrentRecordPanel()->SetCurSel(0, 0, FALSE));
+    ASSERT_TRUE(page.GetCurrentRecordGrid()->SetCurSel(0, 0, FALSE));
   }
   static void ToReturnMode(Page& page) {
     page.CheckDlgButton(IDC_YARNREC_ISSUE, BST_UNCHECKED);
@@ -76,7 +76,7 @@ TEST_F(YarnRecordModifyE2eTest, TheSelectedRecordIsCorrectedAndListedAgain) {
   Type(*page, u"fWeight", u"0.5");
   Click(*page, IDC_YARNREC_SAVE);
   ASSERT_EQ(page->GetSavedIds(Page::kIssueMode).size(), 1u);
-  CDlgBCGGrid* panel = page->GetCurrentRecordPanel();
+  CDlgBCGGrid* panel = page->GetCurrentRecordGrid();
   ASSERT_TRUE(panel->SetCurSel(0, 0, FALSE));
   m_responder.AnswerDialog(u"CDlgYarnRecipientsModify", IDCANCEL, [&](CWnd& wnd) {
     auto& popup = dynamic_cast<CDlgYarnRecipientsModify&>(wnd);
@@ -104,7 +104,7 @@ TEST_F(YarnRecordModifyE2eTest, TheSelectedRecordIsCorrectedAndListedAgain) {
   loom::testing::PumpEvents();
   EXPECT_TRUE(Tipped(u"保存成功！") || Tipped(u"保存成功！\n该色号库存已触发生产库存预警！"));
   GridTableMap listed;
-  page->GetCurrentRecordPanel()->GetTableData(listed);
+  page->GetCurrentRecordGrid()->GetTableData(listed);
   ASSERT_EQ(listed.size(), 1u);
   const GridRowMap& row = listed.begin()->second;
   EXPECT_EQ(BatchCell(row, u"cColorName"), CString(u"C02"));
@@ -172,7 +172,7 @@ TEST_F(YarnRecordModifyE2eTest, IssuingWarnsAndStaysOpenReturningAsksNoWarning) 
     EXPECT_EQ(log.Count("/basic/yarn/get/stock/warning"), 1);
   }
   ServiceSetting(u"生产库存预警重量", u"100000");
-  ASSERT_TRUE(page->GetCurrentRecordPanel()->SetCurSel(0, 0, FALSE));
+  ASSERT_TRUE(page->GetCurrentRecordGrid()->SetCurSel(0, 0, FALSE));
   {
     ScopedRequestLog log;
     bool open = false;
