@@ -5,6 +5,7 @@
 #include "Envelope.h"
 #include "IdBatch.h"
 #include "OrderHandlers.h"
+#include "ProgressSums.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
@@ -1307,6 +1308,22 @@ std::unordered_map<long long, ScheduleOrder> OrdersById(Stores& stores, const st
   return orders;
 }
 
+// The same from the orders kept with the sums.
+std::unordered_map<long long, ScheduleOrder> KeptOrdersById(Context& c, const std::string& start,
+                                                            const std::string& end) {
+  std::unordered_map<long long, ScheduleOrder> orders;
+  const std::string first = start.empty() ? std::string() : PaddedDay(start);
+  const std::string last = end.empty() ? std::string() : PaddedDay(end);
+  std::string padded;
+  EachProgressOrder(c.db, c.factory,
+                    [&](long long id, const std::string& recorded, std::string style, std::string weaveOrder) {
+                      const std::string_view day = RecordDay(recorded, padded);
+                      if ((first.empty() || day >= first) && (last.empty() || day <= last))
+                        orders[id] = {std::move(style), std::move(weaveOrder)};
+                    });
+  return orders;
+}
+
 // A style cell as one text (the fields joined by a separator no name holds), for hashed lookups.
 void AppendCellKey(std::string& out, const std::string& style, const Statement& row, int from) {
   out.append(style);
@@ -1421,18 +1438,20 @@ RecordQuery CellsOfOrders(Stores& stores, const std::unordered_map<long long, Sc
   return query;
 }
 
-// One row per style, colour and size of the orders recorded in the range: pieces ordered,
-// declared, in stock and shipped, and each active process's pieces sent and received back.
-std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& body, Alloc& alloc) {
-  Stores stores = StoresOf(c);
-  const auto [start, end] = BodyRange(c);
-  const auto orders = OrdersById(stores, start, end);
-  const OrderCells orderCells = ReadOrderCells(stores, orders, false);
-  const auto& cells = orderCells.cells;
+// The style cells of the orders (in the order of their first cells) with their pieces, and per
+// cell each process's pieces sent and received back.
+struct StyleCells {
+  std::vector<StyleCellKey> cells;
+  std::vector<long long> quantity;
+  std::vector<std::map<long long, std::pair<long long, long long>>> steps;
+};
 
-  // Per cell: process -> sent, received; each record matched to its order's cell, else to the
-  // style cell of its order's style.
-  std::vector<std::map<long long, std::pair<long long, long long>>> steps(cells.size());
+// Read from the cells and the records themselves.
+StyleCells ScannedStyleCells(Stores& stores, const std::unordered_map<long long, ScheduleOrder>& orders) {
+  OrderCells orderCells = ReadOrderCells(stores, orders, false);
+  StyleCells out;
+  // Each record matched to its order's cell, else to the style cell of its order's style.
+  out.steps.resize(orderCells.cells.size());
   std::string key;
   ForEachRecord(stores, kTrans, WithCellFields({"nOrderId", "nProcessID", "nRecordType", "nReceiptNum"}), {},
                 [&](const Statement& row) {
@@ -1446,9 +1465,107 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
                     if (found == orderCells.indexOf.end()) return;
                     cell = found->second;
                   }
-                  auto& step = steps[*cell][row.Int(2)];
+                  auto& step = out.steps[*cell][row.Int(2)];
                   (row.Int(3) == 0 ? step.first : step.second) += std::llround(row.Real(4));
                 });
+  out.cells = std::move(orderCells.cells);
+  out.quantity = std::move(orderCells.quantity);
+  return out;
+}
+
+// Read from the sums kept at write time: an order's kept cells and steps count under its style.
+StyleCells KeptStyleCells(Context& c, const std::unordered_map<long long, ScheduleOrder>& orders) {
+  std::unordered_map<std::string, std::uint64_t> styleIds;
+  std::unordered_map<long long, std::uint64_t> styleOfOrder;
+  std::vector<const std::string*> styleNames;
+  styleOfOrder.reserve(orders.size());
+  for (const auto& [id, order] : orders) {
+    auto [it, added] = styleIds.try_emplace(order.style, styleNames.size());
+    if (added) styleNames.push_back(&it->first);
+    styleOfOrder.emplace(id, it->second);
+  }
+  std::unordered_map<long long, std::array<std::string, 5>> texts;
+  for (auto& [id, values] : ProgressTexts(c.db)) texts.emplace(id, std::move(values));
+  const auto cellKey = [](std::uint64_t style, long long text) {
+    return style << 32 | static_cast<std::uint32_t>(text);
+  };
+  std::unordered_map<std::uint64_t, std::size_t> indexOf;
+  std::vector<std::uint64_t> keys;
+  std::vector<long long> quantity, firsts;
+  // The rows come by order: its style is looked up once.
+  constexpr std::uint64_t kNoStyle = ~std::uint64_t{0};
+  long long lastOrder = 0;
+  std::uint64_t lastStyle = kNoStyle;
+  const auto styleOf = [&](long long order) {
+    if (order != lastOrder) {
+      lastOrder = order;
+      auto style = styleOfOrder.find(order);
+      lastStyle = style == styleOfOrder.end() ? kNoStyle : style->second;
+    }
+    return lastStyle;
+  };
+  EachProgressCell(c.db, c.factory, [&](long long order, long long text, long long pieces, long long first) {
+    const std::uint64_t style = styleOf(order);
+    if (style == kNoStyle) return;
+    const std::uint64_t key = cellKey(style, text);
+    auto [it, added] = indexOf.try_emplace(key, keys.size());
+    if (added) {
+      keys.push_back(key);
+      quantity.push_back(0);
+      firsts.push_back(first);
+    }
+    firsts[it->second] = std::min(firsts[it->second], first);
+    quantity[it->second] += pieces;
+  });
+  std::vector<std::size_t> byFirst(keys.size()), placeOf(keys.size());
+  std::iota(byFirst.begin(), byFirst.end(), std::size_t{0});
+  std::sort(byFirst.begin(), byFirst.end(), [&](std::size_t a, std::size_t b) { return firsts[a] < firsts[b]; });
+  StyleCells out;
+  out.cells.reserve(keys.size());
+  out.quantity.reserve(keys.size());
+  for (std::size_t place = 0; place < byFirst.size(); ++place) {
+    const std::size_t at = byFirst[place];
+    placeOf[at] = place;
+    const auto& values = texts.at(static_cast<long long>(keys[at] & 0xffffffffu));
+    out.cells.emplace_back(*styleNames[keys[at] >> 32], values[0], values[1], values[2], values[3], values[4]);
+    out.quantity.push_back(quantity[at]);
+  }
+  out.steps.resize(keys.size());
+  // And by order and cell: the cell is looked up once for its processes.
+  lastOrder = 0;
+  lastStyle = kNoStyle;
+  long long lastText = -1;
+  std::uint64_t lastCellOrder = 0;
+  std::map<long long, std::pair<long long, long long>>* lastSteps = nullptr;
+  EachProgressStep(c.db, c.factory,
+                   [&](long long order, long long text, long long process, long long sent, long long received) {
+                     if (order != static_cast<long long>(lastCellOrder) || text != lastText) {
+                       lastCellOrder = static_cast<std::uint64_t>(order);
+                       lastText = text;
+                       lastSteps = nullptr;
+                       const std::uint64_t style = styleOf(order);
+                       if (style == kNoStyle) return;
+                       auto cell = indexOf.find(cellKey(style, text));
+                       if (cell != indexOf.end()) lastSteps = &out.steps[placeOf[cell->second]];
+                     }
+                     if (!lastSteps) return;
+                     auto& step = (*lastSteps)[process];
+                     step.first += sent;
+                     step.second += received;
+                   });
+  return out;
+}
+
+// One row per style, colour and size of the orders recorded in the range: pieces ordered,
+// declared, in stock and shipped, and each active process's pieces sent and received back.
+// `scanned` reads the cells and the records themselves instead of their kept sums.
+std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& body, Alloc& alloc, bool scanned) {
+  Stores stores = StoresOf(c);
+  const auto [start, end] = BodyRange(c);
+  const auto orders = scanned ? OrdersById(stores, start, end) : KeptOrdersById(c, start, end);
+  const StyleCells styleCells = scanned ? ScannedStyleCells(stores, orders) : KeptStyleCells(c, orders);
+  const auto& cells = styleCells.cells;
+  const auto& steps = styleCells.steps;
 
   // Stock and shipped pieces by style, colour numbers and size.
   using StockKey = std::tuple<std::string, std::string, std::string, std::string>;
@@ -1501,7 +1618,7 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
       auto it = map.find(k);
       return static_cast<int64_t>(it == map.end() ? 0 : it->second);
     };
-    out.AddMember("nquantity", static_cast<int64_t>(orderCells.quantity[cell]), alloc);
+    out.AddMember("nquantity", static_cast<int64_t>(styleCells.quantity[cell]), alloc);
     out.AddMember("ntaxationFormNums", number(declared, key), alloc);
     out.AddMember("ninventoryNum", number(stock, stockKey), alloc);
     out.AddMember("ndeliveryNum", number(shipped, stockKey), alloc);
@@ -1527,10 +1644,10 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
 // The style rows of a body (its paging aside) as texts, kept for the count and the pages that
 // follow while nothing is written: the rows one after the other in texts "rows", numbers the
 // offset of each row and the end, texts "data2" the totals of the whole.
-std::shared_ptr<const Service::KeptResult> KeptStyleSchedule(Context& c, const ReportBody& body) {
+std::shared_ptr<const Service::KeptResult> KeptStyleSchedule(Context& c, const ReportBody& body, bool scanned) {
   const auto [start, end] = BodyRange(c);
-  std::string key = "style schedule\n" + c.factory + '\n' + start + '\n' + end + '\n' + body.sortField +
-                    (body.descending ? "\nd" : "\na");
+  std::string key = std::string(scanned ? "scanned " : "") + "style schedule\n" + c.factory + '\n' + start + '\n' +
+                    end + '\n' + body.sortField + (body.descending ? "\nd" : "\na");
   for (const auto* pairs : {&body.fuzzy, &body.exact}) {
     key += "\n";
     for (const auto& [name, value] : *pairs) key += name + '\x1f' + value + '\x1e';
@@ -1539,7 +1656,7 @@ std::shared_ptr<const Service::KeptResult> KeptStyleSchedule(Context& c, const R
   for (const auto& name : body.totals) key += name + '\x1e';
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
   rapidjson::Document scratch;
-  const std::vector<rapidjson::Value> rows = StyleScheduleRows(c, body, scratch.GetAllocator());
+  const std::vector<rapidjson::Value> rows = StyleScheduleRows(c, body, scratch.GetAllocator(), scanned);
   auto made = std::make_shared<Service::KeptResult>();
   std::string& texts = made->texts["rows"];
   made->numbers.reserve(rows.size() + 1);
@@ -1553,10 +1670,10 @@ std::shared_ptr<const Service::KeptResult> KeptStyleSchedule(Context& c, const R
   return made;
 }
 
-Reply StyleSchedule(Context& c) {
+Reply StyleSchedulePage(Context& c, bool scanned) {
   const ReportBody body = ReadReportBody(c);
   const auto [page, size] = BodyPaging(c);
-  const auto kept = KeptStyleSchedule(c, body);
+  const auto kept = KeptStyleSchedule(c, body, scanned);
   const std::string& texts = kept->texts.at("rows");
   const auto [first, count] = PageSpan(kept->numbers.size() - 1, page, size);
   std::string data = "[";
@@ -1569,10 +1686,16 @@ Reply StyleSchedule(Context& c) {
   return MakeSuccessRaw(data, kept->texts.at("data2"));
 }
 
-Reply StyleScheduleCount(Context& c) {
+Reply StyleScheduleRowCount(Context& c, bool scanned) {
   const ReportBody body = ReadReportBody(c);
-  return CountReply(KeptStyleSchedule(c, body)->numbers.size() - 1);
+  return CountReply(KeptStyleSchedule(c, body, scanned)->numbers.size() - 1);
 }
+
+Reply StyleSchedule(Context& c) { return StyleSchedulePage(c, false); }
+Reply StyleScheduleCount(Context& c) { return StyleScheduleRowCount(c, false); }
+// The same from the cells and records themselves, for tests.
+Reply TestStyleScheduleScanned(Context& c) { return StyleSchedulePage(c, true); }
+Reply TestStyleScheduleScannedCount(Context& c) { return StyleScheduleRowCount(c, true); }
 
 // Stores the declared count of one style, colour and size (over the stored one); a negative
 // count is refused.
@@ -1770,6 +1893,8 @@ void RegisterProductionReportHandlers(CustomHandlers& handlers) {
   handlers["labelsDelete"] = {LabelsDelete, true};
   handlers["styleSchedule"] = {StyleSchedule, false};
   handlers["styleScheduleCount"] = {StyleScheduleCount, false};
+  handlers["testStyleScheduleScanned"] = {TestStyleScheduleScanned, false};
+  handlers["testStyleScheduleScannedCount"] = {TestStyleScheduleScannedCount, false};
   handlers["modifyTaxationForm"] = {ModifyTaxationForm, true};
   handlers["workerSchedule"] = {WorkerSchedule, false};
   handlers["workerScheduleCount"] = {WorkerScheduleCount, false};

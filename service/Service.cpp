@@ -5,6 +5,7 @@
 #include "MoneyView.h"
 #include "ObjectStorage.h"
 #include "OperationLog.h"
+#include "ProgressSums.h"
 #include "RecordStore.h"
 #include "Rights.h"
 #include "Seed.h"
@@ -102,6 +103,7 @@ Service::Service(Options options)
     RecordStore::EnsureTables(*lease, routes_);
     EnsureYarnLotTable(*lease);
     EnsureTransGroupTable(*lease, routes_);
+    EnsureProgressSums(*lease, routes_);
     EnsureFgStockGroups(*lease);
     EnsureOperationLogTables(*lease);
     tx.Commit();

@@ -213,8 +213,12 @@ RecordQuery ViewQuery(Context& c, Stores& stores, ListBody& body, long long& ord
   RecordStore& store = stores.Of("barcode");
   const Family& family = store.GetFamily();
   RecordQuery query;
-  auto order = stores.Rows("order", {{"cWeaveOrder", ParamText(c, "cWeave")}});
-  orderId = order.empty() ? -1 : order.front().id;
+  // The order's id alone: its document is not read.
+  RecordStore& orders = stores.Of("order");
+  RecordQuery byNumber;
+  AddCondition(byNumber, MakeCondition(orders.GetFamily(), "cWeaveOrder", ParamText(c, "cWeave"), false));
+  const std::vector<long long> ids = orders.SelectIds(byNumber);
+  orderId = ids.empty() ? -1 : ids.front();
   AddCondition(query, MakeCondition(family, "nOrderId", IntText(orderId), false));
   const auto& json = c.Json(true);
   if (json.IsObject()) {
@@ -271,7 +275,11 @@ Reply TicketView(Context& c) {
   totals.Parse(totalsText.c_str(), totalsText.size());
   if (!totals.IsObject()) totals.SetObject();
   long long ticketed = 0;
-  for (const auto& ticket : TicketsOf(stores, orderId)) ticketed += ticket.Int("nQuantity");
+  RecordStore& store = stores.Of("barcode");
+  RecordQuery ofOrder;
+  AddCondition(ofOrder, MakeCondition(store.GetFamily(), "nOrderId", IntText(orderId), false));
+  store.EachRow(ofOrder, {store.GetFamily().Find("nQuantity")},
+                [&](const Statement& row) { ticketed += row.IsInteger(1) ? row.Int(1) : 0; });
   totals.AddMember("HasBarCodeCount", static_cast<int64_t>(ticketed), totals.GetAllocator());
   totals.AddMember("nCount", static_cast<int64_t>(stores.Of("barcode").Count(all)), totals.GetAllocator());
   data2.PushBack(rapidjson::Value(totals, data2.GetAllocator()), data2.GetAllocator());
@@ -459,14 +467,17 @@ Reply TicketPackageQuantity(Context& c) {
   long long orderId = 0;
   RecordQuery query = ViewQuery(c, stores, body, orderId);
   long long packages = 0, pieces = 0, reissued = 0;
-  for (const auto& ticket : Stores::Parse(stores.Of("barcode").Select(query))) {
-    if (ticket.Int("bd") != 0) {
-      reissued += ticket.Int("nQuantity");
-      continue;
+  RecordStore& store = stores.Of("barcode");
+  const Family& family = store.GetFamily();
+  store.EachRow(query, {family.Find("bd"), family.Find("nQuantity")}, [&](const Statement& row) {
+    const long long quantity = row.IsInteger(2) ? row.Int(2) : 0;
+    if (row.IsInteger(1) && row.Int(1) != 0) {
+      reissued += quantity;
+      return;
     }
     ++packages;
-    pieces += ticket.Int("nQuantity");
-  }
+    pieces += quantity;
+  });
   return MakeSuccessRaw("[{\"nPackage\":" + IntText(packages) + ",\"nQuantity\":" + IntText(pieces) +
                         ",\"replayNum\":" + IntText(reissued) + "}]");
 }

@@ -1,6 +1,7 @@
 #include "TransGroups.h"
 
 #include "HomeTileSums.h"
+#include "ProgressSums.h"
 #include "RecordStore.h"
 #include "TransStatGroups.h"
 
@@ -271,6 +272,7 @@ long long DropTransGroupTriggers(Connection& connection) {
   }
   for (const auto& name : names) connection.Exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
   DropTransStatTriggers(connection);
+  DropProgressSumTriggers(connection);
   DropHomeTileSumTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
   return last.Step() ? last.Int(0) : 0;
@@ -281,6 +283,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   AddBulkTransStats(connection, lastId);
+  EnsureProgressSums(connection, table);
   AddBulkHomeTileSums(connection, lastId);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
@@ -372,18 +375,25 @@ long long TransGroupCount(Connection& connection, const std::string& factory, in
 }
 
 std::string TransGroupPage(Connection& connection, const std::string& factory, int view, long long limit,
-                           long long offset) {
+                           long long offset, long long groups) {
   std::string members;
   for (std::size_t i = 0; i < TransGroupViews().at(static_cast<std::size_t>(view)).size(); ++i)
     members += "'g" + std::to_string(i) + "', json_extract(k, '$[" + std::to_string(i) + "]'), ";
   // The page's keys are found in the index of first records alone, which holds the key: skipping
-  // the offset's groups reads no group row, and only the page's groups are looked up.
+  // the offset's groups reads no group row, and only the page's groups are looked up. A page in
+  // the later half is walked to from the last group, so that no page skips more than half.
+  const bool fromEnd = offset > groups / 2 && offset < groups;
+  const long long skipped = fromEnd ? std::max(0LL, groups - offset - limit) : offset;
+  const long long taken = fromEnd ? std::min(limit, groups - offset) : limit;
+  const std::string order = fromEnd ? "first DESC, k DESC" : "first, k";
   auto stmt = connection.Prepare(
       "SELECT IFNULL(json_group_array(json_object(" + members +
       "'s0', pieces, 's1', weight / 1e8, 's2', pay / 1e2)), '[]') FROM (SELECT g.k, g.pieces, g.weight, g.pay FROM "
-      "(SELECT k, first FROM trans_group WHERE ucode = ?1 AND view = ?2 ORDER BY first, k LIMIT ?3 OFFSET ?4) AS p "
-      "JOIN trans_group AS g ON g.ucode = ?1 AND g.view = ?2 AND g.k = p.k ORDER BY p.first, p.k)");
-  stmt.Bind(1, factory).Bind(2, static_cast<long long>(view)).Bind(3, limit).Bind(4, offset);
+      "(SELECT k, first FROM trans_group WHERE ucode = ?1 AND view = ?2 ORDER BY " +
+      order +
+      " LIMIT ?3 OFFSET ?4) AS p JOIN trans_group AS g ON g.ucode = ?1 AND g.view = ?2 AND g.k = p.k ORDER BY "
+      "p.first, p.k)");
+  stmt.Bind(1, factory).Bind(2, static_cast<long long>(view)).Bind(3, taken).Bind(4, skipped);
   stmt.Step();
   return stmt.Text(0);
 }

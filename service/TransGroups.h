@@ -40,9 +40,10 @@ long long TransGroupRecords(Connection& connection, const std::string& factory, 
 // The groups of the view.
 long long TransGroupCount(Connection& connection, const std::string& factory, int view);
 // The groups from the offset on in the order of their first records, as a JSON array of objects
-// with "g0".. the view's values and "s0", "s1", "s2" the pieces, weight and pay.
+// with "g0".. the view's values and "s0", "s1", "s2" the pieces, weight and pay; `groups` is the
+// view's number of groups (TransGroupCount).
 std::string TransGroupPage(Connection& connection, const std::string& factory, int view, long long limit,
-                           long long offset);
+                           long long offset, long long groups);
 // The pieces, weight and pay of every group of the view.
 std::vector<double> TransGroupSums(Connection& connection, const std::string& factory, int view);
 

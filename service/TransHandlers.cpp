@@ -1132,9 +1132,10 @@ std::vector<rapidjson::Value> PageRows(Context& c, Stores& stores, const Search&
                                        const Service::KeptResult& groups, Alloc& alloc) {
   const long long offset = (search.page - 1) * search.size;
   if (groups.texts.count(kKeptGroupCount))
-    return RowsOfGroups(stores, search,
-                        TransGroupPage(c.db, c.factory, static_cast<int>(search.mergeKind), search.size, offset),
-                        alloc);
+    return RowsOfGroups(
+        stores, search,
+        TransGroupPage(c.db, c.factory, static_cast<int>(search.mergeKind), search.size, offset, GroupCount(groups)),
+        alloc);
   const std::size_t first = std::min(groups.ids.size(), static_cast<std::size_t>(offset));
   const std::size_t count = std::min(groups.ids.size() - first, static_cast<std::size_t>(search.size));
   if (count == 0) return {};
@@ -1307,9 +1308,16 @@ namespace {
 std::set<std::string> RecordedCodes(Stores& stores, const std::string& order, long long processId,
                                     long long recordType) {
   std::set<std::string> codes;
-  for (const auto& record : RecordsWhere(
-           stores, {{"cWeaveOrder", order}, {"nProcessID", IntText(processId)}, {"nRecordType", IntText(recordType)}}))
-    if (!record.Text("cBarCode").empty()) codes.insert(record.Text("cBarCode"));
+  RecordStore& records = stores.Of(kTrans);
+  const Family& family = records.GetFamily();
+  RecordQuery query;
+  for (const auto& [field, value] : std::initializer_list<std::pair<const char*, std::string>>{
+           {"cWeaveOrder", order}, {"nProcessID", IntText(processId)}, {"nRecordType", IntText(recordType)}})
+    AddCondition(query, MakeCondition(family, field, value, false));
+  // The codes alone are read, no record parsed.
+  records.EachRow(query, {family.Find("cBarCode")}, [&](const Statement& row) {
+    if (row.IsText(1) && !row.TextView(1).empty()) codes.insert(row.Text(1));
+  });
   return codes;
 }
 

@@ -77,14 +77,6 @@ class HomePageBench : public PageE2eTest {
   static void SetUpTestSuite() {
     PageE2eTest::SetUpTestSuite();
     loomserve::testing::SeedYearInto(Server(), loomserve::testing::MidSizeYear());
-    // The first write after the year may wait for the store to settle longer than the request
-    // layer's usual limit (each test's set-up writes).
-    HttpsClient admin(Server());
-    admin.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
-    admin.timeoutSeconds = 600;
-    const HttpReply settled =
-        admin.Call("POST", "/basic/test/item/insert", "", R"({"cCode":"YEAR1","cName":"year","nQty":1,"fPrice":1})");
-    ASSERT_TRUE(settled.Ok()) << settled.body.substr(0, 300);
   }
 
  protected:

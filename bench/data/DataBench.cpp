@@ -2,7 +2,8 @@
 // list and written back as UTF-8 JSON, beside RapidJSON's own parse of the
 // same text as the yardstick. Every input is made before its timing starts;
 // the list and the yardstick run in alternating order within each iteration,
-// and the ratios are the benchmarks' counters.
+// and the ratios are the benchmarks' counters. Target: list_vs_parse (the
+// reply read into its list over the parse alone) at most 1.5.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 

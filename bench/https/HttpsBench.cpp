@@ -3,6 +3,8 @@
 // handle, so a fresh connection and TLS handshake, per request; the request
 // layer against raw libcurl with one reused handle, the log at the program's
 // default level and at the info level; and the log line of a large reply.
+// Target: the request layer within 1.1 times raw libcurl (layer_vs_raw and
+// median_ratio at the default level).
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 

@@ -1,20 +1,27 @@
 // The requests of a plain scan on 批量发出 and 批量收回, end to end against loomserve on
-// loopback: the tickets of an order scanned one after the other, each from its code to its
-// saved record, and every request the scan made counted by its path.
+// loopback on a mid-size factory's year (30,000 orders, 300,000 send/receive records, 90,000
+// tickets): the tickets of an order scanned one after the other, each from its code to its
+// saved record, and every request the scan made counted by its path; and the time of each scan
+// on 批量发出 of an order of 200 tickets among the year's.
 // Target: fewer than 5 requests per scan (it took 5 on 批量发出 and 7 on 批量收回), none that
 // the scan's steps do not need: the ticket by its code, the codes recorded at the process, the
 // cell's counts for the limits and the save. The cell's counts are asked once (the status line
 // takes them from the save); 批量收回 keeps the codes sent (asked again only for a ticket the
-// kept list lacks) and asks the process list only when a weight question could follow.
-// LOOMDESK_BENCH_TICKETS sets the tickets per order (20 by default).
+// kept list lacks) and asks the process list only when a weight question could follow. A scan
+// on 批量发出 within 30 ms (median). LOOMDESK_BENCH_TICKETS sets the tickets per order of the
+// request count (20 by default); LOOMDESK_BENCH_YEAR_PARTS seeds a smaller year.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DBBarCodeRd.h"
 #include "MultiPageE2eFixture.h"
+#include "PageSearchTiming.h"
+#include "testing/YearData.h"
 
 namespace {
 
@@ -27,6 +34,13 @@ const std::set<std::string> kNeeded = {
 };
 
 class MultiScanRequestsBench : public MultiPageE2eTest {
+ public:
+  // The year goes in before any test logs in.
+  static void SetUpTestSuite() {
+    MultiPageE2eTest::SetUpTestSuite();
+    loomserve::testing::SeedYearInto(Server(), loomserve::testing::MidSizeYear());
+  }
+
  protected:
   // Scans every ticket of the order on the page; the requests of each scan but the first
   // (which may switch the order and ask the lists a page keeps), by path.
@@ -85,6 +99,35 @@ TEST_F(MultiScanRequestsBench, APlainScanOnEitherPage) {
     page->Settings().m_bScanWeight = FALSE;
     ScanAll(*page, order, caption);
   }
+}
+
+TEST_F(MultiScanRequestsBench, EachScanOnTheSendPageAgainstAnOrderOfTheYear) {
+  constexpr int kTickets = 200;
+  const CString query = HttpQueryParam(u"prefix", u"YS") + HttpQueryParam(u"orders", 1) +
+                        HttpQueryParam(u"tickets", kTickets) + HttpQueryParam(u"type", 0);
+  std::unique_ptr<CStandardResult> made(HttpGetResult(u"/basic/test/scan/orders", query, FALSE, u""));
+  ASSERT_TRUE(made && made->IsSuccess());
+  CDlgTabMultiNew* page = Open(50);
+  ASSERT_NE(page, nullptr);
+  Commit(*page, u"cProName", u"横机");
+  page->Settings().m_bScanWeight = FALSE;
+  CDBBarCodeRdList list;
+  list.RequestListByWeav(u"YS01");
+  ASSERT_EQ(list.GetCount(), kTickets);
+  // The first scan switches the page to the order; each later one is a scan of the order's.
+  std::vector<double> times;
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const CString code = list.GetAtIndex(i)->cBarCode;
+    bool scanned = false;
+    const double time = Millis([&] { scanned = page->HandleScanCode(code); });
+    ASSERT_TRUE(scanned) << code.ToUtf8();
+    if (i > 0) times.push_back(time);
+  }
+  std::sort(times.begin(), times.end());
+  const double median = Median(times), slowest = times.back();
+  const double tenth = times[times.size() * 9 / 10];
+  std::cout << "批量发出, " << times.size() << " scans of YS01 on the year: median " << median << " ms, 90th " << tenth
+            << " ms, slowest " << slowest << " ms" << (median <= 30 ? "" : " MISSES 30 ms") << "\n";
 }
 
 }  // namespace

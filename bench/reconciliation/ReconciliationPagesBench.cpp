@@ -109,18 +109,9 @@ class ReconciliationPagesBench : public PageE2eTest {
     ASSERT_TRUE(issuers.Ok()) << issuers.body.substr(0, 300);
     const HttpReply partners = client.Call("POST", "/basic/test/reconciliation/records", "", Partners());
     ASSERT_TRUE(partners.Ok()) << partners.body.substr(0, 300);
-    // The suite's item, stored here: the first write after the year may outlast the request
-    // layer's time limit on a loaded machine.
-    HttpsClient after(Server());
-    after.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
-    after.timeoutSeconds = 600;
-    const HttpReply item =
-        after.Call("POST", "/basic/test/item/insert", "", R"({"cCode":"SEED1","cName":"种子","nQty":7,"fPrice":2.5})");
-    ASSERT_TRUE(item.Ok()) << item.body.substr(0, 300);
-    seedId_ = item.Data().IsInt64() ? item.Data().GetInt64() : std::atoll(item.Data().GetString());
     // The year's last piece-rate statement: its worker and month.
-    const HttpReply listed = after.Call("GET", "/order/financial/settle/list/2",
-                                        "cType=工价结算单&cDateStart=2000-01-01&cDateEnd=2099-12-31");
+    const HttpReply listed = client.Call("GET", "/order/financial/settle/list/2",
+                                         "cType=工价结算单&cDateStart=2000-01-01&cDateEnd=2099-12-31");
     ASSERT_TRUE(listed.Ok() && listed.Data().IsArray() && !listed.Data().Empty()) << listed.body.substr(0, 300);
     const auto& last = listed.Data()[listed.Data().Size() - 1];
     worker_ = last["cCusCode"].GetString();

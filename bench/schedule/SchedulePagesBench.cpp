@@ -1,11 +1,11 @@
 // 生产进度明细 and the production schedule page through the real frame against loomserve on a
 // factory's year (30,000 orders and 300,000 send/receive records over the last 365 days):
 // 生产进度明细 over the year's style rows, each query its count and its page with the rows built
-// and the grid panel filled, for page 1, a middle page and the last page (each over a range the
-// query before did not ask, as after a write) and the page after each; the production schedule
-// opened from the drawer (the page up; then its pick list of every order, fetched off the UI thread,
-// and the first order's schedule), the picker dropped down over that list, and the schedule of
-// another order as an owner page asks for it.
+// and the grid panel filled, for page 1, a middle page and the last page (each over a range no
+// query asked before, so that loomserve computes it as after a write) and the page after each;
+// the production schedule opened from the drawer (the page up; then its pick list of every order,
+// fetched off the UI thread, and the first order's schedule), the picker dropped down over that
+// list, and the schedule of another order as an owner page asks for it.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (3).
 // Target: each page with its count under 300 ms, the last page within 1.5x the first; the
 // schedule page open and an order's schedule each under 300 ms, the picker within 200 ms.
@@ -54,14 +54,6 @@ class SchedulePagesBench : public PageE2eTest {
   static void SetUpTestSuite() {
     PageE2eTest::SetUpTestSuite();
     loomserve::testing::SeedYearInto(Server(), loomserve::testing::MidSizeYear());
-    // The first write after the year may wait for the store to settle longer than the request
-    // layer's usual limit (each test's set-up writes).
-    HttpsClient admin(Server());
-    admin.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
-    admin.timeoutSeconds = 600;
-    const HttpReply settled =
-        admin.Call("POST", "/basic/test/item/insert", "", R"({"cCode":"YEAR1","cName":"year","nQty":1,"fPrice":1})");
-    ASSERT_TRUE(settled.Ok()) << settled.body.substr(0, 300);
   }
 
  protected:
@@ -90,10 +82,10 @@ TEST_F(SchedulePagesBench, TheYearsStyleRowsPageByPageWithTheirCount) {
     std::vector<double> ms;
   };
   Figure figures[] = {{"page 1", 1, {}}, {"a middle page", pages / 2, {}}, {"the last page", pages, {}}};
-  // A range of a day less in every other query: nothing the query before left answers it, as
-  // after a write.
+  // Every query a range loomserve has not answered (its end a day further on, past every order),
+  // as after a write: the style rows it keeps for a range do not answer it.
   const auto range = [&](int query) {
-    dialog.m_btnDate.SetDateRange(today - COleDateTimeSpan(query % 2 == 0 ? 364 : 365, 0, 0, 0), today);
+    dialog.m_btnDate.SetDateRange(today - COleDateTimeSpan(365, 0, 0, 0), today + COleDateTimeSpan(query + 1, 0, 0, 0));
   };
   const int runs = Runs();
   std::vector<double> paged;

@@ -1,21 +1,29 @@
 // 牌仔管理 (function 42) through the real frame against loomserve on a mid-size factory's year
-// (30,000 orders, 300,000 send/receive records, 90,000 tickets): QueryTickets of the order the
-// page opens with (the count, the page of its tickets, the rows, the package summary, the staff
-// to assign and the grid panel), its median over the runs.
-// Target: the order's tickets in the grid within 30 ms (median). LOOMDESK_BENCH_RUNS sets the
-// runs (5); LOOMDESK_BENCH_YEAR_PARTS seeds a smaller year.
+// (30,000 orders, 300,000 send/receive records, 90,000 tickets): QueryTickets (the count, the page
+// of tickets, the rows, the package summary, the staff to assign and the grid panel) of the order
+// the page opens with, and of a large order of 200 tickets added to the year at its first, middle
+// and last page; each the median over the runs, each run the first ask since a write.
+// Target: a page of an order's tickets in the grid within 30 ms (median), the last page within
+// 1.5 x the first. LOOMDESK_BENCH_RUNS sets the runs (5); LOOMDESK_BENCH_YEAR_PARTS seeds a
+// smaller year.
 #include <QCoreApplication>
 
 #include <iostream>
-#include <vector>
+#include <memory>
+#include <string>
 
+#include "DBWeavingOrderRd.h"
 #include "DlgBCGGrid.h"
 #include "DlgTabBarCodeMgn.h"
+#include "HttpHelpers.h"
 #include "LoomdeskView.h"
 #include "RegisterPages.h"
+#include "StandardResult.h"
 #include "YearPageBench.h"
 
 namespace {
+
+constexpr int kLargeOrderTickets = 200;
 
 class TicketPageBench : public YearPageBench {
  protected:
@@ -25,6 +33,9 @@ class TicketPageBench : public YearPageBench {
     RegisterAllPages();
     RegisterHomePageClass({});
   }
+  static void Line(const std::string& what, double median) {
+    std::cout << what << ": median " << median << " ms" << (median <= 30 ? "" : " MISSES 30 ms") << "\n";
+  }
 };
 
 TEST_F(TicketPageBench, AnOrdersTicketsInAYear) {
@@ -33,14 +44,38 @@ TEST_F(TicketPageBench, AnOrdersTicketsInAYear) {
   page->MoveWindow(0, 0, 1400, 700);
   QCoreApplication::processEvents();
   ASSERT_FALSE(page->OrderNo().IsEmpty());
-  std::vector<double> times;
-  for (int r = 0; r < Runs(); ++r)
-    times.push_back(
-        Millis([&] { page->QueryTickets(page->OrderNo(), theApp().g_factoryCode, page->OrderId(), 1, TRUE); }));
+  const CString demo = page->OrderNo();
+  const int demoId = page->OrderId();
+  const double median = TimeAfterWrites([&] { page->QueryTickets(demo, theApp().g_factoryCode, demoId, 1, TRUE); });
   EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0);
-  const double median = Median(times);
-  std::cout << "order " << page->OrderNo().ToUtf8() << ", " << page->Tickets().GetCount() << " tickets: median "
-            << median << " ms" << (median <= 30 ? "" : " MISSES 30 ms") << "\n";
+  Line("order " + demo.ToUtf8() + ", " + std::to_string(page->Tickets().GetCount()) + " tickets", median);
+
+  // The large order: every ticket of it among the year's.
+  const CString query = HttpQueryParam(u"prefix", u"YT") + HttpQueryParam(u"orders", 1) +
+                        HttpQueryParam(u"tickets", kLargeOrderTickets) + HttpQueryParam(u"type", 0);
+  std::unique_ptr<CStandardResult> made(HttpGetResult(u"/basic/test/scan/orders", query, FALSE, u""));
+  ASSERT_TRUE(made && made->IsSuccess());
+  CDBWeavingOrderRd order;
+  ASSERT_TRUE(page->LookUpOrder(u"YT01", &order, TRUE, TRUE, FALSE));
+  page->QueryTickets(order.cWeaveOrder, order.cUCode, order.ID, 1, TRUE);
+  const int pages = page->PageInfo().nPageCount;
+  ASSERT_GT(pages, 2);
+  double first = 0;
+  for (const auto& [which, number] :
+       {std::pair{"first", 1}, std::pair{"middle", (pages + 1) / 2}, std::pair{"last", pages}}) {
+    const double time =
+        TimeAfterWrites([&] { page->QueryTickets(order.cWeaveOrder, order.cUCode, order.ID, number, TRUE); });
+    EXPECT_EQ(page->PageInfo().nCurPage, number);
+    EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0);
+    Line("order YT01 of " + std::to_string(kLargeOrderTickets) + " tickets, " + which + " page " +
+             std::to_string(number) + " of " + std::to_string(pages),
+         time);
+    if (number == 1) first = time;
+    if (number == pages) {
+      const double ratio = first > 0 ? time / first : 0;
+      std::cout << "order YT01: last page " << ratio << " x the first" << (ratio <= 1.5 ? "" : " MISSES 1.5 x") << "\n";
+    }
+  }
 }
 
 }  // namespace

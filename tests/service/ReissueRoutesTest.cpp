@@ -87,6 +87,20 @@ TEST_F(ReissueRoutesTest, ReissuedTicketsNumberOnFromTheOrdersTicketsAndStayWith
   // Updating the regular tickets takes no notice of re-issued ones.
   ASSERT_TRUE(client_.Call("POST", "/order/barcode/update", "nWeavID=" + OrderId()).Ok());
   EXPECT_EQ(Tickets().size(), 12u);
+  // The page's summary counts the regular packages and their pieces, the re-issued pieces apart;
+  // the view's ticketed pieces hold both.
+  const std::string view = R"({"fuzzymatchMap": {},"exactMatchMap": {},"sortMap": {},"statisticsMap": {},"nFlag1": 0})";
+  HttpReply summary = client_.Call("GET", "/order/barcode/get/package/quantity", "cWeave=" + order_, view);
+  ASSERT_TRUE(summary.Ok()) << summary.body;
+  EXPECT_EQ(summary.Data()[0]["nPackage"].GetInt64(), 9);
+  EXPECT_EQ(summary.Data()[0]["nQuantity"].GetInt64(), 80);
+  EXPECT_EQ(summary.Data()[0]["replayNum"].GetInt64(), 75);
+  HttpReply page =
+      client_.Call("GET", "/order/barcode/list/view/by/weav", "cWeave=" + order_ + "&nPage=2&nSize=5", view);
+  ASSERT_TRUE(page.Ok()) << page.body;
+  EXPECT_EQ(page.Data().Size(), 5u);
+  EXPECT_EQ(page.json["data2"][0]["HasBarCodeCount"].GetInt64(), 155);
+  EXPECT_EQ(page.json["data2"][0]["nCount"].GetInt64(), 12);
 
   const struct {
     const char* name;

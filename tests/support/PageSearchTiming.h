@@ -35,14 +35,18 @@ inline CString LoggedBody(RequestLogSink& log, const std::string& path) {
                                                               : CString::FromUtf8(line.substr(from + 7, to - from - 7));
 }
 
-// The median of `search`, and the median of its count and list requests posted again alone.
+// The median of `search`, and the median of its count and list requests posted again alone;
+// `before`, when given, runs untimed ahead of each of them.
 inline std::pair<double, double> TimeSearchAndService(const std::function<void()>& search, RequestLogSink& log,
-                                                      const char16_t* countPath, const char16_t* listPath, int runs) {
+                                                      const char16_t* countPath, const char16_t* listPath, int runs,
+                                                      const std::function<void()>& before = {}) {
   std::vector<double> whole, service;
   const std::string count = CString(countPath).ToUtf8(), list = CString(listPath).ToUtf8();
   for (int i = 0; i < runs; ++i) {
+    if (before) before();
     whole.push_back(Millis(search));
     const CString countBody = LoggedBody(log, count), listBody = LoggedBody(log, list);
+    if (before) before();
     service.push_back(Millis([&] {
       std::unique_ptr<CStandardResult>(HttpPostGetResult(countPath, countBody, CString(), TRUE));
       std::unique_ptr<CStandardResult>(HttpPostGetResult(listPath, listBody, CString(), TRUE));

@@ -2,6 +2,10 @@
 // factory's year: the suite's loomserve gets the year before the request layer logs in, and a
 // page's search (count, page, rows, grid panel) is timed at its first, middle and last page with
 // the service's share (its two requests sent again alone).
+// loomserve keeps the answer of its last search until the next write, so a page asked again
+// would meet that answer: every timed run follows a harmless write (the suite's test item stored
+// again), and both figures are those of a page asked for the first time since a write, as after
+// a clerk's or a colleague's change.
 #pragma once
 
 #include <cstdlib>
@@ -40,16 +44,7 @@ class YearPageBench : public PageE2eTest {
   static void SeedYear(const std::vector<std::string>& parts) {
     PageE2eTest::SetUpTestSuite();
     const double seeded = Millis([&] { loomserve::testing::SeedYearInto(Server(), parts); });
-    // The store settles after a seed that large (its log written back) before the next write
-    // gets through: one write waited for, so that the tests' first requests keep their limits.
-    HttpsClient client(Server());
-    client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
-    client.timeoutSeconds = 600;
-    const double settled = Millis([&] {
-      client.Call("POST", "/basic/test/item/insert", "", R"({"cCode":"YEAR","cName":"年","nQty":1,"fPrice":1})");
-    });
-    std::cout << "seeded the year (" << parts.size() << " parts) in " << seeded << " ms, settled in " << settled
-              << " ms\n";
+    std::cout << "seeded the year (" << parts.size() << " parts) in " << seeded << " ms\n";
   }
   void SetUp() override {
     PageE2eTest::SetUp();
@@ -67,6 +62,24 @@ class YearPageBench : public PageE2eTest {
     return given ? std::max(1, std::atoi(given)) : 5;
   }
 
+  // One harmless write (the suite's test item stored as it is): what loomserve kept of its
+  // answers before it no longer answers.
+  void WriteBetween() {
+    const CString item = CString(u"{\"ID\":") + CString(std::to_string(seedId_)) + CString(u",\"nQty\":7}");
+    std::unique_ptr<CStandardResult> written(HttpPostGetResult(u"/basic/test/item/update", item, CString(), TRUE));
+    ASSERT_TRUE(written && written->IsSuccess());
+  }
+
+  // The median of `run` over Runs() runs, each after one harmless write.
+  double TimeAfterWrites(const std::function<void()>& run) {
+    std::vector<double> times;
+    for (int r = 0; r < Runs(); ++r) {
+      WriteBetween();
+      times.push_back(Millis(run));
+    }
+    return Median(times);
+  }
+
   // `search(n)` shows page n; `pages()` the page count the last search showed.
   PageFigures TimePages(const std::function<void(int)>& search, const std::function<int()>& pages,
                         const char16_t* countPath, const char16_t* listPath) {
@@ -75,7 +88,8 @@ class YearPageBench : public PageE2eTest {
     figures.pages = pages();
     const int runs = Runs();
     auto time = [&](int page) {
-      const auto [whole, service] = TimeSearchAndService([&] { search(page); }, m_log, countPath, listPath, runs);
+      const auto [whole, service] =
+          TimeSearchAndService([&] { search(page); }, m_log, countPath, listPath, runs, [&] { WriteBetween(); });
       return PageFigure{page, whole, service};
     };
     figures.first = time(1);

@@ -13,6 +13,10 @@
 #include <mutex>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "CodePage.h"
 #include "JsonHelpers.h"
 
@@ -206,28 +210,6 @@ int CompareFolded(const std::string& key, std::string_view name) {
   return key.size() < name.size() ? -1 : 1;
 }
 
-template <class T>
-T Load(const char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// Whether n bytes are the same, compared a word at a time (names are short).
-bool SameBytes(const char* a, const char* b, std::size_t n) {
-  if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8)
-      if (Load<std::uint64_t>(a + i) != Load<std::uint64_t>(b + i)) return false;
-    return Load<std::uint64_t>(a + n - 8) == Load<std::uint64_t>(b + n - 8);
-  }
-  if (n >= 4)
-    return Load<std::uint32_t>(a) == Load<std::uint32_t>(b) &&
-           Load<std::uint32_t>(a + n - 4) == Load<std::uint32_t>(b + n - 4);
-  for (std::size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 std::string_view TrimAscii(std::string_view s) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -270,6 +252,41 @@ CString AsciiText(const char* text, int length) {
   return r;
 }
 
+// Whether every byte is below 0x80, tested a word at a time.
+bool IsAscii(std::string_view text) {
+  using reflect_detail::LoadBytes;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8) {
+    std::uint64_t any = LoadBytes<std::uint64_t>(p + n - 8);
+    for (std::size_t i = 0; i + 8 < n; i += 8) any |= LoadBytes<std::uint64_t>(p + i);
+    return (any & kHigh) == 0;
+  }
+  if (n >= 4) return ((LoadBytes<std::uint32_t>(p) | LoadBytes<std::uint32_t>(p + n - 4)) & 0x80808080u) == 0;
+  unsigned any = 0;
+  for (std::size_t i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+  return any < 0x80;
+}
+
+// ASCII bytes as UTF-16 units, eight at a time (the last eight may overlap).
+void WidenAscii(const unsigned char* in, std::size_t n, char16_t* out) {
+  const auto widen8 = [](const unsigned char* from, char16_t* to) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    for (int k = 0; k < 8; ++k) to[k] = from[k];
+#endif
+  };
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+    return;
+  }
+  for (std::size_t i = 0; i + 8 < n; i += 8) widen8(in + i, out + i);
+  widen8(in + n - 8, out + n - 8);
+}
+
 // Decodes ASCII and valid two- and three-byte sequences of `utf8` into `out`
 // (room for utf8.size() units), stopping before any other byte; the units
 // written, and in `used` the bytes read.
@@ -299,16 +316,29 @@ std::size_t DecodeCommonUtf8(std::string_view utf8, char16_t* out, std::size_t& 
 
 // UTF-8 into a member's text in one pass for the common characters; from the
 // first other byte on (four-byte sequences, invalid bytes) the full conversion
-// goes on. A short text is decoded on the stack first, so the member gets the
-// exact length (and needs no heap block when it is short).
+// goes on. The member gets the exact length: an ASCII text is widened straight
+// into it, any other short text is decoded on the stack first (and needs no
+// heap block when it is short).
 void AssignUtf8(std::u16string& text, std::string_view utf8) {
   constexpr std::size_t kLocal = 256;
+  if (IsAscii(utf8)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    if (utf8.size() <= text.capacity()) {
+      text.resize(utf8.size());
+      WidenAscii(bytes, utf8.size(), text.data());
+    } else {
+      std::u16string fresh(utf8.size(), u'\0');
+      WidenAscii(bytes, utf8.size(), fresh.data());
+      text = std::move(fresh);
+    }
+    return;
+  }
   std::size_t used = 0, n = 0;
   if (utf8.size() <= kLocal) {
     char16_t local[kLocal];
     n = DecodeCommonUtf8(utf8, local, used);
-    // A text that needs a larger buffer is made at once rather than grown.
-    if (n <= text.capacity())
+    // A heap buffer large enough serves again; any other text is made at once.
+    if (n <= text.capacity() && text.capacity() > std::u16string().capacity())
       text.assign(local, n);
     else
       text = std::u16string(local, n);
@@ -388,10 +418,6 @@ const FieldTable& ObjectReflect::Table() const {
   return BuildTable(m_pFields);
 }
 
-void* ObjectReflect::FieldAddress(const FieldDesc& field) const {
-  return const_cast<char*>(reinterpret_cast<const char*>(this)) + field.offset;
-}
-
 int ObjectReflect::FindFieldIndex(std::string_view utf8Name) const {
   const FieldTable& t = Table();
   std::size_t lo = 0, hi = t.byName.size();
@@ -416,7 +442,7 @@ bool ObjectReflect::FieldNameIs(int index, std::string_view utf8Name) const {
 bool ObjectReflect::FieldNameIs(const FieldDesc& field, std::string_view utf8Name) {
   // Most names come as registered; names are short, so they are compared here.
   const std::string& own = field.utf8Name;
-  if (own.size() == utf8Name.size() && SameBytes(own.data(), utf8Name.data(), own.size())) return true;
+  if (own.size() == utf8Name.size() && reflect_detail::SameBytes(own.data(), utf8Name.data(), own.size())) return true;
   return CompareFolded(field.lowerKey, utf8Name) == 0;
 }
 

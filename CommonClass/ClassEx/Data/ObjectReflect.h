@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,6 +157,28 @@ struct FieldDesc {
   std::ptrdiff_t offset;  // of the member from the ObjectReflect part of the record
 };
 
+template <class T>
+T LoadBytes(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether n bytes are the same, compared a word at a time (names are short).
+inline bool SameBytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (LoadBytes<std::uint64_t>(a + i) != LoadBytes<std::uint64_t>(b + i)) return false;
+    return LoadBytes<std::uint64_t>(a + n - 8) == LoadBytes<std::uint64_t>(b + n - 8);
+  }
+  if (n >= 4)
+    return LoadBytes<std::uint32_t>(a) == LoadBytes<std::uint32_t>(b) &&
+           LoadBytes<std::uint32_t>(a + n - 4) == LoadBytes<std::uint32_t>(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // The fields of one record layout: in registration order, and by lowerKey.
 struct FieldTable {
   std::vector<const FieldDesc*> fields;
@@ -163,3 +186,7 @@ struct FieldTable {
 };
 
 }  // namespace reflect_detail
+
+inline void* ObjectReflect::FieldAddress(const FieldDesc& field) const {
+  return const_cast<char*>(reinterpret_cast<const char*>(this)) + field.offset;
+}

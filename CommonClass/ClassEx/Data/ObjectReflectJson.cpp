@@ -217,18 +217,21 @@ BOOL CObjectReflectJson::FromJson(const rapidjson::Value& object, MissingMember 
   std::size_t k = 0;
   for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m, ++k) {
     const std::string_view name(m->name.GetString(), m->name.GetStringLength());
-    int i = -1;
-    if (k < known.m_fields.size() && known.m_fields[k] >= 0 &&
-        FieldNameIs(*t.fields[static_cast<std::size_t>(known.m_fields[k])], name)) {
-      i = known.m_fields[k];
-    } else {
-      i = FindFieldIndex(name);
-      if (k >= known.m_fields.size()) known.m_fields.resize(k + 1, -1);
-      known.m_fields[k] = i;
+    const MemberFields::Known* e = k < known.m_fields.size() ? &known.m_fields[k] : nullptr;
+    const bool same =
+        e && e->field &&
+        ((e->name.size() == name.size() && reflect_detail::SameBytes(e->name.data(), name.data(), name.size())) ||
+         FieldNameIs(*e->field, name));
+    if (!same) {
+      const int i = FindFieldIndex(name);
+      const FieldDesc* field = i < 0 ? nullptr : t.fields[static_cast<std::size_t>(i)];
+      if (k >= known.m_fields.size()) known.m_fields.resize(k + 1);
+      known.m_fields[k] = MemberFields::Known{i, field, field ? std::string_view(field->utf8Name) : std::string_view()};
+      e = &known.m_fields[k];
     }
-    if (i < 0 || seen[i]) continue;
-    seen[i] = true;
-    AssignJson(*t.fields[static_cast<std::size_t>(i)], m->value);
+    if (e->index < 0 || seen[e->index]) continue;
+    seen[e->index] = true;
+    AssignJson(*e->field, m->value);
   }
   if (missing == MissingMember::Reset) {
     for (std::size_t i = 0; i < t.fields.size(); ++i)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "JsonHelpers.h"
@@ -99,8 +100,13 @@ class CObjectReflectJson : public ObjectReflect {
   class MemberFields {
    private:
     friend class CObjectReflectJson;
+    struct Known {
+      int index = -1;                    // -1 for a member of no field
+      const FieldDesc* field = nullptr;  // null for a member of no field
+      std::string_view name;             // the field's name as registered
+    };
     const void* m_table = nullptr;
-    std::vector<int> m_fields;  // -1 for a member of no field
+    std::vector<Known> m_fields;
   };
   // FromJson for a run of objects read with the same MemberFields.
   BOOL FromJson(const rapidjson::Value& object, MissingMember missing, MemberFields& known);

@@ -1,0 +1,43 @@
+#pragma once
+// The sums the style schedule is made of, kept at write time by triggers on the order cells and
+// the send/receive records (in the writing statement, so within its transaction, whatever route
+// writes): for each factory, order and cell text (colour numbers and names, size) the cells'
+// pieces, their number and the first cell's id in progress_cell, and for each process the pieces
+// sent and received back in progress_step. The cell texts are numbered once in progress_text, and
+// each order's record date, style and number are kept in progress_order.
+#include "Database.h"
+#include "RouteTable.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace loomserve {
+
+// Creates the tables and their triggers and fills them from the rows when either is new or the
+// triggers changed; an unchanged store writes nothing.
+void EnsureProgressSums(Connection& connection, const RouteTable& table);
+
+// For a bulk write: drops the triggers; EnsureProgressSums then makes the sums again in one pass.
+void DropProgressSumTriggers(Connection& connection);
+
+// Each order of the factory: id, record date, style and number, as the order holds them.
+void EachProgressOrder(
+    Connection& connection, const std::string& factory,
+    const std::function<void(long long id, const std::string& day, std::string style, std::string weaveOrder)>& each);
+
+// The numbered cell texts, by number.
+std::vector<std::pair<long long, std::array<std::string, 5>>> ProgressTexts(Connection& connection);
+
+// Each kept cell of the factory: order id, text number, pieces, first cell id.
+void EachProgressCell(
+    Connection& connection, const std::string& factory,
+    const std::function<void(long long order, long long text, long long pieces, long long first)>& each);
+
+// Each kept step of the factory: order id, text number, process id, pieces sent and received.
+void EachProgressStep(Connection& connection, const std::string& factory,
+                      const std::function<void(long long order, long long text, long long process, long long sent,
+                                               long long received)>& each);
+
+}  // namespace loomserve

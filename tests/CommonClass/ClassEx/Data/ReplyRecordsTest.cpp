@@ -1,0 +1,186 @@
+// Replies as the list requests read them (parsed in place, the `data` array
+// into records of one class): hostile and ordinary texts, numbers and member
+// names give these records exactly, down to each UTF-16 unit of their texts.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DataListMid.h"
+#include "DataMid.h"
+#include "JsonHelpers.h"
+#include "RecordFields.h"
+
+#define LOOM_REPLY_RECORD_FIELDS(F) \
+  F(INT64, ID, -1)                  \
+  F(int, nQty, 7)                   \
+  F(double, fPrice, 0.5)            \
+  F(float, fRatio, 0.0f)            \
+  F(BOOL, bDone, 0, bool)           \
+  F(CString, cName, u"无")          \
+  F(CString, cCode, u"")            \
+  F(CString[2], cPart, u"")
+
+namespace datatest {
+
+class CReplyRecord : public CDataMid {
+  DECLARE_DYNCREATE(CReplyRecord)
+ public:
+  CReplyRecord() {
+    Reset();
+    RegisterFields();
+  }
+  void Reset() override { LOOM_RESET_FIELDS(LOOM_REPLY_RECORD_FIELDS); }
+  void RegisterFields() override { LOOM_REGISTER_FIELDS(LOOM_REPLY_RECORD_FIELDS); }
+  LOOM_DECLARE_FIELDS(LOOM_REPLY_RECORD_FIELDS)
+};
+IMPLEMENT_DYNCREATE(CReplyRecord, CDataMid)
+
+class CReplyRecordList : public CTDataListMid<CReplyRecordList, CReplyRecord> {};
+
+}  // namespace datatest
+
+namespace {
+
+using datatest::CReplyRecordList;
+using Missing = CObjectReflectJson::MissingMember;
+
+// The list's JSON with every unit outside printable ASCII as \uXXXX, so a
+// lone surrogate or a replacement character shows as itself.
+std::string Units(const CString& text) {
+  std::string out;
+  for (const char16_t c : text.str()) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned>(c));
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// "no reply" when the text does not parse, else the records read from `data`.
+std::string Read(std::string text, Missing missing) {
+  rapidjson::Document doc;
+  doc.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
+  if (doc.HasParseError() || !doc.IsObject()) return "no reply";
+  CReplyRecordList list;
+  const rapidjson::Value* data = JsonFindValue(doc, "data");
+  if (data) list.AddFromJsonArray(*data, missing);
+  return Units(list.ToJson(CObjectReflectJson::MemberOrder::Registration));
+}
+
+std::string Envelope(const std::string& data) { return R"({"code":"000000","mesg":"成功","data":)" + data + "}"; }
+
+struct ReplyCase {
+  const char* name;
+  std::string reply;
+  std::string records;  // the list written, "no reply" for a text that does not parse
+};
+
+const std::vector<ReplyCase>& Cases() {
+  static const std::vector<ReplyCase> cases = {
+      {"records in order, members in any order and case",
+       Envelope(R"([{"ID":1,"nQty":2,"fPrice":1.25,"fRatio":0.1,"bDone":true,"cName":"甲","cPart1":"a","cPart2":"b"},
+                    {"cpart2":"d","CNAME":"乙","bdone":false,"FRATIO":0.2,"fprice":2.5,"NQTY":3,"id":2},
+                    {"ID":3,"unknown":{"x":1},"cName":"丙"}])"),
+       R"([{"ID":1,"nQty":2,"fPrice":1.25,"fRatio":0.1,"bDone":1,"cName":"\u7532","cCode":"","cPart1":"a","cPart2":"b"},{"ID":2,"nQty":3,"fPrice":2.5,"fRatio":0.2,"bDone":0,"cName":"\u4E59","cCode":"","cPart1":"","cPart2":"d"},{"ID":3,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u4E19","cCode":"","cPart1":"","cPart2":""}])"},
+      {"ASCII texts of every length around the word size",
+       Envelope(R"([{"cName":"","cCode":"a","cPart1":"abc","cPart2":"abcd"},{"cName":"abcdefg","cCode":"abcdefgh",)"
+                R"("cPart1":"abcdefghi","cPart2":"abcdefghijklmnop"},{"cName":"abcdefghijklmnopq",)"
+                R"("cCode":"WO-2024-000123 long enough for a heap block of its own"}])"),
+       R"([{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"","cCode":"a","cPart1":"abc","cPart2":"abcd"},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"abcdefg","cCode":"abcdefgh","cPart1":"abcdefghi","cPart2":"abcdefghijklmnop"},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"abcdefghijklmnopq","cCode":"WO-2024-000123 long enough for a heap block of its own","cPart1":"","cPart2":""}])"},
+      {"texts mixing ASCII and other characters",
+       Envelope(R"([{"cName":"杭州织造12","cCode":"KH-00012加急","cPart1":"é","cPart2":"abcdefgh中"}])"),
+       R"([{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u676D\u5DDE\u7EC7\u902012","cCode":"KH-00012\u52A0\u6025","cPart1":"\u00E9","cPart2":"abcdefgh\u4E2D"}])"},
+      {"escapes and characters beyond ASCII",
+       Envelope(R"([{"cName":"\"\\\/\b\f\n\r\t","cCode":"\u00e9\u4e2d\u0041","cPart1":"織片 κ 😀","cPart2":""}])"),
+       R"([{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\"\\/\b\f\n\r\t","cCode":"\u00E9\u4E2DA","cPart1":"\u7E54\u7247 \u03BA \uD83D\uDE00","cPart2":""}])"},
+      {"a NUL in a text", Envelope(R"([{"cName":"a\u0000b","cCode":"\u0000"}])"),
+       R"([{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"a\u0000b","cCode":"\u0000","cPart1":"","cPart2":""}])"},
+      {"surrogate pairs", Envelope(R"([{"cName":"\ud83d\ude00\uD834\uDD1E","cCode":"x\ud83d\ude00y"}])"),
+       R"([{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\uD83D\uDE00\uD834\uDD1E","cCode":"x\uD83D\uDE00y","cPart1":"","cPart2":""}])"},
+      {"a lone high surrogate", Envelope(R"([{"cName":"\ud800"}])"), R"(no reply)"},
+      {"a lone low surrogate", Envelope(R"([{"cName":"\udc00x"}])"),
+       R"([{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\uFFFD\uFFFD\uFFFDx","cCode":"","cPart1":"","cPart2":""}])"},
+      {"invalid UTF-8 bytes",
+       Envelope("[{\"cName\":\"ab\xff"
+                "cd\",\"cCode\":\"\xc0\xaf\",\"cPart1\":\"\xed\xa0\x80z\",\"cPart2\":\"x\xe4\xb8\"},"
+                "{\"cName\":\"\x80\x80\x80\x80\x80\x80\x80\x80\x80\",\"cCode\":\"\xf0\x9f\x98\x80\xf4\x90\x80\x80\"}]"),
+       R"([{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"ab\uFFFDcd","cCode":"\uFFFD\uFFFD","cPart1":"\uFFFD\uFFFD\uFFFDz","cPart2":"x\uFFFD"},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD","cCode":"\uD83D\uDE00\uFFFD\uFFFD\uFFFD\uFFFD","cPart1":"","cPart2":""}])"},
+      {"big and odd numbers",
+       Envelope(
+           R"([{"ID":9223372036854775807,"nQty":2147483647,"fPrice":1.7976931348623157e308,"cCode":-9223372036854775808},
+                    {"ID":9223372036854775808,"nQty":2147483648,"fPrice":18446744073709551615,"cCode":18446744073709551615},
+                    {"ID":-9223372036854775809,"nQty":-2147483649,"fRatio":3.5e38,"cCode":1e-320},
+                    {"ID":1.5,"nQty":2.0,"fPrice":-0,"fRatio":0.1,"cCode":0.30000000000000004,"bDone":2},
+                    {"ID":"123","nQty":"0x10","fPrice":"2.5e3","fRatio":"abc","bDone":"true","cCode":1e21}])"),
+       R"([{"ID":9223372036854775807,"nQty":2147483647,"fPrice":1.7976931348623157e308,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"-9223372036854775808","cPart1":"","cPart2":""},{"ID":-1,"nQty":7,"fPrice":18446744073709553000.0,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"18446744073709551615","cPart1":"","cPart2":""},{"ID":-9223372036854775808,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"1e-320","cPart1":"","cPart2":""},{"ID":-1,"nQty":2,"fPrice":0.0,"fRatio":0.1,"bDone":2,"cName":"\u65E0","cCode":"0.30000000000000004","cPart1":"","cPart2":""},{"ID":123,"nQty":7,"fPrice":2500.0,"fRatio":0.0,"bDone":1,"cName":"\u65E0","cCode":"1e+21","cPart1":"","cPart2":""}])"},
+      {"a number too big for a double", Envelope(R"([{"fPrice":1e400}])"), R"(no reply)"},
+      {"wrong kinds", Envelope(R"([{"ID":null,"nQty":true,"fPrice":false,"cName":true,"cCode":null,"bDone":"false"},
+                    7,"text",null,true,{},{"ID":4}])"),
+       R"([{"ID":-1,"nQty":1,"fPrice":0.0,"fRatio":0.0,"bDone":0,"cName":"true","cCode":"","cPart1":"","cPart2":""},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":4,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""}])"},
+      {"nested objects and arrays in members and elements",
+       Envelope(R"([{"ID":1,"cName":{"a":[1,{"b":[2,{"c":3}]}]},"nQty":[1,[2,[3]]],"fPrice":{"x":{}},"cCode":"k"},
+                    [1,{"ID":9},[2]],{"ID":[{"ID":5}],"cName":"after"}])"),
+       R"([{"ID":1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"k","cPart1":"","cPart2":""},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":-1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"after","cCode":"","cPart1":"","cPart2":""}])"},
+      {"a member named twice", Envelope(R"([{"ID":1,"id":2,"cName":"first","CNAME":"second"}])"),
+       R"([{"ID":1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"first","cCode":"","cPart1":"","cPart2":""}])"},
+      {"members that move from one element to the next",
+       Envelope(R"([{"x":0,"ID":1,"cName":"one"},{"ID":2,"x":0,"cName":"two"},{"cName":"three","ID":3},)"
+                R"({"ID":4},{"ID":5,"cName":"five","cCode":"5","extra":[]}])"),
+       R"([{"ID":1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"one","cCode":"","cPart1":"","cPart2":""},{"ID":2,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"two","cCode":"","cPart1":"","cPart2":""},{"ID":3,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"three","cCode":"","cPart1":"","cPart2":""},{"ID":4,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":5,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"five","cCode":"5","cPart1":"","cPart2":""}])"},
+      {"an escaped member name", Envelope(R"([{"c\u004eame":"n","I\u0044":8}])"),
+       R"([{"ID":8,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"n","cCode":"","cPart1":"","cPart2":""}])"},
+      {"data twice, the first an array", R"({"code":"000000","mesg":"","data":[{"ID":1}],"data":[{"ID":2}]})",
+       R"([{"ID":1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""}])"},
+      {"data as an object", R"({"code":"000000","mesg":"","data":{"ID":1,"cName":"one"}})", R"([])"},
+      {"data only inside another member", R"({"code":"000000","x":{"data":[{"ID":1}]}})", R"([])"},
+      {"an empty array", Envelope("[]"), R"([])"},
+      {"text after the root", Envelope(R"([{"ID":1}])") + " x", R"(no reply)"},
+      {"a NUL after the root", Envelope(R"([{"ID":1}])") + std::string(1, '\0') + "{garbage",
+       R"([{"ID":1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""}])"},
+      {"a NUL inside the records", Envelope(R"([{"ID":1},)") + std::string(1, '\0') + R"({"ID":2}])", R"(no reply)"},
+      {"a comma too many", Envelope(R"([{"ID":1},])"), R"(no reply)"},
+      {"an unquoted name", Envelope(R"([{ID:1}])"), R"(no reply)"},
+      {"the root an array", R"([{"ID":1},{"ID":2}])", R"(no reply)"},
+      {"empty text", "", R"(no reply)"},
+  };
+  return cases;
+}
+
+TEST(ReplyRecordsTest, RepliesGiveTheseRecords) {
+  for (const ReplyCase& c : Cases()) EXPECT_EQ(Read(c.reply, Missing::Keep), c.records) << c.name;
+}
+
+// One record read again and again: its texts grow, shrink and change kind,
+// keeping or outgrowing the buffer they had.
+TEST(ReplyRecordsTest, ARecordReadAgainHoldsEachTextExactly) {
+  const struct {
+    const char* object;
+    std::u16string name;
+  } steps[] = {
+      {R"({"cName":"short"})", u"short"},
+      {R"({"cName":"a text of twenty-four"})", u"a text of twenty-four"},
+      {R"({"cName":"abc"})", u"abc"},
+      {R"({"cName":"织片织片织片织片织片织片"})", u"织片织片织片织片织片织片"},
+      {R"({"cName":"ab😀"})", u"ab😀"},
+      {R"({"cName":"longer than any text before it, forty-six"})", u"longer than any text before it, forty-six"},
+      {R"({"cName":""})", u""},
+      {R"({"cName":"x\u0000y"})", std::u16string(u"x\0y", 3)},
+  };
+  datatest::CReplyRecord record;
+  for (const auto& step : steps) {
+    std::string text = step.object;
+    rapidjson::Document doc;
+    doc.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
+    ASSERT_TRUE(record.FromJson(doc)) << step.object;
+    EXPECT_EQ(record.cName.str(), step.name) << step.object;
+  }
+}
+
+}  // namespace
