@@ -374,22 +374,14 @@ Reply StockTakings(Context& c) {
   return ArrayReply(rows);
 }
 
-// The taking's lines, each read through one reused document (a taking holds a line per stock
-// position: tens of thousands).
+// The taking's lines as the store gives them, in id order, with no document parsed (a taking
+// holds a line per stock position: tens of thousands).
 Reply StockTakingLines(Context& c) {
   Stores stores = StoresOf(c);
   RecordStore& store = stores.Of(kFgStockTakingLine);
   RecordQuery query;
   AddCondition(query, MakeCondition(store.GetFamily(), "id_Inventory", IntText(NeedParamInt(c, "id")), false));
-  rapidjson::Document out(rapidjson::kArrayType);
-  auto& alloc = out.GetAllocator();
-  ForEachParsed(store.Select(query), [&](const Row& row, StoredRecord&) {
-    rapidjson::Value line(row.doc, alloc);
-    line.RemoveMember("ID");
-    line.AddMember("ID", static_cast<int64_t>(row.id), alloc);
-    out.PushBack(line, alloc);
-  });
-  return MakeSuccess(&out);
+  return MakeSuccessWith([&](std::string& out) { store.AppendSelected(query, out); });
 }
 
 // ---- the stock board by style -----------------------------------------------------------------

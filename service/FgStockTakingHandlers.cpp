@@ -200,30 +200,33 @@ Reply StartStockTaking(Context& c) {
         positions[at].pieces += row.Int(piecesColumn);
       },
       true);
-  // The lines as the record layer would store them, written in one go.
-  RecordStore& store = stores.Of(kFgStockTakingLine);
+  // The lines as the record layer would store them, many to a statement, with the stored
+  // columns bound from each line (no text parsed again).
+  rapidjson::Document lines(rapidjson::kArrayType);
+  auto& alloc = lines.GetAllocator();
+  std::vector<std::string> texts;
   rapidjson::StringBuffer buffer;
+  const std::string none;
   for (const Position& position : positions) {
     if (position.pieces <= 0) continue;
-    buffer.Clear();
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("id_Inventory");
-    writer.Int64(id);
+    rapidjson::Value line(rapidjson::kObjectType);
+    line.AddMember("id_Inventory", static_cast<int64_t>(id), alloc);
     size_t next = 0;
     for (const char* name : kTakingTexts) {
-      writer.Key(name);
       const bool held = next + 1 < fields.size() && fields[next]->name == name;
-      const std::string& value = held ? position.texts[next++] : std::string();
-      writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+      const std::string& value = held ? position.texts[next++] : none;
+      line.AddMember(rapidjson::StringRef(name),
+                     rapidjson::StringRef(value.c_str(), static_cast<rapidjson::SizeType>(value.size())), alloc);
     }
-    writer.Key("nJianshu_kc");
-    writer.Int64(position.pieces);
-    writer.Key("nJianshu_real");
-    writer.Int64(0);
-    writer.EndObject();
-    store.Insert(std::string(buffer.GetString(), buffer.GetSize()), nullptr);
+    line.AddMember("nJianshu_kc", static_cast<int64_t>(position.pieces), alloc);
+    line.AddMember("nJianshu_real", 0, alloc);
+    buffer.Clear();
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    line.Accept(writer);
+    texts.emplace_back(buffer.GetString(), buffer.GetSize());
+    lines.PushBack(line, alloc);
   }
+  stores.Of(kFgStockTakingLine).InsertAll(lines, texts);
   return MakeSuccessRaw(IntText(id));
 }
 

@@ -19,6 +19,29 @@ std::string EscapeLike(const std::string& text) {
   }
   return out;
 }
+
+// A day bound on a text field as a plain comparison of the whole value, with no function to run
+// on every row: for a text value v and an ASCII bound b, substr(v, 1, 10) >= b holds exactly when
+// v >= b (b of at most 10 characters), and substr(v, 1, 10) <= b when v <= b (b shorter than 10)
+// or v < b with its last character raised (b of 10). Nothing for other bounds. The comparison is
+// written as +v so that the plan stays the one the function gave (no range over the field's
+// index instead of a narrower index of the other conditions).
+struct DayBound {
+  const char* op;
+  std::string value;
+};
+std::optional<DayBound> PlainDayBound(const Condition& c) {
+  if (c.fuzzy || c.field->type != FieldType::String) return std::nullopt;
+  if (c.compare != Compare::DayFrom && c.compare != Compare::DayTo) return std::nullopt;
+  const std::string& b = c.text;
+  if (b.size() > 10 || std::any_of(b.begin(), b.end(), [](char ch) { return (ch & 0x80) != 0 || ch == 0x7f; }))
+    return std::nullopt;
+  if (c.compare == Compare::DayFrom) return DayBound{" >= ?", b};
+  if (b.size() < 10) return DayBound{" <= ?", b};
+  std::string raised = b;
+  ++raised.back();
+  return DayBound{" < ?", raised};
+}
 }  // namespace
 
 namespace {
@@ -236,6 +259,8 @@ std::string RecordStore::Where(const RecordQuery& query, std::vector<const Condi
       if (i) sql += " OR ";
       if (c.fuzzy)
         sql += "CAST(" + Expr(*c.field) + " AS TEXT) LIKE ? ESCAPE '\\'";
+      else if (const auto bound = PlainDayBound(c))
+        sql += "+" + Expr(*c.field) + bound->op;
       else
         sql += ExactMatchSql(c, Expr(*c.field));
       binds.push_back(&c);
@@ -251,6 +276,8 @@ void RecordStore::BindAll(Statement& stmt, const std::vector<const Condition*>& 
   for (const Condition* c : binds) {
     if (c->fuzzy)
       stmt.Bind(index++, "%" + EscapeLike(c->text) + "%");
+    else if (const auto bound = PlainDayBound(*c))
+      stmt.Bind(index++, bound->value);
     else if (c->field->type == FieldType::String)
       stmt.Bind(index++, c->text);
     else if (c->field->type == FieldType::Double)
@@ -296,16 +323,45 @@ long long RecordStore::Insert(const std::string& doc, const std::string* secretH
   return connection_.LastInsertId();
 }
 
-long long RecordStore::Insert(const rapidjson::Value& doc, const std::string& text, const std::string* secretHash) {
-  Statement stmt = PrepareInsert(connection_, texts_.insertBoundSql, factory_, text, secretHash);
-  int index = 4;
+int RecordStore::BindStored(Statement& stmt, int index, const rapidjson::Value& doc) const {
   for (const auto& field : family_.fields) {
     if (!field.stored) continue;
     const auto member = doc.IsObject() ? doc.FindMember(field.name.c_str()) : doc.MemberEnd();
     BindAsExtracted(stmt, index++, doc.IsObject() && member != doc.MemberEnd() ? &member->value : nullptr);
   }
+  return index;
+}
+
+long long RecordStore::Insert(const rapidjson::Value& doc, const std::string& text, const std::string* secretHash) {
+  Statement stmt = PrepareInsert(connection_, texts_.insertBoundSql, factory_, text, secretHash);
+  BindStored(stmt, 4, doc);
   stmt.Run();
   return connection_.LastInsertId();
+}
+
+void RecordStore::InsertAll(const rapidjson::Value& docs, const std::vector<std::string>& texts) {
+  // Many rows a statement: each statement's own work (its cursors, the id sequence's row) is
+  // done once for them all.
+  constexpr rapidjson::SizeType kRowsPerStatement = 256;
+  if (!docs.IsArray() || docs.Size() != texts.size())
+    throw std::logic_error("InsertAll of " + family_.name + ": a text for each document");
+  std::string row = "(?1, ?, NULL";
+  for (const auto& field : family_.fields)
+    if (field.stored) row += ", ?";
+  row += ")";
+  for (rapidjson::SizeType at = 0; at < docs.Size(); at += kRowsPerStatement) {
+    const rapidjson::SizeType rows = std::min(kRowsPerStatement, docs.Size() - at);
+    std::string sql = "INSERT INTO " + table_ + "(ucode, doc, secret" + texts_.storedColumns + ") VALUES ";
+    for (rapidjson::SizeType i = 0; i < rows; ++i) sql += (i ? "," : "") + row;
+    auto stmt = connection_.Prepare(sql);
+    stmt.Bind(1, factory_);
+    int index = 2;
+    for (rapidjson::SizeType i = at; i < at + rows; ++i) {
+      stmt.Bind(index++, texts[i]);
+      index = BindStored(stmt, index, docs[i]);
+    }
+    stmt.Run();
+  }
 }
 
 void RecordStore::Update(long long id, const std::string& doc, const std::string* secretHash) {
@@ -435,10 +491,13 @@ std::string RecordStore::OrderBy(const RecordQuery& query) const {
 
 std::string RecordStore::RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds) const {
   const bool marked = !family_.secretMarker.empty();
-  std::string sql = std::string("SELECT id, ucode, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "") +
-                    From(query) + Where(query, binds) + OrderBy(query);
-  if (query.limit) sql += " LIMIT ? OFFSET ?";
-  return sql;
+  const std::string columns = std::string("SELECT id, ucode, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "");
+  if (!query.limit) return columns + From(query) + Where(query, binds) + OrderBy(query);
+  // A page finds its ids first, where an index holds the conditions' and the order's columns
+  // from that index alone, so that the rows before it are skipped without reading them and no
+  // document is sorted; then only the page's rows are read, in the same order.
+  return columns + " FROM (SELECT id AS page_id" + From(query) + Where(query, binds) + OrderBy(query) +
+         " LIMIT ? OFFSET ?) CROSS JOIN " + table_ + " ON id = page_id" + OrderBy(query);
 }
 
 Statement RecordStore::PrepareRecords(const std::string& prefix, const RecordQuery& query) {

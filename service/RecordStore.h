@@ -49,6 +49,9 @@ class RecordStore {
   // The same with the document at hand: `text` as the service's JSON writer wrote `doc`, stored
   // as it is, and the stored columns taken from `doc` instead of parsing the text again.
   long long Insert(const rapidjson::Value& doc, const std::string& text, const std::string* secretHash);
+  // The documents of the array `docs` inserted in their order without secrets, texts[i] as the
+  // service's JSON writer wrote docs[i] (as Insert takes them), many to a statement.
+  void InsertAll(const rapidjson::Value& docs, const std::vector<std::string>& texts);
   // The rows of `table` (id, ucode, doc as the service's JSON writer wrote it), of every
   // factory, appended in id order as records without secrets.
   void InsertRowsOf(const std::string& table);
@@ -149,6 +152,9 @@ class RecordStore {
 
  private:
   std::string Expr(const FieldDef& field) const;
+  // The stored fields' values of `doc` bound from `index` on, in the family's order; the next
+  // free index.
+  int BindStored(Statement& stmt, int index, const rapidjson::Value& doc) const;
   std::string Where(const RecordQuery& query, std::vector<const Condition*>& binds) const;
   // The table, read through the index of a selective field or the compound index when the
   // query fixes that field.

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CodePage.h"
 #include "DBFaDanFang.h"
 #include "DBListBody.h"
 #include "DBListHelpers.h"
@@ -82,36 +83,36 @@ int CDBSFMgnInventoryList::RequestCount(const CString& styleNo, const CString& w
 
 namespace {
 
-// The five texts that put stock rows into one warehouse-table row, as one key.
-std::u16string StyleAndColours(const CDBSFMgnInventory& r) {
-  std::u16string key;
+// The five texts that put stock rows into one warehouse-table row, as one key in UTF-8.
+std::string StyleAndColours(const CDBSFMgnInventory& r) {
+  std::string key;
   for (const CString* text : {&r.cKuanhao, &r.cMainClrInfo, &r.cMainClrName, &r.cMatchClrInfo, &r.cMatchClrName}) {
-    key += text->str();
-    key += u'\x1f';
+    key += text->ToUtf8();
+    key += '\x1f';
   }
   return key;
 }
 
 // The merge key, size and pieces of a reply element straight from its members, when the five
-// texts and the size are texts and the pieces a whole number (as the service sends them); false
-// otherwise, and the element is read into a record instead.
-bool ReadMergeMembers(const rapidjson::Value& element, std::u16string& key, CString& size, int& pieces) {
+// texts (valid UTF-8, so that the key is the one its record would give) and the size are texts
+// and the pieces a whole number (as the service sends them); false otherwise, and the element is
+// read into a record instead.
+bool ReadMergeMembers(const rapidjson::Value& element, std::string& key, CString& size, int& pieces) {
   if (!element.IsObject()) return false;
-  const auto text = [&element](const char* name, CString& out) {
+  key.clear();
+  for (const char* name : {"cKuanhao", "cMainClrInfo", "cMainClrName", "cMatchClrInfo", "cMatchClrName"}) {
     const auto m = element.FindMember(name);
     if (m == element.MemberEnd() || !m->value.IsString()) return false;
-    out = CString::FromUtf8(std::string_view(m->value.GetString(), m->value.GetStringLength()));
-    return true;
-  };
-  key.clear();
-  CString part;
-  for (const char* name : {"cKuanhao", "cMainClrInfo", "cMainClrName", "cMatchClrInfo", "cMatchClrName"}) {
-    if (!text(name, part)) return false;
-    key += part.str();
-    key += u'\x1f';
+    const std::string_view text(m->value.GetString(), m->value.GetStringLength());
+    if (!IsValidUtf8(text)) return false;
+    key += text;
+    key += '\x1f';
   }
+  const auto chiMa = element.FindMember("cChiMa");
+  if (chiMa == element.MemberEnd() || !chiMa->value.IsString()) return false;
   const auto count = element.FindMember("nJianshu");
-  if (count == element.MemberEnd() || !count->value.IsInt() || !text("cChiMa", size)) return false;
+  if (count == element.MemberEnd() || !count->value.IsInt()) return false;
+  size = CString::FromUtf8(std::string_view(chiMa->value.GetString(), chiMa->value.GetStringLength()));
   pieces = count->value.GetInt();
   return true;
 }
@@ -134,7 +135,7 @@ const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& re
   const rapidjson::Value* stock = result.IsSuccess() ? StockArray(result) : nullptr;
   if (stock) {
     // Merged rows by their five texts: a keyed lookup instead of a walk over earlier rows.
-    std::unordered_map<std::u16string, CDBSFMgnInventory*> merged;
+    std::unordered_map<std::string, CDBSFMgnInventory*> merged;
     if (merge)
       for (POSITION pos = GetHeadPosition(); pos != nullptr;)
         if (auto* record = dynamic_cast<CDBSFMgnInventory*>(GetNext(pos)))
@@ -143,7 +144,7 @@ const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& re
     // into the record the list keeps. The members' fields are looked up once for the run.
     CObjectReflectJson::MemberFields known;
     std::unique_ptr<CDBSFMgnInventory> record;
-    std::u16string key;
+    std::string key;
     CString size;
     int pieces = 0;
     for (const rapidjson::Value& element : stock->GetArray()) {

@@ -6,11 +6,14 @@
 // - through the pages' own requests (request layer, reply parsed, rows built): the yarn stock list
 //   and its records, the accessory stock and records, the stock document search, the transfers,
 //   each its count and page 1, the middle page and the last; the stock detail pop-ups;
-// - starting a stock taking over every stock position (then cancelled).
+// - starting a stock taking over every stock position (then cancelled);
+// - 库存盘点 through the real page on an open taking of every position: the takings on the left
+//   and the open taking's lines in the right grid, as the page shows them when it opens.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (5); LOOMDESK_BENCH_YEAR_PARTS=1 seeds a fifth of
 // the year.
 // Target: a page with its count under 300 ms (median) and the last page within 1.5x the first; a
-// pop-up 200 ms; starting a taking under 300 ms.
+// pop-up 200 ms; starting a taking under 300 ms; 库存盘点's takings with the open one's lines
+// under 300 ms.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "DBYarnMgnRecord.h"
 #include "DBYarnStockRecord.h"
 #include "DlgBCGGrid.h"
+#include "DlgKCPD.h"
 #include "DlgKuCunSearch.h"
 #include "PageE2eTest.h"
 #include "PageSearchTiming.h"
@@ -279,6 +283,42 @@ TEST_F(StockYearPagesBench, StartingAStockTakingOverTheYearsStock) {
     ASSERT_TRUE(client.Call("POST", "/order/cy/inv/cancel/check", "Id=" + id, "").Ok());
   }
   std::cout << "starting a stock taking: median " << Median(starts) << " ms (" << runs << " runs; target 300 ms)\n";
+}
+
+TEST_F(StockYearPagesBench, TheStockTakingPageWithAnOpenTakingOfEveryPosition) {
+  // The taking is started before the page opens, which then selects it.
+  HttpsClient client(Server());
+  client.timeoutSeconds = 600;
+  client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+  ASSERT_TRUE(client.Call("POST", "/order/cy/inv/start/check", "", "").Ok());
+  const int runs = Runs();
+  auto* page = OpenPage<CDlgKCPD>(231);
+  ASSERT_TRUE(page && page->Selected());
+  const int id = page->Selected()->ID;
+  std::vector<double> opened;
+  int takings = 0, lines = 0;
+  for (int r = 0; r < runs; ++r) {
+    int open = 0;
+    opened.push_back(Millis([&] {
+      open = page->LoadTakings();
+      page->LoadLines(open);
+      QCoreApplication::processEvents();
+    }));
+    EXPECT_EQ(open, id);
+    takings = static_cast<int>(page->Takings().GetCount());
+    lines = page->GetRightPanel()->GetDataRowCount();
+  }
+  // The service's share: the lines' request alone.
+  std::vector<double> service;
+  for (int r = 0; r < runs; ++r)
+    service.push_back(Millis(
+        [&] { EXPECT_TRUE(client.Call("GET", "/order/cy/inv/get/child/list", "id=" + std::to_string(id)).Ok()); }));
+  EXPECT_GT(takings, 0);
+  EXPECT_GT(lines, 1000);
+  EXPECT_TRUE(client.Call("POST", "/order/cy/inv/cancel/check", "Id=" + std::to_string(id), "").Ok());
+  std::cout << "stock taking page (" << takings << " takings, the open one's " << lines << " lines): median "
+            << Median(opened) << " ms (the lines' request alone " << Median(service) << " ms; " << runs
+            << " runs; target 300 ms)\n";
 }
 
 }  // namespace

@@ -87,22 +87,24 @@ iconv_t Descriptor(UINT codePage, bool toWide) {
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// The code point's UTF-8 bytes at `at`; the end of them.
+char* WriteUtf8(char* at, char32_t cp) {
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
+    *at++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *at++ = static_cast<char>(0xC0 | (cp >> 6));
+    *at++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *at++ = static_cast<char>(0xE0 | (cp >> 12));
+    *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *at++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *at++ = static_cast<char>(0xF0 | (cp >> 18));
+    *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *at++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return at;
 }
 
 // Decodes one UTF-8 sequence at bytes[i]; returns its code point and advances
@@ -193,50 +195,56 @@ UINT GetACP() { return CP_GBK; }
 UINT GetOEMCP() { return CP_GBK; }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
+  // Written in place into room for the longest result (three bytes a unit), then cut to size.
+  std::string out(text.size() * 3, '\0');
+  char* at = out.data();
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t c = text[i];
     if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
+      *at++ = static_cast<char>(c);
     } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      AppendUtf8(out, cp);
+      at = WriteUtf8(at, cp);
       ++i;
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      AppendUtf8(out, kReplacement);
+      at = WriteUtf8(at, kReplacement);
     } else {
-      AppendUtf8(out, c);
+      at = WriteUtf8(at, c);
     }
   }
+  out.resize(static_cast<size_t>(at - out.data()));
+  if (out.size() > 4096 && out.capacity() > out.size() + out.size() / 2) out.shrink_to_fit();  // no room kept
   return out;
 }
 
 namespace {
 
 std::u16string Utf8ToUtf16Checked(std::string_view bytes, bool* invalid) {
-  std::u16string out;
-  out.reserve(bytes.size());
+  // At most one unit a byte: written in place, then cut to size.
+  std::u16string out(bytes.size(), u'\0');
+  char16_t* at = out.data();
   size_t i = 0;
   while (i < bytes.size()) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
-      out.push_back(b);
+      *at++ = b;
       ++i;
       continue;
     }
     long cp = DecodeUtf8(bytes, i);
     if (cp < 0) {
-      out.push_back(kReplacement);
+      *at++ = kReplacement;
       if (invalid) *invalid = true;
     } else if (cp >= 0x10000) {
       cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+      *at++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *at++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      *at++ = static_cast<char16_t>(cp);
     }
   }
+  out.resize(static_cast<size_t>(at - out.data()));
+  if (out.size() > 4096 && out.capacity() > out.size() + out.size() / 2) out.shrink_to_fit();  // no room kept
   return out;
 }
 

@@ -986,6 +986,125 @@ TEST(RecordStoreTest, ASecretMarkerKeepsRemovesOrReplacesTheStoredHash) {
   }
 }
 
+// Every page of a list is the slice of the whole ordered list that LIMIT and OFFSET over the
+// plain query give: for day bounds of every length (the whole value compared where the index
+// can range over it), values with a time, without one, shorter, missing or not ASCII, sort keys
+// shared by many records in either direction, and again after records are added, changed and
+// deleted. A later page finds its ids in the id-led index alone.
+TEST(RecordStoreTest, EveryPageIsTheSliceOfThePlainQuery) {
+  TempDir dir;
+  Connection db(dir.path / "pages.db");
+  RouteTable table = RouteTable::Parse(
+      R"({"families": {"move": {"id": "ID", "factory": "cUCode", "stored": ["dDate"], "indexed": ["dDate"],)"
+      R"( "covering": [["ID", "dDate"]], "fields": {"ID": "int", "cUCode": "string", "dDate": "string",)"
+      R"( "cColor": "string", "nQty": "int", "cMemo": "string"}}}, "routes": []})",
+      false);
+  RecordStore::EnsureTables(db, table);
+  const Family& family = *table.FindFamily("move");
+  RecordStore store(db, family, "F1");
+  const char* const dates[] = {"2026-03-01 08:00:00",
+                               "2026-03-01",
+                               "2026-02-28 23:59:59",
+                               "2026-03-02 00:00:00",
+                               "2026-03",
+                               nullptr,
+                               "2026-03-01T23:59",
+                               "2026-03-01日",
+                               "",
+                               "2026-03-0",
+                               "2026-03-10 10:00:00",
+                               "2026-02-28"};
+  const char* const colours[] = {"B", "A", "C", "A"};
+  auto insert = [&](int n) {
+    std::string doc = "{";
+    if (const char* date = dates[n % std::size(dates)]) doc += std::string("\"dDate\":\"") + date + "\",";
+    doc += std::string("\"cColor\":\"") + colours[n % std::size(colours)] + "\",\"nQty\":" + std::to_string(n % 3) +
+           ",\"cMemo\":\"m" + std::to_string(n % 5) + "\"}";
+    return store.Insert(doc, nullptr);
+  };
+  std::vector<long long> ids;
+  for (int n = 0; n < 60; ++n) {
+    ids.push_back(insert(n));
+    RecordStore(db, family, "F2").Insert(R"({"dDate":"2026-03-01","cColor":"A","nQty":1})", nullptr);
+  }
+  struct Bound {
+    Compare compare;
+    const char* day;
+  };
+  struct Case {
+    const char* sort;  // null: by id
+    bool descending;
+    std::vector<Bound> bounds;
+  } cases[] = {
+      {nullptr, false, {}},
+      {nullptr, true, {{Compare::DayFrom, "2026-03-01"}}},
+      {nullptr, false, {{Compare::DayFrom, "2026-03-01"}, {Compare::DayTo, "2026-03-01"}}},
+      {nullptr, false, {{Compare::DayFrom, "2026-03"}, {Compare::DayTo, "2026-03"}}},
+      {nullptr, false, {{Compare::DayTo, "2026-03-0"}}},
+      {nullptr, false, {{Compare::DayFrom, "2026-02-28 12:00"}, {Compare::DayTo, "2026-03-01 00:00"}}},
+      {nullptr, false, {{Compare::DayFrom, "2026-03-01日"}}},
+      {"cColor", false, {{Compare::DayFrom, "2026-02-28"}}},
+      {"cColor", true, {{Compare::DayTo, "2026-03-02"}}},
+      {"nQty", true, {}},
+      {"cMemo", false, {{Compare::DayFrom, "2026-03-01"}, {Compare::DayTo, "2026-03-10"}}},
+  };
+  auto check = [&](const char* when) {
+    for (const Case& c : cases) {
+      RecordQuery query;
+      if (c.sort) query.sortField = family.Find(c.sort);
+      query.descending = c.descending;
+      // The plain query: each bound as the day of the value's first ten characters.
+      std::string where = " WHERE ucode = 'F1'";
+      std::vector<std::string> days;
+      for (const Bound& bound : c.bounds) {
+        Condition condition = MakeCondition(family, "dDate", bound.day, false);
+        condition.compare = bound.compare;
+        where += " AND " + ExactMatchSql(condition, "json_extract(doc, '$.dDate')");
+        days.emplace_back(bound.day);
+        AddCondition(query, condition);
+      }
+      const char* direction = c.descending ? " DESC" : " ASC";
+      const std::string order =
+          c.sort ? std::string(" ORDER BY json_extract(doc, '$.") + c.sort + "')" + direction + ", id ASC"
+                 : std::string(" ORDER BY id") + direction;
+      auto plain = db.Prepare("SELECT id FROM f_move" + where + order);
+      for (size_t i = 0; i < days.size(); ++i) plain.Bind(static_cast<int>(i) + 1, days[i]);
+      std::vector<long long> whole;
+      while (plain.Step()) whole.push_back(plain.Int(0));
+      for (const long long size : {1LL, 7LL}) {
+        SCOPED_TRACE(std::string(when) + ", by " + (c.sort ? c.sort : "id") + direction + ", " +
+                     std::to_string(c.bounds.size()) + " bounds, pages of " + std::to_string(size));
+        EXPECT_EQ(store.Count(query), static_cast<long long>(whole.size()));
+        query.limit = size;
+        for (long long offset = 0; offset <= static_cast<long long>(whole.size()); offset += size) {
+          query.offset = offset;
+          std::vector<long long> page;
+          for (const StoredRecord& record : store.Select(query)) page.push_back(record.id);
+          const auto from = whole.begin() + std::min<std::ptrdiff_t>(offset, std::ssize(whole));
+          EXPECT_EQ(page, std::vector<long long>(from, from + std::min<std::ptrdiff_t>(size, whole.end() - from)))
+              << "at " << offset;
+        }
+        query.limit.reset();
+        query.offset = 0;
+      }
+    }
+  };
+  check("as inserted");
+  for (size_t i = 0; i < ids.size(); i += 4) store.Delete(ids[i]);
+  for (size_t i = 1; i < ids.size(); i += 6) store.Patch(ids[i], R"({"cColor":"A","dDate":"2026-03-01 12:00:00"})");
+  for (int n = 60; n < 75; ++n) insert(n);
+  check("after writes");
+
+  RecordQuery later;
+  Condition from = MakeCondition(family, "dDate", "2026-03-01", false);
+  from.compare = Compare::DayFrom;
+  AddCondition(later, from);
+  later.limit = 7;
+  later.offset = 21;
+  EXPECT_NE(store.QueryPlan(later).find("COVERING INDEX f_move_cover_ID_dDate"), std::string::npos)
+      << store.QueryPlan(later);
+}
+
 // A commit leaves the checkpoint to the database's own thread: a log of more than 1000 pages
 // reaches the database file while no one writes or closes it.
 TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {

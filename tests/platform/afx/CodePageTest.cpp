@@ -84,6 +84,7 @@ TEST(CodePageTest, Utf8Table) {
       {"ascii", "abc", u"abc", true},
       {"chinese", "订单", u"订单", true},
       {"four bytes", "\xF0\x9F\x98\x80", u"\U0001F600", true},
+      {"two bytes", "caf\xC3\xA9", u"caf\u00E9", true},
       {"truncated", "a\xE8\xAE", u"a\uFFFD", false},
       {"stray continuation", "\x80z", u"\uFFFDz", false},
       {"overlong", "\xC0\xAF", u"\uFFFD\uFFFD", false},
@@ -100,6 +101,16 @@ TEST(CodePageTest, Utf8Table) {
     }
   }
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
+  EXPECT_EQ(Utf16ToUtf8(u"a" + std::u16string(1, char16_t(0xD800))), "a\xEF\xBF\xBD");
+  // A long text of every width, as a large reply holds it, both ways.
+  std::string utf8;
+  std::u16string text;
+  for (int i = 0; i < 3000; ++i) {
+    utf8 += "K\xE8\xAE\xA2\xC3\xA9\xF0\x9F\x98\x80";
+    text += u"K\u8BA2\u00E9\U0001F600";
+  }
+  EXPECT_EQ(Utf8ToUtf16(utf8), text);
+  EXPECT_EQ(Utf16ToUtf8(text), utf8);
 }
 
 TEST(CodePageTest, WindowsBufferRules) {
