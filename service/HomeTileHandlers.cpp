@@ -734,13 +734,18 @@ Reply LossRates(Context& c, LossKind kind) {
   // receipts' covering index by order, type and worker. Per order, the pairs find their order by
   // number (no scan of the orders' documents); a worker's sums are added over the orders in the
   // order SQLite joins them, which the weights' last bits show.
+  // The pairs with a movement since the day ?2 (a date's text sorts as its day does), found by date.
+  const std::string recent =
+      " AND (m.s_cWeaveOrder, m.s_cUserID) IN (SELECT r.s_cWeaveOrder, r.s_cUserID FROM f_yarn_move r WHERE r.ucode = "
+      "?1 AND r.s_dDate >= ?2)";
   const std::string sql =
       "WITH pair AS (SELECT m.s_cUserID AS w, m.s_cWeaveOrder AS ord, "
       "SUM(CASE WHEN m.s_cType = '领用' THEN IFNULL(m.s_fWeight, 0) ELSE 0 END) AS drawn, "
       "SUM(CASE WHEN m.s_cType = '退回' THEN IFNULL(m.s_fWeight, 0) ELSE 0 END) AS returned" +
       std::string(kind == LossKind::WorkerImmediate ? ", MAX(substr(m.s_dDate, 1, 10)) AS newest" : "") +
-      (perOrder ? "" : ", MAX(NULLIF(m.s_cPersonName, '')) AS person") +
-      " FROM f_yarn_move m WHERE m.ucode = ?1 GROUP BY ord, w), "
+      (perOrder ? "" : ", MAX(NULLIF(m.s_cPersonName, '')) AS person") + " FROM f_yarn_move m WHERE m.ucode = ?1" +
+      (kind == LossKind::WorkerImmediate ? recent : std::string()) +
+      " GROUP BY ord, w), "
       "taken AS (SELECT pair.*, " +
       OrderIdValue("o") + " AS oid, IFNULL(" + OrderColumn("o", "fPerWeight") + ", 0) AS perWeight FROM pair " +
       (perOrder ? "CROSS " : "") +
