@@ -10,6 +10,12 @@ find_package(benchmark REQUIRED)
 find_package(glog REQUIRED)
 find_package(Iconv)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Charts SerialPort Test)
+# Qt's test module names each test folder's source and build paths in a definition of its own, for
+# QFINDTESTDATA and QTEST_MAIN, which our tests do not use (GoogleTest runs them); without those
+# definitions every test unit compiles with the same ones and can share one precompiled QTest.
+get_target_property(loom_qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER loom_qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${loom_qt_test_definitions}")
 
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)

@@ -41,9 +41,9 @@ set(LOOMDESK_PCH_STD_HEADERS
 set(LOOMDESK_PCH_CORE_HEADERS <Types.h> <CString.h> <Object.h> <Collections.h>)
 
 # What a target's compiles take from the libraries whose usage requirements reach
-# it: whether loom_afx is among them (core) and whether one makes the code position
-# independent (pic; Qt does).
-function(loom_link_traits target core_out pic_out)
+# it: whether loom_afx is among them (core), whether one makes the code position
+# independent (pic; Qt does), and the targets themselves (reached).
+function(loom_link_traits target core_out pic_out reached_out)
   set(seen)
   set(queue ${target})
   set(core FALSE)
@@ -77,6 +77,7 @@ function(loom_link_traits target core_out pic_out)
   endwhile()
   set(${core_out} ${core} PARENT_SCOPE)
   set(${pic_out} ${pic} PARENT_SCOPE)
+  set(${reached_out} ${seen} PARENT_SCOPE)
 endfunction()
 
 # The test programs' precompiled header adds the test framework to the standard headers. Test
@@ -84,14 +85,31 @@ endfunction()
 # on by default whatever LOOMDESK_PCH says. Its own flags are the test objects' flags.
 option(LOOMDESK_TEST_PCH "Precompile the headers every test unit includes" ON)
 set(LOOMDESK_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+# The end-to-end page tests, which link the program and the test support for the frame and
+# loomserve, also share Qt's test module and widgets, the frame fixture and the program headers it
+# reads: the most costly headers of a test unit, about ten seconds a unit. Only they gain from that
+# header: a smaller unit loses more on reading it (a few seconds) than it saves.
+option(LOOMDESK_TEST_FRAME_PCH "Precompile the page tests' frame headers too" ON)
+set(LOOMDESK_TEST_QT_PCH_HEADERS
+  <QTest> <QApplication> <QCoreApplication> <QComboBox> <QImage> <QLineEdit> <QWidget> <QWindow>)
+set(LOOMDESK_TEST_FRAME_PCH_HEADERS <PageE2eTest.h>)
+set(LOOMDESK_TEST_FRAME_PCH_LIBS loom_app loom_test_support_ui loom_test_support_https)
+# The grid's pop-up window has the name of the frame's menu window, so a unit that includes these
+# headers cannot read the frame's: it takes the plain test header.
+set(LOOMDESK_TEST_FRAME_PCH_APART_REGEX "#include [<\"](BCGPGridPopupDlgItem|GridPopupDlgItem[A-Za-z]*|GridPopupButtonArea|EditPopupDlgs?)\\.h")
 
 # The target that builds the precompiled header of one kind (core or std, pic or pie), for
-# library and program units or, with `flavour` test, for test units.
+# library and program units or, with `flavour` test, for test units; `extra` frame adds the page
+# tests' headers to a test one.
 function(loom_pch_target flavour kind pic out)
+  set(extra ${ARGN})
   if(flavour STREQUAL "test")
     set(name loom_pch_test_${kind}_${pic})
   else()
     set(name loom_pch_${kind}_${pic})
+  endif()
+  if(extra)
+    string(APPEND name _${extra})
   endif()
   if(NOT TARGET ${name})
     add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/PrecompiledHeader.cpp)
@@ -105,6 +123,10 @@ function(loom_pch_target flavour kind pic out)
       loom_test_object_defaults(${name})
       list(APPEND headers ${LOOMDESK_TEST_PCH_HEADERS})
     endif()
+    if(extra STREQUAL "frame")
+      target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Widgets ${LOOMDESK_TEST_FRAME_PCH_LIBS})
+      list(APPEND headers ${LOOMDESK_TEST_QT_PCH_HEADERS} ${LOOMDESK_TEST_FRAME_PCH_HEADERS})
+    endif()
     if(kind STREQUAL "core")
       target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/afx)
       list(APPEND headers ${LOOMDESK_PCH_CORE_HEADERS})
@@ -112,6 +134,37 @@ function(loom_pch_target flavour kind pic out)
     target_precompile_headers(${name} PRIVATE ${headers})
   endif()
   set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# The units of a target on the frame's precompiled header that cannot read the frame's headers
+# compile on the plain test one (`plain_pch`) instead.
+function(loom_frame_pch_apart target plain_pch)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(header ${PROJECT_BINARY_DIR}/CMakeFiles/${plain_pch}.dir/cmake_pch.hxx)
+  set(apart_paths)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    file(STRINGS ${path} apart REGEX "${LOOMDESK_TEST_FRAME_PCH_APART_REGEX}")
+    if(apart)
+      list(APPEND apart_paths ${path})
+    endif()
+  endforeach()
+  # The unit of the test's own meta-objects is small too.
+  get_target_property(automoc ${target} AUTOMOC)
+  if(automoc)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    list(APPEND apart_paths ${binary_dir}/${target}_autogen/mocs_compilation.cpp)
+  endif()
+  if(apart_paths)
+    set_source_files_properties(${apart_paths} TARGET_DIRECTORY ${target} PROPERTIES
+      SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON
+      COMPILE_OPTIONS "-Winvalid-pch;-include;${header}" OBJECT_DEPENDS ${header}.gch)
+    add_dependencies(${target} ${plain_pch})
+  endif()
 endfunction()
 
 # Run once at the end of the configuration, when every target and its links are known.
@@ -143,7 +196,7 @@ function(loom_apply_precompiled_headers)
     endif()
     get_target_property(type ${target} TYPE)
     get_target_property(own_pic ${target} POSITION_INDEPENDENT_CODE)
-    loom_link_traits(${target} core linked_pic)
+    loom_link_traits(${target} core linked_pic reached)
     if(type MATCHES "SHARED_LIBRARY|MODULE_LIBRARY" OR own_pic OR linked_pic)
       set(pic pic)
     else()
@@ -155,7 +208,23 @@ function(loom_apply_precompiled_headers)
       set(kind std)
     endif()
     if(test_objects)
-      loom_pch_target(test ${kind} ${pic} pch)
+      # The frame's header only where every definition it reads is the same for all its units:
+      # Qt's test module reads which Qt modules a unit links, the frame's headers what the program's
+      # and the test support's libraries define. A test library of the frame's own stays off it,
+      # as the header is built from it.
+      set(frame ${LOOMDESK_TEST_FRAME_PCH})
+      foreach(lib IN ITEMS Qt6::Test Qt6::Widgets ${LOOMDESK_TEST_FRAME_PCH_LIBS})
+        if(NOT lib IN_LIST reached)
+          set(frame OFF)
+        endif()
+      endforeach()
+      if(frame AND core AND pic STREQUAL "pic" AND type STREQUAL "EXECUTABLE")
+        loom_pch_target(test ${kind} ${pic} pch frame)
+        loom_pch_target(test ${kind} ${pic} plain_pch)
+        loom_frame_pch_apart(${target} ${plain_pch})
+      else()
+        loom_pch_target(test ${kind} ${pic} pch)
+      endif()
     else()
       loom_pch_target(program ${kind} ${pic} pch)
     endif()
