@@ -518,7 +518,8 @@ TEST_F(HomeTileRoutesTest, YarnLossWeightsEqualTheMovementsAndReceiptsOfTheWorke
 // The yarn loss sums as the routes' statement before the movements had stored columns gives them
 // (drawn and returned per worker and order from the documents, read in the order they were written
 // so that each pair adds its movements in that order, and the pieces the worker handed back on the
-// order), in the reply's form.
+// order), in the reply's form. A worker's pairs are added by order number and an order's by worker,
+// so that the weights' last bits do not hang on the plan SQLite picks.
 std::string LossOverDocuments(loomserve::Connection& db, bool perOrder, const std::string& scope,
                               const std::vector<std::string>& binds) {
   const std::string sql =
@@ -529,7 +530,8 @@ std::string LossOverDocuments(loomserve::Connection& db, bool perOrder, const st
       "MAX(NULLIF(json_extract(m.doc, '$.cPersonName'), '')) AS person FROM f_yarn_move m NOT INDEXED WHERE m.ucode = "
       "?1 GROUP BY w, ord), taken AS (SELECT pair.*, (o.id + 0) AS oid, IFNULL(json_extract(o.doc, '$.fPerWeight'), 0) "
       "AS "
-      "perWeight FROM pair JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord WHERE "
+      "perWeight FROM pair CROSS JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord "
+      "WHERE "
       "IFNULL(pair.w, '') <> '' AND " +
       scope +
       "), handed AS (SELECT t.s_cUserID AS w, t.s_nOrderId AS oid, SUM(t.s_nReceiptNum) AS pieces FROM "
