@@ -6,6 +6,8 @@
 // median.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -23,9 +25,12 @@ namespace {
 
 using Fixture = loomserve::testing::SeededLoomserve;
 
+bool started = false;
+
 Fixture& Shared() {
   static Fixture fixture = loomserve::testing::StartLoomserveWithYear(
       {"seed=7&incomes=100000&orders=0&records=0&tickets=0&yarn=0&rework=0"});
+  started = true;
   return fixture;
 }
 
@@ -125,12 +130,19 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  // The windows go while the test application still stands: at exit it is gone before them.
+  // The windows go while the test application still stands.
   if (windows) {
     windows->page->DestroyWindow();
     windows->owner.DestroyWindow();
     windows.reset();
   }
   benchmark::Shutdown();
-  return 0;
+  if (started) {
+    Shared().client.reset();
+    Shared().server.reset();
+  }
+  // The program ends here, without the static destructors of the windows the page's helpers keep,
+  // whose order against the toolkit's own is not the program's to choose.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
