@@ -671,7 +671,11 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   if (!w) return;
   const QPoint p = FromParentClient(*this, QPoint(x, y));
   if (w->isWindow()) {
-    PlaceWindowOnScreen(*this, w, p, QSize(std::max(0, nWidth), std::max(0, nHeight)), Fit::MoveAndShrink);
+    // The size is the whole window's: its client is what the frame's margins leave. Before the
+    // window has a frame there are none.
+    const QSize margins = w->frameGeometry().size() - w->size();
+    const QSize client(std::max(0, nWidth - margins.width()), std::max(0, nHeight - margins.height()));
+    PlaceWindowOnScreen(*this, w, p, client, Fit::MoveAndShrink);
   } else {
     w->setGeometry(QRect(p, QSize(std::max(0, nWidth), std::max(0, nHeight))));
   }
