@@ -531,7 +531,13 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
   }
   // Its frame is known once it shows: that goes on the screen too.
   if (!wasVisible && w->isWindow() && w->isVisible() && !w->isMaximized() && !w->isMinimized()) {
-    PlaceWindowOnScreen(*this, w, w->frameGeometry().topLeft(), w->size(), Fit::MoveAndShrink);
+    QSize client = w->size();
+    if (m_pState && m_pState->clientBeforeFrame == client) {
+      const QSize margins = w->frameGeometry().size() - client;
+      client = (m_pState->askedWindowSize - margins).expandedTo(QSize(0, 0));
+    }
+    if (m_pState) m_pState->clientBeforeFrame = QSize(-1, -1);
+    PlaceWindowOnScreen(*this, w, w->frameGeometry().topLeft(), client, Fit::MoveAndShrink);
   }
   return wasVisible;
 }
@@ -671,11 +677,16 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   if (!w) return;
   const QPoint p = FromParentClient(*this, QPoint(x, y));
   if (w->isWindow()) {
-    // The size is the whole window's: its client is what the frame's margins leave. Before the
-    // window has a frame there are none.
+    // The size is the whole window's: its client is what the frame's margins leave. A window
+    // without a frame yet has them taken off when it first shows.
     const QSize margins = w->frameGeometry().size() - w->size();
-    const QSize client(std::max(0, nWidth - margins.width()), std::max(0, nHeight - margins.height()));
-    PlaceWindowOnScreen(*this, w, p, client, Fit::MoveAndShrink);
+    const QSize asked(std::max(0, nWidth), std::max(0, nHeight));
+    PlaceWindowOnScreen(*this, w, p, (asked - margins).expandedTo(QSize(0, 0)), Fit::MoveAndShrink);
+    if (m_pState) {
+      const bool frameUnknown = margins.isNull() && !w->isVisible();
+      m_pState->askedWindowSize = asked;
+      m_pState->clientBeforeFrame = frameUnknown ? w->size() : QSize(-1, -1);
+    }
   } else {
     w->setGeometry(QRect(p, QSize(std::max(0, nWidth), std::max(0, nHeight))));
   }

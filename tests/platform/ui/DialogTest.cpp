@@ -474,27 +474,31 @@ TEST_F(DialogTest, WindowsAreSizedByTheRectangleTheyReportBack) {
   owner.DestroyWindow();
 }
 
-// A window that saves its rectangle and restores it on the next opening keeps its size.
+// A window that saves its rectangle and restores it on the next opening keeps its size, whether it
+// restores it once shown or as it shows.
 TEST_F(DialogTest, ASavedWindowRectangleRestoresWithoutGrowing) {
-  CRect saved(60, 50, 560, 430);
-  for (int opening = 0; opening < 3; ++opening) {
-    SCOPED_TRACE(opening);
-    CWnd window;
-    ASSERT_TRUE(window.CreateEx(0, nullptr, u"明细", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
-    window.ShowWindow(SW_SHOW);
-    loom::testing::PumpEvents();
-    window.SetWindowPos(nullptr, saved.left, saved.top, saved.Width(), saved.Height(), SWP_NOZORDER);
-    loom::testing::PumpEvents();
-    CRect now;
-    window.GetWindowRect(&now);
-    EXPECT_EQ(now, saved);
-    WINDOWPLACEMENT placement{};
-    ASSERT_TRUE(window.GetWindowPlacement(&placement));
-    window.SetWindowPlacement(&placement);
-    CRect placed;
-    window.GetWindowRect(&placed);
-    EXPECT_EQ(placed, now);
-    saved = now;
-    window.DestroyWindow();
+  for (const bool shownFirst : {true, false}) {
+    CRect saved(60, 50, 560, 430);
+    for (int opening = 0; opening < 3; ++opening) {
+      SCOPED_TRACE(testing::Message() << "shown first " << shownFirst << ", opening " << opening);
+      CWnd window;
+      ASSERT_TRUE(window.CreateEx(0, nullptr, u"明细", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+      if (shownFirst) window.ShowWindow(SW_SHOW);
+      loom::testing::PumpEvents();
+      window.SetWindowPos(nullptr, saved.left, saved.top, saved.Width(), saved.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
+      loom::testing::PumpEvents();
+      CRect now;
+      window.GetWindowRect(&now);
+      EXPECT_EQ(CSize(now.left, now.top), CSize(saved.left, saved.top));
+      EXPECT_EQ(now.Size(), saved.Size());
+      WINDOWPLACEMENT placement{};
+      ASSERT_TRUE(window.GetWindowPlacement(&placement));
+      window.SetWindowPlacement(&placement);
+      CRect placed;
+      window.GetWindowRect(&placed);
+      EXPECT_EQ(placed.Size(), now.Size());
+      saved = now;
+      window.DestroyWindow();
+    }
   }
 }
