@@ -208,7 +208,7 @@ Reply OrderStatistics(Context& c) {
                            OrderColumn("o", "dRecordDate") + "), 1, 10)";
   const std::string sql = "SELECT " + PeriodExpr(range.kind, date) + " AS k, IFNULL(SUM(" +
                           OrderColumn("o", "nTotalQuantity") + "), 0), COUNT(*), IFNULL(SUM(IFNULL(" +
-                          OrderColumn("o", "nTotalQuantity") + ", 0) * IFNULL(" + J("o", "fUnitPrice") +
+                          OrderColumn("o", "nTotalQuantity") + ", 0) * IFNULL(" + OrderColumn("o", "fUnitPrice") +
                           ", 0)), 0.0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
                           ", 0) = 0 AND " + date + " >= ?2 AND " + date + " <= ?3 GROUP BY k";
   auto stmt = c.db.Prepare(sql);
@@ -728,17 +728,28 @@ Reply LossRates(Context& c, LossKind kind) {
       break;
   }
   const bool perOrder = kind == LossKind::Order;
-  // The movements are summed from their stored columns through their covering index (no document
-  // is read); each pair's pieces come from the receipts' covering index by order, type and worker.
+  // The movements are summed from their stored columns in the order of their covering index (order,
+  // then worker: no sort, no document read), with the newest day and the person only where the kind
+  // reads them (a text maximum per pair costs as much as the sums); each pair's pieces come from the
+  // receipts' covering index by order, type and worker. Per order, the pairs find their order by
+  // number (no scan of the orders' documents); a worker's sums are added over the orders in the
+  // order SQLite joins them, which the weights' last bits show.
+  // The pairs with a movement since the day ?2 (a date's text sorts as its day does), found by date.
+  const std::string recent =
+      " AND (m.s_cWeaveOrder, m.s_cUserID) IN (SELECT r.s_cWeaveOrder, r.s_cUserID FROM f_yarn_move r WHERE r.ucode = "
+      "?1 AND r.s_dDate >= ?2)";
   const std::string sql =
       "WITH pair AS (SELECT m.s_cUserID AS w, m.s_cWeaveOrder AS ord, "
       "SUM(CASE WHEN m.s_cType = '领用' THEN IFNULL(m.s_fWeight, 0) ELSE 0 END) AS drawn, "
-      "SUM(CASE WHEN m.s_cType = '退回' THEN IFNULL(m.s_fWeight, 0) ELSE 0 END) AS returned, "
-      "MAX(substr(m.s_dDate, 1, 10)) AS newest, MAX(NULLIF(m.s_cPersonName, '')) AS person "
-      "FROM f_yarn_move m WHERE m.ucode = ?1 GROUP BY w, ord), "
+      "SUM(CASE WHEN m.s_cType = '退回' THEN IFNULL(m.s_fWeight, 0) ELSE 0 END) AS returned" +
+      std::string(kind == LossKind::WorkerImmediate ? ", MAX(substr(m.s_dDate, 1, 10)) AS newest" : "") +
+      (perOrder ? "" : ", MAX(NULLIF(m.s_cPersonName, '')) AS person") + " FROM f_yarn_move m WHERE m.ucode = ?1" +
+      (kind == LossKind::WorkerImmediate ? recent : std::string()) +
+      " GROUP BY ord, w), "
       "taken AS (SELECT pair.*, " +
-      OrderIdValue("o") + " AS oid, IFNULL(" + J("o", "fPerWeight") +
-      ", 0) AS perWeight FROM pair JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord "
+      OrderIdValue("o") + " AS oid, IFNULL(" + OrderColumn("o", "fPerWeight") + ", 0) AS perWeight FROM pair " +
+      (perOrder ? "CROSS " : "") +
+      "JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord "
       "WHERE IFNULL(pair.w, '') <> '' AND " +
       scope +
       ") "

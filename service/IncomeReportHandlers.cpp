@@ -9,11 +9,14 @@
 #include "RecordHandlers.h"
 #include "Service.h"
 #include "Text.h"
+#include "WorkerOutputGroups.h"
 
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -212,6 +215,96 @@ std::map<std::string, std::string> UserNames(Stores& stores) {
   return names;
 }
 
+// Each record of the store's factory with members of its document as Row reads them, in columns
+// in the order given: 't' a text ('' for any other value), 'i' an integer (0 for any other value),
+// 'r' a number (0 for none); a member the family stores is read from its column.
+void EachDocRow(Context& c, RecordStore& store, const char* table,
+                const std::vector<std::pair<const char*, char>>& members,
+                const std::function<void(const Statement&)>& each) {
+  std::string columns;
+  for (const auto& [name, kind] : members) {
+    const std::string value =
+        store.GetFamily().Find(name) ? store.FieldSql(name) : "json_extract(doc, '$.\"" + std::string(name) + "\"')";
+    const std::string type = "typeof(" + value + ")";
+    columns += std::string(columns.empty() ? "" : ", ") +
+               (kind == 't'   ? "CASE WHEN " + type + " = 'text' THEN " + value + " ELSE '' END"
+                : kind == 'i' ? "CASE WHEN " + type + " = 'integer' THEN " + value + " ELSE 0 END"
+                              : "CASE WHEN " + type + " IN ('integer', 'real') THEN " + value + " ELSE 0.0 END");
+  }
+  auto rows = c.db.Prepare("SELECT " + columns + " FROM " + table + " WHERE ucode = ?");
+  rows.Bind(1, c.factory);
+  while (rows.Step()) each(rows);
+}
+
+// Each record of the factory in the table, its stored document parsed (the members the client's
+// adds, its id and factory, left out).
+void EachStoredDoc(Context& c, const char* table, const std::function<void(const Row&)>& each) {
+  auto docs = c.db.Prepare(std::string("SELECT id, doc FROM ") + table + " WHERE ucode = ?");
+  docs.Bind(1, c.factory);
+  Row row;
+  while (docs.Step()) {
+    row.id = docs.Int(0);
+    ParseRecordText(docs.TextView(1), row.pool, row.doc);
+    each(row);
+  }
+}
+
+// The sums of one worker's records of a direction (1 a receipt) at a process: pieces, pay, weight
+// received and waste.
+struct OutputGroup {
+  std::string user, process;
+  long long direction = 0;
+  std::array<double, 4> sums{};
+};
+
+// The groups of the records in the days (both ends included, by day; empty = open) at the
+// process (empty: all), per worker, direction and process, from the sums kept in worker_output:
+// whole months, and the days of the months the range cuts.
+void KeptWorkerOutput(Context& c, const std::string& start, const std::string& end, const std::string& process,
+                      const std::function<void(const OutputGroup&)>& each) {
+  // ?1 the factory, ?2 and ?3 the days ('' open), ?4 the process ('' all).
+  const std::string atProcess = process.empty() ? "" : " AND cProName = ?4";
+  const std::string inMonth = "(?2 = '' OR period || '-01' >= ?2) AND (?3 = '' OR period || '-31' <= ?3)";
+  const std::string cut =
+      "NOT (" + inMonth + ") AND (?3 = '' OR period || '-01' <= ?3) AND (?2 = '' OR period || '-31' >= ?2)";
+  std::vector<std::pair<std::string, std::string>> cutDays;
+  {
+    auto months =
+        c.db.Prepare("SELECT DISTINCT period FROM worker_output WHERE ucode = ?1 AND whole = 1 AND " + cut + atProcess);
+    months.Bind(1, c.factory).Bind(2, start).Bind(3, end);
+    if (!process.empty()) months.Bind(4, process);
+    while (months.Step()) {
+      const std::string month = months.Text(0);
+      const std::string from = std::max(start, month + "-01");
+      const std::string to = end.empty() ? month + "-31" : std::min(end, month + "-31");
+      if (from <= to) cutDays.emplace_back(from, to);
+    }
+  }
+  // One part a kind of row, each read through the key's lead (whole, period).
+  const std::string rows =
+      "SELECT cUserID, received, cProName, pieces, pay, weight, waste FROM worker_output WHERE "
+      "ucode = ?1" +
+      atProcess + " AND ";
+  std::string parts = rows + "whole = 1 AND " + inMonth + " UNION ALL " + rows +
+                      "whole = 0 AND (?2 = '' OR period >= ?2) AND (?3 = '' OR period <= ?3) UNION ALL " + rows +
+                      "whole = 2 AND ?2 = '' AND ?3 = ''";
+  for (std::size_t i = 0; i < cutDays.size(); ++i)
+    parts += " UNION ALL " + rows + "whole = 3 AND period BETWEEN ?" + std::to_string(5 + 2 * i) + " AND ?" +
+             std::to_string(6 + 2 * i);
+  auto groups = c.db.Prepare(parts);
+  groups.Bind(1, c.factory).Bind(2, start).Bind(3, end);
+  if (!process.empty()) groups.Bind(4, process);
+  for (std::size_t i = 0; i < cutDays.size(); ++i)
+    groups.Bind(static_cast<int>(5 + 2 * i), cutDays[i].first).Bind(static_cast<int>(6 + 2 * i), cutDays[i].second);
+  // Summed here: a GROUP BY of SQLite sorts every row first.
+  std::map<std::tuple<std::string, long long, std::string>, std::array<double, 4>> sums;
+  while (groups.Step()) {
+    auto& sum = sums[{groups.Text(0), groups.Int(1), groups.Text(2)}];
+    for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += groups.Real(static_cast<int>(i) + 3);
+  }
+  for (const auto& [key, sum] : sums) each({std::get<0>(key), std::get<2>(key), std::get<1>(key), sum});
+}
+
 // One row per worker with send/receive records in the range (both ends included, by day; empty =
 // open): the pieces received and their pay, the paid amounts of his 工价结算单 statements whose
 // period lies in the range, his defects and reworks with their deductions, the yarn he drew and
@@ -227,7 +320,21 @@ Reply WorkerOutputReport(Context& c) {
     w.userId = id;
     return w;
   };
-  {
+  // A group of one worker, direction and process: its pieces, pay, weight received and waste.
+  const auto add = [&](const OutputGroup& group) {
+    if (group.user.empty()) return;
+    WorkerOutput& w = worker(group.user);
+    if (group.direction != 1) return;
+    const long long received = std::llround(group.sums[0]);
+    w.pieces += received;
+    w.pay += Units(group.sums[1]);
+    w.received += Units(group.sums[2]);
+    w.waste += Units(group.sums[3]);
+    w.piecesByProcess[group.process] += received;
+  };
+  if (order.empty()) {
+    KeptWorkerOutput(c, start, end, process, add);
+  } else {
     // Summed by SQLite per worker, direction and process: the records themselves are never parsed.
     RecordStore& records = stores.Of("trans_record");
     const Family& family = records.GetFamily();
@@ -239,7 +346,7 @@ Reply WorkerOutputReport(Context& c) {
     RecordQuery query;
     AddDayBounds(family, "dRecordTime", start, end, query);
     if (!process.empty()) AddCondition(query, MakeCondition(family, "cProName", process, false));
-    if (!order.empty()) AddCondition(query, MakeCondition(family, "cWeaveOrder", order, true));
+    AddCondition(query, MakeCondition(family, "cWeaveOrder", order, true));
     const FieldDef* pieces = field("nReceiptNum");
     const std::vector<RecordStore::GroupKey> keys{{field("cUserID")}, {field("nRecordType")}, {field("cProName")}};
     const std::vector<RecordStore::GroupSum> sums{{pieces, nullptr, 0},
@@ -247,16 +354,7 @@ Reply WorkerOutputReport(Context& c) {
                                                   {field("fReceiptWeight"), nullptr, 0},
                                                   {pieces, field("fWasteYarnWeight"), kUnitPlaces, true}};
     records.EachGroup(query, keys, sums, false, [&](const Statement& group) {
-      const std::string id = group.Text(0);
-      if (id.empty()) return;
-      WorkerOutput& w = worker(id);
-      if (group.Int(1) != 1) return;
-      const long long received = std::llround(group.Real(3));
-      w.pieces += received;
-      w.pay += Units(group.Real(4));
-      w.received += Units(group.Real(5));
-      w.waste += Units(group.Real(6));
-      w.piecesByProcess[group.Text(2)] += received;
+      add({group.Text(0), group.Text(2), group.Int(1), {group.Real(3), group.Real(4), group.Real(5), group.Real(6)}});
     });
   }
   if (workers.empty()) return MakeSuccessRaw("[]");
@@ -269,11 +367,12 @@ Reply WorkerOutputReport(Context& c) {
   std::set<long long> processIds;
   if (!process.empty())
     for (const Row& p : stores.Rows("process", {{"cName", process}})) processIds.insert(p.id);
-  for (const Row& registration : stores.Rows("rework", {})) {
+  // The registrations and yarn movements without the client's documents built.
+  EachStoredDoc(c, "f_rework", [&](const Row& registration) {
     auto found = workers.find(registration.Text("cUserID"));
-    if (found == workers.end() || !InDays(registration.Text("dDate"), start, end)) continue;
-    if (!process.empty() && !processIds.count(registration.Int("nProcessID"))) continue;
-    if (!order.empty() && registration.Text("cWeaveOrder").find(order) == std::string::npos) continue;
+    if (found == workers.end() || !InDays(registration.Text("dDate"), start, end)) return;
+    if (!process.empty() && !processIds.count(registration.Int("nProcessID"))) return;
+    if (!order.empty() && registration.Text("cWeaveOrder").find(order) == std::string::npos) return;
     const long long count = registration.Int("nNum");
     const long long deduction = count * Units(registration.Real("fUnitPrice"));
     if (registration.Int("nType") == 1) {
@@ -283,15 +382,17 @@ Reply WorkerOutputReport(Context& c) {
       found->second.defects += count;
       found->second.defectPay += deduction;
     }
-  }
-  for (const Row& move : stores.Rows("yarn_move", {})) {
-    auto found = workers.find(move.Text("cUserID"));
-    if (found == workers.end() || !InDays(move.Text("dDate"), start, end)) continue;
-    if (!order.empty() && move.Text("cWeaveOrder").find(order) == std::string::npos) continue;
-    const std::string type = move.Text("cType");
-    if (type == "领用") found->second.drawn += Units(move.Real("fWeight"));
-    if (type == "退回") found->second.returned += Units(move.Real("fWeight"));
-  }
+  });
+  EachDocRow(c, stores.Of("yarn_move"), "f_yarn_move",
+             {{"cUserID", 't'}, {"dDate", 't'}, {"cWeaveOrder", 't'}, {"cType", 't'}, {"fWeight", 'r'}},
+             [&](const Statement& move) {
+               auto found = workers.find(move.Text(0));
+               if (found == workers.end() || !InDays(move.Text(1), start, end)) return;
+               if (!order.empty() && move.Text(2).find(order) == std::string::npos) return;
+               const std::string type = move.Text(3);
+               if (type == "领用") found->second.drawn += Units(move.Real(4));
+               if (type == "退回") found->second.returned += Units(move.Real(4));
+             });
   const std::map<std::string, std::string> names = UserNames(stores);
   std::map<std::string, std::vector<WorkerOutput*>> byProcess;
   for (auto& [id, w] : workers) {

@@ -4,6 +4,8 @@
 #include "ProgressSums.h"
 #include "RecordStore.h"
 #include "TransStatGroups.h"
+#include "TransStatTotals.h"
+#include "WorkerOutputGroups.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -227,6 +229,8 @@ void EnsureTransGroupTable(Connection& connection, const RouteTable& table) {
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   EnsureTransStatTable(connection);
+  EnsureTransStatTotals(connection);
+  EnsureWorkerOutputTable(connection);
   EnsureHomeTileSums(connection);
   const Parts parts{*records, *orders};
   // Made again, with the groups refilled, when the views changed; an unchanged store writes nothing.
@@ -272,6 +276,7 @@ long long DropTransGroupTriggers(Connection& connection) {
   }
   for (const auto& name : names) connection.Exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
   DropTransStatTriggers(connection);
+  DropWorkerOutputTriggers(connection);
   DropProgressSumTriggers(connection);
   DropHomeTileSumTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
@@ -283,6 +288,8 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   const Family* orders = table.FindFamily("order");
   if (!records || !orders) return;
   AddBulkTransStats(connection, lastId);
+  EnsureTransStatTotals(connection);
+  AddBulkWorkerOutputs(connection, lastId);
   EnsureProgressSums(connection, table);
   AddBulkHomeTileSums(connection, lastId);
   {

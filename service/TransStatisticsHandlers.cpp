@@ -10,6 +10,7 @@
 #include "Service.h"
 #include "Text.h"
 #include "TransStatGroups.h"
+#include "TransStatTotals.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -24,6 +25,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -559,8 +561,16 @@ std::shared_ptr<const Service::KeptResult> KeptRows(Context& c, const StatQuery&
   return found;
 }
 
+// The count and totals of a query of every group in their own order, kept at write time: none for
+// a query with a filter or a sort.
+std::optional<TransStatTotals> EveryGroup(Context& c, const StatQuery& query) {
+  if (!query.fuzzy.empty() || !query.exact.empty() || !KeptInOrder(c, query)) return std::nullopt;
+  return ReadTransStatTotals(c.db, c.factory, query.mergeSizes);
+}
+
 Reply StatisticsCount(Context& c) {
   const StatQuery query = ReadQuery(c.Json());
+  if (const auto every = EveryGroup(c, query)) return MakeSuccessRaw(IntText(every->groups));
   const auto counted = KeptInOrder(c, query) ? CountedGroups(c, query) : KeptRows(c, query);
   return MakeSuccessRaw(IntText(static_cast<long long>(counted->numbers.at(0))));
 }
@@ -594,6 +604,10 @@ Reply StatisticsData(Context& c) {
     for (std::size_t i = first; i < counted->ids.size() && i < first + static_cast<std::size_t>(size); ++i)
       rows.push_back(ReadRow(kept, static_cast<std::size_t>(counted->ids[i])));
     if (!query.LooksUp()) LookUp(c, rows);
+  } else if (const auto every = EveryGroup(c, query); every && (page - 1) * size < kBookmarkStep) {
+    // A page within the first bookmark step reads on from the first group.
+    sums = {{"nSendReceiptNum", every->sent}, {"nRecvReceiptNum", every->received}, {"nNotRecvReceiptNum", every->out}};
+    if ((page - 1) * size < every->groups) rows = PageOf(c, query, Service::KeptResult{}, (page - 1) * size, size);
   } else {
     const auto counted = CountedGroups(c, query);
     for (std::size_t i = 0; i < kTotalFields.size(); ++i)

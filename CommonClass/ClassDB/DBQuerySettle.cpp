@@ -5,9 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "DBRequests.h"
+#include "Decimal.h"
 #include "HttpHelpers.h"
+#include "HttpIdBatch.h"
 #include "HttpUrl.h"
 #include "JsonHelpers.h"
 #include "StandardResult.h"
@@ -291,14 +295,78 @@ std::unique_ptr<CStandardResult> GetReprintLines(const CString& ids) {
 
 }  // namespace
 
+namespace {
+
+// The ids in parts the service takes, each part's lines handed to `take` in order; 0 at the
+// first part that fails (nothing after it is sent), or at once when an id is no whole number.
+template <class Row, class List, class Take>
+int RequestSettledLinesInParts(const CString& ids, const char* member, Take take) {
+  if (SettleIdArray(ids).IsEmpty()) return 0;
+  for (const CString& part : HttpIdListParts(ids)) {
+    List lines;
+    if (!FillSettledLines<Row>(PostSettledIds(part), member, lines)) return 0;
+    take(lines);
+  }
+  return 1;
+}
+
+// A grouped line's order, size, colours and rate: the service's grouping.
+CString PieceRateLineKey(const CDBQuerySettleData2& line) {
+  CString key;
+  for (const CString* text : {&line.cWeaveOrder, &line.cChiMa, &line.cMainClrName, &line.cMainClrInfo,
+                              &line.cMatchClrName, &line.cMatchClrInfo})
+    key += *text + u"\x1f";
+  return key + Money(line.fUnitGongJia);
+}
+
+// The lists are linked: walked by position, not by index.
+template <class Row, class List, class Fn>
+void EachLine(const List& lines, Fn fn) {
+  for (POSITION pos = lines.GetHeadPosition(); pos != nullptr;)
+    if (const auto* line = dynamic_cast<const Row*>(lines.GetNext(pos))) fn(*line);
+}
+
+double SumMoney(double a, double b) {
+  return Decimal::FromDouble(a, Decimal::kMoneyPlaces).Plus(Decimal::FromDouble(b, Decimal::kMoneyPlaces)).ToDouble();
+}
+
+}  // namespace
+
 int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& list) {
   list.DeleteAll();
-  return FillSettledLines<CDBQuerySettleData2>(PostSettledIds(ids), "listByOrder", list);
+  // A line of a later part that one request would have grouped with a line of an earlier part
+  // adds into it.
+  std::unordered_map<CString, CDBQuerySettleData2*> earlier;
+  const int answered = RequestSettledLinesInParts<CDBQuerySettleData2, CDBQuerySettleData2List>(
+      ids, "listByOrder", [&](const CDBQuerySettleData2List& lines) {
+        std::vector<std::pair<CString, CDBQuerySettleData2*>> added;
+        EachLine<CDBQuerySettleData2>(lines, [&](const CDBQuerySettleData2& line) {
+          CString key = PieceRateLineKey(line);
+          const auto found = earlier.find(key);
+          if (found == earlier.end()) {
+            list.AddCopy(line);
+            added.emplace_back(std::move(key), dynamic_cast<CDBQuerySettleData2*>(list.GetTail()));
+            return;
+          }
+          CDBQuerySettleData2& into = *found->second;
+          into.nReceiptNum += line.nReceiptNum;
+          into.nNum += line.nNum;
+          into.fTotalGongJia = SumMoney(into.fTotalGongJia, line.fTotalGongJia);
+        });
+        earlier.insert(added.begin(), added.end());
+      });
+  if (!answered) list.DeleteAll();
+  return answered;
 }
 
 int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& list) {
   list.DeleteAll();
-  return FillSettledLines<CDBQuerySettleFHData>(PostSettledIds(ids), nullptr, list);
+  const int answered = RequestSettledLinesInParts<CDBQuerySettleFHData, CDBQuerySettleFHDataList>(
+      ids, nullptr, [&](const CDBQuerySettleFHDataList& lines) {
+        EachLine<CDBQuerySettleFHData>(lines, [&](const CDBQuerySettleFHData& line) { list.AddCopy(line); });
+      });
+  if (!answered) list.DeleteAll();
+  return answered;
 }
 
 int ReadReprintPieceRateLines(const CString& data, int mode, CDBQuerySettleData2List& list) {

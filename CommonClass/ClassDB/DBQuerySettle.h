@@ -164,8 +164,10 @@ CString SettleIdArray(const CString& ids);
 // The lines kept with saved statements, for statement ids "1,2,3" (whole numbers only: any other
 // text sends nothing). The list is emptied first; 1 when the service answered in the expected
 // shape, else 0.
-// Their details (POST list/3-2 with the ids as a JSON array): piece-rate lines under `data`'s
-// "listByOrder", shipping lines as the `data` array.
+// Their details (POST list/3-2 with the ids as a JSON array, in parts the service takes, one after
+// the other): piece-rate lines under `data`'s "listByOrder", a line of a later part that repeats
+// the order, size, colours and rate of an earlier part's line summed into it; shipping lines as
+// the `data` array. A part that fails leaves the list empty (HttpLastFailureReason tells why).
 int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& list);
 int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& list);
 // Their reprint lines (GET list/5 with "IDs"): piece-rate lines under `data`'s "list<mode>",

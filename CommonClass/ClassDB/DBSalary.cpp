@@ -1,9 +1,12 @@
 #include "DBSalary.h"
 
+#include <vector>
+
 #include "DBListHelpers.h"
 #include "DBQuerySettle.h"
 #include "DBRequests.h"
 #include "HttpHelpers.h"
+#include "HttpIdBatch.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
 
@@ -153,9 +156,16 @@ BOOL CDBSalarySettleList::RequestOfCounterpart(const CString& type, const CStrin
 
 BOOL CDBSalaryItemList::RequestOfStatements(const CString& ids) {
   DeleteAll();
-  const CString body = SettleIdArray(ids);
-  if (body.IsEmpty()) return FALSE;
-  return DBRequestPostList(kStatementItemsPath, body, RUNTIME_CLASS(CDBSalaryItem), this);
+  if (SettleIdArray(ids).IsEmpty()) return FALSE;
+  for (const CString& part : HttpIdListParts(ids)) {
+    const CString body = SettleIdArray(part);
+    if (body.IsEmpty() ||
+        !HttpPostGetList(kStatementItemsPath, body, RUNTIME_CLASS(CDBSalaryItem), this, CString(), TRUE)) {
+      DeleteAll();
+      return FALSE;
+    }
+  }
+  return TRUE;
 }
 
 BOOL RequestDeleteStatement(const CString& maker, const CString& id) {

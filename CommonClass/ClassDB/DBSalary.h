@@ -91,8 +91,9 @@ class CDBSalaryItemList : public CDataListMid {
  public:
   // One row per item in list order, numbered 0, 1, 2 ... (the nine cells of ToTableRow).
   void ToTableRows(GridTableMap& rows) const;
-  // The items of saved statements "1,2,3" (POST list/4-2 with the ids as a JSON array); emptied
-  // first. TRUE on success; ids that are not whole numbers send nothing and give FALSE.
+  // The items of saved statements "1,2,3" (POST list/4-2 with the ids as a JSON array, in parts
+  // the service takes); emptied first. TRUE when every part succeeded, else the list stays empty;
+  // ids that are not whole numbers send nothing and give FALSE.
   BOOL RequestOfStatements(const CString& ids);
 };
 

@@ -614,6 +614,49 @@ TEST(YarnLossOnTheSeedTest, EveryReplyIsTheSumsOverTheDocumentsToTheByte) {
   }
 }
 
+// On a seeded year, the order output of this year's and last year's months holds what the sums over
+// the orders' documents give (the money to the order of its additions, which SQLite picks).
+TEST(OrderOutputOnTheSeedTest, EveryMonthIsTheSumsOverTheDocumentsOfItsOrders) {
+  loomserve::testing::LoomserveProcess server;
+  HttpsClient client(server);
+  client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+  HttpReply seeded = client.Call("POST", "/basic/test/seed/year",
+                                 "seed=7&incomes=0&orders=3000&records=3000&tickets=0&yarn=0&rework=0");
+  ASSERT_TRUE(seeded.Ok()) << seeded.body;
+  loomserve::Connection db(server.DataDir() + "/loomserve.db");
+  const std::string date =
+      "substr(IFNULL(NULLIF(json_extract(o.doc, '$.dOrderDate'), ''), json_extract(o.doc, '$.dRecordDate')), 1, 10)";
+  const int year = std::stoi(DayText(0, "%Y"));
+  for (const auto& [timeType, shown] : {std::pair{5, year}, {9, year - 1}}) {
+    SCOPED_TRACE(timeType);
+    HttpReply reply =
+        client.Call("GET", "/order/report/homepage/order/statistics", "nTimeType=" + std::to_string(timeType));
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    ASSERT_EQ(reply.Data().Size(), 12u);
+    auto sums = db.Prepare("SELECT substr(" + date +
+                           ", 1, 7) AS k, IFNULL(SUM(json_extract(o.doc, '$.nTotalQuantity')), 0), COUNT(*), "
+                           "IFNULL(SUM(IFNULL(json_extract(o.doc, '$.nTotalQuantity'), 0) * IFNULL(json_extract(o.doc, "
+                           "'$.fUnitPrice'), 0)), 0.0) FROM f_order o WHERE o.ucode = ?1 AND "
+                           "IFNULL(json_extract(o.doc, '$.bInvalid'), 0) = 0 AND " +
+                           date + " >= ?2 AND " + date + " <= ?3 GROUP BY k");
+    sums.Bind(1, server.FactoryCode())
+        .Bind(2, std::to_string(shown) + "-01-01")
+        .Bind(3, std::to_string(shown) + "-12-31");
+    int months = 0;
+    while (sums.Step()) {
+      const auto& row = reply.Data()[static_cast<rapidjson::SizeType>(std::stoi(sums.Text(0).substr(5)) - 1)];
+      SCOPED_TRACE(row["cShow"].GetString());
+      EXPECT_EQ(row["nTotalQuantity"].GetInt64(), sums.Int(1));
+      EXPECT_EQ(row["nTotalNumber"].GetInt64(), sums.Int(2));
+      EXPECT_NEAR(row["dTotalPrice"].GetDouble(), sums.Real(3), 1e-9 * sums.Real(3));
+      ++months;
+    }
+    if (timeType == 5) {
+      EXPECT_GT(months, 0);  // the year has orders
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

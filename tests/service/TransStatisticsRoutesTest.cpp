@@ -106,12 +106,18 @@ class TransStatisticsRoutesTest : public SharedServerTest<TransStatisticsRoutesT
         {"the style looked up and filtered", 0, "\"cKuanhao\":\"1\"", worker, "", 1, 50},
         {"sorted by delivery date", 0, "", worker, "\"cDeliveryDate\":\"d\"", 2, 50},
         {"the worker's name", 0, "\"cUserName\":\"张\"", worker, "", 1, 50},
+        {"every group, the first page", 0, "", "", "", 1, 50},
+        {"every group, sizes merged", 1, "", "", "", 1, 50},
+        {"every group, a late page", 0, "", "", "", 45, 50},
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       const std::string kept = Answer(kAll, c.merge, c.fuzzy, c.exact, c.sort, c.page, c.size);
       EXPECT_EQ(kept, Answer(kEvery, c.merge, c.fuzzy, c.exact, c.sort, c.page, c.size));
-      EXPECT_EQ(kept, Answer(kFrom2021, c.merge, c.fuzzy, c.exact, c.sort, c.page, c.size));
+      // lisi's receipt of 2020 lies before those days.
+      if (!c.exact.empty()) {
+        EXPECT_EQ(kept, Answer(kFrom2021, c.merge, c.fuzzy, c.exact, c.sort, c.page, c.size));
+      }
     }
   }
 };

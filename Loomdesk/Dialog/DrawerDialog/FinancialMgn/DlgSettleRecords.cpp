@@ -18,6 +18,8 @@
 #include "DlgBCGGrid.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "HttpHelpers.h"
+#include "ListWalk.h"
 #include "Menu.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
@@ -66,6 +68,12 @@ void RegisterSettleRecordsTemplate() {
 }
 
 CString DetailMoney(double value) { return ExactMoneyText(value); }
+
+// A details request that failed: why, in the tip the request layer shows for a refusal.
+void TipFailedRequest() {
+  const CString reason = HttpLastFailureReason();
+  if (!reason.IsEmpty()) ShowTipPopup(reason, 1, 2);
+}
 
 CString DetailInt(long long value) {
   CString text;
@@ -229,32 +237,29 @@ void CDlgSettleRecords::LoadPieceRateDetails() {
   if (!ids.IsEmpty()) {
     ShowLoadingDialog(0);
     CDBQuerySettleData2List lines;
-    RequestSettledPieceRateLines(ids, lines);
-    std::int64_t number = 0;
-    for (int i = 0; i < lines.GetCount(); ++i) {
-      const CDBQuerySettleData2* line = lines.GetAtIndex(i);
-      if (!line) continue;
-      GridRowMap& row = m_detailRows[number++];
-      GridRowSetCell(row, u"cWeaveOrder", line->cWeaveOrder);
+    if (!RequestSettledPieceRateLines(ids, lines)) TipFailedRequest();
+    ForEachOf<CDBQuerySettleData2>(lines, [&](int number, const CDBQuerySettleData2& line) {
+      GridRowMap& row = m_detailRows[number];
+      GridRowSetCell(row, u"cWeaveOrder", line.cWeaveOrder);
       if (m_nMode == 0) {
-        GridRowSetCell(row, u"fUnitGongJia", DetailMoney(line->fUnitGongJia));
-        GridRowSetCell(row, u"nReceiptNum", DetailInt(line->nReceiptNum));
-        GridRowSetCell(row, u"fZongGongJia", DetailMoney(line->fTotalGongJia));
-        GridRowSetCell(row, u"nNum", DetailInt(line->nNum));
-        GridRowSetCell(row, u"cKuanhao", line->cKuanhao);
-        continue;
+        GridRowSetCell(row, u"fUnitGongJia", DetailMoney(line.fUnitGongJia));
+        GridRowSetCell(row, u"nReceiptNum", DetailInt(line.nReceiptNum));
+        GridRowSetCell(row, u"fZongGongJia", DetailMoney(line.fTotalGongJia));
+        GridRowSetCell(row, u"nNum", DetailInt(line.nNum));
+        GridRowSetCell(row, u"cKuanhao", line.cKuanhao);
+        return;
       }
-      GridRowSetCell(row, u"nReceiptNum", DetailInt(line->nReceiptNum));
-      GridRowSetCell(row, u"fUnitGongJia", DetailMoney(line->fUnitGongJia));
-      GridRowSetCell(row, u"fZongGongJia", DecimalProductText(line->nReceiptNum, line->fUnitGongJia, 2));
-      GridRowSetCell(row, u"cKuanhao", line->cKuanhao);
-      GridRowSetCell(row, u"cChiMa", line->cChiMa);
-      GridRowSetCell(row, u"cMainClrName", line->cMainClrName);
-      GridRowSetCell(row, u"cMainClrInfo", line->cMainClrInfo);
-      GridRowSetCell(row, u"cMatchClrName", line->cMatchClrName);
-      GridRowSetCell(row, u"cMatchClrInfo", line->cMatchClrInfo);
+      GridRowSetCell(row, u"nReceiptNum", DetailInt(line.nReceiptNum));
+      GridRowSetCell(row, u"fUnitGongJia", DetailMoney(line.fUnitGongJia));
+      GridRowSetCell(row, u"fZongGongJia", DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2));
+      GridRowSetCell(row, u"cKuanhao", line.cKuanhao);
+      GridRowSetCell(row, u"cChiMa", line.cChiMa);
+      GridRowSetCell(row, u"cMainClrName", line.cMainClrName);
+      GridRowSetCell(row, u"cMainClrInfo", line.cMainClrInfo);
+      GridRowSetCell(row, u"cMatchClrName", line.cMatchClrName);
+      GridRowSetCell(row, u"cMatchClrInfo", line.cMatchClrInfo);
       if (m_nMode == 2) GridRowSetCell(row, u"ID", CString());
-    }
+    });
     HideLoadingDialog();
   }
   if (m_pDetailGrid) {
@@ -302,7 +307,7 @@ void CDlgSettleRecords::LoadShippingDetails() {
   const CString ids = PickedStatementIds();
   if (!ids.IsEmpty()) {
     CDBQuerySettleFHDataList lines, merged;
-    RequestSettledShippingLines(ids, lines);
+    if (!RequestSettledShippingLines(ids, lines)) TipFailedRequest();
     MergeShippingLines(lines, merged);
     std::int64_t number = 0;
     for (int i = 0; i < merged.GetCount(); ++i) {

@@ -58,16 +58,16 @@ BEGIN_MESSAGE_MAP(CDlgKanBangModeDetail, CPagedGridPage)
   ON_BN_CLICKED(IDC_KANBAN_DETAIL_FIELD_SET, &CDlgKanBangModeDetail::OnFieldSettings)
 END_MESSAGE_MAP()
 
-CDlgKanBangModeDetail::CDlgKanBangModeDetail(CWnd* pParent) : CPagedGridPage(IDD, pParent) { RegisterTemplate(); }
+CDlgKanBangModeDetail::CDlgKanBangModeDetail(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
+  RegisterTemplate();
+  EnableLayout(TRUE);
+}
 
 CDlgKanBangModeDetail::~CDlgKanBangModeDetail() = default;
 
 BOOL CDlgKanBangModeDetail::OnInitDialog() {
   CTabDialog::OnInitDialog();
   CenterWindow(GetParent());
-  CRect client;
-  GetClientRect(&client);
-  m_sizeLaidOut = client.Size();
   LoadSizeOrder();
   CreatePicturePanel();
   CreateStyleGrid();
@@ -266,32 +266,19 @@ void CDlgKanBangModeDetail::OnFieldSettings() {
 }
 
 void CDlgKanBangModeDetail::SetupLayout() {
-  // The stand-in dialogs keep no layout of their own: Layout anchors the windows instead.
-  CRect client;
-  GetClientRect(&client);
-  m_sizeLaidOut = client.Size();
-}
-
-void CDlgKanBangModeDetail::Layout() {
-  CRect client;
-  GetClientRect(&client);
-  const int cx = client.Width(), cy = client.Height();
-  if (!m_pGrid || !m_pGrid->GetSafeHwnd() || m_sizeLaidOut.cx <= 0 || cx <= 0 || cy <= 0) return;
-  const int dx = cx - m_sizeLaidOut.cx, dy = cy - m_sizeLaidOut.cy;
-  for (CWnd* window : {static_cast<CWnd*>(m_pGrid.get()), GetDlgItem(IDC_KANBAN_DETAIL_STOCK)}) {
-    if (!window) continue;
-    CRect rect;
-    window->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    window->MoveWindow(rect.left, rect.top, std::max(10, rect.Width() + dx), std::max(10, rect.Height() + dy));
-  }
-  if (CWnd* fields = GetDlgItem(IDC_KANBAN_DETAIL_FIELDS)) {
-    CRect rect;
-    fields->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    fields->MoveWindow(rect.left, rect.top, rect.Width(), std::max(10, rect.Height() + dy));
-  }
-  m_sizeLaidOut = CSize(cx, cy);
+  CBCGPStaticLayout* layout = GetLayout();
+  if (!layout) return;
+  using L = CBCGPStaticLayout;
+  auto anchor = [&](CWnd* window, L::XSizeType size) {
+    if (window && window->GetSafeHwnd()) layout->AddAnchor(window->GetSafeHwnd(), L::e_MoveTypeNone, size);
+  };
+  anchor(&m_picPanel, L::e_SizeTypeNone);
+  anchor(m_pStyleGrid.get(), L::e_SizeTypeVert);
+  anchor(m_pGrid.get(), L::e_SizeTypeBoth);
+  anchor(GetDlgItem(IDC_KANBAN_DETAIL_FIELD_SET), L::e_SizeTypeNone);
+  anchor(GetDlgItem(IDC_KANBAN_DETAIL_FIELDS), L::e_SizeTypeVert);
+  anchor(GetDlgItem(IDC_KANBAN_DETAIL_PICTURES), L::e_SizeTypeNone);
+  anchor(GetDlgItem(IDC_KANBAN_DETAIL_STOCK), L::e_SizeTypeBoth);
 }
 
 void CDlgKanBangModeDetail::RestoreWindowRect() {

@@ -53,8 +53,8 @@ class CDlgKanBangModeDetail : public CPagedGridPage {
   afx_msg void OnDestroy();
   afx_msg void OnNcDestroy();
   afx_msg void OnFieldSettings();
-  // The stock grid grows both ways, the style fields' area downwards; the pictures stay.
-  void Layout() override;
+  // The dialog's anchor layout places the windows.
+  void Layout() override {}
 
  private:
   void LoadSizeOrder();
@@ -68,6 +68,7 @@ class CDlgKanBangModeDetail : public CPagedGridPage {
   void ShowStylePictures();
   void BuildSizeColumns(std::set<CString> sizes);
   void FillSizeRows();
+  // Anchors the windows: the stock grid grows both ways, the style fields downwards, the rest stays.
   void SetupLayout();
   void RestoreWindowRect();
 
@@ -80,6 +81,4 @@ class CDlgKanBangModeDetail : public CPagedGridPage {
   CDBKanBanKCDataList m_stockList;
   std::map<int, CString> m_mapSizeOrder;
   CString m_strLastBody;
-  // The client size the placeholders were laid out for, for the anchors of Layout.
-  CSize m_sizeLaidOut{0, 0};
 };

@@ -1,12 +1,17 @@
 // 结算记录 through the frame against loomserve: the saved statements of each kind with their
 // details and items, the range kept in the user INI, the open parameters, deletion with a refusal
-// in the middle, and the reprint's tips, its preview and its print to the PDF printer.
+// in the middle, the details and items of more statements than one request may name, and the
+// reprint's tips, its preview and its print to the PDF printer.
 #include <gtest/gtest.h>
 
 #include <QVariant>
 #include <QWidget>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "AppHelpers.h"
 #include "DBRequests.h"
@@ -15,6 +20,7 @@
 #include "FileHelpers.h"
 #include "FinancialMgnPages.h"
 #include "Golden.h"
+#include "HttpHelpers.h"
 #include "IniFile.h"
 #include "PageE2eTest.h"
 #include "PageJumpParams.h"
@@ -259,6 +265,97 @@ TEST_F(SettleRecordsPageE2eTest, TheReprintPreviewShowsTheCheckedStatementsAndPr
   EXPECT_EQ(previews, 1);
   EXPECT_GE(pages, 1);
   EXPECT_TRUE(loom::testing::ReadPrintJobs(print).empty());
+}
+
+// More piece-rate statements of one worker than one request may name: each with a receipt of an
+// order of its own ("BT0001"...) and two pieces of the shared order BTSHARED at 1.50.
+class SettleRecordsManyE2eTest : public SettleRecordsPageE2eTest {
+ protected:
+  static constexpr int kMany = 1005;
+  // The suite's one loomserve keeps them from test to test.
+  static void SetUpTestSuite() {
+    SettleRecordsPageE2eTest::SetUpTestSuite();
+    s_seeded = false;
+  }
+  void SetUp() override {
+    SettleRecordsPageE2eTest::SetUp();
+    if (std::exchange(s_seeded, true)) return;
+    std::string body = "[";
+    for (int i = 1; i <= kMany; ++i)
+      body += std::string(i > 1 ? "," : "") +
+              R"({"cType":"工价结算单","cCusCode":"W9","cCusName":"九号员工","DateStart":"2026-06-01",)"
+              R"("DateEnd":"2026-06-30","dDate":"2026-07-01 10:00:00","Operator":"admin","bIsDeleted":0,)"
+              R"("JE":4.0,"sfje":0,"records":[)" +
+              Receipt(OwnOrder(i), 1, 1.0) + "," + Receipt("BTSHARED", 2, 1.5) + "]}";
+    ASSERT_TRUE(HttpPost(u"/basic/test/settle/bulk", CString::FromUtf8(body + "]"), CString(), TRUE));
+  }
+  static std::string OwnOrder(int i) {
+    char order[16];
+    std::snprintf(order, sizeof order, "BT%04d", i);
+    return order;
+  }
+  static std::string Receipt(const std::string& order, int pieces, double rate) {
+    char receipt[256];
+    std::snprintf(receipt, sizeof receipt,
+                  R"({"cWeaveOrder":"%s","cKuanhao":"K9","cChiMa":"M","cMainClrName":"01","cMainClrInfo":"红",)"
+                  R"("cMatchClrName":"","cMatchClrInfo":"","nReceiptNum":%d,"fUnitGongJia":%.2f,"nProcessID":1})",
+                  order.c_str(), pieces, rate);
+    return receipt;
+  }
+  // The detail rows of the fixture's orders, in grid order: order, pieces, amount.
+  static std::vector<std::string> ManyDetailRows(CDlgBCGGrid& grid) {
+    std::vector<std::string> rows;
+    for (std::int64_t row = 0; row < grid.GetDataRowCount(); ++row) {
+      const std::string order = RecordCell(grid, row, u"cWeaveOrder").ToUtf8();
+      if (order.rfind("BT", 0) != 0) continue;
+      rows.push_back(order + " " + RecordCell(grid, row, u"nReceiptNum").ToUtf8() + " " +
+                     RecordCell(grid, row, u"fZongGongJia").ToUtf8());
+    }
+    return rows;
+  }
+  static inline bool s_seeded = false;
+  // The nth next request to the path is refused with the message.
+  static void RefuseNthReply(const char16_t* path, int nth, const char16_t* mesg) {
+    CString n;
+    n.Format(u"%d", nth);
+    const auto set =
+        DBRequestResult(u"/basic/test/next/reply",
+                        HttpQueryParam(u"path", path) + HttpQueryParam(u"n", n) + HttpQueryParam(u"mesg", mesg));
+    ASSERT_TRUE(set && set->IsSuccess());
+  }
+};
+
+TEST_F(SettleRecordsManyE2eTest, NothingCheckedShowsTheDetailsAndItemsOfEveryListedStatement) {
+  auto* page = OpenPage<Records>(224);
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->m_pStatementGrid->GetDataRowCount(), kMany);
+  EXPECT_EQ(LastTip().ToUtf8(), "");
+  // In statement order; the shared order's lines of all the statements sum into one row.
+  std::vector<std::string> expected = {"BT0001 1 1.00", "BTSHARED 2010 3015.00"};
+  for (int i = 2; i <= kMany; ++i) expected.push_back(OwnOrder(i) + " 1 1.00");
+  EXPECT_EQ(ManyDetailRows(*page->m_pDetailGrid), expected);
+  EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 1);  // the fixture's one item
+}
+
+// A later part refused: its message in the tip, and no grid of the earlier parts alone.
+TEST_F(SettleRecordsManyE2eTest, ARefusedPartShowsTheServicesMessageAndNoPartialGrid) {
+  struct Case {
+    const char16_t* path;
+    bool details;  // else the items
+  } cases[] = {{u"/order/financial/settle/list/3-2", true}, {u"/order/financial/settle/list/4-2", false}};
+  auto* page = OpenPage<Records>(224);
+  ASSERT_NE(page, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(CString(c.path).ToUtf8());
+    CloseTips();
+    RefuseNthReply(c.path, 2, u"服务忙，请稍后再试");
+    page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_QUERY);
+    EXPECT_EQ(LastTip().ToUtf8(), "服务忙，请稍后再试");
+    CDlgBCGGrid& failed = c.details ? *page->m_pDetailGrid : *page->m_pItemGrid;
+    CDlgBCGGrid& other = c.details ? *page->m_pItemGrid : *page->m_pDetailGrid;
+    EXPECT_EQ(failed.GetDataRowCount(), 0);
+    EXPECT_GT(other.GetDataRowCount(), 0);
+  }
 }
 
 class SettleRecordsDeleteE2eTest : public SettleRecordsPageE2eTest {};

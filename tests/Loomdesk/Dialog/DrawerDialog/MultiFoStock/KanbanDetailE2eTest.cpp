@@ -2,9 +2,12 @@
 // and subtotals, the body, the style's pictures and the window rectangle.
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <typeinfo>
 
+#include "AppHelpers.h"
 #include "DBGridFieldSet.h"
 #include "DlgBCGGrid.h"
 #include "DlgKanBangModeDetail.h"
@@ -12,18 +15,31 @@
 #include "InputGrid.h"
 #include "InputGridHooks.h"
 #include "JumpGrid.h"
-#include "OrderViewE2eFixture.h"
+#include "PageE2eTest.h"
 
 namespace {
 
 constexpr char16_t kStyle[] = u"KS-2024-001";
 
-class KanbanDetailE2eTest : public OrderViewE2eTest {
+// Readable rectangles and points in failure messages.
+std::string Text(const CRect& r) {
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + ")";
+}
+std::string Text(const CPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+// On an office desktop: the default screen is narrower than the dialog and would stop it widening.
+class KanbanDetailE2eTest : public PageE2eTest {
  protected:
+  KanbanDetailE2eTest() : PageE2eTest({.screen = "loom_kanban_detail_screen"}) {}
+  void SetUp() override {
+    PageE2eTest::SetUp();
+    ASSERT_TRUE(OpenFrame());
+  }
   void TearDown() override {
     if (m_dialog && m_dialog->GetSafeHwnd()) m_dialog->DestroyWindow();
     m_dialog.reset();
-    OrderViewE2eTest::TearDown();
+    PageE2eTest::TearDown();
   }
   CDlgKanBangModeDetail& Open(const CString& style) {
     if (m_dialog && m_dialog->GetSafeHwnd()) m_dialog->DestroyWindow();
@@ -143,6 +159,70 @@ TEST_F(KanbanDetailE2eTest, TheStyleFieldsAreReadOnlyRowsAndADictionaryFieldShow
 
   first->FieldType = type;
   EXPECT_TRUE(settings.RequestUpdate());
+}
+
+// The stock grid and its page bar follow the client area both ways, the style fields downwards;
+// the pictures and the settings button stay. Below the opened size nothing shrinks. Every case
+// starts from the opened size, so a layout that drifts from one resize to the next shows up in the
+// later cases.
+TEST_F(KanbanDetailE2eTest, TheStockGridAndItsPageBarFollowTheWindow) {
+  CDlgKanBangModeDetail& dialog = Open(kStyle);
+  CDlgBCGGrid* panel = dialog.GetGridPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(dialog.GetStyleGrid(), nullptr);
+  auto rectOf = [&](CWnd* window) {
+    CRect rect;
+    window->GetWindowRect(&rect);
+    dialog.ScreenToClient(&rect);
+    return rect;
+  };
+  // A page bar control's place from the panel's bottom and centre.
+  auto pageBarPlace = [&](UINT id) {
+    CRect rect, client;
+    panel->GetDlgItem(id)->GetWindowRect(&rect);
+    panel->ScreenToClient(&rect);
+    panel->GetClientRect(&client);
+    return CPoint(rect.left - client.CenterPoint().x, client.bottom - rect.top);
+  };
+  auto clientSize = [&] {
+    CRect client;
+    dialog.GetClientRect(&client);
+    return client.Size();
+  };
+  CRect window;
+  dialog.GetWindowRect(&window);
+  const CSize client0 = clientSize();
+  // Sizes the window so that its client area is the opened one grown by (dx, dy), whatever the
+  // frame adds: a second step takes back what the first missed by.
+  auto growClientBy = [&](int dx, int dy) {
+    CSize asked(window.Width() + dx, window.Height() + dy);
+    for (int step = 0; step < 2; ++step) {
+      dialog.SetWindowPos(nullptr, 0, 0, asked.cx, asked.cy, SWP_NOMOVE | SWP_NOZORDER);
+      asked -= clientSize() - client0 - CSize(dx, dy);
+    }
+    return clientSize() - client0;
+  };
+  const CRect stock0 = rectOf(panel), fields0 = rectOf(dialog.GetStyleGrid()),
+              pictures0 = rectOf(&dialog.PicturePanel()),
+              button0 = rectOf(dialog.GetDlgItem(IDC_KANBAN_DETAIL_FIELD_SET));
+  const CPoint prev0 = pageBarPlace(IDC_GRID_PREV_PAGE), next0 = pageBarPlace(IDC_GRID_NEXT_PAGE),
+               label0 = pageBarPlace(IDC_GRID_PAGE_LABEL);
+
+  const struct { int dx, dy; } cases[] = {{80, 80}, {200, 40}, {40, 160}, {-60, -50}, {120, -30}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+    const CSize grown = growClientBy(c.dx, c.dy);
+    ASSERT_TRUE(grown == CSize(c.dx, c.dy)) << grown.cx << "," << grown.cy;
+    const int gx = std::max(0, c.dx), gy = std::max(0, c.dy);
+    EXPECT_EQ(Text(rectOf(panel)), Text(CRect(stock0.left, stock0.top, stock0.right + gx, stock0.bottom + gy)));
+    EXPECT_EQ(Text(rectOf(dialog.GetStyleGrid())),
+              Text(CRect(fields0.left, fields0.top, fields0.right, fields0.bottom + gy)));
+    EXPECT_EQ(Text(rectOf(&dialog.PicturePanel())), Text(pictures0));
+    EXPECT_EQ(Text(rectOf(dialog.GetDlgItem(IDC_KANBAN_DETAIL_FIELD_SET))), Text(button0));
+    EXPECT_EQ(Text(pageBarPlace(IDC_GRID_PREV_PAGE)), Text(prev0));
+    EXPECT_EQ(Text(pageBarPlace(IDC_GRID_NEXT_PAGE)), Text(next0));
+    EXPECT_EQ(Text(pageBarPlace(IDC_GRID_PAGE_LABEL)), Text(label0));
+  }
 }
 
 TEST_F(KanbanDetailE2eTest, AnUnknownStyleShowsAnEmptyGrid) {

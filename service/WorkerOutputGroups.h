@@ -1,0 +1,22 @@
+#pragma once
+// Each worker's send/receive records summed per process, receipt or send, and month (`whole` 1,
+// `period` "%Y-%m") and again per day (`whole` 3, "%Y-%m-%d"), for 工人产量 to read whole months
+// and the days of the months a range cuts; kept at write time in table worker_output by triggers
+// on the records: the number of records, the pieces, their pay, the weight received and the waste
+// yarn, each record's value as the report sums it. A record whose day is no plain "%Y-%m-%d" has
+// one row of its own day text (`whole` 0), one without a time one row apart (`whole` 2).
+#include "Database.h"
+
+#include <string>
+
+namespace loomserve {
+
+// Creates the table and its triggers, and fills it from the records when either is new or changed.
+void EnsureWorkerOutputTable(Connection& connection);
+
+// For a bulk write of new records (as DropTransGroupTriggers and AddBulkTransRecords): drops the
+// triggers; then adds the records above lastId to their sums in one pass and makes them again.
+void DropWorkerOutputTriggers(Connection& connection);
+void AddBulkWorkerOutputs(Connection& connection, long long lastId);
+
+}  // namespace loomserve

@@ -1,0 +1,146 @@
+// 工人产量's report over sums kept at write time: for every range (open, whole months, parts of
+// months on either side, one day) and with or without a process, the report of the kept sums is
+// the report of the records grouped by query (an order text that every record's order holds),
+// after every kind of write to the records.
+#include "SharedServer.h"
+#include "testing/LoomserveProcess.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Encoded(const std::string& text) {
+  std::string out;
+  for (unsigned char ch : text) {
+    if (std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.') {
+      out += static_cast<char>(ch);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", ch);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string JsonText(const rapidjson::Value& value) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  value.Accept(writer);
+  return buffer.GetString();
+}
+
+class WorkerOutputRoutesTest : public SharedServerTest<WorkerOutputRoutesTest> {
+ public:
+  static void Seed(loomserve::testing::LoomserveProcess&) {}
+
+ protected:
+  HttpReply Report(const std::string& start, const std::string& end, const std::string& process,
+                   const std::string& order) {
+    return client_.Call("GET", "/order/report/worker/output",
+                        "sDateStart=" + start + "&sDateEnd=" + end + "&cProName=" + Encoded(process) +
+                            "&cWeaveOrder=" + Encoded(order));
+  }
+  // Every order number of the test holds a "0".
+  void Same(const std::string& step) {
+    SCOPED_TRACE(step);
+    const struct {
+      const char* start;
+      const char* end;
+    } ranges[] = {{"", ""},
+                  {"1970-01-01", "2099-12-31"},
+                  {"2026-03-01", "2026-04-30"},
+                  {"2026-03-25", "2026-04-03"},
+                  {"2026-04-01", "2026-04-30"},
+                  {"", "2026-03-31"},
+                  {"2026-04-02", ""},
+                  {"2026-04-05", "2026-04-05"},
+                  {"2026-04-06", "2026-04-02"}};
+    bool some = false;
+    for (const auto& r : ranges) {
+      for (const char* process : {"", "横机"}) {
+        SCOPED_TRACE(std::string(r.start) + " to " + r.end + " at " + process);
+        HttpReply kept = Report(r.start, r.end, process, ""), grouped = Report(r.start, r.end, process, "0");
+        ASSERT_TRUE(kept.Ok() && grouped.Ok()) << kept.body << grouped.body;
+        EXPECT_EQ(JsonText(kept.Data()), JsonText(grouped.Data()));
+        some = some || kept.Data().Size() > 0;
+      }
+    }
+    EXPECT_TRUE(some);
+  }
+  void Insert(const std::string& record) {
+    HttpReply added = client_.Call("POST", "/basic/test/trans/record/insert", "", record);
+    ASSERT_TRUE(added.Ok()) << added.body;
+  }
+  std::vector<long long> Ids(const std::string& order) {
+    std::vector<long long> ids;
+    for (const auto& row : client_.Call("GET", "/order/trans/get/list/2", "cCode=" + order).Data().GetArray())
+      ids.push_back(row["ID"].GetInt64());
+    return ids;
+  }
+};
+
+TEST_F(WorkerOutputRoutesTest, SumsKeptAtWriteTimeEqualTheRecordsGroupedAfterEveryWrite) {
+  HttpReply made =
+      client_.Call("GET", "/basic/test/trans/history",
+                   "prefix=W0&orders=3&tickets=4&days=20&from=2026-03-20&processes=" + Encoded("横机,套口") +
+                       "&workers=zhangsan,lisi");
+  ASSERT_TRUE(made.Ok()) << made.body;
+  Same("saved");
+  // Rates, weights and waste yarn of a few decimals, and records whose time is no plain day.
+  const char* records[] = {
+      R"({"cWeaveOrder":"W001","cUserID":"zhangsan","cProName":"横机","nRecordType":1,"nReceiptNum":7,)"
+      R"("fUnitGongJia":1.23456,"fReceiptWeight":2.34567,"fWasteYarnWeight":0.00125,"dRecordTime":"2026-03-31 23:59:00"})",
+      R"({"cWeaveOrder":"W002","cUserID":"lisi","cProName":"套口","nRecordType":1,"nReceiptNum":3,)"
+      R"("fUnitGongJia":0.35,"fReceiptWeight":0.1,"dRecordTime":"2026-04"})",
+      R"({"cWeaveOrder":"W003","cUserID":"lisi","cProName":"横机","nRecordType":1,"nReceiptNum":2,"fUnitGongJia":2})",
+      R"({"cWeaveOrder":"W003","cUserID":"wangwu","cProName":"套口","nRecordType":0,"nReceiptNum":5,)"
+      R"("dRecordTime":"2026-04-05 08:00:00"})"};
+  for (const char* record : records) Insert(record);
+  Same("records of odd days, decimals and a send alone");
+  std::vector<long long> ids = Ids("W001");
+  ASSERT_GE(ids.size(), 6u);
+  const auto joined = [](const std::vector<long long>& some) {
+    std::string text;
+    for (long long id : some) text += (text.empty() ? "" : ",") + std::to_string(id);
+    return text;
+  };
+  const auto list = [&](const std::vector<long long>& some) { return "[" + joined(some) + "]"; };
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/price", "fPrice=0.37", list({ids[0], ids[1]})).Ok());
+  Same("a rate changed");
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/weight", "fWeight=2.3457", list({ids[2]})).Ok());
+  Same("a weight changed");
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/userid", "cUserId=lisi", list({ids[0], ids[3]})).Ok());
+  Same("records moved to another worker");
+  HttpReply removed =
+      client_.Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + joined({ids[4], ids[5]}));
+  ASSERT_TRUE(removed.Ok()) << removed.body;
+  Same("records deleted");
+  // Every record of a worker at a process goes: his groups go with them.
+  std::vector<long long> wangwu;
+  for (const auto& row : client_.Call("GET", "/order/trans/get/list/2", "cCode=W003").Data().GetArray())
+    if (row.HasMember("cUserID") && std::string(row["cUserID"].GetString()) == "wangwu")
+      wangwu.push_back(row["ID"].GetInt64());
+  ASSERT_EQ(wangwu.size(), 1u);
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + joined(wangwu)).Ok());
+  Same("a worker's last record deleted");
+  // A seed large enough to write without the triggers: its records join the sums kept so far, and
+  // the triggers hold for the writes after it.
+  HttpReply year = client_.Call("POST", "/basic/test/seed/year",
+                                "seed=5&incomes=100000&orders=4&records=300&tickets=0&yarn=0&rework=0");
+  ASSERT_TRUE(year.Ok()) << year.body;
+  Same("a bulk year seeded");
+  ids = Ids("W002");
+  ASSERT_FALSE(ids.empty());
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/change/price", "fPrice=0.41", list({ids[0]})).Ok());
+  Same("a rate changed after the bulk seed");
+}
+
+}  // namespace
