@@ -745,17 +745,17 @@ Reply SettleStatement(Context& c) {
   }
   // Each registration counts once: on the first line of its order (view 0), or of its order, main
   // colour and size on the process it was registered at, else on any process (view 1).
-  if (sortType != 2)
+  if (sortType != 2) {
+    const ReworkTakers takers(groups, [&](const Group& group) {
+      const R::Receipt& r = *group.first;
+      return ReworkPlace{receipts.Of(r, R::kOrder), receipts.Of(r, R::kMainName), receipts.Of(r, R::kSize), r.process};
+    });
     for (const ReworkRegistration& registration : rework) {
-      Group* taker = ReworkTaker(groups, static_cast<int>(sortType),
-                                 {registration.order, registration.mainName, registration.size, registration.process},
-                                 [&](const Group& group) {
-                                   const R::Receipt& r = *group.first;
-                                   return ReworkPlace{receipts.Of(r, R::kOrder), receipts.Of(r, R::kMainName),
-                                                      receipts.Of(r, R::kSize), r.process};
-                                 });
+      Group* taker = takers.Find(static_cast<int>(sortType),
+                                 {registration.order, registration.mainName, registration.size, registration.process});
       if (taker) taker->rework += registration.pieces;
     }
+  }
   // About what a record's and a line's members take besides their texts, to size the body once.
   constexpr size_t kRecordBytes = 200, kLineBytes = 240;
   return MakeSuccessWith(

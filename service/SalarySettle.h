@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Amounts.h"
@@ -44,19 +46,33 @@ struct ReworkPlace {
 
 // The line that takes a registration, which counts once: the first line of its order (view 0), or
 // of its order, main colour and size at the process it was registered at, else at any process
-// (view 1). Null when no line matches.
+// (view 1). Null when no line matches. The lines are looked up by order, so a statement's many
+// registrations do not each walk every line.
 template <class Line, class PlaceOf>
-Line* ReworkTaker(std::vector<Line>& lines, int view, const ReworkPlace& registration, PlaceOf placeOf) {
-  Line* taker = nullptr;
-  for (Line& line : lines) {
-    const ReworkPlace place = placeOf(line);
-    if (place.order != registration.order) continue;
-    if (view == 1 && (place.mainName != registration.mainName || place.size != registration.size)) continue;
-    if (view == 0 || place.process == registration.process) return &line;
-    if (!taker) taker = &line;
+class ReworkTakers {
+ public:
+  ReworkTakers(std::vector<Line>& lines, PlaceOf placeOf) : lines_(lines), placeOf_(std::move(placeOf)) {
+    for (size_t i = 0; i < lines.size(); ++i) byOrder_[placeOf_(lines[i]).order].push_back(i);
   }
-  return taker;
-}
+  Line* Find(int view, const ReworkPlace& registration) const {
+    const auto found = byOrder_.find(registration.order);
+    if (found == byOrder_.end()) return nullptr;
+    Line* taker = nullptr;
+    for (const size_t i : found->second) {
+      Line& line = lines_[i];
+      const ReworkPlace place = placeOf_(line);
+      if (view == 1 && (place.mainName != registration.mainName || place.size != registration.size)) continue;
+      if (view == 0 || place.process == registration.process) return &line;
+      if (!taker) taker = &line;
+    }
+    return taker;
+  }
+
+ private:
+  std::vector<Line>& lines_;
+  PlaceOf placeOf_;
+  std::unordered_map<std::string_view, std::vector<size_t>> byOrder_;  // the lines of an order, in order
+};
 
 // A line's rate in cents as shown: the records' one rate, else the amount per piece rounded.
 inline long long ShownRateCents(long long rate, long long pieces, long long cents) {

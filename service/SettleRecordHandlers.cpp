@@ -246,15 +246,15 @@ std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int v
     }
   if (view == 2) return groups;
   std::set<long long> counted;
+  const ReworkTakers takers(groups, [](const PieceRateGroup& group) {
+    const PieceRateSource::Copy& copy = *group.first;
+    return ReworkPlace{copy.order, copy.colours[0], copy.size, copy.process};
+  });
   for (const PieceRateSource::Statement& statement : source.statements)
     for (const PieceRateSource::Rework& registration : statement.rework) {
       if (!counted.insert(registration.id).second) continue;
-      PieceRateGroup* taker = ReworkTaker(
-          groups, view, {registration.order, registration.mainName, registration.size, registration.process},
-          [](const PieceRateGroup& group) {
-            const PieceRateSource::Copy& copy = *group.first;
-            return ReworkPlace{copy.order, copy.colours[0], copy.size, copy.process};
-          });
+      PieceRateGroup* taker =
+          takers.Find(view, {registration.order, registration.mainName, registration.size, registration.process});
       if (taker) taker->rework += registration.pieces;
     }
   return groups;
