@@ -502,3 +502,21 @@ TEST_F(DialogTest, ASavedWindowRectangleRestoresWithoutGrowing) {
     }
   }
 }
+
+// A window that sizes itself for the client it needs before it first shows, by adding what its
+// frame takes (window rectangle less client rectangle), gets that client once shown.
+TEST_F(DialogTest, AHiddenWindowSizedForItsClientGetsThatClientWhenShown) {
+  const CSize need(420, 310);
+  CWnd window;
+  ASSERT_TRUE(window.CreateEx(0, nullptr, u"加工单", WS_OVERLAPPEDWINDOW, CRect(10, 10, 210, 160), nullptr, 0));
+  CRect whole, client;
+  window.GetWindowRect(&whole);
+  window.GetClientRect(&client);
+  window.SetWindowPos(nullptr, 0, 0, need.cx + whole.Width() - client.Width(),
+                      need.cy + whole.Height() - client.Height(), SWP_NOZORDER | SWP_NOMOVE);
+  window.ShowWindow(SW_SHOW);
+  loom::testing::PumpEvents();
+  window.GetClientRect(&client);
+  EXPECT_EQ(client.Size(), need);
+  window.DestroyWindow();
+}
