@@ -301,13 +301,24 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
   if (!order.empty()) groups.Bind(5, ContainsPattern(order));
   for (std::size_t i = 0; i < cutDays.size(); ++i)
     groups.Bind(static_cast<int>(6 + 2 * i), cutDays[i].first).Bind(static_cast<int>(7 + 2 * i), cutDays[i].second);
-  // Summed here: a GROUP BY of SQLite sorts every row first.
-  std::map<std::tuple<std::string, long long, std::string>, std::array<double, 4>> sums;
+  // Summed here (a GROUP BY of SQLite sorts every row first), a row finding its group by a key
+  // made again in one buffer; the groups go out by worker, direction and process.
+  std::vector<OutputGroup> found;
+  std::unordered_map<std::string, std::size_t> at;
+  std::string key;
   while (groups.Step()) {
-    auto& sum = sums[{groups.Text(0), groups.Int(1), groups.Text(2)}];
+    const long long direction = groups.Int(1);
+    key.assign(groups.TextView(0)).push_back('\0');
+    key.append(groups.TextView(2)).push_back(direction == 1 ? '1' : '0');
+    auto [place, added] = at.try_emplace(key, found.size());
+    if (added) found.push_back({groups.Text(0), groups.Text(2), direction, {}});
+    auto& sum = found[place->second].sums;
     for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += groups.Real(static_cast<int>(i) + 3);
   }
-  for (const auto& [key, sum] : sums) each({std::get<0>(key), std::get<2>(key), std::get<1>(key), sum});
+  std::sort(found.begin(), found.end(), [](const OutputGroup& a, const OutputGroup& b) {
+    return std::tie(a.user, a.direction, a.process) < std::tie(b.user, b.direction, b.process);
+  });
+  for (const OutputGroup& group : found) each(group);
 }
 
 // One row per worker with send/receive records in the range (both ends included, by day; empty =
