@@ -103,6 +103,8 @@ void RecordStore::InsertRowsOf(const std::string& table) {
                    ") SELECT ucode, doc, NULL" + texts_.storedOfDoc + " FROM " + table + " ORDER BY id");
 }
 
+std::string ContainsPattern(const std::string& text) { return "%" + EscapeLike(text) + "%"; }
+
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql) {
   std::string existing;
   bool exists = false;
@@ -276,7 +278,7 @@ void RecordStore::BindAll(Statement& stmt, const std::vector<const Condition*>& 
   int index = first;
   for (const Condition* c : binds) {
     if (c->fuzzy)
-      stmt.Bind(index++, "%" + EscapeLike(c->text) + "%");
+      stmt.Bind(index++, ContainsPattern(c->text));
     else if (const auto bound = PlainDayBound(*c))
       stmt.Bind(index++, bound->value);
     else if (c->field->type == FieldType::String)

@@ -27,6 +27,9 @@ struct StoredRecord {
 // store writes nothing.
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql);
 
+// The LIKE pattern (ESCAPE '\') of a text holding `text`, its %, _ and \ matched as themselves.
+std::string ContainsPattern(const std::string& text);
+
 // What a record store makes of its family once: the client's document expression and the members
 // it sets (quoted, in its order), the two insert statements and the stored columns' parts.
 struct StoreTexts {
