@@ -75,21 +75,18 @@ struct IssuerLine {
 };
 
 // The lines of the issuers whose codes are asked, over the range. Only the records of those
-// issuers are read, each family through its index: their orders by issuer, the yarn by order, the
-// document lines by document and the incomes by issuer.
-std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const std::set<std::string>& codes,
-                                              const DayRange& range) {
-  const RecordStore& yarn = stores.Of("yarn_move");
-  const RecordStore& docLines = stores.Of("sf_line");
+// issuers are read: their orders and documents from the copies kept by issuer, the yarn of their
+// orders and the lines of their documents from the sums kept per order and per document
+// (ReconciliationSums.h), the incomes by issuer.
+std::map<std::string, IssuerLine> IssuerLines(Context& c, const std::set<std::string>& codes, const DayRange& range) {
   std::map<std::string, IssuerLine> lines;
   for (const std::string& code : codes) lines[code];
   const std::vector<std::string> issuers(codes.begin(), codes.end());
   std::map<std::string, IssuerLine*> ofOrder;  // orders of the range -> their issuer's line
   ForEachRowOf(c,
-               "SELECT " + DocMember("cCusCode") + ", " + DocMember("cWeaveOrder") + ", " + DocMember("dRecordDate") +
-                   ", " + DocMember("nTotalQuantity") + ", " + DocMember("fUnitPrice") + ", " + DocMember("fWages") +
-                   " FROM f_order WHERE ucode = ? AND coalesce(" + DocMember("bInvalid") + ", 0) != 1",
-               DocMember("cCusCode"), issuers, "", [&](auto& orders) {
+               "SELECT issuer, number, recorded, pieces, price, wages FROM recon_order WHERE ucode = ? AND "
+               "coalesce(invalid, 0) != 1",
+               "issuer", issuers, "", [&](auto& orders) {
                  const auto found = lines.find(orders.Text(0));
                  if (found == lines.end()) return;
                  IssuerLine& line = found->second;
@@ -102,14 +99,14 @@ std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const 
                  line.wages += ToCents(static_cast<double>(pieces) * orders.Real(5));
                  ofOrder[orders.Text(1)] = &line;
                });
-  std::vector<std::string> orderCodes;
-  for (const auto& [order, line] : ofOrder) orderCodes.push_back(order);
+  // The yarn of those orders' numbers, each number's sums once (an order number as text).
+  std::set<std::pair<std::string, std::string>> yarnMet;
   ForEachRowOf(c,
-               "SELECT " + yarn.FieldSql("cWeaveOrder") + ", " + yarn.FieldSql("cType") + ", SUM(CAST(ROUND(" +
-                   yarn.FieldSql("fWeight") + " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ?",
-               yarn.FieldSql("cWeaveOrder"), orderCodes, " GROUP BY 1, 2", [&](auto& moves) {
+               "SELECT y.number, y.type, y.units FROM recon_order AS o JOIN recon_order_yarn AS y ON y.ucode = "
+               "o.ucode AND y.number = CAST(o.number AS TEXT) WHERE o.ucode = ? AND coalesce(o.invalid, 0) != 1",
+               "o.issuer", issuers, "", [&](auto& moves) {
                  const auto found = ofOrder.find(moves.Text(0));
-                 if (found == ofOrder.end()) return;
+                 if (found == ofOrder.end() || !yarnMet.emplace(moves.Text(0), moves.Text(1)).second) return;
                  const std::string type = moves.Text(1);
                  if (type == "领用")
                    found->second->drawn += moves.Int(2);
@@ -124,24 +121,22 @@ std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const 
   };
   std::map<std::string, Doc> docs;
   ForEachRowOf(c,
-               "SELECT " + DocMember("cCusCode") + ", " + DocMember("cCode") + ", " + DocMember("cType") + ", " +
-                   DocMember("dDate") + ", " + DocMember("bIsCheck") + ", " + DocMember("bIsDelete") +
-                   " FROM f_sf_document WHERE ucode = ? AND " + DocMember("cType") + " IN ('FH', 'TH')",
-               DocMember("cCusCode"), issuers, "", [&](auto& doc) {
+               "SELECT issuer, code, type, day, checked, deleted FROM recon_document WHERE ucode = ? AND type IN "
+               "('FH', 'TH')",
+               "issuer", issuers, "", [&](auto& doc) {
                  if (doc.Int(4) != 1 || doc.Int(5) == 1) return;
                  const auto found = lines.find(doc.Text(0));
                  if (found == lines.end()) return;
                  docs[doc.Text(1)] = {&found->second, doc.Text(2) == "FH", range.Holds(doc.Text(3))};
                });
-  std::vector<std::string> docCodes;
-  for (const auto& [code, doc] : docs) docCodes.push_back(code);
-  // Each line's money to the cent, then summed per document.
+  // Each line's money to the cent, summed per document code, each code's sums once.
+  std::set<std::string> codesMet;
   ForEachRowOf(c,
-               "SELECT " + docLines.FieldSql("cSFMgnCode") + ", SUM(CAST(ROUND(" + docLines.FieldSql("fPrice") +
-                   " * 100) AS INTEGER)), SUM(" + docLines.FieldSql("nJianshu") + ") FROM f_sf_line WHERE ucode = ?",
-               docLines.FieldSql("cSFMgnCode"), docCodes, " GROUP BY 1", [&](auto& sums) {
+               "SELECT l.code, l.cents, l.pieces FROM recon_document AS d JOIN recon_document_lines AS l ON l.ucode = "
+               "d.ucode AND l.code = CAST(d.code AS TEXT) WHERE d.ucode = ? AND d.type IN ('FH', 'TH')",
+               "d.issuer", issuers, "", [&](auto& sums) {
                  const auto found = docs.find(sums.Text(0));
-                 if (found == docs.end()) return;
+                 if (found == docs.end() || !codesMet.insert(sums.Text(0)).second) return;
                  const Doc& doc = found->second;
                  const long long money = sums.Int(1);
                  const long long pieces = sums.Int(2);
@@ -181,7 +176,7 @@ Reply ClientReconciliationRecords(Context& c) {
   const auto [first, last] = PageOf(c, issuers.size());
   std::set<std::string> codes;
   for (size_t i = first; i < last; ++i) codes.insert(issuers[i].Text("cCusCode"));
-  const auto lines = IssuerLines(c, stores, codes, range);
+  const auto lines = IssuerLines(c, codes, range);
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
   for (size_t i = first; i < last; ++i) {
