@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,26 +15,67 @@ std::string Member(const std::string& row, const char* name) {
   return "json_extract(" + row + ".doc, '$." + name + "')";
 }
 
-// A table of the family's records, one row per record by its id: each column a member of it.
+// Columns of a copy taken from a table of sums: per column the sums' column and the condition
+// on the sums' other keys, the sums' row being the one whose key equals the copy's key member
+// as text.
+struct Taken {
+  std::string sums, key;                                                   // the sums' table and key column
+  const char* member;                                                      // the copy's member that names the key
+  std::vector<std::tuple<const char*, const char*, std::string>> columns;  // column, sums' column, condition
+
+  std::string Value(const std::string& source, const std::string& keyText, std::size_t i) const {
+    const auto& [column, sum, condition] = columns[i];
+    return "(SELECT s." + std::string(sum) + " FROM " + sums + " AS s WHERE s.ucode = " + source + ".ucode AND s." +
+           key + " = " + keyText + (condition.empty() ? "" : " AND s." + condition) + ")";
+  }
+};
+
+// A table of the family's records, one row per record by its id: each column a member of it,
+// then the columns taken from sums (kept by triggers on the sums), indexed by the factory and
+// every column in order, and by the key of the sums.
 struct Projection {
   std::string table, family;
   std::vector<std::pair<const char*, const char*>> columns;  // column, member
-  const char* indexed;                                       // the column led by the factory
+  Taken taken;
 
+  std::string TakenKey(const std::string& row) const { return "CAST(" + Member(row, taken.member) + " AS TEXT)"; }
   std::string Values(const std::string& row) const {
     std::string values = row + ".id, " + row + ".ucode";
     for (const auto& [column, member] : columns) values += ", " + Member(row, member);
+    for (std::size_t i = 0; i < taken.columns.size(); ++i) values += ", " + taken.Value(row, TakenKey(row), i);
     return values;
+  }
+  std::string KeyColumn() const {
+    for (const auto& [column, member] : columns)
+      if (std::string(member) == taken.member) return column;
+    return {};
+  }
+  // The copies of the sums' row taken again, from a trigger on the sums.
+  std::string Retake(const std::string& row) const {
+    std::string set;
+    for (std::size_t i = 0; i < taken.columns.size(); ++i)
+      set += std::string(i ? ", " : "") + std::get<0>(taken.columns[i]) + " = " +
+             taken.Value(table, "CAST(" + table + "." + KeyColumn() + " AS TEXT)", i);
+    return "UPDATE " + table + " SET " + set + " WHERE ucode = " + row + ".ucode AND CAST(" + KeyColumn() +
+           " AS TEXT) = " + row + "." + taken.key + "; ";
   }
   std::string Add(const std::string& row) const {
     return "INSERT OR REPLACE INTO " + table + " SELECT " + Values(row) + "; ";
   }
   std::string Remove(const std::string& row) const { return "DELETE FROM " + table + " WHERE id = " + row + ".id; "; }
   std::vector<std::string> Create() const {
-    std::string list = "id INTEGER PRIMARY KEY, ucode TEXT NOT NULL";
-    for (const auto& [column, member] : columns) (list += ", ") += column;
+    std::string list = "id INTEGER PRIMARY KEY, ucode TEXT NOT NULL", covered = "ucode";
+    for (const auto& [column, member] : columns) {
+      (list += ", ") += column;
+      (covered += ", ") += column;
+    }
+    for (const auto& column : taken.columns) {
+      (list += ", ") += std::get<0>(column);
+      (covered += ", ") += std::get<0>(column);
+    }
     return {"CREATE TABLE " + table + " (" + list + ")",
-            "CREATE INDEX " + table + "_" + indexed + " ON " + table + "(ucode, " + indexed + ")"};
+            "CREATE INDEX " + table + "_cover ON " + table + "(" + covered + ")",
+            "CREATE INDEX " + table + "_key ON " + table + "(ucode, CAST(" + KeyColumn() + " AS TEXT))"};
   }
   std::string Fill() const { return "INSERT INTO " + table + " SELECT " + Values("r") + " FROM f_" + family + " AS r"; }
   std::vector<std::pair<std::string, std::string>> Triggers() const {
@@ -46,6 +88,15 @@ struct Projection {
                                 " WHEN OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode OR OLD.id IS NOT NEW.id"
                                 " BEGIN " +
                                 Remove("OLD") + Add("NEW") + "END"}};
+  }
+  // On the sums: the copies of a row of them taken again when it changes.
+  std::vector<std::pair<std::string, std::string>> SumTriggers() const {
+    const std::string name = table + "_take", on = " ON " + taken.sums;
+    return {
+        {name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + Retake("OLD") + "END"},
+        {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + Retake("NEW") + "END"},
+        {name + "_update",
+         "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " BEGIN " + Retake("OLD") + Retake("NEW") + "END"}};
   }
 };
 
@@ -130,25 +181,6 @@ constexpr char kWeight[] = "fWeight";
 constexpr char kPrice[] = "fPrice";
 std::string LinePieces(const std::string& row) { return "IFNULL(" + Member(row, "nJianshu") + ", 0)"; }
 
-const Projection kOrders{"recon_order",
-                         "order",
-                         {{"issuer", "cCusCode"},
-                          {"number", "cWeaveOrder"},
-                          {"recorded", "dRecordDate"},
-                          {"pieces", "nTotalQuantity"},
-                          {"price", "fUnitPrice"},
-                          {"wages", "fWages"},
-                          {"invalid", "bInvalid"}},
-                         "issuer"};
-const Projection kDocuments{"recon_document",
-                            "sf_document",
-                            {{"issuer", "cCusCode"},
-                             {"code", "cCode"},
-                             {"type", "cType"},
-                             {"day", "dDate"},
-                             {"checked", "bIsCheck"},
-                             {"deleted", "bIsDelete"}},
-                            "issuer"};
 const Sums kYarn{"recon_order_yarn",
                  "yarn_move",
                  {{"number", "cWeaveOrder"}, {"type", "cType"}},
@@ -157,15 +189,44 @@ const Sums kLines{"recon_document_lines",
                   "sf_line",
                   {{"code", "cSFMgnCode"}},
                   {{"cents", Rounded<kPrice, 100>}, {"pieces", LinePieces}}};
+std::string CellPieces(const std::string& row) {
+  const std::string quantity = Member(row, "nQuantity");
+  return "(CASE typeof(" + quantity + ") WHEN 'integer' THEN " + quantity + " WHEN 'real' THEN CAST(" + quantity +
+         " AS INTEGER) ELSE 0 END)";
+}
+const Sums kCells{"recon_order_cells", "order_cell", {{"order_id", "nOrderId"}}, {{"pieces", CellPieces}}};
+const Projection kOrders{"recon_order",
+                         "order",
+                         {{"issuer", "cCusCode"},
+                          {"recorded", "dRecordDate"},
+                          {"invalid", "bInvalid"},
+                          {"pieces", "nTotalQuantity"},
+                          {"price", "fUnitPrice"},
+                          {"wages", "fWages"},
+                          {"number", "cWeaveOrder"}},
+                         {"recon_order_yarn",
+                          "number",
+                          "cWeaveOrder",
+                          {{"drawn", "units", "type = '领用'"}, {"returned", "units", "type = '退回'"}}}};
+const Projection kDocuments{
+    "recon_document",
+    "sf_document",
+    {{"issuer", "cCusCode"},
+     {"type", "cType"},
+     {"day", "dDate"},
+     {"checked", "bIsCheck"},
+     {"deleted", "bIsDelete"},
+     {"code", "cCode"}},
+    {"recon_document_lines", "code", "cCode", {{"cents", "cents", ""}, {"pieces", "pieces", ""}}}};
 
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
 
-TriggerList Existing(Connection& connection, const std::string& family, const std::string& table) {
+TriggerList Existing(Connection& connection, const std::string& on, const std::string& prefix) {
   TriggerList existing;
   auto names = connection.Prepare(
       "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name LIKE ? || '_%' ORDER BY "
       "name");
-  names.Bind(1, "f_" + family).Bind(2, table);
+  names.Bind(1, on).Bind(2, prefix);
   while (names.Step()) existing.emplace_back(names.Text(0), names.Text(1));
   return existing;
 }
@@ -178,28 +239,57 @@ bool TableExists(Connection& connection, const std::string& name) {
 
 bool FamilyExists(Connection& connection, const std::string& family) { return TableExists(connection, "f_" + family); }
 
-template <class Kept>
-void Ensure(Connection& connection, const Kept& kept) {
-  if (!FamilyExists(connection, kept.family)) return;
-  const TriggerList existing = Existing(connection, kept.family, kept.table);
-  TriggerList wanted = kept.Triggers();
-  std::sort(wanted.begin(), wanted.end());
-  if (TableExists(connection, kept.table) && existing == wanted) return;
-  for (const auto& trigger : existing) connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
-  connection.Exec("DROP TABLE IF EXISTS " + kept.table);
-  for (const std::string& sql : kept.Create()) connection.Exec(sql);
-  connection.Exec(kept.Fill());
-  for (const auto& trigger : wanted) connection.Exec(trigger.second);
+// Every trigger the kept tables want, by the table it is on.
+std::vector<std::pair<std::string, TriggerList>> Wanted() {
+  std::vector<std::pair<std::string, TriggerList>> wanted;
+  for (const Sums* sums : {&kYarn, &kLines, &kCells}) wanted.push_back({"f_" + sums->family, sums->Triggers()});
+  for (const Projection* copy : {&kOrders, &kDocuments}) {
+    wanted.push_back({"f_" + copy->family, copy->Triggers()});
+    wanted.push_back({copy->taken.sums, copy->SumTriggers()});
+  }
+  for (auto& [on, triggers] : wanted) std::sort(triggers.begin(), triggers.end());
+  return wanted;
+}
+
+// The name the triggers of a list share ("<table>_" or "<table>_take_").
+std::string TriggerPrefix(const TriggerList& triggers) {
+  const std::string& name = triggers.front().first;
+  return name.substr(0, name.rfind('_'));
 }
 
 }  // namespace reconsql
 }  // namespace
 
+// The tables are made and filled together, the sums before the copies that take from them.
 void EnsureReconciliationSums(Connection& connection) {
-  reconsql::Ensure(connection, reconsql::kOrders);
-  reconsql::Ensure(connection, reconsql::kDocuments);
-  reconsql::Ensure(connection, reconsql::kYarn);
-  reconsql::Ensure(connection, reconsql::kLines);
+  using namespace reconsql;
+  for (const char* family : {"order", "sf_document", "yarn_move", "sf_line", "order_cell"})
+    if (!FamilyExists(connection, family)) return;
+  const auto wanted = Wanted();
+  bool same = true;
+  for (const char* table :
+       {"recon_order_yarn", "recon_document_lines", "recon_order_cells", "recon_order", "recon_document"})
+    same = same && TableExists(connection, table);
+  for (const auto& [on, triggers] : wanted)
+    same = same && Existing(connection, on, TriggerPrefix(triggers)) == triggers;
+  if (same) return;
+  for (const auto& [on, triggers] : wanted) {
+    for (const auto& trigger : Existing(connection, on, TriggerPrefix(triggers)))
+      connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+  }
+  for (const char* table :
+       {"recon_order", "recon_document", "recon_order_yarn", "recon_document_lines", "recon_order_cells"})
+    connection.Exec(std::string("DROP TABLE IF EXISTS ") + table);
+  for (const Sums* sums : {&kYarn, &kLines, &kCells}) {
+    for (const std::string& sql : sums->Create()) connection.Exec(sql);
+    connection.Exec(sums->Fill());
+  }
+  for (const Projection* copy : {&kOrders, &kDocuments}) {
+    for (const std::string& sql : copy->Create()) connection.Exec(sql);
+    connection.Exec(copy->Fill());
+  }
+  for (const auto& [on, triggers] : wanted)
+    for (const auto& trigger : triggers) connection.Exec(trigger.second);
 }
 
 }  // namespace loomserve

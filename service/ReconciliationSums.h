@@ -8,7 +8,9 @@
 // - recon_order_yarn: per factory, order number and movement type the yarn moved (in 0.0001 kg,
 //   each movement rounded) and the number of movements;
 // - recon_document_lines: per factory and document code the money of its lines (in cents, each
-//   line rounded), their pieces and their number.
+//   line rounded), their pieces and their number;
+// - recon_order_cells: per factory and order id the number of its cells and their pieces (each
+//   cell's whole).
 // A movement or a line without a number, a type or a code is in no sum.
 #include "Database.h"
 

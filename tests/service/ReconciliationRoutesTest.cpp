@@ -360,8 +360,8 @@ std::string RowsText(loomserve::Connection& db, const std::string& sql, int colu
   return text;
 }
 
-// What the customer reconciliation keeps per order, document, order's yarn and document's lines,
-// against the same read from the records (a missing weight, price or piece count as none), after
+// What the reconciliations keep per order, document, order's yarn, document's lines and order's
+// cells, against the same read from the records (a missing weight, price or piece count as none), after
 // every kind of write.
 TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
   loomserve::testing::LoomserveProcess server;
@@ -381,6 +381,8 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
     "sf_line":[{"cSFMgnCode":"RSF1","nJianshu":3,"fPrice":10.25},{"cSFMgnCode":"RSF1","nJianshu":2,"fPrice":0.1},
                {"cSFMgnCode":"RST1","nJianshu":1,"fPrice":4.5},{"cSFMgnCode":"RSF2","nJianshu":4},
                {"cSFMgnCode":"RSF3","fPrice":1},{"nJianshu":9,"fPrice":9}],
+    "order_cell":[{"cWeaveOrder":"RS-A","nRowNo":1,"nQuantity":5},{"cWeaveOrder":"RS-A","nRowNo":2,"nQuantity":3},
+                  {"cWeaveOrder":"RS-B","nRowNo":1,"nQuantity":4},{"cWeaveOrder":"RS-B","nRowNo":2}],
     "yarn_move":[{"cWeaveOrder":"RS-A","cType":"领用","fWeight":1.23456},
                  {"cWeaveOrder":"RS-A","cType":"领用","fWeight":0.5},
                  {"cWeaveOrder":"RS-A","cType":"退回","fWeight":0.25},
@@ -392,6 +394,19 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
     std::string kept, records;
     int columns;
   };
+  // An order's yarn of one type and a document's lines, summed from the records.
+  const auto yarn = [](const char* type) {
+    return std::string(
+               "(SELECT SUM(IFNULL(CAST(ROUND(y.s_fWeight * 10000) AS INTEGER), 0)) FROM f_yarn_move AS y "
+               "WHERE y.ucode = o.ucode AND y.s_cWeaveOrder = CAST(json_extract(o.doc, '$.cWeaveOrder') AS "
+               "TEXT) AND y.s_cType = '") +
+           type + "')";
+  };
+  const auto lines = [](const std::string& sum) {
+    return "(SELECT SUM(" + sum +
+           ") FROM f_sf_line AS l WHERE l.ucode = d.ucode AND l.s_cSFMgnCode = CAST(json_extract(d.doc, '$.cCode') AS "
+           "TEXT))";
+  };
   const std::vector<Kept> tables = {
       {"SELECT id, ucode, issuer, number, recorded, pieces, price, wages, invalid FROM recon_order ORDER BY id",
        "SELECT id, ucode, " + member("cCusCode") + ", " + member("cWeaveOrder") + ", " + member("dRecordDate") + ", " +
@@ -402,6 +417,17 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
        "SELECT id, ucode, " + member("cCusCode") + ", " + member("cCode") + ", " + member("cType") + ", " +
            member("dDate") + ", " + member("bIsCheck") + ", " + member("bIsDelete") + " FROM f_sf_document ORDER BY id",
        8},
+      {"SELECT id, drawn, returned FROM recon_order ORDER BY id",
+       "SELECT o.id, " + yarn("领用") + ", " + yarn("退回") + " FROM f_order AS o ORDER BY o.id", 3},
+      {"SELECT id, cents, pieces FROM recon_document ORDER BY id",
+       "SELECT d.id, " + lines("IFNULL(CAST(ROUND(l.s_fPrice * 100) AS INTEGER), 0)") + ", " +
+           lines("IFNULL(l.s_nJianshu, 0)") + " FROM f_sf_document AS d ORDER BY d.id",
+       3},
+      {"SELECT ucode, order_id, pieces, n FROM recon_order_cells ORDER BY 1, 2",
+       "SELECT ucode, s_nOrderId, SUM(CASE typeof(s_nQuantity) WHEN 'integer' THEN s_nQuantity WHEN 'real' THEN "
+       "CAST(s_nQuantity AS INTEGER) ELSE 0 END), COUNT(*) FROM f_order_cell WHERE s_nOrderId IS NOT NULL GROUP BY 1, "
+       "2 ORDER BY 1, 2",
+       4},
       {"SELECT ucode, number, type, units, n FROM recon_order_yarn ORDER BY 1, 2, 3",
        "SELECT ucode, s_cWeaveOrder, s_cType, SUM(IFNULL(CAST(ROUND(s_fWeight * 10000) AS INTEGER), 0)), COUNT(*) "
        "FROM "
@@ -457,13 +483,20 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
            {"a document verified and its type changed",
             "UPDATE f_sf_document SET doc = json_set(doc, '$.bIsCheck', 1, '$.cType', 'TH') WHERE json_extract(doc, "
             "'$.cCode') = 'RSF2'"},
+           {"a cell's quantity and order changed",
+            "UPDATE f_order_cell SET doc = json_set(doc, '$.nQuantity', 7, '$.nOrderId', (SELECT id FROM f_order WHERE "
+            "json_extract(doc, '$.cWeaveOrder') = 'RS-B')) WHERE json_extract(doc, '$.nQuantity') = 5"},
+           {"a cell's quantity made a fraction and another's a text",
+            "UPDATE f_order_cell SET doc = json_set(doc, '$.nQuantity', CASE json_extract(doc, '$.nQuantity') WHEN 3 "
+            "THEN 2.9 ELSE '4' END) WHERE json_extract(doc, '$.nQuantity') IN (3, 4)"},
            {"an order voided",
             "UPDATE f_order SET doc = json_set(doc, '$.bInvalid', 1) WHERE json_extract(doc, "
             "'$.cWeaveOrder') = 'RS-B'"},
            {"records deleted",
             "DELETE FROM f_sf_line WHERE json_extract(doc, '$.fPrice') = 0.1; DELETE FROM f_yarn_move WHERE "
             "json_extract(doc, '$.cType') = '退回'; DELETE FROM f_sf_document WHERE json_extract(doc, '$.cCode') = "
-            "'RSF3'; DELETE FROM f_order WHERE json_extract(doc, '$.cWeaveOrder') = 'RS-C'"}}) {
+            "'RSF3'; DELETE FROM f_order_cell WHERE json_extract(doc, '$.nQuantity') = 2.9; DELETE FROM f_order "
+            "WHERE json_extract(doc, '$.cWeaveOrder') = 'RS-C'"}}) {
     db.Exec(sql);
     same(step);
   }
