@@ -8,7 +8,7 @@
 // of the year's entries with the count, the piece-rate statement of the worker of the
 // year's last statement for that month through its page (the request, the rows and the grid),
 // and 结算单记录 with the year's piece-rate statements: the list with the details of all, and
-// the details of one statement clicked.
+// the details of one statement clicked, with the service's share of the details and items of all.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (3); LOOMDESK_BENCH_YEAR_PARTS a smaller year.
 // Target: a page with its count under 300 ms (median), the last page within 1.5x the first; the
 // detail pop-up opened with its first page under 200 ms; a worker's month, the statement list
