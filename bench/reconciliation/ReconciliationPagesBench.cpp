@@ -198,11 +198,11 @@ TEST_F(ReconciliationPagesBench, TheDetailOfTheIssuerWithTheMostOrders) {
       detail.ShowWindow(SW_SHOW);
       QCoreApplication::processEvents();
     }));
-    ASSERT_NE(detail.Grid(), nullptr);
+    ASSERT_NE(detail.GetGridPanel(), nullptr);
     pages = detail.Paging().nPageCount;
     middle.push_back(Millis([&] { detail.QueryPage((pages + 1) / 2); }));
     last.push_back(Millis([&] { detail.QueryPage(pages); }));
-    EXPECT_GT(detail.Grid()->GetDataRowCount(), 0);
+    EXPECT_GT(detail.GetGridPanel()->GetDataRowCount(), 0);
     detail.DestroyWindow();
   }
   EXPECT_GE(pages, 2);
