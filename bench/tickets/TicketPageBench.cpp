@@ -58,14 +58,14 @@ TEST_F(TicketPageBench, AnOrdersTicketsInAYear) {
   CDBWeavingOrderRd order;
   ASSERT_TRUE(page->LookUpOrder(u"YT01", &order, TRUE, TRUE, FALSE));
   page->QueryTickets(order.cWeaveOrder, order.cUCode, order.ID, 1, TRUE);
-  const int pages = page->PageInfo().nPageCount;
+  const int pages = page->Paging().nPageCount;
   ASSERT_GT(pages, 2);
   double first = 0;
   for (const auto& [which, number] :
        {std::pair{"first", 1}, std::pair{"middle", (pages + 1) / 2}, std::pair{"last", pages}}) {
     const double time =
         TimeAfterWrites([&] { page->QueryTickets(order.cWeaveOrder, order.cUCode, order.ID, number, TRUE); });
-    EXPECT_EQ(page->PageInfo().nCurPage, number);
+    EXPECT_EQ(page->Paging().nCurPage, number);
     EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0);
     Line("order YT01 of " + std::to_string(kLargeOrderTickets) + " tickets, " + which + " page " +
              std::to_string(number) + " of " + std::to_string(pages),
