@@ -237,21 +237,34 @@ TEST_F(StyleScheduleSumsTest, KeptSumsEqualTheCellsAndRecordsComputedAfterEveryW
   Same("a record after the bulk seed");
 }
 
-// A store of a loomserve that kept no sums gets them, made from its rows, when it opens.
+// A store of a loomserve that kept no sums, or only the sums by order, gets them, made from its
+// rows, when it opens.
 TEST_F(StyleScheduleSumsTest, AStoreWithoutTheSumsHasThemMadeFromItsRowsWhenItOpens) {
-  server_->Stop();
-  {
-    loomserve::Connection db(server_->DataDir() + "/loomserve.db");
-    for (const char* table : {"progress_step", "progress_cell", "progress_text", "progress_order"})
-      db.Exec(std::string("DROP TABLE ") + table);
+  struct Case {
+    const char* name;
+    std::vector<const char*> dropped;
+  };
+  const Case cases[] = {
+      {"no sums", {"progress_step", "progress_cell", "progress_text", "progress_order"}},
+      {"no sums by month and day",
+       {"progress_month_cell", "progress_month_step", "progress_day_cell", "progress_day_step"}},
+  };
+  int pieces = 7;
+  for (const Case& store : cases) {
+    SCOPED_TRACE(store.name);
+    server_->Stop();
+    {
+      loomserve::Connection db(server_->DataDir() + "/loomserve.db");
+      for (const char* table : store.dropped) db.Exec(std::string("DROP TABLE ") + table);
+    }
+    server_->Restart();
+    client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+    Same("opened without the sums");
+    const long long first = OrderId("PS-JG2");
+    ASSERT_GT(first, 0);
+    AddRecord(first, "PS-JG2", R"("cMainClrName":"C03","cMainClrInfo":"酒红","cChiMa":"S")", 0, pieces++);
+    Same("a record after the sums were made");
   }
-  server_->Restart();
-  client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
-  Same("opened without the sums");
-  const long long first = OrderId("PS-JG2");
-  ASSERT_GT(first, 0);
-  AddRecord(first, "PS-JG2", R"("cMainClrName":"C03","cMainClrInfo":"酒红","cChiMa":"S")", 0, 7);
-  Same("a record after the sums were made");
 }
 
 }  // namespace
