@@ -4,6 +4,7 @@
 #include "SalarySettle.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace loomserve {
 
@@ -132,29 +133,40 @@ std::string RewriteOrder(const std::string& values) {
 
 // ---- the sums by month and by day -------------------------------------------------------------
 
-// The orders' cells and steps summed by the month (and by the day) of the order, its style and the
-// cell text. A day is kept as the order holds it; a month is its first seven characters when the
-// day starts "YYYY-MM-DD", else the whole day after a '!' (before every month). Only days of that
-// form are summed by day.
+// The orders' cells and steps summed by the quarter, the month and the day of the order, its style
+// and the cell text. A day is kept as the order holds it. When it starts "YYYY-MM-DD", its month is
+// its first seven characters and its quarter "YYYY-Qnn" (nn the month's (MM + 2) / 3); a day of
+// another form is summed only by month, as the whole day after a '!' (before every month).
+enum class Level { Quarter, Month, Day };
 struct Span {
   const char* cells;
   const char* steps;
-  bool byDay;
+  Level level;
 };
-constexpr Span kSpans[] = {{"progress_month_cell", "progress_month_step", false},
-                           {"progress_day_cell", "progress_day_step", true}};
+constexpr Span kSpans[] = {{"progress_quarter_cell", "progress_quarter_step", Level::Quarter},
+                           {"progress_month_cell", "progress_month_step", Level::Month},
+                           {"progress_day_cell", "progress_day_step", Level::Day}};
 
 std::string DayText(const std::string& order) { return "IFNULL(CAST(" + order + ".day AS TEXT), '')"; }
 std::string PlainDay(const std::string& order) {
   return DayText(order) + " GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'";
 }
 std::string SpanOf(const Span& span, const std::string& order) {
-  if (span.byDay) return "substr(" + DayText(order) + ", 1, 10)";
-  return "CASE WHEN " + PlainDay(order) + " THEN substr(" + DayText(order) + ", 1, 7) ELSE '!' || " + DayText(order) +
-         " END";
+  const std::string day = DayText(order);
+  switch (span.level) {
+    case Level::Quarter:
+      return "substr(" + day + ", 1, 5) || printf('Q%02d', (CAST(substr(" + day + ", 6, 2) AS INTEGER) + 2) / 3)";
+    case Level::Month:
+      return "CASE WHEN " + PlainDay(order) + " THEN substr(" + day + ", 1, 7) ELSE '!' || " + day + " END";
+    case Level::Day:
+      break;
+  }
+  return "substr(" + day + ", 1, 10)";
 }
 // Whether the order's cells count in the span's sums.
-std::string Summed(const Span& span, const std::string& order) { return span.byDay ? PlainDay(order) : "1"; }
+std::string Summed(const Span& span, const std::string& order) {
+  return span.level == Level::Month ? "1" : PlainDay(order);
+}
 
 // The bucket of the order of a kept row (`row` of progress_cell or progress_step).
 std::string BucketOfRow(const Span& span, const std::string& row, const std::string& table) {
@@ -371,9 +383,9 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table) {
   {
     auto kept = connection.Prepare(
         "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('progress_order', 'progress_text', "
-        "'progress_cell', 'progress_step', 'progress_month_cell', 'progress_month_step', 'progress_day_cell', "
-        "'progress_day_step')");
-    if (kept.Step() && kept.Int(0) == 8 && existing == wanted) return;
+        "'progress_cell', 'progress_step', 'progress_quarter_cell', 'progress_quarter_step', 'progress_month_cell', "
+        "'progress_month_step', 'progress_day_cell', 'progress_day_step')");
+    if (kept.Step() && kept.Int(0) == 10 && existing == wanted) return;
   }
   for (const auto& trigger : existing)
     connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.substr(0, trigger.find('\n')) + "\"");
@@ -398,7 +410,7 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table) {
       "CREATE TABLE progress_step (ucode TEXT NOT NULL, order_id INTEGER NOT NULL, text_id INTEGER NOT NULL, process "
       "INTEGER NOT NULL, sent INTEGER NOT NULL, recv INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(ucode, "
       "order_id, text_id, process)) WITHOUT ROWID");
-  // The buckets by month and by day: the style keeps the type the order holds.
+  // The buckets by quarter, month and day: the style keeps the type the order holds.
   connection.Exec("CREATE INDEX progress_order_style ON progress_order(ucode, style)");
   for (const Span& span : kSpans) {
     connection.Exec(std::string("CREATE TABLE ") + span.cells +
@@ -439,39 +451,79 @@ void EachProgressOrder(Connection& connection, const std::string& factory,
 
 namespace {
 
-// The kept sums of a range in `table` of the span kind, as `columns` after the span, each row
-// that counts passed to `each` (the columns from 0).
+// A month "YYYY-MM" as the quarters count it: its year with the dash, and its month.
+struct Month {
+  std::string year;
+  int month = 0;
+};
+std::optional<Month> PlainMonth(const std::string& day) {
+  if (day.size() < 7 || day[4] != '-') return std::nullopt;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6})
+    if (day[i] < '0' || day[i] > '9') return std::nullopt;
+  const int month = (day[5] - '0') * 10 + (day[6] - '0');
+  if (month < 1 || month > 12) return std::nullopt;
+  return Month{day.substr(0, 5), month};
+}
+std::string TwoDigits(int value) {
+  return std::string(1, static_cast<char>('0' + value / 10)) + char('0' + value % 10);
+}
+int QuarterOf(const Month& month) { return (month.month + 2) / 3; }
+std::string QuarterText(const Month& month) { return month.year + "Q" + TwoDigits(QuarterOf(month)); }
+// The first month of the month's quarter and of the quarter after it.
+std::string QuarterStart(const Month& month) { return month.year + TwoDigits(QuarterOf(month) * 3 - 2); }
+std::string NextQuarterStart(const Month& month) { return month.year + TwoDigits(QuarterOf(month) * 3 + 1); }
+
+// The kept sums of the range from `first` to `last` in the tables `tableOf` names, as `columns`
+// after the span: the whole quarters between the range's first and last quarters, the whole months
+// of those two quarters between its first and last months, the days of its first and last months,
+// and the days of another form within it; each row passed to `each` (the columns from 0).
 void EachSpanRow(Connection& connection, const std::string& factory, const std::string& first, const std::string& last,
-                 const Span& span, const char* table, const std::string& columns,
+                 const char* (*tableOf)(const Span&), const std::string& columns,
                  const std::function<void(const Statement&)>& each) {
+  if (!first.empty() && !last.empty() && first > last) return;
   const auto within = [&](std::string_view day) {
     return (first.empty() || day >= first) && (last.empty() || day <= last);
   };
-  const std::string select = "SELECT " + columns + ", span FROM " + table + " WHERE ucode = ?1 AND ";
   const int spanColumn = static_cast<int>(std::count(columns.begin(), columns.end(), ',')) + 1;
-  if (!span.byDay) {
-    // The days of another form, each against the range.
-    auto other = connection.Prepare(select + "span < '0'");
-    other.Bind(1, factory);
-    while (other.Step())
-      if (within(PaddedDay(std::string(other.TextView(spanColumn).substr(1))))) each(other);
-    // The months between the range's first and last months.
-    auto months = connection.Prepare(select + "span >= '0' AND span > ?2 AND span < ?3");
-    months.Bind(1, factory).Bind(2, first.substr(0, 7)).Bind(3, last.empty() ? std::string(":") : last.substr(0, 7));
-    while (months.Step()) each(months);
-    return;
-  }
-  // The days of the first and the last month.
+  enum class Check { None, Day, OtherDay };
+  const auto read = [&](Level level, const char* condition, const std::string& from, const std::string& below,
+                        Check check) {
+    const Span& span =
+        *std::find_if(std::begin(kSpans), std::end(kSpans), [&](const Span& kind) { return kind.level == level; });
+    auto rows =
+        connection.Prepare("SELECT " + columns + ", span FROM " + tableOf(span) + " WHERE ucode = ?1 AND " + condition);
+    rows.Bind(1, factory);
+    if (check != Check::OtherDay) rows.Bind(2, from).Bind(3, below);
+    while (rows.Step()) {
+      const std::string_view day = rows.TextView(spanColumn);
+      if (check == Check::None || (check == Check::Day && within(day)) ||
+          (check == Check::OtherDay && within(PaddedDay(std::string(day.substr(1))))))
+        each(rows);
+    }
+  };
+  read(Level::Month, "span < '0'", "", "", Check::OtherDay);
+  const std::string firstMonth = first.substr(0, 7), lastMonth = last.substr(0, 7);
   std::vector<std::string> edges;
   for (const std::string* end : {&first, &last})
     if (end->size() >= 7 && std::find(edges.begin(), edges.end(), end->substr(0, 7)) == edges.end())
       edges.push_back(end->substr(0, 7));
-  for (const std::string& month : edges) {
-    auto days = connection.Prepare(select + "span >= ?2 AND span < ?3");
-    days.Bind(1, factory).Bind(2, month + "-").Bind(3, month + ".");
-    while (days.Step())
-      if (within(days.TextView(spanColumn))) each(days);
+  for (const std::string& month : edges)
+    read(Level::Day, "span >= ?2 AND span < ?3", month + "-", month + ".", Check::Day);
+  const auto from = PlainMonth(first), to = PlainMonth(last);
+  if ((!first.empty() && !from) || (!last.empty() && !to)) {
+    // An end of another form: the months between the first and last months.
+    read(Level::Month, "span >= '0' AND span > ?2 AND span < ?3", firstMonth, last.empty() ? ":" : lastMonth,
+         Check::None);
+    return;
   }
+  read(Level::Quarter, "span > ?2 AND span < ?3", from ? QuarterText(*from) : "", to ? QuarterText(*to) : ":",
+       Check::None);
+  if (from) {
+    const std::string below = NextQuarterStart(*from);
+    read(Level::Month, "span > ?2 AND span < ?3", firstMonth, to && lastMonth < below ? lastMonth : below, Check::None);
+  }
+  if (to && (!from || QuarterText(*from) != QuarterText(*to)))
+    read(Level::Month, "span >= ?2 AND span < ?3", QuarterStart(*to), lastMonth, Check::None);
 }
 
 }  // namespace
@@ -479,17 +531,18 @@ void EachSpanRow(Connection& connection, const std::string& factory, const std::
 void EachProgressSpanCell(Connection& connection, const std::string& factory, const std::string& first,
                           const std::string& last,
                           const std::function<void(std::string_view, long long, long long, long long)>& each) {
-  for (const Span& span : kSpans)
-    EachSpanRow(connection, factory, first, last, span, span.cells, "style, text_id, quantity, first",
-                [&](const Statement& row) { each(row.TextView(0), row.Int(1), row.Int(2), row.Int(3)); });
+  EachSpanRow(
+      connection, factory, first, last, [](const Span& span) { return span.cells; }, "style, text_id, quantity, first",
+      [&](const Statement& row) { each(row.TextView(0), row.Int(1), row.Int(2), row.Int(3)); });
 }
 
 void EachProgressSpanStep(
     Connection& connection, const std::string& factory, const std::string& first, const std::string& last,
     const std::function<void(std::string_view, long long, long long, long long, long long)>& each) {
-  for (const Span& span : kSpans)
-    EachSpanRow(connection, factory, first, last, span, span.steps, "style, text_id, process, sent, recv",
-                [&](const Statement& row) { each(row.TextView(0), row.Int(1), row.Int(2), row.Int(3), row.Int(4)); });
+  EachSpanRow(
+      connection, factory, first, last, [](const Span& span) { return span.steps; },
+      "style, text_id, process, sent, recv",
+      [&](const Statement& row) { each(row.TextView(0), row.Int(1), row.Int(2), row.Int(3), row.Int(4)); });
 }
 
 }  // namespace loomserve

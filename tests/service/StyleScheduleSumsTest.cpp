@@ -1,9 +1,9 @@
 // The schedule details by style read from the sums kept at write time answer, page by page and
 // with their count, exactly what the same rows computed from the cells and records themselves
-// answer, over ranges within a month, across months and of a day, after every kind of write that
-// changes them: records sent, received and deleted, an order's cells saved again under another
-// style and day, an order moved within its month and to another, an order added, an order's cells
-// removed, a bulk seed.
+// answer, over ranges within a month, across months and quarters and of a day, after every kind
+// of write that changes them: records sent, received and deleted, an order's cells saved again
+// under another style and day, an order moved within its month and to another, an order added, an
+// order's cells removed, a bulk seed.
 #include "Database.h"
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
@@ -92,7 +92,7 @@ class StyleScheduleSumsTest : public SharedServerTest<StyleScheduleSumsTest> {
   }
 
   // Every page (two rows a page, and one beyond the last) and the count of each body, kept and
-  // computed, for ranges cutting across the orders and across months, and for every day.
+  // computed, for ranges cutting across the orders, months and quarters, and for every day.
   void Same(const std::string& step) {
     SCOPED_TRACE(step);
     struct Range {
@@ -108,6 +108,10 @@ class StyleScheduleSumsTest : public SharedServerTest<StyleScheduleSumsTest> {
                             {"2025-06-11", "2025-08-03"},
                             {"2024-08-11", "2025-08-10"},
                             {"2025-06-10", "2025-08-04"},
+                            // A whole quarter between two part ones, one quarter whole, both ends in one quarter.
+                            {"2025-02-10", "2025-07-05"},
+                            {"2025-04-01", "2025-06-30"},
+                            {"2025-07-02", "2025-09-30"},
                             // A day, the last day of a month, a range with one end, one written another way.
                             {"2025-06-10", "2025-06-10"},
                             {"2025-07-31", "2025-07-31"},
