@@ -31,6 +31,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace loomserve {
@@ -1308,20 +1309,18 @@ std::unordered_map<long long, ScheduleOrder> OrdersById(Stores& stores, const st
   return orders;
 }
 
-// The same from the orders kept with the sums.
-std::unordered_map<long long, ScheduleOrder> KeptOrdersById(Context& c, const std::string& start,
-                                                            const std::string& end) {
-  std::unordered_map<long long, ScheduleOrder> orders;
+// The style and number of each order recorded in the range, from the orders kept with the sums.
+void KeptStylesOfOrders(Context& c, const std::string& start, const std::string& end,
+                        const std::function<void(std::string style, std::string weaveOrder)>& each) {
   const std::string first = start.empty() ? std::string() : PaddedDay(start);
   const std::string last = end.empty() ? std::string() : PaddedDay(end);
   std::string padded;
   EachProgressOrder(c.db, c.factory,
-                    [&](long long id, const std::string& recorded, std::string style, std::string weaveOrder) {
+                    [&](long long, const std::string& recorded, std::string style, std::string weaveOrder) {
                       const std::string_view day = RecordDay(recorded, padded);
                       if ((first.empty() || day >= first) && (last.empty() || day <= last))
-                        orders[id] = {std::move(style), std::move(weaveOrder)};
+                        each(std::move(style), std::move(weaveOrder));
                     });
-  return orders;
 }
 
 // A style cell as one text (the fields joined by a separator no name holds), for hashed lookups.
@@ -1554,7 +1553,7 @@ StyleCells KeptStyleCells(Context& c, const std::string& start, const std::strin
 std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& body, Alloc& alloc, bool scanned) {
   Stores stores = StoresOf(c);
   const auto [start, end] = BodyRange(c);
-  const auto orders = scanned ? OrdersById(stores, start, end) : KeptOrdersById(c, start, end);
+  const auto orders = scanned ? OrdersById(stores, start, end) : std::unordered_map<long long, ScheduleOrder>();
   const StyleCells styleCells = scanned ? ScannedStyleCells(stores, orders) : KeptStyleCells(c, start, end);
   const auto& cells = styleCells.cells;
   const auto& steps = styleCells.steps;
@@ -1568,10 +1567,22 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
   std::set<std::string> shippingDocs;
   for (const auto& group : Groups(stores, "sf_document", {"cCode", "cType"}, {}))
     if (group.keys[1] == "FH") shippingDocs.insert(group.keys[0]);
+  const auto lines =
+      Groups(stores, "sf_line", {"cSFMgnCode", "cCode", "cMainClrName", "cMatchClrName", "cChiMa"}, {"nJianshu"});
+  // The styles of the range's orders that shipping lines name.
+  std::unordered_set<std::string> shippedOrders;
+  for (const auto& group : lines)
+    if (shippingDocs.count(group.keys[0])) shippedOrders.insert(group.keys[1]);
   std::map<std::string, std::string> styleOfWeaveOrder;
-  for (const auto& [id, order] : orders) styleOfWeaveOrder[order.weaveOrder] = order.style;
-  for (const auto& group :
-       Groups(stores, "sf_line", {"cSFMgnCode", "cCode", "cMainClrName", "cMatchClrName", "cChiMa"}, {"nJianshu"})) {
+  if (scanned) {
+    for (const auto& [id, order] : orders)
+      if (shippedOrders.count(order.weaveOrder)) styleOfWeaveOrder[order.weaveOrder] = order.style;
+  } else {
+    KeptStylesOfOrders(c, start, end, [&](std::string style, std::string weaveOrder) {
+      if (shippedOrders.count(weaveOrder)) styleOfWeaveOrder[std::move(weaveOrder)] = std::move(style);
+    });
+  }
+  for (const auto& group : lines) {
     auto style = styleOfWeaveOrder.find(group.keys[1]);
     if (!shippingDocs.count(group.keys[0]) || style == styleOfWeaveOrder.end()) continue;
     shipped[{style->second, group.keys[2], group.keys[3], group.keys[4]}] += group.sums[0];
