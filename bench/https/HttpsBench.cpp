@@ -126,7 +126,7 @@ std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* r
 }
 
 // The same list through the request layer (into a record list) and through one
-// raw libcurl handle (the text only), in alternating rounds, each arm first in
+// raw libcurl handle (the same URL and headers, the text only), in alternating rounds, each arm first in
 // every other one; the ratio is layer time over raw time, by the totals and by
 // the medians of single requests (which a shared machine's pauses move less). The argument is the log level: 2 (error)
 // is the program's default, 0 (info) writes every request's line.
@@ -142,11 +142,17 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   const std::string url = HttpBuildUrl(u"/basic/test/item/list", u"", TRUE).ToUtf8();
   const std::string caFile = GetHttpSettings().strCaFile.ToUtf8();
   std::unique_ptr<CURL, void (*)(CURL*)> raw(curl_easy_init(), &curl_easy_cleanup);
+  // The same request as the layer's: its headers too.
+  curl_slist* headerList = nullptr;
+  for (const char* header : {"Content-Type: application/json;charset=UTF-8", "Accept: application/json", "Expect:"})
+    if (curl_slist* longer = curl_slist_append(headerList, header)) headerList = longer;
+  const std::unique_ptr<curl_slist, void (*)(curl_slist*)> headers(headerList, &curl_slist_free_all);
   std::string reply;
   curl_easy_setopt(raw.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(raw.get(), CURLOPT_CAINFO, caFile.c_str());
   curl_easy_setopt(raw.get(), CURLOPT_WRITEFUNCTION, &AppendReply);
   curl_easy_setopt(raw.get(), CURLOPT_WRITEDATA, &reply);
+  curl_easy_setopt(raw.get(), CURLOPT_HTTPHEADER, headers.get());
   CDataListMid list;
   using Clock = std::chrono::steady_clock;
   std::vector<double> layerEach, rawEach;  // microseconds

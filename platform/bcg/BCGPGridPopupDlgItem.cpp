@@ -74,7 +74,12 @@ BOOL CBCGPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bL
     DestroyWindow();
     return FALSE;
   }
-  const CSize size = GetContentsSize();
+  // The window is the contents with the border around them.
+  CRect window, inside;
+  GetWindowRect(&window);
+  GetClientRect(&inside);
+  const CSize contents = GetContentsSize();
+  const CSize size(contents.cx + window.Width() - inside.Width(), contents.cy + window.Height() - inside.Height());
   int left = m_bRightAlign ? x - size.cx : x;
   int top = y;
   // The point may lie past the screen's edge (a cell scrolled or moved out of sight).
@@ -85,7 +90,7 @@ BOOL CBCGPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bL
   MoveWindow(left, top, size.cx, size.cy);  // shrunk where the screen is smaller
   CRect client;
   GetClientRect(&client);
-  if (client.Width() < size.cx || client.Height() < size.cy) FitContents(client.Size());
+  if (client.Width() < contents.cx || client.Height() < contents.cy) FitContents(client.Size());
   ShowWindow(SW_SHOW);
   g_activeMenu = this;
   m_pWatch = std::make_unique<Watch>(this);

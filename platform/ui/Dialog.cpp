@@ -252,9 +252,7 @@ INT_PTR CDialog::DoModal() {
   QWidget* w = GetWidget();
   w->setWindowModality(Qt::ApplicationModal);
   if (!m_bEnded) {
-    w->show();
-    loom::ui::RaiseWindow(w);
-    w->activateWindow();
+    ShowWindow(SW_SHOW);  // raised, active, and sized by its frame as every top-level window
     QTimer::singleShot(0, w, [this] { AnswerFromResponder(); });
     if (!m_bEnded) run.loop.exec(QEventLoop::DialogExec);
   }

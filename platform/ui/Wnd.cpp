@@ -41,6 +41,17 @@ void PlaceWindowOnScreen(CWnd& wnd, QWidget* w, QPoint topLeft, QSize size, Fit 
 QRect QRectOf(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 CRect RectOf(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
 
+// A top-level window's whole rectangle, frame included. A hidden one is given its native window
+// first, as a window has its frame from its creation on Windows; a platform that tells the frame
+// only once the window shows gives none until then.
+QRect FrameRectOf(QWidget* w) {
+  if (!w->isWindow() || w->windowType() == Qt::Popup || w->isVisible()) return w->frameGeometry();
+  if (w->testAttribute(Qt::WA_DontShowOnScreen)) return w->geometry();
+  if (!w->testAttribute(Qt::WA_WState_Created)) w->createWinId();
+  const QWindow* native = w->windowHandle();
+  return native ? w->geometry().marginsAdded(native->frameMargins()) : w->geometry();
+}
+
 // Every window at or below the widget, parents before children.
 void CollectWindows(QWidget* widget, std::vector<HWND>& out) {
   if (WndState* s = StateOfWidget(widget); s && s->wnd) out.push_back(s->hwnd);
@@ -531,7 +542,13 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
   }
   // Its frame is known once it shows: that goes on the screen too.
   if (!wasVisible && w->isWindow() && w->isVisible() && !w->isMaximized() && !w->isMinimized()) {
-    PlaceWindowOnScreen(*this, w, w->frameGeometry().topLeft(), w->size(), Fit::MoveAndShrink);
+    QSize client = w->size();
+    if (m_pState && m_pState->clientBeforeFrame == client) {
+      const QSize margins = FrameRectOf(w).size() - client;
+      client = (m_pState->askedWindowSize - margins).expandedTo(QSize(0, 0));
+    }
+    if (m_pState) m_pState->clientBeforeFrame = QSize(-1, -1);
+    PlaceWindowOnScreen(*this, w, FrameRectOf(w).topLeft(), client, Fit::MoveAndShrink);
   }
   return wasVisible;
 }
@@ -641,7 +658,7 @@ QSize MinimumTrackSizeOf(CWnd& wnd) {
 // not with its frame's margins keeps its size, as a window covering the whole screen does, and no
 // window is shrunk below its least size.
 void PlaceWindowOnScreen(CWnd& wnd, QWidget* w, QPoint topLeft, QSize size, Fit fit) {
-  const QSize extra = w->frameGeometry().size() - w->size();
+  const QSize extra = FrameRectOf(w).size() - w->size();
   const QRect area = loom::ui::ScreenAreaFor(QRect(topLeft, size + extra));
   QSize client = size;
   if (fit == Fit::MoveAndShrink && !area.isEmpty()) {
@@ -671,7 +688,16 @@ void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
   if (!w) return;
   const QPoint p = FromParentClient(*this, QPoint(x, y));
   if (w->isWindow()) {
-    PlaceWindowOnScreen(*this, w, p, QSize(std::max(0, nWidth), std::max(0, nHeight)), Fit::MoveAndShrink);
+    // The size is the whole window's: its client is what the frame's margins leave. A window
+    // without a frame yet has them taken off when it first shows.
+    const QSize margins = FrameRectOf(w).size() - w->size();
+    const QSize asked(std::max(0, nWidth), std::max(0, nHeight));
+    PlaceWindowOnScreen(*this, w, p, (asked - margins).expandedTo(QSize(0, 0)), Fit::MoveAndShrink);
+    if (m_pState) {
+      const bool frameUnknown = margins.isNull() && !w->isVisible();
+      m_pState->askedWindowSize = asked;
+      m_pState->clientBeforeFrame = frameUnknown ? w->size() : QSize(-1, -1);
+    }
   } else {
     w->setGeometry(QRect(p, QSize(std::max(0, nWidth), std::max(0, nHeight))));
   }
@@ -724,7 +750,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
     return;
   }
   if (w->isWindow()) {
-    *lpRect = RectOf(w->frameGeometry());
+    *lpRect = RectOf(FrameRectOf(w));
   } else {
     *lpRect = RectOf(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
   }
@@ -787,7 +813,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     } else if (QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
       area = screen->availableGeometry();
     }
-    QRect frame = w->frameGeometry();
+    QRect frame = FrameRectOf(w);
     PlaceWindowOnScreen(*this, w, area.center() - QPoint(frame.width() / 2, frame.height() / 2), w->size(),
                         Fit::MoveOnly);
   } else if (QWidget* p = w->parentWidget()) {
@@ -804,7 +830,7 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const {
   if (w->isWindow()) {
     QRect normal = (w->isMinimized() || w->isMaximized()) ? w->normalGeometry() : w->geometry();
     if (!normal.isValid()) normal = w->geometry();
-    const QRect frame = w->frameGeometry();
+    const QRect frame = FrameRectOf(w);
     const QRect inner = w->geometry();
     // The normal rectangle of the frame, as the platform keeps it.
     normal.adjust(frame.left() - inner.left(), frame.top() - inner.top(), frame.right() - inner.right(),

@@ -44,6 +44,10 @@ struct WndState : QObject {
   std::unique_ptr<CWnd> ownedWnd;  // the stand-in object of a control that no member took over
   bool destroying = false;
   QSize lastSize{-1, -1};  // the client size the last WM_SIZE told
+  // A top-level window sized before it had a frame: the whole size asked and the client it was
+  // given then, for the frame's margins to come off when it shows.
+  QSize askedWindowSize{-1, -1};
+  QSize clientBeforeFrame{-1, -1};
   // The window's own scroll bars, children of the widget; null until used.
   QScrollBar* vbar = nullptr;
   QScrollBar* hbar = nullptr;

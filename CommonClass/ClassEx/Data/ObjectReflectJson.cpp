@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 using reflect_detail::FieldDesc;
@@ -45,19 +46,30 @@ double FloatAsWritten(float value) {
   return d;
 }
 
-// The seen-marks of one FromJson call: on the stack for the usual record.
-class SeenMarks {
+// The fields one FromJson call has filled: the bits of one word for up to 64
+// fields, an array beside them for the fields of a larger record.
+class FieldsSeen {
  public:
-  explicit SeenMarks(std::size_t n) : m_heap(n > kLocal ? std::make_unique<bool[]>(n) : nullptr) {
-    bool* marks = data();
-    for (std::size_t i = 0; i < n; ++i) marks[i] = false;
+  explicit FieldsSeen(std::size_t n) : m_more(n > kInWord ? std::make_unique<bool[]>(n - kInWord) : nullptr) {}
+  // False when the field was filled already.
+  bool Mark(std::size_t i) {
+    if (i < kInWord) {
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (m_word & bit) return false;
+      m_word |= bit;
+      return true;
+    }
+    bool& more = m_more[i - kInWord];
+    if (more) return false;
+    more = true;
+    return true;
   }
-  bool* data() { return m_heap ? m_heap.get() : m_local; }
+  bool Has(std::size_t i) const { return i < kInWord ? (m_word >> i) & 1 : m_more[i - kInWord]; }
 
  private:
-  static constexpr std::size_t kLocal = 128;
-  bool m_local[kLocal];
-  std::unique_ptr<bool[]> m_heap;
+  static constexpr std::size_t kInWord = 64;
+  std::uint64_t m_word = 0;
+  std::unique_ptr<bool[]> m_more;  // value-initialized: all false
 };
 
 // Keys and texts for the UTF-16 writer as they are, for the UTF-8 writer converted.
@@ -212,30 +224,26 @@ BOOL CObjectReflectJson::FromJson(const rapidjson::Value& object, MissingMember 
     known.m_table = FieldTableIdentity();
     known.m_fields.clear();
   }
-  SeenMarks marks(t.fields.size());
-  bool* seen = marks.data();
-  std::size_t k = 0;
-  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m, ++k) {
+  if (known.m_fields.size() < object.MemberCount()) known.m_fields.resize(object.MemberCount());
+  FieldsSeen seen(t.fields.size());
+  MemberFields::Known* e = known.m_fields.data();
+  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m, ++e) {
     const std::string_view name(m->name.GetString(), m->name.GetStringLength());
-    const MemberFields::Known* e = k < known.m_fields.size() ? &known.m_fields[k] : nullptr;
     const bool same =
-        e && e->field &&
+        e->field &&
         ((e->name.size() == name.size() && reflect_detail::SameBytes(e->name.data(), name.data(), name.size())) ||
          FieldNameIs(*e->field, name));
     if (!same) {
       const int i = FindFieldIndex(name);
       const FieldDesc* field = i < 0 ? nullptr : t.fields[static_cast<std::size_t>(i)];
-      if (k >= known.m_fields.size()) known.m_fields.resize(k + 1);
-      known.m_fields[k] = MemberFields::Known{i, field, field ? std::string_view(field->utf8Name) : std::string_view()};
-      e = &known.m_fields[k];
+      *e = MemberFields::Known{i, field, field ? std::string_view(field->utf8Name) : std::string_view()};
     }
-    if (e->index < 0 || seen[e->index]) continue;
-    seen[e->index] = true;
+    if (e->index < 0 || !seen.Mark(static_cast<std::size_t>(e->index))) continue;
     AssignJson(*e->field, m->value);
   }
   if (missing == MissingMember::Reset) {
     for (std::size_t i = 0; i < t.fields.size(); ++i)
-      if (!seen[i]) ClearField(*t.fields[i]);
+      if (!seen.Has(i)) ClearField(*t.fields[i]);
   }
   return TRUE;
 }

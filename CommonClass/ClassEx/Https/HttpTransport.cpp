@@ -67,26 +67,31 @@ class CurlState {
       for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
         if (it->kind != kind || it->caFile != caFile) continue;
         CURL* handle = it->handle;
+        const bool reset = it->resetBeforeNext;
         idle_.erase(std::next(it).base());
         // libcurl counts the times it sent a request again after a kept connection died over
         // the handle's whole life and fails the sixth: a reset (which keeps the connections)
         // starts the count again, and the fixed options are set anew.
-        curl_easy_reset(handle);
-        SetFixedOptions(handle, kind, caFile);
+        if (reset) {
+          curl_easy_reset(handle);
+          SetFixedOptions(handle, kind, caFile);
+        }
         return handle;
       }
     }
     return NewHandle(kind, caFile);
   }
 
-  void Give(CURL* handle, HandleKind kind, bool reuse, const std::string& caFile) {
+  // resetBeforeNext false: the handle's last transfer went through on the connection it kept,
+  // so libcurl sent nothing again, and its next request sets every option it changes.
+  void Give(CURL* handle, HandleKind kind, bool reuse, const std::string& caFile, bool resetBeforeNext = true) {
     if (reuse) {
       std::lock_guard lock(poolMutex_);
       if (idle_.size() >= kMaxIdle) {
         curl_easy_cleanup(idle_.front().handle);
         idle_.erase(idle_.begin());
       }
-      idle_.push_back({handle, kind, caFile});
+      idle_.push_back({handle, kind, caFile, resetBeforeNext});
       return;
     }
     curl_easy_cleanup(handle);
@@ -136,6 +141,7 @@ class CurlState {
     CURL* handle;
     HandleKind kind;
     std::string caFile;
+    bool resetBeforeNext;
   };
   std::vector<IdleHandle> idle_;
 };
@@ -274,7 +280,11 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
   curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
-  Curl().Give(handle, HandleKind::Json, reuse, caFile);
+  // A request sent again by libcurl made a new connection: only a transfer that made none and
+  // went through leaves the count of requests sent again where a reset would.
+  long connects = 1;
+  curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects);
+  Curl().Give(handle, HandleKind::Json, reuse, caFile, code != CURLE_OK || transfer.resent || connects != 0);
   return transfer;
 }
 

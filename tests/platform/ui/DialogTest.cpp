@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <memory>
 
 #include "Controls.h"
@@ -416,4 +417,106 @@ TEST_F(DialogTest, WindowsShowTheirOwnCaptionsAndNeverTheProgramsName) {
     EXPECT_EQ(text, CString());
     window.DestroyWindow();
   }
+}
+
+// A top-level window is placed and sized by its whole rectangle, frame included, as GetWindowRect
+// reads it; a child by its rectangle in the parent's client area.
+TEST_F(DialogTest, WindowsAreSizedByTheRectangleTheyReportBack) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, u"主窗口", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 500), nullptr, 0));
+  owner.ShowWindow(SW_SHOW);
+  QWidget* ownerWidget = owner.GetWidget();
+  ASSERT_NE(ownerWidget->frameGeometry().size(), ownerWidget->size()) << "needs a window with a frame";
+  CWnd child;
+  ASSERT_TRUE(child.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(5, 5, 50, 50), &owner, 0));
+  const CRect start(20, 15, 420, 315);
+  const CRect asked(40, 30, 460, 350);
+  const CSize size(200, 160);
+  const struct {
+    const char* what;
+    CWnd* wnd;
+    std::function<void(CWnd&)> place;
+    CRect expected;
+  } cases[] = {
+      {"top level, MoveWindow", &owner, [&](CWnd& w) { w.MoveWindow(&asked); }, asked},
+      {"top level, SetWindowPos", &owner,
+       [&](CWnd& w) { w.SetWindowPos(nullptr, asked.left, asked.top, asked.Width(), asked.Height(), SWP_NOZORDER); },
+       asked},
+      {"top level, SetWindowPos sizing only", &owner,
+       [&](CWnd& w) { w.SetWindowPos(nullptr, 999, 999, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE); },
+       CRect(start.TopLeft(), size)},
+      {"top level, SetWindowPos moving only", &owner,
+       [&](CWnd& w) { w.SetWindowPos(nullptr, asked.left, asked.top, 1, 1, SWP_NOZORDER | SWP_NOSIZE); },
+       CRect(asked.TopLeft(), start.Size())},
+      {"child, MoveWindow", &child, [&](CWnd& w) { w.MoveWindow(&asked); }, asked},
+      {"child, SetWindowPos", &child,
+       [&](CWnd& w) { w.SetWindowPos(nullptr, asked.left, asked.top, asked.Width(), asked.Height(), SWP_NOZORDER); },
+       asked},
+      {"child, SetWindowPos sizing only", &child,
+       [&](CWnd& w) { w.SetWindowPos(nullptr, 999, 999, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE); },
+       CRect(start.TopLeft(), size)},
+      {"child, SetWindowPos moving only", &child,
+       [&](CWnd& w) { w.SetWindowPos(nullptr, asked.left, asked.top, 1, 1, SWP_NOZORDER | SWP_NOSIZE); },
+       CRect(asked.TopLeft(), start.Size())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    owner.MoveWindow(0, 0, 600, 500);
+    c.wnd->MoveWindow(&start);
+    loom::testing::PumpEvents();
+    c.place(*c.wnd);
+    loom::testing::PumpEvents();
+    CRect got;
+    c.wnd->GetWindowRect(&got);
+    if (c.wnd == &child) owner.ScreenToClient(&got);
+    EXPECT_EQ(got, c.expected);
+  }
+  owner.DestroyWindow();
+}
+
+// A window that saves its rectangle and restores it on the next opening keeps its size, whether it
+// restores it once shown or as it shows.
+TEST_F(DialogTest, ASavedWindowRectangleRestoresWithoutGrowing) {
+  for (const bool shownFirst : {true, false}) {
+    CRect saved(60, 50, 560, 430);
+    for (int opening = 0; opening < 3; ++opening) {
+      SCOPED_TRACE(testing::Message() << "shown first " << shownFirst << ", opening " << opening);
+      CWnd window;
+      ASSERT_TRUE(window.CreateEx(0, nullptr, u"明细", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200), nullptr, 0));
+      if (shownFirst) window.ShowWindow(SW_SHOW);
+      loom::testing::PumpEvents();
+      window.SetWindowPos(nullptr, saved.left, saved.top, saved.Width(), saved.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
+      loom::testing::PumpEvents();
+      CRect now;
+      window.GetWindowRect(&now);
+      EXPECT_EQ(CSize(now.left, now.top), CSize(saved.left, saved.top));
+      EXPECT_EQ(now.Size(), saved.Size());
+      WINDOWPLACEMENT placement{};
+      ASSERT_TRUE(window.GetWindowPlacement(&placement));
+      window.SetWindowPlacement(&placement);
+      CRect placed;
+      window.GetWindowRect(&placed);
+      EXPECT_EQ(placed.Size(), now.Size());
+      saved = now;
+      window.DestroyWindow();
+    }
+  }
+}
+
+// A window that sizes itself for the client it needs before it first shows, by adding what its
+// frame takes (window rectangle less client rectangle), gets that client once shown.
+TEST_F(DialogTest, AHiddenWindowSizedForItsClientGetsThatClientWhenShown) {
+  const CSize need(420, 310);
+  CWnd window;
+  ASSERT_TRUE(window.CreateEx(0, nullptr, u"加工单", WS_OVERLAPPEDWINDOW, CRect(10, 10, 210, 160), nullptr, 0));
+  CRect whole, client;
+  window.GetWindowRect(&whole);
+  window.GetClientRect(&client);
+  window.SetWindowPos(nullptr, 0, 0, need.cx + whole.Width() - client.Width(),
+                      need.cy + whole.Height() - client.Height(), SWP_NOZORDER | SWP_NOMOVE);
+  window.ShowWindow(SW_SHOW);
+  loom::testing::PumpEvents();
+  window.GetClientRect(&client);
+  EXPECT_EQ(client.Size(), need);
+  window.DestroyWindow();
 }

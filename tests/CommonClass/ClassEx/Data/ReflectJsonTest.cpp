@@ -231,6 +231,67 @@ TEST(ReflectJsonTest, RegistrationKeepsTheFirstNameAndTheMembersKind) {
   EXPECT_EQ(r.number, 8);
 }
 
+// More fields than one word of marks holds: cText1 .. cText100 after nFirst.
+class CWideRecord : public CObjectReflectJson {
+ public:
+  CWideRecord() {
+    for (CString& t : texts) t = u"default";
+    RegisterFields();
+  }
+  void RegisterFields() override {
+    RegisterField(&first, u"nFirst", u"int");
+    for (int i = 0; i < 100; ++i) RegisterField(&texts[i], u"cText" + Digits(i + 1), u"string");
+  }
+  static std::u16string Digits(int n) {
+    std::u16string d;
+    for (char c : std::to_string(n)) d.push_back(static_cast<char16_t>(c));
+    return d;
+  }
+  int first = 7;
+  CString texts[100];
+};
+
+TEST(ReflectJsonTest, AWideRecordTakesTheFirstOfEachMemberAndResetsTheOthersOnBothSidesOfItsSixtyFourthField) {
+  struct Case {
+    const char* name;
+    const char* json;
+    CObjectReflectJson::MissingMember missing;
+    int first;
+    std::vector<std::pair<int, const char16_t*>> texts;  // index into texts, value
+  } cases[] = {
+      {"named twice, kept",
+       R"({"cText63":"a","cText64":"b","cText65":"c","CTEXT64":"x","ctext65":"y","cText100":"z"})",
+       CObjectReflectJson::MissingMember::Keep,
+       7,
+       {{62, u"a"}, {63, u"b"}, {64, u"c"}, {99, u"z"}, {0, u"default"}, {65, u"default"}}},
+      {"named twice, the rest reset",
+       R"({"cText64":"b","cText65":"c","ctext65":"y","cText100":"z","cText100":"w"})",
+       CObjectReflectJson::MissingMember::Reset,
+       0,
+       {{63, u"b"}, {64, u"c"}, {99, u"z"}, {0, u""}, {62, u""}, {65, u""}, {98, u""}}},
+      {"only the first field",
+       R"({"nFirst":3,"nfirst":4})",
+       CObjectReflectJson::MissingMember::Reset,
+       3,
+       {{0, u""}, {63, u""}, {64, u""}, {99, u""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CWideRecord r;
+    // Twice: the second read goes by the names the first one found at each place.
+    for (int pass = 0; pass < 2; ++pass) {
+      CWideRecord fresh;
+      CObjectReflectJson::MemberFields known;
+      EXPECT_TRUE(r.FromJson(ParseJson(c.json), c.missing, known));
+      EXPECT_TRUE(fresh.FromJson(ParseJson(c.json), c.missing, known));
+      for (const CWideRecord* record : {&r, &fresh}) {
+        EXPECT_EQ(record->first, c.first);
+        for (const auto& [index, text] : c.texts) EXPECT_EQ(record->texts[index], text) << "cText" << index + 1;
+      }
+    }
+  }
+}
+
 TEST(ReflectJsonTest, GetValueAndSetValueByName) {
   CTestRecord r;
   Fill(r);

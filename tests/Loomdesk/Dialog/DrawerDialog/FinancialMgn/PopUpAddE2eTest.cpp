@@ -456,10 +456,8 @@ TEST_F(PopUpAddE2eTest, EachKindReopensWhereItWasClosed) {
     CDlgPopUpAdd add(nullptr);
     add.SetPageKind(c.kind);
     add.DoModal();
-    // Where it was, about as large (the frame may come on top of the size).
-    EXPECT_EQ(shown.TopLeft(), c.rect.TopLeft());
-    EXPECT_NEAR(shown.Width(), c.rect.Width(), 16);
-    EXPECT_NEAR(shown.Height(), c.rect.Height(), 16);
+    // Where it was and as large: the frame does not come on top of the saved size.
+    EXPECT_EQ(shown, c.rect);
   }
 }
 

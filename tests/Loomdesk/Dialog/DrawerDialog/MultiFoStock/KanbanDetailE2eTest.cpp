@@ -127,12 +127,9 @@ TEST_F(KanbanDetailE2eTest, TheRectangleIsCentredFirstThenSavedAndRestored) {
   CDlgKanBangModeDetail& again = Open(kStyle);
   CRect restored;
   again.GetWindowRect(&restored);
+  // The whole rectangle comes back as it was saved: it does not grow by the frame.
   EXPECT_EQ(restored.TopLeft(), moved.TopLeft());
-  // The saved width and height are handed to SetWindowPos as they were read.
-  again.SetWindowPos(nullptr, moved.left, moved.top, moved.Width(), moved.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
-  CRect placed;
-  again.GetWindowRect(&placed);
-  EXPECT_EQ(restored.Size(), placed.Size());
+  EXPECT_EQ(restored.Size(), moved.Size());
 }
 
 TEST_F(KanbanDetailE2eTest, TheStyleFieldsAreReadOnlyRowsAndADictionaryFieldShowsItsText) {

@@ -291,12 +291,10 @@ TEST_F(StyleLibraryE2eTest, ThePanelsFollowTheDialogsSizeWhichIsKeptForTheNextOp
   EXPECT_EQ(ReadIniValue(u"CDlgStyleMgnDetail", u"SizeW", file), CString(std::to_string(grown.Width())));
   EXPECT_EQ(ReadIniValue(u"CDlgStyleMgnDetail", u"SizeH", file), CString(std::to_string(grown.Height())));
   Detail(nullptr, IDCANCEL, [&](CDlgStyleMgnDetail& d) {
-    CRect reopened, placed;
+    CRect reopened;
     d.GetWindowRect(&reopened);
-    // The stored values go to SetWindowPos as they were read.
-    d.SetWindowPos(nullptr, grown.left, grown.top, grown.Width(), grown.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
-    d.GetWindowRect(&placed);
-    EXPECT_EQ(RectText(reopened), RectText(placed));
+    // The whole rectangle comes back as it was saved: it does not grow by the frame.
+    EXPECT_EQ(RectText(reopened), RectText(grown));
   });
 }
 

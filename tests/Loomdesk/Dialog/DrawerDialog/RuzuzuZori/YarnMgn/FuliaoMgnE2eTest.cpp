@@ -559,14 +559,14 @@ TEST_F(FuliaoMgnE2eTest, TheSizeIsKeptOnlyByTheCloseBoxAndThePopUpOpensCentred) 
   CString height;
   ReadIniString(u"CDlgFuliaoMgnChild", u"SizeW", width, PageHost().m_strDlgPosIniPath);
   ReadIniString(u"CDlgFuliaoMgnChild", u"SizeH", height, PageHost().m_strDlgPosIniPath);
-  EXPECT_NEAR(_wtoi(width), 760, 8);
+  EXPECT_EQ(_wtoi(width), 760);
+  EXPECT_EQ(_wtoi(height), 480);
   Run([&](PopUp& popUp) {
     CRect window, parent;
     popUp.GetWindowRect(&window);
     AfxGetMainWnd()->GetWindowRect(&parent);
-    // The platform's frame may add a few pixels to a shown window.
-    EXPECT_NEAR(window.Width(), _wtoi(width), 8);
-    EXPECT_NEAR(window.Height(), _wtoi(height), 8);
+    EXPECT_EQ(window.Width(), _wtoi(width));
+    EXPECT_EQ(window.Height(), _wtoi(height));
     EXPECT_LE(std::abs(window.CenterPoint().x - parent.CenterPoint().x), 1);
     EXPECT_LE(std::abs(window.CenterPoint().y - parent.CenterPoint().y), 1);
     return static_cast<int>(IDC_FULIAOCHILD_CANCEL);
