@@ -184,9 +184,11 @@ std::string BucketOfOrder(const Span& span, const std::string& order, const std:
   return table + ".ucode = " + order + ".ucode AND " + table + ".span = " + SpanOf(span, order) + " AND " + table +
          ".style = " + order + ".style AND " + Summed(span, order);
 }
-// The least first cell of a bucket's orders with the bucket's text, -1 for none.
+// The least first cell of a bucket's orders with the bucket's text, -1 for none (through the
+// orders of the bucket's style: the planner otherwise walks every order of the factory).
 std::string LeastFirst(const Span& span, const std::string& table) {
-  return "IFNULL((SELECT MIN(c.first) FROM progress_order AS o JOIN progress_cell AS c ON c.ucode = o.ucode AND "
+  return "IFNULL((SELECT MIN(c.first) FROM progress_order AS o INDEXED BY progress_order_style JOIN progress_cell AS c "
+         "ON c.ucode = o.ucode AND "
          "c.order_id = o.id AND c.text_id = " +
          table + ".text_id WHERE o.ucode = " + table + ".ucode AND o.style = " + table + ".style AND " +
          Summed(span, "o") + " AND " + SpanOf(span, "o") + " = " + table + ".span), -1)";
