@@ -30,7 +30,11 @@ const Family& FamilyOf(Context& c, const char* name) {
   return *family;
 }
 
-RecordStore StoreOf(Context& c, const char* family) { return RecordStore(c.db, FamilyOf(c, family), c.factory); }
+RecordStore StoreOf(Context& c, const char* family) {
+  RecordStore store(c.db, FamilyOf(c, family), c.factory);
+  store.KeepCountsIn(c.service.Counts(), c.generation);
+  return store;
+}
 
 RecordQuery FilterQuery(const RecordStore& store, const std::vector<std::pair<const char*, std::string>>& filters,
                         const char* sortField) {

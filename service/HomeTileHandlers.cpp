@@ -731,9 +731,9 @@ Reply LossRates(Context& c, LossKind kind) {
   // The movements are summed from their stored columns in the order of their covering index (order,
   // then worker: no sort, no document read), with the newest day and the person only where the kind
   // reads them (a text maximum per pair costs as much as the sums); each pair's pieces come from the
-  // receipts' covering index by order, type and worker. Per order, the pairs find their order by
-  // number (no scan of the orders' documents); a worker's sums are added over the orders in the
-  // order SQLite joins them, which the weights' last bits show.
+  // receipts' covering index by order, type and worker. The pairs find their order by number (no
+  // scan of the orders' documents), so that a worker's sums are added by order number and an
+  // order's by worker, whatever plan SQLite would pick.
   // The pairs with a movement since the day ?2 (a date's text sorts as its day does), found by date.
   const std::string recent =
       " AND (m.s_cWeaveOrder, m.s_cUserID) IN (SELECT r.s_cWeaveOrder, r.s_cUserID FROM f_yarn_move r WHERE r.ucode = "
@@ -747,9 +747,9 @@ Reply LossRates(Context& c, LossKind kind) {
       (kind == LossKind::WorkerImmediate ? recent : std::string()) +
       " GROUP BY ord, w), "
       "taken AS (SELECT pair.*, " +
-      OrderIdValue("o") + " AS oid, IFNULL(" + OrderColumn("o", "fPerWeight") + ", 0) AS perWeight FROM pair " +
-      (perOrder ? "CROSS " : "") +
-      "JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord "
+      OrderIdValue("o") + " AS oid, IFNULL(" + OrderColumn("o", "fPerWeight") +
+      ", 0) AS perWeight FROM pair CROSS JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = "
+      "pair.ord "
       "WHERE IFNULL(pair.w, '') <> '' AND " +
       scope +
       ") "

@@ -21,13 +21,14 @@ std::string Pieces(const std::string& row) { return "CAST(IFNULL(" + Column(row,
 std::string Type(const std::string& row) { return "CAST(" + Column(row, "nRecordType") + " AS INTEGER)"; }
 
 // One kept table: its name, key columns with the row's value of each, the sums with the row's
-// share of each, and when a row counts in it.
+// share of each, when a row counts in it, and the table of the rows it sums.
 struct Kept {
   std::string table;
   std::vector<std::pair<std::string, std::string (*)(const std::string&)>> keys;
   std::vector<std::pair<std::string, std::string (*)(const std::string&)>> sums;
   std::string (*counts)(const std::string&);
-  std::vector<const char*> fields;  // the record fields it follows
+  std::vector<const char*> fields;  // the row's fields it follows
+  const char* source = kRecords;
 
   std::string KeyColumns() const {
     std::string text = "ucode";
@@ -70,7 +71,7 @@ struct Kept {
       values += ", SUM(" + value("r") + ")";
       update += ", " + name + " = " + name + " + excluded." + name;
     }
-    return "INSERT INTO " + table + "(" + columns + ") SELECT " + values + " FROM " + kRecords +
+    return "INSERT INTO " + table + "(" + columns + ") SELECT " + values + " FROM " + source +
            " AS r WHERE r.id > ? AND " + counts("r") + " GROUP BY " + groups + " ON CONFLICT(" + KeyColumns() +
            ") DO UPDATE SET " + update;
   }
@@ -84,7 +85,7 @@ struct Kept {
   std::vector<std::pair<std::string, std::string>> Triggers() const {
     std::string changed = "OLD.ucode IS NOT NEW.ucode";
     for (const char* field : fields) changed += " OR " + Column("OLD", field) + " IS NOT " + Column("NEW", field);
-    const std::string on = " ON " + std::string(kRecords);
+    const std::string on = " ON " + std::string(source);
     return {
         {table + "_delete", "CREATE TRIGGER " + table + "_delete AFTER DELETE" + on + " BEGIN " + Leave("OLD") + "END"},
         {table + "_insert", "CREATE TRIGGER " + table + "_insert AFTER INSERT" + on + " BEGIN " + Join("NEW") + "END"},
@@ -139,14 +140,42 @@ const std::vector<Kept>& KeptTables() {
   return all;
 }
 
+// The income and expense entries per factory, pay date (the text as stored), kind (nType as stored),
+// and type or payer/payee: the cents (as the statistics round each entry) of the entries not
+// deleted.
+const std::vector<Kept>& IncomeKeptTables() {
+  static const std::vector<Kept> tables = [] {
+    const Kept byType{kIncomeTypeDays,
+                      {{"day", [](const std::string& row) { return Column(row, "dPayDate"); }},
+                       {"kind", [](const std::string& row) { return "IFNULL(" + Column(row, "nType") + ", 0)"; }},
+                       {"grp", [](const std::string& row) { return "IFNULL(" + Column(row, "cType") + ", '')"; }}},
+                      {{"cents",
+                        [](const std::string& row) {
+                          return "CAST(ROUND(IFNULL(" + Column(row, "fMoney") + ", 0) * 100) AS INTEGER)";
+                        }}},
+                      [](const std::string& row) {
+                        return "(" + row + ".ucode IS NOT NULL AND " + Column(row, "dPayDate") +
+                               " IS NOT NULL AND IFNULL(" + Column(row, "bDeleted") + ", 0) = 0)";
+                      },
+                      {"dPayDate", "nType", "cType", "fMoney", "bDeleted"},
+                      "f_income"};
+    Kept byParty = byType;
+    byParty.table = kIncomePartyDays;
+    byParty.keys.back() = {"grp", [](const std::string& row) { return "IFNULL(" + Column(row, "cCusName") + ", '')"; }};
+    byParty.fields = {"dPayDate", "nType", "cCusName", "fMoney", "bDeleted"};
+    return std::vector<Kept>{byType, byParty};
+  }();
+  return tables;
+}
+
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
 
-TriggerList Existing(Connection& connection, const std::string& table) {
+TriggerList Existing(Connection& connection, const Kept& kept) {
   TriggerList existing;
   auto names = connection.Prepare(
       "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name LIKE ? || '_%' ORDER BY "
       "name");
-  names.Bind(1, std::string(kRecords)).Bind(2, table);
+  names.Bind(1, std::string(kept.source)).Bind(2, kept.table);
   while (names.Step()) existing.emplace_back(names.Text(0), names.Text(1));
   return existing;
 }
@@ -174,8 +203,11 @@ void Drop(Connection& connection, const TriggerList& triggers) {
 }  // namespace
 
 void EnsureHomeTileSums(Connection& connection) {
-  for (const auto& kept : tilesql::KeptTables()) {
-    const auto existing = tilesql::Existing(connection, kept.table);
+  std::vector<tilesql::Kept> all = tilesql::KeptTables();
+  if (tilesql::TableExists(connection, "f_income"))
+    all.insert(all.end(), tilesql::IncomeKeptTables().begin(), tilesql::IncomeKeptTables().end());
+  for (const auto& kept : all) {
+    const auto existing = tilesql::Existing(connection, kept);
     if (tilesql::TableExists(connection, kept.table) && existing == tilesql::Sorted(kept.Triggers())) continue;
     tilesql::Drop(connection, existing);
     connection.Exec("DROP TABLE IF EXISTS " + kept.table);
@@ -186,7 +218,7 @@ void EnsureHomeTileSums(Connection& connection) {
 }
 
 void DropHomeTileSumTriggers(Connection& connection) {
-  for (const auto& kept : tilesql::KeptTables()) tilesql::Drop(connection, tilesql::Existing(connection, kept.table));
+  for (const auto& kept : tilesql::KeptTables()) tilesql::Drop(connection, tilesql::Existing(connection, kept));
 }
 
 void AddBulkHomeTileSums(Connection& connection, long long lastId) {

@@ -9,6 +9,10 @@
 //   (the first seven characters of the time).
 // A day is the first ten characters of a record's time text; a record whose time is no text is
 // in neither.
+// Kept the same way on the income and expense entries (f_income), for the statistics of 账目管理:
+// - income_type_day: per factory, pay date (the stored text), kind (nType as stored, 0 when none)
+//   and type (cType, '' when none) the cents of the entries not deleted, each rounded to cents;
+// - income_party_day: the same per payer or payee (cCusName) instead of the type.
 #include "Database.h"
 
 #include <string>
@@ -23,6 +27,9 @@ void EnsureHomeTileSums(Connection& connection);
 // triggers; then adds the records above lastId in one pass and makes them again.
 void DropHomeTileSumTriggers(Connection& connection);
 void AddBulkHomeTileSums(Connection& connection, long long lastId);
+
+inline constexpr const char* kIncomeTypeDays = "income_type_day";
+inline constexpr const char* kIncomePartyDays = "income_party_day";
 
 // The pay kept in home_worker_day is this many units to 1.
 inline constexpr double kHomePayUnits = 1e4;

@@ -258,12 +258,17 @@ struct OutputGroup {
 };
 
 // The groups of the records in the days (both ends included, by day; empty = open) at the
-// process (empty: all), per worker, direction and process, from the sums kept in worker_output:
+// process (empty: all) of the orders whose number holds the order text (empty: all), per worker,
+// direction and process, from the sums kept in worker_output (worker_order_output with a text):
 // whole months, and the days of the months the range cuts.
 void KeptWorkerOutput(Context& c, const std::string& start, const std::string& end, const std::string& process,
-                      const std::function<void(const OutputGroup&)>& each) {
-  // ?1 the factory, ?2 and ?3 the days ('' open), ?4 the process ('' all).
+                      const std::string& order, const std::function<void(const OutputGroup&)>& each) {
+  // ?1 the factory, ?2 and ?3 the days ('' open), ?4 the process ('' all), ?5 the order text's
+  // pattern, matched as a record's order number is in a search.
   const std::string atProcess = process.empty() ? "" : " AND cProName = ?4";
+  const std::string ofOrders = order.empty() ? ""
+                                             : " AND cWeaveOrder IN (SELECT cWeaveOrder FROM worker_output_orders "
+                                               "WHERE ucode = ?1 AND cWeaveOrder LIKE ?5 ESCAPE '\\')";
   const std::string inMonth = "(?2 = '' OR period || '-01' >= ?2) AND (?3 = '' OR period || '-31' <= ?3)";
   const std::string cut =
       "NOT (" + inMonth + ") AND (?3 = '' OR period || '-01' <= ?3) AND (?2 = '' OR period || '-31' >= ?2)";
@@ -280,29 +285,40 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
       if (from <= to) cutDays.emplace_back(from, to);
     }
   }
-  // One part a kind of row, each read through the key's lead (whole, period).
-  const std::string rows =
-      "SELECT cUserID, received, cProName, pieces, pay, weight, waste FROM worker_output WHERE "
-      "ucode = ?1" +
-      atProcess + " AND ";
+  // One part a kind of row, each read through the key's lead (whole, period), after the order.
+  const std::string rows = std::string("SELECT cUserID, received, cProName, pieces, pay, weight, waste FROM ") +
+                           (order.empty() ? "worker_output" : "worker_order_output") + " WHERE ucode = ?1" + atProcess +
+                           ofOrders + " AND ";
   std::string parts = rows + "whole = 1 AND " + inMonth + " UNION ALL " + rows +
                       "whole = 0 AND (?2 = '' OR period >= ?2) AND (?3 = '' OR period <= ?3) UNION ALL " + rows +
                       "whole = 2 AND ?2 = '' AND ?3 = ''";
   for (std::size_t i = 0; i < cutDays.size(); ++i)
-    parts += " UNION ALL " + rows + "whole = 3 AND period BETWEEN ?" + std::to_string(5 + 2 * i) + " AND ?" +
-             std::to_string(6 + 2 * i);
+    parts += " UNION ALL " + rows + "whole = 3 AND period BETWEEN ?" + std::to_string(6 + 2 * i) + " AND ?" +
+             std::to_string(7 + 2 * i);
   auto groups = c.db.Prepare(parts);
   groups.Bind(1, c.factory).Bind(2, start).Bind(3, end);
   if (!process.empty()) groups.Bind(4, process);
+  if (!order.empty()) groups.Bind(5, ContainsPattern(order));
   for (std::size_t i = 0; i < cutDays.size(); ++i)
-    groups.Bind(static_cast<int>(5 + 2 * i), cutDays[i].first).Bind(static_cast<int>(6 + 2 * i), cutDays[i].second);
-  // Summed here: a GROUP BY of SQLite sorts every row first.
-  std::map<std::tuple<std::string, long long, std::string>, std::array<double, 4>> sums;
+    groups.Bind(static_cast<int>(6 + 2 * i), cutDays[i].first).Bind(static_cast<int>(7 + 2 * i), cutDays[i].second);
+  // Summed here (a GROUP BY of SQLite sorts every row first), a row finding its group by a key
+  // made again in one buffer; the groups go out by worker, direction and process.
+  std::vector<OutputGroup> found;
+  std::unordered_map<std::string, std::size_t> at;
+  std::string key;
   while (groups.Step()) {
-    auto& sum = sums[{groups.Text(0), groups.Int(1), groups.Text(2)}];
+    const long long direction = groups.Int(1);
+    key.assign(groups.TextView(0)).push_back('\0');
+    key.append(groups.TextView(2)).push_back(direction == 1 ? '1' : '0');
+    auto [place, added] = at.try_emplace(key, found.size());
+    if (added) found.push_back({groups.Text(0), groups.Text(2), direction, {}});
+    auto& sum = found[place->second].sums;
     for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += groups.Real(static_cast<int>(i) + 3);
   }
-  for (const auto& [key, sum] : sums) each({std::get<0>(key), std::get<2>(key), std::get<1>(key), sum});
+  std::sort(found.begin(), found.end(), [](const OutputGroup& a, const OutputGroup& b) {
+    return std::tie(a.user, a.direction, a.process) < std::tie(b.user, b.direction, b.process);
+  });
+  for (const OutputGroup& group : found) each(group);
 }
 
 // One row per worker with send/receive records in the range (both ends included, by day; empty =
@@ -332,31 +348,7 @@ Reply WorkerOutputReport(Context& c) {
     w.waste += Units(group.sums[3]);
     w.piecesByProcess[group.process] += received;
   };
-  if (order.empty()) {
-    KeptWorkerOutput(c, start, end, process, add);
-  } else {
-    // Summed by SQLite per worker, direction and process: the records themselves are never parsed.
-    RecordStore& records = stores.Of("trans_record");
-    const Family& family = records.GetFamily();
-    const auto field = [&](const char* name) {
-      const FieldDef* found = family.Find(name);
-      if (!found) throw std::logic_error(std::string("trans_record has no field ") + name);
-      return found;
-    };
-    RecordQuery query;
-    AddDayBounds(family, "dRecordTime", start, end, query);
-    if (!process.empty()) AddCondition(query, MakeCondition(family, "cProName", process, false));
-    AddCondition(query, MakeCondition(family, "cWeaveOrder", order, true));
-    const FieldDef* pieces = field("nReceiptNum");
-    const std::vector<RecordStore::GroupKey> keys{{field("cUserID")}, {field("nRecordType")}, {field("cProName")}};
-    const std::vector<RecordStore::GroupSum> sums{{pieces, nullptr, 0},
-                                                  {pieces, field("fUnitGongJia"), kUnitPlaces, true},
-                                                  {field("fReceiptWeight"), nullptr, 0},
-                                                  {pieces, field("fWasteYarnWeight"), kUnitPlaces, true}};
-    records.EachGroup(query, keys, sums, false, [&](const Statement& group) {
-      add({group.Text(0), group.Text(2), group.Int(1), {group.Real(3), group.Real(4), group.Real(5), group.Real(6)}});
-    });
-  }
+  KeptWorkerOutput(c, start, end, process, order, add);
   if (workers.empty()) return MakeSuccessRaw("[]");
   for (const Row& statement : stores.Rows("salary_settle", {{"cType", "工价结算单"}, {"bIsDeleted", "0"}})) {
     auto found = workers.find(statement.Text("cCusCode"));

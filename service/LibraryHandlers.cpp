@@ -5,6 +5,7 @@
 #include "FileRecords.h"
 #include "GridFields.h"
 #include "HandlerSupport.h"
+#include "HomeTileSums.h"
 #include "Rights.h"
 #include "Seed.h"
 #include "Text.h"
@@ -580,23 +581,22 @@ std::vector<IncomeSum> IncomeSums(Context& c, bool byDay, std::optional<long lon
   const std::string from = start ? Trim(*start).substr(0, 10) : "";
   std::string to = end ? Trim(*end).substr(0, 10) : "";
   if (to.empty()) to = "9999-12-31";
-  // The covering index holds every column read: no document is parsed.
-  auto stmt = c.db.Prepare(
-      "SELECT s_dPayDate, s_nType, s_cType, s_cCusName, SUM(CAST(ROUND(IFNULL(s_fMoney, 0) * 100) AS INTEGER)) "
-      "FROM f_income INDEXED BY f_income_cover_dPayDate_bDeleted_nType_cType_cCusName_fMoney "
-      "WHERE ucode = ?1 AND s_dPayDate >= ?2 AND s_dPayDate < ?3 AND IFNULL(s_bDeleted, 0) = 0 "
-      "GROUP BY s_dPayDate, s_bDeleted, s_nType, s_cType, s_cCusName");
+  // The entries' cents kept per pay date, kind and type or payer/payee: no entry is read.
+  auto stmt = c.db.Prepare(std::string("SELECT day, kind, grp, cents FROM ") +
+                           (grouping == 0 ? kIncomeTypeDays : kIncomePartyDays) +
+                           " WHERE ucode = ?1 AND day >= ?2 AND day < ?3");
   // A day's entries with a time of day sort after the day itself and before the next one.
   stmt.Bind(1, c.factory).Bind(2, from).Bind(3, to + "\x7f");
   std::map<std::tuple<long long, std::string, std::string>, long long> cents;  // (side, group, day)
   while (stmt.Step()) {
-    const std::string paid = stmt.IsNull(0) ? std::string() : stmt.Text(0);
-    const long long side = !stmt.IsNull(1) && stmt.Int(1) != 0 ? 1 : 0;
+    const std::string paid = stmt.Text(0);
+    const long long side = stmt.Int(1) != 0 ? 1 : 0;
     if (onlySide && side != *onlySide) continue;
-    const int column = grouping == 0 ? 2 : 3;
-    std::string group = grouping == 2 ? paid.substr(0, 7) : stmt.IsNull(column) ? std::string() : stmt.Text(column);
+    // A kept sum that no longer fits a whole number of cents.
+    if (!stmt.IsInteger(3)) throw RequestError("合计超出允许范围");
+    std::string group = grouping == 2 ? paid.substr(0, 7) : stmt.Text(2);
     long long& sum = cents[{side, std::move(group), byDay ? paid.substr(0, 10) : std::string()}];
-    sum = CheckedSum(sum, stmt.Int(4));
+    sum = CheckedSum(sum, stmt.Int(3));
   }
   std::vector<IncomeSum> sums;
   sums.reserve(cents.size());

@@ -52,7 +52,10 @@ class Stores {
 
   RecordStore& Of(const char* family) {
     auto it = stores_.find(family);
-    if (it == stores_.end()) it = stores_.emplace(family, RecordStore(db_, FamilyOf(routes_, family), factory_)).first;
+    if (it == stores_.end()) {
+      it = stores_.emplace(family, RecordStore(db_, FamilyOf(routes_, family), factory_)).first;
+      if (counts_) it->second.KeepCountsIn(*counts_, generation_);
+    }
     return it->second;
   }
   std::vector<Row> Rows(const char* family, const std::vector<std::pair<const char*, std::string>>& filters,
@@ -77,15 +80,26 @@ class Stores {
   }
   const std::string& Factory() const { return factory_; }
   Connection& Db() { return db_; }
+  // The stores opened from now on keep their counts there (RecordStore::KeepCountsIn).
+  void KeepCountsIn(RecordCounts& counts, std::uint64_t generation) {
+    counts_ = &counts;
+    generation_ = generation;
+  }
 
  private:
   Connection& db_;
   const RouteTable& routes_;
   std::string factory_;
   std::map<std::string, RecordStore, std::less<>> stores_;
+  RecordCounts* counts_ = nullptr;  // not owned
+  std::uint64_t generation_ = 0;
 };
 
-inline Stores StoresOf(Context& c) { return Stores(c.db, c.service.Routes(), c.factory); }
+inline Stores StoresOf(Context& c) {
+  Stores stores(c.db, c.service.Routes(), c.factory);
+  stores.KeepCountsIn(c.service.Counts(), c.generation);
+  return stores;
+}
 
 // The links of an order's chain from the first process to the last, then the start record
 // (process 0); links the chain does not reach come before the start record. Each with its ID.

@@ -75,83 +75,55 @@ struct IssuerLine {
 };
 
 // The lines of the issuers whose codes are asked, over the range. Only the records of those
-// issuers are read, each family through its index: their orders by issuer, the yarn by order, the
-// document lines by document and the incomes by issuer.
-std::map<std::string, IssuerLine> IssuerLines(Context& c, Stores& stores, const std::set<std::string>& codes,
-                                              const DayRange& range) {
-  const RecordStore& yarn = stores.Of("yarn_move");
-  const RecordStore& docLines = stores.Of("sf_line");
+// issuers are read, summed by SQLite: their orders and documents from the copies kept by issuer,
+// the yarn of their orders and the lines of their documents from the sums kept per order number
+// and per document code (ReconciliationSums.h), the incomes by issuer. Order numbers and document
+// codes are each one record's.
+std::map<std::string, IssuerLine> IssuerLines(Context& c, const std::set<std::string>& codes, const DayRange& range) {
   std::map<std::string, IssuerLine> lines;
   for (const std::string& code : codes) lines[code];
   const std::vector<std::string> issuers(codes.begin(), codes.end());
-  std::map<std::string, IssuerLine*> ofOrder;  // orders of the range -> their issuer's line
+  // The orders per issuer and record date (their pieces whole, each order's value and wages to
+  // the cent) with the yarn of their numbers, and the money and pieces of the lines of the
+  // verified, not deleted shipping and return documents per issuer, type and date (each
+  // document's pieces whole): each a range takes or leaves as a whole.
+  const std::string pieces = "IFNULL(CAST(pieces AS INTEGER), 0)";
+  const auto cents = [&](const char* rate) {
+    return "SUM(CAST(ROUND(" + pieces + " * IFNULL(CAST(" + rate + " AS REAL), 0) * 100.0) AS INTEGER))";
+  };
   ForEachRowOf(c,
-               "SELECT " + DocMember("cCusCode") + ", " + DocMember("cWeaveOrder") + ", " + DocMember("dRecordDate") +
-                   ", " + DocMember("nTotalQuantity") + ", " + DocMember("fUnitPrice") + ", " + DocMember("fWages") +
-                   " FROM f_order WHERE ucode = ? AND coalesce(" + DocMember("bInvalid") + ", 0) != 1",
-               DocMember("cCusCode"), issuers, "", [&](auto& orders) {
-                 const auto found = lines.find(orders.Text(0));
+               "SELECT issuer, recorded, COUNT(*), SUM(" + pieces + "), " + cents("price") + ", " + cents("wages") +
+                   ", SUM(drawn), SUM(returned) FROM recon_order WHERE ucode = ? AND coalesce(invalid, 0) != 1",
+               "issuer", issuers, " GROUP BY 1, 2", [&](auto& group) {
+                 const auto found = lines.find(group.Text(0));
                  if (found == lines.end()) return;
                  IssuerLine& line = found->second;
-                 const long long pieces = orders.Int(3);
-                 line.allOrdered += pieces;
-                 if (!range.Holds(orders.Text(2))) return;
-                 ++line.orders;
-                 line.pieces += pieces;
-                 line.value += ToCents(static_cast<double>(pieces) * orders.Real(4));
-                 line.wages += ToCents(static_cast<double>(pieces) * orders.Real(5));
-                 ofOrder[orders.Text(1)] = &line;
+                 line.allOrdered += group.Int(3);
+                 if (!range.Holds(group.Text(1))) return;
+                 line.orders += group.Int(2);
+                 line.pieces += group.Int(3);
+                 line.value += group.Int(4);
+                 line.wages += group.Int(5);
+                 line.drawn += group.Int(6);
+                 line.returned += group.Int(7);
                });
-  std::vector<std::string> orderCodes;
-  for (const auto& [order, line] : ofOrder) orderCodes.push_back(order);
   ForEachRowOf(c,
-               "SELECT " + yarn.FieldSql("cWeaveOrder") + ", " + yarn.FieldSql("cType") + ", SUM(CAST(ROUND(" +
-                   yarn.FieldSql("fWeight") + " * 10000) AS INTEGER)) FROM f_yarn_move WHERE ucode = ?",
-               yarn.FieldSql("cWeaveOrder"), orderCodes, " GROUP BY 1, 2", [&](auto& moves) {
-                 const auto found = ofOrder.find(moves.Text(0));
-                 if (found == ofOrder.end()) return;
-                 const std::string type = moves.Text(1);
-                 if (type == "领用")
-                   found->second->drawn += moves.Int(2);
-                 else if (type == "退回")
-                   found->second->returned += moves.Int(2);
-               });
-  // Verified, not deleted shipping and return documents of the issuers.
-  struct Doc {
-    IssuerLine* line;
-    bool shipping;
-    bool inRange;
-  };
-  std::map<std::string, Doc> docs;
-  ForEachRowOf(c,
-               "SELECT " + DocMember("cCusCode") + ", " + DocMember("cCode") + ", " + DocMember("cType") + ", " +
-                   DocMember("dDate") + ", " + DocMember("bIsCheck") + ", " + DocMember("bIsDelete") +
-                   " FROM f_sf_document WHERE ucode = ? AND " + DocMember("cType") + " IN ('FH', 'TH')",
-               DocMember("cCusCode"), issuers, "", [&](auto& doc) {
-                 if (doc.Int(4) != 1 || doc.Int(5) == 1) return;
-                 const auto found = lines.find(doc.Text(0));
+               "SELECT issuer, type, day, SUM(cents), SUM(CAST(pieces AS INTEGER)) FROM recon_document WHERE ucode = ? "
+               "AND type IN ('FH', 'TH') AND CAST(checked AS INTEGER) = 1 AND IFNULL(CAST(deleted AS INTEGER), 0) != 1",
+               "issuer", issuers, " GROUP BY 1, 2, 3", [&](auto& sums) {
+                 const auto found = lines.find(sums.Text(0));
                  if (found == lines.end()) return;
-                 docs[doc.Text(1)] = {&found->second, doc.Text(2) == "FH", range.Holds(doc.Text(3))};
-               });
-  std::vector<std::string> docCodes;
-  for (const auto& [code, doc] : docs) docCodes.push_back(code);
-  // Each line's money to the cent, then summed per document.
-  ForEachRowOf(c,
-               "SELECT " + docLines.FieldSql("cSFMgnCode") + ", SUM(CAST(ROUND(" + docLines.FieldSql("fPrice") +
-                   " * 100) AS INTEGER)), SUM(" + docLines.FieldSql("nJianshu") + ") FROM f_sf_line WHERE ucode = ?",
-               docLines.FieldSql("cSFMgnCode"), docCodes, " GROUP BY 1", [&](auto& sums) {
-                 const auto found = docs.find(sums.Text(0));
-                 if (found == docs.end()) return;
-                 const Doc& doc = found->second;
-                 const long long money = sums.Int(1);
-                 const long long pieces = sums.Int(2);
-                 if (doc.shipping) {
-                   doc.line->allShipped += money;
-                   doc.line->allShippedPieces += pieces;
-                   if (doc.inRange) doc.line->shipped += money, doc.line->shippedPieces += pieces;
+                 IssuerLine& line = found->second;
+                 const bool inRange = range.Holds(sums.Text(2));
+                 const long long money = sums.Int(3);
+                 const long long documentPieces = sums.Int(4);
+                 if (sums.Text(1) == "FH") {
+                   line.allShipped += money;
+                   line.allShippedPieces += documentPieces;
+                   if (inRange) line.shipped += money, line.shippedPieces += documentPieces;
                  } else {
-                   doc.line->allReturned += money;
-                   if (doc.inRange) doc.line->returnValue += money, doc.line->returnPieces += pieces;
+                   line.allReturned += money;
+                   if (inRange) line.returnValue += money, line.returnPieces += documentPieces;
                  }
                });
   ForEachRowOf(c,
@@ -181,7 +153,7 @@ Reply ClientReconciliationRecords(Context& c) {
   const auto [first, last] = PageOf(c, issuers.size());
   std::set<std::string> codes;
   for (size_t i = first; i < last; ++i) codes.insert(issuers[i].Text("cCusCode"));
-  const auto lines = IssuerLines(c, stores, codes, range);
+  const auto lines = IssuerLines(c, codes, range);
   rapidjson::Document data(rapidjson::kArrayType);
   auto& a = data.GetAllocator();
   for (size_t i = first; i < last; ++i) {
@@ -421,14 +393,12 @@ bool KeepsEveryLine(const rapidjson::Value& body) {
   return true;
 }
 
-// The number of the customer's cells on orders that are not voided, counted off the indexes.
-long long CellsOfCustomer(Context& c, Stores& stores, const std::string& customer) {
-  const std::string invalid = stores.Of("order").FieldSql("bInvalid");
-  const RecordStore& cells = stores.Of("order_cell");
-  auto query = c.db.Prepare("SELECT COUNT(*) FROM f_order_cell WHERE ucode = ?1 AND " + cells.FieldSql("nOrderId") +
-                            " IN (SELECT id FROM f_order INDEXED BY f_order_cCusCode WHERE ucode = ?1 AND " +
-                            DocMember("cCusCode") + " = ?2 AND CASE typeof(" + invalid + ") WHEN 'integer' THEN " +
-                            invalid + " WHEN 'real' THEN CAST(" + invalid + " AS INTEGER) ELSE 0 END != 1)");
+// The number of the customer's cells on orders that are not voided, from the cells kept per order.
+long long CellsOfCustomer(Context& c, const std::string& customer) {
+  auto query = c.db.Prepare(
+      "SELECT IFNULL(SUM(n), 0) FROM recon_order_cells WHERE ucode = ?1 AND order_id IN (SELECT id FROM recon_order "
+      "WHERE ucode = ?1 AND issuer = ?2 AND CASE typeof(invalid) WHEN 'integer' THEN invalid WHEN 'real' THEN "
+      "CAST(invalid AS INTEGER) ELSE 0 END != 1)");
   query.Bind(1, c.factory).Bind(2, customer);
   return query.Step() ? query.Int(0) : 0;
 }
@@ -436,15 +406,14 @@ long long CellsOfCustomer(Context& c, Stores& stores, const std::string& custome
 Reply StyleOrderingCount(Context& c) {
   Stores stores = StoresOf(c);
   const std::string customer = Trim(ParamText(c, "cCusCode"));
-  if (!customer.empty() && KeepsEveryLine(c.Json(true)))
-    return MakeSuccessRaw(IntText(CellsOfCustomer(c, stores, customer)));
+  if (!customer.empty() && KeepsEveryLine(c.Json(true))) return MakeSuccessRaw(IntText(CellsOfCustomer(c, customer)));
   return MakeSuccessRaw(IntText(static_cast<long long>(StyleLines(c, stores, customer).size())));
 }
 
 // GET cCusCode, nPage, nSize (+ body): a page of lines; data2 nStyleNum and the asked totals of
 // every line.
-// The page of every line of the customer's: the cells counted and summed per order off the
-// covering index, and only the page's orders' cells read.
+// The page of every line of the customer's: the cells counted and summed per order as kept, and
+// only the page's orders' cells read.
 struct LinesPage {
   std::vector<StyleLine> lines;  // of the page
   long long styles = 0, pieces = 0;
@@ -455,13 +424,10 @@ LinesPage PageOfEveryLine(Context& c, Stores& stores, const std::string& custome
   std::vector<long long> ids;
   ids.reserve(kept.size());
   for (const KeptOrder& order : kept) ids.push_back(order.id);
-  const RecordStore& cells = stores.Of("order_cell");
   std::unordered_map<long long, std::pair<long long, long long>> ofOrder;  // cells, pieces
-  auto sums = c.db.Prepare("SELECT " + cells.FieldSql("nOrderId") + ", COUNT(*), SUM(CASE typeof(" +
-                           cells.FieldSql("nQuantity") + ") WHEN 'integer' THEN " + cells.FieldSql("nQuantity") +
-                           " WHEN 'real' THEN CAST(" + cells.FieldSql("nQuantity") +
-                           " AS INTEGER) ELSE 0 END) FROM f_order_cell WHERE ucode = ?1 AND " +
-                           cells.FieldSql("nOrderId") + " IN (SELECT value FROM json_each(?2)) GROUP BY 1");
+  auto sums = c.db.Prepare(
+      "SELECT order_id, n, pieces FROM recon_order_cells WHERE ucode = ?1 AND order_id IN (SELECT value FROM "
+      "json_each(?2))");
   sums.Bind(1, c.factory).Bind(2, IdArray(ids));
   while (sums.Step()) {
     auto& [count, pieces] = ofOrder[IntColumn(sums, 0)];

@@ -250,6 +250,7 @@ Reply HandleRecordRoute(Context& c) {
   const Route& route = c.route;
   const Family& family = *route.family;
   RecordStore store(c.db, family, c.factory);
+  store.KeepCountsIn(c.service.Counts(), c.generation);
 
   switch (route.kind) {
     case HandlerKind::List: {

@@ -4,6 +4,7 @@
 #include "Envelope.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace loomserve {
@@ -101,6 +102,8 @@ void RecordStore::InsertRowsOf(const std::string& table) {
   connection_.Exec("INSERT INTO " + table_ + "(ucode, doc, secret" + texts_.storedColumns +
                    ") SELECT ucode, doc, NULL" + texts_.storedOfDoc + " FROM " + table + " ORDER BY id");
 }
+
+std::string ContainsPattern(const std::string& text) { return "%" + EscapeLike(text) + "%"; }
 
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql) {
   std::string existing;
@@ -275,7 +278,7 @@ void RecordStore::BindAll(Statement& stmt, const std::vector<const Condition*>& 
   int index = first;
   for (const Condition* c : binds) {
     if (c->fuzzy)
-      stmt.Bind(index++, "%" + EscapeLike(c->text) + "%");
+      stmt.Bind(index++, ContainsPattern(c->text));
     else if (const auto bound = PlainDayBound(*c))
       stmt.Bind(index++, bound->value);
     else if (c->field->type == FieldType::String)
@@ -482,31 +485,74 @@ RecordStore::Clauses RecordStore::ClausesOf(const RecordQuery& query) const {
   return clauses;
 }
 
-std::string RecordStore::OrderBy(const RecordQuery& query) const {
-  const char* direction = query.descending ? " DESC" : " ASC";
+std::string RecordStore::OrderBy(const RecordQuery& query, bool reversed) const {
+  // The id breaks every tie, so that the reverse is the same order read backwards (NULL first
+  // ascending, last descending).
+  const bool descending = query.descending != reversed;
+  const char* direction = descending ? " DESC" : " ASC";
   std::string sql = " ORDER BY ";
   if (query.sortField) sql += Expr(*query.sortField) + direction + ", ";
-  return sql + "id" + (query.sortField ? " ASC" : direction);
+  return sql + "id" + (query.sortField ? (reversed ? " DESC" : " ASC") : direction);
 }
 
-std::string RecordStore::RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds) const {
+std::string RecordStore::RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds,
+                                    bool fromEnd) const {
   const bool marked = !family_.secretMarker.empty();
   const std::string columns = std::string("SELECT id, ucode, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "");
   if (!query.limit) return columns + From(query) + Where(query, binds) + OrderBy(query);
   // A page finds its ids first, where an index holds the conditions' and the order's columns
   // from that index alone, so that the rows before it are skipped without reading them and no
   // document is sorted; then only the page's rows are read, in the same order.
-  return columns + " FROM (SELECT id AS page_id" + From(query) + Where(query, binds) + OrderBy(query) +
+  return columns + " FROM (SELECT id AS page_id" + From(query) + Where(query, binds) + OrderBy(query, fromEnd) +
          " LIMIT ? OFFSET ?) CROSS JOIN " + table_ + " ON id = page_id" + OrderBy(query);
+}
+
+std::string RecordStore::CountKey(const RecordQuery& query) const {
+  std::vector<const Condition*> binds;
+  std::string key = table_ + '\x1f' + factory_ + '\x1f' + Where(query, binds);
+  for (const Condition* c : binds) {
+    key += '\x1f';
+    if (c->field->type == FieldType::String) {
+      key += c->text;
+    } else if (c->field->type == FieldType::Double) {
+      char real[32];
+      std::snprintf(real, sizeof real, "%.17g", c->real);
+      key += real;
+    } else {
+      key += std::to_string(c->integer);
+    }
+  }
+  return key;
+}
+
+std::optional<long long> RecordStore::KeptCount(const RecordQuery& query) {
+  if (!counts_ || connection_.WroteMain()) return std::nullopt;
+  return counts_->Find(CountKey(query), generation_);
+}
+
+void RecordStore::KeepCount(const RecordQuery& query, long long count) {
+  if (counts_ && !connection_.WroteMain()) counts_->Keep(CountKey(query), generation_, count);
+}
+
+RecordStore::PageWalk RecordStore::WalkOf(const RecordQuery& query) {
+  PageWalk walk{query.limit.value_or(0), query.offset, false};
+  if (!query.limit || *query.limit <= 0 || query.offset <= 0) return walk;
+  const std::optional<long long> total = KeptCount(query);
+  if (!total || query.offset * 2 <= *total || query.offset >= *total) return walk;
+  // A page in the later half: the records after it are skipped in the reverse order, so that
+  // no page skips more than half of them.
+  const long long end = std::min(*total, query.offset + *query.limit);
+  return {end - query.offset, *total - end, true};
 }
 
 Statement RecordStore::PrepareRecords(const std::string& prefix, const RecordQuery& query) {
   std::vector<const Condition*> binds;
-  auto stmt = connection_.Prepare(prefix + RecordsSql(query, binds));
+  const PageWalk walk = WalkOf(query);
+  auto stmt = connection_.Prepare(prefix + RecordsSql(query, binds, walk.fromEnd));
   BindAll(stmt, binds, 2);
   if (query.limit) {
     int next = static_cast<int>(binds.size()) + 2;
-    stmt.Bind(next, *query.limit).Bind(next + 1, query.offset);
+    stmt.Bind(next, walk.limit).Bind(next + 1, walk.offset);
   }
   return stmt;
 }
@@ -567,7 +613,9 @@ long long RecordStore::Count(const RecordQuery& query) {
   auto stmt = connection_.Prepare("SELECT COUNT(*) FROM " + table_ + Where(query, binds));
   BindAll(stmt, binds, 2);
   stmt.Step();
-  return stmt.Int(0);
+  const long long count = stmt.Int(0);
+  KeepCount(query, count);
+  return count;
 }
 
 std::string RecordStore::Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields) {
@@ -583,10 +631,12 @@ std::string RecordStore::Totals(const RecordQuery& query, const std::vector<cons
     else
       sql += "'" + fields[i]->name + "', IFNULL(SUM(" + Expr(*fields[i]) + "), " + zero + ")";
   }
-  sql += ") FROM " + table_ + Where(query, binds);
+  // The count comes with the same pass.
+  sql += "), COUNT(*) FROM " + table_ + Where(query, binds);
   auto stmt = connection_.Prepare(sql);
   BindAll(stmt, binds, 2);
   stmt.Step();
+  KeepCount(query, stmt.Int(1));
   return stmt.Text(0);
 }
 

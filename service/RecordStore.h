@@ -4,6 +4,7 @@
 // made from the family's own field names; request values are always bound parameters.
 #include "Database.h"
 #include "ListQuery.h"
+#include "RecordStoreCounts.h"
 #include "RouteTable.h"
 
 #include <rapidjson/document.h>
@@ -26,6 +27,9 @@ struct StoredRecord {
 // store writes nothing.
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql);
 
+// The LIKE pattern (ESCAPE '\') of a text holding `text`, its %, _ and \ matched as themselves.
+std::string ContainsPattern(const std::string& text);
+
 // What a record store makes of its family once: the client's document expression and the members
 // it sets (quoted, in its order), the two insert statements and the stored columns' parts.
 struct StoreTexts {
@@ -43,6 +47,13 @@ class RecordStore {
 
   // Creates the family tables and indexes that are missing.
   static void EnsureTables(Connection& connection, const RouteTable& table);
+
+  // Count and Totals keep the query's count there for a request of this generation (one that has
+  // written nothing), and a page of a counted query in its later half is read from the end.
+  void KeepCountsIn(RecordCounts& counts, std::uint64_t generation) {
+    counts_ = &counts;
+    generation_ = generation;
+  }
 
   // doc: the stored members as a JSON object text (no id, no factory code).
   long long Insert(const std::string& doc, const std::string* secretHash);
@@ -161,11 +172,23 @@ class RecordStore {
   std::string From(const RecordQuery& query) const;
   // The statement of the query's records (id, factory, document and, with a secret marker, whether
   // a secret is stored) after `prefix`, bound.
-  std::string RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds) const;
+  std::string RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds, bool fromEnd) const;
+  // Where the page's ids are found: skipping `offset` records in the query's order, or with
+  // `fromEnd` skipping `offset` in the reverse order; `limit` of them.
+  struct PageWalk {
+    long long limit = 0, offset = 0;
+    bool fromEnd = false;
+  };
+  PageWalk WalkOf(const RecordQuery& query);
+  // The query's conditions and factory, what its count is kept under.
+  std::string CountKey(const RecordQuery& query) const;
+  std::optional<long long> KeptCount(const RecordQuery& query);
+  void KeepCount(const RecordQuery& query, long long count);
   Statement PrepareRecords(const std::string& prefix, const RecordQuery& query);
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
   // The ORDER BY clause of Select: the sort field, then the id.
-  std::string OrderBy(const RecordQuery& query) const;
+  // With `reversed` the exact reverse of that order.
+  std::string OrderBy(const RecordQuery& query, bool reversed = false) const;
   // The FROM clause of a grouping: the records, or with `fieldsFirst` their groups by the keys'
   // fields (the sums of `sums` as p0.., the first id as f), with the joins of the mapped keys;
   // each key's expression, each sum's source and the first id's. The maps are bound first
@@ -200,6 +223,8 @@ class RecordStore {
   std::string factory_;
   std::string table_;
   const StoreTexts& texts_;
+  RecordCounts* counts_ = nullptr;  // not owned
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace loomserve

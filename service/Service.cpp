@@ -6,6 +6,7 @@
 #include "ObjectStorage.h"
 #include "OperationLog.h"
 #include "ProgressSums.h"
+#include "ReconciliationSums.h"
 #include "RecordStore.h"
 #include "Rights.h"
 #include "Seed.h"
@@ -104,6 +105,7 @@ Service::Service(Options options)
     EnsureYarnLotTable(*lease);
     EnsureTransGroupTable(*lease, routes_);
     EnsureProgressSums(*lease, routes_);
+    EnsureReconciliationSums(*lease);
     EnsureFgStockGroups(*lease);
     EnsureOperationLogTables(*lease);
     tx.Commit();

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "Envelope.h"
 #include "Options.h"
+#include "RecordStoreCounts.h"
 #include "RouteTable.h"
 #include "Sessions.h"
 
@@ -131,6 +132,8 @@ class Service {
   std::shared_ptr<const KeptResult> Kept(const std::string& key, std::uint64_t generation);
   // Keeps one result (the last), when nothing was written since the generation.
   void Keep(std::string key, std::uint64_t generation, std::shared_ptr<const KeptResult> result);
+  // The counts of record queries kept while nothing is written (RecordStore::KeepCountsIn).
+  RecordCounts& Counts() { return recordCounts_; }
 
   // What the first start created (the account to print); empty on later starts.
   const std::string& SeedReport() const { return seedReport_; }
@@ -147,6 +150,7 @@ class Service {
   std::string seedReport_;
   std::atomic<int> port_{0};
   std::atomic<std::uint64_t> writeGeneration_{0};
+  RecordCounts recordCounts_{writeGeneration_};
   std::mutex keptMutex_;
   std::string keptKey_;
   std::uint64_t keptGeneration_ = 0;

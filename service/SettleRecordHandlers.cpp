@@ -3,6 +3,8 @@
 // Everything answers from the copies kept with the statements, so later corrections of the
 // records leave a saved statement as it was saved. Money is reckoned in whole cents.
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,11 +66,6 @@ Reply RowsReply(const std::vector<Row>& rows) {
   return MakeSuccess(&out);
 }
 
-bool OnDayInRange(const std::string& dateTime, const std::string& start, const std::string& end) {
-  const std::string day = PaddedDay(dateTime);
-  return (start.empty() || day >= PaddedDay(start)) && (end.empty() || day <= PaddedDay(end));
-}
-
 std::string KnownType(const std::string& type) {
   if (type != kPieceRateType && type != kShippingType && type != kMaterialType)
     throw RequestError("cType 应为 工价结算单、发货结算单 或 原料结算单");
@@ -109,18 +106,55 @@ struct KeptStatement {
   std::string type, owner, start, end;  // cType, cCusCode (the worker or the customer), DateStart, DateEnd
 };
 
+// The values as a JSON array: texts, or with `numbers` the values bare.
+std::string ValuesArray(const std::vector<std::string>& values, bool numbers) {
+  rapidjson::StringBuffer text;
+  rapidjson::Writer<rapidjson::StringBuffer> out(text);
+  out.StartArray();
+  for (const std::string& value : values)
+    if (numbers)
+      out.RawValue(value.c_str(), value.size(), rapidjson::kNumberType);
+    else
+      out.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+  out.EndArray();
+  return text.GetString();
+}
+
+// The records of the family whose field equals one of the values (none empty; decimal integers
+// with `numbers`), in id order, in one query through the field's index: each record's id and
+// stored document.
+std::vector<StoredRecord> RecordsHoldingAny(Stores& stores, const char* family, const char* field,
+                                            const std::vector<std::string>& values, bool numbers = false) {
+  std::vector<StoredRecord> records;
+  if (values.empty()) return records;
+  auto query = stores.Db().Prepare("SELECT id, doc FROM f_" + std::string(family) + " WHERE ucode = ? AND " +
+                                   stores.Of(family).FieldSql(field) + " IN (SELECT value FROM json_each(?))");
+  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(values, numbers));
+  while (query.Step()) records.push_back({query.Int(0), query.Text(1)});
+  std::sort(records.begin(), records.end(), [](const StoredRecord& x, const StoredRecord& y) { return x.id < y.id; });
+  return records;
+}
+
+// A member as an integer: an integer, a number cut to one, else 0.
+long long WholeNumber(const SmallDoc& doc, const char* name) {
+  const long long whole = doc.Int(name);
+  return whole != 0 ? whole : static_cast<long long>(doc.Real(name));
+}
+
 // The live statements of the factory among the ids, in the order given.
 std::vector<KeptStatement> LiveStatements(Stores& stores, const std::vector<long long>& ids) {
-  std::vector<KeptStatement> statements;
-  RecordStore& store = stores.Of(kSettle);
-  for (long long id : ids) {
-    const auto stored = store.Get(id);
-    if (!stored) continue;
-    const SmallDoc doc(stored->json);
+  std::vector<std::string> asked;
+  asked.reserve(ids.size());
+  for (long long id : ids) asked.push_back(IntText(id));
+  std::map<long long, KeptStatement> live;
+  for (const StoredRecord& stored : RecordsHoldingAny(stores, kSettle, "ID", asked, true)) {
+    const SmallDoc doc(stored.json);
     if (doc.Int("bIsDeleted") != 0) continue;
-    statements.push_back(
-        {stored->id, doc.Text("cType"), doc.Text("cCusCode"), doc.Text("DateStart"), doc.Text("DateEnd")});
+    live[stored.id] = {stored.id, doc.Text("cType"), doc.Text("cCusCode"), doc.Text("DateStart"), doc.Text("DateEnd")};
   }
+  std::vector<KeptStatement> statements;
+  for (long long id : ids)
+    if (const auto found = live.find(id); found != live.end()) statements.push_back(found->second);
   return statements;
 }
 
@@ -174,46 +208,131 @@ struct PieceRateSource {
   std::map<std::string, std::string> styles, issuers;  // by order number
 };
 
+// A registration's day (padded) beside what the views read of it.
+using DatedRework = std::pair<std::string, PieceRateSource::Rework>;
+
+PieceRateSource::Copy CopyOf(const StoredRecord& record) {
+  const SmallDoc row(record.json);
+  PieceRateSource::Copy copy;
+  copy.id = record.id;
+  copy.order = row.Text("cWeaveOrder");
+  copy.style = row.Text("cKuanhao");
+  copy.size = row.Text("cChiMa");
+  for (size_t i = 0; i < std::size(kColours); ++i) {
+    copy.colours[i] = row.Text(kColours[i]);
+    (copy.colourKey += copy.colours[i]) += '\x1f';
+  }
+  copy.pieces = row.Int("nReceiptNum");
+  copy.rate = MoneyCents(row.Real("fUnitGongJia"));
+  copy.process = row.Int("nProcessID");
+  return copy;
+}
+
+DatedRework ReworkOf(const StoredRecord& record) {
+  const SmallDoc registration(record.json);
+  return {PaddedDay(registration.Text("dDate")),
+          {registration.Text("cWeaveOrder"), registration.Text("cMainClrName"), registration.Text("cChiMa"), record.id,
+           WholeNumber(registration, "nProcessID"), WholeNumber(registration, "nNum")}};
+}
+
+// The records of the family keyed by the text field's value, each value's in id order: the
+// values that are not empty read together, an empty one (which also meets records without the
+// field) alone.
+template <class Value, class Read>
+std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const char* family, const char* field,
+                                                        const std::set<std::string>& values, Read read) {
+  std::map<std::string, std::vector<Value>> found;
+  std::vector<std::string> asked;
+  for (const std::string& value : values) {
+    found[value];
+    if (!value.empty()) asked.push_back(value);
+  }
+  std::vector<StoredRecord> unkeyed;
+  for (const StoredRecord& record : RecordsHoldingAny(stores, family, field, asked)) {
+    const auto at = found.find(SmallDoc(record.json).Text(field));
+    if (at != found.end() && !at->first.empty())
+      at->second.push_back(read(record));
+    else
+      unkeyed.push_back(record);
+  }
+  // A value kept as no text: found by the field's stored form, read again one value at a time.
+  if (!unkeyed.empty() || values.count(std::string())) {
+    RecordStore& store = stores.Of(family);
+    for (auto& [value, kept] : found) {
+      if (!value.empty() && unkeyed.empty()) continue;
+      RecordQuery query;
+      AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
+      kept.clear();
+      for (const StoredRecord& record : store.Select(query)) kept.push_back(read(record));
+    }
+  }
+  return found;
+}
+
+// A text member of each numbered order (of the first order of the number), empty when it has
+// none: read off the orders' documents in SQL, the orders met through the number's index.
+std::map<std::string, std::string> OrderTexts(Stores& stores, const std::set<std::string>& numbers,
+                                              const char* member) {
+  std::map<std::string, std::string> texts;
+  std::vector<std::string> asked;
+  for (const std::string& number : numbers) {
+    texts[number];
+    if (!number.empty()) asked.push_back(number);
+  }
+  const auto textOf = [](const std::string& name) {
+    return "CASE WHEN json_type(doc, '$." + name + "') = 'text' THEN json_extract(doc, '$." + name + "') END";
+  };
+  auto query = stores.Db().Prepare("SELECT id, " + textOf("cWeaveOrder") + ", " + textOf(member) +
+                                   " FROM f_order WHERE ucode = ? AND " + stores.Of("order").FieldSql("cWeaveOrder") +
+                                   " IN (SELECT value FROM json_each(?))");
+  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, false));
+  std::map<std::string, long long> firstOf;
+  bool unkeyed = numbers.count(std::string()) > 0;
+  while (query.Step()) {
+    if (query.IsNull(1)) {
+      unkeyed = true;
+      continue;
+    }
+    const auto [first, fresh] = firstOf.try_emplace(query.Text(1), query.Int(0));
+    if (!fresh && first->second < query.Int(0)) continue;
+    first->second = query.Int(0);
+    texts[first->first] = query.IsNull(2) ? std::string() : query.Text(2);
+  }
+  // A number kept as no text, or none: each number asked alone as the order search asks it.
+  if (unkeyed)
+    for (auto& [number, text] : texts) {
+      const auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
+      text = rows.empty() ? std::string() : rows.front().Text(member);
+    }
+  return texts;
+}
+
 PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatement>& statements) {
   PieceRateSource source;
-  std::set<std::string> orders;
-  std::map<std::string, std::vector<std::pair<std::string, PieceRateSource::Rework>>> reworkOf;  // by worker, dated
+  std::set<std::string> orders, workers;
+  std::vector<std::string> statementIds;
+  for (const KeptStatement& statement : statements) {
+    workers.insert(statement.owner);
+    statementIds.push_back(IntText(statement.id));
+  }
+  std::map<long long, std::vector<PieceRateSource::Copy>> copiesOf;
+  for (const StoredRecord& record : RecordsHoldingAny(stores, kSettleRecord, "SalarySettleId", statementIds, true))
+    copiesOf[WholeNumber(SmallDoc(record.json), "SalarySettleId")].push_back(CopyOf(record));
+  const auto reworkOf = RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
   for (const KeptStatement& statement : statements) {
     PieceRateSource::Statement& one = source.statements.emplace_back();
-    auto [registrations, fresh] = reworkOf.try_emplace(statement.owner);
-    if (fresh)
-      for (const Row& registration : stores.Rows("rework", {{"cUserID", statement.owner}}))
-        registrations->second.push_back(
-            {registration.Text("dDate"),
-             {registration.Text("cWeaveOrder"), registration.Text("cMainClrName"), registration.Text("cChiMa"),
-              registration.id, registration.Int("nProcessID"), registration.Int("nNum")}});
-    for (const auto& [day, registration] : registrations->second)
-      if (OnDayInRange(day, statement.start, statement.end)) one.rework.push_back(registration);
-    const std::vector<StoredRecord> records = KeptCopies(stores, kSettleRecord, statement.id);
-    one.copies.reserve(records.size());
-    for (const StoredRecord& record : records) {
-      const SmallDoc row(record.json);
-      PieceRateSource::Copy& copy = one.copies.emplace_back();
-      copy.id = record.id;
-      copy.order = row.Text("cWeaveOrder");
-      copy.style = row.Text("cKuanhao");
-      copy.size = row.Text("cChiMa");
-      for (size_t i = 0; i < std::size(kColours); ++i) {
-        copy.colours[i] = row.Text(kColours[i]);
-        (copy.colourKey += copy.colours[i]) += '\x1f';
-      }
-      copy.pieces = row.Int("nReceiptNum");
-      copy.rate = MoneyCents(row.Real("fUnitGongJia"));
-      copy.process = row.Int("nProcessID");
-      orders.insert(copy.order);
-    }
-    source.copies += records.size();
+    const std::string start = PaddedDay(statement.start), end = PaddedDay(statement.end);
+    for (const auto& [day, registration] : reworkOf.at(statement.owner))
+      if ((statement.start.empty() || day >= start) && (statement.end.empty() || day <= end))
+        one.rework.push_back(registration);
+    const auto found = copiesOf.find(statement.id);
+    if (found == copiesOf.end()) continue;
+    one.copies = found->second;
+    for (const PieceRateSource::Copy& copy : one.copies) orders.insert(copy.order);
+    source.copies += one.copies.size();
   }
-  for (const std::string& number : orders) {
-    const auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
-    source.styles[number] = rows.empty() ? std::string() : rows.front().Text("cKuanhao");
-    source.issuers[number] = rows.empty() ? std::string() : rows.front().Text("cCusName");
-  }
+  for (auto& [number, style] : OrderTexts(stores, orders, "cKuanhao")) source.styles[number] = std::move(style);
+  for (auto& [number, issuer] : OrderTexts(stores, orders, "cCusName")) source.issuers[number] = std::move(issuer);
   return source;
 }
 

@@ -199,9 +199,10 @@ struct GroupSql {
   }
 };
 
-std::string KeyOrder() {
+std::string KeyOrder(bool backward = false) {
   std::string order;
-  for (const char* field : kTransStatFields) order += std::string(order.empty() ? "" : ", ") + "g." + field;
+  for (const char* field : kTransStatFields)
+    order += std::string(order.empty() ? "" : ", ") + "g." + field + (backward ? " DESC" : "");
   return order;
 }
 
@@ -512,6 +513,25 @@ std::vector<StatRow> PageOf(Context& c, const StatQuery& query, const Service::K
   return rows;
 }
 
+// The rows of a page of every group in their own order (offset below the count) without the
+// bookmarks: read on from the first group, or back from the last, whichever lies nearer.
+std::vector<StatRow> PageFromNearerEnd(Context& c, const StatQuery& query, long long groups, long long offset,
+                                       long long size) {
+  const long long taken = std::min(size, groups - offset), fromEnd = groups - offset - taken;
+  if (offset <= fromEnd) return PageOf(c, query, Service::KeptResult{}, offset, size);
+  const GroupSql every = GroupsOf(c, query);
+  const int limit = static_cast<int>(every.binds.size()) + 2;
+  auto stmt = every.Prepare(c.db, c.factory,
+                            every.sql + " ORDER BY " + KeyOrder(true) + " LIMIT ?" + std::to_string(limit) +
+                                " OFFSET ?" + std::to_string(limit + 1));
+  stmt.Bind(limit, taken).Bind(limit + 1, fromEnd);
+  std::vector<StatRow> rows;
+  while (stmt.Step()) rows.push_back(RowOf(stmt));
+  std::reverse(rows.begin(), rows.end());
+  LookUp(c, rows);
+  return rows;
+}
+
 // Every group of such a query (AllRows), kept the same way: numbers the count and the totals, the
 // rows one after another in texts under kKeptRows (each text by its length, then the three
 // numbers), ids where each row begins.
@@ -604,10 +624,11 @@ Reply StatisticsData(Context& c) {
     for (std::size_t i = first; i < counted->ids.size() && i < first + static_cast<std::size_t>(size); ++i)
       rows.push_back(ReadRow(kept, static_cast<std::size_t>(counted->ids[i])));
     if (!query.LooksUp()) LookUp(c, rows);
-  } else if (const auto every = EveryGroup(c, query); every && (page - 1) * size < kBookmarkStep) {
-    // A page within the first bookmark step reads on from the first group.
+  } else if (const auto every = EveryGroup(c, query)) {
+    // A page of every group reads from the nearer end: no walk over every group for bookmarks
+    // after each write.
     sums = {{"nSendReceiptNum", every->sent}, {"nRecvReceiptNum", every->received}, {"nNotRecvReceiptNum", every->out}};
-    if ((page - 1) * size < every->groups) rows = PageOf(c, query, Service::KeptResult{}, (page - 1) * size, size);
+    if ((page - 1) * size < every->groups) rows = PageFromNearerEnd(c, query, every->groups, (page - 1) * size, size);
   } else {
     const auto counted = CountedGroups(c, query);
     for (std::size_t i = 0; i < kTotalFields.size(); ++i)

@@ -9,7 +9,19 @@ namespace loomserve {
 namespace {
 namespace outputsql {
 
-constexpr const char* kKey = "ucode, whole, period, cUserID, cProName, received";
+// A table of sums: worker_output, and worker_order_output keyed also by the record's order text
+// (its number as text; a record without one joins no row of it).
+struct Sums {
+  const char* table;
+  bool perOrder;
+};
+constexpr Sums kWorkers{"worker_output", false}, kOrders{"worker_order_output", true};
+
+std::string Key(const Sums& sums) {
+  return std::string(sums.perOrder ? "ucode, cWeaveOrder, " : "ucode, ") + "whole, period, cUserID, cProName, received";
+}
+
+std::string OrderText(const std::string& row) { return "CAST(" + row + ".s_cWeaveOrder AS TEXT)"; }
 
 // The record's day as the report's range compares it, and whether it is a plain one.
 std::string Day(const std::string& row) { return "substr(CAST(" + row + ".s_dRecordTime AS TEXT), 1, 10)"; }
@@ -34,15 +46,16 @@ std::string Period(const std::string& row, bool days) {
          (days ? day : "substr(" + day + ", 1, 7)") + " ELSE " + day + " END)";
 }
 
-// The record's row, for a WHERE clause of worker_output.
-std::string SameKey(const std::string& row, bool days) {
-  return "ucode = " + row + ".ucode AND whole = " + Whole(row, days) + " AND period = " + Period(row, days) +
-         " AND cUserID = IFNULL(" + row + ".s_cUserID, '') AND cProName = IFNULL(" + row +
-         ".s_cProName, '') AND received = (IFNULL(CAST(" + row + ".s_nRecordType AS INTEGER), 0) = 1)";
+// The record's row, for a WHERE clause of the table.
+std::string SameKey(const Sums& sums, const std::string& row, bool days) {
+  return "ucode = " + row + ".ucode" + (sums.perOrder ? " AND cWeaveOrder = " + OrderText(row) : std::string()) +
+         " AND whole = " + Whole(row, days) + " AND period = " + Period(row, days) + " AND cUserID = IFNULL(" + row +
+         ".s_cUserID, '') AND cProName = IFNULL(" + row + ".s_cProName, '') AND received = (IFNULL(CAST(" + row +
+         ".s_nRecordType AS INTEGER), 0) = 1)";
 }
 
 // The record's values after the key, one by one.
-std::vector<std::string> Sums(const std::string& row) {
+std::vector<std::string> Values(const std::string& row) {
   const std::string pieces = "IFNULL(" + row + ".s_nReceiptNum, 0)";
   return {"CAST(" + pieces + " AS REAL)", pieces + " * ROUND(IFNULL(" + row + ".s_fUnitGongJia, 0) * 1e4) / 1e4",
           "CAST(IFNULL(" + row + ".s_fReceiptWeight, 0) AS REAL)",
@@ -51,69 +64,102 @@ std::vector<std::string> Sums(const std::string& row) {
 
 constexpr const char* kSumColumns[] = {"pieces", "pay", "weight", "waste"};
 
-std::string Upsert(const std::string& values) {
+std::string Upsert(const Sums& sums, const std::string& values) {
   std::string update = "n = n + excluded.n";
   for (const char* column : kSumColumns)
     update += std::string(", ") + column + " = " + column + " + excluded." + column;
-  return "INSERT INTO worker_output(" + std::string(kKey) + ", n, pieces, pay, weight, waste) " + values +
-         " ON CONFLICT(" + kKey + ") DO UPDATE SET " + update;
+  return "INSERT INTO " + std::string(sums.table) + "(" + Key(sums) + ", n, pieces, pay, weight, waste) " + values +
+         " ON CONFLICT(" + Key(sums) + ") DO UPDATE SET " + update;
 }
 
-std::string KeyValues(const std::string& row, bool days) {
-  return row + ".ucode, " + Whole(row, days) + ", " + Period(row, days) + ", IFNULL(" + row +
-         ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, ''), (IFNULL(CAST(" + row +
-         ".s_nRecordType AS INTEGER), 0) = 1)";
+std::string KeyValues(const Sums& sums, const std::string& row, bool days) {
+  return row + ".ucode, " + (sums.perOrder ? OrderText(row) + ", " : std::string()) + Whole(row, days) + ", " +
+         Period(row, days) + ", IFNULL(" + row + ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, ''), (IFNULL(CAST(" +
+         row + ".s_nRecordType AS INTEGER), 0) = 1)";
+}
+
+// Which records of a row's own the table keeps, for a WHERE clause ("1" every record).
+std::string Kept(const Sums& sums, const std::string& row, bool days) {
+  std::string kept = days ? PlainDay(row) : std::string("1");
+  if (sums.perOrder) kept += " AND " + row + ".s_cWeaveOrder IS NOT NULL";
+  return kept;
 }
 
 // The record joins its month's row, and its day's when the day is a plain one.
-std::string Join(const std::string& row) {
-  std::string sums;
-  for (const auto& sum : Sums(row)) sums += ", " + sum;
+std::string Join(const Sums& sums, const std::string& row) {
+  std::string values;
+  for (const auto& value : Values(row)) values += ", " + value;
   std::string join;
   for (const bool days : {false, true})
-    join += Upsert("SELECT " + KeyValues(row, days) + ", 1" + sums + " WHERE " +
-                   (days ? PlainDay(row) : std::string("1"))) +
+    join += Upsert(sums, "SELECT " + KeyValues(sums, row, days) + ", 1" + values + " WHERE " + Kept(sums, row, days)) +
             "; ";
   return join;
 }
 
-std::string Leave(const std::string& row) {
+std::string Leave(const Sums& sums, const std::string& row) {
   std::string update = "n = n - 1";
-  const auto sums = Sums(row);
-  for (std::size_t i = 0; i < sums.size(); ++i)
-    update += std::string(", ") + kSumColumns[i] + " = " + kSumColumns[i] + " - " + sums[i];
+  const auto values = Values(row);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    update += std::string(", ") + kSumColumns[i] + " = " + kSumColumns[i] + " - " + values[i];
   std::string leave;
   for (const bool days : {false, true}) {
-    const std::string only = days ? " AND " + PlainDay(row) : std::string();
-    leave += "UPDATE worker_output SET " + update + " WHERE " + SameKey(row, days) + only +
-             "; DELETE FROM worker_output WHERE " + SameKey(row, days) + only + " AND n <= 0; ";
+    const std::string where = " WHERE " + SameKey(sums, row, days) + " AND " + Kept(sums, row, days);
+    leave += "UPDATE " + std::string(sums.table) + " SET " + update + where + "; DELETE FROM " + sums.table + where +
+             " AND n <= 0; ";
   }
   return leave;
 }
 
 // The sums of the records above the id added in one pass (every record with 0), to the months'
 // rows or to the plain days'.
-std::string AddAbove(bool days) {
-  std::string select = "SELECT " + KeyValues("r", days) + ", COUNT(*)";
-  for (const auto& sum : Sums("r")) select += ", TOTAL(" + sum + ")";
-  return Upsert(select + " FROM f_trans_record AS r WHERE r.id > ?" + (days ? " AND " + PlainDay("r") : std::string()) +
-                " GROUP BY 1, 2, 3, 4, 5, 6");
+std::string AddAbove(const Sums& sums, bool days) {
+  std::string select = "SELECT " + KeyValues(sums, "r", days) + ", COUNT(*)";
+  for (const auto& value : Values("r")) select += ", TOTAL(" + value + ")";
+  return Upsert(sums, select + " FROM f_trans_record AS r WHERE r.id > ? AND " + Kept(sums, "r", days) + " GROUP BY " +
+                          (sums.perOrder ? "1, 2, 3, 4, 5, 6, 7" : "1, 2, 3, 4, 5, 6"));
+}
+
+// The order texts of the records with the number of records of each, in worker_output_orders.
+std::string OrderJoin(const std::string& row) {
+  return "INSERT INTO worker_output_orders SELECT " + row + ".ucode, " + OrderText(row) + ", 1 WHERE " + row +
+         ".s_cWeaveOrder IS NOT NULL ON CONFLICT(ucode, cWeaveOrder) DO UPDATE SET n = n + 1; ";
+}
+
+std::string OrderLeave(const std::string& row) {
+  const std::string where = " WHERE ucode = " + row + ".ucode AND cWeaveOrder = " + OrderText(row);
+  return "UPDATE worker_output_orders SET n = n - 1" + where + "; DELETE FROM worker_output_orders" + where +
+         " AND n <= 0; ";
+}
+
+std::string OrdersAbove() {
+  return "INSERT INTO worker_output_orders SELECT r.ucode, " + OrderText("r") +
+         ", COUNT(*) FROM f_trans_record AS r WHERE r.id > ? AND r.s_cWeaveOrder IS NOT NULL GROUP BY 1, 2 ON "
+         "CONFLICT(ucode, cWeaveOrder) DO UPDATE SET n = n + excluded.n";
+}
+
+std::string JoinAll(const std::string& row) { return Join(kWorkers, row) + Join(kOrders, row) + OrderJoin(row); }
+std::string LeaveAll(const std::string& row) { return Leave(kWorkers, row) + Leave(kOrders, row) + OrderLeave(row); }
+
+void AddAllAbove(Connection& connection, long long lastId) {
+  for (const Sums& sums : {kWorkers, kOrders})
+    for (const bool days : {false, true}) connection.Prepare(AddAbove(sums, days)).Bind(1, lastId).Run();
+  connection.Prepare(OrdersAbove()).Bind(1, lastId).Run();
 }
 
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
 
 TriggerList Triggers() {
   std::string changed = "OLD.ucode IS NOT NEW.ucode";
-  for (const char* field : {"cUserID", "cProName", "nRecordType", "dRecordTime", "nReceiptNum", "fUnitGongJia",
-                            "fReceiptWeight", "fWasteYarnWeight"})
+  for (const char* field : {"cWeaveOrder", "cUserID", "cProName", "nRecordType", "dRecordTime", "nReceiptNum",
+                            "fUnitGongJia", "fReceiptWeight", "fWasteYarnWeight"})
     changed += std::string(" OR OLD.s_") + field + " IS NOT NEW.s_" + field;
   const std::string on = " ON f_trans_record";
   return {{"worker_output_delete",
-           "CREATE TRIGGER worker_output_delete AFTER DELETE" + on + " BEGIN " + Leave("OLD") + "END"},
+           "CREATE TRIGGER worker_output_delete AFTER DELETE" + on + " BEGIN " + LeaveAll("OLD") + "END"},
           {"worker_output_insert",
-           "CREATE TRIGGER worker_output_insert AFTER INSERT" + on + " BEGIN " + Join("NEW") + "END"},
+           "CREATE TRIGGER worker_output_insert AFTER INSERT" + on + " BEGIN " + JoinAll("NEW") + "END"},
           {"worker_output_update", "CREATE TRIGGER worker_output_update AFTER UPDATE" + on + " WHEN " + changed +
-                                       " BEGIN " + Leave("OLD") + Join("NEW") + "END"}};
+                                       " BEGIN " + LeaveAll("OLD") + JoinAll("NEW") + "END"}};
 }
 
 TriggerList ExistingTriggers(Connection& connection) {
@@ -132,9 +178,27 @@ void Make(Connection& connection) {
   for (const auto& trigger : Triggers()) connection.Exec(trigger.second);
 }
 
-bool TableExists(Connection& connection) {
-  auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'worker_output'");
-  return kept.Step();
+bool TablesExist(Connection& connection) {
+  auto kept = connection.Prepare(
+      "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('worker_output', 'worker_order_output', "
+      "'worker_output_orders')");
+  return kept.Step() && kept.Int(0) == 3;
+}
+
+void MakeTables(Connection& connection) {
+  for (const Sums& sums : {kWorkers, kOrders}) {
+    connection.Exec(std::string("DROP TABLE IF EXISTS ") + sums.table);
+    connection.Exec("CREATE TABLE " + std::string(sums.table) + " (ucode TEXT NOT NULL, " +
+                    (sums.perOrder ? "cWeaveOrder TEXT NOT NULL, " : "") +
+                    "cUserID NOT NULL, cProName NOT NULL, received INTEGER NOT NULL, whole INTEGER NOT NULL, period "
+                    "TEXT NOT NULL, n INTEGER NOT NULL, pieces REAL NOT NULL, pay REAL NOT NULL, weight REAL NOT NULL, "
+                    "waste REAL NOT NULL, PRIMARY KEY(" +
+                    Key(sums) + ")) WITHOUT ROWID");
+  }
+  connection.Exec("DROP TABLE IF EXISTS worker_output_orders");
+  connection.Exec(
+      "CREATE TABLE worker_output_orders (ucode TEXT NOT NULL, cWeaveOrder TEXT NOT NULL, n INTEGER NOT NULL, "
+      "PRIMARY KEY(ucode, cWeaveOrder)) WITHOUT ROWID");
 }
 
 }  // namespace outputsql
@@ -144,15 +208,10 @@ void EnsureWorkerOutputTable(Connection& connection) {
   const auto existing = outputsql::ExistingTriggers(connection);
   auto wanted = outputsql::Triggers();
   std::sort(wanted.begin(), wanted.end());
-  if (outputsql::TableExists(connection) && existing == wanted) return;
+  if (outputsql::TablesExist(connection) && existing == wanted) return;
   outputsql::Drop(connection, existing);
-  connection.Exec("DROP TABLE IF EXISTS worker_output");
-  connection.Exec(
-      "CREATE TABLE worker_output (ucode TEXT NOT NULL, cUserID NOT NULL, cProName NOT NULL, received INTEGER NOT "
-      "NULL, whole INTEGER NOT NULL, period TEXT NOT NULL, n INTEGER NOT NULL, pieces REAL NOT NULL, pay REAL NOT "
-      "NULL, weight REAL NOT NULL, waste REAL NOT NULL, PRIMARY KEY(" +
-      std::string(outputsql::kKey) + ")) WITHOUT ROWID");
-  for (const bool days : {false, true}) connection.Prepare(outputsql::AddAbove(days)).Bind(1, 0LL).Run();
+  outputsql::MakeTables(connection);
+  outputsql::AddAllAbove(connection, 0);
   outputsql::Make(connection);
 }
 
@@ -161,8 +220,8 @@ void DropWorkerOutputTriggers(Connection& connection) {
 }
 
 void AddBulkWorkerOutputs(Connection& connection, long long lastId) {
-  if (!outputsql::TableExists(connection)) return EnsureWorkerOutputTable(connection);
-  for (const bool days : {false, true}) connection.Prepare(outputsql::AddAbove(days)).Bind(1, lastId).Run();
+  if (!outputsql::TablesExist(connection)) return EnsureWorkerOutputTable(connection);
+  outputsql::AddAllAbove(connection, lastId);
   outputsql::Make(connection);
 }
 

@@ -4,14 +4,17 @@
 // and the days of the months a range cuts; kept at write time in table worker_output by triggers
 // on the records: the number of records, the pieces, their pay, the weight received and the waste
 // yarn, each record's value as the report sums it. A record whose day is no plain "%Y-%m-%d" has
-// one row of its own day text (`whole` 0), one without a time one row apart (`whole` 2).
+// one row of its own day text (`whole` 0), one without a time one row apart (`whole` 2). The same
+// sums per order text too (worker_order_output, the record's order number as text leading the
+// key), for an order text the clerk types, with the order texts of the records and how many
+// records hold each in worker_output_orders.
 #include "Database.h"
 
 #include <string>
 
 namespace loomserve {
 
-// Creates the table and its triggers, and fills it from the records when either is new or changed.
+// Creates the tables and their triggers, and fills them from the records when either is new or changed.
 void EnsureWorkerOutputTable(Connection& connection);
 
 // For a bulk write of new records (as DropTransGroupTriggers and AddBulkTransRecords): drops the

@@ -7,7 +7,8 @@
 //   300 ms together.
 // - 工资明细: the year's count and first page of every worker, merged and not, each pair a new
 //   search; under 300 ms.
-// - 工人产量: the year's rows of every worker; under 300 ms.
+// - 工人产量: the year's rows of every worker, and of the orders whose number holds a text; under
+//   300 ms.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -149,6 +150,24 @@ void BM_WorkerOutput(benchmark::State& state) {
   state.counters["workers"] = static_cast<double>(workers);
 }
 BENCHMARK(BM_WorkerOutput)->Unit(benchmark::kMillisecond);
+
+// The year's rows of the orders whose number holds a text: a prefix of a tenth of the orders, a
+// middle part of most of them, and a text of none.
+void BM_WorkerOutputOfOrderText(benchmark::State& state) {
+  HttpsClient& client = TheBench().Client();
+  const auto [start, end] = Year();
+  const char* texts[] = {"NY0001", "01", "NOSUCH"};
+  const std::string text = texts[state.range(0)];
+  size_t workers = 0;
+  for (auto _ : state) {
+    const auto reply = client.Call("GET", "/order/report/worker/output",
+                                   "sDateStart=" + start + "&sDateEnd=" + end + "&cWeaveOrder=" + text);
+    if (!Check(state, reply)) break;
+    workers = reply.Data().IsArray() ? reply.Data().Size() : 0;
+  }
+  state.counters["workers"] = static_cast<double>(workers);
+}
+BENCHMARK(BM_WorkerOutputOfOrderText)->ArgName("text")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -100,7 +100,7 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
   ASSERT_TRUE(popup.Create(CDlgWeightReceiveSFSum::IDD, m_frame.get()));
   popup.MoveWindow(0, 0, 1400, 700);
   QCoreApplication::processEvents();
-  CDlgBCGGrid* panel = popup.GridPanel();
+  CDlgBCGGrid* panel = popup.GetGridPanel();
   tag_GridCtrl_TableAtrri attr;
   panel->GetTableAttrFromGrid(attr);
   attr.iPageRows = 50;
@@ -113,7 +113,7 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
     return combo->GetCurSel() == index;
   };
   const auto search = [&](int n) { popup.QueryPage(n); };
-  const auto pages = [&] { return popup.PageInfo().nPageCount; };
+  const auto pages = [&] { return popup.Paging().nPageCount; };
   popup.DateRange()->SetDateRange(COleDateTime(1970, 1, 1, 0, 0, 0), Today());
   HttpsClient writer(Server());
   writer.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
@@ -126,7 +126,7 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
     merge->SetCheck(c.mergeSizes ? BST_CHECKED : BST_UNCHECKED);
     const PageFigures figures = TimePages(search, pages, kSfSumCount, kSfSumData);
     EXPECT_GT(figures.pages, 10) << c.name;
-    EXPECT_EQ(popup.PageInfo().nCurPage, figures.pages) << c.name;
+    EXPECT_EQ(popup.Paging().nCurPage, figures.pages) << c.name;
     Report(c.name, figures);
     // A clerk's first query after any write finds nothing kept: page 1 with its count after a write.
     std::vector<double> afterWrite;
@@ -137,7 +137,8 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
       ASSERT_TRUE(written.Ok()) << written.body;
       afterWrite.push_back(Millis([&] { search(1); }));
     }
-    Line(c.name + std::string(", page 1 after a write"), Median(afterWrite), 0, popup.GridPanel()->GetDataRowCount());
+    Line(c.name + std::string(", page 1 after a write"), Median(afterWrite), 0,
+         popup.GetGridPanel()->GetDataRowCount());
   }
   merge->SetCheck(BST_UNCHECKED);
 
@@ -161,7 +162,7 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
     const auto [whole, service] = TimeSearchAndService([&] { search(1); }, m_log, kSfSumCount, kSfSumData, Runs());
     const std::size_t rows = static_cast<std::size_t>(panel->GetDataRowCount());
     EXPECT_GT(rows, 0u) << c.name;
-    Line(c.name + std::string(" of ") + std::to_string(popup.PageInfo().nPageCount) + " pages", whole, service, rows);
+    Line(c.name + std::string(" of ") + std::to_string(popup.Paging().nPageCount) + " pages", whole, service, rows);
   }
   popup.DestroyWindow();
 }

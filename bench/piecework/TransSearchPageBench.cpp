@@ -1,5 +1,5 @@
 // 收发明细 (tab 201) against loomserve on loopback with 100,000 records: 200 orders of 50 tickets
-// through 5 processes, 50 workers, 90 days. Prints the median of QueryRecords (count, list, rows,
+// through 5 processes, 50 workers, 90 days. Prints the median of QueryPage (count, list, rows,
 // panel fill) at page 1 and the last page of the detail view and at page 1 of each merged view
 // with three footer sums (the first search of the view and the median of repeated ones), the
 // service's share of each (the two requests alone), and a rate change and a deletion of 500
@@ -37,7 +37,7 @@ class TransSearchBench : public RuzuzuZoriFrameE2eFixture {
   }
   // The search's median and the median of its two requests alone.
   std::pair<double, double> Time(CDlgWeightReceiveSearch& page, int wanted, int runs) {
-    return TimeSearchAndService([&] { page.QueryRecords(wanted); }, m_log, u"/order/trans/get/count",
+    return TimeSearchAndService([&] { page.QueryPage(wanted); }, m_log, u"/order/trans/get/count",
                                 u"/order/trans/get/list", runs);
   }
   RequestLogSink m_log;
@@ -93,14 +93,14 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
   for (int view = 1; view <= 5; ++view) {
     page->RunMoreCommand(merges[view - 1]);
     tag_GridCtrl_TableAtrri attr;
-    page->GridPanel()->GetTableAttrFromGrid(attr);
+    page->GetGridPanel()->GetTableAttrFromGrid(attr);
     attr.isShowSumBar = 1;
     for (const char16_t* field : sums)
       if (auto column = attr.mapColumns.find(field); column != attr.mapColumns.end()) column->second.enColSumType = 1;
-    page->GridPanel()->SetTableAttrEx(attr, 2);
+    page->GetGridPanel()->SetTableAttrEx(attr, 2);
     // The first search of the view with its sums finds nothing kept; the repeated ones find its
     // groups and totals kept while nothing is written.
-    const double fresh = Millis([&] { page->QueryRecords(1); });
+    const double fresh = Millis([&] { page->QueryPage(1); });
     const auto merged = Time(*page, 1, runs);
     std::cout << "merge view " << view << " page 1 with three sums: first " << fresh << " ms, median " << merged.first
               << " ms (service " << merged.second << " ms), " << page->PageCount() << " pages\n";

@@ -1,5 +1,5 @@
 // 收发明细 (tab 201) through the real frame against loomserve on a mid-size factory's year (30,000
-// orders, 300,000 send/receive records): QueryRecords (the count, one page, the rows and the grid
+// orders, 300,000 send/receive records): QueryPage (the count, one page, the rows and the grid
 // panel) at the first, the middle and the last page of the detail one by one and of each merged
 // view, with the service's share (the two requests alone), and each view's number of pages.
 // Target: under 300 ms for a page and its count together (median), the last page within 1.5 x
@@ -41,9 +41,9 @@ TEST_F(TransSearchYearPageBench, AYearOfRecordsOneByOneAndInEachMergedView) {
   page->MoveWindow(0, 0, 1400, 700);
   QCoreApplication::processEvents();
   const auto time = [&](const std::string& name) {
-    const PageFigures figures = TimePages([&](int n) { page->QueryRecords(n); }, [&] { return page->PageCount(); },
+    const PageFigures figures = TimePages([&](int n) { page->QueryPage(n); }, [&] { return page->PageCount(); },
                                           u"/order/trans/get/count", u"/order/trans/get/list");
-    EXPECT_GT(page->GridPanel()->GetDataRowCount(), 0) << name;
+    EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0) << name;
     Report(name, figures);
     return figures.pages;
   };

@@ -8,7 +8,7 @@
 // of the year's entries with the count, the piece-rate statement of the worker of the
 // year's last statement for that month through its page (the request, the rows and the grid),
 // and 结算单记录 with the year's piece-rate statements: the list with the details of all, and
-// the details of one statement clicked.
+// the details of one statement clicked, with the service's share of the details and items of all.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (3); LOOMDESK_BENCH_YEAR_PARTS a smaller year.
 // Target: a page with its count under 300 ms (median), the last page within 1.5x the first; the
 // detail pop-up opened with its first page under 200 ms; a worker's month, the statement list
@@ -198,11 +198,11 @@ TEST_F(ReconciliationPagesBench, TheDetailOfTheIssuerWithTheMostOrders) {
       detail.ShowWindow(SW_SHOW);
       QCoreApplication::processEvents();
     }));
-    ASSERT_NE(detail.Grid(), nullptr);
+    ASSERT_NE(detail.GetGridPanel(), nullptr);
     pages = detail.Paging().nPageCount;
     middle.push_back(Millis([&] { detail.QueryPage((pages + 1) / 2); }));
     last.push_back(Millis([&] { detail.QueryPage(pages); }));
-    EXPECT_GT(detail.Grid()->GetDataRowCount(), 0);
+    EXPECT_GT(detail.GetGridPanel()->GetDataRowCount(), 0);
     detail.DestroyWindow();
   }
   EXPECT_GE(pages, 2);
@@ -283,6 +283,32 @@ TEST_F(ReconciliationPagesBench, TheYearsStatementRecords) {
     }));
     EXPECT_GT(page->m_pDetailGrid->GetDataRowCount(), 0);
   }
+  // The service's share: the lines and the items of every listed statement, asked in batches
+  // of a thousand as the page asks them.
+  HttpsClient client(Server());
+  client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+  client.timeoutSeconds = 600;
+  const HttpReply saved = client.Call("GET", "/order/financial/settle/list/2",
+                                      "cType=工价结算单&cDateStart=2000-01-01&cDateEnd=2099-12-31");
+  ASSERT_TRUE(saved.Ok() && saved.Data().IsArray()) << saved.body.substr(0, 300);
+  std::vector<std::string> batches;
+  for (rapidjson::SizeType i = 0; i < saved.Data().Size(); ++i) {
+    if (i % 1000 == 0) batches.emplace_back();
+    batches.back() += (batches.back().empty() ? "" : ",") + std::to_string(saved.Data()[i]["ID"].GetInt64());
+  }
+  std::vector<double> lines, items;
+  for (int r = 0; r < runs; ++r) {
+    lines.push_back(Millis([&] {
+      for (const std::string& batch : batches)
+        EXPECT_TRUE(client.Call("POST", "/order/financial/settle/list/3-2", "", "[" + batch + "]").Ok());
+    }));
+    items.push_back(Millis([&] {
+      for (const std::string& batch : batches)
+        EXPECT_TRUE(client.Call("POST", "/order/financial/settle/list/4-2", "", "[" + batch + "]").Ok());
+    }));
+  }
+  std::cout << "statement records on loomserve alone: the lines of every statement " << Median(lines)
+            << " ms, their items " << Median(items) << " ms\n";
   std::cout << "statement records (" << page->m_pStatementGrid->GetDataRowCount() << " statements): opened " << opened
             << " ms, listed again " << Median(listed) << " ms, the details of all " << Median(all) << " ms (" << allRows
             << " rows), one statement's details " << Median(clicked) << " ms (" << runs << " runs)\n";

@@ -97,12 +97,12 @@ TEST_F(StockPagesBench, TheKanbanOf2000StylesShowsItsCardsBeforeAnyPicture) {
   std::vector<double> shown, next;
   int cards = 0, styles = 0;
   for (int r = 0; r < runs; ++r) {
-    page->QueryStock(1);
+    page->QueryPage(1);
     shown.push_back(Millis([&] { page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_KANBAN); }));
     ASSERT_TRUE(page->IsKanban());
     cards = static_cast<int>(page->Cards().size());
     styles = page->Stock().nStyleNums;
-    next.push_back(Millis([&] { page->QueryStock(2); }));
+    next.push_back(Millis([&] { page->QueryPage(2); }));
     ASSERT_TRUE(loom::testing::WaitUntil([&] { return page->PendingPictures() <= 0; }));
     page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_KANBAN);  // back to the list
     ASSERT_FALSE(page->IsKanban());

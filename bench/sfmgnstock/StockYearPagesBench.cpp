@@ -125,14 +125,14 @@ class StockYearPagesBench : public PageE2eTest {
   // Page 1, the middle page and the last of the page's current view, each asked `runs` times
   // (another page in between, so no figure is a repeat of the one before); medians in ms.
   static std::vector<double> ThreePages(CDlgKuCunSearch& page, int runs, int& pages) {
-    page.QueryStock(1);
+    page.QueryPage(1);
     pages = page.Paging().nPageCount;
     const int at[] = {1, std::max(1, (pages + 1) / 2), pages};
     std::vector<std::vector<double>> times(3);
     for (int r = 0; r < runs; ++r)
       for (int k = 0; k < 3; ++k)
         times[static_cast<std::size_t>(k)].push_back(Millis([&] {
-          page.QueryStock(at[k]);
+          page.QueryPage(at[k]);
           QCoreApplication::processEvents();
         }));
     return {Median(times[0]), Median(times[1]), Median(times[2])};
@@ -152,7 +152,7 @@ TEST_F(StockYearPagesBench, TheStockListAndTheKanbanOnTheFirstMiddleAndLastPage)
   const int runs = Runs();
   int pages = 0;
   const auto list = ThreePages(*page, runs, pages);
-  EXPECT_GT(page->GetPanel()->GetDataRowCount(), 0);
+  EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0);
   Report("stock list", list, pages, runs);
 
   page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_KANBAN);

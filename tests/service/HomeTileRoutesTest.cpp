@@ -518,7 +518,8 @@ TEST_F(HomeTileRoutesTest, YarnLossWeightsEqualTheMovementsAndReceiptsOfTheWorke
 // The yarn loss sums as the routes' statement before the movements had stored columns gives them
 // (drawn and returned per worker and order from the documents, read in the order they were written
 // so that each pair adds its movements in that order, and the pieces the worker handed back on the
-// order), in the reply's form.
+// order), in the reply's form. A worker's pairs are added by order number and an order's by worker,
+// so that the weights' last bits do not hang on the plan SQLite picks.
 std::string LossOverDocuments(loomserve::Connection& db, bool perOrder, const std::string& scope,
                               const std::vector<std::string>& binds) {
   const std::string sql =
@@ -529,7 +530,8 @@ std::string LossOverDocuments(loomserve::Connection& db, bool perOrder, const st
       "MAX(NULLIF(json_extract(m.doc, '$.cPersonName'), '')) AS person FROM f_yarn_move m NOT INDEXED WHERE m.ucode = "
       "?1 GROUP BY w, ord), taken AS (SELECT pair.*, (o.id + 0) AS oid, IFNULL(json_extract(o.doc, '$.fPerWeight'), 0) "
       "AS "
-      "perWeight FROM pair JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord WHERE "
+      "perWeight FROM pair CROSS JOIN f_order o ON o.ucode = ?1 AND json_extract(o.doc, '$.cWeaveOrder') = pair.ord "
+      "WHERE "
       "IFNULL(pair.w, '') <> '' AND " +
       scope +
       "), handed AS (SELECT t.s_cUserID AS w, t.s_nOrderId AS oid, SUM(t.s_nReceiptNum) AS pieces FROM "
@@ -784,4 +786,77 @@ TEST(HomeTileSumsTest, KeptAtWriteTimeEqualTheRecordsSummedAfterEveryWrite) {
   same("a bulk year seeded");
   ASSERT_TRUE(client.Call("POST", "/order/trans/change/price", "fPrice=0.27", "[" + id(5) + "]").Ok());
   same("a rate changed after the bulk seed");
+}
+
+namespace {
+
+// The kept income sums (per date, kind and type, or payer/payee) against the entries summed
+// again, both ordered by key.
+KeptSums IncomeSums(loomserve::Connection& db, const std::string& table, const char* group) {
+  const std::string g = group;
+  return {
+      RowsText(db, "SELECT ucode, day, kind, grp, cents, n FROM " + table + " ORDER BY ucode, day, kind, grp"),
+      RowsText(db, "SELECT ucode, s_dPayDate, IFNULL(s_nType, 0), IFNULL(" + g +
+                       ", ''), SUM(CAST(ROUND(IFNULL(s_fMoney, 0) * 100) AS INTEGER)), COUNT(*) FROM f_income WHERE "
+                       "s_dPayDate IS NOT NULL AND IFNULL(s_bDeleted, 0) = 0 GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, "
+                       "4")};
+}
+
+}  // namespace
+
+// The income and expense entries' cents per date are kept by triggers: after every kind of write
+// they equal the entries summed again, per type and per payer or payee.
+TEST(HomeTileSumsTest, IncomeSumsKeptAtWriteTimeEqualTheEntriesSummedAfterEveryWrite) {
+  loomserve::testing::LoomserveProcess server;
+  HttpsClient client(server);
+  client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+  const char* entries[] = {
+      R"({"nType":0,"cType":"货款","cCusName":"甲","dPayDate":"2021-03-01","fMoney":0.1})",
+      R"({"nType":0,"cType":"货款","cCusName":"甲","dPayDate":"2021-03-01","fMoney":0.2})",
+      R"({"nType":0,"cType":"货款","cCusName":"乙","dPayDate":"2021-03-01 08:30:00","fMoney":1.005})",
+      R"({"nType":1,"cType":"工资","cCusName":"甲","dPayDate":"2021-03-02","fMoney":7.5})",
+      R"({"nType":0,"cCusName":"丙","dPayDate":"2021-03-02","fMoney":3})",
+      R"({"nType":1,"cType":"工资","dPayDate":"2021-03-03","fMoney":4.25})",
+  };
+  for (const char* entry : entries) ASSERT_TRUE(client.Call("POST", "/order/financial/income/add", "", entry).Ok());
+  loomserve::Connection db(server.DataDir() + "/loomserve.db");
+  const auto same = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    for (const auto& [table, group] : {std::pair{"income_type_day", "s_cType"}, {"income_party_day", "s_cCusName"}}) {
+      SCOPED_TRACE(table);
+      const KeptSums sums = IncomeSums(db, table, group);
+      EXPECT_FALSE(sums.records.empty());
+      EXPECT_EQ(sums.kept, sums.records);
+    }
+  };
+  same("entries added");
+  std::vector<long long> ids;
+  {
+    auto found = db.Prepare("SELECT id FROM f_income WHERE json_extract(doc, '$.dPayDate') LIKE '2021-%' ORDER BY id");
+    while (found.Step()) ids.push_back(found.Int(0));
+  }
+  ASSERT_EQ(ids.size(), std::size(entries));
+  ASSERT_TRUE(client
+                  .Call("POST", "/order/financial/income/del", "",
+                        "{\"cmaker\":\"\",\"cmemo\":\"错\",\"cucode\":\"\",\"ids\":[" + std::to_string(ids[1]) + "," +
+                            std::to_string(ids[3]) + "]}")
+                  .Ok());
+  same("entries deleted");
+  // Writes from outside the routes: an entry's date, kind, type, payer and money at once, and a
+  // deleted entry brought back.
+  db.Exec(
+      "UPDATE f_income SET doc = json_set(doc, '$.dPayDate', '2021-04-01', '$.nType', 1, '$.cType', '利息', "
+      "'$.cCusName', '丁', '$.fMoney', 2.675) WHERE id = " +
+      std::to_string(ids[0]));
+  same("an entry's every key and its money changed");
+  db.Exec("UPDATE f_income SET doc = json_set(doc, '$.bDeleted', 0) WHERE id = " + std::to_string(ids[1]));
+  same("a deleted entry back");
+  db.Exec("UPDATE f_income SET doc = json_remove(doc, '$.dPayDate') WHERE id = " + std::to_string(ids[2]));
+  same("an entry without a date");
+  db.Exec("DELETE FROM f_income WHERE id = " + std::to_string(ids[4]));
+  same("an entry removed");
+  HttpReply year =
+      client.Call("POST", "/basic/test/seed/year", "seed=5&incomes=3000&orders=0&records=0&tickets=0&yarn=0&rework=0");
+  ASSERT_TRUE(year.Ok()) << year.body;
+  same("a year of entries seeded");
 }

@@ -9,6 +9,7 @@
 #include "ObjectStorage.h"
 #include "RecordHandlers.h"
 #include "RecordStore.h"
+#include "RecordStoreCounts.h"
 #include "RouteTable.h"
 #include "Seed.h"
 #include "Service.h"
@@ -989,8 +990,10 @@ TEST(RecordStoreTest, ASecretMarkerKeepsRemovesOrReplacesTheStoredHash) {
 // Every page of a list is the slice of the whole ordered list that LIMIT and OFFSET over the
 // plain query give: for day bounds of every length (the whole value compared where the index
 // can range over it), values with a time, without one, shorter, missing or not ASCII, sort keys
-// shared by many records in either direction, and again after records are added, changed and
-// deleted. A later page finds its ids in the id-led index alone.
+// shared by many records in either direction, missing sort keys, and again after records are
+// added, changed and deleted; each page also once the query's count (or its totals) was kept,
+// where a page in the later half is read from the end. A later page finds its ids in the id-led
+// index alone.
 TEST(RecordStoreTest, EveryPageIsTheSliceOfThePlainQuery) {
   TempDir dir;
   Connection db(dir.path / "pages.db");
@@ -1002,6 +1005,9 @@ TEST(RecordStoreTest, EveryPageIsTheSliceOfThePlainQuery) {
   RecordStore::EnsureTables(db, table);
   const Family& family = *table.FindFamily("move");
   RecordStore store(db, family, "F1");
+  // As the service's requests: each sees the writes counted before it, a write moves the count.
+  std::atomic<std::uint64_t> writes{0};
+  RecordCounts counts(writes);
   const char* const dates[] = {"2026-03-01 08:00:00",
                                "2026-03-01",
                                "2026-02-28 23:59:59",
@@ -1047,6 +1053,8 @@ TEST(RecordStoreTest, EveryPageIsTheSliceOfThePlainQuery) {
       {"cColor", true, {{Compare::DayTo, "2026-03-02"}}},
       {"nQty", true, {}},
       {"cMemo", false, {{Compare::DayFrom, "2026-03-01"}, {Compare::DayTo, "2026-03-10"}}},
+      {"dDate", false, {}},
+      {"dDate", true, {{Compare::DayTo, "2026-03-02"}}},
   };
   auto check = [&](const char* when) {
     for (const Case& c : cases) {
@@ -1071,15 +1079,28 @@ TEST(RecordStoreTest, EveryPageIsTheSliceOfThePlainQuery) {
       for (size_t i = 0; i < days.size(); ++i) plain.Bind(static_cast<int>(i) + 1, days[i]);
       std::vector<long long> whole;
       while (plain.Step()) whole.push_back(plain.Int(0));
-      for (const long long size : {1LL, 7LL}) {
+      // Pages of 1, 7 and 50 (one short page), plain, after the count and after the totals.
+      enum class Kept { Nothing, Count, Totals };
+      for (const auto& [size, kept] : {std::pair{1LL, Kept::Nothing},
+                                       {7LL, Kept::Nothing},
+                                       {1LL, Kept::Count},
+                                       {7LL, Kept::Count},
+                                       {7LL, Kept::Totals},
+                                       {50LL, Kept::Count}}) {
         SCOPED_TRACE(std::string(when) + ", by " + (c.sort ? c.sort : "id") + direction + ", " +
-                     std::to_string(c.bounds.size()) + " bounds, pages of " + std::to_string(size));
-        EXPECT_EQ(store.Count(query), static_cast<long long>(whole.size()));
+                     std::to_string(c.bounds.size()) + " bounds, pages of " + std::to_string(size) + ", kept " +
+                     std::to_string(static_cast<int>(kept)));
+        RecordStore paged(db, family, "F1");
+        if (kept != Kept::Nothing) paged.KeepCountsIn(counts, writes.load());
+        if (kept == Kept::Totals)
+          EXPECT_EQ(paged.Totals(query, {family.Find("nQty")}).find("\"nQty\""), 1u);
+        else
+          EXPECT_EQ(paged.Count(query), static_cast<long long>(whole.size()));
         query.limit = size;
-        for (long long offset = 0; offset <= static_cast<long long>(whole.size()); offset += size) {
+        for (long long offset = 0; offset <= static_cast<long long>(whole.size()) + size; offset += size) {
           query.offset = offset;
           std::vector<long long> page;
-          for (const StoredRecord& record : store.Select(query)) page.push_back(record.id);
+          for (const StoredRecord& record : paged.Select(query)) page.push_back(record.id);
           const auto from = whole.begin() + std::min<std::ptrdiff_t>(offset, std::ssize(whole));
           EXPECT_EQ(page, std::vector<long long>(from, from + std::min<std::ptrdiff_t>(size, whole.end() - from)))
               << "at " << offset;
@@ -1090,9 +1111,25 @@ TEST(RecordStoreTest, EveryPageIsTheSliceOfThePlainQuery) {
     }
   };
   check("as inserted");
+  // Counts kept before the writes answer no page after them, not even to a store of before.
+  RecordStore before(db, family, "F1");
+  before.KeepCountsIn(counts, writes.load());
+  EXPECT_EQ(before.Count(RecordQuery{}), 60);
   for (size_t i = 0; i < ids.size(); i += 4) store.Delete(ids[i]);
   for (size_t i = 1; i < ids.size(); i += 6) store.Patch(ids[i], R"({"cColor":"A","dDate":"2026-03-01 12:00:00"})");
-  for (int n = 60; n < 75; ++n) insert(n);
+  long long lastId = 0;
+  for (int n = 60; n < 76; ++n) lastId = insert(n);
+  ++writes;
+  RecordStore after(db, family, "F1");
+  after.KeepCountsIn(counts, writes.load());
+  for (RecordStore* paged : {&before, &after}) {
+    RecordQuery last;
+    last.limit = 7;
+    last.offset = 61 - 7;  // 60 - 15 deleted + 16 added
+    const auto page = paged->Select(last);
+    ASSERT_EQ(page.size(), 7u);
+    EXPECT_EQ(page.back().id, lastId);
+  }
   check("after writes");
 
   RecordQuery later;

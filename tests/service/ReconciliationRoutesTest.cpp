@@ -2,6 +2,7 @@
 // end out), pages that give the whole list in code order again after a restart, the yarn-customer
 // statements reading their end day as excluded, the suppliers of one page each with its own
 // colours, orders, money and payments, and the bodies the style detail refuses.
+#include "Database.h"
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -344,6 +346,168 @@ TEST_F(ReconciliationRoutesTest, TheStyleDetailRefusesBodiesItCannotRead) {
   HttpReply quoted = client_.Call("GET", "/order/report/client/style/ordering/details/count", "cCusCode=RT01",
                                   R"({"filterItem": "RT\"K","nFlag1": 0})");
   ASSERT_TRUE(quoted.Ok()) << quoted.body;
+}
+
+// The rows of a query as text, one line each, every value with its type.
+std::string RowsText(loomserve::Connection& db, const std::string& sql, int columns) {
+  auto stmt = db.Prepare(sql);
+  std::string text;
+  while (stmt.Step()) {
+    for (int i = 0; i < columns; ++i)
+      text += stmt.IsNull(i) ? std::string("NULL|") : stmt.Text(i) + (stmt.IsText(i) ? "'|" : "|");
+    text += "\n";
+  }
+  return text;
+}
+
+// What the reconciliations keep per order, document, order's yarn, document's lines and order's
+// cells, against the same read from the records (a missing weight, price or piece count as none), after
+// every kind of write.
+TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
+  loomserve::testing::LoomserveProcess server;
+  HttpsClient client(server);
+  client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+  const HttpReply stored = client.Call("POST", "/basic/test/reconciliation/records", "", R"({
+    "issuer":[{"cCusCode":"RS1","cCusName":"一号"},{"cCusCode":"RS2","cCusName":"二号"}],
+    "order":[{"cWeaveOrder":"RS-A","cCusCode":"RS1","dRecordDate":"2025-02-03","nTotalQuantity":40,"fUnitPrice":2.35,
+              "fWages":0.8},
+             {"cWeaveOrder":"RS-B","cCusCode":"RS1","dRecordDate":"2025-03-01 10:00:00","nTotalQuantity":7},
+             {"cWeaveOrder":"RS-C","cCusCode":"RS2","dRecordDate":"2025-02-28","nTotalQuantity":5,"bInvalid":1},
+             {"cWeaveOrder":"RS-D","cCusCode":"RS2","nTotalQuantity":3}],
+    "sf_document":[{"cCode":"RSF1","cType":"FH","cCusCode":"RS1","dDate":"2025-02-10 08:00:00","bIsCheck":1},
+                   {"cCode":"RST1","cType":"TH","cCusCode":"RS1","dDate":"2025-02-11","bIsCheck":1},
+                   {"cCode":"RSF2","cType":"FH","cCusCode":"RS2","dDate":"2025-02-12","bIsCheck":0},
+                   {"cCode":"RSF3","cType":"FH","cCusCode":"RS2","dDate":"2025-02-13","bIsCheck":1,"bIsDelete":1}],
+    "sf_line":[{"cSFMgnCode":"RSF1","nJianshu":3,"fPrice":10.25},{"cSFMgnCode":"RSF1","nJianshu":2,"fPrice":0.1},
+               {"cSFMgnCode":"RST1","nJianshu":1,"fPrice":4.5},{"cSFMgnCode":"RSF2","nJianshu":4},
+               {"cSFMgnCode":"RSF3","fPrice":1},{"nJianshu":9,"fPrice":9}],
+    "order_cell":[{"cWeaveOrder":"RS-A","nRowNo":1,"nQuantity":5},{"cWeaveOrder":"RS-A","nRowNo":2,"nQuantity":3},
+                  {"cWeaveOrder":"RS-B","nRowNo":1,"nQuantity":4},{"cWeaveOrder":"RS-B","nRowNo":2}],
+    "yarn_move":[{"cWeaveOrder":"RS-A","cType":"领用","fWeight":1.23456},
+                 {"cWeaveOrder":"RS-A","cType":"领用","fWeight":0.5},
+                 {"cWeaveOrder":"RS-A","cType":"退回","fWeight":0.25},
+                 {"cWeaveOrder":"RS-B","cType":"领用"},{"cType":"领用","fWeight":3}]})");
+  ASSERT_TRUE(stored.Ok()) << stored.body;
+  loomserve::Connection db(server.DataDir() + "/loomserve.db");
+  const auto member = [](const char* name) { return std::string("json_extract(doc, '$.") + name + "')"; };
+  struct Kept {
+    std::string kept, records;
+    int columns;
+  };
+  // An order's yarn of one type and a document's lines, summed from the records.
+  const auto yarn = [](const char* type) {
+    return std::string(
+               "(SELECT SUM(IFNULL(CAST(ROUND(y.s_fWeight * 10000) AS INTEGER), 0)) FROM f_yarn_move AS y "
+               "WHERE y.ucode = o.ucode AND y.s_cWeaveOrder = CAST(json_extract(o.doc, '$.cWeaveOrder') AS "
+               "TEXT) AND y.s_cType = '") +
+           type + "')";
+  };
+  const auto lines = [](const std::string& sum) {
+    return "(SELECT SUM(" + sum +
+           ") FROM f_sf_line AS l WHERE l.ucode = d.ucode AND l.s_cSFMgnCode = CAST(json_extract(d.doc, '$.cCode') AS "
+           "TEXT))";
+  };
+  const std::vector<Kept> tables = {
+      {"SELECT id, ucode, issuer, number, recorded, pieces, price, wages, invalid FROM recon_order ORDER BY id",
+       "SELECT id, ucode, " + member("cCusCode") + ", " + member("cWeaveOrder") + ", " + member("dRecordDate") + ", " +
+           member("nTotalQuantity") + ", " + member("fUnitPrice") + ", " + member("fWages") + ", " +
+           member("bInvalid") + " FROM f_order ORDER BY id",
+       9},
+      {"SELECT id, ucode, issuer, code, type, day, checked, deleted FROM recon_document ORDER BY id",
+       "SELECT id, ucode, " + member("cCusCode") + ", " + member("cCode") + ", " + member("cType") + ", " +
+           member("dDate") + ", " + member("bIsCheck") + ", " + member("bIsDelete") + " FROM f_sf_document ORDER BY id",
+       8},
+      {"SELECT id, drawn, returned FROM recon_order ORDER BY id",
+       "SELECT o.id, " + yarn("领用") + ", " + yarn("退回") + " FROM f_order AS o ORDER BY o.id", 3},
+      {"SELECT id, cents, pieces FROM recon_document ORDER BY id",
+       "SELECT d.id, " + lines("IFNULL(CAST(ROUND(l.s_fPrice * 100) AS INTEGER), 0)") + ", " +
+           lines("IFNULL(l.s_nJianshu, 0)") + " FROM f_sf_document AS d ORDER BY d.id",
+       3},
+      {"SELECT ucode, order_id, pieces, n FROM recon_order_cells ORDER BY 1, 2",
+       "SELECT ucode, s_nOrderId, SUM(CASE typeof(s_nQuantity) WHEN 'integer' THEN s_nQuantity WHEN 'real' THEN "
+       "CAST(s_nQuantity AS INTEGER) ELSE 0 END), COUNT(*) FROM f_order_cell WHERE s_nOrderId IS NOT NULL GROUP BY 1, "
+       "2 ORDER BY 1, 2",
+       4},
+      {"SELECT ucode, number, type, units, n FROM recon_order_yarn ORDER BY 1, 2, 3",
+       "SELECT ucode, s_cWeaveOrder, s_cType, SUM(IFNULL(CAST(ROUND(s_fWeight * 10000) AS INTEGER), 0)), COUNT(*) "
+       "FROM "
+       "f_yarn_move WHERE s_cWeaveOrder IS NOT NULL AND s_cType IS NOT NULL GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
+       5},
+      {"SELECT ucode, code, cents, pieces, n FROM recon_document_lines ORDER BY 1, 2",
+       "SELECT ucode, s_cSFMgnCode, SUM(IFNULL(CAST(ROUND(s_fPrice * 100) AS INTEGER), 0)), SUM(IFNULL(s_nJianshu, "
+       "0)), "
+       "COUNT(*) FROM "
+       "f_sf_line WHERE s_cSFMgnCode IS NOT NULL GROUP BY 1, 2 ORDER BY 1, 2",
+       5}};
+  const auto same = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    for (const Kept& table : tables) {
+      const std::string kept = RowsText(db, table.kept, table.columns);
+      EXPECT_FALSE(kept.empty()) << table.kept;
+      EXPECT_EQ(kept, RowsText(db, table.records, table.columns)) << table.kept;
+    }
+  };
+  same("records added");
+  // The page reads them: RS1 over February has its one order, its yarn and its verified documents.
+  const auto line = [&](const char* code) {
+    HttpReply reply = client.Call("GET", "/order/report/client/reconciliation/records",
+                                  "sDateStart=2025-02-01&sDateEnd=2025-03-01&nPage=1&nSize=100");
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    std::string found;
+    for (const auto& item : reply.Data().GetArray())
+      if (std::string(item["cCusCode"].GetString()) == code)
+        for (const char* name : {"nWeavCount", "nWeavPiece", "dWeavPrice", "dTotalWages", "dWeight", "dRecvWeight",
+                                 "dJE", "nTimeFH", "THMoney", "nPiece", "nUnFHTotal", "fBalance"})
+          found +=
+              std::string(name) + "=" +
+              (item[name].IsInt64() ? std::to_string(item[name].GetInt64()) : std::to_string(item[name].GetDouble())) +
+              " ";
+    return found;
+  };
+  EXPECT_EQ(line("RS1"),
+            "nWeavCount=1 nWeavPiece=40 dWeavPrice=94.000000 dTotalWages=32.000000 dWeight=1.734600 "
+            "dRecvWeight=0.250000 dJE=10.350000 nTimeFH=5 THMoney=4.500000 nPiece=1 nUnFHTotal=42 "
+            "fBalance=-5.850000 ");
+  // Writes from outside the routes: an order moved to the other issuer and into March, a yarn
+  // movement to another order, a line to another document, a document verified.
+  for (const auto& [step, sql] : std::vector<std::pair<const char*, std::string>>{
+           {"an order's issuer and date changed",
+            "UPDATE f_order SET doc = json_set(doc, '$.cCusCode', 'RS2', '$.dRecordDate', '2025-03-02') WHERE "
+            "json_extract(doc, '$.cWeaveOrder') = 'RS-A'"},
+           {"a yarn movement's order and weight changed",
+            "UPDATE f_yarn_move SET doc = json_set(doc, '$.cWeaveOrder', 'RS-B', '$.fWeight', 2.5) WHERE "
+            "json_extract(doc, '$.fWeight') = 0.5"},
+           {"a line moved to another document",
+            "UPDATE f_sf_line SET doc = json_set(doc, '$.cSFMgnCode', 'RSF2') WHERE json_extract(doc, '$.fPrice') = "
+            "4.5"},
+           {"a document verified and its type changed",
+            "UPDATE f_sf_document SET doc = json_set(doc, '$.bIsCheck', 1, '$.cType', 'TH') WHERE json_extract(doc, "
+            "'$.cCode') = 'RSF2'"},
+           {"a cell's quantity and order changed",
+            "UPDATE f_order_cell SET doc = json_set(doc, '$.nQuantity', 7, '$.nOrderId', (SELECT id FROM f_order WHERE "
+            "json_extract(doc, '$.cWeaveOrder') = 'RS-B')) WHERE json_extract(doc, '$.nQuantity') = 5"},
+           {"a cell's quantity made a fraction and another's a text",
+            "UPDATE f_order_cell SET doc = json_set(doc, '$.nQuantity', CASE json_extract(doc, '$.nQuantity') WHEN 3 "
+            "THEN 2.9 ELSE '4' END) WHERE json_extract(doc, '$.nQuantity') IN (3, 4)"},
+           {"an order voided",
+            "UPDATE f_order SET doc = json_set(doc, '$.bInvalid', 1) WHERE json_extract(doc, "
+            "'$.cWeaveOrder') = 'RS-B'"},
+           {"records deleted",
+            "DELETE FROM f_sf_line WHERE json_extract(doc, '$.fPrice') = 0.1; DELETE FROM f_yarn_move WHERE "
+            "json_extract(doc, '$.cType') = '退回'; DELETE FROM f_sf_document WHERE json_extract(doc, '$.cCode') = "
+            "'RSF3'; DELETE FROM f_order_cell WHERE json_extract(doc, '$.nQuantity') = 2.9; DELETE FROM f_order "
+            "WHERE json_extract(doc, '$.cWeaveOrder') = 'RS-C'"}}) {
+    db.Exec(sql);
+    same(step);
+  }
+  EXPECT_EQ(line("RS1"),
+            "nWeavCount=0 nWeavPiece=0 dWeavPrice=0.000000 dTotalWages=0.000000 dWeight=0.000000 "
+            "dRecvWeight=0.000000 dJE=10.250000 nTimeFH=3 THMoney=0.000000 nPiece=0 nUnFHTotal=-3 "
+            "fBalance=-10.250000 ");
+  HttpReply year = client.Call("POST", "/basic/test/seed/year",
+                               "seed=3&orders=40&records=200&tickets=0&yarn=300&rework=0&incomes=10&shipped=200");
+  ASSERT_TRUE(year.Ok()) << year.body;
+  same("a year seeded");
 }
 
 }  // namespace

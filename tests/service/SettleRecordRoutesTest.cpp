@@ -108,6 +108,35 @@ TEST_F(SettleRecordRoutesTest, LinesComeInTheShapeOfTheFirstStatementsKind) {
   EXPECT_EQ(client_.Call("POST", "/order/financial/settle/list/3-2", "", Array({kMaterial})).Data().Size(), 0u);
 }
 
+// Statements asked together are read together: their lines follow the order asked, a statement
+// asked twice counts once, and unknown ones add nothing.
+TEST_F(SettleRecordRoutesTest, StatementsAskedTogetherKeepTheOrderAsked) {
+  struct Case {
+    std::vector<Seeded> asked;
+    std::vector<std::pair<const char*, long long>> lines;  // order, pieces
+  };
+  const Case cases[] = {
+      {{kWorker2, kWorker1March}, {{"C3", 4}, {"A1", 3}, {"A1", 5}}},
+      {{kWorker1March, kWorker2}, {{"A1", 3}, {"A1", 5}, {"C3", 4}}},
+      {{kWorker2, kWorker1March, kWorker2}, {{"C3", 4}, {"A1", 3}, {"A1", 5}}},
+      {{kWorker1Late, kWorker2}, {{"B2", 6}, {"A1", 2}, {"C3", 4}}},
+  };
+  for (const Case& one : cases) {
+    std::string ids;
+    for (Seeded which : one.asked) ids += (ids.empty() ? "" : ",") + Id(which);
+    SCOPED_TRACE(ids);
+    HttpReply reply = client_.Call("POST", "/order/financial/settle/list/3-2", "", "[" + ids + ",987654]");
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    const auto& lines = reply.Data()["listByOrder"];
+    ASSERT_EQ(lines.Size(), one.lines.size()) << reply.body;
+    for (rapidjson::SizeType i = 0; i < lines.Size(); ++i) {
+      EXPECT_STREQ(lines[i]["cWeaveOrder"].GetString(), one.lines[i].first) << i;
+      EXPECT_EQ(lines[i]["nReceiptNum"].GetInt64(), one.lines[i].second) << i;
+      EXPECT_EQ(std::string(lines[i]["cKuanhao"].GetString()), std::string("K-") + one.lines[i].first) << i;
+    }
+  }
+}
+
 TEST_F(SettleRecordRoutesTest, ItemsOfTheStatements) {
   HttpReply items =
       client_.Call("POST", "/order/financial/settle/list/4-2", "", Array({kWorker1March, kIssuer1Second, kWorker2}));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -692,6 +693,116 @@ TEST_F(TransSearchRoutesTest, GroupsKeptAtWriteTimeEqualTheRecordsGroupedAfterEv
   HttpReply changed = client_.Call("POST", "/order/trans/change/price", "fPrice=0.41", tk02);
   ASSERT_TRUE(changed.Ok()) << changed.body;
   same("a rate changed after the bulk seed");
+}
+
+// Every page of the detail one by one, asked after its count as the page asks it, is the slice
+// of the whole list at its place: with and without totals, in sorts of many ties either way,
+// narrowed, and again after a record is added, corrected and deleted between the count and the
+// pages (the later half of a counted search is read from its end).
+TEST_F(TransSearchRoutesTest, EveryDetailPageIsTheSliceOfTheWholeList) {
+  HttpReply made =
+      client_.Call("GET", "/basic/test/trans/history",
+                   "prefix=TP&orders=2&tickets=6&open=2&days=30&from=2026-03-01&processes=" + Encoded("横机,套口") +
+                       "&workers=zhangsan,lisi");
+  ASSERT_TRUE(made.Ok()) << made.body;
+  struct Case {
+    const char* name;
+    Body body;
+  };
+  auto with = [](auto change) {
+    Body body;
+    body.like = "TP";
+    change(body);
+    return body;
+  };
+  const Case cases[] = {
+      {"by id", with([](Body&) {})},
+      {"by process, many ties", with([](Body& b) { b.sort = "\"cProName\": \"a\""; })},
+      {"by pieces downwards, with totals", with([](Body& b) {
+         b.sort = "\"nReceiptNum\": \"d\"";
+         b.totals = "\"nReceiptNum\": \"1\",\"fZongGongJia\": \"1\"";
+       })},
+      {"by time, one worker", with([](Body& b) {
+         b.sort = "\"dRecordTime\": \"d\"";
+         b.user = "zhangsan";
+       })},
+      {"received, dates", with([](Body& b) {
+         b.state = "已收回";
+         b.start = "2026-03-02";
+         b.end = "2026-03-05";
+       })},
+  };
+  const auto ids = [](const HttpReply& reply) {
+    std::vector<long long> out;
+    for (const auto& row : reply.Data().GetArray()) out.push_back(row["ID"].GetInt64());
+    return out;
+  };
+  const auto same = [&](const std::string& step, const std::function<void()>& between) {
+    SCOPED_TRACE(step);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const char* size : {"3", "7"}) {
+        Body body = c.body;
+        body.size = size;
+        const long long count = Count(body);
+        if (between) between();
+        Body all = body;
+        all.page = all.size = "";
+        HttpReply every = List(all);
+        ASSERT_TRUE(every.Ok()) << every.body;
+        const std::vector<long long> whole = ids(every);
+        ASSERT_GT(whole.size(), 6u);
+        if (!between) {
+          EXPECT_EQ(count, std::ssize(whole));
+        }
+        // The pages after the count from before the write, then after a count of their own.
+        for (const bool recount : {false, true}) {
+          if (recount) {
+            EXPECT_EQ(Count(body), std::ssize(whole));
+          }
+          const long long rows = std::stoll(size);
+          for (long long page = 1; (page - 1) * rows <= std::ssize(whole); ++page) {
+            body.page = std::to_string(page);
+            HttpReply reply = List(body);
+            ASSERT_TRUE(reply.Ok()) << reply.body;
+            const auto from = whole.begin() + std::min<std::ptrdiff_t>((page - 1) * rows, std::ssize(whole));
+            EXPECT_EQ(ids(reply),
+                      std::vector<long long>(from, from + std::min<std::ptrdiff_t>(rows, whole.end() - from)))
+                << "page " << page << " of " << size << (recount ? ", counted again" : "");
+            if (!c.body.totals.empty()) {
+              EXPECT_EQ(JsonText(reply.json["data2"]), JsonText(every.json["data2"]));
+            }
+          }
+        }
+      }
+    }
+  };
+  same("as seeded", nullptr);
+  const std::string record =
+      R"({"cWeaveOrder":"TP01","nProcessID":1,"cProName":"横机","nRecordType":1,"nReceiptNum":10,)"
+      R"("cUserId":"zhangsan","dRecordTime":"2026-03-03 09:00:00"})";
+  same("a record added after the count",
+       [&] { ASSERT_TRUE(client_.Call("POST", "/basic/test/trans/record/insert", "", record).Ok()); });
+  HttpReply tp01 = client_.Call("GET", "/order/trans/get/list/2", "cCode=TP01");
+  ASSERT_TRUE(tp01.Ok() && tp01.Data().Size() > 2) << tp01.body;
+  const std::string first = "[" + std::to_string(tp01.Data()[0]["ID"].GetInt64()) + "]";
+  bool toLisi = true;
+  same("a record corrected after the count", [&] {
+    const std::string worker = toLisi ? "lisi" : "zhangsan";
+    toLisi = !toLisi;
+    ASSERT_TRUE(client_.Call("POST", "/order/trans/change/userid", "cUserId=" + worker, first).Ok());
+  });
+  // Receipts, which go alone.
+  std::vector<long long> removable;
+  for (const auto& row : client_.Call("GET", "/order/trans/get/list/2", "cCode=TP02").Data().GetArray())
+    if (row["nRecordType"].GetInt64() == 1) removable.push_back(row["ID"].GetInt64());
+  std::size_t removed = 0;
+  same("records deleted after the count", [&] {
+    ASSERT_LT(removed, removable.size());
+    HttpReply gone = client_.Call("POST", "/order/trans/del/data/by/ids",
+                                  "cUserId=admin&IDs=" + std::to_string(removable[removed++]));
+    ASSERT_TRUE(gone.Ok()) << gone.body;
+  });
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // 未收回统计 on loomserve: over every record it reads the groups kept at write time, over other days
 // it groups the days' records; both answer the same count, rows, order and totals, also after
-// records are added, moved to another worker and deleted.
+// records are added, moved to another worker and deleted, and a page of every group anywhere is
+// its slice of the whole.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -117,6 +119,49 @@ class TransStatisticsRoutesTest : public SharedServerTest<TransStatisticsRoutesT
       // lisi's receipt of 2020 lies before those days.
       if (!c.exact.empty()) {
         EXPECT_EQ(kept, Answer(kFrom2021, c.merge, c.fuzzy, c.exact, c.sort, c.page, c.size));
+      }
+    }
+    ExpectEveryPageASliceOfTheWhole();
+  }
+  // A page of every group anywhere, the sizes merged or not, is its slice of every group read as
+  // one page from the first, with the same totals.
+  void ExpectEveryPageASliceOfTheWhole() {
+    for (const int merge : {0, 1}) {
+      SCOPED_TRACE(merge ? "sizes merged" : "by size");
+      HttpReply whole =
+          client_.Call("GET", "/order/trans/get/stastic/data", "", Body(kEvery, merge, "", "", "", 1, 1000000));
+      ASSERT_TRUE(whole.Ok() && whole.Data().IsArray()) << whole.body.substr(0, 300);
+      const auto& rows = whole.Data().GetArray();
+      const long long groups = rows.Size();
+      ASSERT_GT(groups, 3000);
+      const struct {
+        const char* name;
+        long long size, page;
+      } pages[] = {
+          {"the second", 50, 2},
+          {"past the first thousand", 50, 25},
+          {"the middle, a page below it", 50, groups / 100},
+          {"the middle, a page above it", 50, groups / 100 + 1},
+          {"the middle of pages of 37", 37, groups / 74 + 1},
+          {"the last but one", 50, (groups + 49) / 50 - 1},
+          {"the last", 50, (groups + 49) / 50},
+          {"the last of pages of 37", 37, (groups + 36) / 37},
+          {"one page of all but the first", groups - 1, 2},
+          {"one page of all", groups, 1},
+          {"past the last", 50, (groups + 49) / 50 + 1},
+      };
+      for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        HttpReply page =
+            client_.Call("GET", "/order/trans/get/stastic/data", "",
+                         Body(kEvery, merge, "", "", "", static_cast<int>(p.page), static_cast<int>(p.size)));
+        ASSERT_TRUE(page.Ok() && page.Data().IsArray()) << page.body.substr(0, 300);
+        rapidjson::Document slice(rapidjson::kArrayType);
+        for (long long i = (p.page - 1) * p.size; i < std::min(groups, p.page * p.size); ++i)
+          slice.PushBack(rapidjson::Value(rows[static_cast<rapidjson::SizeType>(i)], slice.GetAllocator()),
+                         slice.GetAllocator());
+        EXPECT_EQ(JsonText(slice), JsonText(page.Data()));
+        EXPECT_EQ(JsonText(Data2(whole)), JsonText(Data2(page)));
       }
     }
   }

@@ -1,7 +1,8 @@
 // 工人产量's report over sums kept at write time: for every range (open, whole months, parts of
 // months on either side, one day) and with or without a process, the report of the kept sums is
 // the report of the records grouped by query (an order text that every record's order holds),
-// after every kind of write to the records.
+// after every kind of write to the records; and an order text (a prefix, a middle, none matching,
+// a typed % or _) sums the records of the orders that hold it.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -11,6 +12,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,80 @@ class WorkerOutputRoutesTest : public SharedServerTest<WorkerOutputRoutesTest> {
       }
     }
     EXPECT_TRUE(some);
+    ExpectTextsSumTheirOrders();
+  }
+  // The pieces and weight received of each worker over the records of the orders, by day (both
+  // ends included; empty = open), as the records list them.
+  struct Received {
+    long long pieces = 0;
+    double weight = 0;
+  };
+  std::map<std::string, Received> ReceivedOf(const std::vector<std::string>& orders, const std::string& start,
+                                             const std::string& end) {
+    std::map<std::string, Received> workers;
+    for (const std::string& order : orders) {
+      HttpReply listed = client_.Call("GET", "/order/trans/get/list/2", "cCode=" + Encoded(order));
+      EXPECT_TRUE(listed.Ok() && listed.Data().IsArray()) << listed.body;
+      if (!listed.Data().IsArray()) continue;
+      for (const auto& row : listed.Data().GetArray()) {
+        const auto text = [&](const char* name) {
+          return row.HasMember(name) && row[name].IsString() ? std::string(row[name].GetString()) : std::string();
+        };
+        const auto number = [&](const char* name) {
+          return row.HasMember(name) && row[name].IsNumber() ? row[name].GetDouble() : 0.0;
+        };
+        const std::string worker = text("cUserID"), day = text("dRecordTime").substr(0, 10);
+        if (worker.empty()) continue;
+        if ((!start.empty() || !end.empty()) && (!row.HasMember("dRecordTime") || row["dRecordTime"].IsNull()))
+          continue;
+        if ((!start.empty() && day < start) || (!end.empty() && day > end)) continue;
+        Received& sum = workers[worker];
+        if (number("nRecordType") != 1) continue;
+        sum.pieces += static_cast<long long>(number("nReceiptNum"));
+        sum.weight += number("fReceiptWeight");
+      }
+    }
+    return workers;
+  }
+  // An order text narrows the report to the records of the orders whose number holds it (ASCII
+  // letters of either case; its % and _ as typed).
+  void ExpectTextsSumTheirOrders() {
+    const std::vector<std::string> ours = {"W001", "W002", "W003"};
+    const struct {
+      const char* text;
+      std::vector<std::string> orders;
+    } texts[] = {{"W00", ours},
+                 {"w0", {"W001", "W002", "W003", "W0%1", "W0_1"}},
+                 {"W003", {"W003"}},
+                 {"0%1", {"W0%1"}},
+                 {"0_1", {"W0_1"}},
+                 {"%", {"W0%1"}},
+                 {"_", {"W0_1"}},
+                 {"X0", {"WX01"}},
+                 {"NY00000", {"NY000001", "NY000002", "NY000003", "NY000004"}},
+                 {"ZZ", {}}};
+    const struct {
+      const char* start;
+      const char* end;
+    } ranges[] = {{"", ""}, {"2026-03-25", "2026-04-03"}, {"2026-04-01", "2026-04-30"}};
+    for (const auto& t : texts) {
+      for (const auto& r : ranges) {
+        SCOPED_TRACE(std::string(t.text) + " from " + r.start + " to " + r.end);
+        HttpReply report = Report(r.start, r.end, "", t.text);
+        ASSERT_TRUE(report.Ok() && report.Data().IsArray()) << report.body;
+        const auto expected = ReceivedOf(t.orders, r.start, r.end);
+        std::map<std::string, Received> answered;
+        for (const auto& row : report.Data().GetArray())
+          answered[row["cUserID"].GetString()] = {row["cJianShu"].GetInt64(), row["sh"].GetDouble()};
+        ASSERT_EQ(answered.size(), expected.size()) << report.body;
+        for (const auto& [worker, sum] : expected) {
+          SCOPED_TRACE(worker);
+          ASSERT_TRUE(answered.count(worker));
+          EXPECT_EQ(answered[worker].pieces, sum.pieces);
+          EXPECT_NEAR(answered[worker].weight, sum.weight, 0.0051);
+        }
+      }
+    }
   }
   void Insert(const std::string& record) {
     HttpReply added = client_.Call("POST", "/basic/test/trans/record/insert", "", record);
@@ -102,7 +178,14 @@ TEST_F(WorkerOutputRoutesTest, SumsKeptAtWriteTimeEqualTheRecordsGroupedAfterEve
       R"("fUnitGongJia":0.35,"fReceiptWeight":0.1,"dRecordTime":"2026-04"})",
       R"({"cWeaveOrder":"W003","cUserID":"lisi","cProName":"横机","nRecordType":1,"nReceiptNum":2,"fUnitGongJia":2})",
       R"({"cWeaveOrder":"W003","cUserID":"wangwu","cProName":"套口","nRecordType":0,"nReceiptNum":5,)"
-      R"("dRecordTime":"2026-04-05 08:00:00"})"};
+      R"("dRecordTime":"2026-04-05 08:00:00"})",
+      // Order numbers holding a % or an _, and one that either taken as a wildcard would match.
+      R"({"cWeaveOrder":"W0%1","cUserID":"zhangsan","cProName":"横机","nRecordType":1,"nReceiptNum":11,)"
+      R"("fReceiptWeight":1.5,"dRecordTime":"2026-04-01 09:00:00"})",
+      R"({"cWeaveOrder":"W0_1","cUserID":"lisi","cProName":"横机","nRecordType":1,"nReceiptNum":13,)"
+      R"("dRecordTime":"2026-03-30 09:00:00"})",
+      R"({"cWeaveOrder":"WX01","cUserID":"zhaoliu","cProName":"套口","nRecordType":1,"nReceiptNum":17,)"
+      R"("dRecordTime":"2026-04-02 09:00:00"})"};
   for (const char* record : records) Insert(record);
   Same("records of odd days, decimals and a send alone");
   std::vector<long long> ids = Ids("W001");

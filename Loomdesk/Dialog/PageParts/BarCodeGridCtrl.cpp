@@ -2,7 +2,6 @@
 
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
-#include "Decimal.h"
 #include "GridButtonItems.h"
 
 IMPLEMENT_DYNCREATE(CBarCodeGridCtrl, CBCGPGridCtrlEx)
@@ -47,13 +46,4 @@ void CBarCodeGridCtrl::AddTicketCells(const std::vector<CString>& texts, int but
   if (buttonColumn >= 0 && buttonColumn < GetColumnCount())
     row->ReplaceItem(buttonColumn, new CButtonIconItem(ID_TICKET_ROW_DELETE, icon, 0));
   AddRow(row, FALSE);
-}
-
-void CBarCodeGridCtrl::SetTicketTotals(int piecesColumn, int pieces, int weightColumn, long long weightUnits) {
-  CString text;
-  text.Format(u"%d", pieces);
-  GetColumnsInfo().SetColumnFooterText(piecesColumn, text);
-  text.Format(u"%.2f", FromWeightUnits(weightUnits) + 0.0);
-  GetColumnsInfo().SetColumnFooterText(weightColumn, text);
-  Invalidate();
 }

@@ -27,8 +27,6 @@ class CBarCodeGridCtrl : public CBCGPGridCtrlEx {
   // One row of read-only texts (a cell per column) with the delete button in its column (the
   // picture of the list when it has one); added at the end, laid out later.
   void AddTicketCells(const std::vector<CString>& texts, int buttonColumn, CImageList* icon);
-  // The footer of the pieces and weight columns: "%d" and the weight of whole 0.0001 kg as "%.2f".
-  void SetTicketTotals(int piecesColumn, int pieces, int weightColumn, long long weightUnits);
 
  protected:
   DECLARE_MESSAGE_MAP()

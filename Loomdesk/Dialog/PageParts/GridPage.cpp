@@ -2,6 +2,7 @@
 
 IMPLEMENT_DYNAMIC(CGridPage, CTabDialog)
 IMPLEMENT_DYNAMIC(CPagedGridPage, CGridPage)
+IMPLEMENT_DYNAMIC(CPagedGridPopUp, CDialogExMid)
 
 BEGIN_MESSAGE_MAP(CGridPage, CTabDialog)
   ON_WM_SIZE()
@@ -17,11 +18,22 @@ BEGIN_MESSAGE_MAP(CPagedGridPage, CGridPage)
   ON_MESSAGE(UM_RELOAD_PAGE, &CPagedGridPage::OnReloadPage)
 END_MESSAGE_MAP()
 
-LRESULT CPagedGridPage::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
+LRESULT CPagedGrid::TakePageRequest(CWnd& window, WPARAM wParam, LPARAM lParam) {
+  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, window) ? 1 : 0;
 }
 
-LRESULT CPagedGridPage::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryPage(m_paging.nCurPage);
+LRESULT CPagedGrid::ReloadPage(WPARAM panel) {
+  if (IsOwnPanel(panel)) QueryPage(m_paging.nCurPage);
   return 1;
 }
+
+void CPagedGrid::ResetPaging() {
+  m_paging.nCurPage = 1;
+  m_paging.nPageCount = 1;
+  if (m_pGrid) m_pGrid->SetPageInfo(m_paging.ToPageInfo());
+}
+
+BEGIN_MESSAGE_MAP(CPagedGridPopUp, CDialogExMid)
+  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CPagedGridPopUp::OnGridPageRequest)
+  ON_MESSAGE(UM_RELOAD_PAGE, &CPagedGridPopUp::OnReloadPage)
+END_MESSAGE_MAP()

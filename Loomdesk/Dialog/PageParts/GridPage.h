@@ -1,10 +1,11 @@
 // The list pages built around grid panels: the page lays its controls and panels out again on
-// every resize; the paged page owns one panel and its paging block, takes the panel's page
-// requests and asks for the page the panel turned to.
+// every resize; the paged page (and the paged pop-up) owns one panel and its paging block, takes
+// the panel's page requests and asks for the page the panel turned to.
 #pragma once
 
 #include <memory>
 
+#include "DialogExMid.h"
 #include "DlgBCGGrid.h"
 #include "GridPagedQuery.h"
 #include "TabDialog.h"
@@ -22,11 +23,11 @@ class CGridPage : public CTabDialog {
   virtual void Layout() = 0;
 };
 
-class CPagedGridPage : public CGridPage {
-  DECLARE_DYNAMIC(CPagedGridPage)
-
+// The panel a paged window owns and its paging block: the panel's page requests taken and the
+// page turned to asked for.
+class CPagedGrid {
  public:
-  explicit CPagedGridPage(UINT nIDTemplate, CWnd* pParent = nullptr) : CGridPage(nIDTemplate, pParent) {}
+  virtual ~CPagedGrid() = default;
 
   // The given page of the list into the panel.
   virtual void QueryPage(int page) = 0;
@@ -35,10 +36,39 @@ class CPagedGridPage : public CGridPage {
   const CGridPagingBlock& Paging() const { return m_paging; }
 
  protected:
-  DECLARE_MESSAGE_MAP()
-  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
+  // The window's UM_GRID_PAGE_REQUEST: from the own panel the block is taken and UM_RELOAD_PAGE
+  // posted to the window; 1 then, else 0.
+  LRESULT TakePageRequest(CWnd& window, WPARAM wParam, LPARAM lParam);
+  // The window's UM_RELOAD_PAGE: the current page again when it names the own panel.
+  LRESULT ReloadPage(WPARAM panel);
+  bool IsOwnPanel(WPARAM panel) const { return m_pGrid && panel == reinterpret_cast<WPARAM>(m_pGrid.get()); }
+  // Page 1 of 1, shown by the panel.
+  void ResetPaging();
 
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
   CGridPagingBlock m_paging;
+};
+
+class CPagedGridPage : public CGridPage, public CPagedGrid {
+  DECLARE_DYNAMIC(CPagedGridPage)
+
+ public:
+  explicit CPagedGridPage(UINT nIDTemplate, CWnd* pParent = nullptr) : CGridPage(nIDTemplate, pParent) {}
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam) { return TakePageRequest(*this, wParam, lParam); }
+  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM) { return ReloadPage(wParam); }
+};
+
+class CPagedGridPopUp : public CDialogExMid, public CPagedGrid {
+  DECLARE_DYNAMIC(CPagedGridPopUp)
+
+ public:
+  explicit CPagedGridPopUp(UINT nIDTemplate, CWnd* pParent = nullptr) : CDialogExMid(nIDTemplate, pParent) {}
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam) { return TakePageRequest(*this, wParam, lParam); }
+  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM) { return ReloadPage(wParam); }
 };

@@ -88,7 +88,7 @@ class MultiScanE2eTest : public MultiSwitchesE2eTest {
   }
   static GridTableMap OrderRows(CDlgMultiBarCode& list) {
     GridTableMap rows;
-    list.OrderList()->GetTableData(rows);
+    list.OrderPanel()->GetTableData(rows);
     return rows;
   }
   // A record made elsewhere: by count (no code) or of a code, at 横机.

@@ -184,7 +184,7 @@ TEST_F(TicketListTest, TheOrderListHasOneRowPerOrderInScanOrderAndCellsCountTheC
   totals[u"M02"] = {40, 20, 20, 0.5};
   m_list.SetData(scanList, totals, {}, inputs, header);
   GridTableMap rows;
-  m_list.OrderList()->GetTableData(rows);
+  m_list.OrderPanel()->GetTableData(rows);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows.at(1).at(u"cWeaveOrder").m_strText, CString(u"M02"));
   EXPECT_EQ(rows.at(1).at(u"cKuanhao").m_strText, CString(u"K-2"));

@@ -238,8 +238,10 @@ void CDlgDuiZhangMgn::Refresh() {
   CDBInComeMgnList list;
   if (list.RequestStatisticsGrid(start, end, m_nGroupBy)) {
     std::int64_t number = 0;
-    for (int i = 0; i < list.GetCount(); ++i) {
-      const CDBInComeMgnData* entry = list.At(i);
+    // Walked by position: the list is linked, and a walk by index would step from its head for
+    // every entry.
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+      const auto* entry = dynamic_cast<const CDBInComeMgnData*>(list.GetNext(pos));
       if (!entry) continue;
       groups.insert(m_nGroupBy == 2 ? entry->dPayDate : entry->cType);
       const Decimal money = Decimal::FromDouble(entry->fMoney, Decimal::kMoneyPlaces);

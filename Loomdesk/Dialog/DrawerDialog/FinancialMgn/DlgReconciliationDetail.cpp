@@ -12,7 +12,7 @@
 #include "ReconciliationFrame.h"
 #include "StandardResult.h"
 
-IMPLEMENT_DYNAMIC(CDlgReconciliationDetail, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgReconciliationDetail, CPagedGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -59,17 +59,15 @@ GridRowMap RowOfDetail(const tagStyleOrderLine& line, const CString& customerNam
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgReconciliationDetail, CDialogExMid)
+BEGIN_MESSAGE_MAP(CDlgReconciliationDetail, CPagedGridPopUp)
   ON_WM_SIZE()
   ON_BN_CLICKED(IDC_RECON_DETAIL_SEARCH, &CDlgReconciliationDetail::OnSearch)
   ON_BN_CLICKED(IDC_RECON_DETAIL_MERGE, &CDlgReconciliationDetail::OnSearch)
   ON_NOTIFY(NM_RETURN, IDC_RECON_DETAIL_EDIT, &CDlgReconciliationDetail::OnSearchBoxReturn)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgReconciliationDetail::OnGridReload)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgReconciliationDetail::OnGridPageTurn)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgReconciliationDetail::OnPageQuery)
 END_MESSAGE_MAP()
 
-CDlgReconciliationDetail::CDlgReconciliationDetail(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgReconciliationDetail::CDlgReconciliationDetail(CWnd* pParent) : CPagedGridPopUp(IDD, pParent) {
   RegisterDetailTemplate();
   m_strPosName = kSectionDetail;
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -84,13 +82,13 @@ void CDlgReconciliationDetail::SetCustomer(const CString& code, const CString& n
 }
 
 void CDlgReconciliationDetail::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CPagedGridPopUp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_RECON_DETAIL_EDIT, m_editSearch);
   DDX_Control(pDX, IDC_RECON_DETAIL_MERGE, m_checkMerge);
 }
 
 BOOL CDlgReconciliationDetail::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CPagedGridPopUp::OnInitDialog();
   LoadSizeOrder();
   InitGrid();
   Layout();
@@ -120,9 +118,7 @@ void CDlgReconciliationDetail::InitGrid() {
   m_pGrid->SetTableAttrEx(attr, 2);
   m_pGrid->RefreshGrid(TRUE);
   m_pGrid->ShowWindow(SW_SHOW);
-  m_paging.nCurPage = 1;
-  m_paging.nPageCount = 1;
-  m_pGrid->SetPageInfo(m_paging.ToPageInfo());
+  ResetPaging();
 }
 
 void CDlgReconciliationDetail::Layout() {
@@ -138,7 +134,7 @@ void CDlgReconciliationDetail::Layout() {
 }
 
 void CDlgReconciliationDetail::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
+  CPagedGridPopUp::OnSize(nType, cx, cy);
   Layout();
 }
 
@@ -201,19 +197,10 @@ BOOL CDlgReconciliationDetail::PreTranslateMessage(MSG* pMsg) {
     // The search's Enter is not the dialog's: it must not close the detail.
     return TRUE;
   }
-  return CDialogExMid::PreTranslateMessage(pMsg);
+  return CPagedGridPopUp::PreTranslateMessage(pMsg);
 }
 
 LRESULT CDlgReconciliationDetail::OnGridReload(WPARAM, LPARAM) {
   QueryPage(1);
   return 0;
-}
-
-LRESULT CDlgReconciliationDetail::OnGridPageTurn(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGrid.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgReconciliationDetail::OnPageQuery(WPARAM wParam, LPARAM) {
-  if (m_pGrid && wParam == reinterpret_cast<WPARAM>(m_pGrid.get())) QueryPage(m_paging.nCurPage);
-  return 1;
 }

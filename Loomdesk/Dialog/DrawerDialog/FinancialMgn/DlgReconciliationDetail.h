@@ -6,9 +6,7 @@
 #include <memory>
 
 #include "BCGPControls.h"
-#include "DialogExMid.h"
-#include "DlgBCGGrid.h"
-#include "GridPagedQuery.h"
+#include "GridPage.h"
 #include "SearchEdits.h"
 
 inline constexpr UINT IDC_RECON_DETAIL_SEARCH = 1911;
@@ -16,7 +14,7 @@ inline constexpr UINT IDC_RECON_DETAIL_EDIT = 2933;
 inline constexpr UINT IDC_RECON_DETAIL_MERGE = 4680;
 inline constexpr UINT IDC_RECON_DETAIL_STYLES = 2107;
 
-class CDlgReconciliationDetail : public CDialogExMid {
+class CDlgReconciliationDetail : public CPagedGridPopUp {
   DECLARE_DYNAMIC(CDlgReconciliationDetail)
 
  public:
@@ -25,14 +23,12 @@ class CDlgReconciliationDetail : public CDialogExMid {
   ~CDlgReconciliationDetail() override;
 
   void SetCustomer(const CString& code, const CString& name);
-  void QueryPage(int page);
+  void QueryPage(int page) override;
   // The list-request body of the next query, from the panel, the search box and 合并款号.
   CString BuildBody();
 
-  CDlgBCGGrid* Grid() const { return m_pGrid.get(); }
   CMsgSearchEditCtrlEx& SearchBox() { return m_editSearch; }
   CBCGPButton& MergeBox() { return m_checkMerge; }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   const CString& LastBody() const { return m_strLastBody; }
   int QueriedPage() const { return m_nQueriedPage; }
 
@@ -46,16 +42,12 @@ class CDlgReconciliationDetail : public CDialogExMid {
   afx_msg void OnSearch();
   afx_msg void OnSearchBoxReturn(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageTurn(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPageQuery(WPARAM wParam, LPARAM lParam);
 
  private:
   void LoadSizeOrder();
   void InitGrid();
   void Layout();
 
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
-  CGridPagingBlock m_paging;
   CString m_strCusCode;
   CString m_strCusName;
   CMsgSearchEditCtrlEx m_editSearch;

@@ -313,7 +313,7 @@ BOOL CDlgTabMultiNew::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CDlgTabMultiNew::OnDestroy() {
-  if (m_barCodeDlg.GetSafeHwnd()) m_settings.m_nBarTopPixels = m_barCodeDlg.m_nSplitPos;
+  if (m_barCodeDlg.GetSafeHwnd()) m_settings.m_nBarTopPixels = m_barCodeDlg.BarTopPixels();
   SaveSettings();
   if (m_barCodeFrame.GetSafeHwnd()) m_barCodeFrame.DestroyWindow();
   if (m_barCodeEmbedded.GetSafeHwnd()) m_barCodeEmbedded.DestroyWindow();

@@ -62,8 +62,8 @@ void CDlgTabMultiNew::OnTicketListClosed() {
 void CDlgTabMultiNew::PrepareTicketList(CDlgMultiBarCode& list, BOOL create, CWnd* parent) {
   if (!parent) parent = this;
   m_settings.m_bScanWeight = m_settings.m_bInputWeight;
-  list.closeCallback = [this] { OnTicketListClosed(); };
-  list.m_nSplitPos = m_settings.m_nBarTopPixels;
+  list.m_fnOnClose = [this] { OnTicketListClosed(); };
+  list.SetBarTopPixels(m_settings.m_nBarTopPixels);
   if (create && parent) list.CreateTab(CDlgMultiBarCode::IDD, parent);
   list.SetMode(m_nMode);
   list.SetAsPackage(m_settings.m_bAsPackage, TRUE);

@@ -7,37 +7,25 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
-#include "BCGPToolBarImages.h"
-#include "BarCodeGridCtrl.h"
 #include "DBWeavingOrderRd.h"
-#include "DlgBCGGrid.h"
 #include "MultiForStockLogic.h"
 #include "MultiForStockScan.h"
-#include "SplitBarDrag.h"
-#include "TabDialog.h"
+#include "ScanTicketPane.h"
 
 enum StockScanControl : UINT {
-  IDC_STOCK_SCAN_EDIT = 2971,
-  IDC_STOCK_SCAN_AS_PACKAGE = 4457,
-  IDC_STOCK_SCAN_WEIGHT = 4458,
-  IDC_STOCK_SCAN_CUR_ORDER = 4493,
-  IDC_STOCK_SCAN_TICKETS_FRAME = 3505,
-  IDC_STOCK_SCAN_ORDERS_FRAME = 4490,
-  IDC_STOCK_SCAN_TICKETS = 3782,
+  IDC_STOCK_SCAN_EDIT = IDC_BARCODE_EDIT,
+  IDC_STOCK_SCAN_AS_PACKAGE = IDC_BARCODE_AS_PACKAGE,
+  IDC_STOCK_SCAN_WEIGHT = IDC_BARCODE_SCAN_WEIGHT,
+  IDC_STOCK_SCAN_CUR_ORDER = IDC_BARCODE_CURRENT_ONLY,
 };
 
-class CDlgMultiForStockBarCode : public CTabDialog, public CMultiForStockLogic {
+class CDlgMultiForStockBarCode : public CScanTicketPane, public CMultiForStockLogic {
   DECLARE_DYNAMIC(CDlgMultiForStockBarCode)
 
  public:
-  static constexpr UINT IDD = 1173;
-  // The least splitter position and the least height of the order panel.
-  static constexpr int kLeastPane = 230;
-
   explicit CDlgMultiForStockBarCode(CWnd* pParent = nullptr);
   ~CDlgMultiForStockBarCode() override;
 
@@ -47,9 +35,6 @@ class CDlgMultiForStockBarCode : public CTabDialog, public CMultiForStockLogic {
   // Before the window exists: the order panel takes its table key from the kind.
   void SetKind(int kind) { m_nKind = kind; }
   int Kind() const { return m_nKind; }
-  void SetBarTopPixels(int pixels) { m_nBarTopPixels = pixels; }
-  int BarTopPixels() const { return m_nBarTopPixels; }
-  const CRect& SplitRect() const { return m_split.Band(); }
   // The states of 4457, 4458 and 4493; put into the boxes once they exist.
   void SetChecks(BOOL asPackage, BOOL scanWeight, BOOL curOrder);
   BOOL IsChecked(UINT id) const;
@@ -62,61 +47,35 @@ class CDlgMultiForStockBarCode : public CTabDialog, public CMultiForStockLogic {
   void RemoveTicketRow(const CString& code);
   // Every row gone; the footer shows 0 and 0.00.
   void ClearScanList();
-  const std::vector<ScannedTicket>& TicketRows() const { return m_rows; }
-  CString FooterText(int column) const;
   // Copies of the page's scan records and order in work; the order panel rebuilt, one row per
   // order in the order of its first ticket.
   void SetScanData(const ScanRecords& records, const CDBWeavingOrderRd& order);
   const std::map<CString, OrderScanCounters>& OrderCounters() const { return m_counters; }
   int ScannedTotal() const { return m_nScannedTotal; }
-  CBarCodeGridCtrl& TicketGrid() { return m_gridTickets; }
-  CDlgBCGGrid* OrderPanel() const { return m_gridOrders.get(); }
 
-  std::function<void()> m_fnOnClose;
   // The scanned text with the page's two flags.
   std::function<void(const CString& text, int, int)> m_fnOnScan;
   // A row's delete button: its document line id and ticket code. The page removes the row once
   // the service deleted the line.
   std::function<void(int lineId, const CString& code)> m_fnOnDelete;
 
-  static constexpr int kColumnCode = 0;
-  static constexpr int kColumnPieces = 4;
-  static constexpr int kColumnWeight = 5;
-  static constexpr int kColumnDelete = 6;
-  static constexpr int kColumnLineId = 7;
-
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
+  const CTableKey* OrderPanelKey() const override;
+  void OnDeleteTicket(const ScanTicketRow& row) override;
   afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnCheckBox(UINT id);
-  afx_msg void OnClose();
-  afx_msg void OnDeleteTicket();
 
  private:
   void ApplyChecks();
-  void CreateOrderPanel();
-  void LayoutPanes();
-  void ShowRows();
-  void UpdateTicketTotals();
   // "当前加工单" ticked lists every recorded ticket (the highest code on top); unticked empties.
   void RebuildFromRecords();
 
   int m_nKind = 0;
-  int m_nBarTopPixels = 0;
   BOOL m_checks[3] = {FALSE, FALSE, TRUE};
   CWnd* m_pReport = nullptr;  // not owned
-  CBarCodeGridCtrl m_gridTickets;
-  std::unique_ptr<CDlgBCGGrid> m_gridOrders;
-  CImageList m_imgTrash;
-  CSplitBarDrag m_split;
-  HCURSOR m_hCursorNS = nullptr;
-  std::vector<ScannedTicket> m_rows;  // top first
   std::vector<std::pair<CString, CString>> m_codeOrders;
   std::map<CString, OrderScanCounters> m_counters;
   std::map<CString, ScannedTicket> m_tickets;

@@ -25,7 +25,7 @@
 #include "TableAttrXml.h"
 #include "TextHelpers.h"
 
-IMPLEMENT_DYNAMIC(CDlgFZDProductDetails, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgFZDProductDetails, CPagedGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -91,7 +91,7 @@ GridRowMap ProductDetailCells(const tagFZDProductRow& row, const std::vector<CSt
   return cells;
 }
 
-BEGIN_MESSAGE_MAP(CDlgFZDProductDetails, CDialogExMid)
+BEGIN_MESSAGE_MAP(CDlgFZDProductDetails, CPagedGridPopUp)
   ON_WM_CREATE()
   ON_WM_SIZE()
   ON_WM_CLOSE()
@@ -102,18 +102,16 @@ BEGIN_MESSAGE_MAP(CDlgFZDProductDetails, CDialogExMid)
   ON_MESSAGE(UM_DATE_RANGE_CHANGED, &CDlgFZDProductDetails::OnDateRangeChanged)
   ON_NOTIFY(NM_RETURN, IDC_FZD_SEARCH, &CDlgFZDProductDetails::OnSearchReturn)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgFZDProductDetails::OnGridStyleChanged)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgFZDProductDetails::OnGridPageChanged)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgFZDProductDetails::OnReloadPage)
   ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgFZDProductDetails::OnFileDownloaded)
   ON_MESSAGE(UM_FZD_PICTURES_FETCHED, &CDlgFZDProductDetails::OnPicturesFetched)
 END_MESSAGE_MAP()
 
-CDlgFZDProductDetails::CDlgFZDProductDetails(CWnd* pParent) : CDialogExMid(IDD, pParent) { RegisterTemplate(); }
+CDlgFZDProductDetails::CDlgFZDProductDetails(CWnd* pParent) : CPagedGridPopUp(IDD, pParent) { RegisterTemplate(); }
 
 CDlgFZDProductDetails::~CDlgFZDProductDetails() { StopPictureWorker(); }
 
 void CDlgFZDProductDetails::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CPagedGridPopUp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_FZD_DATE, m_btnDate);
   DDX_Control(pDX, IDC_FZD_SEARCH, m_editSearch);
 }
@@ -122,15 +120,15 @@ int CDlgFZDProductDetails::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_strPosName = kProductDetailsSection;
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
-  return CDialogExMid::OnCreate(lpCreateStruct);
+  return CPagedGridPopUp::OnCreate(lpCreateStruct);
 }
 
 BOOL CDlgFZDProductDetails::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CPagedGridPopUp::OnInitDialog();
   RestoreDateFilter();
   BuildProcessColumns();
   SetupTable();
-  LoadPage(1);
+  QueryPage(1);
   m_editSearch.EnableSearchMode(TRUE, u"加工单号搜索");
   m_editSearch.SetNotifyWnd(this);
   CRect client;
@@ -142,7 +140,7 @@ BOOL CDlgFZDProductDetails::OnInitDialog() {
 void CDlgFZDProductDetails::SetWeaveOrder(CString order) {
   if (!GetSafeHwnd() || !IsWindowVisible()) return;
   m_editSearch.SetWindowText(order);
-  LoadPage(1);
+  QueryPage(1);
 }
 
 void CDlgFZDProductDetails::RestoreDateFilter() {
@@ -174,31 +172,29 @@ void CDlgFZDProductDetails::SaveDateFilter() {
 void CDlgFZDProductDetails::BuildProcessColumns() { m_vecProcessColumns = RequestProcessColumns(); }
 
 void CDlgFZDProductDetails::SetupTable() {
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
-  m_pGridPanel = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pGridPanel->EnablePaging(TRUE, 2);
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGrid->EnablePaging(TRUE, 2);
   // The window shows its own page buttons and label.
-  m_pGridPanel->m_bShowPageBar = FALSE;
-  m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->m_bShowPageBar = FALSE;
+  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
 
   tag_GridCtrl_TableAtrri defaults;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kProductDetailsTable, defaults, TRUE);
   const auto picture = defaults.mapColumns.find(u"cMainPic");
   const tag_GridCtrl_FieldData like = picture != defaults.mapColumns.end() ? picture->second : tag_GridCtrl_FieldData();
   const tag_GridCtrl_TableAtrri attr = ProcessColumnTableAttr(kProductDetailsTable, m_vecProcessColumns, like);
-  m_pGridPanel->SetTableConfigName(kProductDetailsTable);
-  m_pGridPanel->SetWindowText(kProductDetailsTable.Text());
-  m_pGridPanel->SetRowHeaderWidth(1);
-  m_pGridPanel->SetTableAttrAndData(attr, {}, 2);
-  m_pGridPanel->RefreshGrid(TRUE);
-  m_pGridPanel->ShowWindow(SW_SHOW);
-  m_paging.nCurPage = 1;
-  m_paging.nPageCount = 1;
-  m_pGridPanel->SetPageInfo(m_paging.ToPageInfo());
+  m_pGrid->SetTableConfigName(kProductDetailsTable);
+  m_pGrid->SetWindowText(kProductDetailsTable.Text());
+  m_pGrid->SetRowHeaderWidth(1);
+  m_pGrid->SetTableAttrAndData(attr, {}, 2);
+  m_pGrid->RefreshGrid(TRUE);
+  m_pGrid->ShowWindow(SW_SHOW);
+  ResetPaging();
 }
 
-void CDlgFZDProductDetails::LoadPage(int nPage) {
-  if (!m_pGridPanel) return;
+void CDlgFZDProductDetails::QueryPage(int nPage) {
+  if (!m_pGrid) return;
   ShowLoadingDialog(1);
   CString start, end, search;
   CString caption;
@@ -208,7 +204,7 @@ void CDlgFZDProductDetails::LoadPage(int nPage) {
   m_mapSumTypes.clear();
   m_editSearch.GetWindowText(search);
 
-  CGridListQuery query = ReadGridListQuery(*m_pGridPanel, GridSumTypes::Shown);
+  CGridListQuery query = ReadGridListQuery(*m_pGrid, GridSumTypes::Shown);
   m_mapSumTypes = query.sumTypes;
   CDBListRequestBody maps;
   query.AddTo(maps);
@@ -220,9 +216,9 @@ void CDlgFZDProductDetails::LoadPage(int nPage) {
 
   const std::unique_ptr<CStandardResult> counted = CDBProductionSchedule::RequestDetailsCount(head + factory);
   const int count = counted ? _wtoi(counted->data) : 0;
-  const int rows = m_pGridPanel->GetPageRows();
+  const int rows = m_pGrid->GetPageRows();
   const int page = m_paging.ApplyCount(count, rows, nPage);
-  m_pGridPanel->SetPageInfo(m_paging.ToPageInfo());
+  m_pGrid->SetPageInfo(m_paging.ToPageInfo());
   UpdatePageControls();
 
   m_strLastBody = head + u",\"nPage\": " + Int(page) + u",\"nSize\": " + Int(rows) + factory;
@@ -232,8 +228,8 @@ void CDlgFZDProductDetails::LoadPage(int nPage) {
   if (!CDBProductionSchedule::RequestDetails(m_strLastBody, parse)) ShowTipPopup(u"网络异常", 1, 2);
   FillGrid();
   for (const auto& [field, total] : m_mapClientTotals) totals.emplace(field, total);
-  m_pGridPanel->SetFieldTextMap(totals);
-  m_pGridPanel->RefreshGrid(TRUE);
+  m_pGrid->SetFieldTextMap(totals);
+  m_pGrid->RefreshGrid(TRUE);
 
   orderIds.TrimRight(u',');
   StopPictureWorker();
@@ -313,8 +309,8 @@ void CDlgFZDProductDetails::FillGrid() {
         AddColumnTotal(name, _wtoi(cells[name].m_strText));
     table[static_cast<std::int64_t>(table.size())] = std::move(cells);
   }
-  m_pGridPanel->SetTableData(table);
-  m_pGridPanel->RefreshGrid(TRUE);
+  m_pGrid->SetTableData(table);
+  m_pGrid->RefreshGrid(TRUE);
 }
 
 void CDlgFZDProductDetails::AddColumnTotal(const CString& field, int value) {
@@ -341,12 +337,12 @@ LRESULT CDlgFZDProductDetails::OnPicturesFetched(WPARAM, LPARAM) {
 
 LRESULT CDlgFZDProductDetails::OnFileDownloaded(WPARAM, LPARAM lParam) {
   const auto* record = reinterpret_cast<const FileDownloadRecord*>(lParam);
-  if (!record || record->localPath.IsEmpty() || !m_pGridPanel) return 0;
+  if (!record || record->localPath.IsEmpty() || !m_pGrid) return 0;
   const CString order = OrderOfPicturePath(record->localPath);
-  for (int row = 0; row < m_pGridPanel->GetDataRowCount(); ++row) {
+  for (int row = 0; row < m_pGrid->GetDataRowCount(); ++row) {
     CString text;
-    if (m_pGridPanel->GetCellText(text, row, u"cWeaveOrder") && text.CompareNoCase(order) == 0) {
-      m_pGridPanel->SetCellValue(record->localPath, row, u"cMainPic");
+    if (m_pGrid->GetCellText(text, row, u"cWeaveOrder") && text.CompareNoCase(order) == 0) {
+      m_pGrid->SetCellValue(record->localPath, row, u"cMainPic");
       break;
     }
   }
@@ -361,53 +357,44 @@ void CDlgFZDProductDetails::UpdatePageControls() {
 
 void CDlgFZDProductDetails::OnPrevPage() {
   m_paging.nCurPage = std::max(m_paging.nCurPage - 1, 1);
-  LoadPage(m_paging.nCurPage);
+  QueryPage(m_paging.nCurPage);
 }
 
-void CDlgFZDProductDetails::OnNextPage() { LoadPage(m_paging.nCurPage + 1); }
+void CDlgFZDProductDetails::OnNextPage() { QueryPage(m_paging.nCurPage + 1); }
 
-void CDlgFZDProductDetails::OnQuery() { LoadPage(1); }
+void CDlgFZDProductDetails::OnQuery() { QueryPage(1); }
 
 LRESULT CDlgFZDProductDetails::OnDateRangeChanged(WPARAM, LPARAM) {
-  LoadPage(1);
+  QueryPage(1);
   return 0;
 }
 
 void CDlgFZDProductDetails::OnSearchReturn(NMHDR*, LRESULT* pResult) {
-  LoadPage(1);
+  QueryPage(1);
   if (pResult) *pResult = 0;
 }
 
 LRESULT CDlgFZDProductDetails::OnGridStyleChanged(WPARAM wParam, LPARAM) {
-  if (IsOwnPanel(wParam)) LoadPage(1);
-  return 0;
-}
-
-LRESULT CDlgFZDProductDetails::OnGridPageChanged(WPARAM wParam, LPARAM lParam) {
-  return m_paging.TakePageRequest(m_pGridPanel.get(), wParam, lParam, *this) ? 1 : 0;
-}
-
-LRESULT CDlgFZDProductDetails::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (IsOwnPanel(wParam)) LoadPage(m_paging.nCurPage);
+  if (IsOwnPanel(wParam)) QueryPage(1);
   return 0;
 }
 
 void CDlgFZDProductDetails::OnClose() {
   CWnd* owner = GetOwner() ? GetOwner() : GetParent();
   if (owner) owner->PostMessage(UM_CHILD_CLOSED_FZD, 0, 0);
-  CDialogExMid::OnClose();
+  CPagedGridPopUp::OnClose();
 }
 
 void CDlgFZDProductDetails::OnDestroy() {
   StopPictureWorker();
   SaveDateFilter();
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
-  CDialogExMid::OnDestroy();
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  CPagedGridPopUp::OnDestroy();
 }
 
 void CDlgFZDProductDetails::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
+  CPagedGridPopUp::OnSize(nType, cx, cy);
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   const int l = client.left;
@@ -420,5 +407,5 @@ void CDlgFZDProductDetails::OnSize(UINT nType, int cx, int cy) {
   place(IDC_FZD_PREV, l + 400, 5, 100, 25);
   place(IDC_FZD_PAGE, l + 500, 7, 100, 25);
   place(IDC_FZD_NEXT, l + 600, 5, 100, 25);
-  m_pGridPanel->MoveWindow(client.left, client.top + 35, client.Width(), std::max(0, client.Height() - 35));
+  m_pGrid->MoveWindow(client.left, client.top + 35, client.Width(), std::max(0, client.Height() - 35));
 }

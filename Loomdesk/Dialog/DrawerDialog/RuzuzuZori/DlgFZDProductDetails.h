@@ -11,10 +11,8 @@
 
 #include "BtnTimeDrop.h"
 #include "DBWeavFileInfo.h"
-#include "DialogExMid.h"
-#include "DlgBCGGrid.h"
 #include "FileDownloadRecord.h"
-#include "GridPagedQuery.h"
+#include "GridPage.h"
 #include "OrderPictureFetch.h"
 #include "ProcessColumnTable.h"
 #include "SearchEdits.h"
@@ -54,7 +52,7 @@ struct tagFZDProductRow {
 // every process column the row has no cell for shows "0".
 GridRowMap ProductDetailCells(const tagFZDProductRow& row, const std::vector<CString>& processColumns);
 
-class CDlgFZDProductDetails : public CDialogExMid {
+class CDlgFZDProductDetails : public CPagedGridPopUp {
   DECLARE_DYNAMIC(CDlgFZDProductDetails)
 
  public:
@@ -65,14 +63,12 @@ class CDlgFZDProductDetails : public CDialogExMid {
 
   // While the window is shown: the order becomes the search text and page 1 is loaded.
   void SetWeaveOrder(CString order);
-  void LoadPage(int nPage);
+  void QueryPage(int nPage) override;
   // Reads a details reply into the rows, the order-id list ("%d," each) and the footer totals.
   int ParseDetailsReply(const rapidjson::Value& reply, CString& orderIds, std::map<CString, CString>& totals);
   // Ends the picture worker (after the file in hand) and waits for it.
   void StopPictureWorker();
 
-  CDlgBCGGrid* GetGridPanel() const { return m_pGridPanel.get(); }
-  const CGridPagingBlock& PagingBlock() const { return m_paging; }
   const std::vector<CString>& ProcessColumns() const { return m_vecProcessColumns; }
   const CString& LastBody() const { return m_strLastBody; }
   // Pictures of the last load the worker has not reported yet.
@@ -95,8 +91,6 @@ class CDlgFZDProductDetails : public CDialogExMid {
   afx_msg LRESULT OnDateRangeChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnGridStyleChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFileDownloaded(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPicturesFetched(WPARAM wParam, LPARAM lParam);
 
@@ -109,10 +103,7 @@ class CDlgFZDProductDetails : public CDialogExMid {
   void AddColumnTotal(const CString& field, int value);
   void StartPictureWorker();
   void UpdatePageControls();
-  bool IsOwnPanel(WPARAM panel) const { return m_pGridPanel && panel == reinterpret_cast<WPARAM>(m_pGridPanel.get()); }
 
-  std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
-  CGridPagingBlock m_paging;
   std::vector<CString> m_vecProcessColumns;
   std::map<int, tagFZDProductRow> m_mapRows;
   std::map<CString, BYTE> m_mapSumTypes;

@@ -102,7 +102,6 @@ class CDlgFZDReportDetails : public CPagedGridPage {
   void InitGrid();
   void FillRows();
   void StartPictureWorker();
-  bool IsOwnPanel(WPARAM panel) const { return m_pGrid && panel == reinterpret_cast<WPARAM>(m_pGrid.get()); }
 
   std::vector<CString> m_vecProcessColumns;
   std::map<int, tagScheduleDetailRow> m_mapReceived;

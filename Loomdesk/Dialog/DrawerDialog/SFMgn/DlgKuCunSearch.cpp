@@ -25,7 +25,7 @@
 #include "StyleDetailRules.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgKuCunSearch, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgKuCunSearch, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -67,8 +67,7 @@ int Scaled(CWnd& wnd, int pixels) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgKuCunSearch, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgKuCunSearch, CPagedGridPage)
   ON_WM_SHOWWINDOW()
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_KUCUN_QUERY, &CDlgKuCunSearch::OnQuery)
@@ -78,8 +77,6 @@ BEGIN_MESSAGE_MAP(CDlgKuCunSearch, CTabDialog)
   ON_BN_CLICKED(IDC_KUCUN_PREV, &CDlgKuCunSearch::OnPrevPage)
   ON_BN_CLICKED(IDC_KUCUN_NEXT, &CDlgKuCunSearch::OnNextPage)
   ON_BN_CLICKED(IDC_KUCUN_MORE, &CDlgKuCunSearch::OnMoreMenu)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgKuCunSearch::OnGridPageTurn)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgKuCunSearch::OnReloadPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgKuCunSearch::OnGridRequery)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgKuCunSearch::OnGridClick)
   ON_MESSAGE(UM_GRID_DBLCLK, &CDlgKuCunSearch::OnGridDblClk)
@@ -89,15 +86,15 @@ BEGIN_MESSAGE_MAP(CDlgKuCunSearch, CTabDialog)
   ON_MESSAGE(UM_KUCUN_PICTURES_FETCHED, &CDlgKuCunSearch::OnPicturesFetched)
 END_MESSAGE_MAP()
 
-CDlgKuCunSearch::CDlgKuCunSearch(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterQueryTemplate(); }
+CDlgKuCunSearch::CDlgKuCunSearch(CWnd* pParent) : CPagedGridPage(IDD, pParent) { RegisterQueryTemplate(); }
 
 CDlgKuCunSearch::~CDlgKuCunSearch() {
   m_pictureFetch.Stop();
-  if (m_pPanel && m_pPanel->GetSafeHwnd()) m_pPanel->DestroyWindow();
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
 }
 
 void CDlgKuCunSearch::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CPagedGridPage::DoDataExchange(pDX);
   BindControls(pDX, {{IDC_KUCUN_SEARCH_EDIT, m_editSearch},
                      {IDC_KUCUN_MORE, m_btnMore},
                      {IDC_KUCUN_WAREHOUSE, m_comboWarehouse},
@@ -107,7 +104,7 @@ void CDlgKuCunSearch::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgKuCunSearch::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CPagedGridPage::OnInitDialog();
   RegisterCtrlDefValue(IDC_KUCUN_SHOW_ZERO, u"0");
   CheckDlgButton(IDC_KUCUN_PER_ISSUER, BST_UNCHECKED);
   // The two flags live in hidden check boxes; the menu shows them.
@@ -120,7 +117,7 @@ BOOL CDlgKuCunSearch::OnInitDialog() {
   m_editSearch.EnableSearchMode(TRUE, u"款号搜索", -1, TRUE);
   m_editSearch.SetNotifyWnd(this);
   for (CColorStatic* label : {&m_statPieces, &m_statStyles, &m_statAmount}) label->SetTextColour(kStatisticsRed);
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -155,17 +152,17 @@ void CDlgKuCunSearch::PrepareMenu() {
 void CDlgKuCunSearch::CreateListPanel() {
   tag_GridCtrl_TableAtrri attr;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::KuCunSearch, attr);
-  if (m_pPanel && m_pPanel->GetSafeHwnd()) m_pPanel->DestroyWindow();
-  m_pPanel = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pPanel->EnablePaging(TRUE, 2);
-  m_pPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pPanel->SetWindowText(u"库存查询");
-  m_pPanel->SetTableConfigName(tablekey::KuCunSearch);
-  m_pPanel->SetKeyFields({u"cCusCode", u"cKuanhao", u"cMainClrName", u"cMatchClrName", u"cChiMa", u"nJianshu",
-                          u"cMainClrInfo", u"cMatchClrInfo"});
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGrid->EnablePaging(TRUE, 2);
+  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetWindowText(u"库存查询");
+  m_pGrid->SetTableConfigName(tablekey::KuCunSearch);
+  m_pGrid->SetKeyFields({u"cCusCode", u"cKuanhao", u"cMainClrName", u"cMatchClrName", u"cChiMa", u"nJianshu",
+                         u"cMainClrInfo", u"cMatchClrInfo"});
   ForceReadOnlyRowSelection(attr);
-  m_pPanel->SetTableAttrEx(attr, 2);
-  m_pPanel->ShowWindow(SW_SHOW);
+  m_pGrid->SetTableAttrEx(attr, 2);
+  m_pGrid->ShowWindow(SW_SHOW);
 }
 
 int CDlgKuCunSearch::ScaledCardWidth() { return Scaled(*this, kCardWidth); }
@@ -188,13 +185,8 @@ BOOL CDlgKuCunSearch::IsKanban() const { return IsDlgButtonChecked(IDC_KUCUN_KAN
 
 BOOL CDlgKuCunSearch::IsPerIssuer() const { return IsDlgButtonChecked(IDC_KUCUN_PER_ISSUER) == BST_CHECKED; }
 
-void CDlgKuCunSearch::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgKuCunSearch::LayoutControls() {
-  if (!m_pPanel || !m_pCardGrid || !m_pCardGrid->GetSafeHwnd()) return;
+void CDlgKuCunSearch::Layout() {
+  if (!m_pGrid || !m_pCardGrid || !m_pCardGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   const int x = client.left, y = client.top;
@@ -213,8 +205,8 @@ void CDlgKuCunSearch::LayoutControls() {
   place(IDC_KUCUN_STAT_AMOUNT, x + 710 + 2 * third, y + 10, third, 25);
   const BOOL kanban = IsKanban();
   const int width = std::max(0, client.Width() - 10);
-  m_pPanel->MoveWindow(x + 5, y + 35, width, std::max(0, client.Height() - 40));
-  m_pPanel->ShowWindow(kanban ? SW_HIDE : SW_SHOW);
+  m_pGrid->MoveWindow(x + 5, y + 35, width, std::max(0, client.Height() - 40));
+  m_pGrid->ShowWindow(kanban ? SW_HIDE : SW_SHOW);
   m_pCardGrid->MoveWindow(x + 5, y + 35, width, std::max(0, client.Height() - 75));
   m_pCardGrid->ShowWindow(kanban ? SW_SHOW : SW_HIDE);
   const int labelLeft = client.left + (client.Width() - 100) / 2;
@@ -247,8 +239,8 @@ CDBKanBanKCData* CDlgKuCunSearch::CardAt(int row, int column) const {
   return index < m_cards.size() ? m_cards[index].get() : nullptr;
 }
 
-void CDlgKuCunSearch::QueryStock(int page) {
-  if (!m_pPanel) return;
+void CDlgKuCunSearch::QueryPage(int page) {
+  if (!m_pGrid) return;
   ShowLoadingDialog(1);
   const BOOL kanban = IsKanban();
   if (kanban && m_pCardGrid && m_pCardGrid->GetSafeHwnd()) {
@@ -256,12 +248,12 @@ void CDlgKuCunSearch::QueryStock(int page) {
     m_pCardGrid->GetClientRect(&cards);
     m_nPageRows = StockKanbanPageSize(cards.Height(), m_pCardGrid->GetRowHeight(), m_nCardsPerRow);
   } else {
-    m_nPageRows = m_pPanel->GetPageRows() > 0 ? m_pPanel->GetPageRows() : 50;
+    m_nPageRows = m_pGrid->GetPageRows() > 0 ? m_pGrid->GetPageRows() : 50;
   }
   tag_GridCtrl_TableAtrri attr;
-  m_pPanel->GetTableAttrFromGrid(attr);
+  m_pGrid->GetTableAttrFromGrid(attr);
   CDBListRequestBody body;
-  ReadGridListQuery(*m_pPanel, attr.isShowSumBar ? GridSumTypes::Shown : GridSumTypes::None,
+  ReadGridListQuery(*m_pGrid, attr.isShowSumBar ? GridSumTypes::Shown : GridSumTypes::None,
                     RUNTIME_CLASS(CDBSFMgnInventory))
       .AddTo(body);
   CString style, warehouse;
@@ -303,7 +295,7 @@ void CDlgKuCunSearch::QueryStock(int page) {
   m_pictures.DeleteAll();
   m_nPendingPictures = 0;
   if (!styleIds.IsEmpty() && m_pictures.RequestStylesMainPic(styleIds)) StartPictures();
-  m_pPanel->SetPageInfo(GridPageInfo{0, 15, page, m_paging.nPageCount});
+  m_pGrid->SetPageInfo(GridPageInfo{0, 15, page, m_paging.nPageCount});
   CString text;
   text.Format(u"款式总件数:%d", m_stock.nStyleJianshu);
   m_statPieces.SetWindowText(text);
@@ -312,11 +304,11 @@ void CDlgKuCunSearch::QueryStock(int page) {
   text.Format(u"款式总金额:%.2f", m_stock.dStyleAllAmount);
   m_statAmount.SetWindowText(text);
   if (!kanban) {
-    m_pPanel->SetFieldTextMap({});
-    m_pPanel->SetTableData(m_stock.ToTableRows());
-    m_pPanel->ReloadGrid(TRUE);
+    m_pGrid->SetFieldTextMap({});
+    m_pGrid->SetTableData(m_stock.ToTableRows());
+    m_pGrid->ReloadGrid(TRUE);
   }
-  LayoutControls();
+  Layout();
   HideLoadingDialog();
 }
 
@@ -333,14 +325,14 @@ LRESULT CDlgKuCunSearch::OnPicturesFetched(WPARAM, LPARAM) {
 
 LRESULT CDlgKuCunSearch::OnFileDownload(WPARAM, LPARAM lParam) {
   const auto* record = reinterpret_cast<const FileDownloadRecord*>(lParam);
-  if (record && !record->localPath.IsEmpty() && m_pPanel) {
+  if (record && !record->localPath.IsEmpty() && m_pGrid) {
     const CString style = GetStringBetween(record->localPath, u"款式库\\", u"\\图片文件");
     GridTableMap rows;
-    m_pPanel->GetTableData(rows);
+    m_pGrid->GetTableData(rows);
     static const GridFieldId kStyleField(u"cKuanhao");
     for (const auto& [key, row] : rows)
       if (const auto cell = row.find(kStyleField); cell != row.end() && cell->second.m_strText == style)
-        m_pPanel->SetCellValue(record->localPath, static_cast<int>(key), u"cMainPic");
+        m_pGrid->SetCellValue(record->localPath, static_cast<int>(key), u"cMainPic");
   }
   if (--m_nPendingPictures <= 0 && IsKanban() && m_pCardGrid && m_pCardGrid->GetSafeHwnd()) {
     m_nPendingPictures = 0;
@@ -349,25 +341,25 @@ LRESULT CDlgKuCunSearch::OnFileDownload(WPARAM, LPARAM lParam) {
   return 0;
 }
 
-void CDlgKuCunSearch::OnQuery() { QueryStock(1); }
+void CDlgKuCunSearch::OnQuery() { QueryPage(1); }
 
 void CDlgKuCunSearch::OnSearchReturn(NMHDR*, LRESULT* pResult) {
-  QueryStock(1);
+  QueryPage(1);
   if (pResult) *pResult = 0;
 }
 
 BOOL CDlgKuCunSearch::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
       pMsg->hwnd == m_editSearch.GetSafeHwnd()) {
-    QueryStock(1);
+    QueryPage(1);
     return TRUE;
   }
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgKuCunSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
-  if (bShow) QueryStock(1);
+  CPagedGridPage::OnShowWindow(bShow, nStatus);
+  if (bShow) QueryPage(1);
 }
 
 void CDlgKuCunSearch::OnDestroy() {
@@ -375,45 +367,35 @@ void CDlgKuCunSearch::OnDestroy() {
   // destruction still walks it. No card is drawn after this.
   m_pictureFetch.Stop();
   m_cards.clear();
-  CTabDialog::OnDestroy();
+  CPagedGridPage::OnDestroy();
 }
 
-void CDlgKuCunSearch::OnPrevPage() { QueryStock(m_paging.nCurPage - 1); }
+void CDlgKuCunSearch::OnPrevPage() { QueryPage(m_paging.nCurPage - 1); }
 
-void CDlgKuCunSearch::OnNextPage() { QueryStock(m_paging.nCurPage + 1); }
-
-LRESULT CDlgKuCunSearch::OnGridPageTurn(WPARAM wParam, LPARAM lParam) {
-  m_paging.TakePageRequest(m_pPanel.get(), wParam, lParam, *this);
-  return 0;
-}
-
-LRESULT CDlgKuCunSearch::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) == m_pPanel.get()) QueryStock(m_paging.nCurPage);
-  return 0;
-}
+void CDlgKuCunSearch::OnNextPage() { QueryPage(m_paging.nCurPage + 1); }
 
 LRESULT CDlgKuCunSearch::OnGridRequery(WPARAM, LPARAM) {
-  QueryStock(1);
+  QueryPage(1);
   return 0;
 }
 
 bool CDlgKuCunSearch::PositionOfRow(LPARAM lParam, Position& position) {
   const auto* cell = reinterpret_cast<const GridCellRecord*>(lParam);
-  if (!m_pPanel || !cell || cell->nRow < 0) return false;
-  CBCGPGridRow* gridRow = m_pPanel->GetGrid() ? m_pPanel->GetGrid()->GetRow(cell->nRow) : nullptr;
+  if (!m_pGrid || !cell || cell->nRow < 0) return false;
+  CBCGPGridRow* gridRow = m_pGrid->GetGrid() ? m_pGrid->GetGrid()->GetRow(cell->nRow) : nullptr;
   const int key = gridRow ? static_cast<int>(gridRow->GetRowId()) : cell->nRow;
-  m_pPanel->GetCellText(position.cCusCode, key, u"cCusCode");
-  m_pPanel->GetCellText(position.cKuanhao, key, u"cKuanhao");
-  m_pPanel->GetCellText(position.cMainClrName, key, u"cMainClrName");
-  m_pPanel->GetCellText(position.cMatchClrName, key, u"cMatchClrName");
-  m_pPanel->GetCellText(position.cChiMa, key, u"cChiMa");
-  m_pPanel->GetCellText(position.cCangKu, key, u"cCangKu");
+  m_pGrid->GetCellText(position.cCusCode, key, u"cCusCode");
+  m_pGrid->GetCellText(position.cKuanhao, key, u"cKuanhao");
+  m_pGrid->GetCellText(position.cMainClrName, key, u"cMainClrName");
+  m_pGrid->GetCellText(position.cMatchClrName, key, u"cMatchClrName");
+  m_pGrid->GetCellText(position.cChiMa, key, u"cChiMa");
+  m_pGrid->GetCellText(position.cCangKu, key, u"cCangKu");
   return true;
 }
 
 LRESULT CDlgKuCunSearch::OnGridClick(WPARAM wParam, LPARAM lParam) {
   Position p;
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pPanel.get() || !PositionOfRow(lParam, p)) return 0;
+  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGrid.get() || !PositionOfRow(lParam, p)) return 0;
   const std::vector<CString> orders = CDBSFMgnInventoryList::RequestOrdersOfStock(
       p.cKuanhao, p.cCangKu, p.cMainClrName, p.cMatchClrName, p.cChiMa, p.cCusCode, StockIssuerFlag(IsPerIssuer()));
   for (const CString& order : orders) PageHost().ShowOrderPicture(order);
@@ -422,7 +404,7 @@ LRESULT CDlgKuCunSearch::OnGridClick(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CDlgKuCunSearch::OnGridDblClk(WPARAM wParam, LPARAM lParam) {
   Position p;
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pPanel.get() || !PositionOfRow(lParam, p)) return 0;
+  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGrid.get() || !PositionOfRow(lParam, p)) return 0;
   CDlgKCSearchDetail detail(nullptr);
   detail.cCusCode = p.cCusCode;
   detail.cKuanhao = p.cKuanhao;
@@ -451,9 +433,9 @@ LRESULT CDlgKuCunSearch::OnCardClick(WPARAM, LPARAM lParam) {
 LRESULT CDlgKuCunSearch::OnPageParam(WPARAM wParam, LPARAM) {
   const auto* style = reinterpret_cast<const CString*>(wParam);
   if (!style) return 0;
-  if (m_pPanel) m_pPanel->SetFilterBarText({{u"cKuanhao", *style}});
+  if (m_pGrid) m_pGrid->SetFilterBarText({{u"cKuanhao", *style}});
   m_editSearch.SetWindowText(*style);
-  QueryStock(1);
+  QueryPage(1);
   return 0;
 }
 
@@ -481,10 +463,9 @@ void CDlgKuCunSearch::RunMoreCommand(UINT command) {
       if (command == IDC_KUCUN_KANBAN) {
         CRect client;
         GetClientRect(&client);
-        CTabDialog::OnSize(SIZE_RESTORED, client.Width(), client.Height());
-        LayoutControls();
+        CPagedGridPage::OnSize(SIZE_RESTORED, client.Width(), client.Height());
       }
-      QueryStock(1);
+      QueryPage(1);
       return;
     }
     default:

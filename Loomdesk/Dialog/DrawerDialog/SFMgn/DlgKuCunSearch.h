@@ -12,16 +12,15 @@
 #include "DBFileInfo.h"
 #include "DBKanBanKC.h"
 #include "DBSFMgnInventory.h"
-#include "GridPagedQuery.h"
+#include "GridPage.h"
 #include "PictureFetch.h"
 #include "SearchEdits.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 class CMyVirtualKucunKanBangGridCtrl;
 struct BCGPGRID_DISPINFO;
 
-class CDlgKuCunSearch : public CTabDialog {
+class CDlgKuCunSearch : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgKuCunSearch)
 
  public:
@@ -50,19 +49,16 @@ class CDlgKuCunSearch : public CTabDialog {
   explicit CDlgKuCunSearch(CWnd* pParent = nullptr);
   ~CDlgKuCunSearch() override;
 
-  void QueryStock(int page);
-  void LayoutControls();
+  void QueryPage(int page) override;
   void CreateListPanel();
   void CreateCardGrid();
   void SetupCardColumns();
   // The command of the 更多功能 menu.
   void RunMoreCommand(UINT command);
 
-  CDlgBCGGrid* GetPanel() const { return m_pPanel.get(); }
   CMyVirtualKucunKanBangGridCtrl* GetCardGrid() const { return m_pCardGrid.get(); }
   const std::vector<std::unique_ptr<CDBKanBanKCData>>& Cards() const { return m_cards; }
   const CDBSFMgnInventoryList& Stock() const { return m_stock; }
-  const CGridPagingBlock& Paging() const { return m_paging; }
   CMenu& MoreMenu() { return m_menuMore; }
   int CardsPerRow() const { return m_nCardsPerRow; }
   int PageRows() const { return m_nPageRows; }
@@ -92,12 +88,10 @@ class CDlgKuCunSearch : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
+  void Layout() override;
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnDestroy();
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnGridPageTurn(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPicturesFetched(WPARAM wParam, LPARAM lParam);
 
@@ -113,14 +107,12 @@ class CDlgKuCunSearch : public CTabDialog {
   static BOOL GetCardData(BCGPGRID_DISPINFO* pdi, LPARAM lParam);
   int ScaledCardWidth();
 
-  std::unique_ptr<CDlgBCGGrid> m_pPanel;
   std::unique_ptr<CMyVirtualKucunKanBangGridCtrl> m_pCardGrid;
   std::vector<std::unique_ptr<CDBKanBanKCData>> m_cards;
   CDBSFMgnInventoryList m_stock;
   CDBFileInfoList m_pictures;
   CPictureFetch m_pictureFetch;
   int m_nPendingPictures = 0;
-  CGridPagingBlock m_paging;
   CMenu m_menuMore;
   int m_nCardsPerRow = 5;
   int m_nPageRows = 50;

@@ -59,7 +59,6 @@ class CDlgProductDetail : public CPagedGridPage {
   void LayoutControls();
   // Both checks of every code passed (a check that could not be asked refuses).
   bool ChecksAllow(const std::vector<CString>& codes);
-  bool IsOwnPanel(WPARAM panel) const { return m_pGrid && panel == reinterpret_cast<WPARAM>(m_pGrid.get()); }
 
   CString m_strLastBody;
 };

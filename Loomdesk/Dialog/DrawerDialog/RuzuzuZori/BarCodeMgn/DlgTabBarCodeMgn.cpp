@@ -31,7 +31,7 @@
 #include "TextConvert.h"
 #include "VisualTheme.h"
 
-IMPLEMENT_DYNAMIC(CDlgTabBarCodeMgn, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgTabBarCodeMgn, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -157,8 +157,7 @@ CString PrintedTicketLine(const CString& code, const CString& style, const CStri
 
 // ---- the page -----------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CDlgTabBarCodeMgn, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgTabBarCodeMgn, CPagedGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_TICKET_MORE, &CDlgTabBarCodeMgn::OnMoreFunctions)
   ON_BN_CLICKED(IDC_TICKET_GENERATE, &CDlgTabBarCodeMgn::OnGenerateTickets)
@@ -183,8 +182,6 @@ BEGIN_MESSAGE_MAP(CDlgTabBarCodeMgn, CTabDialog)
   ON_MESSAGE(UM_TAB_ACTIVATED, &CDlgTabBarCodeMgn::OnTabActivated)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgTabBarCodeMgn::OnOrderPicked)
   ON_REGISTERED_MESSAGE(kBeforeDropdownMessage, &CDlgTabBarCodeMgn::OnBeforeDropDown)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgTabBarCodeMgn::OnGridPageChanged)
-  ON_MESSAGE(CDlgTabBarCodeMgn::kDeferredQuery, &CDlgTabBarCodeMgn::OnDeferredQuery)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgTabBarCodeMgn::OnGridReload)
   ON_MESSAGE(UM_GRID_BEGIN_EDIT, &CDlgTabBarCodeMgn::OnGridBeginEdit)
   ON_MESSAGE(UM_GRID_ITEM_CHANGED, &CDlgTabBarCodeMgn::OnGridItemChanged)
@@ -196,7 +193,7 @@ BEGIN_MESSAGE_MAP(CDlgTabBarCodeMgn, CTabDialog)
   ON_MESSAGE(CDlgTabBarCodeMgn::UM_QUERY_LABEL_TEMPLATE, &CDlgTabBarCodeMgn::OnQueryLabelTemplate)
 END_MESSAGE_MAP()
 
-CDlgTabBarCodeMgn::CDlgTabBarCodeMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgTabBarCodeMgn::CDlgTabBarCodeMgn(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
   RegisterPageTemplate();
   RegisterMenus();
   m_strHelpVideoPath = GetModuleFolderPath(u"用户文件\\订单\\HelpVideo\\牌仔管理.mp4");
@@ -205,7 +202,7 @@ CDlgTabBarCodeMgn::CDlgTabBarCodeMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
 CDlgTabBarCodeMgn::~CDlgTabBarCodeMgn() { StopLabelJob(); }
 
 void CDlgTabBarCodeMgn::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CPagedGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_TICKET_ORDER, m_editOrder);
   DDX_Control(pDX, IDC_TICKET_FILTER, m_comboFilter);
   DDX_Control(pDX, IDC_TICKET_MAIN_COLOUR, m_comboMainColour);
@@ -221,7 +218,7 @@ void CDlgTabBarCodeMgn::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgTabBarCodeMgn::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CPagedGridPage::OnInitDialog();
   if (m_pOwner) m_strOpenOrder = CString(static_cast<const char16_t*>(m_pOwner));
   const BOOL hasParameter = m_pOwner != nullptr;
   m_bOrderHasTransceive = 0;
@@ -241,7 +238,7 @@ BOOL CDlgTabBarCodeMgn::OnInitDialog() {
   SetupGrid();
   SetHyperlinkStyle(m_linkHelp, u"帮助视频");
   m_linkHelp.SetURL(m_strHelpVideoPath);
-  LayoutControls();
+  Layout();
 
   CString typed;
   m_editOrder.GetWindowText(typed);
@@ -291,24 +288,24 @@ void CDlgTabBarCodeMgn::FillMainColours(std::vector<CString> colours) {
 void CDlgTabBarCodeMgn::SetupGrid() {
   tag_GridCtrl_TableAtrri attr;
   if (!CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kTableStyle, attr)) Tip(u"加载表格样式失败！", 1);
-  m_grid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
   GridPopupColumn assign;
   assign.strField = u"cAssign";
   assign.pPopupClass = RUNTIME_CLASS(CEditPopupDlg_PersonInfo);
   assign.nDialogId = 879;
   assign.bUseFactory = TRUE;
   assign.fnCreateItem = [this](UINT_PTR place, LPARAM) { return CreateAssignCell(place); };
-  m_grid->m_vecPopupColumns.push_back(std::move(assign));
-  m_grid->EnablePaging(TRUE, 2);
-  m_grid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_grid->SetOwner(this);
-  m_grid->SetTableConfigName(kTableStyle);
-  m_grid->SetTableAttrEx(attr, 2);
-  m_grid->ShowWindow(SW_SHOW);
+  m_pGrid->m_vecPopupColumns.push_back(std::move(assign));
+  m_pGrid->EnablePaging(TRUE, 2);
+  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetOwner(this);
+  m_pGrid->SetTableConfigName(kTableStyle);
+  m_pGrid->SetTableAttrEx(attr, 2);
+  m_pGrid->ShowWindow(SW_SHOW);
 }
 
-void CDlgTabBarCodeMgn::LayoutControls() {
-  if (!m_grid || !m_grid->GetSafeHwnd()) return;
+void CDlgTabBarCodeMgn::Layout() {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   auto place = [this](UINT id, int x, int y, int width, int height = 25, int show = SW_SHOW) {
@@ -343,12 +340,7 @@ void CDlgTabBarCodeMgn::LayoutControls() {
   for (UINT id : {IDC_TICKET_PREVIEW, IDC_TICKET_LABEL_PREVIEW, IDC_TICKET_SINGLE_CODE, IDC_TICKET_REGENERATE_BUTTON,
                   IDC_TICKET_SPARE_VALUE})
     if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->ShowWindow(SW_HIDE);
-  m_grid->MoveWindow(5, 95, client.Width(), std::max(0, client.Height() - 100));
-}
-
-void CDlgTabBarCodeMgn::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
+  m_pGrid->MoveWindow(5, 95, client.Width(), std::max(0, client.Height() - 100));
 }
 
 void CDlgTabBarCodeMgn::OnDestroy() {
@@ -439,7 +431,7 @@ void CDlgTabBarCodeMgn::LoadOrder(BOOL bAutoGenerate, BOOL bAllowFinished) {
       value->SetWindowText(CString());
     FillMainColours({});
   }
-  LayoutControls();
+  Layout();
   HideLoadingDialog();
   UpdateRegenerateItem();
 }
@@ -477,21 +469,10 @@ LRESULT CDlgTabBarCodeMgn::OnOrderPicked(WPARAM, LPARAM lParam) {
 void CDlgTabBarCodeMgn::OnFilterChanged() { QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, 1, TRUE); }
 void CDlgTabBarCodeMgn::OnMainColourChanged() { QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, 1, TRUE); }
 
-LRESULT CDlgTabBarCodeMgn::OnGridPageChanged(WPARAM wParam, LPARAM lParam) {
-  if (reinterpret_cast<CDlgBCGGrid*>(lParam) != m_grid.get()) return 0;
-  if (const auto* info = reinterpret_cast<const GridPageInfo*>(wParam)) m_aPageInfo = *info;
-  PostMessage(kDeferredQuery, static_cast<WPARAM>(lParam), lParam);
-  return 1;
-}
-
-LRESULT CDlgTabBarCodeMgn::OnDeferredQuery(WPARAM wParam, LPARAM) {
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_grid.get()) return 0;
-  QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, CurrentPage(), FALSE);
-  return 1;
-}
+void CDlgTabBarCodeMgn::QueryPage(int page) { QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, page, FALSE); }
 
 LRESULT CDlgTabBarCodeMgn::OnGridReload(WPARAM, LPARAM) {
-  if (m_grid && m_grid->GetSafeHwnd()) QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, CurrentPage(), FALSE);
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, CurrentPage(), FALSE);
   return 0;
 }
 
@@ -522,16 +503,16 @@ void CDlgTabBarCodeMgn::RefreshAssignableStaff(BOOL bUseCache) {
 
 CString CDlgTabBarCodeMgn::BuildListBody() {
   TicketListFilters filters;
-  if (m_grid) {
-    m_grid->GetFilterBarTexts(filters.filterBar);
+  if (m_pGrid) {
+    m_pGrid->GetFilterBarTexts(filters.filterBar);
     CString field;
     BOOL ascending = TRUE;
-    if (m_grid->GetSortInfo(field, ascending) && !field.IsEmpty()) {
+    if (m_pGrid->GetSortInfo(field, ascending) && !field.IsEmpty()) {
       filters.sortField = field;
       filters.ascending = ascending;
     }
     std::map<CString, BYTE> sums;
-    if (m_grid->GetColumnSumTypes(sums, RUNTIME_CLASS(CDBBarCodeRdMgn_VData))) filters.sumTypes = sums;
+    if (m_pGrid->GetColumnSumTypes(sums, RUNTIME_CLASS(CDBBarCodeRdMgn_VData))) filters.sumTypes = sums;
   }
   const int colour = m_comboMainColour.GetSafeHwnd() ? m_comboMainColour.GetCurSel() : -1;
   if (colour >= 0) m_comboMainColour.GetLBText(colour, filters.mainColour);
@@ -543,19 +524,19 @@ CString CDlgTabBarCodeMgn::BuildListBody() {
 void CDlgTabBarCodeMgn::QueryTickets(CString order, CString cUCode, int nOrderId, int nPage, BOOL bRefreshStatistics) {
   if (bRefreshStatistics && m_pStaffStatistics && m_pStaffStatistics->GetSafeHwnd())
     m_pStaffStatistics->SetWeaveOrder(order);
-  if (!m_grid) return;
+  if (!m_pGrid) return;
   if (order.IsEmpty() && cUCode.IsEmpty() && nOrderId == 0) {
     m_strOrderNo.Empty();
     m_strOrderUCode.Empty();
     m_nOrderId = 0;
     m_mapTicketCodes.clear();
     m_tickets.DeleteAll();
-    m_aPageInfo.nCurPage = 1;
-    m_aPageInfo.nPageCount = 1;
-    m_grid->SetPageInfo(m_aPageInfo);
-    m_grid->SetTableData({});
-    m_grid->SetFieldTextMap({});
-    m_grid->ReloadGrid(TRUE);
+    m_paging.nCurPage = 1;
+    m_paging.nPageCount = 1;
+    m_pGrid->SetPageInfo(m_paging.ToPageInfo());
+    m_pGrid->SetTableData({});
+    m_pGrid->SetFieldTextMap({});
+    m_pGrid->ReloadGrid(TRUE);
     m_statSummary.SetWindowText(TicketSummaryText(0, 0, 0));
     return;
   }
@@ -566,23 +547,23 @@ void CDlgTabBarCodeMgn::QueryTickets(CString order, CString cUCode, int nOrderId
   m_mapTicketCodes.clear();
   RefreshAssignableStaff();
   m_tickets.DeleteAll();
-  const int rows = std::max(1, m_grid->GetPageRows());
+  const int rows = std::max(1, m_pGrid->GetPageRows());
   const CString body = BuildListBody();
   const int count = CDBBarCodeRdMgn_VList::RequestCount(order, body);
-  m_aPageInfo.nPageCount = TicketPageCount(count, rows);
-  m_aPageInfo.nCurPage = TicketShownPage(nPage, rows, count);
+  m_paging.nPageCount = TicketPageCount(count, rows);
+  m_paging.nCurPage = TicketShownPage(nPage, rows, count);
   HttpData2Map totals;
-  m_tickets.RequestPage(order, m_aPageInfo.nCurPage, rows, body, totals);
+  m_tickets.RequestPage(order, m_paging.nCurPage, rows, body, totals);
   GridTableMap table;
   TicketsToRows(table, m_tickets);
   ShowPackageSummary(order, body);
   const BOOL any = m_tickets.GetCount() > 0;
   if (CWnd* regenerate = GetDlgItem(IDC_TICKET_REGENERATE_BUTTON)) regenerate->EnableWindow(any);
   SetDlgItemText(IDC_TICKET_GENERATE, any ? u"更新牌仔" : u"生成牌仔");
-  m_grid->SetPageInfo(m_aPageInfo);
-  m_grid->SetTableData(table);
-  m_grid->SetFieldTextMap(totals);
-  m_grid->ReloadGrid(TRUE);
+  m_pGrid->SetPageInfo(m_paging.ToPageInfo());
+  m_pGrid->SetTableData(table);
+  m_pGrid->SetFieldTextMap(totals);
+  m_pGrid->ReloadGrid(TRUE);
   for (POSITION pos = m_tickets.GetHeadPosition(); pos != nullptr;)
     if (const auto* ticket = dynamic_cast<const CDBBarCodeRdMgn_VData*>(m_tickets.GetNext(pos)))
       m_mapTicketCodes[ticket->ID] = ticket->cBarCode;

@@ -21,9 +21,9 @@
 #include "DBWeavingOrderRd.h"
 #include "DlgBCGGrid.h"
 #include "EditMyPop.h"
+#include "GridPage.h"
 #include "Hyperlink.h"
 #include "Menu.h"
-#include "TabDialog.h"
 #include "TicketDataSet.h"
 
 class CDBFactoryListData;
@@ -137,12 +137,11 @@ std::shared_ptr<std::vector<CString>> TicketsToGridRows(GridTableMap& rows, cons
                                                         const std::map<CString, CString>& assignable,
                                                         const std::map<CString, CString>& names);
 
-class CDlgTabBarCodeMgn : public CTabDialog {
+class CDlgTabBarCodeMgn : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgTabBarCodeMgn)
 
  public:
   static constexpr UINT IDD = 970;
-  static constexpr UINT kDeferredQuery = 0xFB9;
   static constexpr UINT UM_QUERY_LABEL_TEMPLATE = 0x14AD;
   static constexpr UINT UM_FILE_OPEN_FAILED = 0x145E;
   static constexpr UINT UM_LABEL_PRINT_DONE = 0x69A;
@@ -221,13 +220,13 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   void StopLabelJob();
   int CreateAssignCell(UINT_PTR place);
   int GetAssignableStaffRows(GridTableMap& rows);
+  // The page of the order in work, with the filters as they are.
+  void QueryPage(int page) override;
 
   // ---- state, read by the tests ----
-  CDlgBCGGrid* GetGridPanel() const { return m_grid.get(); }
   const CDBBarCodeRdMgn_VList& Tickets() const { return m_tickets; }
   const std::map<int, CString>& TicketCodes() const { return m_mapTicketCodes; }
   const std::map<CString, CString>& AssignableStaff() const { return m_mapAssignableStaff; }
-  const GridPageInfo& PageInfo() const { return m_aPageInfo; }
   const CString& OrderNo() const { return m_strOrderNo; }
   int OrderId() const { return m_nOrderId; }
   BOOL OrderHasTransceive() const { return m_bOrderHasTransceive; }
@@ -253,7 +252,6 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
 
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnMoreFunctions();
   afx_msg void OnFilterChanged();
@@ -263,8 +261,6 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   afx_msg LRESULT OnTabActivated(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOrderPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnBeforeDropDown(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnDeferredQuery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridBeginEdit(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridItemChanged(WPARAM wParam, LPARAM lParam);
@@ -282,7 +278,7 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   void InitHeaderStatics();
   void InitFilterCombo();
   void SetupGrid();
-  void LayoutControls();
+  void Layout() override;
   void ShowOrderHeader(const CDBWeavingOrderRd& order);
   // The main colours of the order's cells, in order of first appearance.
   std::vector<CString> MainColoursOf(const CDBWeavingOrderRd& order);
@@ -292,7 +288,7 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   std::vector<int> CheckedIds();
   BOOL HasCheckBoxes();
   CString OrderNumberTyped();
-  int CurrentPage() const { return m_aPageInfo.nCurPage; }
+  int CurrentPage() const { return m_paging.nCurPage; }
   // The worker of the ticket's record back in the row's assignment cell.
   void RestoreAssignCell(int row);
   void SetAssignCell(int row, const CString& name);
@@ -310,13 +306,11 @@ class CDlgTabBarCodeMgn : public CTabDialog {
   CString m_strOrderNo;
   CString m_strOrderUCode;
   int m_nOrderId = 0;
-  GridPageInfo m_aPageInfo;
   CDBBarCodeRdMgn_VList m_tickets;
   std::map<int, CString> m_mapTicketCodes;
   std::map<CString, CString> m_mapAssignableStaff;
   BOOL m_bOrderHasTransceive = 0;
   CMenu m_menuMore;
-  std::unique_ptr<CDlgBCGGrid> m_grid;
   std::shared_ptr<std::vector<CString>> m_assignOptions;
   CString m_strHelpVideoPath;
   CString m_strOpenOrder;  // the open parameter, copied in OnInitDialog

@@ -147,12 +147,12 @@ void CDlgTabBarCodeMgn::OnClearAndRegenerate() {
 
 BOOL CDlgTabBarCodeMgn::HasCheckBoxes() {
   tag_GridCtrl_TableAtrri attr;
-  return m_grid && m_grid->GetTableAttrFromGrid(attr) && attr.isMultiRowSelect;
+  return m_pGrid && m_pGrid->GetTableAttrFromGrid(attr) && attr.isMultiRowSelect;
 }
 
 GridTableMap CDlgTabBarCodeMgn::CheckedRowCells() {
   GridTableMap rows;
-  if (m_grid) m_grid->GetCheckedRowsData(rows);
+  if (m_pGrid) m_pGrid->GetCheckedRowsData(rows);
   return rows;
 }
 
@@ -180,7 +180,7 @@ void CDlgTabBarCodeMgn::OnAssignTickets() {
   ShowLoadingDialog(1);
   if (CDBBarCodeRdData::RequestAssign(userId, ids)) {
     Tip(u"指派成功！", 0);
-    m_grid->CheckAllRows(FALSE, FALSE);
+    m_pGrid->CheckAllRows(FALSE, FALSE);
     QueryTickets(m_strOrderNo, m_strOrderUCode, m_nOrderId, 1, TRUE);
   } else {
     Tip(u"指派出错！", 1);
@@ -190,18 +190,18 @@ void CDlgTabBarCodeMgn::OnAssignTickets() {
 
 void CDlgTabBarCodeMgn::SetAssignCell(int row, const CString& name) {
   GridRowCell cell;
-  if (!m_grid->GetCellData(cell, row, u"cAssign")) return;
+  if (!m_pGrid->GetCellData(cell, row, u"cAssign")) return;
   cell.m_strText = name;
   if (name.IsEmpty())
     cell.m_spNumbers.reset();
   else if (!cell.m_spNumbers || cell.m_spNumbers->empty())
     cell.m_spNumbers = std::make_shared<std::vector<int>>(1, static_cast<int>(kTicketAssignedColour));
-  m_grid->UpdateRowCells(cell, row, u"cAssign");
+  m_pGrid->UpdateRowCells(cell, row, u"cAssign");
 }
 
 void CDlgTabBarCodeMgn::RestoreAssignCell(int row) {
   CString id;
-  if (!m_grid->GetCellText(id, row, u"ID")) return;
+  if (!m_pGrid->GetCellText(id, row, u"ID")) return;
   const auto* ticket = m_tickets.FindByID(_wtoi(id));
   CString name;
   if (ticket && !ticket->cAssign.IsEmpty()) {
@@ -214,10 +214,10 @@ void CDlgTabBarCodeMgn::RestoreAssignCell(int row) {
 
 LRESULT CDlgTabBarCodeMgn::OnGridItemChanged(WPARAM, LPARAM lParam) {
   const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
-  if (!info || !m_grid || m_grid->GetColumnFieldId(info->nCol) != u"cAssign") return 0;
+  if (!info || !m_pGrid || m_pGrid->GetColumnFieldId(info->nCol) != u"cAssign") return 0;
   const int edited = info->nRow;
   CString text;
-  m_grid->GetCellText(text, edited, u"cAssign");
+  m_pGrid->GetCellText(text, edited, u"cAssign");
   CString userId;
   for (const auto& [id, name] : m_mapAssignableStaff)
     if (name == text) {
@@ -233,7 +233,7 @@ LRESULT CDlgTabBarCodeMgn::OnGridItemChanged(WPARAM, LPARAM lParam) {
   }
   if (ids.empty()) {
     CString id;
-    m_grid->GetCellText(id, edited, u"ID");
+    m_pGrid->GetCellText(id, edited, u"ID");
     ids.push_back(_wtoi(id));
     rows.push_back(edited);
   }
@@ -288,18 +288,18 @@ LRESULT CDlgTabBarCodeMgn::OnStaffSelected(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CDlgTabBarCodeMgn::OnGridBeginEdit(WPARAM wParam, LPARAM lParam) {
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_grid.get() || lParam == 0) return 0;
+  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGrid.get() || lParam == 0) return 0;
   const auto* info = reinterpret_cast<const BCGPGRID_ITEM_INFO*>(lParam);
   CString field;
-  if (!m_grid->TryGetColumnFieldId(field, info->nCol) || field.IsEmpty()) {
+  if (!m_pGrid->TryGetColumnFieldId(field, info->nCol) || field.IsEmpty()) {
     LOG(ERROR) << "找不到 " << info->nCol << " 列对应的ID";
     return 0;
   }
   if (field != u"cAssign") return 0;
   GridRowCell cell;
-  if (!m_grid->GetCellData(cell, info->nRow, u"cAssign")) return 0;
+  if (!m_pGrid->GetCellData(cell, info->nRow, u"cAssign")) return 0;
   GridRowAssignList(cell, AssignOptionList(m_mapAssignableStaff));
-  m_grid->UpdateRowCells(cell, info->nRow, u"cAssign");
+  m_pGrid->UpdateRowCells(cell, info->nRow, u"cAssign");
   return 0;
 }
 
@@ -407,9 +407,9 @@ void CDlgTabBarCodeMgn::OnDeleteTickets() {
 }
 
 void CDlgTabBarCodeMgn::OnCopyTicketCode() {
-  if (!m_grid || !m_grid->GetSafeHwnd()) return;
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CString code;
-  if (!m_grid->GetCurSelCellText(code, u"cBarCode")) return Tip(u"获取牌仔号失败！", 2);
+  if (!m_pGrid->GetCurSelCellText(code, u"cBarCode")) return Tip(u"获取牌仔号失败！", 2);
   CopyTextToClipboard(code);
 }
 
@@ -427,7 +427,7 @@ void CDlgTabBarCodeMgn::OnViewLabelDetail() {
   } else {
     codes = m_mapTicketCodes;
     CString id;
-    if (m_grid && m_grid->GetCurSelCellText(id, u"ID")) selected = _wtoi(id);
+    if (m_pGrid && m_pGrid->GetCurSelCellText(id, u"ID")) selected = _wtoi(id);
   }
   CDBWeavingOrderRd rd;
   rd.RequestOne(OrderNumberTyped());
@@ -442,9 +442,9 @@ void CDlgTabBarCodeMgn::OnViewLabelDetail() {
 // ---- split ----------------------------------------------------------------------------------------------
 
 void CDlgTabBarCodeMgn::OnSplitByPieces() {
-  if (!m_grid) return;
+  if (!m_pGrid) return;
   CString code;
-  if (!m_grid->GetCurSelCellText(code, u"cBarCode")) return;
+  if (!m_pGrid->GetCurSelCellText(code, u"cBarCode")) return;
   const auto* ticket = m_tickets.FindByBarCode(code);
   if (!ticket) return Tip(u"获取牌仔数据失败！", 1);
   CString text;
@@ -456,7 +456,7 @@ void CDlgTabBarCodeMgn::OnSplitByPieces() {
   RefreshOrderPickList();
   LoadOrder(FALSE, FALSE);
   UINT bottom = SB_BOTTOM;
-  m_grid->ScrollGrid(bottom);
+  m_pGrid->ScrollGrid(bottom);
 }
 
 // ---- re-issue ---------------------------------------------------------------------------------------

@@ -80,7 +80,7 @@ void CDlgTabBarCodeMgn::PrintCheckedTickets(BOOL bPreview) {
 CDBBarCodeRdMgn_VList* CDlgTabBarCodeMgn::ChosenPrintTickets(CDBBarCodeRdMgn_VList& fetched, BOOL bAsk) {
   if (!HasCheckBoxes()) return &m_tickets;
   std::vector<int> rows;
-  if (m_grid->GetCheckedRows(rows) <= 0 || rows.empty()) {
+  if (m_pGrid->GetCheckedRows(rows) <= 0 || rows.empty()) {
     ShowTipPopup(u"请勾选需要打印的单据", 2, 1);
     return nullptr;
   }
@@ -92,7 +92,7 @@ CDBBarCodeRdMgn_VList* CDlgTabBarCodeMgn::ChosenPrintTickets(CDBBarCodeRdMgn_VLi
   std::vector<CString> ids;
   for (int row : rows) {
     CString id;
-    if (m_grid->GetCellText(id, row, u"ID")) ids.push_back(id);
+    if (m_pGrid->GetCellText(id, row, u"ID")) ids.push_back(id);
   }
   if (!fetched.RequestListByIds(ids) || fetched.GetCount() == 0) {
     ShowTipPopup(u"打印数据获取失败!", 2, 1);

@@ -37,7 +37,7 @@
 #include "TextHelpers.h"
 #include "WeaveOrderSearchCard.h"
 
-IMPLEMENT_DYNAMIC(CDlgWeavingOrderSearch, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgWeavingOrderSearch, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -131,7 +131,7 @@ struct CDlgWeavingOrderSearch::BatchCommand {
   enum Check { Silent, Audit, Tip } check = Tip;
 };
 
-BEGIN_MESSAGE_MAP(CDlgWeavingOrderSearch, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgWeavingOrderSearch, CPagedGridPage)
   ON_BN_CLICKED(IDC_ORDER_SEARCH_QUERY, &CDlgWeavingOrderSearch::OnQuery)
   ON_BN_CLICKED(IDC_ORDER_SEARCH_PREV, &CDlgWeavingOrderSearch::OnPrevPage)
   ON_BN_CLICKED(IDC_ORDER_SEARCH_NEXT, &CDlgWeavingOrderSearch::OnNextPage)
@@ -174,8 +174,6 @@ BEGIN_MESSAGE_MAP(CDlgWeavingOrderSearch, CTabDialog)
   ON_MESSAGE(UM_CARD_DBLCLK, &CDlgWeavingOrderSearch::OnCardGridDblClick)
   ON_WM_SIZE()
   ON_WM_DESTROY()
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgWeavingOrderSearch::OnGridPageChanged)
-  ON_MESSAGE(UM_DEFERRED_QUERY, &CDlgWeavingOrderSearch::OnDeferredQuery)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeavingOrderSearch::OnGridReload)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgWeavingOrderSearch::OnDateRangeChosen)
   ON_MESSAGE(UM_PAGE_JUMP, &CDlgWeavingOrderSearch::OnPageJump)
@@ -191,7 +189,7 @@ BEGIN_MESSAGE_MAP(CDlgWeavingOrderSearch, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgWeavingOrderSearch::CDlgWeavingOrderSearch(CWnd* pParent, BOOL bRestricted)
-    : CTabDialog(IDD, pParent), m_bRestricted(bRestricted) {
+    : CPagedGridPage(IDD, pParent), m_bRestricted(bRestricted) {
   RegisterPageTemplate();
   m_strHelpVideo = GetModuleFolderPath(u"用户文件\\订单\\HelpVideo\\加工单查询.mp4");
 }
@@ -199,14 +197,14 @@ CDlgWeavingOrderSearch::CDlgWeavingOrderSearch(CWnd* pParent, BOOL bRestricted)
 CDlgWeavingOrderSearch::~CDlgWeavingOrderSearch() { WaitForDownloads(); }
 
 void CDlgWeavingOrderSearch::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CPagedGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_ORDER_SEARCH_EDIT, m_editSearch);
   DDX_Control(pDX, IDC_ORDER_SEARCH_DATE, m_btnDate);
   DDX_Control(pDX, IDC_ORDER_SEARCH_HELP, m_linkHelp);
 }
 
 BOOL CDlgWeavingOrderSearch::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CPagedGridPage::OnInitDialog();
   m_editSearch.EnableSearchMode(TRUE, u"加工单号或批号查询");
   m_editSearch.SetNotifyWnd(this);
   InitGrid();
@@ -458,19 +456,12 @@ void CDlgWeavingOrderSearch::BuildPageInfo(CWeavSearchPageInfo& info) {
 }
 
 void CDlgWeavingOrderSearch::UpdatePaging() {
-  if (CWnd* prev = GetDlgItem(IDC_ORDER_SEARCH_PREV)) prev->EnableWindow(m_nCurPage > 1);
-  if (CWnd* next = GetDlgItem(IDC_ORDER_SEARCH_NEXT)) next->EnableWindow(m_nCurPage < m_nPageCount);
+  if (CWnd* prev = GetDlgItem(IDC_ORDER_SEARCH_PREV)) prev->EnableWindow(m_paging.nCurPage > 1);
+  if (CWnd* next = GetDlgItem(IDC_ORDER_SEARCH_NEXT)) next->EnableWindow(m_paging.nCurPage < m_paging.nPageCount);
   CString text;
-  text.Format(u"第 %d/%d 页", m_nCurPage, m_nPageCount);
+  text.Format(u"第 %d/%d 页", m_paging.nCurPage, m_paging.nPageCount);
   SetDlgItemText(IDC_ORDER_SEARCH_PAGE, text);
-  if (m_pGrid) {
-    GridPageInfo info;
-    info.nUserValue = m_nRecordCount;
-    info.nPageRows = m_nPageRows;
-    info.nCurPage = m_nCurPage;
-    info.nPageCount = m_nPageCount;
-    m_pGrid->SetPageInfo(info);
-  }
+  if (m_pGrid) m_pGrid->SetPageInfo(m_paging.ToPageInfo());
 }
 
 bool CDlgWeavingOrderSearch::QueryOrders(int nPage) {
@@ -509,14 +500,13 @@ bool CDlgWeavingOrderSearch::QueryOrders(int nPage) {
     HideLoadingDialog();
     return false;
   }
-  m_nRecordCount = _wtoi(counted->data);
-  m_nPageRows = info.nSize;
-  m_nPageCount = m_nRecordCount <= 0 ? 1 : (m_nRecordCount + info.nSize - 1) / info.nSize;
-  m_nCurPage = (static_cast<long long>(nPage) - 1) * info.nSize + 1 > m_nRecordCount ? 1 : nPage;
+  m_paging.nRecordCount = _wtoi(counted->data);
+  m_paging.nPageRows = info.nSize;
+  m_paging.ApplyCount(m_paging.nRecordCount, info.nSize, nPage);
   UpdatePaging();
   const int nearDays = PageHost().GetGlobalSettingInt(globalkey::DeliveryReminderDays, 3);
 
-  info.nPage = m_nCurPage;
+  info.nPage = m_paging.nCurPage;
   info.ToRequestBody(body);
   CDBViewWeavingOrderList fetched;
   HttpData2Map totals;
@@ -596,11 +586,10 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
   info.nPage = 1;
   std::unique_ptr<CStandardResult> counted =
       CDBViewWeavingOrderList::RequestOrderCheckCount(info.ToOrderCheckBody(m_strCheckFilter));
-  m_nRecordCount = counted && counted->IsSuccess() ? _wtoi(counted->data) : 0;
-  m_nPageRows = info.nSize;
-  m_nPageCount = std::max(1, (m_nRecordCount + info.nSize - 1) / info.nSize);
-  m_nCurPage = (static_cast<long long>(nPage) - 1) * info.nSize + 1 > m_nRecordCount ? 1 : nPage;
-  info.nPage = m_nCurPage;
+  m_paging.nRecordCount = counted && counted->IsSuccess() ? _wtoi(counted->data) : 0;
+  m_paging.nPageRows = info.nSize;
+  m_paging.ApplyCount(m_paging.nRecordCount, info.nSize, nPage);
+  info.nPage = m_paging.nCurPage;
   CDBViewWeavingOrderList checked;
   checked.RequestOrderCheckRecords(info.ToOrderCheckBody(m_strCheckFilter));
   GridTableMap rows;
@@ -671,19 +660,19 @@ void CDlgWeavingOrderSearch::OnQuery() {
 }
 
 void CDlgWeavingOrderSearch::OnPrevPage() {
-  m_nCurPage = std::max(1, m_nCurPage - 1);
+  m_paging.nCurPage = std::max(1, m_paging.nCurPage - 1);
   if (IsCheckMode())
-    QueryOrderCheck(m_nCurPage);
+    QueryOrderCheck(m_paging.nCurPage);
   else
-    QueryOrders(m_nCurPage);
+    QueryOrders(m_paging.nCurPage);
 }
 
 void CDlgWeavingOrderSearch::OnNextPage() {
-  ++m_nCurPage;
+  ++m_paging.nCurPage;
   if (IsCheckMode())
-    QueryOrderCheck(m_nCurPage);
+    QueryOrderCheck(m_paging.nCurPage);
   else
-    QueryOrders(m_nCurPage);
+    QueryOrders(m_paging.nCurPage);
 }
 
 BOOL CDlgWeavingOrderSearch::PreTranslateMessage(MSG* pMsg) {
@@ -692,7 +681,7 @@ BOOL CDlgWeavingOrderSearch::PreTranslateMessage(MSG* pMsg) {
     OnQuery();
     return TRUE;
   }
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgWeavingOrderSearch::OnSearchReturn(NMHDR*, LRESULT* pResult) {
@@ -775,22 +764,6 @@ void CDlgWeavingOrderSearch::OnOrderCheckRules() {
 }
 
 // ---- messages ------------------------------------------------------------------------------
-
-LRESULT CDlgWeavingOrderSearch::OnGridPageChanged(WPARAM wParam, LPARAM) {
-  if (const auto* info = reinterpret_cast<const GridPageInfo*>(wParam)) {
-    m_nRecordCount = info->nUserValue;
-    m_nPageRows = info->nPageRows;
-    m_nCurPage = info->nCurPage;
-    m_nPageCount = info->nPageCount;
-  }
-  PostMessage(UM_DEFERRED_QUERY, 0, 0);
-  return 0;
-}
-
-LRESULT CDlgWeavingOrderSearch::OnDeferredQuery(WPARAM, LPARAM) {
-  QueryOrders(m_nCurPage);
-  return 0;
-}
 
 LRESULT CDlgWeavingOrderSearch::OnGridReload(WPARAM, LPARAM) {
   if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryOrders(1);
@@ -918,8 +891,8 @@ void CDlgWeavingOrderSearch::ApplyJump(const tagOrderSearchJump& jump, BOOL bIni
 }
 
 void CDlgWeavingOrderSearch::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  PlaceCardGrid();
+  // Lays the page out.
+  CPagedGridPage::OnSize(nType, cx, cy);
   // More or fewer cards fit: fetch the page again.
   if (m_bCardMode && m_pCardGrid && m_pCardGrid->GetSafeHwnd()) QueryOrders(1);
 }
@@ -933,7 +906,7 @@ void CDlgWeavingOrderSearch::OnDestroy() {
   if (m_pCardGrid && m_pCardGrid->GetSafeHwnd()) m_pCardGrid->DestroyWindow();
   m_cardOrders.clear();
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
-  CTabDialog::OnDestroy();
+  CPagedGridPage::OnDestroy();
 }
 
 BOOL CDlgWeavingOrderSearch::GetContextRowOrder(CString& order) {
@@ -1002,7 +975,7 @@ void CDlgWeavingOrderSearch::RunBatchCommand(const BatchCommand& command) {
   CString reply;
   if (CDBWeavingOrderRd::RequestStateCommand(command.command, param.ToJson(), &reply)) {
     Tip(command.success, 0);
-    QueryOrders(m_nCurPage);
+    QueryOrders(m_paging.nCurPage);
     return;
   }
   Tip(reply.IsEmpty() ? CString(command.failure) : CString(command.failure) + u"：" + reply, 1);

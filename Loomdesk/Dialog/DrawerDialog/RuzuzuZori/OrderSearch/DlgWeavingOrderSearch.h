@@ -16,6 +16,7 @@
 #include "DBWeavFileInfo.h"
 #include "DlgWeaveOrderCheck.h"
 #include "FileDownloadRecord.h"
+#include "GridPage.h"
 #include "Hyperlink.h"
 #include "Menu.h"
 #include "OrderLibrary.h"
@@ -23,7 +24,6 @@
 #include "PageJumpParams.h"
 #include "ResourceTable.h"
 #include "SearchEdits.h"
-#include "TabDialog.h"
 #include "WeavSearchPageInfo.h"
 
 class CDlgBCGGrid;
@@ -31,7 +31,6 @@ class CMyVirtualWeaveOrderSearchGridCtrl;
 struct BCGPGRID_DISPINFO;
 
 // Messages of the page beyond the grid panel's.
-inline constexpr UINT UM_DEFERRED_QUERY = 0xFB9;
 inline constexpr UINT UM_DEFERRED_REFRESH = 0x1469;  // wParam 1 sort changed, 2 date kind changed
 inline constexpr UINT UM_GRID_FIELDS_CHANGED = 0x148E;
 inline constexpr UINT UM_PAGE_JUMP = UM_PAGE_OPEN_PARAM;
@@ -76,7 +75,7 @@ extern std::unique_ptr<CBarCodeMgnProgressDlg> g_pOrderPrintProgressDlg;
 // The "'A','B'" filter of the process backlog from order numbers (empty for none).
 CString QuotedOrderList(const std::vector<CString>& orders);
 
-class CDlgWeavingOrderSearch : public CTabDialog {
+class CDlgWeavingOrderSearch : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgWeavingOrderSearch)
 
  public:
@@ -87,11 +86,11 @@ class CDlgWeavingOrderSearch : public CTabDialog {
 
   // False when nothing was shown: the service failed or the sort was refused.
   bool QueryOrders(int nPage);
+  void QueryPage(int page) override { QueryOrders(page); }
   void QueryOrderCheck(int nPage);
   void BuildPageInfo(CWeavSearchPageInfo& info);
   BOOL GetContextRowOrder(CString& order);
 
-  CDlgBCGGrid* GetGridPanel() const { return m_pGrid.get(); }
   CMyVirtualWeaveOrderSearchGridCtrl* GetCardGrid() const { return m_pCardGrid.get(); }
   CDlgWeaveOrderCheck* GetOrderCheck() const { return m_pOrderCheck.get(); }
   BOOL IsCardMode() const { return m_bCardMode; }
@@ -100,9 +99,9 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   // The copies of the current page's orders that the cards show, in display order.
   int CardOrderCount() const { return static_cast<int>(m_cardOrders.size()); }
   const CDBViewWeavingOrderList& Orders() const { return m_orders; }
-  int CurrentPage() const { return m_nCurPage; }
-  int PageCount() const { return m_nPageCount; }
-  int RecordCount() const { return m_nRecordCount; }
+  int CurrentPage() const { return m_paging.nCurPage; }
+  int PageCount() const { return m_paging.nPageCount; }
+  int RecordCount() const { return m_paging.nRecordCount; }
   int SortOrder() const { return m_nSortOrder; }
   int ShowOption() const { return m_nShowOption; }
   int DateKind() const { return m_nDateKind; }
@@ -192,8 +191,6 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   afx_msg void OnInvalidCheckedOrders();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
-  afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnDeferredQuery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageJump(WPARAM wParam, LPARAM lParam);
@@ -214,6 +211,7 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   void FillCardGrid();
   void ApplyCardMode();
   void PlaceCardGrid();
+  void Layout() override { PlaceCardGrid(); }
   static BOOL GetCardCellRecord(BCGPGRID_DISPINFO* pdi, LPARAM lParam);
   void ApplyServerFieldSettings();
   void RestoreSettings();
@@ -237,7 +235,6 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   void RequeryBehindLoading();
 
   BOOL m_bRestricted = FALSE;
-  std::unique_ptr<CDlgBCGGrid> m_pGrid;
   std::unique_ptr<CMyVirtualWeaveOrderSearchGridCtrl> m_pCardGrid;
   std::unique_ptr<CDlgWeaveOrderCheck> m_pOrderCheck;  // 加工单检查, made on first use
   CDBViewWeavingOrderList m_orders;
@@ -248,10 +245,6 @@ class CDlgWeavingOrderSearch : public CTabDialog {
   // What the worker fetched, taken by the UI thread on UM_PICTURES_FETCHED.
   COrderPictureFetch m_pictureFetch;
   CMenu m_menuMore;
-  int m_nRecordCount = 0;
-  int m_nPageRows = 15;
-  int m_nCurPage = 1;
-  int m_nPageCount = 1;
   int m_nSortOrder = -1;
   int m_nDateKind = 0;
   int m_nShowOption = 0;

@@ -28,7 +28,7 @@
 #include "StandardResult.h"
 #include "TextHelpers.h"
 
-IMPLEMENT_DYNAMIC(CDlgWeightReceiveSFSum, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgWeightReceiveSFSum, CPagedGridPopUp)
 
 namespace {
 
@@ -149,7 +149,7 @@ CString SfSumPrintDataSet(const GridTableMap& rows, const CString& factoryName, 
 
 // ---- the pop-up -------------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CDlgWeightReceiveSFSum, CDialogExMid)
+BEGIN_MESSAGE_MAP(CDlgWeightReceiveSFSum, CPagedGridPopUp)
   ON_WM_SIZE()
   ON_WM_DESTROY()
   ON_WM_CLOSE()
@@ -160,12 +160,10 @@ BEGIN_MESSAGE_MAP(CDlgWeightReceiveSFSum, CDialogExMid)
   ON_BN_CLICKED(IDC_SFSUM_PREVIEW, &CDlgWeightReceiveSFSum::OnPreview)
   ON_BN_CLICKED(IDC_SFSUM_PRINT, &CDlgWeightReceiveSFSum::OnPrint)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgWeightReceiveSFSum::OnDateRangePicked)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgWeightReceiveSFSum::OnGridPageRequest)
-  ON_MESSAGE(UM_QUERY_CURRENT_PAGE, &CDlgWeightReceiveSFSum::OnQueryCurrentPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeightReceiveSFSum::OnGridReloadRequest)
 END_MESSAGE_MAP()
 
-CDlgWeightReceiveSFSum::CDlgWeightReceiveSFSum(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgWeightReceiveSFSum::CDlgWeightReceiveSFSum(CWnd* pParent) : CPagedGridPopUp(IDD, pParent) {
   RegisterSfSumTemplate();
   m_strPosName = kSection;
   m_bSaveSize = TRUE;
@@ -174,12 +172,12 @@ CDlgWeightReceiveSFSum::CDlgWeightReceiveSFSum(CWnd* pParent) : CDialogExMid(IDD
 
 CDlgWeightReceiveSFSum::~CDlgWeightReceiveSFSum() = default;
 
-void CDlgWeightReceiveSFSum::DoDataExchange(CDataExchange* pDX) { CDialogExMid::DoDataExchange(pDX); }
+void CDlgWeightReceiveSFSum::DoDataExchange(CDataExchange* pDX) { CPagedGridPopUp::DoDataExchange(pDX); }
 
 CString CDlgWeightReceiveSFSum::TemplateFolder() { return GetModuleFolderPath(u"Rpts\\收发统计\\"); }
 
 BOOL CDlgWeightReceiveSFSum::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CPagedGridPopUp::OnInitDialog();
   InitControls();
   FillTemplateCombo();
   QueryPage(1);
@@ -206,13 +204,13 @@ void CDlgWeightReceiveSFSum::InitControls() {
 }
 
 void CDlgWeightReceiveSFSum::CreateGridPanel() {
-  if (m_pGridPanel) return;
+  if (m_pGrid) return;
   tag_GridCtrl_TableAtrri attr;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kSfSumTableKey, attr);
-  m_pGridPanel = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pGridPanel->EnablePaging(TRUE, 2);
-  m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pGridPanel->SetTableConfigName(kSfSumTableKey);
+  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGrid->EnablePaging(TRUE, 2);
+  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetTableConfigName(kSfSumTableKey);
   CRect client, place;
   GetClientRect(&client);
   if (CWnd* frame = GetDlgItem(IDC_SFSUM_GRID_PLACE)) {
@@ -220,10 +218,10 @@ void CDlgWeightReceiveSFSum::CreateGridPanel() {
     ScreenToClient(&place);
     frame->ShowWindow(SW_HIDE);
   }
-  m_pGridPanel->MoveWindow(CRect(client.left, place.top, client.right, client.bottom));
-  m_pGridPanel->ShowWindow(SW_SHOW);
-  m_pGridPanel->SetTableAttr(attr, 2);
-  m_pGridPanel->RefreshGrid(TRUE);
+  m_pGrid->MoveWindow(CRect(client.left, place.top, client.right, client.bottom));
+  m_pGrid->ShowWindow(SW_SHOW);
+  m_pGrid->SetTableAttr(attr, 2);
+  m_pGrid->RefreshGrid(TRUE);
 }
 
 void CDlgWeightReceiveSFSum::FillProcessCombo() {
@@ -276,7 +274,7 @@ void CDlgWeightReceiveSFSum::OnProcessChanged() {
 }
 
 void CDlgWeightReceiveSFSum::QueryPage(int page) {
-  if (!m_pGridPanel) return;
+  if (!m_pGrid) return;
   ShowLoadingDialog(1);
   SfSumQuery query;
   CString worker = ComboText(IDC_SFSUM_WORKER);
@@ -288,13 +286,13 @@ void CDlgWeightReceiveSFSum::QueryPage(int page) {
   if (m_pDateRange) m_pDateRange->GetDateRangeText(query.startDate, query.endDate);
   if (auto* merge = static_cast<CButton*>(GetDlgItem(IDC_SFSUM_MERGE_SIZES)))
     query.ignoreSize = merge->GetCheck() == BST_CHECKED ? 1 : 0;
-  const int rows = m_pGridPanel->GetPageRows();
+  const int rows = m_pGrid->GetPageRows();
   CString sortField;
   BOOL ascending = TRUE;
-  if (m_pGridPanel->GetSortInfo(sortField, ascending) && !sortField.IsEmpty())
+  if (m_pGrid->GetSortInfo(sortField, ascending) && !sortField.IsEmpty())
     query.maps.SetSort(sortField, ascending != FALSE);
   std::map<CString, std::pair<BYTE, CString>> filters;
-  m_pGridPanel->GetFilterBarTexts(filters);
+  m_pGrid->GetFilterBarTexts(filters);
   for (const auto& [field, filter] : filters) {
     if (filter.first == 0) query.maps.AddFuzzy(field, filter.second);
     if (filter.first == 1) query.maps.AddExact(field, filter.second);
@@ -303,7 +301,7 @@ void CDlgWeightReceiveSFSum::QueryPage(int page) {
   if (!process.IsEmpty()) query.maps.AddExact(u"cProName", process);
   std::map<CString, BYTE> sums;
   BOOL notReceivedTotal = FALSE;
-  if (m_pGridPanel->GetColumnSumTypes(sums, RUNTIME_CLASS(CDBTransceiveRecordsData)))
+  if (m_pGrid->GetColumnSumTypes(sums, RUNTIME_CLASS(CDBTransceiveRecordsData)))
     for (const auto& [field, type] : sums) {
       query.maps.AddStatistic(field, type);
       if (field.CompareNoCase(u"nNotRecvReceiptNum") == 0 && type == 1) notReceivedTotal = TRUE;
@@ -315,9 +313,9 @@ void CDlgWeightReceiveSFSum::QueryPage(int page) {
   if (counted && counted->IsSuccess()) count = _wtoi(counted->data);
   int pageCount = 1;
   page = SfSumPageToAsk(page, rows, count, pageCount);
-  m_pageInfo.nCurPage = page;
-  m_pageInfo.nPageCount = pageCount;
-  m_pGridPanel->SetPageInfo(m_pageInfo);
+  m_paging.nCurPage = page;
+  m_paging.nPageCount = pageCount;
+  m_pGrid->SetPageInfo(m_paging.ToPageInfo());
 
   HttpData2Map totals;
   GridTableMap table;
@@ -346,14 +344,14 @@ void CDlgWeightReceiveSFSum::QueryPage(int page) {
       totals[u"nNotRecvReceiptNum"] = text;
     }
   }
-  m_pGridPanel->SetFieldTextMap(totals);
-  m_pGridPanel->SetTableData(table);
-  m_pGridPanel->RefreshGrid(TRUE);
+  m_pGrid->SetFieldTextMap(totals);
+  m_pGrid->SetTableData(table);
+  m_pGrid->RefreshGrid(TRUE);
   HideLoadingDialog();
 }
 
 void CDlgWeightReceiveSFSum::LayoutControls() {
-  if (!m_pDateRange || !m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
+  if (!m_pDateRange || !m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   m_pDateRange->MoveWindow(5, 5, 190, 25);
@@ -374,24 +372,24 @@ void CDlgWeightReceiveSFSum::LayoutControls() {
       control->MoveWindow(place.x, place.y, place.width, 25);
       control->ShowWindow(SW_SHOW);
     }
-  m_pGridPanel->MoveWindow(5, 40, client.Width() - 10, client.Height() - 35);
+  m_pGrid->MoveWindow(5, 40, client.Width() - 10, client.Height() - 35);
 }
 
 void CDlgWeightReceiveSFSum::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
+  CPagedGridPopUp::OnSize(nType, cx, cy);
   LayoutControls();
 }
 
 void CDlgWeightReceiveSFSum::OnDestroy() {
   if (m_pDateRange && m_pDateRange->GetSafeHwnd()) StoreDateRangeButton(*m_pDateRange, kSection);
-  CDialogExMid::OnDestroy();
+  CPagedGridPopUp::OnDestroy();
 }
 
 void CDlgWeightReceiveSFSum::OnClose() {
   CWnd* owner = GetOwner();
   if (!owner) owner = GetParent();
   if (owner && owner->GetSafeHwnd()) owner->PostMessage(UM_CHILD_CLOSED_SF_SUM, 0, 0);
-  CDialogExMid::OnClose();
+  CPagedGridPopUp::OnClose();
 }
 
 LRESULT CDlgWeightReceiveSFSum::OnDateRangePicked(WPARAM, LPARAM) {
@@ -399,21 +397,8 @@ LRESULT CDlgWeightReceiveSFSum::OnDateRangePicked(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT CDlgWeightReceiveSFSum::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  if (reinterpret_cast<CDlgBCGGrid*>(lParam) != m_pGridPanel.get() || !wParam) return 1;
-  m_pageInfo = *reinterpret_cast<const GridPageInfo*>(wParam);
-  PostMessage(UM_QUERY_CURRENT_PAGE, reinterpret_cast<WPARAM>(m_pGridPanel.get()),
-              reinterpret_cast<LPARAM>(m_pGridPanel.get()));
-  return 1;
-}
-
-LRESULT CDlgWeightReceiveSFSum::OnQueryCurrentPage(WPARAM wParam, LPARAM) {
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) == m_pGridPanel.get()) QueryPage(m_pageInfo.nCurPage);
-  return 1;
-}
-
 LRESULT CDlgWeightReceiveSFSum::OnGridReloadRequest(WPARAM wParam, LPARAM) {
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) == m_pGridPanel.get()) QueryPage(1);
+  if (IsOwnPanel(wParam)) QueryPage(1);
   return 0;
 }
 
@@ -439,7 +424,7 @@ void CDlgWeightReceiveSFSum::PrintStatistics(BOOL preview) {
     return;
   }
   GridTableMap rows;
-  if (!m_pGridPanel || m_pGridPanel->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
+  if (!m_pGrid || m_pGrid->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
     ShowColoredTip(u"请先勾选订单数据", kTipRed, 2, this);
     return;
   }

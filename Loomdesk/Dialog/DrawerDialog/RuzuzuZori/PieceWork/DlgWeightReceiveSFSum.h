@@ -8,13 +8,11 @@
 #include <optional>
 
 #include "DBListBody.h"
-#include "DialogExMid.h"
-#include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "TableKeys.h"
 
 class CBtnTimeDrop;
 
-inline constexpr UINT UM_QUERY_CURRENT_PAGE = 0xFB9;
 inline constexpr CTableKey kSfSumTableKey = tablekey::XML_WEIGHTRECEIVESF_SUM;
 
 enum SfSumControl : UINT {
@@ -49,7 +47,7 @@ GridRowMap SfSumRow(const std::map<CString, CString>& texts, int sent, int recei
 CString SfSumPrintDataSet(const GridTableMap& rows, const CString& factoryName, const CString& contact,
                           const CString& phone);
 
-class CDlgWeightReceiveSFSum : public CDialogExMid {
+class CDlgWeightReceiveSFSum : public CPagedGridPopUp {
   DECLARE_DYNAMIC(CDlgWeightReceiveSFSum)
 
  public:
@@ -57,15 +55,13 @@ class CDlgWeightReceiveSFSum : public CDialogExMid {
   explicit CDlgWeightReceiveSFSum(CWnd* pParent = nullptr);
   ~CDlgWeightReceiveSFSum() override;
 
-  void QueryPage(int page);
+  void QueryPage(int page) override;
   void FillTemplateCombo();
   void PrintStatistics(BOOL preview);
   // The templates folder: "\Rpts\收发统计\" under the program folder.
   static CString TemplateFolder();
 
-  CDlgBCGGrid* GridPanel() const { return m_pGridPanel.get(); }
   CBtnTimeDrop* DateRange() const { return m_pDateRange.get(); }
-  const GridPageInfo& PageInfo() const { return m_pageInfo; }
   const std::map<CString, CString>& WorkerCodes() const { return m_mapWorkerCodes; }
 
  protected:
@@ -80,8 +76,6 @@ class CDlgWeightReceiveSFSum : public CDialogExMid {
   afx_msg void OnPreview() { PrintStatistics(TRUE); }
   afx_msg void OnPrint() { PrintStatistics(FALSE); }
   afx_msg LRESULT OnDateRangePicked(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnQueryCurrentPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridReloadRequest(WPARAM wParam, LPARAM lParam);
 
  private:
@@ -93,7 +87,5 @@ class CDlgWeightReceiveSFSum : public CDialogExMid {
   CString ComboText(UINT id) const;
 
   std::unique_ptr<CBtnTimeDrop> m_pDateRange;
-  std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
   std::map<CString, CString> m_mapWorkerCodes;
-  GridPageInfo m_pageInfo{0, 15, 1, 1};
 };

@@ -25,7 +25,7 @@
 #include "TableKeys.h"
 #include "TextHelpers.h"
 
-IMPLEMENT_DYNAMIC(CDlgWeightReceiveSearch, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgWeightReceiveSearch, CPagedGridPage)
 
 namespace ui = loom::ui;
 
@@ -263,8 +263,7 @@ std::vector<CString> TransDeleteParts(const GridTableMap& rows) {
 
 // ---- the page -------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CDlgWeightReceiveSearch, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgWeightReceiveSearch, CPagedGridPage)
   ON_WM_SHOWWINDOW()
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_TRANS_SEARCH_QUERY, &CDlgWeightReceiveSearch::OnQuery)
@@ -279,9 +278,7 @@ BEGIN_MESSAGE_MAP(CDlgWeightReceiveSearch, CTabDialog)
   ON_COMMAND(ID_TRANS_CHANGE_PRICE, &CDlgWeightReceiveSearch::OnPriceCommand)
   ON_COMMAND(ID_TRANS_SET_REMARK, &CDlgWeightReceiveSearch::OnRemarkCommand)
   ON_COMMAND_RANGE(ID_TRANS_PRINT, ID_TRANS_PREVIEW, &CDlgWeightReceiveSearch::OnPrintCommand)
-  ON_MESSAGE(UM_TRANS_SEARCH_PAGE, &CDlgWeightReceiveSearch::OnSearchStoredPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeightReceiveSearch::OnGridRequery)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgWeightReceiveSearch::OnGridPageRequest)
   ON_MESSAGE(UM_TRANS_SEARCH_FIRST, &CDlgWeightReceiveSearch::OnSearchFirstPage)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgWeightReceiveSearch::OnPageNotify)
   ON_MESSAGE(UM_GRID_RCLICK, &CDlgWeightReceiveSearch::OnGridRightClick)
@@ -289,7 +286,7 @@ BEGIN_MESSAGE_MAP(CDlgWeightReceiveSearch, CTabDialog)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgWeightReceiveSearch::OnDateRangeChosen)
 END_MESSAGE_MAP()
 
-CDlgWeightReceiveSearch::CDlgWeightReceiveSearch(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgWeightReceiveSearch::CDlgWeightReceiveSearch(CWnd* pParent) : CPagedGridPage(IDD, pParent) {
   RegisterTransSearchTemplate();
   m_strPrompt = TransPromptOfView(0);
 }
@@ -297,7 +294,7 @@ CDlgWeightReceiveSearch::CDlgWeightReceiveSearch(CWnd* pParent) : CTabDialog(IDD
 CDlgWeightReceiveSearch::~CDlgWeightReceiveSearch() = default;
 
 void CDlgWeightReceiveSearch::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CPagedGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_TRANS_SEARCH_EDIT, m_editSearch);
   DDX_Control(pDX, IDC_TRANS_SEARCH_MORE, m_btnMore);
   DDX_Control(pDX, IDC_TRANS_SEARCH_STATISTICS, m_btnStatistics);
@@ -306,7 +303,7 @@ void CDlgWeightReceiveSearch::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgWeightReceiveSearch::OnInitDialog() {
   if (m_pOwner) m_strOpenText = CString(static_cast<const char16_t*>(m_pOwner));
-  CTabDialog::OnInitDialog();
+  CPagedGridPage::OnInitDialog();
   if (auto* state = static_cast<CComboBox*>(GetDlgItem(IDC_TRANS_SEARCH_STATE))) {
     state->ResetContent();
     for (const char16_t* text : {u"全部", u"已发出", u"未收回", u"已收回"}) state->AddString(text);
@@ -322,7 +319,7 @@ BOOL CDlgWeightReceiveSearch::OnInitDialog() {
   m_editSearch.SetNotifyWnd(this);
   LoadDateFilter(COleDateTime::GetCurrentTime());
   LoadPrintTemplates();
-  LayoutControls();
+  Layout();
   if (!m_strOpenText.IsEmpty()) m_editSearch.SetWindowText(m_strOpenText);
   return TRUE;
 }
@@ -448,36 +445,36 @@ void CDlgWeightReceiveSearch::OnStaffEditChange() {
 
 void CDlgWeightReceiveSearch::OnProcessChanged() {
   FillStaffCombo(CString());
-  QueryRecords(1);
+  QueryPage(1);
 }
 
 void CDlgWeightReceiveSearch::InitGridPanel() {
   auto* op = CGridCtrlTableAttributeOp::GetInstance();
   for (int view = 0; view < kTransViews; ++view) op->GetTableAttr(kViews[view].key, m_tableAttr[view], 0);
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
-  m_pGridPanel = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pGridPanel->EnablePaging(TRUE, 2);
-  m_pGridPanel->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pGridPanel->SetWindowText(kTransTitle);
-  m_pGridPanel->SetOwner(this);
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGrid->EnablePaging(TRUE, 2);
+  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
+  m_pGrid->SetWindowText(kTransTitle);
+  m_pGrid->SetOwner(this);
   ApplyView(TransViewOfFlags(m_mergeFlags));
-  m_pGridPanel->ShowWindow(SW_SHOW);
+  m_pGrid->ShowWindow(SW_SHOW);
 }
 
 void CDlgWeightReceiveSearch::ApplyView(int view) {
-  if (!m_pGridPanel) return;
+  if (!m_pGrid) return;
   tag_GridCtrl_TableAtrri& attr = m_tableAttr[static_cast<size_t>(view)];
-  m_pGridPanel->SetTableConfigName(kViews[view].key);
+  m_pGrid->SetTableConfigName(kViews[view].key);
   attr.isEnableEdit = FALSE;
   if (view == 0)
-    m_pGridPanel->SetKeyFields({u"ID", u"cWeaveOrder", u"cBarCode", u"cProName", u"dRecordTime", u"nRecordType",
-                                u"fUnitGongJia", u"nReceiptNum", u"fZongGongJia"});
-  m_pGridPanel->SetTableAttrEx(attr, 2);
+    m_pGrid->SetKeyFields({u"ID", u"cWeaveOrder", u"cBarCode", u"cProName", u"dRecordTime", u"nRecordType",
+                           u"fUnitGongJia", u"nReceiptNum", u"fZongGongJia"});
+  m_pGrid->SetTableAttrEx(attr, 2);
   m_strPrompt = TransPromptOfView(view);
 }
 
 void CDlgWeightReceiveSearch::ToggleMerge(int view) {
-  if (view < 1 || view >= kTransViews || !m_pGridPanel) return;
+  if (view < 1 || view >= kTransViews || !m_pGrid) return;
   int& flag = m_mergeFlags[static_cast<size_t>(view - 1)];
   flag = flag ? 0 : 1;
   SetMenuCheck(TransMergeCommandOfView(view), flag);
@@ -489,15 +486,15 @@ void CDlgWeightReceiveSearch::ToggleMerge(int view) {
       m_mergeFlags[static_cast<size_t>(previous - 1)] = 0;
       SetMenuCheck(TransMergeCommandOfView(previous), 0);
     }
-    m_pGridPanel->GetTableAttrFromGrid(m_tableAttr[static_cast<size_t>(previous)]);
+    m_pGrid->GetTableAttrFromGrid(m_tableAttr[static_cast<size_t>(previous)]);
     ApplyView(view);
   } else {
-    m_pGridPanel->GetTableAttrFromGrid(m_tableAttr[static_cast<size_t>(view)]);
+    m_pGrid->GetTableAttrFromGrid(m_tableAttr[static_cast<size_t>(view)]);
     ApplyView(0);
   }
   SetDlgItemText(IDC_TRANS_SEARCH_MERGE_MEMO, flag ? u"1" : u"0");
   m_editSearch.EnableSearchMode(TRUE, m_strPrompt);
-  QueryRecords(1);
+  QueryPage(1);
 }
 
 CString CDlgWeightReceiveSearch::ComboText(UINT id) const {
@@ -519,13 +516,13 @@ CString CDlgWeightReceiveSearch::WorkerFilter() const {
   return it == m_mapStaffNameToId.end() ? name : it->second;
 }
 
-void CDlgWeightReceiveSearch::QueryRecords(int page) {
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
+void CDlgWeightReceiveSearch::QueryPage(int page) {
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   ShowLoadingDialog(1);
   std::vector<CBCGPGridRange> noGroups;
-  m_pGridPanel->SetMergeRanges(noGroups, FALSE);
+  m_pGrid->SetMergeRanges(noGroups, FALSE);
   std::vector<CString> visible, captions;
-  m_pGridPanel->GetVisibleColumnFields(visible, captions);
+  m_pGrid->GetVisibleColumnFields(visible, captions);
   const bool showState = std::find(visible.begin(), visible.end(), CString(u"nRecordType")) != visible.end();
   const bool showEstimate = std::find(visible.begin(), visible.end(), CString(u"cEstimatedWeight")) != visible.end();
   const std::vector<CString> fields = TransRowFields(visible);
@@ -538,13 +535,13 @@ void CDlgWeightReceiveSearch::QueryRecords(int page) {
   m_editSearch.GetWindowText(filters.likeField);
   if (m_pDateButton) m_pDateButton->GetDateRangeText(filters.startDate, filters.endDate);
   std::map<CString, std::pair<BYTE, CString>> texts;
-  m_pGridPanel->GetFilterBarTexts(texts);
+  m_pGrid->GetFilterBarTexts(texts);
   TransColumnFilters(texts, filters.mapFilter, filters.exactMatchMap);
   CString sortField;
   BOOL ascending = TRUE;
-  if (m_pGridPanel->GetSortInfo(sortField, ascending)) filters.sortMap = TransSortMember(sortField, ascending != FALSE);
+  if (m_pGrid->GetSortInfo(sortField, ascending)) filters.sortMap = TransSortMember(sortField, ascending != FALSE);
   std::map<CString, BYTE> sums;
-  m_pGridPanel->GetColumnSumTypes(sums, RUNTIME_CLASS(CDBViewWeightReceiveDetailData));
+  m_pGrid->GetColumnSumTypes(sums, RUNTIME_CLASS(CDBViewWeightReceiveDetailData));
   filters.statisticsMap = TransStatisticsMembers(sums);
   filters.view = TransViewOfFlags(m_mergeFlags);
   CDBPersonInfoData& user = PageHost().m_currentUser;
@@ -552,7 +549,7 @@ void CDlgWeightReceiveSearch::QueryRecords(int page) {
     filters.maker = user.cUserID;
 
   const int count = CDBViewWeightReceiveDetailList::RequestCount(TransSearchBody(filters, 1, 50));
-  const int rows = std::max(m_pGridPanel->GetPageRows(), 1);
+  const int rows = std::max(m_pGrid->GetPageRows(), 1);
   int pageCount = 1;
   const int fetched = SfSumPageToAsk(page, rows, count, pageCount);
 
@@ -565,12 +562,12 @@ void CDlgWeightReceiveSearch::QueryRecords(int page) {
       m_recordList.AddCopy(*record);
   const GridTableMap table = TransSearchRows(reply, fields, showState, showEstimate, filters.state == u"未收回");
 
-  m_nCurPage = fetched;
-  m_nPageCount = pageCount;
-  m_pGridPanel->SetPageInfo(GridPageInfo{m_nTotalCount, m_nPageSize, m_nCurPage, m_nPageCount});
-  m_pGridPanel->SetFieldTextMap(totals);
-  m_pGridPanel->SetTableData(table);
-  m_pGridPanel->ReloadGrid(TRUE);
+  m_paging.nCurPage = fetched;
+  m_paging.nPageCount = pageCount;
+  m_pGrid->SetPageInfo(m_paging.ToPageInfo());
+  m_pGrid->SetFieldTextMap(totals);
+  m_pGrid->SetTableData(table);
+  m_pGrid->ReloadGrid(TRUE);
   HideLoadingDialog();
 }
 
@@ -584,7 +581,7 @@ void CDlgWeightReceiveSearch::LoadPrintTemplates() {
   m_cmbTemplate.SetCurSel(0);
 }
 
-void CDlgWeightReceiveSearch::LayoutControls() {
+void CDlgWeightReceiveSearch::Layout() {
   if (!m_pDateButton || !m_pDateButton->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -607,34 +604,29 @@ void CDlgWeightReceiveSearch::LayoutControls() {
     if (CWnd* control = GetDlgItem(static_cast<int>(place.id)))
       control->SetWindowPos(nullptr, client.left + place.x, client.top + place.y, place.width, 25,
                             SWP_NOZORDER | SWP_SHOWWINDOW);
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd())
-    m_pGridPanel->SetWindowPos(nullptr, client.left + 5, client.top + 35, client.Width(), client.Height() - 40,
-                               SWP_NOZORDER | SWP_SHOWWINDOW);
-}
-
-void CDlgWeightReceiveSearch::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
+  if (m_pGrid && m_pGrid->GetSafeHwnd())
+    m_pGrid->SetWindowPos(nullptr, client.left + 5, client.top + 35, client.Width(), client.Height() - 40,
+                          SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 void CDlgWeightReceiveSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
-  if (bShow) QueryRecords(1);
+  CPagedGridPage::OnShowWindow(bShow, nStatus);
+  if (bShow) QueryPage(1);
 }
 
 void CDlgWeightReceiveSearch::OnDestroy() {
   SaveDateFilter();
-  CTabDialog::OnDestroy();
+  CPagedGridPage::OnDestroy();
 }
 
 BOOL CDlgWeightReceiveSearch::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    QueryRecords(1);
-  return CTabDialog::PreTranslateMessage(pMsg);
+    QueryPage(1);
+  return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgWeightReceiveSearch::OnSearchReturn(NMHDR*, LRESULT* pResult) {
-  QueryRecords(1);
+  QueryPage(1);
   if (pResult) *pResult = 0;
 }
 
@@ -675,38 +667,22 @@ void CDlgWeightReceiveSearch::RunMoreCommand(UINT command) {
 
 void CDlgWeightReceiveSearch::OnPrintCommand(UINT nID) { PrintRecords(nID == ID_TRANS_PREVIEW); }
 
-LRESULT CDlgWeightReceiveSearch::OnSearchStoredPage(WPARAM, LPARAM) {
-  QueryRecords(m_nCurPage);
-  return 1;
-}
-
 LRESULT CDlgWeightReceiveSearch::OnGridRequery(WPARAM, LPARAM) {
-  if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) QueryRecords(1);
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryPage(1);
   return 0;
 }
 
-LRESULT CDlgWeightReceiveSearch::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  if (const auto* info = reinterpret_cast<const GridPageInfo*>(wParam)) {
-    m_nTotalCount = info->nUserValue;
-    m_nPageSize = info->nPageRows;
-    m_nCurPage = info->nCurPage;
-    m_nPageCount = info->nPageCount;
-  }
-  PostMessage(UM_TRANS_SEARCH_PAGE, 0, lParam);
-  return 1;
-}
-
 LRESULT CDlgWeightReceiveSearch::OnSearchFirstPage(WPARAM, LPARAM) {
-  QueryRecords(1);
+  QueryPage(1);
   return 0;
 }
 
 void CDlgWeightReceiveSearch::TakeSearchText(const CString& text) { m_editSearch.SetWindowText(text); }
 
 LRESULT CDlgWeightReceiveSearch::OnPageNotify(WPARAM wParam, LPARAM) {
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd() || !wParam) return 1;
+  if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !wParam) return 1;
   TakeSearchText(CString(reinterpret_cast<const char16_t*>(wParam)));
-  QueryRecords(1);
+  QueryPage(1);
   return 1;
 }
 
@@ -726,16 +702,16 @@ LRESULT CDlgWeightReceiveSearch::OnGridRightClick(WPARAM, LPARAM lParam) {
 LRESULT CDlgWeightReceiveSearch::OnGridLeftClick(WPARAM wParam, LPARAM lParam) {
   static CString lastOrder;  // shared by every page of this class
   const auto* hit = reinterpret_cast<const GridCellRecord*>(lParam);
-  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGridPanel.get() || !hit || hit->nRow < 0) return 0;
+  if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGrid.get() || !hit || hit->nRow < 0) return 0;
   CString order;
-  if (!m_pGridPanel->GetCellText(order, hit->nRow, u"cWeaveOrder") || order == lastOrder) return 0;
+  if (!m_pGrid->GetCellText(order, hit->nRow, u"cWeaveOrder") || order == lastOrder) return 0;
   lastOrder = order;
   PageHost().ShowOrderPicture(order);
   return 0;
 }
 
 LRESULT CDlgWeightReceiveSearch::OnDateRangeChosen(WPARAM, LPARAM) {
-  QueryRecords(1);
+  QueryPage(1);
   return 0;
 }
 
@@ -753,10 +729,10 @@ BOOL CDlgWeightReceiveSearch::RefusedWhileMerged(const CString& tip, BOOL messag
 BOOL CDlgWeightReceiveSearch::CheckedIds(CString& ids, std::vector<CString>* processes) {
   ids.Empty();
   std::vector<int> indexes;
-  if (m_pGridPanel) m_pGridPanel->GetCheckedRowIndexes(indexes);
+  if (m_pGrid) m_pGrid->GetCheckedRowIndexes(indexes);
   for (int index : indexes) {
     CString id;
-    if (!m_pGridPanel->GetCellText(id, index, u"ID") || id.IsEmpty()) {
+    if (!m_pGrid->GetCellText(id, index, u"ID") || id.IsEmpty()) {
       LOG(ERROR) << "获取第 " << index << " 行数据失败！";
       return FALSE;
     }
@@ -765,7 +741,7 @@ BOOL CDlgWeightReceiveSearch::CheckedIds(CString& ids, std::vector<CString>* pro
     if (!ids.IsEmpty()) ids += u",";
     ids += number;
     CString process;
-    if (processes && m_pGridPanel->GetCellText(process, index, u"cProName")) processes->push_back(process);
+    if (processes && m_pGrid->GetCellText(process, index, u"cProName")) processes->push_back(process);
   }
   return TRUE;
 }
@@ -773,7 +749,7 @@ BOOL CDlgWeightReceiveSearch::CheckedIds(CString& ids, std::vector<CString>* pro
 void CDlgWeightReceiveSearch::OnDeleteRecords() {
   if (RefusedWhileMerged(u"合并状态下无法删除数据", TRUE)) return;
   GridTableMap rows;
-  if (!m_pGridPanel || m_pGridPanel->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
+  if (!m_pGrid || m_pGrid->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
     ShowRedTip(u"请选择要删除的数据!", 3);
     return;
   }
@@ -786,7 +762,7 @@ void CDlgWeightReceiveSearch::OnDeleteRecords() {
   });
   const std::vector<CString>&deleted = outcome.sent, &left = outcome.left;
   const CString& reason = outcome.reason;
-  QueryRecords(1);
+  QueryPage(1);
   if (outcome.AllSent()) {
     ShowBlueTip(u"删除成功!", 3);
     return;
@@ -804,7 +780,7 @@ void CDlgWeightReceiveSearch::OnDeleteRecords() {
 void CDlgWeightReceiveSearch::OnChangePrice() {
   if (RefusedWhileMerged(u"合并信息时无法修改件数", FALSE)) return;
   GridTableMap rows;
-  if (!m_pGridPanel || m_pGridPanel->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
+  if (!m_pGrid || m_pGrid->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
     ShowRedTip(u"请选择要修改的数据行!", 3);
     return;
   }
@@ -823,7 +799,7 @@ void CDlgWeightReceiveSearch::OnChangePrice() {
     if (cell == row.end()) return;
     GridRowCell changed = cell->second;
     changed.m_strText = text;
-    if (!m_pGridPanel->UpdateRowCells(changed, key, field)) m_pGridPanel->SetCellValue(text, key, field);
+    if (!m_pGrid->UpdateRowCells(changed, key, field)) m_pGrid->SetCellValue(text, key, field);
   };
   for (const auto& [key, row] : rows) {
     put(row, static_cast<int>(key), u"fUnitGongJia", ExactMoneyText(rate));
@@ -861,7 +837,7 @@ void CDlgWeightReceiveSearch::OnChangeStaff() {
     ShowRedTip(TransWithReason(u"修改员工失败!"), 3);
     return;
   }
-  QueryRecords(1);
+  QueryPage(1);
   ShowBlueTip(u"修改员工成功!", 3);
 }
 
@@ -874,7 +850,7 @@ void CDlgWeightReceiveSearch::OnChangeWeight() {
     return;
   }
   CString current;
-  m_pGridPanel->GetCurSelCellText(current, u"fReceiptWeight");
+  m_pGrid->GetCurSelCellText(current, u"fReceiptWeight");
   CString start = ExactWeightText(DBLeadingReal(current));
   double weight = 0.0;
   for (;;) {
@@ -890,14 +866,14 @@ void CDlgWeightReceiveSearch::OnChangeWeight() {
     ShowRedTip(TransWithReason(u"修改收发重量失败!"), 3);
     return;
   }
-  QueryRecords(1);
+  QueryPage(1);
   ShowBlueTip(u"修改收发重量成功!", 3);
 }
 
 void CDlgWeightReceiveSearch::OnSetRemark() {
   if (RefusedWhileMerged(u"合并状态下无法设置备注", TRUE)) return;
   GridTableMap rows;
-  if (!m_pGridPanel || m_pGridPanel->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
+  if (!m_pGrid || m_pGrid->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
     ShowRedTip(u"请选择数据!", 3);
     return;
   }
@@ -911,5 +887,5 @@ void CDlgWeightReceiveSearch::OnSetRemark() {
     return;
   }
   ShowRedTip(u"设置备注成功！", 2);
-  QueryRecords(1);
+  QueryPage(1);
 }

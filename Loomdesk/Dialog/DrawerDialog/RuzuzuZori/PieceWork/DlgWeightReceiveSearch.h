@@ -16,9 +16,9 @@
 #include "DBTransceiveRecords.h"
 #include "DlgBCGGrid.h"
 #include "GridCtrlTableAttri.h"
+#include "GridPage.h"
 #include "Menu.h"
 #include "SearchEdits.h"
-#include "TabDialog.h"
 #include "TransDetailPrint.h"
 
 class CBtnTimeDrop;
@@ -55,7 +55,6 @@ enum TransSearchCommand : UINT {
 };
 inline constexpr UINT IDR_TRANS_SEARCH_MENU = 866;
 inline constexpr UINT IDR_TRANS_SEARCH_CONTEXT = 4635;
-inline constexpr UINT UM_TRANS_SEARCH_PAGE = 0xFB9;   // search the stored page
 inline constexpr UINT UM_TRANS_SEARCH_FIRST = 0x450;  // search page 1
 inline constexpr char16_t kTransSearchSection[] = u"CDlgWeightReceiveSearch";
 
@@ -112,7 +111,7 @@ CString TransPayText(const CString& pieces, double rate);
 // The id list in the parts the deletion sends, receipts before sends (by the rows' record type).
 std::vector<CString> TransDeleteParts(const GridTableMap& rows);
 
-class CDlgWeightReceiveSearch : public CTabDialog {
+class CDlgWeightReceiveSearch : public CPagedGridPage {
   DECLARE_DYNAMIC(CDlgWeightReceiveSearch)
 
  public:
@@ -121,7 +120,7 @@ class CDlgWeightReceiveSearch : public CTabDialog {
   explicit CDlgWeightReceiveSearch(CWnd* pParent = nullptr);
   ~CDlgWeightReceiveSearch() override;
 
-  void QueryRecords(int page);
+  void QueryPage(int page) override;
   // Mode 0 removes the check mark (FALSE), 1 sets it (TRUE), any other toggles it (the new state).
   BOOL SetMenuCheck(UINT command, int mode);
   // What a choice of the page menu does.
@@ -153,14 +152,13 @@ class CDlgWeightReceiveSearch : public CTabDialog {
   }
   CString PrintTemplatePath() const;
 
-  CDlgBCGGrid* GridPanel() const { return m_pGridPanel.get(); }
   CBtnTimeDrop* DateButton() const { return m_pDateButton.get(); }
   CMenu* PageMenu() { return m_menuMore.GetSubMenu(1); }
   const CDBViewWeightReceiveDetailList& Records() const { return m_recordList; }
   const std::array<int, 5>& MergeFlags() const { return m_mergeFlags; }
   const CString& SearchPrompt() const { return m_strPrompt; }
-  int CurrentPage() const { return m_nCurPage; }
-  int PageCount() const { return m_nPageCount; }
+  int CurrentPage() const { return m_paging.nCurPage; }
+  int PageCount() const { return m_paging.nPageCount; }
   const tag_GridCtrl_TableAtrri& ViewStyle(int view) const { return m_tableAttr[static_cast<size_t>(view)]; }
   // The worker combo box's staff name -> staff id.
   const std::map<CString, CString>& StaffIds() const { return m_mapStaffNameToId; }
@@ -171,10 +169,9 @@ class CDlgWeightReceiveSearch : public CTabDialog {
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnDestroy();
-  afx_msg void OnQuery() { QueryRecords(1); }
+  afx_msg void OnQuery() { QueryPage(1); }
   afx_msg void OnProcessChanged();
   afx_msg void OnStaffEditChange();
   afx_msg void OnStatistics();
@@ -184,9 +181,7 @@ class CDlgWeightReceiveSearch : public CTabDialog {
   afx_msg void OnRemarkCommand() { OnSetRemark(); }
   afx_msg void OnPrintCommand(UINT nID);
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnSearchStoredPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSearchFirstPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridRightClick(WPARAM wParam, LPARAM lParam);
@@ -201,7 +196,7 @@ class CDlgWeightReceiveSearch : public CTabDialog {
   void InitGridPanel();
   void ApplyView(int view);
   void LoadPrintTemplates();
-  void LayoutControls();
+  void Layout() override;
   void TakeSearchText(const CString& text);
   CString ComboText(UINT id) const;
   CString WorkerFilter() const;
@@ -214,12 +209,7 @@ class CDlgWeightReceiveSearch : public CTabDialog {
   CMsgSearchEditCtrlEx m_editSearch;
   CBCGPMenuButton m_btnMore;
   CMenu m_menuMore;
-  std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
   std::array<tag_GridCtrl_TableAtrri, kTransViews> m_tableAttr;
-  int m_nTotalCount = 0;
-  int m_nPageSize = 15;
-  int m_nCurPage = 1;
-  int m_nPageCount = 1;
   std::unique_ptr<CBtnTimeDrop> m_pDateButton;
   std::map<CString, CString> m_mapStaffNameToId;
   CDBViewWeightReceiveDetailList m_recordList;

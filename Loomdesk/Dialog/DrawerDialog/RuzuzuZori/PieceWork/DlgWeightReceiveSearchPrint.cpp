@@ -29,7 +29,7 @@ void CDlgWeightReceiveSearch::PrintRecords(BOOL preview) {
     return;
   }
   GridTableMap rows;
-  if (!m_pGridPanel || m_pGridPanel->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
+  if (!m_pGrid || m_pGrid->GetCheckedRowsData(rows) <= 0 || rows.empty()) {
     ShowColoredTip(u"请先勾选订单数据", kTipRed, 2);
     return;
   }

@@ -479,7 +479,7 @@ TEST_F(ReconciliationPagesE2eTest, TheStyleDetailOrdersTheLinesAndSendsItsSearch
   detail.SetCustomer(u"RC001", u"对账甲（页面）");
   ASSERT_TRUE(detail.Create(CDlgReconciliationDetail::IDD, m_frame.get()));
   detail.ShowWindow(SW_SHOW);
-  CDlgBCGGrid* grid = detail.Grid();
+  CDlgBCGGrid* grid = detail.GetGridPanel();
   ASSERT_NE(grid, nullptr);
   // Empty search: no filterItem, nFlag1 0 last.
   EXPECT_EQ(detail.LastBody().Find(u"filterItem"), -1);

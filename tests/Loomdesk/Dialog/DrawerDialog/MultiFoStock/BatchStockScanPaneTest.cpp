@@ -49,7 +49,7 @@ class BatchStockScanPaneTest : public UiTest {
   QWindow* Window() { return m_frame.GetWidget()->windowHandle(); }
   std::vector<CString> Codes() const {
     std::vector<CString> codes;
-    for (const ScannedTicket& row : m_pane.TicketRows()) codes.push_back(row.code);
+    for (const ScanTicketRow& row : m_pane.TicketRows()) codes.push_back(row.code);
     return codes;
   }
   void Drag(int fromY, int toY) {

@@ -74,10 +74,10 @@ TEST_F(FZDProductDetailsE2eTest, RowsPerOrderAndColourWithTheActiveProcesses) {
   const int shipped = _wtoi(Cell(row, u"nDeliveryNum"));
   EXPECT_GT(shipped, 0);
   EXPECT_EQ(Cell(row, u"nUnFahuoNum"), CString(std::to_string(60 - shipped)));
-  EXPECT_EQ(dialog.PagingBlock().nCurPage, 1);
+  EXPECT_EQ(dialog.Paging().nCurPage, 1);
   CString label;
   dialog.GetDlgItemText(IDC_FZD_PAGE, label);
-  EXPECT_EQ(label, dialog.PagingBlock().PageLabel());
+  EXPECT_EQ(label, dialog.Paging().PageLabel());
   EXPECT_FALSE(dialog.GetDlgItem(IDC_FZD_PREV)->IsWindowEnabled());
   loom::ui::testing::SaveScreenshot(dialog, "product_details");
 }
@@ -95,11 +95,11 @@ TEST_F(FZDProductDetailsE2eTest, TheSearchTextIsAFuzzyOrderEntryAndNothingFoundI
         << dialog.LastBody().ToUtf8();
     EXPECT_EQ(dialog.GetGridPanel()->GetDataRowCount() > 0, c.rows);
   }
-  EXPECT_EQ(dialog.PagingBlock().nPageCount, 1);
+  EXPECT_EQ(dialog.Paging().nPageCount, 1);
   EXPECT_FALSE(dialog.GetDlgItem(IDC_FZD_PREV)->IsWindowEnabled());
   EXPECT_FALSE(dialog.GetDlgItem(IDC_FZD_NEXT)->IsWindowEnabled());
-  dialog.LoadPage(5);
-  EXPECT_EQ(dialog.PagingBlock().nCurPage, 1);
+  dialog.QueryPage(5);
+  EXPECT_EQ(dialog.Paging().nCurPage, 1);
 }
 
 TEST_F(FZDProductDetailsE2eTest, SummedProcessColumnsTakeTheClientTotalUnlessTheServiceSentOne) {
@@ -110,7 +110,7 @@ TEST_F(FZDProductDetailsE2eTest, SummedProcessColumnsTakeTheClientTotalUnlessThe
   attr.mapColumns[u"横机发出"].enColSumType = 1;
   attr.mapColumns[u"nDeliveryNum"].enColSumType = 1;
   grid->SetTableAttr(attr, 2);
-  dialog.LoadPage(1);
+  dialog.QueryPage(1);
   EXPECT_NE(dialog.LastBody().Find(u"\"横机发出\": \"1\""), -1);
   long long sent = 0;
   for (int row = 0; row < grid->GetDataRowCount(); ++row) sent += _wtoi(Cell(row, u"横机发出"));
@@ -144,7 +144,7 @@ TEST_F(FZDProductDetailsE2eTest, TheDateFilterIsWrittenOnCloseAndRestored) {
   EXPECT_EQ(caption, CString(u"全部")) << "nothing saved yet";
   dialog.m_btnDate.SetDateRange(COleDateTime(2026, 1, 1, 0, 0, 0), COleDateTime(2026, 1, 31, 0, 0, 0));
   dialog.m_btnDate.SetWindowText(u"自定义");
-  dialog.LoadPage(1);
+  dialog.QueryPage(1);
   EXPECT_NE(dialog.LastBody().Find(u"\"sDateBegin\": \"2026-01-01\",\"sDateEnd\": \"2026-01-31\""), -1);
   EXPECT_GE(RowOf(kOrder, u"C01"), 0) << "recorded on 2026-01-05";
   EXPECT_EQ(RowOf(u"M01", u"C01"), -1);
@@ -208,7 +208,7 @@ TEST_F(FZDProductDetailsE2eTest, TheWorkerBringsTheOrdersMainPictureIntoItsCell)
   EXPECT_NE(path.Find(u"发织单库\\M01\\图片文件\\main.png"), -1) << path.ToUtf8();
   EXPECT_TRUE(std::filesystem::exists(DiskPath(path)));
   // A second window while a worker may still run, then the window goes: nothing waits or crashes.
-  dialog.LoadPage(1);
+  dialog.QueryPage(1);
   dialog.DestroyWindow();
 }
 

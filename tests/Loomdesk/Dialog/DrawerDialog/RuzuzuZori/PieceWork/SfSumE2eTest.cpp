@@ -107,7 +107,7 @@ class SfSumE2eTest : public OrderViewE2eTest {
   }
   static GridTableMap Rows(CDlgWeightReceiveSFSum& popup) {
     GridTableMap rows;
-    popup.GridPanel()->GetTableData(rows);
+    popup.GetGridPanel()->GetTableData(rows);
     return rows;
   }
   static CString Cell(const GridRowMap& row, const char16_t* field) {
@@ -169,7 +169,7 @@ TEST_F(SfSumE2eTest, TheBoxShowsWhatIsStillOutAndClosingThePopUpClearsIt) {
     EXPECT_EQ(Cell(*row, u"cDeliveryDate"), CString(u"2026-03-01"));
   }
   loom::ui::testing::SaveScreenshot(*popup, "sfsum");
-  EXPECT_TRUE(popup->GridPanel()->GetSafeHwnd() != nullptr);
+  EXPECT_TRUE(popup->GetGridPanel()->GetSafeHwnd() != nullptr);
 
   // Merged sizes: one row per order and colours.
   static_cast<CButton*>(popup->GetDlgItem(IDC_SFSUM_MERGE_SIZES))->SetCheck(BST_CHECKED);
@@ -190,7 +190,7 @@ TEST_F(SfSumE2eTest, TheBoxShowsWhatIsStillOutAndClosingThePopUpClearsIt) {
   std::ofstream(DiskPath(folder + u"统计.lrpt")) << "<report/>";
   popup->FillTemplateCombo();
   CloseTips();
-  popup->GridPanel()->GetGrid()->SetCurSel(CBCGPGridItemID(-1, -1));
+  popup->GetGridPanel()->GetGrid()->SetCurSel(CBCGPGridItemID(-1, -1));
   popup->PrintStatistics(TRUE);
   EXPECT_EQ(LastTip(), CString(u"请先勾选订单数据"));
 
@@ -243,7 +243,7 @@ TEST_F(SfSumE2eTest, ThreeCheckedRowsPrintThreeDetailsAndTheFactory) {
 
   CDlgWeightReceiveSFSum popup(nullptr);
   ASSERT_TRUE(popup.Create(CDlgWeightReceiveSFSum::IDD, m_frame.get()));
-  CDlgBCGGrid* grid = popup.GridPanel();
+  CDlgBCGGrid* grid = popup.GetGridPanel();
   tag_GridCtrl_TableAtrri attr;
   grid->GetTableAttrFromGrid(attr);
   attr.isMultiRowSelect = 1;
@@ -340,14 +340,14 @@ TEST_F(SfSumE2eTest, APageBeyondTheRecordsAsksForPageOneAndNoRecordsShowOneEmpty
   }
   CDlgWeightReceiveSFSum popup(nullptr);
   ASSERT_TRUE(popup.Create(CDlgWeightReceiveSFSum::IDD, m_frame.get()));
-  const int rows = popup.GridPanel()->GetPageRows();
+  const int rows = popup.GetGridPanel()->GetPageRows();
   ASSERT_GE(rows, 6);
   // Three rows (S, M, L) an order: one page and a few rows more.
   const int orders = rows / 3 + 1;
   SendOrders(u"SP", orders, 3, u"打揽");
   ScopedRequestLog requests;
   Pick(Combo(popup, IDC_SFSUM_PROCESS), u"打揽");
-  ASSERT_EQ(popup.PageInfo().nPageCount, 2);
+  ASSERT_EQ(popup.Paging().nPageCount, 2);
   const struct {
     const char* name;
     int asked, page;
@@ -358,27 +358,27 @@ TEST_F(SfSumE2eTest, APageBeyondTheRecordsAsksForPageOneAndNoRecordsShowOneEmpty
   EXPECT_TRUE(BodyMap(requests, "sortMap").empty());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GridPageInfo asked = popup.PageInfo();
+    GridPageInfo asked = popup.Paging().ToPageInfo();
     asked.nCurPage = c.asked;
     popup.SendMessage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&asked),
-                      reinterpret_cast<LPARAM>(popup.GridPanel()));
+                      reinterpret_cast<LPARAM>(popup.GetGridPanel()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(popup.PageInfo().nCurPage, c.page);
-    EXPECT_EQ(popup.PageInfo().nPageCount, 2);
+    EXPECT_EQ(popup.Paging().nCurPage, c.page);
+    EXPECT_EQ(popup.Paging().nPageCount, 2);
     EXPECT_NE(requests.Last("/order/trans/get/stastic/data?").find("\"npage\": " + std::to_string(c.page) + ","),
               std::string::npos);
     EXPECT_EQ(Rows(popup).size(), c.rowsShown);
   }
   // A column sorted descending goes with "d".
   int sent = -1;
-  ASSERT_TRUE(popup.GridPanel()->GetFieldColumn(sent, u"nSendReceiptNum"));
-  popup.GridPanel()->GetGrid()->SetSortColumn(sent, FALSE);
+  ASSERT_TRUE(popup.GetGridPanel()->GetFieldColumn(sent, u"nSendReceiptNum"));
+  popup.GetGridPanel()->GetGrid()->SetSortColumn(sent, FALSE);
   popup.QueryPage(1);
   EXPECT_EQ(BodyMap(requests, "sortMap"), (std::map<std::string, std::string>{{"nSendReceiptNum", "d"}}));
   // A process without records: one empty page.
   Pick(Combo(popup, IDC_SFSUM_PROCESS), u"洗水");
-  EXPECT_EQ(popup.PageInfo().nCurPage, 1);
-  EXPECT_EQ(popup.PageInfo().nPageCount, 1);
+  EXPECT_EQ(popup.Paging().nCurPage, 1);
+  EXPECT_EQ(popup.Paging().nPageCount, 1);
   EXPECT_TRUE(Rows(popup).empty());
   popup.DestroyWindow();
 }
@@ -400,9 +400,9 @@ TEST_F(SfSumE2eTest, TheTemplatesAreTheFoldersFilesAndADeletedOneIsNamed) {
   const CString chosen = Selected(Combo(popup, IDC_SFSUM_TEMPLATE));
   ASSERT_FALSE(chosen.IsEmpty());
 
-  ASSERT_GE(popup.GridPanel()->GetGrid()->GetRowCount(), 1);
+  ASSERT_GE(popup.GetGridPanel()->GetGrid()->GetRowCount(), 1);
   std::vector<int> first{0};
-  popup.GridPanel()->SetCheckedRows(first, TRUE);
+  popup.GetGridPanel()->SetCheckedRows(first, TRUE);
   ASSERT_TRUE(std::filesystem::remove(DiskPath(folder + chosen)));
   CloseTips();
   popup.PrintStatistics(FALSE);

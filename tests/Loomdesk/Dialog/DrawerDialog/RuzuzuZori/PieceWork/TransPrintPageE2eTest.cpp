@@ -122,7 +122,7 @@ class TransPrintPageE2eTest : public RuzuzuZoriFrameE2eFixture {
   // The checked rows' worker ids, ascending and distinct.
   static std::vector<std::string> Workers(CDlgWeightReceiveSearch& page) {
     GridTableMap rows;
-    page.GridPanel()->GetCheckedRowsData(rows);
+    page.GetGridPanel()->GetCheckedRowsData(rows);
     std::vector<std::string> ids;
     for (const auto& [user, records] : TransStaffGroupingOfRows(rows)) ids.push_back(user.ToUtf8());
     return ids;
@@ -139,7 +139,7 @@ TEST_F(TransPrintPageE2eTest, EachWorkerIsOneJobInAscendingIdAndThePreviewShowsT
   CDlgWeightReceiveSearch* page = Open(u"TQ");
   ASSERT_NE(page, nullptr);
   ChooseTemplate(*page, u"收发明细.repx");
-  page->GridPanel()->CheckAllRows(TRUE, FALSE);
+  page->GetGridPanel()->CheckAllRows(TRUE, FALSE);
   const auto workers = Workers(*page);
   ASSERT_EQ(workers, (std::vector<std::string>{"lisi", "wangwu", "zhangsan"}));
 
@@ -182,11 +182,11 @@ TEST_F(TransPrintPageE2eTest, EachWorkerIsOneJobInAscendingIdAndThePreviewShowsT
     ChooseTemplate(*page, merge.templateName);
     // The merged layouts' shipped styles select one row; a user's style may check many.
     tag_GridCtrl_TableAtrri attr;
-    page->GridPanel()->GetTableAttrFromGrid(attr);
+    page->GetGridPanel()->GetTableAttrFromGrid(attr);
     attr.isMultiRowSelect = 1;
-    page->GridPanel()->SetTableAttrEx(attr, 2);
-    page->GridPanel()->ReloadGrid(TRUE);
-    page->GridPanel()->CheckAllRows(TRUE, FALSE);
+    page->GetGridPanel()->SetTableAttrEx(attr, 2);
+    page->GetGridPanel()->ReloadGrid(TRUE);
+    page->GetGridPanel()->CheckAllRows(TRUE, FALSE);
     const size_t before = Jobs().size();
     page->PrintRecords(FALSE);
     EXPECT_EQ(Jobs().size() - before, merge.jobs) << merge.view;
@@ -198,7 +198,7 @@ TEST_F(TransPrintPageE2eTest, TheTemplateIsCheckedBeforeTheRowsAndNoRowAsksForOn
   MakeHistory(u"TR", 2, u"zhangsan");
   CDlgWeightReceiveSearch* page = Open(u"TR");
   ASSERT_NE(page, nullptr);
-  page->GridPanel()->CheckAllRows(TRUE, FALSE);
+  page->GetGridPanel()->CheckAllRows(TRUE, FALSE);
   const struct {
     const char16_t* templateName;  // null: an empty combo box
     bool check;
@@ -216,7 +216,7 @@ TEST_F(TransPrintPageE2eTest, TheTemplateIsCheckedBeforeTheRowsAndNoRowAsksForOn
       ChooseTemplate(*page, c.templateName);
     else
       combo->ResetContent();
-    page->GridPanel()->CheckAllRows(c.check, FALSE);
+    page->GetGridPanel()->CheckAllRows(c.check, FALSE);
     const int factory = m_log.Count("/basic/factory/info"), lists = m_log.Count("/order/trans/get/list");
     page->RunMoreCommand(ID_TRANS_PRINT);
     const auto tips = Tips();
@@ -233,7 +233,7 @@ TEST_F(TransPrintPageE2eTest, AWorkerWhoseSetFailsIsLeftOutAndNamedInARedTip) {
   CDlgWeightReceiveSearch* page = Open(u"TS");
   ASSERT_NE(page, nullptr);
   ChooseTemplate(*page, u"收发明细.repx");
-  page->GridPanel()->CheckAllRows(TRUE, FALSE);
+  page->GetGridPanel()->CheckAllRows(TRUE, FALSE);
   page->SetPrintLookups([] { return std::make_unique<FailingLookups>(theApp().g_factoryCode, CString(u"wangwu")); });
   page->PrintRecords(FALSE);
   EXPECT_EQ(Jobs().size(), 2u);
@@ -283,9 +283,9 @@ TEST_F(TransPrintPageE2eTest, TheOrdersMainPictureIsPrintedAndAnEscapingNameGive
   CDlgWeightReceiveSearch* page = Open(u"TPIC");
   ASSERT_NE(page, nullptr);
   ChooseTemplate(*page, u"收发明细.repx");
-  page->GridPanel()->CheckAllRows(TRUE, FALSE);
+  page->GetGridPanel()->CheckAllRows(TRUE, FALSE);
   GridTableMap rows;
-  ASSERT_EQ(page->GridPanel()->GetCheckedRowsData(rows), 2);
+  ASSERT_EQ(page->GetGridPanel()->GetCheckedRowsData(rows), 2);
   const TransPrintSets sets = page->BuildDetailPrintDataSets(TransStaffGroupingOfRows(rows));
   ASSERT_EQ(sets.texts.size(), 1u);
   const std::string text = sets.texts[0].ToUtf8();

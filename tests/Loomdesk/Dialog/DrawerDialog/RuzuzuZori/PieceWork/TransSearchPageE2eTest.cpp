@@ -70,7 +70,7 @@ class TransSearchPageE2eTest : public RuzuzuZoriFrameE2eFixture {
   }
   static GridTableMap Rows(CDlgWeightReceiveSearch& page) {
     GridTableMap rows;
-    page.GridPanel()->GetTableData(rows);
+    page.GetGridPanel()->GetTableData(rows);
     return rows;
   }
   static CString Cell(const GridRowMap& row, const char16_t* field) {
@@ -100,16 +100,16 @@ class TransSearchPageE2eTest : public RuzuzuZoriFrameE2eFixture {
     return tips.empty() ? CString() : tips.back();
   }
   static void Check(CDlgWeightReceiveSearch& page, std::vector<int> rows) {
-    page.GridPanel()->CheckAllRows(FALSE, FALSE);
-    page.GridPanel()->SetCheckedRows(rows, TRUE);
+    page.GetGridPanel()->CheckAllRows(FALSE, FALSE);
+    page.GetGridPanel()->SetCheckedRows(rows, TRUE);
   }
   // Page 1 again at that many rows a page.
   static void ShowRowsAPage(CDlgWeightReceiveSearch& page, int rows) {
     tag_GridCtrl_TableAtrri attr;
-    page.GridPanel()->GetTableAttrFromGrid(attr);
+    page.GetGridPanel()->GetTableAttrFromGrid(attr);
     attr.iPageRows = rows;
-    page.GridPanel()->SetTableAttrEx(attr, 2);
-    page.QueryRecords(1);
+    page.GetGridPanel()->SetTableAttrEx(attr, 2);
+    page.QueryPage(1);
   }
   static std::set<long long> ShownIds(CDlgWeightReceiveSearch& page) {
     std::set<long long> ids;
@@ -191,7 +191,7 @@ TEST_F(TransSearchPageE2eTest, OpensOnEverythingAndPagesViewsAndMergesTheRecords
   EXPECT_EQ(page->CurrentPage(), 1);
   EXPECT_EQ(page->PageCount(), 3);
   CString label;
-  page->GridPanel()->GetDlgItemText(IDC_GRID_PAGE_LABEL, label);
+  page->GetGridPanel()->GetDlgItemText(IDC_GRID_PAGE_LABEL, label);
   EXPECT_EQ(label, CString(u"第 1 / 3 页"));
   EXPECT_EQ(Rows(*page).size(), 50u);
   EXPECT_EQ(page->Records().GetCount(), 50);
@@ -212,7 +212,7 @@ TEST_F(TransSearchPageE2eTest, OpensOnEverythingAndPagesViewsAndMergesTheRecords
   // The panel asks for page 3: 20 rows.
   GridPageInfo wanted{0, 50, 3, 3};
   page->SendMessage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&wanted),
-                    reinterpret_cast<LPARAM>(page->GridPanel()));
+                    reinterpret_cast<LPARAM>(page->GetGridPanel()));
   QCoreApplication::processEvents();
   EXPECT_EQ(page->CurrentPage(), 3);
   EXPECT_EQ(Rows(*page).size(), 20u);
@@ -295,7 +295,7 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
   // Rate 0.5 on a ten-piece row: 0.50 and 5.00 on screen and on loomserve.
   Check(*page, {0});
   CString id;
-  page->GridPanel()->GetCellText(id, 0, u"ID");
+  page->GetGridPanel()->GetCellText(id, 0, u"ID");
   m_responder.AnswerDialog(u"CDlgChangGongJia", IDOK, [](CWnd& dialog) {
     dialog.SetDlgItemText(CDlgChangGongJia::IDC_RATE, u"0.5");
     loom::ui::testing::SaveScreenshot(dialog, "change_price");
@@ -307,7 +307,7 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
   // The stored cells, as the row shows them (two places, money kind).
   auto stored2 = [&](const char16_t* field) {
     GridRowCell cell;
-    page->GridPanel()->GetCellData(cell, 0, field);
+    page->GetGridPanel()->GetCellData(cell, 0, field);
     return cell.m_strText;
   };
   EXPECT_EQ(stored2(u"fUnitGongJia"), CString(u"0.50"));
@@ -355,9 +355,9 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
 
   // Staff: the pick lists the process's staff; choosing the other worker moves the record.
   Check(*page, {0});
-  page->GridPanel()->GetCellText(id, 0, u"ID");
+  page->GetGridPanel()->GetCellText(id, 0, u"ID");
   CString worker;
-  page->GridPanel()->GetCellText(worker, 0, u"cUserID");
+  page->GetGridPanel()->GetCellText(worker, 0, u"cUserID");
   const CString other = worker == u"lisi" ? CString(u"zhangsan") : CString(u"lisi");
   m_responder.AnswerDialog(u"CDlgSelectPopUser", IDOK, [&](CWnd& dialog) {
     auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(CDlgSelectPopUser::IDC_STAFF));
@@ -401,7 +401,7 @@ TEST_F(TransSearchPageE2eTest, CorrectionsOfCheckedRowsOnScreenAndOnLoomserve) {
     return reply && reply->GetDataArray() == 1 ? reply->GetItemDouble(0, u"fProcess") : -1.0;
   };
   CString ticket;
-  page->GridPanel()->GetCellText(ticket, 0, u"cBarCode");
+  page->GetGridPanel()->GetCellText(ticket, 0, u"cBarCode");
   auto sent = [&] {
     auto reply = ask(u"/order/barcode/get/data/by/code", HttpQueryParam(u"cBarCode", ticket));
     return reply ? reply->GetDataInt(u"bSent") : -1;
@@ -502,13 +502,13 @@ TEST_F(TransSearchPageE2eTest, TheFiltersMenusAndColumnsFollowTheUserAndTheDay) 
 
   // The column widths the user set carry through a merge view and back.
   int column = -1;
-  ASSERT_TRUE(page->GridPanel()->GetFieldColumn(column, u"cWeaveOrder"));
-  page->GridPanel()->GetGrid()->SetColumnWidth(column, 173);
-  const int width = page->GridPanel()->GetGrid()->GetColumnWidth(column);
+  ASSERT_TRUE(page->GetGridPanel()->GetFieldColumn(column, u"cWeaveOrder"));
+  page->GetGridPanel()->GetGrid()->SetColumnWidth(column, 173);
+  const int width = page->GetGridPanel()->GetGrid()->GetColumnWidth(column);
   page->RunMoreCommand(ID_TRANS_MERGE_STYLE);
   page->RunMoreCommand(ID_TRANS_MERGE_STYLE);
-  ASSERT_TRUE(page->GridPanel()->GetFieldColumn(column, u"cWeaveOrder"));
-  EXPECT_EQ(page->GridPanel()->GetGrid()->GetColumnWidth(column), width);
+  ASSERT_TRUE(page->GetGridPanel()->GetFieldColumn(column, u"cWeaveOrder"));
+  EXPECT_EQ(page->GetGridPanel()->GetGrid()->GetColumnWidth(column), width);
 
   // The date filter: "本月" is saved on closing and, reopened next month, covers that month.
   page->DateButton()->ClosePopupDlg(TRUE, u"本月", COleDateTime(), COleDateTime());
@@ -567,7 +567,7 @@ TEST_F(TransSearchPageE2eTest, ASumChosenOnAColumnShowsTheServicesTotalUnderTheG
   CDlgWeightReceiveSearch* page = Open(u"TS");
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->PageCount(), 3);
-  CDlgBCGGrid& panel = *page->GridPanel();
+  CDlgBCGGrid& panel = *page->GetGridPanel();
   const auto footer = [&](const char16_t* field) {
     int column = -1;
     if (!panel.GetFieldColumn(column, field)) return CString(u"(no column)");
@@ -603,7 +603,7 @@ TEST_F(TransSearchPageE2eTest, WithTheServiceStoppedASearchEmptiesTheGridAndACor
   ASSERT_EQ(Rows(*page).size(), 4u);
   const auto before = StoredRates(u"TG");
   CString rate;
-  page->GridPanel()->GetCellText(rate, 0, u"fUnitGongJia");
+  page->GetGridPanel()->GetCellText(rate, 0, u"fUnitGongJia");
   Server().Stop();
 
   // A correction of rows loaded before: its failure tip, the cells as they were.
@@ -614,7 +614,7 @@ TEST_F(TransSearchPageE2eTest, WithTheServiceStoppedASearchEmptiesTheGridAndACor
   EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
   EXPECT_EQ(LastTip(), CString(u"修改工价失败!"));
   CString after;
-  page->GridPanel()->GetCellText(after, 0, u"fUnitGongJia");
+  page->GetGridPanel()->GetCellText(after, 0, u"fUnitGongJia");
   EXPECT_EQ(after, rate);
   EXPECT_EQ(Rows(*page).size(), 4u);
 
@@ -660,8 +660,8 @@ TEST_F(TransSearchPageE2eTest, AFullPageOf500CheckedRowsTakesItsRateInOneRequest
 
   // Two of them deleted behind the page's back: the next rate is refused whole, naming them.
   CString gone1, gone2;
-  page->GridPanel()->GetCellText(gone1, 0, u"ID");
-  page->GridPanel()->GetCellText(gone2, 1, u"ID");
+  page->GetGridPanel()->GetCellText(gone1, 0, u"ID");
+  page->GetGridPanel()->GetCellText(gone2, 1, u"ID");
   ASSERT_GT(CDBTransceiveRecordsData::RequestDeleteByIds(gone1 + u"," + gone2, u"admin"), 0);
   Check(*page, all);
   SetRate(m_responder, u"0.9");
@@ -674,7 +674,7 @@ TEST_F(TransSearchPageE2eTest, AFullPageOf500CheckedRowsTakesItsRateInOneRequest
   EXPECT_EQ(rates.size(), 498u);
   for (const auto& [id, stored] : rates) EXPECT_DOUBLE_EQ(stored, 0.3) << id;
   GridRowCell shown;
-  page->GridPanel()->GetCellData(shown, 10, u"fUnitGongJia");
+  page->GetGridPanel()->GetCellData(shown, 10, u"fUnitGongJia");
   EXPECT_EQ(shown.m_strText, CString(u"0.30"));
 
   // A remark of 300 rows is one request, and lands on exactly those records.
@@ -756,7 +756,7 @@ TEST_F(TransSearchPageE2eTest, TheExportOfTheDetailAndOfAMergedViewHoldsNumbersA
   for (UINT merge : {0u, static_cast<UINT>(ID_TRANS_MERGE_STYLE)}) {
     SCOPED_TRACE(merge ? "按款号合并" : "detail");
     if (merge) page->RunMoreCommand(merge);
-    CDlgBCGGrid& panel = *page->GridPanel();
+    CDlgBCGGrid& panel = *page->GetGridPanel();
     ASSERT_GT(panel.GetDataRowCount(), 0);
     panel.CheckAllRows(TRUE, FALSE);
     const xlsexport::Sheet sheet = xlsexport::Export(panel, m_responder, file);

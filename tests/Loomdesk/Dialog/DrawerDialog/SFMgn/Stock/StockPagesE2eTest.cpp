@@ -111,13 +111,13 @@ class StockPagesE2eTest : public PageE2eTest {
     auto* page = OpenPage<CDlgKuCunSearch>(214);
     if (!page) return nullptr;
     tag_GridCtrl_TableAtrri attr;
-    page->GetPanel()->GetTableAttrFromGrid(attr);
+    page->GetGridPanel()->GetTableAttrFromGrid(attr);
     attr.iPageRows = 15;
     attr.isShowSortBar = 1;  // the filter bar
-    page->GetPanel()->SetTableAttrEx(attr, 2);
+    page->GetGridPanel()->SetTableAttrEx(attr, 2);
     page->m_editSearch.SetWindowText(kQueryStyle);
     page->m_comboWarehouse.SelectString(-1, kQueryWarehouse);
-    page->QueryStock(1);
+    page->QueryPage(1);
     return page;
   }
   static GridCellRecord RowRecord(int row) {
@@ -137,7 +137,7 @@ TEST_F(StockPagesE2eTest, TheListPagesItsPositionsAndShowsTheServicesStatistics)
   EXPECT_EQ(first, u"全部");
   EXPECT_NE(page->m_comboWarehouse.FindStringExact(-1, u"A仓"), CB_ERR);
   EXPECT_EQ(page->Paging().nPageCount, 3);
-  EXPECT_EQ(page->GetPanel()->GetDataRowCount(), 15);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 15);
   CString label;
   page->GetDlgItemText(CDlgKuCunSearch::IDC_KUCUN_STAT_PIECES, label);
   int pieces = 4;
@@ -150,17 +150,17 @@ TEST_F(StockPagesE2eTest, TheListPagesItsPositionsAndShowsTheServicesStatistics)
   amount.Format(u"款式总金额:%.2f", page->Stock().dStyleAllAmount);
   EXPECT_EQ(label, amount);
   EXPECT_EQ(label, u"款式总金额:1767.50");
-  page->QueryStock(3);
-  EXPECT_EQ(page->GetPanel()->GetDataRowCount(), 7);
-  page->QueryStock(4);
+  page->QueryPage(3);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 7);
+  page->QueryPage(4);
   EXPECT_EQ(page->Paging().nCurPage, 1);
   loom::ui::testing::SaveScreenshot(*m_frame, "kucun_list");
 
   // "全部" goes to the service as it stands; a quote in a filter keeps the body valid.
   ScopedRequestLog log;
   page->m_comboWarehouse.SetCurSel(0);
-  page->GetPanel()->SetFilterBarText({{u"cKuanhao", u"KQ-0\""}});
-  page->QueryStock(1);
+  page->GetGridPanel()->SetFilterBarText({{u"cKuanhao", u"KQ-0\""}});
+  page->QueryPage(1);
   EXPECT_NE(log.Last("/order/cy/inv/count").find("cCangku=%e5%85%a8%e9%83%a8"), std::string::npos)
       << log.Last("/order/cy/inv/count");
   EXPECT_NE(log.Last("/order/cy/inv/count").find(R"("fuzzymatchMap": {"cKuanhao": "KQ-0\""})"), std::string::npos)
@@ -176,10 +176,10 @@ TEST_F(StockPagesE2eTest, TheListPagesItsPositionsAndShowsTheServicesStatistics)
   CString typed;
   page->m_editSearch.GetWindowText(typed);
   EXPECT_EQ(typed, style);
-  EXPECT_EQ(page->GetPanel()->GetDataRowCount(), 1);
-  EXPECT_EQ(Cell(page->GetPanel(), 0, u"cKuanhao"), style);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), 1);
+  EXPECT_EQ(Cell(page->GetGridPanel(), 0, u"cKuanhao"), style);
   // Every return to the tab queries page 1.
-  page->QueryStock(1);
+  page->QueryPage(1);
   page->ShowWindow(SW_HIDE);
   const int before = log.Count("/order/cy/inv/list");
   page->ShowWindow(SW_SHOW);
@@ -191,7 +191,7 @@ TEST_F(StockPagesE2eTest, TheIssuerFlagHasOneMeaningForCountListClickAndDetail) 
   ASSERT_NE(page, nullptr);
   RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CRecordingPictureViewer>(); });
   theApp().m_sysSet.SYS_ShowPic = 1;
-  page->GetPanel()->SetFilterBarText({{u"cKuanhao", u"KQ-01"}});
+  page->GetGridPanel()->SetFilterBarText({{u"cKuanhao", u"KQ-01"}});
   struct Case {
     bool perIssuer;
     const char* flag;
@@ -203,13 +203,13 @@ TEST_F(StockPagesE2eTest, TheIssuerFlagHasOneMeaningForCountListClickAndDetail) 
     if (page->IsPerIssuer() != (c.perIssuer ? TRUE : FALSE))
       page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_PER_ISSUER);
     ScopedRequestLog log;
-    page->QueryStock(1);
+    page->QueryPage(1);
     EXPECT_NE(log.Last("/order/cy/inv/count").find(c.flag), std::string::npos);
     EXPECT_NE(log.Last("/order/cy/inv/list").find(c.flag), std::string::npos);
-    ASSERT_EQ(page->GetPanel()->GetDataRowCount(), c.rows);
+    ASSERT_EQ(page->GetGridPanel()->GetDataRowCount(), c.rows);
     CRecordingPictureViewer::Requests().clear();
     GridCellRecord row = RowRecord(0);
-    page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(page->GetPanel()), reinterpret_cast<LPARAM>(&row));
+    page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(page->GetGridPanel()), reinterpret_cast<LPARAM>(&row));
     EXPECT_NE(log.Last("/order/cy/get/weaveorder/from/inv").find(c.flag), std::string::npos);
     std::vector<CString> shown;
     for (const PictureRequest& request : CRecordingPictureViewer::Requests()) shown.push_back(request.order);
@@ -224,7 +224,7 @@ TEST_F(StockPagesE2eTest, TheIssuerFlagHasOneMeaningForCountListClickAndDetail) 
       if (c.perIssuer) loom::ui::testing::SaveScreenshot(dialog, "kucun_detail");
       return 0;
     });
-    page->SendMessage(UM_GRID_DBLCLK, reinterpret_cast<WPARAM>(page->GetPanel()), reinterpret_cast<LPARAM>(&row));
+    page->SendMessage(UM_GRID_DBLCLK, reinterpret_cast<WPARAM>(page->GetGridPanel()), reinterpret_cast<LPARAM>(&row));
     EXPECT_NE(log.Last("/order/cy/inv/detail").find(c.flag), std::string::npos);
     EXPECT_EQ(detailRows, c.perIssuer ? 1 : 2);
   }
@@ -248,7 +248,7 @@ TEST_F(StockPagesE2eTest, TheKanbanShowsACardPerStyleAndItsStatisticsAreTheSearc
   const int styles = page->Stock().nStyleNums;
   page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_KANBAN);
   ASSERT_TRUE(page->IsKanban());
-  EXPECT_FALSE(page->GetPanel()->IsWindowVisible());
+  EXPECT_FALSE(page->GetGridPanel()->IsWindowVisible());
   EXPECT_TRUE(page->GetCardGrid()->IsWindowVisible());
   EXPECT_GE(page->CardsPerRow(), 1);
   EXPECT_EQ(static_cast<int>(page->Cards().size()), std::min(page->PageRows(), 37));
@@ -279,7 +279,7 @@ TEST_F(StockPagesE2eTest, TheKanbanShowsACardPerStyleAndItsStatisticsAreTheSearc
                                          CDlgKuCunSearch::IDC_KUCUN_PER_ISSUER, CDlgKuCunSearch::IDC_KUCUN_KANBAN}));
   page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_KANBAN);
   EXPECT_FALSE(page->IsKanban());
-  EXPECT_TRUE(page->GetPanel()->IsWindowVisible());
+  EXPECT_TRUE(page->GetGridPanel()->IsWindowVisible());
 }
 
 // The seed's styles as cards: a main picture comes from storage into its style's cache folder; a
@@ -295,7 +295,7 @@ TEST_F(StockPagesE2eTest, SeededCardPicturesComeFromStorageOrTheCacheAndAClimbin
   page->m_comboWarehouse.SelectString(-1, u"全部");
   const auto show = [&](const char16_t* style) {
     page->m_editSearch.SetWindowText(style);
-    page->QueryStock(1);
+    page->QueryPage(1);
     EXPECT_EQ(static_cast<int>(page->Cards().size()), 1) << CString(style).ToUtf8();
     EXPECT_TRUE(WaitUntil([&] { return page->PendingPictures() <= 0; }));
     PumpEvents();

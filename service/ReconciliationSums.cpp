@@ -1,0 +1,295 @@
+#include "ReconciliationSums.h"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+namespace reconsql {
+
+std::string Member(const std::string& row, const char* name) {
+  return "json_extract(" + row + ".doc, '$." + name + "')";
+}
+
+// Columns of a copy taken from a table of sums: per column the sums' column and the condition
+// on the sums' other keys, the sums' row being the one whose key equals the copy's key member
+// as text.
+struct Taken {
+  std::string sums, key;                                                   // the sums' table and key column
+  const char* member;                                                      // the copy's member that names the key
+  std::vector<std::tuple<const char*, const char*, std::string>> columns;  // column, sums' column, condition
+
+  std::string Value(const std::string& source, const std::string& keyText, std::size_t i) const {
+    const auto& [column, sum, condition] = columns[i];
+    return "(SELECT s." + std::string(sum) + " FROM " + sums + " AS s WHERE s.ucode = " + source + ".ucode AND s." +
+           key + " = " + keyText + (condition.empty() ? "" : " AND s." + condition) + ")";
+  }
+};
+
+// A table of the family's records, one row per record by its id: each column a member of it,
+// then the columns taken from sums (kept by triggers on the sums), indexed by the factory and
+// every column in order, and by the key of the sums.
+struct Projection {
+  std::string table, family;
+  std::vector<std::pair<const char*, const char*>> columns;  // column, member
+  Taken taken;
+
+  std::string TakenKey(const std::string& row) const { return "CAST(" + Member(row, taken.member) + " AS TEXT)"; }
+  std::string Values(const std::string& row) const {
+    std::string values = row + ".id, " + row + ".ucode";
+    for (const auto& [column, member] : columns) values += ", " + Member(row, member);
+    for (std::size_t i = 0; i < taken.columns.size(); ++i) values += ", " + taken.Value(row, TakenKey(row), i);
+    return values;
+  }
+  std::string KeyColumn() const {
+    for (const auto& [column, member] : columns)
+      if (std::string(member) == taken.member) return column;
+    return {};
+  }
+  // The copies of the sums' row taken again, from a trigger on the sums.
+  std::string Retake(const std::string& row) const {
+    std::string set;
+    for (std::size_t i = 0; i < taken.columns.size(); ++i)
+      set += std::string(i ? ", " : "") + std::get<0>(taken.columns[i]) + " = " +
+             taken.Value(table, "CAST(" + table + "." + KeyColumn() + " AS TEXT)", i);
+    return "UPDATE " + table + " SET " + set + " WHERE ucode = " + row + ".ucode AND CAST(" + KeyColumn() +
+           " AS TEXT) = " + row + "." + taken.key + "; ";
+  }
+  std::string Add(const std::string& row) const {
+    return "INSERT OR REPLACE INTO " + table + " SELECT " + Values(row) + "; ";
+  }
+  std::string Remove(const std::string& row) const { return "DELETE FROM " + table + " WHERE id = " + row + ".id; "; }
+  std::vector<std::string> Create() const {
+    std::string list = "id INTEGER PRIMARY KEY, ucode TEXT NOT NULL", covered = "ucode";
+    for (const auto& [column, member] : columns) {
+      (list += ", ") += column;
+      (covered += ", ") += column;
+    }
+    for (const auto& column : taken.columns) {
+      (list += ", ") += std::get<0>(column);
+      (covered += ", ") += std::get<0>(column);
+    }
+    return {"CREATE TABLE " + table + " (" + list + ")",
+            "CREATE INDEX " + table + "_cover ON " + table + "(" + covered + ")",
+            "CREATE INDEX " + table + "_key ON " + table + "(ucode, CAST(" + KeyColumn() + " AS TEXT))"};
+  }
+  std::string Fill() const { return "INSERT INTO " + table + " SELECT " + Values("r") + " FROM f_" + family + " AS r"; }
+  std::vector<std::pair<std::string, std::string>> Triggers() const {
+    const std::string on = " ON f_" + family;
+    return {
+        {table + "_delete",
+         "CREATE TRIGGER " + table + "_delete AFTER DELETE" + on + " BEGIN " + Remove("OLD") + "END"},
+        {table + "_insert", "CREATE TRIGGER " + table + "_insert AFTER INSERT" + on + " BEGIN " + Add("NEW") + "END"},
+        {table + "_update", "CREATE TRIGGER " + table + "_update AFTER UPDATE" + on +
+                                " WHEN OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode OR OLD.id IS NOT NEW.id"
+                                " BEGIN " +
+                                Remove("OLD") + Add("NEW") + "END"}};
+  }
+  // On the sums: the copies of a row of them taken again when it changes.
+  std::vector<std::pair<std::string, std::string>> SumTriggers() const {
+    const std::string name = table + "_take", on = " ON " + taken.sums;
+    return {
+        {name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + Retake("OLD") + "END"},
+        {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + Retake("NEW") + "END"},
+        {name + "_update",
+         "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " BEGIN " + Retake("OLD") + Retake("NEW") + "END"}};
+  }
+};
+
+// Sums of the family's records per factory and keys (members); a record with a key missing is in
+// none.
+struct Sums {
+  std::string table, family;
+  std::vector<std::pair<const char*, const char*>> keys;  // column, member
+  std::vector<std::pair<const char*, std::string (*)(const std::string&)>> sums;
+
+  std::string KeyColumns() const {
+    std::string text = "ucode";
+    for (const auto& [column, member] : keys) (text += ", ") += column;
+    return text;
+  }
+  std::string Counts(const std::string& row) const {
+    std::string text = row + ".ucode IS NOT NULL";
+    for (const auto& [column, member] : keys) text += " AND " + Member(row, member) + " IS NOT NULL";
+    return text;
+  }
+  std::string Same(const std::string& row) const {
+    std::string text = "ucode = " + row + ".ucode";
+    for (const auto& [column, member] : keys) text += " AND " + std::string(column) + " = " + Member(row, member);
+    return text;
+  }
+  std::string Join(const std::string& row) const {
+    std::string columns = KeyColumns() + ", n", values = row + ".ucode", update = "n = n + 1";
+    for (const auto& [column, member] : keys) values += ", " + Member(row, member);
+    values += ", 1";
+    for (const auto& [column, value] : sums) {
+      (columns += ", ") += column;
+      values += ", " + value(row);
+      update += ", " + std::string(column) + " = " + column + " + excluded." + column;
+    }
+    return "INSERT INTO " + table + "(" + columns + ") SELECT " + values + " WHERE " + Counts(row) + " ON CONFLICT(" +
+           KeyColumns() + ") DO UPDATE SET " + update + "; ";
+  }
+  std::string Leave(const std::string& row) const {
+    std::string update = "n = n - 1";
+    for (const auto& [column, value] : sums) update += ", " + std::string(column) + " = " + column + " - " + value(row);
+    return "UPDATE " + table + " SET " + update + " WHERE " + Same(row) + "; DELETE FROM " + table + " WHERE " +
+           Same(row) + " AND n <= 0; ";
+  }
+  std::vector<std::string> Create() const {
+    std::string columns = "ucode TEXT NOT NULL";
+    for (const auto& [column, member] : keys) columns += ", " + std::string(column) + " NOT NULL";
+    columns += ", n INTEGER NOT NULL";
+    for (const auto& [column, value] : sums) columns += ", " + std::string(column) + " NOT NULL";
+    return {"CREATE TABLE " + table + " (" + columns + ", PRIMARY KEY(" + KeyColumns() + ")) WITHOUT ROWID"};
+  }
+  std::string Fill() const {
+    std::string columns = KeyColumns() + ", n", values = "r.ucode", groups = "1";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      values += ", " + Member("r", keys[i].second);
+      groups += ", " + std::to_string(i + 2);
+    }
+    values += ", COUNT(*)";
+    for (const auto& [column, value] : sums) {
+      (columns += ", ") += column;
+      values += ", SUM(" + value("r") + ")";
+    }
+    return "INSERT INTO " + table + "(" + columns + ") SELECT " + values + " FROM f_" + family + " AS r WHERE " +
+           Counts("r") + " GROUP BY " + groups;
+  }
+  std::vector<std::pair<std::string, std::string>> Triggers() const {
+    const std::string on = " ON f_" + family;
+    return {
+        {table + "_delete", "CREATE TRIGGER " + table + "_delete AFTER DELETE" + on + " BEGIN " + Leave("OLD") + "END"},
+        {table + "_insert", "CREATE TRIGGER " + table + "_insert AFTER INSERT" + on + " BEGIN " + Join("NEW") + "END"},
+        {table + "_update", "CREATE TRIGGER " + table + "_update AFTER UPDATE" + on +
+                                " WHEN OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode BEGIN " + Leave("OLD") +
+                                Join("NEW") + "END"}};
+  }
+};
+
+// A member rounded to whole units (scale to one), a missing one 0.
+template <const char* kMember, int kScale>
+std::string Rounded(const std::string& row) {
+  return "IFNULL(CAST(ROUND(" + Member(row, kMember) + " * " + std::to_string(kScale) + ") AS INTEGER), 0)";
+}
+constexpr char kWeight[] = "fWeight";
+constexpr char kPrice[] = "fPrice";
+std::string LinePieces(const std::string& row) { return "IFNULL(" + Member(row, "nJianshu") + ", 0)"; }
+
+const Sums kYarn{"recon_order_yarn",
+                 "yarn_move",
+                 {{"number", "cWeaveOrder"}, {"type", "cType"}},
+                 {{"units", Rounded<kWeight, 10000>}}};
+const Sums kLines{"recon_document_lines",
+                  "sf_line",
+                  {{"code", "cSFMgnCode"}},
+                  {{"cents", Rounded<kPrice, 100>}, {"pieces", LinePieces}}};
+std::string CellPieces(const std::string& row) {
+  const std::string quantity = Member(row, "nQuantity");
+  return "(CASE typeof(" + quantity + ") WHEN 'integer' THEN " + quantity + " WHEN 'real' THEN CAST(" + quantity +
+         " AS INTEGER) ELSE 0 END)";
+}
+const Sums kCells{"recon_order_cells", "order_cell", {{"order_id", "nOrderId"}}, {{"pieces", CellPieces}}};
+const Projection kOrders{"recon_order",
+                         "order",
+                         {{"issuer", "cCusCode"},
+                          {"recorded", "dRecordDate"},
+                          {"invalid", "bInvalid"},
+                          {"pieces", "nTotalQuantity"},
+                          {"price", "fUnitPrice"},
+                          {"wages", "fWages"},
+                          {"number", "cWeaveOrder"}},
+                         {"recon_order_yarn",
+                          "number",
+                          "cWeaveOrder",
+                          {{"drawn", "units", "type = '领用'"}, {"returned", "units", "type = '退回'"}}}};
+const Projection kDocuments{
+    "recon_document",
+    "sf_document",
+    {{"issuer", "cCusCode"},
+     {"type", "cType"},
+     {"day", "dDate"},
+     {"checked", "bIsCheck"},
+     {"deleted", "bIsDelete"},
+     {"code", "cCode"}},
+    {"recon_document_lines", "code", "cCode", {{"cents", "cents", ""}, {"pieces", "pieces", ""}}}};
+
+using TriggerList = std::vector<std::pair<std::string, std::string>>;
+
+TriggerList Existing(Connection& connection, const std::string& on, const std::string& prefix) {
+  TriggerList existing;
+  auto names = connection.Prepare(
+      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name LIKE ? || '_%' ORDER BY "
+      "name");
+  names.Bind(1, on).Bind(2, prefix);
+  while (names.Step()) existing.emplace_back(names.Text(0), names.Text(1));
+  return existing;
+}
+
+bool TableExists(Connection& connection, const std::string& name) {
+  auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  kept.Bind(1, name);
+  return kept.Step();
+}
+
+bool FamilyExists(Connection& connection, const std::string& family) { return TableExists(connection, "f_" + family); }
+
+// Every trigger the kept tables want, by the table it is on.
+std::vector<std::pair<std::string, TriggerList>> Wanted() {
+  std::vector<std::pair<std::string, TriggerList>> wanted;
+  for (const Sums* sums : {&kYarn, &kLines, &kCells}) wanted.push_back({"f_" + sums->family, sums->Triggers()});
+  for (const Projection* copy : {&kOrders, &kDocuments}) {
+    wanted.push_back({"f_" + copy->family, copy->Triggers()});
+    wanted.push_back({copy->taken.sums, copy->SumTriggers()});
+  }
+  for (auto& [on, triggers] : wanted) std::sort(triggers.begin(), triggers.end());
+  return wanted;
+}
+
+// The name the triggers of a list share ("<table>_" or "<table>_take_").
+std::string TriggerPrefix(const TriggerList& triggers) {
+  const std::string& name = triggers.front().first;
+  return name.substr(0, name.rfind('_'));
+}
+
+}  // namespace reconsql
+}  // namespace
+
+// The tables are made and filled together, the sums before the copies that take from them.
+void EnsureReconciliationSums(Connection& connection) {
+  using namespace reconsql;
+  for (const char* family : {"order", "sf_document", "yarn_move", "sf_line", "order_cell"})
+    if (!FamilyExists(connection, family)) return;
+  const auto wanted = Wanted();
+  bool same = true;
+  for (const char* table :
+       {"recon_order_yarn", "recon_document_lines", "recon_order_cells", "recon_order", "recon_document"})
+    same = same && TableExists(connection, table);
+  for (const auto& [on, triggers] : wanted)
+    same = same && Existing(connection, on, TriggerPrefix(triggers)) == triggers;
+  if (same) return;
+  for (const auto& [on, triggers] : wanted) {
+    for (const auto& trigger : Existing(connection, on, TriggerPrefix(triggers)))
+      connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+  }
+  for (const char* table :
+       {"recon_order", "recon_document", "recon_order_yarn", "recon_document_lines", "recon_order_cells"})
+    connection.Exec(std::string("DROP TABLE IF EXISTS ") + table);
+  for (const Sums* sums : {&kYarn, &kLines, &kCells}) {
+    for (const std::string& sql : sums->Create()) connection.Exec(sql);
+    connection.Exec(sums->Fill());
+  }
+  for (const Projection* copy : {&kOrders, &kDocuments}) {
+    for (const std::string& sql : copy->Create()) connection.Exec(sql);
+    connection.Exec(copy->Fill());
+  }
+  for (const auto& [on, triggers] : wanted)
+    for (const auto& trigger : triggers) connection.Exec(trigger.second);
+}
+
+}  // namespace loomserve
