@@ -31,6 +31,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace loomserve {
@@ -1308,20 +1309,18 @@ std::unordered_map<long long, ScheduleOrder> OrdersById(Stores& stores, const st
   return orders;
 }
 
-// The same from the orders kept with the sums.
-std::unordered_map<long long, ScheduleOrder> KeptOrdersById(Context& c, const std::string& start,
-                                                            const std::string& end) {
-  std::unordered_map<long long, ScheduleOrder> orders;
+// The style and number of each order recorded in the range, from the orders kept with the sums.
+void KeptStylesOfOrders(Context& c, const std::string& start, const std::string& end,
+                        const std::function<void(std::string style, std::string weaveOrder)>& each) {
   const std::string first = start.empty() ? std::string() : PaddedDay(start);
   const std::string last = end.empty() ? std::string() : PaddedDay(end);
   std::string padded;
   EachProgressOrder(c.db, c.factory,
-                    [&](long long id, const std::string& recorded, std::string style, std::string weaveOrder) {
+                    [&](long long, const std::string& recorded, std::string style, std::string weaveOrder) {
                       const std::string_view day = RecordDay(recorded, padded);
                       if ((first.empty() || day >= first) && (last.empty() || day <= last))
-                        orders[id] = {std::move(style), std::move(weaveOrder)};
+                        each(std::move(style), std::move(weaveOrder));
                     });
-  return orders;
 }
 
 // A style cell as one text (the fields joined by a separator no name holds), for hashed lookups.
@@ -1473,17 +1472,27 @@ StyleCells ScannedStyleCells(Stores& stores, const std::unordered_map<long long,
   return out;
 }
 
-// Read from the sums kept at write time: an order's kept cells and steps count under its style.
-StyleCells KeptStyleCells(Context& c, const std::unordered_map<long long, ScheduleOrder>& orders) {
+// Read from the sums kept at write time by month and day: the kept cells and steps of the range's
+// orders count under their style.
+StyleCells KeptStyleCells(Context& c, const std::string& start, const std::string& end) {
+  const std::string first = start.empty() ? std::string() : PaddedDay(start);
+  const std::string last = end.empty() ? std::string() : PaddedDay(end);
   std::unordered_map<std::string, std::uint64_t> styleIds;
-  std::unordered_map<long long, std::uint64_t> styleOfOrder;
   std::vector<const std::string*> styleNames;
-  styleOfOrder.reserve(orders.size());
-  for (const auto& [id, order] : orders) {
-    auto [it, added] = styleIds.try_emplace(order.style, styleNames.size());
-    if (added) styleNames.push_back(&it->first);
-    styleOfOrder.emplace(id, it->second);
-  }
+  // The rows come by style: a style is looked up when it changes.
+  std::string lastName;
+  std::uint64_t lastStyle = 0;
+  bool named = false;
+  const auto styleOf = [&](std::string_view style) {
+    if (!named || style != lastName) {
+      named = true;
+      lastName.assign(style);
+      auto [it, added] = styleIds.try_emplace(lastName, styleNames.size());
+      if (added) styleNames.push_back(&it->first);
+      lastStyle = it->second;
+    }
+    return lastStyle;
+  };
   std::unordered_map<long long, std::array<std::string, 5>> texts;
   for (auto& [id, values] : ProgressTexts(c.db)) texts.emplace(id, std::move(values));
   const auto cellKey = [](std::uint64_t style, long long text) {
@@ -1492,31 +1501,18 @@ StyleCells KeptStyleCells(Context& c, const std::unordered_map<long long, Schedu
   std::unordered_map<std::uint64_t, std::size_t> indexOf;
   std::vector<std::uint64_t> keys;
   std::vector<long long> quantity, firsts;
-  // The rows come by order: its style is looked up once.
-  constexpr std::uint64_t kNoStyle = ~std::uint64_t{0};
-  long long lastOrder = 0;
-  std::uint64_t lastStyle = kNoStyle;
-  const auto styleOf = [&](long long order) {
-    if (order != lastOrder) {
-      lastOrder = order;
-      auto style = styleOfOrder.find(order);
-      lastStyle = style == styleOfOrder.end() ? kNoStyle : style->second;
-    }
-    return lastStyle;
-  };
-  EachProgressCell(c.db, c.factory, [&](long long order, long long text, long long pieces, long long first) {
-    const std::uint64_t style = styleOf(order);
-    if (style == kNoStyle) return;
-    const std::uint64_t key = cellKey(style, text);
-    auto [it, added] = indexOf.try_emplace(key, keys.size());
-    if (added) {
-      keys.push_back(key);
-      quantity.push_back(0);
-      firsts.push_back(first);
-    }
-    firsts[it->second] = std::min(firsts[it->second], first);
-    quantity[it->second] += pieces;
-  });
+  EachProgressSpanCell(c.db, c.factory, first, last,
+                       [&](std::string_view style, long long text, long long pieces, long long firstCell) {
+                         const std::uint64_t key = cellKey(styleOf(style), text);
+                         auto [it, added] = indexOf.try_emplace(key, keys.size());
+                         if (added) {
+                           keys.push_back(key);
+                           quantity.push_back(0);
+                           firsts.push_back(firstCell);
+                         }
+                         firsts[it->second] = std::min(firsts[it->second], firstCell);
+                         quantity[it->second] += pieces;
+                       });
   std::vector<std::size_t> byFirst(keys.size()), placeOf(keys.size());
   std::iota(byFirst.begin(), byFirst.end(), std::size_t{0});
   std::sort(byFirst.begin(), byFirst.end(), [&](std::size_t a, std::size_t b) { return firsts[a] < firsts[b]; });
@@ -1531,28 +1527,23 @@ StyleCells KeptStyleCells(Context& c, const std::unordered_map<long long, Schedu
     out.quantity.push_back(quantity[at]);
   }
   out.steps.resize(keys.size());
-  // And by order and cell: the cell is looked up once for its processes.
-  lastOrder = 0;
-  lastStyle = kNoStyle;
-  long long lastText = -1;
-  std::uint64_t lastCellOrder = 0;
+  // A step counts under a style cell of the range; the rows come by cell, then process.
+  std::uint64_t lastKey = ~std::uint64_t{0};
   std::map<long long, std::pair<long long, long long>>* lastSteps = nullptr;
-  EachProgressStep(c.db, c.factory,
-                   [&](long long order, long long text, long long process, long long sent, long long received) {
-                     if (order != static_cast<long long>(lastCellOrder) || text != lastText) {
-                       lastCellOrder = static_cast<std::uint64_t>(order);
-                       lastText = text;
-                       lastSteps = nullptr;
-                       const std::uint64_t style = styleOf(order);
-                       if (style == kNoStyle) return;
-                       auto cell = indexOf.find(cellKey(style, text));
-                       if (cell != indexOf.end()) lastSteps = &out.steps[placeOf[cell->second]];
-                     }
-                     if (!lastSteps) return;
-                     auto& step = (*lastSteps)[process];
-                     step.first += sent;
-                     step.second += received;
-                   });
+  EachProgressSpanStep(
+      c.db, c.factory, first, last,
+      [&](std::string_view style, long long text, long long process, long long sent, long long received) {
+        const std::uint64_t key = cellKey(styleOf(style), text);
+        if (key != lastKey) {
+          lastKey = key;
+          auto cell = indexOf.find(key);
+          lastSteps = cell == indexOf.end() ? nullptr : &out.steps[placeOf[cell->second]];
+        }
+        if (!lastSteps) return;
+        auto& step = (*lastSteps)[process];
+        step.first += sent;
+        step.second += received;
+      });
   return out;
 }
 
@@ -1562,8 +1553,8 @@ StyleCells KeptStyleCells(Context& c, const std::unordered_map<long long, Schedu
 std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& body, Alloc& alloc, bool scanned) {
   Stores stores = StoresOf(c);
   const auto [start, end] = BodyRange(c);
-  const auto orders = scanned ? OrdersById(stores, start, end) : KeptOrdersById(c, start, end);
-  const StyleCells styleCells = scanned ? ScannedStyleCells(stores, orders) : KeptStyleCells(c, orders);
+  const auto orders = scanned ? OrdersById(stores, start, end) : std::unordered_map<long long, ScheduleOrder>();
+  const StyleCells styleCells = scanned ? ScannedStyleCells(stores, orders) : KeptStyleCells(c, start, end);
   const auto& cells = styleCells.cells;
   const auto& steps = styleCells.steps;
 
@@ -1576,10 +1567,22 @@ std::vector<rapidjson::Value> StyleScheduleRows(Context& c, const ReportBody& bo
   std::set<std::string> shippingDocs;
   for (const auto& group : Groups(stores, "sf_document", {"cCode", "cType"}, {}))
     if (group.keys[1] == "FH") shippingDocs.insert(group.keys[0]);
+  const auto lines =
+      Groups(stores, "sf_line", {"cSFMgnCode", "cCode", "cMainClrName", "cMatchClrName", "cChiMa"}, {"nJianshu"});
+  // The styles of the range's orders that shipping lines name.
+  std::unordered_set<std::string> shippedOrders;
+  for (const auto& group : lines)
+    if (shippingDocs.count(group.keys[0])) shippedOrders.insert(group.keys[1]);
   std::map<std::string, std::string> styleOfWeaveOrder;
-  for (const auto& [id, order] : orders) styleOfWeaveOrder[order.weaveOrder] = order.style;
-  for (const auto& group :
-       Groups(stores, "sf_line", {"cSFMgnCode", "cCode", "cMainClrName", "cMatchClrName", "cChiMa"}, {"nJianshu"})) {
+  if (scanned) {
+    for (const auto& [id, order] : orders)
+      if (shippedOrders.count(order.weaveOrder)) styleOfWeaveOrder[order.weaveOrder] = order.style;
+  } else {
+    KeptStylesOfOrders(c, start, end, [&](std::string style, std::string weaveOrder) {
+      if (shippedOrders.count(weaveOrder)) styleOfWeaveOrder[std::move(weaveOrder)] = std::move(style);
+    });
+  }
+  for (const auto& group : lines) {
     auto style = styleOfWeaveOrder.find(group.keys[1]);
     if (!shippingDocs.count(group.keys[0]) || style == styleOfWeaveOrder.end()) continue;
     shipped[{style->second, group.keys[2], group.keys[3], group.keys[4]}] += group.sums[0];

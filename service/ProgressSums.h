@@ -4,13 +4,16 @@
 // writes): for each factory, order and cell text (colour numbers and names, size) the cells'
 // pieces, their number and the first cell's id in progress_cell, and for each process the pieces
 // sent and received back in progress_step. The cell texts are numbered once in progress_text, and
-// each order's record date, style and number are kept in progress_order.
+// each order's record date, style and number are kept in progress_order. The cells and steps are
+// summed again by the orders' month and day, style and cell text (progress_month_*, progress_day_*),
+// so that a range reads the months it holds whole and the days of its part months.
 #include "Database.h"
 #include "RouteTable.h"
 
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace loomserve {
@@ -30,14 +33,17 @@ void EachProgressOrder(
 // The numbered cell texts, by number.
 std::vector<std::pair<long long, std::array<std::string, 5>>> ProgressTexts(Connection& connection);
 
-// Each kept cell of the factory: order id, text number, pieces, first cell id.
-void EachProgressCell(
-    Connection& connection, const std::string& factory,
-    const std::function<void(long long order, long long text, long long pieces, long long first)>& each);
+// The kept cells of the factory's orders recorded from `first` to `last` (padded days, "" for no
+// bound), summed by style and cell text: style, text number, pieces, least first cell id. A style
+// and text can come more than once (once for each month or day summed apart).
+void EachProgressSpanCell(
+    Connection& connection, const std::string& factory, const std::string& first, const std::string& last,
+    const std::function<void(std::string_view style, long long text, long long pieces, long long firstCell)>& each);
 
-// Each kept step of the factory: order id, text number, process id, pieces sent and received.
-void EachProgressStep(Connection& connection, const std::string& factory,
-                      const std::function<void(long long order, long long text, long long process, long long sent,
-                                               long long received)>& each);
+// The same for the kept steps: style, text number, process id, pieces sent and received.
+void EachProgressSpanStep(Connection& connection, const std::string& factory, const std::string& first,
+                          const std::string& last,
+                          const std::function<void(std::string_view style, long long text, long long process,
+                                                   long long sent, long long received)>& each);
 
 }  // namespace loomserve

@@ -56,8 +56,11 @@ struct Projection {
     for (std::size_t i = 0; i < taken.columns.size(); ++i)
       set += std::string(i ? ", " : "") + std::get<0>(taken.columns[i]) + " = " +
              taken.Value(table, "CAST(" + table + "." + KeyColumn() + " AS TEXT)", i);
-    return "UPDATE " + table + " SET " + set + " WHERE ucode = " + row + ".ucode AND CAST(" + KeyColumn() +
-           " AS TEXT) = " + row + "." + taken.key + "; ";
+    // The rows by the key's index: left to itself the planner takes the covering index on the
+    // factory alone, a walk over every row of the factory for each change of the sums.
+    return "UPDATE " + table + " SET " + set + " WHERE id IN (SELECT id FROM " + table + " INDEXED BY " + table +
+           "_key WHERE ucode = " + row + ".ucode AND CAST(" + KeyColumn() + " AS TEXT) = " + row + "." + taken.key +
+           "); ";
   }
   std::string Add(const std::string& row) const {
     return "INSERT OR REPLACE INTO " + table + " SELECT " + Values(row) + "; ";

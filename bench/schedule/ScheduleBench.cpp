@@ -29,6 +29,7 @@
 #include "FileHelpers.h"
 #include "MD5.h"
 #include "PictureFetch.h"
+#include "ServerCpuTime.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 #include "testing/SeededLoomserve.h"
@@ -92,23 +93,6 @@ std::string StyleBody(benchmark::IterationCount iteration, long long page = 0) {
                              R"(,"filterItem": "")"
                        : std::string(),
               iteration % 2 == 0 ? 365 : 364);
-}
-
-// The CPU time the loomserve process has used so far (user and system), in milliseconds.
-double ServerCpuMs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t end = text.rfind(')');
-  if (end == std::string::npos) return 0;
-  std::istringstream fields(text.substr(end + 2));
-  std::string field;
-  unsigned long long user = 0, system = 0;
-  // From the state on, utime and stime are the 12th and 13th fields.
-  for (int i = 0; i < 13 && fields >> field; ++i) {
-    if (i == 11) user = std::stoull(field);
-    if (i == 12) system = std::stoull(field);
-  }
-  return static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The server's CPU time per iteration as a counter (the machine may be shared: the real time

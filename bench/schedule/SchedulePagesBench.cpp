@@ -6,7 +6,8 @@
 // the production schedule opened from the drawer (the page up; then its pick list of every order,
 // fetched off the UI thread, and the first order's schedule), the picker dropped down over that
 // list, and the schedule of another order as an owner page asks for it.
-// LOOMDESK_BENCH_RUNS sets the runs per figure (3).
+// loomserve's CPU time for each page with its count is given beside it (on a shared machine the
+// real time also holds the waits for a core). LOOMDESK_BENCH_RUNS sets the runs per figure (3).
 // Target: each page with its count under 300 ms, the last page within 1.5x the first; the
 // schedule page open and an order's schedule each under 300 ms, the picker within 200 ms.
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include "DlgTableProductionSchedule.h"
 #include "PageE2eTest.h"
 #include "ProductionSchedulePages.h"
+#include "ServerCpuTime.h"
 #include "WaitUntil.h"
 #include "testing/HttpsClient.h"
 #include "testing/YearData.h"
@@ -79,9 +81,9 @@ TEST_F(SchedulePagesBench, TheYearsStyleRowsPageByPageWithTheirCount) {
   struct Figure {
     const char* name;
     int page;
-    std::vector<double> ms;
+    std::vector<double> ms, serverMs;
   };
-  Figure figures[] = {{"page 1", 1, {}}, {"a middle page", pages / 2, {}}, {"the last page", pages, {}}};
+  Figure figures[] = {{"page 1", 1, {}, {}}, {"a middle page", pages / 2, {}, {}}, {"the last page", pages, {}, {}}};
   // Every query a range loomserve has not answered (its end a day further on, past every order),
   // as after a write: the style rows it keeps for a range do not answer it.
   const auto range = [&](int query) {
@@ -93,10 +95,12 @@ TEST_F(SchedulePagesBench, TheYearsStyleRowsPageByPageWithTheirCount) {
   for (int r = 0; r < runs; ++r)
     for (Figure& figure : figures) {
       range(query++);
+      const double serverBefore = ServerCpuMs(Server().Pid());
       figure.ms.push_back(Millis([&] {
         dialog.QueryPage(figure.page);
         QCoreApplication::processEvents();
       }));
+      figure.serverMs.push_back(ServerCpuMs(Server().Pid()) - serverBefore);
       EXPECT_EQ(dialog.Paging().nCurPage, figure.page);
       EXPECT_GT(dialog.GetGridPanel()->GetDataRowCount(), 0);
       // The next page of the same range, as the grid's pager asks it.
@@ -111,7 +115,8 @@ TEST_F(SchedulePagesBench, TheYearsStyleRowsPageByPageWithTheirCount) {
   std::cout << "生产进度明细 over " << count << " style rows in " << pages << " pages: opened (page 1 with its count) "
             << opened << " ms";
   for (const Figure& figure : figures)
-    std::cout << "; " << figure.name << " (" << figure.page << ") with its count median " << Median(figure.ms) << " ms";
+    std::cout << "; " << figure.name << " (" << figure.page << ") with its count median " << Median(figure.ms)
+              << " ms (loomserve CPU " << Median(figure.serverMs) << " ms)";
   std::cout << "; the next page of the same range median " << Median(paged) << " ms (" << runs << " runs)\n";
 }
 

@@ -1,8 +1,9 @@
 // The schedule details by style read from the sums kept at write time answer, page by page and
 // with their count, exactly what the same rows computed from the cells and records themselves
-// answer, after every kind of write that changes them: records sent, received and deleted, an
-// order's cells saved again under another style and day, an order added, an order's cells removed,
-// a bulk seed.
+// answer, over ranges within a month, across months and quarters and of a day, after every kind
+// of write that changes them: records sent, received and deleted, an order's cells saved again
+// under another style and day, an order moved within its month and to another, an order added, an
+// order's cells removed, a bulk seed.
 #include "Database.h"
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
@@ -49,7 +50,18 @@ class StyleScheduleSumsTest : public SharedServerTest<StyleScheduleSumsTest> {
         R"({"rd":{"cWeaveOrder":"PS-JG3","cKuanhao":"PS-0002","dRecordDate":"2025-08-04","nTotalQuantity":12},)"
         R"("details":[{"nRowNo":0,"nQuantity":7,"cMainClrName":"C05","cChiMa":"S"},)"
         R"({"nRowNo":0,"nQuantity":5,"cMainClrName":"C05","cChiMa":"M"}],)"
-        R"("trans":[["横机",1,0,"S",2,"wangwu"],["横机",0,0,"M",6,"wangwu"],["套口",0,0,"S",4,"wangwu"]]}])");
+        R"("trans":[["横机",1,0,"S",2,"wangwu"],["横机",0,0,"M",6,"wangwu"],["套口",0,0,"S",4,"wangwu"]]},)"
+        // PS-JG5 shares PS-JG1's day and one of its cells; PS-JG6 is recorded with a time, PS-JG7
+        // with its day written another way.
+        R"({"rd":{"cWeaveOrder":"PS-JG5","cKuanhao":"PS-0001","dRecordDate":"2025-06-10","nTotalQuantity":6},)"
+        R"("details":[{"nRowNo":0,"nQuantity":6,"cMainClrName":"C03","cMainClrInfo":"酒红","cChiMa":"S"}],)"
+        R"("trans":[["横机",0,0,"S",6,"lisi"],["横机",1,0,"S",1,"lisi"]]},)"
+        R"({"rd":{"cWeaveOrder":"PS-JG6","cKuanhao":"PS-0002","dRecordDate":"2025-07-31 18:30:00","nTotalQuantity":3},)"
+        R"("details":[{"nRowNo":0,"nQuantity":3,"cMainClrName":"C05","cChiMa":"S"}],)"
+        R"("trans":[["横机",0,0,"S",3,"lisi"]]},)"
+        R"({"rd":{"cWeaveOrder":"PS-JG7","cKuanhao":"PS-0002","dRecordDate":"2025/7/5","nTotalQuantity":4},)"
+        R"("details":[{"nRowNo":0,"nQuantity":4,"cMainClrName":"C06","cChiMa":"L"}],)"
+        R"("trans":[["套口",0,0,"L",4,"lisi"]]}])");
     ASSERT_TRUE(seeded.Ok()) << seeded.body;
   }
 
@@ -80,14 +92,33 @@ class StyleScheduleSumsTest : public SharedServerTest<StyleScheduleSumsTest> {
   }
 
   // Every page (two rows a page, and one beyond the last) and the count of each body, kept and
-  // computed, for ranges cutting across the orders and for every day.
+  // computed, for ranges cutting across the orders, months and quarters, and for every day.
   void Same(const std::string& step) {
     SCOPED_TRACE(step);
     struct Range {
       const char* begin;
       const char* end;
     };
-    const Range ranges[] = {{"2025-06-01", "2025-08-31"}, {"2025-06-15", "2025-12-31"}, {"", ""}};
+    const Range ranges[] = {{"2025-06-01", "2025-08-31"},
+                            {"2025-06-15", "2025-12-31"},
+                            {"", ""},
+                            // Both ends within a month, one month whole, months whole between two part ones, a year.
+                            {"2025-06-05", "2025-06-25"},
+                            {"2025-07-01", "2025-07-31"},
+                            {"2025-06-11", "2025-08-03"},
+                            {"2024-08-11", "2025-08-10"},
+                            {"2025-06-10", "2025-08-04"},
+                            // A whole quarter between two part ones, one quarter whole, both ends in one quarter.
+                            {"2025-02-10", "2025-07-05"},
+                            {"2025-04-01", "2025-06-30"},
+                            {"2025-07-02", "2025-09-30"},
+                            // A day, the last day of a month, a range with one end, one written another way.
+                            {"2025-06-10", "2025-06-10"},
+                            {"2025-07-31", "2025-07-31"},
+                            {"", "2025-07-05"},
+                            {"2025-07-05", ""},
+                            {"2025/6/10", "2025/7/5"},
+                            {"2025-08-04", "2025-06-10"}};
     const char* sorts[] = {"", R"("nquantity": "d")"};
     for (const Range& range : ranges)
       for (const char* sort : sorts) {
@@ -114,7 +145,7 @@ TEST_F(StyleScheduleSumsTest, KeptSumsEqualTheCellsAndRecordsComputedAfterEveryW
   HttpReply rows = client_.Call("GET", kDetails, "",
                                 R"({"sDateBegin": "2025-06-01","sDateEnd": "2025-08-31","nPage": 1,"nSize": 50})");
   ASSERT_TRUE(rows.Ok() && rows.Data().IsArray()) << rows.body;
-  EXPECT_EQ(rows.Data().Size(), 6u);
+  EXPECT_EQ(rows.Data().Size(), 7u);
   Same("seeded");
 
   const long long first = OrderId("PS-JG1"), third = OrderId("PS-JG3");
@@ -149,6 +180,29 @@ TEST_F(StyleScheduleSumsTest, KeptSumsEqualTheCellsAndRecordsComputedAfterEveryW
   ASSERT_TRUE(saved.Ok()) << saved.body;
   Same("an order saved again under another style and day");
 
+  // PS-JG2 goes to another day of its month, then to another month; PS-JG5's cell gets more pieces.
+  const long long second = OrderId("PS-JG2"), fifth = OrderId("PS-JG5");
+  ASSERT_GT(second, 0);
+  ASSERT_GT(fifth, 0);
+  for (const char* day : {"2025-07-20", "2025-08-04"}) {
+    HttpReply moved =
+        client_.Call("POST", "/order/mgn/update", "",
+                     R"({"rd":{"ID":)" + std::to_string(second) +
+                         R"(,"cWeaveOrder":"PS-JG2","cKuanhao":"PS-0001","dRecordDate":")" + day +
+                         R"(","nTotalQuantity":9},"details":[{"nRowNo":0,"nQuantity":4,"cMainClrName":"C03",)"
+                         R"("cMainClrInfo":"酒红","cChiMa":"S"},{"nRowNo":0,"nQuantity":5,"cMainClrName":"C01",)"
+                         R"("cChiMa":"L"}]})");
+    ASSERT_TRUE(moved.Ok()) << moved.body;
+    Same(std::string("an order moved to ") + day);
+  }
+  HttpReply more = client_.Call("POST", "/order/mgn/update", "",
+                                R"({"rd":{"ID":)" + std::to_string(fifth) +
+                                    R"(,"cWeaveOrder":"PS-JG5","cKuanhao":"PS-0001","dRecordDate":"2025-06-10",)"
+                                    R"("nTotalQuantity":9},"details":[{"nRowNo":0,"nQuantity":9,"cMainClrName":"C03",)"
+                                    R"("cMainClrInfo":"酒红","cChiMa":"S"}]})");
+  ASSERT_TRUE(more.Ok()) << more.body;
+  Same("an order's cell of more pieces");
+
   HttpReply added = client_.Call(
       "POST", "/order/test/schedule/seed", "",
       R"([{"rd":{"cWeaveOrder":"PS-JG4","cKuanhao":"PS-0002","dRecordDate":"2025-06-01","nTotalQuantity":2},)"
@@ -164,6 +218,19 @@ TEST_F(StyleScheduleSumsTest, KeptSumsEqualTheCellsAndRecordsComputedAfterEveryW
   ASSERT_TRUE(emptied.Ok()) << emptied.body;
   Same("an order's cells removed");
 
+  // The first order of a shared cell goes on its day and in its month.
+  HttpReply restyled =
+      client_.Call("POST", "/order/mgn/update", "",
+                   R"({"rd":{"ID":)" + std::to_string(fifth) +
+                       R"(,"cWeaveOrder":"PS-JG5","cKuanhao":"PS-0002","dRecordDate":"2025-06-10"},"details":[]})");
+  ASSERT_TRUE(restyled.Ok()) << restyled.body;
+  Same("an order of a shared day emptied and restyled");
+  // All the records of an order deleted.
+  const std::string sixth = RecordIds("PS-JG6", {3});
+  ASSERT_FALSE(sixth.empty());
+  ASSERT_TRUE(client_.Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + sixth).Ok());
+  Same("an order's every record deleted");
+
   // A seed large enough to write without the triggers (its entries pass the bulk size): the sums
   // are made again after it, and the triggers hold for the writes after it.
   HttpReply year = client_.Call("POST", "/basic/test/seed/year",
@@ -174,21 +241,34 @@ TEST_F(StyleScheduleSumsTest, KeptSumsEqualTheCellsAndRecordsComputedAfterEveryW
   Same("a record after the bulk seed");
 }
 
-// A store of a loomserve that kept no sums gets them, made from its rows, when it opens.
+// A store of a loomserve that kept no sums, or only the sums by order, gets them, made from its
+// rows, when it opens.
 TEST_F(StyleScheduleSumsTest, AStoreWithoutTheSumsHasThemMadeFromItsRowsWhenItOpens) {
-  server_->Stop();
-  {
-    loomserve::Connection db(server_->DataDir() + "/loomserve.db");
-    for (const char* table : {"progress_step", "progress_cell", "progress_text", "progress_order"})
-      db.Exec(std::string("DROP TABLE ") + table);
+  struct Case {
+    const char* name;
+    std::vector<const char*> dropped;
+  };
+  const Case cases[] = {
+      {"no sums", {"progress_step", "progress_cell", "progress_text", "progress_order"}},
+      {"no sums by month and day",
+       {"progress_month_cell", "progress_month_step", "progress_day_cell", "progress_day_step"}},
+  };
+  int pieces = 7;
+  for (const Case& store : cases) {
+    SCOPED_TRACE(store.name);
+    server_->Stop();
+    {
+      loomserve::Connection db(server_->DataDir() + "/loomserve.db");
+      for (const char* table : store.dropped) db.Exec(std::string("DROP TABLE ") + table);
+    }
+    server_->Restart();
+    client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+    Same("opened without the sums");
+    const long long first = OrderId("PS-JG2");
+    ASSERT_GT(first, 0);
+    AddRecord(first, "PS-JG2", R"("cMainClrName":"C03","cMainClrInfo":"酒红","cChiMa":"S")", 0, pieces++);
+    Same("a record after the sums were made");
   }
-  server_->Restart();
-  client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
-  Same("opened without the sums");
-  const long long first = OrderId("PS-JG2");
-  ASSERT_GT(first, 0);
-  AddRecord(first, "PS-JG2", R"("cMainClrName":"C03","cMainClrInfo":"酒红","cChiMa":"S")", 0, 7);
-  Same("a record after the sums were made");
 }
 
 }  // namespace
