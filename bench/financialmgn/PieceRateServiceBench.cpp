@@ -54,6 +54,9 @@ struct Bench {
       if (!added.Ok()) throw std::runtime_error(added.body.substr(0, 300));
       workers += (w > 1 ? "," : "") + id;
     }
+    // Each call stores 20,000 records: more than the client's usual time limit on a loaded machine.
+    const long usual = client->timeoutSeconds;
+    client->timeoutSeconds = 600;
     const int orders = Orders();
     for (int part = 0; part * kOrdersPerCall < orders; ++part) {
       const auto made =
@@ -62,8 +65,11 @@ struct Bench {
                            "&orders=" + std::to_string(std::min(kOrdersPerCall, orders - part * kOrdersPerCall)) +
                            "&tickets=" + std::to_string(kTickets) + "&processes=" + UrlEscape("横机,套口") +
                            "&workers=" + workers + "&days=300&from=2026-01-01");
-      if (!made.Ok()) throw std::runtime_error(made.body.substr(0, 300));
+      if (!made.Ok())
+        throw std::runtime_error(made.body.empty() ? "no reply (curl code " + std::to_string(made.curlCode) + ")"
+                                                   : made.body.substr(0, 300));
     }
+    client->timeoutSeconds = usual;
     const auto listed = Statement(2);
     if (!listed.Ok()) throw std::runtime_error(listed.body.substr(0, 300));
     receipts = static_cast<long long>(listed.Data()["list1"].Size());
