@@ -144,6 +144,7 @@ TEST_F(YarnLossRepliesTest, EveryRouteAnswersAsBeforeOnTheAwkwardCases) {
       {"JG-L3", "zhangsan", "张三", "退回", 1, "2025-09-12", ""},  // fWeight "" below
       {"777", "lisi", "李四", "领用", 2, "2025-10-01", ""},        // order 777 is a number
       {"JG-L1", "zhaoliu", "赵六", "领用", 1.5, today, ""},
+      {"JG-L1", "42", "", "领用", 1, old, ""},  // receipts of staff number 42 as a number below
   };
   std::vector<long long> moveIds;
   for (const Move& m : moves) moveIds.push_back(AddMove(m));
@@ -155,7 +156,7 @@ TEST_F(YarnLossRepliesTest, EveryRouteAnswersAsBeforeOnTheAwkwardCases) {
       {"JG-NONE", "ghost", 1, 6, "横机"},   {"jg-l1", "zhangsan", 1, 50, "横机"},
       {"JG-L1", "zhaoliu", 1, 3, "横机"},  // nRecordType "1" below
       {"JG-L3", "zhangsan", 1, 7, "横机"},  {"", "zhangsan", 1, 2, "横机"},
-      {"JG-L2", "", 1, 4, "横机"},
+      {"JG-L2", "", 1, 4, "横机"},          {"JG-L1", "42", 1, 9, "横机"},
   };
   std::vector<long long> receiptIds;
   for (const Receipt& r : receipts) receiptIds.push_back(AddReceipt(r));
@@ -180,11 +181,13 @@ TEST_F(YarnLossRepliesTest, EveryRouteAnswersAsBeforeOnTheAwkwardCases) {
     set("f_trans_record", receiptIds[5], "nReceiptNum", "2.7");
     set("f_trans_record", receiptIds[6], "nReceiptNum", "true");
     set("f_trans_record", receiptIds[9], "nRecordType", R"("1")");
+    set("f_trans_record", receiptIds[13], "cUserID", "42");
     db.Exec(
         R"(UPDATE f_order SET doc = json_set(doc, '$.fPerWeight', '0.4') WHERE json_extract(doc, '$.cWeaveOrder') = 'JG-L3')");
-    for (const char* doc : {R"({"cKuanhao":"K-BLANK","fPerWeight":0.5,"dRecordDate":"2025-01-05"})",
-                            R"({"cWeaveOrder":"JG-L2","cKuanhao":"K-TWICE","fPerWeight":9})",
-                            R"({"cWeaveOrder":777,"cKuanhao":"K-777","fPerWeight":1})"})
+    for (const char* doc :
+         {R"({"cKuanhao":"K-BLANK","fPerWeight":0.5,"dRecordDate":"2025-01-05","dFinishedDate":20250106})",
+          R"({"cWeaveOrder":"JG-L2","cKuanhao":"K-TWICE","fPerWeight":9})",
+          R"({"cWeaveOrder":777,"cKuanhao":"K-777","fPerWeight":1})"})
       db.Prepare("INSERT INTO f_order(ucode, doc) VALUES(?1, ?2)").Bind(1, server_.FactoryCode()).Bind(2, doc).Run();
   }
   server_.Restart();
