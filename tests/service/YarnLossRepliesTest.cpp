@@ -161,7 +161,7 @@ TEST_F(YarnLossRepliesTest, EveryRouteAnswersAsBeforeOnTheAwkwardCases) {
   std::vector<long long> receiptIds;
   for (const Receipt& r : receipts) receiptIds.push_back(AddReceipt(r));
 
-  // What the routes refuse to store but an older store may hold: numbers as text, a true, an
+  // What the routes refuse to store but an older store may hold: numbers as text, true, an object, an
   // order without a number, an order number taken twice and one stored as a number.
   server_.Stop();
   {
@@ -177,6 +177,9 @@ TEST_F(YarnLossRepliesTest, EveryRouteAnswersAsBeforeOnTheAwkwardCases) {
     set("f_yarn_move", moveIds[13], "fWeight", R"(" 3")");
     set("f_yarn_move", moveIds[14], "fWeight", R"("abc")");
     set("f_yarn_move", moveIds[15], "fWeight", R"("")");
+    set("f_yarn_move", moveIds[16], "fWeight", "true");
+    set("f_yarn_move", moveIds[6], "cPersonName", R"({"name":"鬼"})");
+    set("f_yarn_move", moveIds[3], "cPersonName", R"("{李四")");
     set("f_trans_record", receiptIds[4], "nReceiptNum", R"("12")");
     set("f_trans_record", receiptIds[5], "nReceiptNum", "2.7");
     set("f_trans_record", receiptIds[6], "nReceiptNum", "true");
