@@ -525,6 +525,21 @@ Usages ReadUsages(Stores& stores) {
   return usages;
 }
 
+// The usages of the store as the request finds it: those kept by an earlier request while
+// nothing has been written since, else read now and kept for the next one (a page flip asks for
+// the count and the page).
+std::shared_ptr<const Usages> CurrentUsages(Context& c) {
+  const std::string key = "yarn loss usages\n" + c.factory;
+  if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
+    return std::static_pointer_cast<const Usages>(kept->object);
+  Stores stores = StoresOf(c);
+  auto usages = std::make_shared<const Usages>(ReadUsages(stores));
+  auto made = std::make_shared<Service::KeptResult>();
+  made->object = usages;
+  c.service.Keep(key, c.generation, std::move(made));
+  return usages;
+}
+
 // Which (worker, order) pairs a report takes: the orders and workers named (all for none), and
 // for the immediate reports only orders the worker had a movement on in the last 30 days.
 struct Scope {
@@ -556,8 +571,8 @@ std::map<std::string, Usage> SumBy(const Usages& usages, const Scope& scope, Key
 }
 
 Reply RateReply(Context& c, bool immediate) {
-  Stores stores = StoresOf(c);
-  const Usages usages = ReadUsages(stores);
+  const auto kept = CurrentUsages(c);
+  const Usages& usages = *kept;
   Scope scope;
   scope.immediate = immediate;
   auto sums = SumBy(usages, scope, [](const auto&) { return std::string(); });
@@ -572,8 +587,8 @@ Reply LossAllOrder(Context& c) { return RateReply(c, false); }
 
 // Per worker: cUserID, cPersonName, LossRate (and the sums behind it).
 std::vector<rapidjson::Value> PersonRateRows(Context& c, bool immediate, Alloc& alloc) {
-  Stores stores = StoresOf(c);
-  const Usages usages = ReadUsages(stores);
+  const auto kept = CurrentUsages(c);
+  const Usages& usages = *kept;
   std::vector<rapidjson::Value> rows;
   for (const auto& [worker, usage] : SumBy(usages, ScopeOf(c, immediate), [](const auto& key) { return key.first; })) {
     rapidjson::Value row(rapidjson::kObjectType);
@@ -598,8 +613,8 @@ Reply LossPersonRates(Context& c) { return PersonRates(c, false); }
 
 // Per order: cWeaveOrder, LossRate, cKuanhao, dFinishedDate, dRecordDate and the sums.
 std::vector<rapidjson::Value> OrderRateRows(Context& c, const ReportBody& body, Alloc& alloc) {
-  Stores stores = StoresOf(c);
-  const Usages usages = ReadUsages(stores);
+  const auto kept = CurrentUsages(c);
+  const Usages& usages = *kept;
   std::vector<rapidjson::Value> rows;
   for (const auto& [order, usage] : SumBy(usages, ScopeOf(c, false), [](const auto& key) { return key.second; })) {
     rapidjson::Value row(rapidjson::kObjectType);
@@ -633,8 +648,9 @@ Reply LossOrderRatesCount(Context& c) {
 // the short form: one row per worker with its orders and styles, net drawn weight and rate.
 std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool immediate, bool byPersons,
                                        Alloc& alloc) {
+  const auto kept = CurrentUsages(c);
+  const Usages& usages = *kept;
   Stores stores = StoresOf(c);
-  const Usages usages = ReadUsages(stores);
   Scope scope = ScopeOf(c, immediate);
   if (!byPersons) scope.workers.clear();
   std::vector<rapidjson::Value> rows;
