@@ -325,16 +325,19 @@ TEST_F(HttpHelpersE2eTest, AListReplyThatIsNoSuccessLeavesTheListAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     stub.AnswerAll(c.reply);
-    for (const bool post : {false, true}) {
-      SCOPED_TRACE(post ? "POST" : "GET");
+    for (const int helper : {0, 1, 2}) {
+      SCOPED_TRACE(helper);
       CDataListMid list;
       auto* held = static_cast<CTestItem*>(Item()->CreateObject());
       held->ID = 1;
       list.AddTail(held);
-      if (post)
+      CString mesg;
+      if (helper == 0)
+        HttpGetList(u"/basic/test/item/list", &list, Item(), u"", TRUE, u"");
+      else if (helper == 1)
         HttpPostGetList(u"/basic/test/item/list", u"", Item(), &list, u"", TRUE);
       else
-        HttpGetList(u"/basic/test/item/list", &list, Item(), u"", TRUE, u"");
+        HttpPostGetListWithMesg(u"/basic/test/item/list", u"", Item(), &list, &mesg, u"", TRUE);
       ASSERT_EQ(static_cast<int>(list.GetCount()), c.count);
       EXPECT_EQ(list.GetAtIndex(0)->GetIntValue(u"ID"), 1);
       if (c.count == 3) {
