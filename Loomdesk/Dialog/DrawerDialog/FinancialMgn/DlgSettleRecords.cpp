@@ -268,10 +268,6 @@ void CDlgSettleRecords::LoadPieceRateDetails() {
   }
 }
 
-namespace {
-
-// Lines of one order, style, colours and unit price merged, their pieces and prices summed; a
-// return merges only with returns. The first line of a group keeps its other values.
 void MergeShippingLines(const CDBQuerySettleFHDataList& lines, CDBQuerySettleFHDataList& merged) {
   merged.DeleteAll();
   for (int i = 0; i < lines.GetCount(); ++i) {
@@ -298,8 +294,6 @@ void MergeShippingLines(const CDBQuerySettleFHDataList& lines, CDBQuerySettleFHD
     same->nJianshu += line->nJianshu;
   }
 }
-
-}  // namespace
 
 void CDlgSettleRecords::LoadShippingDetails() {
   ShowLoadingDialog(0);
