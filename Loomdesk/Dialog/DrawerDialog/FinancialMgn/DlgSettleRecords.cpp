@@ -3,6 +3,9 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <map>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "AppHelpers.h"
@@ -268,31 +271,42 @@ void CDlgSettleRecords::LoadPieceRateDetails() {
   }
 }
 
+namespace {
+
+std::u16string_view TextOf(const CString& text) {
+  return std::u16string_view(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+}  // namespace
+
 void MergeShippingLines(const CDBQuerySettleFHDataList& lines, CDBQuerySettleFHDataList& merged) {
   merged.DeleteAll();
-  for (int i = 0; i < lines.GetCount(); ++i) {
-    const CDBQuerySettleFHData* line = lines.GetAtIndex(i);
-    if (!line) continue;
-    const bool back = IsReturnDocument(line->cSFMgnCode);
-    const Decimal price = Decimal::FromDouble(line->fPriceSingle, Decimal::kMoneyPlaces);
-    CDBQuerySettleFHData* same = nullptr;
-    for (int j = 0; j < merged.GetCount() && !same; ++j) {
-      CDBQuerySettleFHData* m = merged.GetAtIndex(j);
-      if (m && IsReturnDocument(m->cSFMgnCode) == back && m->cCode == line->cCode && m->cKuanhao == line->cKuanhao &&
-          m->cMainClrName == line->cMainClrName && m->cMainClrInfo == line->cMainClrInfo &&
-          m->cMatchClrName == line->cMatchClrName && m->cMatchClrInfo == line->cMatchClrInfo &&
-          Decimal::FromDouble(m->fPriceSingle, Decimal::kMoneyPlaces) == price)
-        same = m;
+  // Return or not, order, style, the four colours, the unit price in cents; the texts are the
+  // given lines' own, which outlive the map.
+  using Key = std::tuple<bool, std::u16string_view, std::u16string_view, std::u16string_view, std::u16string_view,
+                         std::u16string_view, std::u16string_view, long long>;
+  std::map<Key, CDBQuerySettleFHData*> groups;
+  ForEachOf<CDBQuerySettleFHData>(lines, [&](int, const CDBQuerySettleFHData& line) {
+    const Key key{IsReturnDocument(line.cSFMgnCode),
+                  TextOf(line.cCode),
+                  TextOf(line.cKuanhao),
+                  TextOf(line.cMainClrName),
+                  TextOf(line.cMainClrInfo),
+                  TextOf(line.cMatchClrName),
+                  TextOf(line.cMatchClrInfo),
+                  Decimal::FromDouble(line.fPriceSingle, Decimal::kMoneyPlaces).Units()};
+    const auto [found, fresh] = groups.try_emplace(key, nullptr);
+    if (fresh) {
+      merged.AddCopy(line);
+      found->second = dynamic_cast<CDBQuerySettleFHData*>(merged.GetTail());
+      return;
     }
-    if (!same) {
-      merged.AddCopy(*line);
-      continue;
-    }
-    same->fPrice = Decimal::FromDouble(same->fPrice, Decimal::kMoneyPlaces)
-                       .Plus(Decimal::FromDouble(line->fPrice, Decimal::kMoneyPlaces))
-                       .ToDouble();
-    same->nJianshu += line->nJianshu;
-  }
+    CDBQuerySettleFHData& same = *found->second;
+    same.fPrice = Decimal::FromDouble(same.fPrice, Decimal::kMoneyPlaces)
+                      .Plus(Decimal::FromDouble(line.fPrice, Decimal::kMoneyPlaces))
+                      .ToDouble();
+    same.nJianshu += line.nJianshu;
+  });
 }
 
 void CDlgSettleRecords::LoadShippingDetails() {
@@ -303,10 +317,8 @@ void CDlgSettleRecords::LoadShippingDetails() {
     CDBQuerySettleFHDataList lines, merged;
     if (!RequestSettledShippingLines(ids, lines)) TipFailedRequest();
     MergeShippingLines(lines, merged);
-    std::int64_t number = 0;
-    for (int i = 0; i < merged.GetCount(); ++i) {
-      const CDBQuerySettleFHData& line = *merged.GetAtIndex(i);
-      GridRowMap& row = m_detailRows[number++];
+    ForEachOf<CDBQuerySettleFHData>(merged, [&](int number, const CDBQuerySettleFHData& line) {
+      GridRowMap& row = m_detailRows[number];
       GridRowSetCell(row, u"cSFMgnCode", line.cSFMgnCode);
       GridRowSetCell(row, u"cCode", line.cCode);
       GridRowSetCell(row, u"cKuanhao", line.cKuanhao);
@@ -319,7 +331,7 @@ void CDlgSettleRecords::LoadShippingDetails() {
       GridRowSetCell(row, u"dDate", line.dDate);
       GridRowSetCell(row, u"cMatchClrName", line.cMatchClrName);
       GridRowSetCell(row, u"cMatchClrInfo", line.cMatchClrInfo);
-    }
+    });
   }
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(m_detailRows);
