@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -204,8 +205,8 @@ struct PieceRateSource {
     std::vector<Rework> rework;
   };
   std::vector<Statement> statements;
-  size_t copies = 0;                                   // of all the statements
-  std::map<std::string, std::string> styles, issuers;  // by order number
+  size_t copies = 0;                                             // of all the statements
+  std::unordered_map<std::string, std::string> styles, issuers;  // by order number
 };
 
 // A registration's day (padded) beside what the views read of it.
@@ -356,10 +357,26 @@ struct PieceRateGroup {
 // colours, size and rate, 2 one line per record; in the order first met. Each registration in
 // the period of a statement counts once (views 0 and 1): on the first line of its order (view 0),
 // or of its order, main colour and size on the process it was registered at, else on any process.
+using GroupKey = std::tuple<std::string_view, std::string_view, std::string_view, long long, long long>;
+
+struct GroupKeyHash {
+  size_t operator()(const GroupKey& key) const {
+    size_t hash = 0;
+    const auto mix = [&hash](size_t part) { hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+    mix(std::hash<std::string_view>{}(std::get<0>(key)));
+    mix(std::hash<std::string_view>{}(std::get<1>(key)));
+    mix(std::hash<std::string_view>{}(std::get<2>(key)));
+    mix(std::hash<long long>{}(std::get<3>(key)));
+    mix(std::hash<long long>{}(std::get<4>(key)));
+    return hash;
+  }
+};
+
 std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int view) {
-  using Key = std::tuple<std::string_view, std::string_view, std::string_view, long long, long long>;
+  using Key = GroupKey;
   std::vector<PieceRateGroup> groups;
-  std::map<Key, size_t> index;
+  std::unordered_map<Key, size_t, GroupKeyHash> index;
+  index.reserve(source.copies);
   for (const PieceRateSource::Statement& statement : source.statements)
     for (const PieceRateSource::Copy& copy : statement.copies) {
       const Key key = view == 0   ? Key{copy.order, {}, {}, 0, 0}
