@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -53,8 +54,8 @@ std::string MoneyText(long long units) {
 // The first ten characters of a date or time ("2024-03-01").
 std::string DayOf(const std::string& text) { return text.substr(0, std::min<size_t>(10, text.size())); }
 
-bool InDays(const std::string& time, const std::string& start, const std::string& end) {
-  const std::string day = DayOf(time);
+bool InDays(std::string_view time, const std::string& start, const std::string& end) {
+  const std::string_view day = time.substr(0, std::min<size_t>(10, time.size()));
   return (start.empty() || day >= start) && (end.empty() || day <= end);
 }
 
@@ -215,11 +216,25 @@ std::map<std::string, std::string> UserNames(Stores& stores) {
   return names;
 }
 
-// Each record of the store's factory with members of its document as Row reads them, in columns
-// in the order given: 't' a text ('' for any other value), 'i' an integer (0 for any other value),
-// 'r' a number (0 for none); a member the family stores is read from its column.
+// With an order text, the records whose order number holds it byte for byte (a number by its
+// text), bound as ?2: fewer rows for the caller's own test of each.
+std::string OrderHolding(RecordStore& store, const std::string& order) {
+  return order.empty() ? "" : " AND instr(CAST(" + store.FieldSql("cWeaveOrder") + " AS BLOB), CAST(?2 AS BLOB)) > 0";
+}
+
+Statement FactoryRows(Context& c, RecordStore& store, const std::string& sql, const std::string& order) {
+  auto rows = c.db.Prepare(sql + OrderHolding(store, order));
+  rows.Bind(1, c.factory);
+  if (!order.empty()) rows.Bind(2, order);
+  return rows;
+}
+
+// Each record of the store's factory (with an order text, at least those whose order number holds
+// it) with members of its document as Row reads them, in columns in the order given: 't' a text
+// ('' for any other value), 'i' an integer (0 for any other value), 'r' a number (0 for none); a
+// member the family stores is read from its column.
 void EachDocRow(Context& c, RecordStore& store, const char* table,
-                const std::vector<std::pair<const char*, char>>& members,
+                const std::vector<std::pair<const char*, char>>& members, const std::string& order,
                 const std::function<void(const Statement&)>& each) {
   std::string columns;
   for (const auto& [name, kind] : members) {
@@ -231,16 +246,16 @@ void EachDocRow(Context& c, RecordStore& store, const char* table,
                 : kind == 'i' ? "CASE WHEN " + type + " = 'integer' THEN " + value + " ELSE 0 END"
                               : "CASE WHEN " + type + " IN ('integer', 'real') THEN " + value + " ELSE 0.0 END");
   }
-  auto rows = c.db.Prepare("SELECT " + columns + " FROM " + table + " WHERE ucode = ?");
-  rows.Bind(1, c.factory);
+  auto rows = FactoryRows(c, store, "SELECT " + columns + " FROM " + table + " WHERE ucode = ?1", order);
   while (rows.Step()) each(rows);
 }
 
-// Each record of the factory in the table, its stored document parsed (the members the client's
-// adds, its id and factory, left out).
-void EachStoredDoc(Context& c, const char* table, const std::function<void(const Row&)>& each) {
-  auto docs = c.db.Prepare(std::string("SELECT id, doc FROM ") + table + " WHERE ucode = ?");
-  docs.Bind(1, c.factory);
+// Each record of the store's factory in the table (with an order text, at least those whose
+// order number holds it), its stored document parsed (the members the client's adds, its id and
+// factory, left out).
+void EachStoredDoc(Context& c, RecordStore& store, const char* table, const std::string& order,
+                   const std::function<void(const Row&)>& each) {
+  auto docs = FactoryRows(c, store, std::string("SELECT id, doc FROM ") + table + " WHERE ucode = ?1", order);
   Row row;
   while (docs.Step()) {
     row.id = docs.Int(0);
@@ -257,50 +272,118 @@ struct OutputGroup {
   std::array<double, 4> sums{};
 };
 
+// A month's row (`period` "%Y-%m") whose period followed by a day's tail ("-01", "-31") lies on
+// one side of a day text: the same test on the period alone, so that the key's order finds them.
+struct PeriodBound {
+  const char* op;
+  std::string value;
+};
+constexpr std::size_t kMonthChars = 7;
+
+// period + tail >= day
+PeriodBound FromDay(const std::string& tail, const std::string& day) {
+  if (day.size() <= kMonthChars) return {">=", day};
+  return {tail >= day.substr(kMonthChars) ? ">=" : ">", day.substr(0, kMonthChars)};
+}
+
+// period + tail <= day
+PeriodBound ToDay(const std::string& tail, const std::string& day) {
+  if (day.size() <= kMonthChars) return {"<", day};
+  return {tail <= day.substr(kMonthChars) ? "<=" : "<", day.substr(0, kMonthChars)};
+}
+
+// Parameters (?1 the first) of statements that name some of them.
+class Binds {
+ public:
+  std::string Add(std::string value) {
+    values_.push_back(std::move(value));
+    return "?" + std::to_string(values_.size());
+  }
+  std::string Where(const PeriodBound& bound) {
+    return std::string(" AND period ") + bound.op + " " + Add(bound.value);
+  }
+  // The statement with the parameters its text names bound.
+  Statement Prepare(Context& c, const std::string& sql) const {
+    auto statement = c.db.Prepare(sql);
+    for (std::size_t i = 0; i < values_.size(); ++i)
+      if (Names(sql, "?" + std::to_string(i + 1))) statement.Bind(static_cast<int>(i + 1), values_[i]);
+    return statement;
+  }
+
+ private:
+  static bool Names(const std::string& sql, const std::string& name) {
+    for (std::size_t at = sql.find(name); at != std::string::npos; at = sql.find(name, at + 1)) {
+      const std::size_t after = at + name.size();
+      if (after == sql.size() || sql[after] < '0' || sql[after] > '9') return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string> values_;
+};
+
 // The groups of the records in the days (both ends included, by day; empty = open) at the
 // process (empty: all) of the orders whose number holds the order text (empty: all), per worker,
 // direction and process, from the sums kept in worker_output (worker_order_output with a text):
 // whole months, and the days of the months the range cuts.
 void KeptWorkerOutput(Context& c, const std::string& start, const std::string& end, const std::string& process,
                       const std::string& order, const std::function<void(const OutputGroup&)>& each) {
-  // ?1 the factory, ?2 and ?3 the days ('' open), ?4 the process ('' all), ?5 the order text's
-  // pattern, matched as a record's order number is in a search.
-  const std::string atProcess = process.empty() ? "" : " AND cProName = ?4";
-  const std::string ofOrders = order.empty() ? ""
-                                             : " AND cWeaveOrder IN (SELECT cWeaveOrder FROM worker_output_orders "
-                                               "WHERE ucode = ?1 AND cWeaveOrder LIKE ?5 ESCAPE '\\')";
-  const std::string inMonth = "(?2 = '' OR period || '-01' >= ?2) AND (?3 = '' OR period || '-31' <= ?3)";
-  const std::string cut =
-      "NOT (" + inMonth + ") AND (?3 = '' OR period || '-01' <= ?3) AND (?2 = '' OR period || '-31' >= ?2)";
+  Binds binds;
+  const std::string factory = binds.Add(c.factory);
+  const std::string atProcess = process.empty() ? "" : " AND cProName = " + binds.Add(process);
+  // The months the range holds whole, and those it cuts (the months of its ends).
+  std::string inMonth;
+  if (!start.empty()) inMonth += binds.Where(FromDay("-01", start));
+  if (!end.empty()) inMonth += binds.Where(ToDay("-31", end));
+  std::string touched;
+  if (!start.empty()) touched += binds.Where(FromDay("-31", start));
+  if (!end.empty()) touched += binds.Where(ToDay("-01", end));
+  // The days of odd day texts ('' open).
+  std::string inDays;
+  if (!start.empty()) inDays += " AND period >= " + binds.Add(start);
+  if (!end.empty()) inDays += " AND period <= " + binds.Add(end);
+  const std::string kept = " FROM worker_output WHERE ucode = " + factory + atProcess + " AND whole = ";
   std::vector<std::pair<std::string, std::string>> cutDays;
+  bool oddDays = false, undated = false;
   {
-    auto months =
-        c.db.Prepare("SELECT DISTINCT period FROM worker_output WHERE ucode = ?1 AND whole = 1 AND " + cut + atProcess);
-    months.Bind(1, c.factory).Bind(2, start).Bind(3, end);
-    if (!process.empty()) months.Bind(4, process);
+    const std::string cut = start.empty() && end.empty()
+                                ? "SELECT NULL WHERE 0"
+                                : "SELECT DISTINCT period" + kept + "1 AND NOT (1" + inMonth + ")" + touched;
+    auto months = binds.Prepare(c, cut + " UNION ALL SELECT NULL WHERE EXISTS (SELECT 1" + kept + "0" + inDays +
+                                       ") UNION ALL SELECT '' WHERE EXISTS (SELECT 1" + kept + "2)");
     while (months.Step()) {
+      if (months.IsNull(0)) {
+        oddDays = true;
+        continue;
+      }
       const std::string month = months.Text(0);
+      if (month.empty()) {
+        undated = true;
+        continue;
+      }
       const std::string from = std::max(start, month + "-01");
       const std::string to = end.empty() ? month + "-31" : std::min(end, month + "-31");
       if (from <= to) cutDays.emplace_back(from, to);
     }
   }
-  // One part a kind of row, each read through the key's lead (whole, period), after the order.
-  const std::string rows = std::string("SELECT cUserID, received, cProName, pieces, pay, weight, waste FROM ") +
-                           (order.empty() ? "worker_output" : "worker_order_output") + " WHERE ucode = ?1" + atProcess +
-                           ofOrders + " AND ";
-  std::string parts = rows + "whole = 1 AND " + inMonth + " UNION ALL " + rows +
-                      "whole = 0 AND (?2 = '' OR period >= ?2) AND (?3 = '' OR period <= ?3) UNION ALL " + rows +
-                      "whole = 2 AND ?2 = '' AND ?3 = ''";
-  for (std::size_t i = 0; i < cutDays.size(); ++i)
-    parts += " UNION ALL " + rows + "whole = 3 AND period BETWEEN ?" + std::to_string(6 + 2 * i) + " AND ?" +
-             std::to_string(7 + 2 * i);
-  auto groups = c.db.Prepare(parts);
-  groups.Bind(1, c.factory).Bind(2, start).Bind(3, end);
-  if (!process.empty()) groups.Bind(4, process);
-  if (!order.empty()) groups.Bind(5, ContainsPattern(order));
-  for (std::size_t i = 0; i < cutDays.size(); ++i)
-    groups.Bind(static_cast<int>(6 + 2 * i), cutDays[i].first).Bind(static_cast<int>(7 + 2 * i), cutDays[i].second);
+  // One part a kind of row, each read through the key's lead (whole, period), after the order
+  // with a text: the matching order numbers found once, each order's rows read by its key.
+  std::string rows = "SELECT cUserID, received, cProName, pieces, pay, weight, waste";
+  std::string parts;
+  if (order.empty()) {
+    rows += kept;
+  } else {
+    parts = "WITH m AS MATERIALIZED (SELECT cWeaveOrder AS o FROM worker_output_orders WHERE ucode = " + factory +
+            " AND cWeaveOrder LIKE " + binds.Add(ContainsPattern(order)) + " ESCAPE '\\') ";
+    rows += " FROM m CROSS JOIN worker_order_output WHERE ucode = " + factory + " AND cWeaveOrder = m.o" + atProcess +
+            " AND whole = ";
+  }
+  parts += rows + "1" + inMonth;
+  if (oddDays) parts += " UNION ALL " + rows + "0" + inDays;
+  if (undated && start.empty() && end.empty()) parts += " UNION ALL " + rows + "2";
+  for (const auto& [from, to] : cutDays)
+    parts += " UNION ALL " + rows + "3 AND period BETWEEN " + binds.Add(from) + " AND " + binds.Add(to);
+  auto groups = binds.Prepare(c, parts);
   // Summed here (a GROUP BY of SQLite sorts every row first), a row finding its group by a key
   // made again in one buffer; the groups go out by worker, direction and process.
   std::vector<OutputGroup> found;
@@ -330,7 +413,7 @@ Reply WorkerOutputReport(Context& c) {
   const std::string start = DayOf(Trim(ParamText(c, "sDateStart"))), end = DayOf(Trim(ParamText(c, "sDateEnd")));
   const std::string process = ParamText(c, "cProName"), order = ParamText(c, "cWeaveOrder");
   Stores stores = StoresOf(c);
-  std::map<std::string, WorkerOutput> workers;
+  std::map<std::string, WorkerOutput, std::less<>> workers;
   const auto worker = [&](const std::string& id) -> WorkerOutput& {
     WorkerOutput& w = workers[id];
     w.userId = id;
@@ -360,7 +443,7 @@ Reply WorkerOutputReport(Context& c) {
   if (!process.empty())
     for (const Row& p : stores.Rows("process", {{"cName", process}})) processIds.insert(p.id);
   // The registrations and yarn movements without the client's documents built.
-  EachStoredDoc(c, "f_rework", [&](const Row& registration) {
+  EachStoredDoc(c, stores.Of("rework"), "f_rework", order, [&](const Row& registration) {
     auto found = workers.find(registration.Text("cUserID"));
     if (found == workers.end() || !InDays(registration.Text("dDate"), start, end)) return;
     if (!process.empty() && !processIds.count(registration.Int("nProcessID"))) return;
@@ -376,12 +459,12 @@ Reply WorkerOutputReport(Context& c) {
     }
   });
   EachDocRow(c, stores.Of("yarn_move"), "f_yarn_move",
-             {{"cUserID", 't'}, {"dDate", 't'}, {"cWeaveOrder", 't'}, {"cType", 't'}, {"fWeight", 'r'}},
+             {{"cUserID", 't'}, {"dDate", 't'}, {"cWeaveOrder", 't'}, {"cType", 't'}, {"fWeight", 'r'}}, order,
              [&](const Statement& move) {
-               auto found = workers.find(move.Text(0));
-               if (found == workers.end() || !InDays(move.Text(1), start, end)) return;
-               if (!order.empty() && move.Text(2).find(order) == std::string::npos) return;
-               const std::string type = move.Text(3);
+               auto found = workers.find(move.TextView(0));
+               if (found == workers.end() || !InDays(move.TextView(1), start, end)) return;
+               if (!order.empty() && move.TextView(2).find(order) == std::string_view::npos) return;
+               const std::string_view type = move.TextView(3);
                if (type == "领用") found->second.drawn += Units(move.Real(4));
                if (type == "退回") found->second.returned += Units(move.Real(4));
              });
