@@ -229,25 +229,26 @@ Statement FactoryRows(Context& c, RecordStore& store, const std::string& sql, co
   return rows;
 }
 
+// A row of members read as Row reads them: a text ('' for any other value), a number (0 for
+// none; a member's column holds no blob).
+struct DocColumns {
+  const Statement& row;
+  std::string_view Text(int column) const { return row.IsText(column) ? row.TextView(column) : std::string_view(); }
+  double Number(int column) const { return row.IsNull(column) || row.IsText(column) ? 0.0 : row.Real(column); }
+};
+
 // Each record of the store's factory (with an order text, at least those whose order number holds
-// it) with members of its document as Row reads them, in columns in the order given: 't' a text
-// ('' for any other value), 'i' an integer (0 for any other value), 'r' a number (0 for none); a
-// member the family stores is read from its column.
-void EachDocRow(Context& c, RecordStore& store, const char* table,
-                const std::vector<std::pair<const char*, char>>& members, const std::string& order,
-                const std::function<void(const Statement&)>& each) {
+// it) with members of its document in columns in the order given; a member the family stores is
+// read from its column.
+void EachDocRow(Context& c, RecordStore& store, const char* table, const std::vector<const char*>& members,
+                const std::string& order, const std::function<void(const DocColumns&)>& each) {
   std::string columns;
-  for (const auto& [name, kind] : members) {
-    const std::string value =
-        store.GetFamily().Find(name) ? store.FieldSql(name) : "json_extract(doc, '$.\"" + std::string(name) + "\"')";
-    const std::string type = "typeof(" + value + ")";
-    columns += std::string(columns.empty() ? "" : ", ") +
-               (kind == 't'   ? "CASE WHEN " + type + " = 'text' THEN " + value + " ELSE '' END"
-                : kind == 'i' ? "CASE WHEN " + type + " = 'integer' THEN " + value + " ELSE 0 END"
-                              : "CASE WHEN " + type + " IN ('integer', 'real') THEN " + value + " ELSE 0.0 END");
-  }
+  for (const char* name : members)
+    columns +=
+        std::string(columns.empty() ? "" : ", ") +
+        (store.GetFamily().Find(name) ? store.FieldSql(name) : "json_extract(doc, '$.\"" + std::string(name) + "\"')");
   auto rows = FactoryRows(c, store, "SELECT " + columns + " FROM " + table + " WHERE ucode = ?1", order);
-  while (rows.Step()) each(rows);
+  while (rows.Step()) each(DocColumns{rows});
 }
 
 // Each record of the store's factory in the table (with an order text, at least those whose
@@ -342,7 +343,10 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
   std::string inDays;
   if (!start.empty()) inDays += " AND period >= " + binds.Add(start);
   if (!end.empty()) inDays += " AND period <= " + binds.Add(end);
-  const std::string kept = " FROM worker_output WHERE ucode = " + factory + atProcess + " AND whole = ";
+  const auto keptOf = [&](const std::string& also) {
+    return " FROM worker_output WHERE ucode = " + factory + atProcess + also + " AND whole = ";
+  };
+  const std::string kept = keptOf("");
   std::vector<std::pair<std::string, std::string>> cutDays;
   bool oddDays = false, undated = false;
   {
@@ -366,37 +370,81 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
       if (from <= to) cutDays.emplace_back(from, to);
     }
   }
+  std::vector<std::pair<std::string, std::string>> cutNames;
+  for (const auto& [from, to] : cutDays) cutNames.emplace_back(binds.Add(from), binds.Add(to));
   // One part a kind of row, each read through the key's lead (whole, period), after the order
-  // with a text: the matching order numbers found once, each order's rows read by its key.
-  std::string rows = "SELECT cUserID, received, cProName, pieces, pay, weight, waste";
-  std::string parts;
-  if (order.empty()) {
-    rows += kept;
-  } else {
-    parts = "WITH m AS MATERIALIZED (SELECT cWeaveOrder AS o FROM worker_output_orders WHERE ucode = " + factory +
-            " AND cWeaveOrder LIKE " + binds.Add(ContainsPattern(order)) + " ESCAPE '\\') ";
-    rows += " FROM m CROSS JOIN worker_order_output WHERE ucode = " + factory + " AND cWeaveOrder = m.o" + atProcess +
-            " AND whole = ";
-  }
-  parts += rows + "1" + inMonth;
-  if (oddDays) parts += " UNION ALL " + rows + "0" + inDays;
-  if (undated && start.empty() && end.empty()) parts += " UNION ALL " + rows + "2";
-  for (const auto& [from, to] : cutDays)
-    parts += " UNION ALL " + rows + "3 AND period BETWEEN " + binds.Add(from) + " AND " + binds.Add(to);
-  auto groups = binds.Prepare(c, parts);
-  // Summed here (a GROUP BY of SQLite sorts every row first), a row finding its group by a key
-  // made again in one buffer; the groups go out by worker, direction and process.
+  // and the direction with a text.
+  const auto parts = [&](const std::string& rows) {
+    std::string all = rows + "1" + inMonth;
+    if (oddDays) all += " UNION ALL " + rows + "0" + inDays;
+    if (undated && start.empty() && end.empty()) all += " UNION ALL " + rows + "2";
+    for (const auto& [from, to] : cutNames) all += " UNION ALL " + rows + "3 AND period BETWEEN " + from + " AND " + to;
+    return all;
+  };
+  const std::string sums = "SELECT cUserID, received, cProName, pieces, pay, weight, waste";
+  // With a text, the matching order numbers found once, and each order's rows of a direction read
+  // by its key.
+  const std::string matching =
+      order.empty()
+          ? ""
+          : "WITH m AS MATERIALIZED (SELECT cWeaveOrder AS o FROM worker_output_orders WHERE ucode = " + factory +
+                " AND cWeaveOrder LIKE " + binds.Add(ContainsPattern(order)) + " ESCAPE '\\') ";
+  const auto ofOrders = [&](const char* direction) {
+    return " FROM m CROSS JOIN worker_order_output WHERE ucode = " + factory + " AND cWeaveOrder = m.o" + atProcess +
+           " AND received = " + direction + " AND whole = ";
+  };
+  auto groups = binds.Prepare(c, order.empty() ? parts(sums + kept) : matching + parts(sums + ofOrders("1")));
+  // Summed here (a GROUP BY of SQLite sorts every row first), a row finding its worker and process
+  // by a key made again in one buffer, unless they are the row before's (a send and a receipt of
+  // one worker at one process follow each other); the groups go out by worker, direction and
+  // process.
   std::vector<OutputGroup> found;
+  constexpr std::size_t kNone = ~std::size_t{0};
+  std::vector<std::array<std::size_t, 2>> byDirection;  // found's groups of a worker and process
   std::unordered_map<std::string, std::size_t> at;
-  std::string key;
+  std::string key, lastUser, lastProcess;
+  std::size_t last = kNone;
   while (groups.Step()) {
     const long long direction = groups.Int(1);
-    key.assign(groups.TextView(0)).push_back('\0');
-    key.append(groups.TextView(2)).push_back(direction == 1 ? '1' : '0');
-    auto [place, added] = at.try_emplace(key, found.size());
-    if (added) found.push_back({groups.Text(0), groups.Text(2), direction, {}});
-    auto& sum = found[place->second].sums;
+    const std::string_view user = groups.TextView(0), process = groups.TextView(2);
+    if (last == kNone || user != lastUser || process != lastProcess) {
+      key.assign(user).push_back('\0');
+      key.append(process);
+      last = at.try_emplace(key, byDirection.size()).first->second;
+      if (last == byDirection.size()) byDirection.push_back({kNone, kNone});
+      lastUser.assign(user);
+      lastProcess.assign(process);
+    }
+    std::size_t& group = byDirection[last][direction == 1 ? 1 : 0];
+    if (group == kNone) {
+      group = found.size();
+      found.push_back({std::string(user), std::string(process), direction, {}});
+    }
+    auto& sum = found[group].sums;
     for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += groups.Real(static_cast<int>(i) + 3);
+  }
+  // With a text, a send is read for the worker it names alone: a group without process or sums
+  // for each worker of a send of a matching order without a receipt so found. The workers of sends
+  // in the range at the process (of any order) not found yet are looked for in the sends of the
+  // matching orders, read until each is found.
+  if (!order.empty()) {
+    std::set<std::string, std::less<>> known = {""};  // a record of no worker counts for none
+    for (const OutputGroup& group : found) known.insert(group.user);
+    std::set<std::string, std::less<>> sought;
+    {
+      auto all = binds.Prepare(c, parts("SELECT cUserID" + keptOf(" AND received = 0")));
+      while (all.Step())
+        if (const std::string_view sender = all.TextView(0); !known.contains(sender) && !sought.contains(sender))
+          sought.emplace(sender);
+    }
+    if (!sought.empty()) {
+      auto sends = binds.Prepare(c, matching + parts("SELECT cUserID" + ofOrders("0")));
+      while (!sought.empty() && sends.Step())
+        if (const auto sender = sought.find(sends.TextView(0)); sender != sought.end()) {
+          found.push_back({*sender, "", 0, {}});
+          sought.erase(sender);
+        }
+    }
   }
   std::sort(found.begin(), found.end(), [](const OutputGroup& a, const OutputGroup& b) {
     return std::tie(a.user, a.direction, a.process) < std::tie(b.user, b.direction, b.process);
@@ -458,15 +506,14 @@ Reply WorkerOutputReport(Context& c) {
       found->second.defectPay += deduction;
     }
   });
-  EachDocRow(c, stores.Of("yarn_move"), "f_yarn_move",
-             {{"cUserID", 't'}, {"dDate", 't'}, {"cWeaveOrder", 't'}, {"cType", 't'}, {"fWeight", 'r'}}, order,
-             [&](const Statement& move) {
-               auto found = workers.find(move.TextView(0));
-               if (found == workers.end() || !InDays(move.TextView(1), start, end)) return;
-               if (!order.empty() && move.TextView(2).find(order) == std::string_view::npos) return;
-               const std::string_view type = move.TextView(3);
-               if (type == "领用") found->second.drawn += Units(move.Real(4));
-               if (type == "退回") found->second.returned += Units(move.Real(4));
+  EachDocRow(c, stores.Of("yarn_move"), "f_yarn_move", {"cUserID", "dDate", "cWeaveOrder", "cType", "fWeight"}, order,
+             [&](const DocColumns& move) {
+               auto found = workers.find(move.Text(0));
+               if (found == workers.end() || !InDays(move.Text(1), start, end)) return;
+               if (!order.empty() && move.Text(2).find(order) == std::string_view::npos) return;
+               const std::string_view type = move.Text(3);
+               if (type == "领用") found->second.drawn += Units(move.Number(4));
+               if (type == "退回") found->second.returned += Units(move.Number(4));
              });
   const std::map<std::string, std::string> names = UserNames(stores);
   std::map<std::string, std::vector<WorkerOutput*>> byProcess;
