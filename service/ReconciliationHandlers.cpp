@@ -393,20 +393,17 @@ bool KeepsEveryLine(const rapidjson::Value& body) {
   return true;
 }
 
-// The customer's orders that are not voided with their cells kept per order (o and c), off the
-// kept orders' covering index, each order's cells found by the id as it is (a text that reads
-// as the id is another order's, as the lines read them; the cells' key is searched, not walked).
+// The customer's orders that are not voided with the number of their cells and their pieces, off
+// the kept orders' covering index (no cells' row is looked up).
 std::string KeptCellsOfCustomer(const std::string& columns) {
   return "SELECT " + columns +
-         " FROM recon_order AS o INDEXED BY recon_order_cover JOIN recon_order_cells AS c ON c.ucode = o.ucode AND "
-         "c.order_id = +o.id WHERE o.ucode = ?1 AND o.issuer = ?2 AND CASE typeof(o.invalid) WHEN 'integer' THEN "
-         "o.invalid WHEN 'real' "
-         "THEN CAST(o.invalid AS INTEGER) ELSE 0 END != 1";
+         " FROM recon_order INDEXED BY recon_order_cover WHERE ucode = ?1 AND issuer = ?2 AND CASE typeof(invalid) "
+         "WHEN 'integer' THEN invalid WHEN 'real' THEN CAST(invalid AS INTEGER) ELSE 0 END != 1";
 }
 
 // The number of the customer's cells on orders that are not voided, from the cells kept per order.
 long long CellsOfCustomer(Context& c, const std::string& customer) {
-  auto query = c.db.Prepare(KeptCellsOfCustomer("IFNULL(SUM(c.n), 0)"));
+  auto query = c.db.Prepare(KeptCellsOfCustomer("IFNULL(SUM(cells), 0)"));
   query.Bind(1, c.factory).Bind(2, customer);
   return query.Step() ? query.Int(0) : 0;
 }
@@ -436,10 +433,11 @@ struct OrderCells {
 LinesPage PageOfEveryLine(Context& c, Stores& stores, const std::string& customer) {
   // The orders in order number order (then id).
   std::vector<OrderCells> kept;
-  auto sums = c.db.Prepare(KeptCellsOfCustomer("o.id, o.number, o.style, c.n, c.pieces"));
+  auto sums = c.db.Prepare(KeptCellsOfCustomer("id, number, style, cells, cell_pieces"));
   sums.Bind(1, c.factory).Bind(2, customer);
   while (sums.Step())
-    kept.push_back({{TextColumn(sums, 1), sums.Int(0), TextColumn(sums, 2)}, sums.Int(3), sums.Int(4)});
+    if (!sums.IsNull(3))
+      kept.push_back({{TextColumn(sums, 1), sums.Int(0), TextColumn(sums, 2)}, sums.Int(3), sums.Int(4)});
   std::sort(kept.begin(), kept.end(), [](const OrderCells& x, const OrderCells& y) {
     return std::tie(x.order.number, x.order.id) < std::tie(y.order.number, y.order.id);
   });

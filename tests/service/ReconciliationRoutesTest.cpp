@@ -422,6 +422,12 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
        8},
       {"SELECT id, drawn, returned FROM recon_order ORDER BY id",
        "SELECT o.id, " + yarn("领用") + ", " + yarn("退回") + " FROM f_order AS o ORDER BY o.id", 3},
+      {"SELECT id, cells, cell_pieces FROM recon_order ORDER BY id",
+       "SELECT o.id, (SELECT COUNT(*) FROM f_order_cell AS c WHERE c.ucode = o.ucode AND c.s_nOrderId = +o.id HAVING "
+       "COUNT(*) > 0), (SELECT SUM(CASE typeof(c.s_nQuantity) WHEN 'integer' THEN c.s_nQuantity WHEN 'real' THEN "
+       "CAST(c.s_nQuantity AS INTEGER) ELSE 0 END) FROM f_order_cell AS c WHERE c.ucode = o.ucode AND c.s_nOrderId = "
+       "+o.id) FROM f_order AS o ORDER BY o.id",
+       3},
       {"SELECT id, cents, pieces FROM recon_document ORDER BY id",
        "SELECT d.id, " + lines("IFNULL(CAST(ROUND(l.s_fPrice * 100) AS INTEGER), 0)") + ", " +
            lines("IFNULL(l.s_nJianshu, 0)") + " FROM f_sf_document AS d ORDER BY d.id",
