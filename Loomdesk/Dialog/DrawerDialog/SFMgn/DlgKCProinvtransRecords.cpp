@@ -91,7 +91,6 @@ END_MESSAGE_MAP()
 
 CDlgKCProinvtransRecords::CDlgKCProinvtransRecords(CWnd* pParent) : CTabDialog(IDD, pParent) {
   RegisterRecordsTemplate();
-  m_hSizeCursor = LoadCursor(nullptr, IDC_SIZEWE);
 }
 
 CDlgKCProinvtransRecords::~CDlgKCProinvtransRecords() {
@@ -303,35 +302,17 @@ void CDlgKCProinvtransRecords::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDlgKCProinvtransRecords::OnMouseMove(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    CRect client;
-    GetClientRect(&client);
-    if (client.PtInRect(point)) {
-      m_rectSplitter.left = point.x - 3;
-      m_rectSplitter.right = point.x + 2;
-    }
-  }
-  if (m_bDragging || m_rectSplitter.PtInRect(point)) SetCursor(m_hSizeCursor);
+  m_splitBar.Move(*this, point);
   CTabDialog::OnMouseMove(nFlags, point);
 }
 
 void CDlgKCProinvtransRecords::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (m_rectSplitter.PtInRect(point)) {
-    m_bDragging = TRUE;
-    SetCapture();
-  }
+  m_splitBar.Press(*this, point);
   CTabDialog::OnLButtonDown(nFlags, point);
 }
 
 void CDlgKCProinvtransRecords::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    m_bDragging = FALSE;
-    const int width = m_rectSplitter.right - m_rectSplitter.left;
-    if (width < 0 || width >= 6) m_rectSplitter.left = m_rectSplitter.right;
-    m_rectSplitter.right = m_rectSplitter.left + 5;
-    LayoutControls();
-    ReleaseCapture();
-  }
+  if (m_splitBar.Release()) LayoutControls();
   CTabDialog::OnLButtonUp(nFlags, point);
 }
 
@@ -352,16 +333,15 @@ void CDlgKCProinvtransRecords::LayoutControls() {
     place(id, x, t + 5, 100, 25);
     x += 110;
   }
-  if (m_rectSplitter.Width() < 1 || m_rectSplitter.Height() < 1) {
-    m_rectSplitter.left = client.Width() / 3;
-    m_rectSplitter.top = 30;
-    m_rectSplitter.right = m_rectSplitter.left + 5;
-    m_rectSplitter.bottom = (b - t) - 10;
+  CRect& bar = m_splitBar.Band();
+  if (bar.Width() < 1 || bar.Height() < 1) {
+    bar.left = client.Width() / 3;
+    bar.top = 30;
+    bar.right = bar.left + CSideSplitBarDrag::kWidth;
+    bar.bottom = (b - t) - 10;
   }
   const int height = (b - t) - (t + 35) - 5;
   if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd())
-    m_pRecordGrid->SetWindowPos(nullptr, l + 5, t + 35, m_rectSplitter.left - (l + 5), height,
-                                SWP_NOZORDER | SWP_SHOWWINDOW);
-  m_pLinesGrid->SetWindowPos(nullptr, m_rectSplitter.right, t + 35, r - m_rectSplitter.right, height,
-                             SWP_NOZORDER | SWP_SHOWWINDOW);
+    m_pRecordGrid->SetWindowPos(nullptr, l + 5, t + 35, bar.left - (l + 5), height, SWP_NOZORDER | SWP_SHOWWINDOW);
+  m_pLinesGrid->SetWindowPos(nullptr, bar.right, t + 35, r - bar.right, height, SWP_NOZORDER | SWP_SHOWWINDOW);
 }

@@ -10,6 +10,7 @@
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
 #include "GridPagedQuery.h"
+#include "SplitBarDrag.h"
 #include "TabDialog.h"
 #include "TableKeys.h"
 #include "TransferRows.h"
@@ -48,7 +49,7 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   const CString& LastRecordBody() const { return m_strLastRecordBody; }
   const CString& LastLinesBody() const { return m_strLastLinesBody; }
   int LinesSearches() const { return m_nLinesSearches; }
-  const CRect& SplitterRect() const { return m_rectSplitter; }
+  const CRect& SplitterRect() const { return m_splitBar.Band(); }
   CString LastPrintedDataset() const { return m_strLastDataset; }
 
   CBtnTimeDrop m_btnRange;
@@ -87,9 +88,7 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   std::unique_ptr<CDlgBCGGrid> m_pLinesGrid;
   CGridPagingBlock m_recordPaging;
   CGridPagingBlock m_linesPaging;
-  CRect m_rectSplitter{0, 0, 0, 0};
-  BOOL m_bDragging = FALSE;
-  HCURSOR m_hSizeCursor = nullptr;
+  CSideSplitBarDrag m_splitBar;
   CString m_strLastRecordBody;
   CString m_strLastLinesBody;
   CString m_strLastDataset;

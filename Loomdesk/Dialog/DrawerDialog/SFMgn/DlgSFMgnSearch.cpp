@@ -6,7 +6,6 @@
 
 #include "AppHelpers.h"
 #include "ControlBinding.h"
-#include "Cursor.h"
 #include "DBFaDanFang.h"
 #include "DateRangeIni.h"
 #include "DlgBCGGrid.h"
@@ -78,7 +77,6 @@ END_MESSAGE_MAP()
 
 CDlgSFMgnSearch::CDlgSFMgnSearch(int kind, CWnd* pParent) : CTabDialog(IDD, pParent), m_kind(SFMgnSearchKindOf(kind)) {
   RegisterSearchTemplate();
-  m_hSizeCursor = ::LoadCursor(nullptr, IDC_SIZEWE);
 }
 
 CDlgSFMgnSearch::~CDlgSFMgnSearch() {
@@ -448,6 +446,7 @@ void CDlgSFMgnSearch::LayoutControls() {
     remove->EnableWindow(PageHost().m_currentUser.HasPermission(139));
   // The remembered edge while it fits the page, else a third of the width; until one fits or the
   // bar is dragged, every layout places it again (the first one runs before the page has its size).
+  CRect& bar = m_splitBar.Band();
   if (!m_bSplitterPlaced) {
     CString text;
     GetDlgItemText(static_cast<int>(IDC_SFSEARCH_SPLITTER), text);
@@ -456,52 +455,34 @@ void CDlgSFMgnSearch::LayoutControls() {
       left = client.Width() / 3;
     else
       m_bSplitterPlaced = TRUE;
-    m_rectSplitter.left = left;
-    m_rectSplitter.right = left + 5;
-    m_rectSplitter.top = 30;
+    bar.left = left;
+    bar.right = left + CSideSplitBarDrag::kWidth;
+    bar.top = 30;
   }
-  m_rectSplitter.bottom = client.Height() - 10;
+  bar.bottom = client.Height() - 10;
   const int height = client.bottom - 5 - (t + 35);
   if (m_pLeft && m_pLeft->GetSafeHwnd())
-    m_pLeft->SetWindowPos(nullptr, l + 5, t + 35, m_rectSplitter.left - (l + 5), height, SWP_NOZORDER | SWP_SHOWWINDOW);
-  m_pRight->SetWindowPos(nullptr, m_rectSplitter.right, t + 35, client.right - m_rectSplitter.right, height,
-                         SWP_NOZORDER | SWP_SHOWWINDOW);
+    m_pLeft->SetWindowPos(nullptr, l + 5, t + 35, bar.left - (l + 5), height, SWP_NOZORDER | SWP_SHOWWINDOW);
+  m_pRight->SetWindowPos(nullptr, bar.right, t + 35, client.right - bar.right, height, SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 void CDlgSFMgnSearch::OnMouseMove(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    CRect client;
-    GetClientRect(&client);
-    if (client.PtInRect(point)) {
-      m_rectSplitter.left = point.x - 3;
-      m_rectSplitter.right = point.x + 2;
-    }
-  }
-  if (m_bDragging || m_rectSplitter.PtInRect(point)) ::SetCursor(m_hSizeCursor);
+  m_splitBar.Move(*this, point);
   CTabDialog::OnMouseMove(nFlags, point);
 }
 
 void CDlgSFMgnSearch::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (m_rectSplitter.PtInRect(point)) {
-    m_bDragging = TRUE;
-    SetCapture();
-    ::SetCursor(m_hSizeCursor);
-  }
+  m_splitBar.Press(*this, point);
   CTabDialog::OnLButtonDown(nFlags, point);
 }
 
 void CDlgSFMgnSearch::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    m_bDragging = FALSE;
-    const int width = m_rectSplitter.right - m_rectSplitter.left;
-    if (width < 0 || width >= 6) m_rectSplitter.left = m_rectSplitter.right;
-    m_rectSplitter.right = m_rectSplitter.left + 5;
+  if (m_splitBar.Release()) {
     CString text;
-    text.Format(u"%d", static_cast<int>(m_rectSplitter.left));
+    text.Format(u"%d", static_cast<int>(m_splitBar.Band().left));
     SetDlgItemText(static_cast<int>(IDC_SFSEARCH_SPLITTER), text);
     m_bSplitterPlaced = TRUE;
     LayoutControls();
-    ReleaseCapture();
   }
   CTabDialog::OnLButtonUp(nFlags, point);
 }

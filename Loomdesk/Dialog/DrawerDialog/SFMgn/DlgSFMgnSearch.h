@@ -13,6 +13,7 @@
 #include "GridPagedQuery.h"
 #include "Menu.h"
 #include "SFMgnDocumentRules.h"
+#include "SplitBarDrag.h"
 #include "TabDialog.h"
 
 class CDlgBCGGrid;
@@ -71,7 +72,7 @@ class CDlgSFMgnSearch : public CTabDialog {
   const CString& LastChildBody() const { return m_strLastChildBody; }
   const CString& LastChildCodes() const { return m_strLastCodes; }
   int ChildQueries() const { return m_nChildQueries; }
-  const CRect& SplitterRect() const { return m_rectSplitter; }
+  const CRect& SplitterRect() const { return m_splitBar.Band(); }
   CMenu& MoreMenu() { return m_menuMore; }
   const CString& LastDataset() const { return m_strLastDataset; }
   // The codes and messages of the last DeleteChecked: deleted and refused.
@@ -120,10 +121,8 @@ class CDlgSFMgnSearch : public CTabDialog {
   CGridPagingBlock m_leftPaging;
   CGridPagingBlock m_rightPaging;
   CMenu m_menuMore;
-  CRect m_rectSplitter{0, 0, 0, 0};
-  BOOL m_bDragging = FALSE;
+  CSideSplitBarDrag m_splitBar;
   BOOL m_bSplitterPlaced = FALSE;
-  HCURSOR m_hSizeCursor = nullptr;
   BOOL m_bSettingsLoaded = FALSE;
   CString m_strLastMainBody, m_strLastChildBody, m_strLastCodes, m_strLastDataset;
   int m_nChildQueries = 0;

@@ -15,6 +15,7 @@
 #include "Gdi.h"
 #include "GridCtrlTableAttri.h"
 #include "GridPagedQuery.h"
+#include "SplitBarDrag.h"
 #include "TabDialog.h"
 #include "YarnLossRateQuery.h"
 
@@ -63,7 +64,7 @@ class CDlgYarnLossRate : public CTabDialog {
   CDlgBCGGrid* GetRightPanel(int mode) const { return m_right[static_cast<size_t>(mode)].get(); }
   const CGridPagingBlock& GetLeftPaging() const { return m_leftPaging; }
   const CGridPagingBlock& GetRightPaging() const { return m_rightPaging; }
-  const CRect& GetSplitter() const { return m_rcSplitter; }
+  const CRect& GetSplitter() const { return m_splitBar.Band(); }
   CBtnTimeDrop& GetRangeButton() { return m_btnRange; }
   CComboBox& GetDateFieldCombo() { return m_comboDateField; }
 
@@ -139,9 +140,7 @@ class CDlgYarnLossRate : public CTabDialog {
   // The worker numbers of the staff rows last fetched, by name: the grid keeps only what it shows.
   std::map<CString, CString> m_mapStaffIds;
   CGridPagingBlock m_rightPaging;
-  CRect m_rcSplitter;
-  BOOL m_bDragging = FALSE;
-  HCURSOR m_hCursorWE = nullptr;
+  CSideSplitBarDrag m_splitBar;
   int m_nAllRows = 1;
   RightRequest m_lastRight;
   int m_nRightRequests = 0;
