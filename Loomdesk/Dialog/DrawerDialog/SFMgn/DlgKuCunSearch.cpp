@@ -13,6 +13,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgKCSearchDetail.h"
 #include "DlgKuCunChart.h"
+#include "EnterKey.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -349,8 +350,7 @@ void CDlgKuCunSearch::OnSearchReturn(NMHDR*, LRESULT* pResult) {
 }
 
 BOOL CDlgKuCunSearch::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd()) {
+  if (IsEnterIn(pMsg, m_editSearch)) {
     QueryPage(1);
     return TRUE;
   }

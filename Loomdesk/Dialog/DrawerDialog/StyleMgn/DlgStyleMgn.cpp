@@ -8,6 +8,7 @@
 #include "CardColumns.h"
 #include "ControlBinding.h"
 #include "DlgStyleMgnDetail.h"
+#include "EnterKey.h"
 #include "FileHelpers.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
@@ -335,9 +336,7 @@ void CDlgStyleMgn::OnPrevPage() { Refresh(m_nPage - 1); }
 void CDlgStyleMgn::OnNextPage() { Refresh(m_nPage + 1); }
 
 BOOL CDlgStyleMgn::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    Refresh(1);
+  if (IsEnterIn(pMsg, m_editSearch)) Refresh(1);
   return CTabDialog::PreTranslateMessage(pMsg);
 }
 

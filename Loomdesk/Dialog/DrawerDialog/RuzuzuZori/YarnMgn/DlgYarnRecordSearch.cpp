@@ -10,6 +10,7 @@
 #include "DateRangeIni.h"
 #include "DialogTemplate.h"
 #include "DlgModifyPrice.h"
+#include "EnterKey.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
@@ -366,8 +367,7 @@ void CDlgYarnRecordSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 BOOL CDlgYarnRecordSearch::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    QueryRecords(1);
+  if (IsEnterIn(pMsg, m_editSearch)) QueryRecords(1);
   return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 
