@@ -19,7 +19,7 @@
 #include "TextHelpers.h"
 #include "TransferPrintData.h"
 
-IMPLEMENT_DYNAMIC(CDlgKCProinvtransRecords, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgKCProinvtransRecords, CSideBySidePage)
 
 namespace ui = loom::ui;
 
@@ -68,11 +68,8 @@ void ShowListPage(CDlgBCGGrid& panel, CGridPagingBlock& paging, const TransferQu
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CSideBySidePage)
   ON_WM_SIZE()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
   ON_WM_TIMER()
   ON_WM_DESTROY()
   ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgKCProinvtransRecords::OnGridPageChanged)
@@ -89,7 +86,7 @@ BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CTabDialog)
   ON_BN_CLICKED(IDC_TRANSFER_RECORDS_PREVIEW, &CDlgKCProinvtransRecords::OnPrintPreview)
 END_MESSAGE_MAP()
 
-CDlgKCProinvtransRecords::CDlgKCProinvtransRecords(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgKCProinvtransRecords::CDlgKCProinvtransRecords(CWnd* pParent) : CSideBySidePage(IDD, pParent) {
   RegisterRecordsTemplate();
 }
 
@@ -301,20 +298,7 @@ void CDlgKCProinvtransRecords::OnSize(UINT nType, int cx, int cy) {
   LayoutControls();
 }
 
-void CDlgKCProinvtransRecords::OnMouseMove(UINT nFlags, CPoint point) {
-  m_splitBar.Move(*this, point);
-  CTabDialog::OnMouseMove(nFlags, point);
-}
-
-void CDlgKCProinvtransRecords::OnLButtonDown(UINT nFlags, CPoint point) {
-  m_splitBar.Press(*this, point);
-  CTabDialog::OnLButtonDown(nFlags, point);
-}
-
-void CDlgKCProinvtransRecords::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (m_splitBar.Release()) LayoutControls();
-  CTabDialog::OnLButtonUp(nFlags, point);
-}
+void CDlgKCProinvtransRecords::OnSplitBarReleased() { LayoutControls(); }
 
 void CDlgKCProinvtransRecords::LayoutControls() {
   if (!m_pLinesGrid || !m_pLinesGrid->GetSafeHwnd()) return;

@@ -10,8 +10,7 @@
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
 #include "GridPagedQuery.h"
-#include "SplitBarDrag.h"
-#include "TabDialog.h"
+#include "SideBySidePage.h"
 #include "TableKeys.h"
 #include "TransferRows.h"
 
@@ -20,7 +19,7 @@ class CDlgBCGGrid;
 inline constexpr char16_t kTransferRecordsSection[] = u"CDlgKCProinvtransRecords";
 inline constexpr UINT_PTR kTransferLinesTimer = 11024;
 
-class CDlgKCProinvtransRecords : public CTabDialog {
+class CDlgKCProinvtransRecords : public CSideBySidePage {
   DECLARE_DYNAMIC(CDlgKCProinvtransRecords)
 
  public:
@@ -49,7 +48,6 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   const CString& LastRecordBody() const { return m_strLastRecordBody; }
   const CString& LastLinesBody() const { return m_strLastLinesBody; }
   int LinesSearches() const { return m_nLinesSearches; }
-  const CRect& SplitterRect() const { return m_splitBar.Band(); }
   CString LastPrintedDataset() const { return m_strLastDataset; }
 
   CBtnTimeDrop m_btnRange;
@@ -60,15 +58,13 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   afx_msg void OnPrint();
   afx_msg void OnPrintPreview();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
 
  protected:
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  void OnSplitBarReleased() override;
   afx_msg void OnDestroy();
   afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageSearch(WPARAM wParam, LPARAM lParam);
@@ -88,7 +84,6 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   std::unique_ptr<CDlgBCGGrid> m_pLinesGrid;
   CGridPagingBlock m_recordPaging;
   CGridPagingBlock m_linesPaging;
-  CSideSplitBarDrag m_splitBar;
   CString m_strLastRecordBody;
   CString m_strLastLinesBody;
   CString m_strLastDataset;

@@ -19,7 +19,7 @@
 #include "RegisteredMessages.h"
 #include "TextHelpers.h"
 
-IMPLEMENT_DYNAMIC(CDlgSFMgnSearch, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgSFMgnSearch, CSideBySidePage)
 
 namespace ui = loom::ui;
 
@@ -52,14 +52,11 @@ const GridFieldId& CodeField() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CSideBySidePage)
   ON_WM_SIZE()
   ON_WM_DESTROY()
   ON_WM_SHOWWINDOW()
   ON_WM_TIMER()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
   ON_BN_CLICKED(IDC_SFSEARCH_QUERY, &CDlgSFMgnSearch::OnQuery)
   ON_BN_CLICKED(IDC_SFSEARCH_DELETE, &CDlgSFMgnSearch::OnDelete)
   ON_BN_CLICKED(IDC_SFSEARCH_PRINT, &CDlgSFMgnSearch::OnPrint)
@@ -75,7 +72,8 @@ BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CTabDialog)
   ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgSFMgnSearch::OnLeftChecked)
 END_MESSAGE_MAP()
 
-CDlgSFMgnSearch::CDlgSFMgnSearch(int kind, CWnd* pParent) : CTabDialog(IDD, pParent), m_kind(SFMgnSearchKindOf(kind)) {
+CDlgSFMgnSearch::CDlgSFMgnSearch(int kind, CWnd* pParent)
+    : CSideBySidePage(IDD, pParent), m_kind(SFMgnSearchKindOf(kind)) {
   RegisterSearchTemplate();
 }
 
@@ -466,25 +464,13 @@ void CDlgSFMgnSearch::LayoutControls() {
   m_pRight->SetWindowPos(nullptr, bar.right, t + 35, client.right - bar.right, height, SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-void CDlgSFMgnSearch::OnMouseMove(UINT nFlags, CPoint point) {
-  m_splitBar.Move(*this, point);
-  CTabDialog::OnMouseMove(nFlags, point);
-}
-
-void CDlgSFMgnSearch::OnLButtonDown(UINT nFlags, CPoint point) {
-  m_splitBar.Press(*this, point);
-  CTabDialog::OnLButtonDown(nFlags, point);
-}
-
-void CDlgSFMgnSearch::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (m_splitBar.Release()) {
-    CString text;
-    text.Format(u"%d", static_cast<int>(m_splitBar.Band().left));
-    SetDlgItemText(static_cast<int>(IDC_SFSEARCH_SPLITTER), text);
-    m_bSplitterPlaced = TRUE;
-    LayoutControls();
-  }
-  CTabDialog::OnLButtonUp(nFlags, point);
+// The bar's edge goes to the remembered edit.
+void CDlgSFMgnSearch::OnSplitBarReleased() {
+  CString text;
+  text.Format(u"%d", static_cast<int>(SplitterRect().left));
+  SetDlgItemText(static_cast<int>(IDC_SFSEARCH_SPLITTER), text);
+  m_bSplitterPlaced = TRUE;
+  LayoutControls();
 }
 
 void CDlgSFMgnSearch::OnDestroy() {

@@ -13,14 +13,13 @@
 #include "GridPagedQuery.h"
 #include "Menu.h"
 #include "SFMgnDocumentRules.h"
-#include "SplitBarDrag.h"
-#include "TabDialog.h"
+#include "SideBySidePage.h"
 
 class CDlgBCGGrid;
 
 inline constexpr char16_t kSFMgnSearchSection[] = u"CDlgSFMgnSearch";
 
-class CDlgSFMgnSearch : public CTabDialog {
+class CDlgSFMgnSearch : public CSideBySidePage {
   DECLARE_DYNAMIC(CDlgSFMgnSearch)
 
  public:
@@ -72,7 +71,6 @@ class CDlgSFMgnSearch : public CTabDialog {
   const CString& LastChildBody() const { return m_strLastChildBody; }
   const CString& LastChildCodes() const { return m_strLastCodes; }
   int ChildQueries() const { return m_nChildQueries; }
-  const CRect& SplitterRect() const { return m_splitBar.Band(); }
   CMenu& MoreMenu() { return m_menuMore; }
   const CString& LastDataset() const { return m_strLastDataset; }
   // The codes and messages of the last DeleteChecked: deleted and refused.
@@ -88,12 +86,10 @@ class CDlgSFMgnSearch : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  void OnSplitBarReleased() override;
   afx_msg void OnDestroy();
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnQuery();
   afx_msg void OnDelete();
   afx_msg void OnPrint();
@@ -121,7 +117,6 @@ class CDlgSFMgnSearch : public CTabDialog {
   CGridPagingBlock m_leftPaging;
   CGridPagingBlock m_rightPaging;
   CMenu m_menuMore;
-  CSideSplitBarDrag m_splitBar;
   BOOL m_bSplitterPlaced = FALSE;
   BOOL m_bSettingsLoaded = FALSE;
   CString m_strLastMainBody, m_strLastChildBody, m_strLastCodes, m_strLastDataset;

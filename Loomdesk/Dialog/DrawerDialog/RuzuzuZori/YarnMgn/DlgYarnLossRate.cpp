@@ -13,7 +13,7 @@
 #include "TableKeys.h"
 #include "UserCtrlDefValue.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnLossRate, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgYarnLossRate, CSideBySidePage)
 
 namespace ui = loom::ui;
 using namespace yarnloss;
@@ -115,14 +115,11 @@ CGridListQuery LossPanelQuery(CDlgBCGGrid& panel) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgYarnLossRate, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgYarnLossRate, CSideBySidePage)
   ON_WM_SHOWWINDOW()
   ON_WM_SIZE()
   ON_WM_DESTROY()
   ON_WM_TIMER()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
   ON_BN_CLICKED(IDC_LOSS_MODE_IMMEDIATE, &CDlgYarnLossRate::OnModeClicked)
   ON_BN_CLICKED(IDC_LOSS_MODE_STAFF, &CDlgYarnLossRate::OnModeClicked)
   ON_BN_CLICKED(IDC_LOSS_MODE_ORDER, &CDlgYarnLossRate::OnModeClicked)
@@ -138,7 +135,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnLossRate, CTabDialog)
   ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgYarnLossRate::OnHeaderChecked)
 END_MESSAGE_MAP()
 
-CDlgYarnLossRate::CDlgYarnLossRate(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterLossRateTemplate(); }
+CDlgYarnLossRate::CDlgYarnLossRate(CWnd* pParent) : CSideBySidePage(IDD, pParent) { RegisterLossRateTemplate(); }
 
 CDlgYarnLossRate::~CDlgYarnLossRate() {
   for (auto* panels : {&m_left, &m_right})
@@ -575,23 +572,9 @@ void CDlgYarnLossRate::LayoutControls() {
   }
 }
 
-void CDlgYarnLossRate::OnMouseMove(UINT nFlags, CPoint point) {
-  m_splitBar.Move(*this, point);
-  CTabDialog::OnMouseMove(nFlags, point);
-}
-
-void CDlgYarnLossRate::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (m_splitBar.Press(*this, point)) return;
-  CTabDialog::OnLButtonDown(nFlags, point);
-}
-
-void CDlgYarnLossRate::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (!m_splitBar.Release()) {
-    CTabDialog::OnLButtonUp(nFlags, point);
-    return;
-  }
+void CDlgYarnLossRate::OnSplitBarReleased() {
   CString left;
-  left.Format(u"%d", m_splitBar.Band().left);
+  left.Format(u"%d", SplitterRect().left);
   GetUserCtrlDefValueList().SetValue(IDD, IDC_LOSS_SPLITTER, left, kLossSplitterKind);
   LayoutControls();
 }
