@@ -60,12 +60,6 @@ void RegisterQueryTemplate() {
       u"库存查询");
 }
 
-int Scaled(CWnd& wnd, int pixels) {
-  CClientDC dc(&wnd);
-  const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
-  return dpi > 0 ? pixels * dpi / 96 : pixels;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgKuCunSearch, CPagedGridPage)
@@ -166,7 +160,7 @@ void CDlgKuCunSearch::CreateListPanel() {
   m_pGrid->ShowWindow(SW_SHOW);
 }
 
-int CDlgKuCunSearch::ScaledCardWidth() { return Scaled(*this, kCardWidth); }
+int CDlgKuCunSearch::ScaledCardWidth() { return ScaledForScreen(*this, kCardWidth); }
 
 void CDlgKuCunSearch::CreateCardGrid() {
   if (!m_pCardGrid) m_pCardGrid = std::make_unique<CMyVirtualKucunKanBangGridCtrl>();
@@ -178,7 +172,7 @@ void CDlgKuCunSearch::CreateCardGrid() {
   m_pCardGrid->EnableHeader(FALSE, 0);
   m_pCardGrid->m_nCardWidth = ScaledCardWidth();
   m_pCardGrid->m_nCardsPerRow = m_nCardsPerRow;
-  m_pCardGrid->SetCardHeight(Scaled(*this, kCardRowHeight));
+  m_pCardGrid->SetCardHeight(ScaledForScreen(*this, kCardRowHeight));
   m_pCardGrid->EnableVirtualMode(&CDlgKuCunSearch::GetCardData, reinterpret_cast<LPARAM>(this));
 }
 

@@ -36,13 +36,6 @@ void RegisterStyleMgnTemplate() {
        ui::LText(u"", IDC_STYLE_MGN_PAGE, 0, 0, 50, 14), ui::PushButton(u"下一页", IDC_STYLE_MGN_NEXT, 0, 0, 50, 14)});
 }
 
-// The DPI-scaled card height.
-int ScaledCardHeight(CWnd& wnd) {
-  CClientDC dc(&wnd);
-  const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
-  return dpi > 0 ? kStyleCardHeight * dpi / 96 : kStyleCardHeight;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgStyleMgn, CTabDialog)
@@ -105,7 +98,7 @@ void CDlgStyleMgn::CreateCardGrid() {
     m_pCardGrid->EnableHeader(FALSE, 0);
     m_pCardGrid->EnableRowHeader(TRUE, 8, 1);
     m_pCardGrid->m_nCardWidth = kStyleCardWidth;
-    m_pCardGrid->SetCardHeight(ScaledCardHeight(*this));
+    m_pCardGrid->SetCardHeight(ScaledForScreen(*this, kStyleCardHeight));
     m_pCardGrid->EnableVirtualMode(&CDlgStyleMgn::GetCardData, reinterpret_cast<LPARAM>(this));
   }
   m_editSearch.EnableSearchMode(TRUE, u"", -1, TRUE);
