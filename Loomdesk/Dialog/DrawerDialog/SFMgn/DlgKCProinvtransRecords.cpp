@@ -188,10 +188,7 @@ LRESULT CDlgKCProinvtransRecords::OnDateRangeChanged(WPARAM, LPARAM) {
 }
 
 LRESULT CDlgKCProinvtransRecords::OnGridPageChanged(WPARAM wParam, LPARAM lParam) {
-  const auto* panel = reinterpret_cast<const CDlgBCGGrid*>(lParam);
-  if (panel && panel == m_pRecordGrid.get())
-    m_recordPaging.TakePageRequest(m_pRecordGrid.get(), wParam, lParam, *this);
-  else if (panel && panel == m_pLinesGrid.get())
+  if (!m_recordPaging.TakePageRequest(m_pRecordGrid.get(), wParam, lParam, *this))
     m_linesPaging.TakePageRequest(m_pLinesGrid.get(), wParam, lParam, *this);
   return 1;
 }

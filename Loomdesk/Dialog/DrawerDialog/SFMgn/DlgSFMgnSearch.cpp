@@ -65,7 +65,7 @@ BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CSideBySidePage)
   ON_CBN_SELCHANGE(IDC_SFSEARCH_TEMPLATE, &CDlgSFMgnSearch::OnTemplateChanged)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgSFMgnSearch::OnDateRangeChosen)
   ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgSFMgnSearch::OnGridPageRequest)
-  ON_MESSAGE(UM_SFSEARCH_RELOAD, &CDlgSFMgnSearch::OnReloadPage)
+  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgSFMgnSearch::OnReloadPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgSFMgnSearch::OnGridRequery)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgSFMgnSearch::OnLeftChecked)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ROW_CHECKBOX_CLICK, &CDlgSFMgnSearch::OnLeftChecked)
@@ -329,13 +329,10 @@ void CDlgSFMgnSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 LRESULT CDlgSFMgnSearch::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  const auto* panel = reinterpret_cast<const CDlgBCGGrid*>(lParam);
-  if (!panel) return 0;
-  CGridPagingBlock& paging = panel == m_pLeft.get() ? m_leftPaging : m_rightPaging;
-  if (panel != m_pLeft.get() && panel != m_pRight.get()) return 0;
-  paging.TakeFrom(*reinterpret_cast<const GridPageInfo*>(wParam));
-  PostMessage(UM_SFSEARCH_RELOAD, static_cast<WPARAM>(lParam), lParam);
-  return 1;
+  return m_leftPaging.TakePageRequest(m_pLeft.get(), wParam, lParam, *this) ||
+                 m_rightPaging.TakePageRequest(m_pRight.get(), wParam, lParam, *this)
+             ? 1
+             : 0;
 }
 
 LRESULT CDlgSFMgnSearch::OnReloadPage(WPARAM wParam, LPARAM) {

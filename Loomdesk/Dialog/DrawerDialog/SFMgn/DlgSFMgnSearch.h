@@ -35,7 +35,6 @@ class CDlgSFMgnSearch : public CSideBySidePage {
   static constexpr UINT IDC_SFSEARCH_SPLITTER = 4020;
   static constexpr UINT ID_SFSEARCH_UNCHECKED = 4655;
   static constexpr UINT ID_SFSEARCH_MERGE = 4656;
-  static constexpr UINT UM_SFSEARCH_RELOAD = 4025;
   static constexpr UINT_PTR kLinesTimer = 11024;
   static constexpr UINT kLinesDelayMs = 200;
 
