@@ -10,16 +10,16 @@
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
 #include "GridPagedQuery.h"
-#include "SideBySidePage.h"
+#include "MasterDetailPage.h"
 #include "TableKeys.h"
 #include "TransferRows.h"
 
 class CDlgBCGGrid;
 
 inline constexpr char16_t kTransferRecordsSection[] = u"CDlgKCProinvtransRecords";
-inline constexpr UINT_PTR kTransferLinesTimer = 11024;
+inline constexpr UINT_PTR kTransferLinesTimer = CMasterDetailPage::kDetailTimer;
 
-class CDlgKCProinvtransRecords : public CSideBySidePage {
+class CDlgKCProinvtransRecords : public CMasterDetailPage {
   DECLARE_DYNAMIC(CDlgKCProinvtransRecords)
 
  public:
@@ -41,10 +41,10 @@ class CDlgKCProinvtransRecords : public CSideBySidePage {
   CString BuildPrintDataset(const std::vector<CString>& codes);
   void PrintSelected(BOOL preview);
 
-  CDlgBCGGrid* GetRecordGrid() const { return m_pRecordGrid.get(); }
-  CDlgBCGGrid* GetLinesGrid() const { return m_pLinesGrid.get(); }
-  const CGridPagingBlock& RecordPaging() const { return m_recordPaging; }
-  const CGridPagingBlock& LinesPaging() const { return m_linesPaging; }
+  CDlgBCGGrid* GetRecordGrid() const { return m_pMaster.get(); }
+  CDlgBCGGrid* GetLinesGrid() const { return m_pDetail.get(); }
+  const CGridPagingBlock& RecordPaging() const { return m_masterPaging; }
+  const CGridPagingBlock& LinesPaging() const { return m_detailPaging; }
   const CString& LastRecordBody() const { return m_strLastRecordBody; }
   const CString& LastLinesBody() const { return m_strLastLinesBody; }
   int LinesSearches() const { return m_nLinesSearches; }
@@ -57,7 +57,6 @@ class CDlgKCProinvtransRecords : public CSideBySidePage {
   afx_msg void OnSearch();
   afx_msg void OnPrint();
   afx_msg void OnPrintPreview();
-  afx_msg void OnTimer(UINT_PTR nIDEvent);
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -65,11 +64,10 @@ class CDlgKCProinvtransRecords : public CSideBySidePage {
   BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
   void OnSplitBarReleased() override;
+  void QueryMaster(int page) override { SearchRecords(page); }
+  void QueryDetail(int page) override { SearchRecordLines(page); }
   afx_msg void OnDestroy();
-  afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPageSearch(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDateRangeChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridSelChanged(WPARAM wParam, LPARAM lParam);
 
  private:
   std::unique_ptr<CDlgBCGGrid> CreatePanel(CTableKey key);
@@ -80,10 +78,6 @@ class CDlgKCProinvtransRecords : public CSideBySidePage {
   CString TemplateFolder() const;
   void LayoutControls();
 
-  std::unique_ptr<CDlgBCGGrid> m_pRecordGrid;
-  std::unique_ptr<CDlgBCGGrid> m_pLinesGrid;
-  CGridPagingBlock m_recordPaging;
-  CGridPagingBlock m_linesPaging;
   CString m_strLastRecordBody;
   CString m_strLastLinesBody;
   CString m_strLastDataset;
