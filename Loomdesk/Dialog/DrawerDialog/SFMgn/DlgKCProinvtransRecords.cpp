@@ -14,8 +14,8 @@
 #include "GridMessages.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
-#include "PrintLoomreportOperat.h"
 #include "TableKeys.h"
+#include "TemplatePrint.h"
 #include "TextHelpers.h"
 #include "TransferPrintData.h"
 
@@ -235,12 +235,7 @@ void CDlgKCProinvtransRecords::PrintSelected(BOOL preview) {
   CString data = BuildPrintDataset(codes);
   m_strLastDataset = data;
   if (data.IsEmpty()) return;
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (preview)
-    bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(path, data, preview);
 }
 
 void CDlgKCProinvtransRecords::OnPrint() { PrintSelected(FALSE); }

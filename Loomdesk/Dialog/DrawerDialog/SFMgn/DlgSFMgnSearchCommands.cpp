@@ -9,8 +9,8 @@
 #include "DlgSFMgnSearch.h"
 #include "FileHelpers.h"
 #include "PageHost.h"
-#include "PrintLoomreportOperat.h"
 #include "StandardResult.h"
+#include "TemplatePrint.h"
 
 std::vector<int> CDlgSFMgnSearch::CheckedRows() const {
   std::vector<int> rows;
@@ -98,10 +98,5 @@ void CDlgSFMgnSearch::PrintChecked(BOOL preview) {
                                                                 : BuildStockBillDataset(codes, m_bMerge != FALSE);
   m_strLastDataset = data;
   if (data.IsEmpty()) return;
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (preview)
-    bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(path, data, preview);
 }

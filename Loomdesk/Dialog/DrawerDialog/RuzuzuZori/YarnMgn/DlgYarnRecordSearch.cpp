@@ -15,7 +15,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
-#include "PrintLoomreportOperat.h"
+#include "TemplatePrint.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnRecordSearch, CPagedGridPage)
 
@@ -303,12 +303,7 @@ void CDlgYarnRecordSearch::PrintRecords(BOOL bPreview) {
   CString data = BuildPrintDataSet(checked);
   if (data.IsEmpty()) return;
   m_lastPrint = {path, data};
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (bPreview)
-    bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(path, data, bPreview);
 }
 
 void CDlgYarnRecordSearch::ApplyLinkedKeyword(int flag, const CString& text) {
