@@ -46,8 +46,8 @@ class CPagedGrid {
   // Page 1 of 1, shown by the panel.
   void ResetPaging();
   // A new paged panel in the window (the old one destroyed): the key's layout over `attr`, no rows
-  // yet, on page 1 of 1.
-  void MakePagedPanel(CWnd& window, const CTableKey& key, const tag_GridCtrl_TableAtrri& attr);
+  // yet, on page 1 of 1; without its page bar for a window that shows its own page buttons.
+  void MakePagedPanel(CWnd& window, const CTableKey& key, const tag_GridCtrl_TableAtrri& attr, BOOL showPageBar = TRUE);
 
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
   CGridPagingBlock m_paging;
