@@ -205,6 +205,13 @@ int AddGridRow(CBCGPGridCtrl* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField
   return pGrid->AddRow(pRow, bRedraw);
 }
 
+int AddStyledFieldRow(CBCGPGridCtrlMid* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField, BOOL bRedraw, int nLevel) {
+  SetRowBackgroundFromGrid(pRow, pField);
+  SetGridFont(pGrid, pRow, pField);
+  SetGridRowHeight(pGrid, pRow, pField);
+  return AddGridRow(pGrid, pRow, pField, bRedraw, nLevel);
+}
+
 void SetRowBackgroundFromGrid(CBCGPGridRow* pRow, CDBGridFieldSet* pField) {
   if (!pRow || !pField || !pRow->GetOwnerList()) return;
   const COLORREF back = pRow->GetOwnerList()->GetBkColor();

@@ -83,6 +83,9 @@ void SetRowBackgroundFromGrid(CBCGPGridRow* pRow, CDBGridFieldSet* pField);
 // 宋体 of the field's font size (12 above 100) for the whole grid.
 void SetGridFont(CBCGPGridCtrl* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField);
 void SetGridRowHeight(CBCGPGridCtrlMid* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField);
+// The row in the grid's background, the field's font and row height, then added as AddGridRow.
+int AddStyledFieldRow(CBCGPGridCtrlMid* pGrid, CBCGPGridRow* pRow, CDBGridFieldSet* pField, BOOL bRedraw,
+                      int nLevel = kProgramFieldLevel);
 
 CBCGPGridRow* FindInputGridRow(CBCGPGridCtrl* pGrid, const CString& key);
 // Whether the row's caption carries the required mark; FALSE for no row.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Gdi.h"
+
 void LayOutCardColumns(CMyVirtualBaseGridCtrl& grid, int cardsPerRow, int cardWidth, CRuntimeClass* itemClass,
                        int cardCount) {
   CRect client;
@@ -15,4 +17,10 @@ void LayOutCardColumns(CMyVirtualBaseGridCtrl& grid, int cardsPerRow, int cardWi
   }
   grid.SetVirtualRowCount(CMyVirtualBaseGridCtrl::RowsFor(cardCount, perRow));
   grid.AdjustLayout();
+}
+
+int ScaledForScreen(CWnd& wnd, int pixels) {
+  CClientDC dc(&wnd);
+  const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+  return dpi > 0 ? pixels * dpi / 96 : pixels;
 }

@@ -33,6 +33,22 @@ void CPagedGrid::ResetPaging() {
   if (m_pGrid) m_pGrid->SetPageInfo(m_paging.ToPageInfo());
 }
 
+void CPagedGrid::MakePagedPanel(CWnd& window, const CTableKey& key, const tag_GridCtrl_TableAtrri& attr,
+                                BOOL showPageBar) {
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
+  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
+  m_pGrid->EnablePaging(TRUE, 2);
+  if (!showPageBar) m_pGrid->m_bShowPageBar = FALSE;
+  m_pGrid->CreateTab(CDlgBCGGrid::IDD, &window, nullptr);
+  m_pGrid->SetTableConfigName(key);
+  m_pGrid->SetWindowText(key.Text());
+  m_pGrid->SetRowHeaderWidth(1);
+  m_pGrid->SetTableAttrAndData(attr, {}, 2);
+  m_pGrid->RefreshGrid(TRUE);
+  m_pGrid->ShowWindow(SW_SHOW);
+  ResetPaging();
+}
+
 BEGIN_MESSAGE_MAP(CPagedGridPopUp, CDialogExMid)
   ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CPagedGridPopUp::OnGridPageRequest)
   ON_MESSAGE(UM_RELOAD_PAGE, &CPagedGridPopUp::OnReloadPage)

@@ -9,6 +9,7 @@
 #include "DlgBCGGrid.h"
 #include "GridPagedQuery.h"
 #include "TabDialog.h"
+#include "TableKeys.h"
 
 class CGridPage : public CTabDialog {
   DECLARE_DYNAMIC(CGridPage)
@@ -44,6 +45,9 @@ class CPagedGrid {
   bool IsOwnPanel(WPARAM panel) const { return m_pGrid && panel == reinterpret_cast<WPARAM>(m_pGrid.get()); }
   // Page 1 of 1, shown by the panel.
   void ResetPaging();
+  // A new paged panel in the window (the old one destroyed): the key's layout over `attr`, no rows
+  // yet, on page 1 of 1; without its page bar for a window that shows its own page buttons.
+  void MakePagedPanel(CWnd& window, const CTableKey& key, const tag_GridCtrl_TableAtrri& attr, BOOL showPageBar = TRUE);
 
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
   CGridPagingBlock m_paging;

@@ -6,6 +6,7 @@
 #include "DBDataDic.h"
 #include "DBListBody.h"
 #include "DBReconciliation.h"
+#include "EnterKey.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
@@ -191,8 +192,7 @@ void CDlgReconciliationDetail::OnSearchBoxReturn(NMHDR*, LRESULT* pResult) {
 }
 
 BOOL CDlgReconciliationDetail::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd()) {
+  if (IsEnterIn(pMsg, m_editSearch)) {
     QueryPage(1);
     // The search's Enter is not the dialog's: it must not close the detail.
     return TRUE;

@@ -67,6 +67,25 @@ CString ShipIntText(int value) {
   return text;
 }
 
+// A read-only panel of the page (made again when it was), its columns from the key, several rows
+// ticked at once; whole rows selected where asked.
+void MakeStatementPanel(CWnd& page, std::unique_ptr<CDlgBCGGrid>& panel, const CTableKey& key, const char16_t* title,
+                        BOOL wholeRowSelect) {
+  tag_GridCtrl_TableAtrri attr;
+  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(key, &attr, 0);
+  attr.isMultiRowSelect = 1;
+  if (wholeRowSelect) attr.isWholeRowSelect = 1;
+  attr.isEnableEdit = 0;
+  if (panel && panel->GetSafeHwnd()) panel->DestroyWindow();
+  panel = std::make_unique<CDlgBCGGrid>(nullptr);
+  panel->CreateTab(CDlgBCGGrid::IDD, &page, nullptr);
+  panel->SetWindowText(title);
+  panel->SetTableConfigName(key);
+  panel->SetOwner(&page);
+  panel->SetTableAttrEx(attr, HDF_CENTER);
+  panel->ShowWindow(SW_SHOW);
+}
+
 }  // namespace
 
 GridTableMap ShipStatementRows(const CDBQuerySettleFHDataList& lines) {
@@ -148,34 +167,12 @@ void CDlgShipReport::SetupIssuerPicker() {
 }
 
 void CDlgShipReport::SetupRecordGrid() {
-  tag_GridCtrl_TableAtrri attr;
-  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::ShipStatement1, &attr, 0);
-  attr.isMultiRowSelect = 1;
-  attr.isWholeRowSelect = 1;
-  if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd()) m_pRecordGrid->DestroyWindow();
-  m_pRecordGrid = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pRecordGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pRecordGrid->SetWindowText(u"收发明细");
-  m_pRecordGrid->SetTableConfigName(tablekey::ShipStatement1);
-  m_pRecordGrid->SetOwner(this);
-  attr.isEnableEdit = 0;
-  m_pRecordGrid->SetTableAttrEx(attr, HDF_CENTER);
-  m_pRecordGrid->ShowWindow(SW_SHOW);
+  MakeStatementPanel(*this, m_pRecordGrid, tablekey::ShipStatement1, u"收发明细", TRUE);
 }
 
+// Items are ticked to delete them.
 void CDlgShipReport::SetupItemGrid() {
-  tag_GridCtrl_TableAtrri attr;
-  CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::ShipStatement2, &attr, 0);
-  attr.isMultiRowSelect = 1;  // items are ticked to delete them
-  if (m_pItemGrid && m_pItemGrid->GetSafeHwnd()) m_pItemGrid->DestroyWindow();
-  m_pItemGrid = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pItemGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-  m_pItemGrid->SetWindowText(u"款项明细");
-  m_pItemGrid->SetTableConfigName(tablekey::ShipStatement2);
-  m_pItemGrid->SetOwner(this);
-  attr.isEnableEdit = 0;
-  m_pItemGrid->SetTableAttrEx(attr, HDF_CENTER);
-  m_pItemGrid->ShowWindow(SW_SHOW);
+  MakeStatementPanel(*this, m_pItemGrid, tablekey::ShipStatement2, u"款项明细", FALSE);
 }
 
 // ---- layout -----------------------------------------------------------------------------------

@@ -11,8 +11,8 @@
 #include "HttpUrl.h"
 #include "MultiPrintData.h"
 #include "PageHost.h"
-#include "PrintLoomreportOperat.h"
 #include "StandardResult.h"
+#include "TemplatePrint.h"
 
 CString CDlgTabMultiNew::PrintTemplatePath() const {
   CString name;
@@ -66,10 +66,5 @@ void CDlgTabMultiNew::OnPrint() {
   }
   CString data;
   if (!BuildYarnPrintData(m_workerName, m_lastProcess, m_bPieceWorkProcess, data)) return;
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (m_settings.m_bPreviewBeforePrint)
-    bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(path, data, m_settings.m_bPreviewBeforePrint);
 }

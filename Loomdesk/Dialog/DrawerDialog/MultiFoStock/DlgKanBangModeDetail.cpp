@@ -145,10 +145,7 @@ void CDlgKanBangModeDetail::FillStyleFields() {
       value->AllowEdit(FALSE);
       SetGridItemDateText(value, StyleFieldText(field->FieldName));
     }
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(m_pStyleGrid.get(), row, field);
-    SetGridRowHeight(m_pStyleGrid.get(), row, field);
-    AddGridRow(m_pStyleGrid.get(), row, field, TRUE);
+    AddStyledFieldRow(m_pStyleGrid.get(), row, field, TRUE);
   }
   m_pStyleGrid->SetColumnWidth(0, 80);
   m_pStyleGrid->SendMessage(WM_SETREDRAW, TRUE, 0);

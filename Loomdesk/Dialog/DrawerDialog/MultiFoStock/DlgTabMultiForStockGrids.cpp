@@ -148,10 +148,7 @@ void CDlgTabMultiForStock::BuildOrderGrid(CJumpGrid& grid) {
     }
     if (field->bShow == 0) MarkInputGridRowHidden(row);
     LockCaptionAndKey(row);
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(&grid, row, field);
-    SetGridRowHeight(&grid, row, field);
-    AddGridRow(&grid, row, field, FALSE, PageHost().m_currentUser.nLevel);
+    AddStyledFieldRow(&grid, row, field, FALSE, PageHost().m_currentUser.nLevel);
   }
   grid.SetColumnWidth(0, 80);
   grid.SendMessage(WM_SETREDRAW, TRUE);

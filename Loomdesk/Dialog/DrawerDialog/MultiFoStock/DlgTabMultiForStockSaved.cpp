@@ -13,8 +13,8 @@
 #include "FileHelpers.h"
 #include "MultiForStockDocument.h"
 #include "PageHost.h"
-#include "PrintLoomreportOperat.h"
 #include "StandardResult.h"
+#include "TemplatePrint.h"
 
 namespace {
 
@@ -99,12 +99,7 @@ void CDlgTabMultiForStock::PrintDocument(BOOL bPreview) {
   CString data = BuildStockBillDataset(codes, m_settings.m_bMergeKuan != FALSE);
   m_strLastBillData = data;
   if (data.IsEmpty()) return;
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (bPreview)
-    bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(path, data, bPreview);
 }
 
 void CDlgTabMultiForStock::OnBnClickedHide() {

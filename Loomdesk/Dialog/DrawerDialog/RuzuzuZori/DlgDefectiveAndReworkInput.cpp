@@ -121,10 +121,7 @@ void CDlgDefectiveAndRework::BuildInputGridRows() {
     row->GetItem(kInputGridKeyColumn)->AllowEdit(FALSE);
     row->GetItem(1)->SetReadOnly(FALSE);
     row->GetItem(1)->AllowEdit(TRUE);
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(m_pInputGrid.get(), row, field);
-    SetGridRowHeight(m_pInputGrid.get(), row, field);
-    AddGridRow(m_pInputGrid.get(), row, field, FALSE);
+    AddStyledFieldRow(m_pInputGrid.get(), row, field, FALSE);
   }
   m_pInputGrid->SetColumnWidth(0, 80);
   m_pInputGrid->SendMessage(WM_SETREDRAW, TRUE, 0);

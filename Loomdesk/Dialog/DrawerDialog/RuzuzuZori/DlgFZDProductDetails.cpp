@@ -172,25 +172,13 @@ void CDlgFZDProductDetails::SaveDateFilter() {
 void CDlgFZDProductDetails::BuildProcessColumns() { m_vecProcessColumns = RequestProcessColumns(); }
 
 void CDlgFZDProductDetails::SetupTable() {
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
-  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pGrid->EnablePaging(TRUE, 2);
-  // The window shows its own page buttons and label.
-  m_pGrid->m_bShowPageBar = FALSE;
-  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
-
   tag_GridCtrl_TableAtrri defaults;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(kProductDetailsTable, defaults, TRUE);
   const auto picture = defaults.mapColumns.find(u"cMainPic");
   const tag_GridCtrl_FieldData like = picture != defaults.mapColumns.end() ? picture->second : tag_GridCtrl_FieldData();
-  const tag_GridCtrl_TableAtrri attr = ProcessColumnTableAttr(kProductDetailsTable, m_vecProcessColumns, like);
-  m_pGrid->SetTableConfigName(kProductDetailsTable);
-  m_pGrid->SetWindowText(kProductDetailsTable.Text());
-  m_pGrid->SetRowHeaderWidth(1);
-  m_pGrid->SetTableAttrAndData(attr, {}, 2);
-  m_pGrid->RefreshGrid(TRUE);
-  m_pGrid->ShowWindow(SW_SHOW);
-  ResetPaging();
+  // The window shows its own page buttons and label.
+  MakePagedPanel(*this, kProductDetailsTable, ProcessColumnTableAttr(kProductDetailsTable, m_vecProcessColumns, like),
+                 FALSE);
 }
 
 void CDlgFZDProductDetails::QueryPage(int nPage) {

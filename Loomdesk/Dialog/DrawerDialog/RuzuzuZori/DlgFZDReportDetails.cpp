@@ -188,23 +188,10 @@ void CDlgFZDReportDetails::LoadSizeOrder() {
 void CDlgFZDReportDetails::LoadProcessColumns() { m_vecProcessColumns = RequestProcessColumns(); }
 
 void CDlgFZDReportDetails::InitGrid() {
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
-  m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
-  m_pGrid->EnablePaging(TRUE, 2);
-  m_pGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
   tag_GridCtrl_FieldData like;
   like.iColWidth = 120;
   like.isEdit = 0;
-  const tag_GridCtrl_TableAtrri attr = ProcessColumnTableAttr(kTable, m_vecProcessColumns, like);
-  m_pGrid->SetTableConfigName(kTable);
-  m_pGrid->SetWindowText(kTable.Text());
-  m_pGrid->SetRowHeaderWidth(1);
-  m_pGrid->SetTableAttrAndData(attr, {}, 2);
-  m_pGrid->RefreshGrid(TRUE);
-  m_pGrid->ShowWindow(SW_SHOW);
-  m_paging.nCurPage = 1;
-  m_paging.nPageCount = 1;
-  m_pGrid->SetPageInfo(m_paging.ToPageInfo());
+  MakePagedPanel(*this, kTable, ProcessColumnTableAttr(kTable, m_vecProcessColumns, like));
 }
 
 void CDlgFZDReportDetails::QueryPage(int page) {

@@ -8,6 +8,7 @@
 #include "DBStyleMgn.h"
 #include "DlgBCGGrid.h"
 #include "DlgDictionaryDropDown.h"
+#include "EnterKey.h"
 #include "InputGrid.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
@@ -98,7 +99,7 @@ BOOL CDlgKCPDInput::OnInitDialog() {
 }
 
 BOOL CDlgKCPDInput::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editStyle.GetSafeHwnd()) {
+  if (IsEnterIn(pMsg, m_editStyle)) {
     LoadStyleColours();
     return TRUE;
   }

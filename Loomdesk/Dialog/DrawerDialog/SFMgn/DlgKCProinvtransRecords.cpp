@@ -14,19 +14,18 @@
 #include "GridMessages.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
-#include "PrintLoomreportOperat.h"
 #include "TableKeys.h"
+#include "TemplatePrint.h"
 #include "TextHelpers.h"
 #include "TransferPrintData.h"
 
-IMPLEMENT_DYNAMIC(CDlgKCProinvtransRecords, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgKCProinvtransRecords, CMasterDetailPage)
 
 namespace ui = loom::ui;
 
 namespace {
 
 constexpr COLORREF kRecordsRed = RGB(255, 0, 0);
-constexpr UINT kRecordsTimerMs = 200;
 constexpr int kRecordsDefaultPageRows = 50;
 
 void RegisterRecordsTemplate() {
@@ -68,34 +67,27 @@ void ShowListPage(CDlgBCGGrid& panel, CGridPagingBlock& paging, const TransferQu
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CMasterDetailPage)
   ON_WM_SIZE()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_WM_TIMER()
   ON_WM_DESTROY()
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgKCProinvtransRecords::OnGridPageChanged)
-  ON_MESSAGE(UM_RELOAD_PAGE, &CDlgKCProinvtransRecords::OnPageSearch)
   ON_BN_CLICKED(IDC_TRANSFER_RECORDS_SEARCH, &CDlgKCProinvtransRecords::OnSearch)
   ON_BN_CLICKED(IDC_TRANSFER_RECORDS_UNAUDITED, &CDlgKCProinvtransRecords::OnSearch)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgKCProinvtransRecords::OnDateRangeChanged)
   // A click on a row, and a selection moved with the keys.
-  ON_MESSAGE(UM_GRID_CLICK, &CDlgKCProinvtransRecords::OnGridSelChanged)
-  ON_MESSAGE(UM_GRID_SEL_CHANGED, &CDlgKCProinvtransRecords::OnGridSelChanged)
-  ON_REGISTERED_MESSAGE(BCGM_GRID_ROW_CHECKBOX_CLICK, &CDlgKCProinvtransRecords::OnGridSelChanged)
-  ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgKCProinvtransRecords::OnGridSelChanged)
+  ON_MESSAGE(UM_GRID_CLICK, &CDlgKCProinvtransRecords::OnMasterChoiceMoved)
+  ON_MESSAGE(UM_GRID_SEL_CHANGED, &CDlgKCProinvtransRecords::OnMasterChoiceMoved)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ROW_CHECKBOX_CLICK, &CDlgKCProinvtransRecords::OnMasterChoiceMoved)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgKCProinvtransRecords::OnMasterChoiceMoved)
   ON_BN_CLICKED(IDC_TRANSFER_RECORDS_PRINT, &CDlgKCProinvtransRecords::OnPrint)
   ON_BN_CLICKED(IDC_TRANSFER_RECORDS_PREVIEW, &CDlgKCProinvtransRecords::OnPrintPreview)
 END_MESSAGE_MAP()
 
-CDlgKCProinvtransRecords::CDlgKCProinvtransRecords(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgKCProinvtransRecords::CDlgKCProinvtransRecords(CWnd* pParent) : CMasterDetailPage(IDD, pParent) {
   RegisterRecordsTemplate();
-  m_hSizeCursor = LoadCursor(nullptr, IDC_SIZEWE);
 }
 
 CDlgKCProinvtransRecords::~CDlgKCProinvtransRecords() {
-  for (auto* panel : {m_pRecordGrid.get(), m_pLinesGrid.get()})
+  for (auto* panel : {m_pMaster.get(), m_pDetail.get()})
     if (panel && panel->GetSafeHwnd()) panel->DestroyWindow();
 }
 
@@ -109,8 +101,8 @@ void CDlgKCProinvtransRecords::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgKCProinvtransRecords::OnInitDialog() {
   CTabDialog::OnInitDialog();
   RestoreDateRangeButton(m_btnRange, kTransferRecordsSection);
-  m_pRecordGrid = CreatePanel(tablekey::KCPROINVTRANS_RECORD);
-  m_pLinesGrid = CreatePanel(tablekey::KCPROINVTRANS_RECORDS);
+  m_pMaster = CreatePanel(tablekey::KCPROINVTRANS_RECORD);
+  m_pDetail = CreatePanel(tablekey::KCPROINVTRANS_RECORDS);
   SearchRecords(1);
   SearchRecordLines(1);
   LoadTemplateList();
@@ -158,26 +150,26 @@ TransferQueryBody CDlgKCProinvtransRecords::PanelQuery(CDlgBCGGrid& panel, bool 
 }
 
 void CDlgKCProinvtransRecords::SearchRecords(int page) {
-  if (!m_pRecordGrid) return;
+  if (!m_pMaster) return;
   ShowLoadingDialog(1);
-  TransferQueryBody query = PanelQuery(*m_pRecordGrid, false);
+  TransferQueryBody query = PanelQuery(*m_pMaster, false);
   query.auditedOnly = m_checkUnaudited.GetCheck() == 0;
-  ShowListPage<CDBProinvtransRecordList>(*m_pRecordGrid, m_recordPaging, query, page, m_strLastRecordBody);
+  ShowListPage<CDBProinvtransRecordList>(*m_pMaster, m_masterPaging, query, page, m_strLastRecordBody);
   HideLoadingDialog();
 }
 
 void CDlgKCProinvtransRecords::SearchRecordLines(int page) {
-  if (!m_pLinesGrid) return;
+  if (!m_pDetail) return;
   ++m_nLinesSearches;
   ShowLoadingDialog(1);
   CString code;
-  if (m_pRecordGrid) {
-    const int row = m_pRecordGrid->GetCurSelRowId();
-    if (row >= 0) m_pRecordGrid->GetCellText(code, row, u"cTransferCode");
+  if (m_pMaster) {
+    const int row = m_pMaster->GetCurSelRowId();
+    if (row >= 0) m_pMaster->GetCellText(code, row, u"cTransferCode");
   }
-  TransferQueryBody query = PanelQuery(*m_pLinesGrid, true);
+  TransferQueryBody query = PanelQuery(*m_pDetail, true);
   if (!code.IsEmpty()) query.fuzzy.emplace_back(u"cTransferCode", code);
-  ShowListPage<CDBProinvtransRecordsList>(*m_pLinesGrid, m_linesPaging, query, page, m_strLastLinesBody);
+  ShowListPage<CDBProinvtransRecordsList>(*m_pDetail, m_detailPaging, query, page, m_strLastLinesBody);
   HideLoadingDialog();
 }
 
@@ -189,42 +181,6 @@ void CDlgKCProinvtransRecords::OnSearch() {
 LRESULT CDlgKCProinvtransRecords::OnDateRangeChanged(WPARAM, LPARAM) {
   OnSearch();
   return 0;
-}
-
-LRESULT CDlgKCProinvtransRecords::OnGridPageChanged(WPARAM wParam, LPARAM lParam) {
-  const auto* panel = reinterpret_cast<const CDlgBCGGrid*>(lParam);
-  if (panel && panel == m_pRecordGrid.get())
-    m_recordPaging.TakePageRequest(m_pRecordGrid.get(), wParam, lParam, *this);
-  else if (panel && panel == m_pLinesGrid.get())
-    m_linesPaging.TakePageRequest(m_pLinesGrid.get(), wParam, lParam, *this);
-  return 1;
-}
-
-LRESULT CDlgKCProinvtransRecords::OnPageSearch(WPARAM wParam, LPARAM) {
-  if (m_pRecordGrid && wParam == reinterpret_cast<WPARAM>(m_pRecordGrid.get())) {
-    SearchRecords(m_recordPaging.nCurPage);
-    SearchRecordLines(1);
-  } else if (m_pLinesGrid && wParam == reinterpret_cast<WPARAM>(m_pLinesGrid.get())) {
-    SearchRecordLines(m_linesPaging.nCurPage);
-  }
-  return 1;
-}
-
-LRESULT CDlgKCProinvtransRecords::OnGridSelChanged(WPARAM wParam, LPARAM) {
-  if (m_pRecordGrid && wParam == reinterpret_cast<WPARAM>(m_pRecordGrid.get())) {
-    KillTimer(kTransferLinesTimer);
-    SetTimer(kTransferLinesTimer, kRecordsTimerMs, nullptr);
-  }
-  return 0;
-}
-
-void CDlgKCProinvtransRecords::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent != kTransferLinesTimer) {
-    CTabDialog::OnTimer(nIDEvent);
-    return;
-  }
-  KillTimer(kTransferLinesTimer);
-  if (m_pRecordGrid && m_pRecordGrid->GetCurSelDataKey() >= 0) SearchRecordLines(1);
 }
 
 CString CDlgKCProinvtransRecords::TemplateFolder() const { return GetModuleFolderPath(u"\\Rpts\\调拨管理\\"); }
@@ -265,11 +221,11 @@ void CDlgKCProinvtransRecords::PrintSelected(BOOL preview) {
   }
   // The ticked rows; the selected row while the table has no check boxes.
   std::vector<int> indexes;
-  if (m_pRecordGrid) m_pRecordGrid->GetCheckedRowIndexes(indexes);
+  if (m_pMaster) m_pMaster->GetCheckedRowIndexes(indexes);
   std::vector<CString> codes;
   for (int index : indexes) {
     CString code;
-    if (m_pRecordGrid->GetCellText(code, index, u"cTransferCode") && !code.IsEmpty()) codes.push_back(code);
+    if (m_pMaster->GetCellText(code, index, u"cTransferCode") && !code.IsEmpty()) codes.push_back(code);
   }
   if (codes.empty()) {
     ShowColoredTip(u"请先勾选左侧表格数据", kRecordsRed, 2);
@@ -279,12 +235,7 @@ void CDlgKCProinvtransRecords::PrintSelected(BOOL preview) {
   CString data = BuildPrintDataset(codes);
   m_strLastDataset = data;
   if (data.IsEmpty()) return;
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (preview)
-    bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(path, data, preview);
 }
 
 void CDlgKCProinvtransRecords::OnPrint() { PrintSelected(FALSE); }
@@ -302,41 +253,10 @@ void CDlgKCProinvtransRecords::OnSize(UINT nType, int cx, int cy) {
   LayoutControls();
 }
 
-void CDlgKCProinvtransRecords::OnMouseMove(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    CRect client;
-    GetClientRect(&client);
-    if (client.PtInRect(point)) {
-      m_rectSplitter.left = point.x - 3;
-      m_rectSplitter.right = point.x + 2;
-    }
-  }
-  if (m_bDragging || m_rectSplitter.PtInRect(point)) SetCursor(m_hSizeCursor);
-  CTabDialog::OnMouseMove(nFlags, point);
-}
-
-void CDlgKCProinvtransRecords::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (m_rectSplitter.PtInRect(point)) {
-    m_bDragging = TRUE;
-    SetCapture();
-  }
-  CTabDialog::OnLButtonDown(nFlags, point);
-}
-
-void CDlgKCProinvtransRecords::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    m_bDragging = FALSE;
-    const int width = m_rectSplitter.right - m_rectSplitter.left;
-    if (width < 0 || width >= 6) m_rectSplitter.left = m_rectSplitter.right;
-    m_rectSplitter.right = m_rectSplitter.left + 5;
-    LayoutControls();
-    ReleaseCapture();
-  }
-  CTabDialog::OnLButtonUp(nFlags, point);
-}
+void CDlgKCProinvtransRecords::OnSplitBarReleased() { LayoutControls(); }
 
 void CDlgKCProinvtransRecords::LayoutControls() {
-  if (!m_pLinesGrid || !m_pLinesGrid->GetSafeHwnd()) return;
+  if (!m_pDetail || !m_pDetail->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   const int l = client.left, t = client.top, r = client.right, b = client.bottom;
@@ -352,16 +272,15 @@ void CDlgKCProinvtransRecords::LayoutControls() {
     place(id, x, t + 5, 100, 25);
     x += 110;
   }
-  if (m_rectSplitter.Width() < 1 || m_rectSplitter.Height() < 1) {
-    m_rectSplitter.left = client.Width() / 3;
-    m_rectSplitter.top = 30;
-    m_rectSplitter.right = m_rectSplitter.left + 5;
-    m_rectSplitter.bottom = (b - t) - 10;
+  CRect& bar = m_splitBar.Band();
+  if (bar.Width() < 1 || bar.Height() < 1) {
+    bar.left = client.Width() / 3;
+    bar.top = 30;
+    bar.right = bar.left + CSideSplitBarDrag::kWidth;
+    bar.bottom = (b - t) - 10;
   }
   const int height = (b - t) - (t + 35) - 5;
-  if (m_pRecordGrid && m_pRecordGrid->GetSafeHwnd())
-    m_pRecordGrid->SetWindowPos(nullptr, l + 5, t + 35, m_rectSplitter.left - (l + 5), height,
-                                SWP_NOZORDER | SWP_SHOWWINDOW);
-  m_pLinesGrid->SetWindowPos(nullptr, m_rectSplitter.right, t + 35, r - m_rectSplitter.right, height,
-                             SWP_NOZORDER | SWP_SHOWWINDOW);
+  if (m_pMaster && m_pMaster->GetSafeHwnd())
+    m_pMaster->SetWindowPos(nullptr, l + 5, t + 35, bar.left - (l + 5), height, SWP_NOZORDER | SWP_SHOWWINDOW);
+  m_pDetail->SetWindowPos(nullptr, bar.right, t + 35, r - bar.right, height, SWP_NOZORDER | SWP_SHOWWINDOW);
 }

@@ -10,16 +10,16 @@
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
+#include "MasterDetailPage.h"
 #include "TableKeys.h"
 #include "TransferRows.h"
 
 class CDlgBCGGrid;
 
 inline constexpr char16_t kTransferRecordsSection[] = u"CDlgKCProinvtransRecords";
-inline constexpr UINT_PTR kTransferLinesTimer = 11024;
+inline constexpr UINT_PTR kTransferLinesTimer = CMasterDetailPage::kDetailTimer;
 
-class CDlgKCProinvtransRecords : public CTabDialog {
+class CDlgKCProinvtransRecords : public CMasterDetailPage {
   DECLARE_DYNAMIC(CDlgKCProinvtransRecords)
 
  public:
@@ -41,14 +41,13 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   CString BuildPrintDataset(const std::vector<CString>& codes);
   void PrintSelected(BOOL preview);
 
-  CDlgBCGGrid* GetRecordGrid() const { return m_pRecordGrid.get(); }
-  CDlgBCGGrid* GetLinesGrid() const { return m_pLinesGrid.get(); }
-  const CGridPagingBlock& RecordPaging() const { return m_recordPaging; }
-  const CGridPagingBlock& LinesPaging() const { return m_linesPaging; }
+  CDlgBCGGrid* GetRecordGrid() const { return m_pMaster.get(); }
+  CDlgBCGGrid* GetLinesGrid() const { return m_pDetail.get(); }
+  const CGridPagingBlock& RecordPaging() const { return m_masterPaging; }
+  const CGridPagingBlock& LinesPaging() const { return m_detailPaging; }
   const CString& LastRecordBody() const { return m_strLastRecordBody; }
   const CString& LastLinesBody() const { return m_strLastLinesBody; }
   int LinesSearches() const { return m_nLinesSearches; }
-  const CRect& SplitterRect() const { return m_rectSplitter; }
   CString LastPrintedDataset() const { return m_strLastDataset; }
 
   CBtnTimeDrop m_btnRange;
@@ -58,21 +57,17 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   afx_msg void OnSearch();
   afx_msg void OnPrint();
   afx_msg void OnPrintPreview();
-  afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
 
  protected:
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  void OnSplitBarReleased() override;
+  void QueryMaster(int page) override { SearchRecords(page); }
+  void QueryDetail(int page) override { SearchRecordLines(page); }
   afx_msg void OnDestroy();
-  afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPageSearch(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDateRangeChanged(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridSelChanged(WPARAM wParam, LPARAM lParam);
 
  private:
   std::unique_ptr<CDlgBCGGrid> CreatePanel(CTableKey key);
@@ -83,13 +78,6 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   CString TemplateFolder() const;
   void LayoutControls();
 
-  std::unique_ptr<CDlgBCGGrid> m_pRecordGrid;
-  std::unique_ptr<CDlgBCGGrid> m_pLinesGrid;
-  CGridPagingBlock m_recordPaging;
-  CGridPagingBlock m_linesPaging;
-  CRect m_rectSplitter{0, 0, 0, 0};
-  BOOL m_bDragging = FALSE;
-  HCURSOR m_hSizeCursor = nullptr;
   CString m_strLastRecordBody;
   CString m_strLastLinesBody;
   CString m_strLastDataset;

@@ -13,6 +13,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgKCSearchDetail.h"
 #include "DlgKuCunChart.h"
+#include "EnterKey.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -57,12 +58,6 @@ void RegisterQueryTemplate() {
        ui::CheckBox(u"按发单方分别统计", P::IDC_KUCUN_PER_ISSUER, 0, 0, 60, 12).NoStyle(WS_VISIBLE),
        ui::CheckBox(u"看板模式", P::IDC_KUCUN_KANBAN, 0, 0, 60, 12).NoStyle(WS_VISIBLE)},
       u"库存查询");
-}
-
-int Scaled(CWnd& wnd, int pixels) {
-  CClientDC dc(&wnd);
-  const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
-  return dpi > 0 ? pixels * dpi / 96 : pixels;
 }
 
 }  // namespace
@@ -165,7 +160,7 @@ void CDlgKuCunSearch::CreateListPanel() {
   m_pGrid->ShowWindow(SW_SHOW);
 }
 
-int CDlgKuCunSearch::ScaledCardWidth() { return Scaled(*this, kCardWidth); }
+int CDlgKuCunSearch::ScaledCardWidth() { return ScaledForScreen(*this, kCardWidth); }
 
 void CDlgKuCunSearch::CreateCardGrid() {
   if (!m_pCardGrid) m_pCardGrid = std::make_unique<CMyVirtualKucunKanBangGridCtrl>();
@@ -177,7 +172,7 @@ void CDlgKuCunSearch::CreateCardGrid() {
   m_pCardGrid->EnableHeader(FALSE, 0);
   m_pCardGrid->m_nCardWidth = ScaledCardWidth();
   m_pCardGrid->m_nCardsPerRow = m_nCardsPerRow;
-  m_pCardGrid->SetCardHeight(Scaled(*this, kCardRowHeight));
+  m_pCardGrid->SetCardHeight(ScaledForScreen(*this, kCardRowHeight));
   m_pCardGrid->EnableVirtualMode(&CDlgKuCunSearch::GetCardData, reinterpret_cast<LPARAM>(this));
 }
 
@@ -349,8 +344,7 @@ void CDlgKuCunSearch::OnSearchReturn(NMHDR*, LRESULT* pResult) {
 }
 
 BOOL CDlgKuCunSearch::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd()) {
+  if (IsEnterIn(pMsg, m_editSearch)) {
     QueryPage(1);
     return TRUE;
   }

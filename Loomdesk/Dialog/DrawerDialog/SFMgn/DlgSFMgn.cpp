@@ -344,10 +344,7 @@ void CDlgSFMgn::FillHeaderGrid() {
     CBCGPGridRow* row = grid.CreateRow(grid.GetColumnCount());
     InitStockHeaderRow(row, *field, FALSE);
     LockCaptionAndKey(row);
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(&grid, row, field);
-    SetGridRowHeight(&grid, row, field);
-    AddGridRow(&grid, row, field, FALSE, PageHost().m_currentUser.nLevel);
+    AddStyledFieldRow(&grid, row, field, FALSE, PageHost().m_currentUser.nLevel);
   }
   grid.SetColumnWidth(0, 80);
   grid.SendMessage(WM_SETREDRAW, TRUE);
@@ -383,10 +380,7 @@ void CDlgSFMgn::BuildEntryGrid() {
     }
     if (field->bShow == 0) MarkInputGridRowHidden(row);
     LockCaptionAndKey(row);
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(&grid, row, field);
-    SetGridRowHeight(&grid, row, field);
-    AddGridRow(&grid, row, field, FALSE, PageHost().m_currentUser.nLevel);
+    AddStyledFieldRow(&grid, row, field, FALSE, PageHost().m_currentUser.nLevel);
   }
   grid.SetColumnWidth(0, 80);
   grid.SendMessage(WM_SETREDRAW, TRUE);

@@ -12,9 +12,9 @@
 #include "DlgSFMgn.h"
 #include "FileHelpers.h"
 #include "PageHost.h"
-#include "PrintLoomreportOperat.h"
 #include "SFMgnDocumentRules.h"
 #include "StandardResult.h"
+#include "TemplatePrint.h"
 
 namespace {
 
@@ -127,12 +127,7 @@ void CDlgSFMgn::PrintDocument(BOOL preview) {
                                                 m_nKind == 2 ? CString(u"发货") : CString(u"入库"));
   m_strLastBillDataset = data;
   if (data.IsEmpty()) return;
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (preview)
-    bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(path, data, preview);
 }
 
 BOOL CDlgSFMgn::CreateDocumentCode(CDBSFMgnRecordData& document, int kind, const CString& customer, const CString& memo,

@@ -6,7 +6,6 @@
 
 #include "AppHelpers.h"
 #include "ControlBinding.h"
-#include "Cursor.h"
 #include "DBFaDanFang.h"
 #include "DateRangeIni.h"
 #include "DlgBCGGrid.h"
@@ -20,7 +19,7 @@
 #include "RegisteredMessages.h"
 #include "TextHelpers.h"
 
-IMPLEMENT_DYNAMIC(CDlgSFMgnSearch, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgSFMgnSearch, CMasterDetailPage)
 
 namespace ui = loom::ui;
 
@@ -53,14 +52,10 @@ const GridFieldId& CodeField() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CMasterDetailPage)
   ON_WM_SIZE()
   ON_WM_DESTROY()
   ON_WM_SHOWWINDOW()
-  ON_WM_TIMER()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
   ON_BN_CLICKED(IDC_SFSEARCH_QUERY, &CDlgSFMgnSearch::OnQuery)
   ON_BN_CLICKED(IDC_SFSEARCH_DELETE, &CDlgSFMgnSearch::OnDelete)
   ON_BN_CLICKED(IDC_SFSEARCH_PRINT, &CDlgSFMgnSearch::OnPrint)
@@ -68,22 +63,20 @@ BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CTabDialog)
   ON_BN_CLICKED(IDC_SFSEARCH_MORE, &CDlgSFMgnSearch::OnMore)
   ON_CBN_SELCHANGE(IDC_SFSEARCH_TEMPLATE, &CDlgSFMgnSearch::OnTemplateChanged)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgSFMgnSearch::OnDateRangeChosen)
-  ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CDlgSFMgnSearch::OnGridPageRequest)
-  ON_MESSAGE(UM_SFSEARCH_RELOAD, &CDlgSFMgnSearch::OnReloadPage)
   ON_MESSAGE(UM_GRID_REQUERY, &CDlgSFMgnSearch::OnGridRequery)
-  ON_MESSAGE(UM_GRID_CLICK, &CDlgSFMgnSearch::OnLeftChecked)
-  ON_REGISTERED_MESSAGE(BCGM_GRID_ROW_CHECKBOX_CLICK, &CDlgSFMgnSearch::OnLeftChecked)
-  ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgSFMgnSearch::OnLeftChecked)
+  ON_MESSAGE(UM_GRID_CLICK, &CDlgSFMgnSearch::OnMasterChoiceMoved)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_ROW_CHECKBOX_CLICK, &CDlgSFMgnSearch::OnMasterChoiceMoved)
+  ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgSFMgnSearch::OnMasterChoiceMoved)
 END_MESSAGE_MAP()
 
-CDlgSFMgnSearch::CDlgSFMgnSearch(int kind, CWnd* pParent) : CTabDialog(IDD, pParent), m_kind(SFMgnSearchKindOf(kind)) {
+CDlgSFMgnSearch::CDlgSFMgnSearch(int kind, CWnd* pParent)
+    : CMasterDetailPage(IDD, pParent), m_kind(SFMgnSearchKindOf(kind)) {
   RegisterSearchTemplate();
-  m_hSizeCursor = ::LoadCursor(nullptr, IDC_SIZEWE);
 }
 
 CDlgSFMgnSearch::~CDlgSFMgnSearch() {
   if (m_bSettingsLoaded) SaveSettings();
-  for (auto* panel : {m_pLeft.get(), m_pRight.get()})
+  for (auto* panel : {m_pMaster.get(), m_pDetail.get()})
     if (panel && panel->GetSafeHwnd()) panel->DestroyWindow();
 }
 
@@ -99,9 +92,9 @@ BOOL CDlgSFMgnSearch::OnInitDialog() {
   RegisterCtrlDefValue(IDC_SFSEARCH_SPLITTER, u"0");
   SetDlgItemText(IDC_SFSEARCH_DATE_LABEL, CString(m_kind.word) + u"日期:");
   LoadTemplateList();
-  m_pLeft = CreatePanel(m_kind.documentTable, true);
+  m_pMaster = CreatePanel(m_kind.documentTable, true);
   CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTable(m_kind.fieldScreen, m_kind.lineTable, nullptr);
-  m_pRight = CreatePanel(m_kind.lineTable, false);
+  m_pDetail = CreatePanel(m_kind.lineTable, false);
   m_menuMore.DestroyMenu();
   m_menuMore.CreatePopupMenu();
   m_menuMore.AppendMenu(MF_SEPARATOR);
@@ -152,13 +145,13 @@ SFMgnSearchParams CDlgSFMgnSearch::SearchParams(CDlgBCGGrid& panel, bool documen
 }
 
 void CDlgSFMgnSearch::QueryMainList(int page) {
-  if (!m_pLeft || !m_pLeft->GetSafeHwnd()) return;
+  if (!m_pMaster || !m_pMaster->GetSafeHwnd()) return;
   ShowLoadingDialog(1);
-  const SFMgnSearchParams search = SearchParams(*m_pLeft, true, RUNTIME_CLASS(CDBSFMgnRecordData));
+  const SFMgnSearchParams search = SearchParams(*m_pMaster, true, RUNTIME_CLASS(CDBSFMgnRecordData));
   m_strLastMainBody = search.body;
   const int count = CDBSFMgnRecordList::RequestSearchCount(search);
-  const int rows = SearchPageRows(*m_pLeft);
-  const int shown = m_leftPaging.ApplyCount(count, rows, page);
+  const int rows = SearchPageRows(*m_pMaster);
+  const int shown = m_masterPaging.ApplyCount(count, rows, page);
   CDBSFMgnRecordList documents;
   GridTableMap table;
   if (documents.RequestSearchPage(search, page, rows)) {
@@ -187,23 +180,23 @@ void CDlgSFMgnSearch::QueryMainList(int page) {
       table.emplace_hint(table.end(), key++, std::move(row));
     }
   }
-  m_pLeft->SetPageInfo(GridPageInfo{0, 15, shown, m_leftPaging.nPageCount});
-  m_pLeft->SetFieldTextMap({});
-  m_pLeft->SetTableData(table);
-  m_pLeft->ReloadGrid(TRUE);
+  m_pMaster->SetPageInfo(GridPageInfo{0, 15, shown, m_masterPaging.nPageCount});
+  m_pMaster->SetFieldTextMap({});
+  m_pMaster->SetTableData(table);
+  m_pMaster->ReloadGrid(TRUE);
   HideLoadingDialog();
 }
 
 void CDlgSFMgnSearch::QueryChildList(int page) {
-  if (!m_pRight || !m_pRight->GetSafeHwnd()) return;
+  if (!m_pDetail || !m_pDetail->GetSafeHwnd()) return;
   ++m_nChildQueries;
   CDBFaDanFangList::GetShared()->RequestList();
   ShowLoadingDialog(1);
   // The ticked documents; none ticked: every document of the left page.
   GridTableMap documents;
-  if (m_pLeft && m_pLeft->GetSafeHwnd() && m_pLeft->GetCheckedRowsData(documents) <= 0) {
+  if (m_pMaster && m_pMaster->GetSafeHwnd() && m_pMaster->GetCheckedRowsData(documents) <= 0) {
     documents.clear();
-    m_pLeft->GetTableData(documents);
+    m_pMaster->GetTableData(documents);
   }
   CString codes;
   for (const auto& [key, row] : documents) {
@@ -213,11 +206,11 @@ void CDlgSFMgnSearch::QueryChildList(int page) {
     codes += cell->second.m_strText;
   }
   m_strLastCodes = codes;
-  const SFMgnSearchParams search = SearchParams(*m_pRight, false, RUNTIME_CLASS(CDBSFMgnRecordsData));
+  const SFMgnSearchParams search = SearchParams(*m_pDetail, false, RUNTIME_CLASS(CDBSFMgnRecordsData));
   m_strLastChildBody = search.body;
   const int count = CDBSFMgnRecordsList::RequestSearchCount(codes, search);
-  const int rows = SearchPageRows(*m_pRight);
-  const int shown = m_rightPaging.ApplyCount(count, rows, page);
+  const int rows = SearchPageRows(*m_pDetail);
+  const int shown = m_detailPaging.ApplyCount(count, rows, page);
   CDBSFMgnRecordsList reply, merged;
   GridTableMap table;
   if (reply.RequestSearchPage(codes, search, page, rows)) {
@@ -278,9 +271,9 @@ void CDlgSFMgnSearch::QueryChildList(int page) {
       table.emplace_hint(table.end(), key++, std::move(row));
     }
   }
-  m_pRight->SetPageInfo(GridPageInfo{0, 15, shown, m_rightPaging.nPageCount});
-  m_pRight->SetTableData(table);
-  m_pRight->ReloadGrid(TRUE);
+  m_pDetail->SetPageInfo(GridPageInfo{0, 15, shown, m_detailPaging.nPageCount});
+  m_pDetail->SetTableData(table);
+  m_pDetail->ReloadGrid(TRUE);
   HideLoadingDialog();
 }
 
@@ -332,49 +325,12 @@ void CDlgSFMgnSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
   if (bShow) QueryBoth();
 }
 
-LRESULT CDlgSFMgnSearch::OnGridPageRequest(WPARAM wParam, LPARAM lParam) {
-  const auto* panel = reinterpret_cast<const CDlgBCGGrid*>(lParam);
-  if (!panel) return 0;
-  CGridPagingBlock& paging = panel == m_pLeft.get() ? m_leftPaging : m_rightPaging;
-  if (panel != m_pLeft.get() && panel != m_pRight.get()) return 0;
-  paging.TakeFrom(*reinterpret_cast<const GridPageInfo*>(wParam));
-  PostMessage(UM_SFSEARCH_RELOAD, static_cast<WPARAM>(lParam), lParam);
-  return 1;
-}
-
-LRESULT CDlgSFMgnSearch::OnReloadPage(WPARAM wParam, LPARAM) {
-  if (m_pLeft && wParam == reinterpret_cast<WPARAM>(m_pLeft.get())) {
-    QueryMainList(m_leftPaging.nCurPage);
-    QueryChildList(1);
-  } else if (m_pRight && wParam == reinterpret_cast<WPARAM>(m_pRight.get())) {
-    QueryChildList(m_rightPaging.nCurPage);
-  }
-  return 1;
-}
-
 LRESULT CDlgSFMgnSearch::OnGridRequery(WPARAM wParam, LPARAM) {
-  if (m_pLeft && wParam == reinterpret_cast<WPARAM>(m_pLeft.get()))
+  if (m_pMaster && wParam == reinterpret_cast<WPARAM>(m_pMaster.get()))
     QueryBoth();
-  else if (m_pRight && wParam == reinterpret_cast<WPARAM>(m_pRight.get()))
+  else if (m_pDetail && wParam == reinterpret_cast<WPARAM>(m_pDetail.get()))
     QueryChildList(1);
   return 1;
-}
-
-LRESULT CDlgSFMgnSearch::OnLeftChecked(WPARAM wParam, LPARAM) {
-  if (m_pLeft && wParam == reinterpret_cast<WPARAM>(m_pLeft.get())) {
-    KillTimer(kLinesTimer);
-    SetTimer(kLinesTimer, kLinesDelayMs, nullptr);
-  }
-  return 0;
-}
-
-void CDlgSFMgnSearch::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent != kLinesTimer) {
-    CTabDialog::OnTimer(nIDEvent);
-    return;
-  }
-  KillTimer(kLinesTimer);
-  if (m_pLeft && m_pLeft->GetCurSelDataKey() >= 0) QueryChildList(1);
 }
 
 // ---- settings and templates -----------------------------------------------------------------------
@@ -421,7 +377,7 @@ void CDlgSFMgnSearch::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CDlgSFMgnSearch::LayoutControls() {
-  if (!GetSafeHwnd() || !m_pRight || !m_pRight->GetSafeHwnd()) return;
+  if (!GetSafeHwnd() || !m_pDetail || !m_pDetail->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   const int l = client.left, t = client.top;
@@ -448,6 +404,7 @@ void CDlgSFMgnSearch::LayoutControls() {
     remove->EnableWindow(PageHost().m_currentUser.HasPermission(139));
   // The remembered edge while it fits the page, else a third of the width; until one fits or the
   // bar is dragged, every layout places it again (the first one runs before the page has its size).
+  CRect& bar = m_splitBar.Band();
   if (!m_bSplitterPlaced) {
     CString text;
     GetDlgItemText(static_cast<int>(IDC_SFSEARCH_SPLITTER), text);
@@ -456,58 +413,28 @@ void CDlgSFMgnSearch::LayoutControls() {
       left = client.Width() / 3;
     else
       m_bSplitterPlaced = TRUE;
-    m_rectSplitter.left = left;
-    m_rectSplitter.right = left + 5;
-    m_rectSplitter.top = 30;
+    bar.left = left;
+    bar.right = left + CSideSplitBarDrag::kWidth;
+    bar.top = 30;
   }
-  m_rectSplitter.bottom = client.Height() - 10;
+  bar.bottom = client.Height() - 10;
   const int height = client.bottom - 5 - (t + 35);
-  if (m_pLeft && m_pLeft->GetSafeHwnd())
-    m_pLeft->SetWindowPos(nullptr, l + 5, t + 35, m_rectSplitter.left - (l + 5), height, SWP_NOZORDER | SWP_SHOWWINDOW);
-  m_pRight->SetWindowPos(nullptr, m_rectSplitter.right, t + 35, client.right - m_rectSplitter.right, height,
-                         SWP_NOZORDER | SWP_SHOWWINDOW);
+  if (m_pMaster && m_pMaster->GetSafeHwnd())
+    m_pMaster->SetWindowPos(nullptr, l + 5, t + 35, bar.left - (l + 5), height, SWP_NOZORDER | SWP_SHOWWINDOW);
+  m_pDetail->SetWindowPos(nullptr, bar.right, t + 35, client.right - bar.right, height, SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-void CDlgSFMgnSearch::OnMouseMove(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    CRect client;
-    GetClientRect(&client);
-    if (client.PtInRect(point)) {
-      m_rectSplitter.left = point.x - 3;
-      m_rectSplitter.right = point.x + 2;
-    }
-  }
-  if (m_bDragging || m_rectSplitter.PtInRect(point)) ::SetCursor(m_hSizeCursor);
-  CTabDialog::OnMouseMove(nFlags, point);
-}
-
-void CDlgSFMgnSearch::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (m_rectSplitter.PtInRect(point)) {
-    m_bDragging = TRUE;
-    SetCapture();
-    ::SetCursor(m_hSizeCursor);
-  }
-  CTabDialog::OnLButtonDown(nFlags, point);
-}
-
-void CDlgSFMgnSearch::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    m_bDragging = FALSE;
-    const int width = m_rectSplitter.right - m_rectSplitter.left;
-    if (width < 0 || width >= 6) m_rectSplitter.left = m_rectSplitter.right;
-    m_rectSplitter.right = m_rectSplitter.left + 5;
-    CString text;
-    text.Format(u"%d", static_cast<int>(m_rectSplitter.left));
-    SetDlgItemText(static_cast<int>(IDC_SFSEARCH_SPLITTER), text);
-    m_bSplitterPlaced = TRUE;
-    LayoutControls();
-    ReleaseCapture();
-  }
-  CTabDialog::OnLButtonUp(nFlags, point);
+// The bar's edge goes to the remembered edit.
+void CDlgSFMgnSearch::OnSplitBarReleased() {
+  CString text;
+  text.Format(u"%d", static_cast<int>(SplitterRect().left));
+  SetDlgItemText(static_cast<int>(IDC_SFSEARCH_SPLITTER), text);
+  m_bSplitterPlaced = TRUE;
+  LayoutControls();
 }
 
 void CDlgSFMgnSearch::OnDestroy() {
-  KillTimer(kLinesTimer);
+  KillTimer(kDetailTimer);
   SaveSettings();
   CTabDialog::OnDestroy();
 }

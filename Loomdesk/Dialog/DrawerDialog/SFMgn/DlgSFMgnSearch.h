@@ -11,15 +11,15 @@
 #include "BtnTimeDrop.h"
 #include "DBSFMgnRecord.h"
 #include "GridPagedQuery.h"
+#include "MasterDetailPage.h"
 #include "Menu.h"
 #include "SFMgnDocumentRules.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 
 inline constexpr char16_t kSFMgnSearchSection[] = u"CDlgSFMgnSearch";
 
-class CDlgSFMgnSearch : public CTabDialog {
+class CDlgSFMgnSearch : public CMasterDetailPage {
   DECLARE_DYNAMIC(CDlgSFMgnSearch)
 
  public:
@@ -35,9 +35,6 @@ class CDlgSFMgnSearch : public CTabDialog {
   static constexpr UINT IDC_SFSEARCH_SPLITTER = 4020;
   static constexpr UINT ID_SFSEARCH_UNCHECKED = 4655;
   static constexpr UINT ID_SFSEARCH_MERGE = 4656;
-  static constexpr UINT UM_SFSEARCH_RELOAD = 4025;
-  static constexpr UINT_PTR kLinesTimer = 11024;
-  static constexpr UINT kLinesDelayMs = 200;
 
   // kind 0 入库, 1 出库, 3 发货, 4 退货.
   explicit CDlgSFMgnSearch(int kind, CWnd* pParent = nullptr);
@@ -60,18 +57,17 @@ class CDlgSFMgnSearch : public CTabDialog {
 
   // ---- for the tests ----
   const SFMgnSearchKind& Kind() const { return m_kind; }
-  CDlgBCGGrid* DocumentGrid() const { return m_pLeft.get(); }
-  CDlgBCGGrid* LineGrid() const { return m_pRight.get(); }
+  CDlgBCGGrid* DocumentGrid() const { return m_pMaster.get(); }
+  CDlgBCGGrid* LineGrid() const { return m_pDetail.get(); }
   BOOL ShowUnchecked() const { return m_bShowUnchecked; }
   BOOL MergeByStyle() const { return m_bMerge; }
   const CString& TemplateName() const { return m_strTemplate; }
-  const CGridPagingBlock& LeftPaging() const { return m_leftPaging; }
-  const CGridPagingBlock& RightPaging() const { return m_rightPaging; }
+  const CGridPagingBlock& LeftPaging() const { return m_masterPaging; }
+  const CGridPagingBlock& RightPaging() const { return m_detailPaging; }
   const CString& LastMainBody() const { return m_strLastMainBody; }
   const CString& LastChildBody() const { return m_strLastChildBody; }
   const CString& LastChildCodes() const { return m_strLastCodes; }
   int ChildQueries() const { return m_nChildQueries; }
-  const CRect& SplitterRect() const { return m_rectSplitter; }
   CMenu& MoreMenu() { return m_menuMore; }
   const CString& LastDataset() const { return m_strLastDataset; }
   // The codes and messages of the last DeleteChecked: deleted and refused.
@@ -87,12 +83,11 @@ class CDlgSFMgnSearch : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  void OnSplitBarReleased() override;
+  void QueryMaster(int page) override { QueryMainList(page); }
+  void QueryDetail(int page) override { QueryChildList(page); }
   afx_msg void OnDestroy();
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
-  afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnQuery();
   afx_msg void OnDelete();
   afx_msg void OnPrint();
@@ -100,10 +95,7 @@ class CDlgSFMgnSearch : public CTabDialog {
   afx_msg void OnMore();
   afx_msg void OnTemplateChanged();
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnLeftChecked(WPARAM wParam, LPARAM lParam);
 
  private:
   std::unique_ptr<CDlgBCGGrid> CreatePanel(CTableKey key, bool documents);
@@ -112,18 +104,11 @@ class CDlgSFMgnSearch : public CTabDialog {
   std::vector<int> CheckedRows() const;
 
   SFMgnSearchKind m_kind;
-  std::unique_ptr<CDlgBCGGrid> m_pLeft;
-  std::unique_ptr<CDlgBCGGrid> m_pRight;
   BOOL m_bShowUnchecked = FALSE;
   BOOL m_bMerge = FALSE;
   CString m_strTemplate;
-  CGridPagingBlock m_leftPaging;
-  CGridPagingBlock m_rightPaging;
   CMenu m_menuMore;
-  CRect m_rectSplitter{0, 0, 0, 0};
-  BOOL m_bDragging = FALSE;
   BOOL m_bSplitterPlaced = FALSE;
-  HCURSOR m_hSizeCursor = nullptr;
   BOOL m_bSettingsLoaded = FALSE;
   CString m_strLastMainBody, m_strLastChildBody, m_strLastCodes, m_strLastDataset;
   int m_nChildQueries = 0;

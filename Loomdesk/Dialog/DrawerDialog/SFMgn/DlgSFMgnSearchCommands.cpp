@@ -9,19 +9,19 @@
 #include "DlgSFMgnSearch.h"
 #include "FileHelpers.h"
 #include "PageHost.h"
-#include "PrintLoomreportOperat.h"
 #include "StandardResult.h"
+#include "TemplatePrint.h"
 
 std::vector<int> CDlgSFMgnSearch::CheckedRows() const {
   std::vector<int> rows;
-  if (m_pLeft && m_pLeft->GetSafeHwnd()) m_pLeft->GetCheckedRowIndexes(rows);
+  if (m_pMaster && m_pMaster->GetSafeHwnd()) m_pMaster->GetCheckedRowIndexes(rows);
   return rows;
 }
 
 void CDlgSFMgnSearch::DeleteChecked() {
   m_deleted.clear();
   m_refused.clear();
-  if (!m_pLeft || !m_pLeft->GetSafeHwnd()) return;
+  if (!m_pMaster || !m_pMaster->GetSafeHwnd()) return;
   const std::vector<int> rows = CheckedRows();
   if (rows.empty()) {
     ShowColoredTip(u"请先勾选左侧表格数据", kTipRed, 2);
@@ -33,8 +33,8 @@ void CDlgSFMgnSearch::DeleteChecked() {
   ShowLoadingDialog(1);
   for (int index : rows) {
     CString code, id;
-    m_pLeft->GetCellText(code, index, u"cCode");
-    m_pLeft->GetCellText(id, index, u"ID");
+    m_pMaster->GetCellText(code, index, u"cCode");
+    m_pMaster->GetCellText(id, index, u"ID");
     const std::unique_ptr<CStandardResult> reply = CDBSFMgnRecordData::RequestDeleteDocument(
         CString(), PageHost().m_currentUser.cUserID, PageHost().g_factoryCode, id, code);
     if (!reply) {
@@ -91,17 +91,12 @@ void CDlgSFMgnSearch::PrintChecked(BOOL preview) {
   std::vector<CString> codes;
   for (int index : rows) {
     CString code;
-    if (m_pLeft->GetCellText(code, index, u"cCode")) codes.push_back(code);
+    if (m_pMaster->GetCellText(code, index, u"cCode")) codes.push_back(code);
   }
   CWaitCursor wait;
   CString data = m_kind.kind == 3 && chosen == u"发货简易.repx" ? BuildShipBillDataset(codes)
                                                                 : BuildStockBillDataset(codes, m_bMerge != FALSE);
   m_strLastDataset = data;
   if (data.IsEmpty()) return;
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (preview)
-    bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(path, data, preview);
 }

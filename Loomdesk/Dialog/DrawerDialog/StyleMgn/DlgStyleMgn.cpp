@@ -8,6 +8,7 @@
 #include "CardColumns.h"
 #include "ControlBinding.h"
 #include "DlgStyleMgnDetail.h"
+#include "EnterKey.h"
 #include "FileHelpers.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
@@ -33,13 +34,6 @@ void RegisterStyleMgnTemplate() {
        ui::PushButton(u"更新", IDC_STYLE_MGN_REFRESH, 0, 0, 50, 14), ui::EditText(IDC_STYLE_MGN_SEARCH, 0, 0, 50, 14),
        ui::ComboBox(IDC_STYLE_MGN_SORT, 0, 0, 50, 80), ui::PushButton(u"上一页", IDC_STYLE_MGN_PREV, 0, 0, 50, 14),
        ui::LText(u"", IDC_STYLE_MGN_PAGE, 0, 0, 50, 14), ui::PushButton(u"下一页", IDC_STYLE_MGN_NEXT, 0, 0, 50, 14)});
-}
-
-// The DPI-scaled card height.
-int ScaledCardHeight(CWnd& wnd) {
-  CClientDC dc(&wnd);
-  const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
-  return dpi > 0 ? kStyleCardHeight * dpi / 96 : kStyleCardHeight;
 }
 
 }  // namespace
@@ -104,7 +98,7 @@ void CDlgStyleMgn::CreateCardGrid() {
     m_pCardGrid->EnableHeader(FALSE, 0);
     m_pCardGrid->EnableRowHeader(TRUE, 8, 1);
     m_pCardGrid->m_nCardWidth = kStyleCardWidth;
-    m_pCardGrid->SetCardHeight(ScaledCardHeight(*this));
+    m_pCardGrid->SetCardHeight(ScaledForScreen(*this, kStyleCardHeight));
     m_pCardGrid->EnableVirtualMode(&CDlgStyleMgn::GetCardData, reinterpret_cast<LPARAM>(this));
   }
   m_editSearch.EnableSearchMode(TRUE, u"", -1, TRUE);
@@ -335,9 +329,7 @@ void CDlgStyleMgn::OnPrevPage() { Refresh(m_nPage - 1); }
 void CDlgStyleMgn::OnNextPage() { Refresh(m_nPage + 1); }
 
 BOOL CDlgStyleMgn::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    Refresh(1);
+  if (IsEnterIn(pMsg, m_editSearch)) Refresh(1);
   return CTabDialog::PreTranslateMessage(pMsg);
 }
 

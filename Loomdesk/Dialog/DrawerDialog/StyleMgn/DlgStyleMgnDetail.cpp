@@ -177,10 +177,7 @@ void CDlgStyleMgnDetail::FillFieldGrid() {
     CBCGPGridRow* row = m_pFieldGrid->CreateRow(m_pFieldGrid->GetColumnCount());
     InitInputGridRowFromField(row, field, 0);
     if (CBCGPGridItem* value = row->GetItem(1)) SetGridItemDateText(value, FieldText(field->FieldName));
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(m_pFieldGrid.get(), row, field);
-    SetGridRowHeight(m_pFieldGrid.get(), row, field);
-    AddGridRow(m_pFieldGrid.get(), row, field, FALSE);
+    AddStyledFieldRow(m_pFieldGrid.get(), row, field, FALSE);
   }
   m_pFieldGrid->SetColumnWidth(0, 80);
   m_pFieldGrid->SendMessage(WM_SETREDRAW, TRUE, 0);

@@ -245,10 +245,7 @@ void CDlgStaffInfo::FillFieldGrid() {
       }
     }
     if (CBCGPGridItem* value = row->GetItem(1)) SetGridItemDateText(value, FieldText(name));
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(m_pGrid.get(), row, field);
-    SetGridRowHeight(m_pGrid.get(), row, field);
-    AddGridRow(m_pGrid.get(), row, field, FALSE);
+    AddStyledFieldRow(m_pGrid.get(), row, field, FALSE);
   }
   m_pGrid->SetColumnWidth(0, 80);
   m_pGrid->SendMessage(WM_SETREDRAW, TRUE, 0);

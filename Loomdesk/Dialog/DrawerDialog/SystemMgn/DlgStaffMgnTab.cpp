@@ -11,9 +11,9 @@
 #include "Folders.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
-#include "PrintLoomreportOperat.h"
 #include "StaffMgnRules.h"
 #include "StaffTexts.h"
+#include "TemplatePrint.h"
 
 IMPLEMENT_DYNAMIC(CDlgStaffMgnTab, CTabDialog)
 
@@ -243,12 +243,7 @@ void CDlgStaffMgnTab::PrintStaffList(bool preview) {
   CString path = PrintTemplatePath();
   CString data = BuildPrintData(rows);
   if (!data.IsEmpty()) {
-    CString printer;
-    const auto bridge = CPrintLoomreportOperat::GetInstance();
-    if (preview)
-      bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-    else
-      bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+    PrintTemplateDataSet(path, data, preview);
   }
   ::SetCursor(previous);
 }

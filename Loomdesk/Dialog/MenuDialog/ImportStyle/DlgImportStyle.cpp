@@ -6,6 +6,7 @@
 #include "AppHelpers.h"
 #include "ControlBinding.h"
 #include "EditPopupDlgs.h"
+#include "EnterKey.h"
 #include "FileHelpers.h"
 #include "PageTemplate.h"
 #include "StandardResult.h"
@@ -172,8 +173,7 @@ void CDlgImportStyle::OnEnterInStyleEdit() {
 }
 
 BOOL CDlgImportStyle::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editStyleNo.GetSafeHwnd() &&
-      m_editStyleNo.GetSafeHwnd() != nullptr) {
+  if (IsEnterIn(pMsg, m_editStyleNo)) {
     OnEnterInStyleEdit();
     return TRUE;
   }

@@ -1,6 +1,7 @@
 #include "DlgWeavingOrderSearch.h"
 
 #include "AreaWindows.h"
+#include "EnterKey.h"
 #include "GlobalSettingKeys.h"
 
 #include <glog/logging.h>
@@ -676,8 +677,7 @@ void CDlgWeavingOrderSearch::OnNextPage() {
 }
 
 BOOL CDlgWeavingOrderSearch::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd()) {
+  if (IsEnterIn(pMsg, m_editSearch)) {
     OnQuery();
     return TRUE;
   }

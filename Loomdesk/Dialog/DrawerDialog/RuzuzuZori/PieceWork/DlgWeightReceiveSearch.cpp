@@ -16,6 +16,7 @@
 #include "DlgChangGongJia.h"
 #include "DlgSelectPopUser.h"
 #include "DlgWeightReceiveSFSum.h"
+#include "EnterKey.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
@@ -620,8 +621,7 @@ void CDlgWeightReceiveSearch::OnDestroy() {
 }
 
 BOOL CDlgWeightReceiveSearch::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    QueryPage(1);
+  if (IsEnterIn(pMsg, m_editSearch)) QueryPage(1);
   return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 

@@ -76,10 +76,7 @@ void CDlgWeightReceiverNew::BuildInputRows() {
     } else if (IsKey(key, u"cChiMa")) {
       InitInputGridComboRow(row, field->ShowName, key, {}, FALSE, TRUE, required);
     }
-    SetGridFont(m_pInputGrid.get(), row, field);
-    SetGridRowHeight(m_pInputGrid.get(), row, field);
-    SetRowBackgroundFromGrid(row, field);
-    AddGridRow(m_pInputGrid.get(), row, field, FALSE);
+    AddStyledFieldRow(m_pInputGrid.get(), row, field, FALSE);
   }
   m_pInputGrid->SetRedraw(TRUE);
   m_pInputGrid->AdjustLayout();

@@ -21,7 +21,7 @@
 #include "PageHost.h"
 #include "PageTemplate.h"
 #include "PrintDataSet.h"
-#include "PrintLoomreportOperat.h"
+#include "TemplatePrint.h"
 
 IMPLEMENT_DYNAMIC(CDlgTabProcessMgn, CTabDialog)
 
@@ -516,10 +516,5 @@ void CDlgTabProcessMgn::PrintProcesses(BOOL bPreview) {
   }
   CString dataSet = BuildPrintDataSet(all);
   if (dataSet.IsEmpty()) return;
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (bPreview)
-    bridge->PrintPreview(templatePath, dataSet, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(templatePath, dataSet, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(templatePath, dataSet, bPreview);
 }

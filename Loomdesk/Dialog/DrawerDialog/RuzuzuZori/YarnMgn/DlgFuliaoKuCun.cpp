@@ -7,6 +7,7 @@
 #include "ControlRow.h"
 #include "DialogTemplate.h"
 #include "DlgFuliaoMgn.h"
+#include "EnterKey.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
@@ -143,9 +144,7 @@ void CDlgFuliaoKuCun::OnDestroy() {
 }
 
 BOOL CDlgFuliaoKuCun::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    QueryRecords();
+  if (IsEnterIn(pMsg, m_editSearch)) QueryRecords();
   return CTabDialog::PreTranslateMessage(pMsg);
 }
 

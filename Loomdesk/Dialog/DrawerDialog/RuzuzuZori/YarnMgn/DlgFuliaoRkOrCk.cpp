@@ -272,10 +272,7 @@ void CDlgFuliaoRkOrCk::BuildEntryForm(CJumpGrid* grid, CDBGridFieldSetList& fiel
       row->GetItem(1)->SetReadOnly(price);
       row->GetItem(1)->AllowEdit(!price);
     }
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(grid, row, field);
-    SetGridRowHeight(grid, row, field);
-    AddGridRow(grid, row, field, FALSE, PageHost().m_currentUser.nLevel);
+    AddStyledFieldRow(grid, row, field, FALSE, PageHost().m_currentUser.nLevel);
   }
   grid->SetColumnWidth(0, 80);
   grid->SetColumnWidth(1, 160);

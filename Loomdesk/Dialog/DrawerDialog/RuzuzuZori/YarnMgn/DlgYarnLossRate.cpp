@@ -4,7 +4,6 @@
 
 #include "AppHelpers.h"
 #include "BCGPGridTypes.h"
-#include "Cursor.h"
 #include "DBYarnLossRate.h"
 #include "DateRangeIni.h"
 #include "DialogTemplate.h"
@@ -14,7 +13,7 @@
 #include "TableKeys.h"
 #include "UserCtrlDefValue.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnLossRate, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgYarnLossRate, CSideBySidePage)
 
 namespace ui = loom::ui;
 using namespace yarnloss;
@@ -32,7 +31,6 @@ constexpr COLORREF kLossRateRed = RGB(255, 0, 0);
 constexpr COLORREF kLossFormulaBlue = RGB(53, 73, 106);
 constexpr int kLossCentred = 2;
 constexpr UINT kLossCheckTimerMs = 200;
-constexpr int kLossSplitterWidth = 5;
 
 struct LossModeRow {
   UINT radio;
@@ -117,14 +115,11 @@ CGridListQuery LossPanelQuery(CDlgBCGGrid& panel) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgYarnLossRate, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgYarnLossRate, CSideBySidePage)
   ON_WM_SHOWWINDOW()
   ON_WM_SIZE()
   ON_WM_DESTROY()
   ON_WM_TIMER()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
   ON_BN_CLICKED(IDC_LOSS_MODE_IMMEDIATE, &CDlgYarnLossRate::OnModeClicked)
   ON_BN_CLICKED(IDC_LOSS_MODE_STAFF, &CDlgYarnLossRate::OnModeClicked)
   ON_BN_CLICKED(IDC_LOSS_MODE_ORDER, &CDlgYarnLossRate::OnModeClicked)
@@ -140,7 +135,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnLossRate, CTabDialog)
   ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgYarnLossRate::OnHeaderChecked)
 END_MESSAGE_MAP()
 
-CDlgYarnLossRate::CDlgYarnLossRate(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterLossRateTemplate(); }
+CDlgYarnLossRate::CDlgYarnLossRate(CWnd* pParent) : CSideBySidePage(IDD, pParent) { RegisterLossRateTemplate(); }
 
 CDlgYarnLossRate::~CDlgYarnLossRate() {
   for (auto* panels : {&m_left, &m_right})
@@ -171,7 +166,6 @@ BOOL CDlgYarnLossRate::OnInitDialog() {
   m_statFormula.SetFont(&m_fontFormula);
   m_statFormula.SetTextColour(kLossFormulaBlue);
   m_statFormula.SetWindowText(kLossFormula);
-  m_hCursorWE = ::LoadCursor(nullptr, IDC_SIZEWE);
   m_nFirstShow = 1;
   return TRUE;
 }
@@ -558,61 +552,31 @@ void CDlgYarnLossRate::LayoutControls() {
   for (const auto& place : places)
     if (CWnd* control = GetDlgItem(static_cast<int>(place.id)))
       control->SetWindowPos(nullptr, place.x, 5, place.cx, 25, keep | place.show);
-  if (m_rcSplitter.Width() == 0 || m_rcSplitter.Height() == 0) {
+  CRect& bar = m_splitBar.Band();
+  if (bar.Width() == 0 || bar.Height() == 0) {
     CString stored;
     GetUserCtrlDefValueList().GetValue(stored, IDD, IDC_LOSS_SPLITTER, kLossSplitterKind);
     const int remembered = _ttoi(stored);
-    m_rcSplitter.left = remembered >= 1 && remembered < client.Width() - 10 ? remembered : client.Width() / 3;
-    m_rcSplitter.right = m_rcSplitter.left + kLossSplitterWidth;
-    m_rcSplitter.top = 30;
+    bar.left = remembered >= 1 && remembered < client.Width() - 10 ? remembered : client.Width() / 3;
+    bar.right = bar.left + CSideSplitBarDrag::kWidth;
+    bar.top = 30;
   }
-  m_rcSplitter.bottom = client.Height() - 10;
+  bar.bottom = client.Height() - 10;
   constexpr int gridTop = 90;
   const int gridHeight = std::max(10, client.Height() - 5 - gridTop);
   for (int mode = 0; mode < kModeCount; ++mode) {
     if (CDlgBCGGrid* left = GetLeftPanel(mode); left && left->GetSafeHwnd())
-      left->SetWindowPos(nullptr, 5, gridTop, std::max(10, m_rcSplitter.left - 5), gridHeight, keep);
+      left->SetWindowPos(nullptr, 5, gridTop, std::max(10, bar.left - 5), gridHeight, keep);
     if (CDlgBCGGrid* right = GetRightPanel(mode); right && right->GetSafeHwnd())
-      right->SetWindowPos(nullptr, m_rcSplitter.right, gridTop, std::max(10, client.Width() - m_rcSplitter.right),
-                          gridHeight, keep);
+      right->SetWindowPos(nullptr, bar.right, gridTop, std::max(10, client.Width() - bar.right), gridHeight, keep);
   }
 }
 
-void CDlgYarnLossRate::OnMouseMove(UINT nFlags, CPoint point) {
-  if (m_bDragging) {
-    CRect client;
-    GetClientRect(&client);
-    if (client.PtInRect(point)) {
-      m_rcSplitter.left = point.x - 3;
-      m_rcSplitter.right = point.x + 2;
-    }
-  }
-  if (m_bDragging || m_rcSplitter.PtInRect(point)) ::SetCursor(m_hCursorWE);
-  CTabDialog::OnMouseMove(nFlags, point);
-}
-
-void CDlgYarnLossRate::OnLButtonDown(UINT nFlags, CPoint point) {
-  if (m_rcSplitter.PtInRect(point)) {
-    m_bDragging = TRUE;
-    ::SetCursor(m_hCursorWE);
-    SetCapture();
-    return;
-  }
-  CTabDialog::OnLButtonDown(nFlags, point);
-}
-
-void CDlgYarnLossRate::OnLButtonUp(UINT nFlags, CPoint point) {
-  if (!m_bDragging) {
-    CTabDialog::OnLButtonUp(nFlags, point);
-    return;
-  }
-  m_bDragging = FALSE;
-  m_rcSplitter.right = m_rcSplitter.left + kLossSplitterWidth;
+void CDlgYarnLossRate::OnSplitBarReleased() {
   CString left;
-  left.Format(u"%d", m_rcSplitter.left);
+  left.Format(u"%d", SplitterRect().left);
   GetUserCtrlDefValueList().SetValue(IDD, IDC_LOSS_SPLITTER, left, kLossSplitterKind);
   LayoutControls();
-  ReleaseCapture();
 }
 
 void CDlgYarnLossRate::OnDestroy() {

@@ -15,7 +15,7 @@
 #include "Gdi.h"
 #include "GridCtrlTableAttri.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
+#include "SideBySidePage.h"
 #include "YarnLossRateQuery.h"
 
 inline constexpr UINT IDC_LOSS_MODE_IMMEDIATE = 3195;
@@ -36,7 +36,7 @@ inline constexpr UINT_PTR kLossTimerImmediate = 11026;
 inline constexpr UINT_PTR kLossTimerStaff = 11024;
 inline constexpr UINT_PTR kLossTimerOrder = 11025;
 
-class CDlgYarnLossRate : public CTabDialog {
+class CDlgYarnLossRate : public CSideBySidePage {
   DECLARE_DYNAMIC(CDlgYarnLossRate)
 
  public:
@@ -63,7 +63,7 @@ class CDlgYarnLossRate : public CTabDialog {
   CDlgBCGGrid* GetRightPanel(int mode) const { return m_right[static_cast<size_t>(mode)].get(); }
   const CGridPagingBlock& GetLeftPaging() const { return m_leftPaging; }
   const CGridPagingBlock& GetRightPaging() const { return m_rightPaging; }
-  const CRect& GetSplitter() const { return m_rcSplitter; }
+  const CRect& GetSplitter() const { return SplitterRect(); }
   CBtnTimeDrop& GetRangeButton() { return m_btnRange; }
   CComboBox& GetDateFieldCombo() { return m_comboDateField; }
 
@@ -83,11 +83,9 @@ class CDlgYarnLossRate : public CTabDialog {
   BOOL OnInitDialog() override;
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  void OnSplitBarReleased() override;
   afx_msg void OnDestroy();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
-  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnModeClicked();
   afx_msg void OnMergeClicked();
   afx_msg void OnInfoClicked();
@@ -139,9 +137,6 @@ class CDlgYarnLossRate : public CTabDialog {
   // The worker numbers of the staff rows last fetched, by name: the grid keeps only what it shows.
   std::map<CString, CString> m_mapStaffIds;
   CGridPagingBlock m_rightPaging;
-  CRect m_rcSplitter;
-  BOOL m_bDragging = FALSE;
-  HCURSOR m_hCursorWE = nullptr;
   int m_nAllRows = 1;
   RightRequest m_lastRight;
   int m_nRightRequests = 0;

@@ -243,12 +243,9 @@ void CDlgYarnRKorCK::BuildInputGridRows(CJumpGrid* grid, CDBGridFieldSetList& fi
         row->GetItem(1)->AllowEdit(TRUE);
       }
     }
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(grid, row, field);
-    SetGridRowHeight(grid, row, field);
     // A field above the user's level is shown, not editable.
     if (field->nLevel > PageHost().m_currentUser.nLevel) row->Enable(FALSE);
-    AddGridRow(grid, row, field, FALSE, field->nLevel);
+    AddStyledFieldRow(grid, row, field, FALSE, field->nLevel);
   }
   grid->SetColumnWidth(0, 80);
   grid->SetColumnWidth(1, 120);

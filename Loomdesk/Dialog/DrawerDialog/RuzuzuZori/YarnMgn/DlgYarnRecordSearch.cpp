@@ -10,11 +10,12 @@
 #include "DateRangeIni.h"
 #include "DialogTemplate.h"
 #include "DlgModifyPrice.h"
+#include "EnterKey.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "PageHost.h"
 #include "PageTemplate.h"
-#include "PrintLoomreportOperat.h"
+#include "TemplatePrint.h"
 
 IMPLEMENT_DYNAMIC(CDlgYarnRecordSearch, CPagedGridPage)
 
@@ -302,12 +303,7 @@ void CDlgYarnRecordSearch::PrintRecords(BOOL bPreview) {
   CString data = BuildPrintDataSet(checked);
   if (data.IsEmpty()) return;
   m_lastPrint = {path, data};
-  CString printer;
-  const auto bridge = CPrintLoomreportOperat::GetInstance();
-  if (bPreview)
-    bridge->PrintPreview(path, data, printer, true, nullptr, nullptr);
-  else
-    bridge->PrintReport(path, data, printer, false, nullptr, nullptr);
+  PrintTemplateDataSet(path, data, bPreview);
 }
 
 void CDlgYarnRecordSearch::ApplyLinkedKeyword(int flag, const CString& text) {
@@ -366,8 +362,7 @@ void CDlgYarnRecordSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 BOOL CDlgYarnRecordSearch::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    QueryRecords(1);
+  if (IsEnterIn(pMsg, m_editSearch)) QueryRecords(1);
   return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 

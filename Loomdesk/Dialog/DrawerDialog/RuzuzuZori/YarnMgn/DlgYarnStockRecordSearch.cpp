@@ -11,6 +11,7 @@
 #include "DlgYarnKuCunDetail.h"
 #include "DlgYarnStockModify.h"
 #include "DlgYarnStockWarn.h"
+#include "EnterKey.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridMessages.h"
 #include "Menu.h"
@@ -260,8 +261,7 @@ void CDlgYarnStockRecordSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 BOOL CDlgYarnStockRecordSearch::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    QueryRecords(1);
+  if (IsEnterIn(pMsg, m_editSearch)) QueryRecords(1);
   return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 

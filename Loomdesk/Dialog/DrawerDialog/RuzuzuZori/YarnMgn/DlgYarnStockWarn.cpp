@@ -1,4 +1,5 @@
 #include "DlgYarnStockWarn.h"
+#include "EnterKey.h"
 #include "GlobalSettingKeys.h"
 
 #include <memory>
@@ -149,8 +150,7 @@ void CDlgYarnStockWarn::OnOrderShortChanged() {
 }
 
 BOOL CDlgYarnStockWarn::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editWeight.GetSafeHwnd() &&
-      pMsg->hwnd == m_editWeight.GetSafeHwnd()) {
+  if (IsEnterIn(pMsg, m_editWeight)) {
     CString text = WeightText();
     if (text.IsEmpty()) text = u"0";
     WriteSetting(kWarnWeightSetting, text);

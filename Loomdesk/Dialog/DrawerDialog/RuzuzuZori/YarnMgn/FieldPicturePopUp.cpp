@@ -116,10 +116,7 @@ void CFieldPicturePopUp::BuildEntryRows() {
         value->AllowEdit(FALSE);
       }
     }
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(grid, row, field);
-    SetGridRowHeight(grid, row, field);
-    AddGridRow(grid, row, field, FALSE);
+    AddStyledFieldRow(grid, row, field, FALSE);
   }
   grid->SetColumnWidth(0, 90);
   grid->SendMessage(WM_SETREDRAW, TRUE, 0);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "EnterKey.h"
 #include "PageHost.h"
 #include "RegisteredMessages.h"
 
@@ -47,9 +48,7 @@ void CMainPictureListPage::OnDestroy() {
 }
 
 BOOL CMainPictureListPage::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
-      pMsg->hwnd == m_editSearch.GetSafeHwnd())
-    Requery();
+  if (IsEnterIn(pMsg, m_editSearch)) Requery();
   return CPagedGridPage::PreTranslateMessage(pMsg);
 }
 

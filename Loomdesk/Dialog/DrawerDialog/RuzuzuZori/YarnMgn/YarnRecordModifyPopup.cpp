@@ -110,10 +110,7 @@ void CYarnRecordModifyPopup::FillGrid() {
     } else {
       FillValue(row->GetItem(1), key);
     }
-    SetRowBackgroundFromGrid(row, field);
-    SetGridFont(grid, row, field);
-    SetGridRowHeight(grid, row, field);
-    AddGridRow(grid, row, field, TRUE);
+    AddStyledFieldRow(grid, row, field, TRUE);
     if (IsKey(key, u"cColorCylinder")) hasCylinder = true;
   }
   if (hasCylinder) {

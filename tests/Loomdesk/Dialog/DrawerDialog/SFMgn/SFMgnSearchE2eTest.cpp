@@ -397,6 +397,12 @@ TEST_F(SFMgnSearchE2eTest, EachPanelPagesOnItsOwnAndEveryShowingQueriesBoth) {
   EXPECT_EQ(page->RightPaging().nCurPage, 2);
   EXPECT_EQ(page->LeftPaging().nCurPage, 2);
   EXPECT_EQ(Column(*page->DocumentGrid(), u"cCode"), second);
+  // A request without its block, and one from no panel of the page, turn no page.
+  EXPECT_EQ(page->SendMessage(UM_GRID_PAGE_REQUEST, 0, reinterpret_cast<LPARAM>(page->LineGrid())), 1);
+  EXPECT_EQ(page->SendMessage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&asked), 0), 0);
+  PumpEvents();
+  EXPECT_EQ(page->RightPaging().nCurPage, 2);
+  EXPECT_EQ(page->LeftPaging().nCurPage, 2);
   // The footer changed on the right (1048): the lines from page 1; on the left: both from page 1.
   const int queries = page->ChildQueries();
   page->SendMessage(UM_GRID_REQUERY, reinterpret_cast<WPARAM>(page->LineGrid()), 0);
