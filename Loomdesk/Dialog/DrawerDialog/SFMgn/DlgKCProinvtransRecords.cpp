@@ -19,7 +19,7 @@
 #include "TextHelpers.h"
 #include "TransferPrintData.h"
 
-IMPLEMENT_DYNAMIC(CDlgKCProinvtransRecords, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgKCProinvtransRecords, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -68,8 +68,7 @@ void ShowListPage(CDlgBCGGrid& panel, CGridPagingBlock& paging, const TransferQu
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CGridPage)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
@@ -89,7 +88,7 @@ BEGIN_MESSAGE_MAP(CDlgKCProinvtransRecords, CTabDialog)
   ON_BN_CLICKED(IDC_TRANSFER_RECORDS_PREVIEW, &CDlgKCProinvtransRecords::OnPrintPreview)
 END_MESSAGE_MAP()
 
-CDlgKCProinvtransRecords::CDlgKCProinvtransRecords(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgKCProinvtransRecords::CDlgKCProinvtransRecords(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterRecordsTemplate();
   m_hSizeCursor = LoadCursor(nullptr, IDC_SIZEWE);
 }
@@ -100,21 +99,21 @@ CDlgKCProinvtransRecords::~CDlgKCProinvtransRecords() {
 }
 
 void CDlgKCProinvtransRecords::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   BindControls(pDX, {{IDC_TRANSFER_RECORDS_RANGE, m_btnRange},
                      {IDC_TRANSFER_RECORDS_UNAUDITED, m_checkUnaudited},
                      {IDC_TRANSFER_RECORDS_TEMPLATE, m_comboTemplate}});
 }
 
 BOOL CDlgKCProinvtransRecords::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   RestoreDateRangeButton(m_btnRange, kTransferRecordsSection);
   m_pRecordGrid = CreatePanel(tablekey::KCPROINVTRANS_RECORD);
   m_pLinesGrid = CreatePanel(tablekey::KCPROINVTRANS_RECORDS);
   SearchRecords(1);
   SearchRecordLines(1);
   LoadTemplateList();
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -220,7 +219,7 @@ LRESULT CDlgKCProinvtransRecords::OnGridSelChanged(WPARAM wParam, LPARAM) {
 
 void CDlgKCProinvtransRecords::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent != kTransferLinesTimer) {
-    CTabDialog::OnTimer(nIDEvent);
+    CGridPage::OnTimer(nIDEvent);
     return;
   }
   KillTimer(kTransferLinesTimer);
@@ -294,12 +293,7 @@ void CDlgKCProinvtransRecords::OnPrintPreview() { PrintSelected(TRUE); }
 void CDlgKCProinvtransRecords::OnDestroy() {
   KillTimer(kTransferLinesTimer);
   if (m_btnRange.GetSafeHwnd()) StoreDateRangeButton(m_btnRange, kTransferRecordsSection);
-  CTabDialog::OnDestroy();
-}
-
-void CDlgKCProinvtransRecords::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
+  CGridPage::OnDestroy();
 }
 
 void CDlgKCProinvtransRecords::OnMouseMove(UINT nFlags, CPoint point) {
@@ -312,7 +306,7 @@ void CDlgKCProinvtransRecords::OnMouseMove(UINT nFlags, CPoint point) {
     }
   }
   if (m_bDragging || m_rectSplitter.PtInRect(point)) SetCursor(m_hSizeCursor);
-  CTabDialog::OnMouseMove(nFlags, point);
+  CGridPage::OnMouseMove(nFlags, point);
 }
 
 void CDlgKCProinvtransRecords::OnLButtonDown(UINT nFlags, CPoint point) {
@@ -320,7 +314,7 @@ void CDlgKCProinvtransRecords::OnLButtonDown(UINT nFlags, CPoint point) {
     m_bDragging = TRUE;
     SetCapture();
   }
-  CTabDialog::OnLButtonDown(nFlags, point);
+  CGridPage::OnLButtonDown(nFlags, point);
 }
 
 void CDlgKCProinvtransRecords::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -329,13 +323,13 @@ void CDlgKCProinvtransRecords::OnLButtonUp(UINT nFlags, CPoint point) {
     const int width = m_rectSplitter.right - m_rectSplitter.left;
     if (width < 0 || width >= 6) m_rectSplitter.left = m_rectSplitter.right;
     m_rectSplitter.right = m_rectSplitter.left + 5;
-    LayoutControls();
+    Layout();
     ReleaseCapture();
   }
-  CTabDialog::OnLButtonUp(nFlags, point);
+  CGridPage::OnLButtonUp(nFlags, point);
 }
 
-void CDlgKCProinvtransRecords::LayoutControls() {
+void CDlgKCProinvtransRecords::Layout() {
   if (!m_pLinesGrid || !m_pLinesGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);

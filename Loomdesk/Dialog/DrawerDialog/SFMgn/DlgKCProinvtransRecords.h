@@ -9,8 +9,8 @@
 #include "BCGPComboBox.h"
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
 #include "TableKeys.h"
 #include "TransferRows.h"
 
@@ -19,7 +19,7 @@ class CDlgBCGGrid;
 inline constexpr char16_t kTransferRecordsSection[] = u"CDlgKCProinvtransRecords";
 inline constexpr UINT_PTR kTransferLinesTimer = 11024;
 
-class CDlgKCProinvtransRecords : public CTabDialog {
+class CDlgKCProinvtransRecords : public CGridPage {
   DECLARE_DYNAMIC(CDlgKCProinvtransRecords)
 
  public:
@@ -67,7 +67,6 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnGridPageChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageSearch(WPARAM wParam, LPARAM lParam);
@@ -81,7 +80,7 @@ class CDlgKCProinvtransRecords : public CTabDialog {
   TransferQueryBody PanelQuery(CDlgBCGGrid& panel, bool withExact) const;
   void LoadTemplateList();
   CString TemplateFolder() const;
-  void LayoutControls();
+  void Layout() override;
 
   std::unique_ptr<CDlgBCGGrid> m_pRecordGrid;
   std::unique_ptr<CDlgBCGGrid> m_pLinesGrid;

@@ -20,7 +20,7 @@
 #include "RegisteredMessages.h"
 #include "TextHelpers.h"
 
-IMPLEMENT_DYNAMIC(CDlgSFMgnSearch, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgSFMgnSearch, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -53,8 +53,7 @@ const GridFieldId& CodeField() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CGridPage)
   ON_WM_DESTROY()
   ON_WM_SHOWWINDOW()
   ON_WM_TIMER()
@@ -76,7 +75,7 @@ BEGIN_MESSAGE_MAP(CDlgSFMgnSearch, CTabDialog)
   ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgSFMgnSearch::OnLeftChecked)
 END_MESSAGE_MAP()
 
-CDlgSFMgnSearch::CDlgSFMgnSearch(int kind, CWnd* pParent) : CTabDialog(IDD, pParent), m_kind(SFMgnSearchKindOf(kind)) {
+CDlgSFMgnSearch::CDlgSFMgnSearch(int kind, CWnd* pParent) : CGridPage(IDD, pParent), m_kind(SFMgnSearchKindOf(kind)) {
   RegisterSearchTemplate();
   m_hSizeCursor = ::LoadCursor(nullptr, IDC_SIZEWE);
 }
@@ -88,14 +87,14 @@ CDlgSFMgnSearch::~CDlgSFMgnSearch() {
 }
 
 void CDlgSFMgnSearch::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   BindControls(
       pDX,
       {{IDC_SFSEARCH_RANGE, m_btnRange}, {IDC_SFSEARCH_TEMPLATE, m_comboTemplate}, {IDC_SFSEARCH_MORE, m_btnMore}});
 }
 
 BOOL CDlgSFMgnSearch::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   RegisterCtrlDefValue(IDC_SFSEARCH_SPLITTER, u"0");
   SetDlgItemText(IDC_SFSEARCH_DATE_LABEL, CString(m_kind.word) + u"日期:");
   LoadTemplateList();
@@ -110,7 +109,7 @@ BOOL CDlgSFMgnSearch::OnInitDialog() {
   m_btnMore.m_hMenu = m_menuMore.GetSafeHmenu();
   m_btnMore.m_bOSMenu = FALSE;
   LoadSettings();
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -328,7 +327,7 @@ LRESULT CDlgSFMgnSearch::OnDateRangeChosen(WPARAM, LPARAM) {
 }
 
 void CDlgSFMgnSearch::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
+  CGridPage::OnShowWindow(bShow, nStatus);
   if (bShow) QueryBoth();
 }
 
@@ -370,7 +369,7 @@ LRESULT CDlgSFMgnSearch::OnLeftChecked(WPARAM wParam, LPARAM) {
 
 void CDlgSFMgnSearch::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent != kLinesTimer) {
-    CTabDialog::OnTimer(nIDEvent);
+    CGridPage::OnTimer(nIDEvent);
     return;
   }
   KillTimer(kLinesTimer);
@@ -415,12 +414,7 @@ void CDlgSFMgnSearch::LoadTemplateList() {
 
 // ---- layout and splitter --------------------------------------------------------------------------
 
-void CDlgSFMgnSearch::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgSFMgnSearch::LayoutControls() {
+void CDlgSFMgnSearch::Layout() {
   if (!GetSafeHwnd() || !m_pRight || !m_pRight->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -478,7 +472,7 @@ void CDlgSFMgnSearch::OnMouseMove(UINT nFlags, CPoint point) {
     }
   }
   if (m_bDragging || m_rectSplitter.PtInRect(point)) ::SetCursor(m_hSizeCursor);
-  CTabDialog::OnMouseMove(nFlags, point);
+  CGridPage::OnMouseMove(nFlags, point);
 }
 
 void CDlgSFMgnSearch::OnLButtonDown(UINT nFlags, CPoint point) {
@@ -487,7 +481,7 @@ void CDlgSFMgnSearch::OnLButtonDown(UINT nFlags, CPoint point) {
     SetCapture();
     ::SetCursor(m_hSizeCursor);
   }
-  CTabDialog::OnLButtonDown(nFlags, point);
+  CGridPage::OnLButtonDown(nFlags, point);
 }
 
 void CDlgSFMgnSearch::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -500,14 +494,14 @@ void CDlgSFMgnSearch::OnLButtonUp(UINT nFlags, CPoint point) {
     text.Format(u"%d", static_cast<int>(m_rectSplitter.left));
     SetDlgItemText(static_cast<int>(IDC_SFSEARCH_SPLITTER), text);
     m_bSplitterPlaced = TRUE;
-    LayoutControls();
+    Layout();
     ReleaseCapture();
   }
-  CTabDialog::OnLButtonUp(nFlags, point);
+  CGridPage::OnLButtonUp(nFlags, point);
 }
 
 void CDlgSFMgnSearch::OnDestroy() {
   KillTimer(kLinesTimer);
   SaveSettings();
-  CTabDialog::OnDestroy();
+  CGridPage::OnDestroy();
 }

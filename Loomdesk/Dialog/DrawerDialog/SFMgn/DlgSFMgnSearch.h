@@ -10,16 +10,16 @@
 #include "BCGPMenuButton.h"
 #include "BtnTimeDrop.h"
 #include "DBSFMgnRecord.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
 #include "Menu.h"
 #include "SFMgnDocumentRules.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 
 inline constexpr char16_t kSFMgnSearchSection[] = u"CDlgSFMgnSearch";
 
-class CDlgSFMgnSearch : public CTabDialog {
+class CDlgSFMgnSearch : public CGridPage {
   DECLARE_DYNAMIC(CDlgSFMgnSearch)
 
  public:
@@ -50,7 +50,7 @@ class CDlgSFMgnSearch : public CTabDialog {
   void LoadSettings();
   void SaveSettings();
   void LoadTemplateList();
-  void LayoutControls();
+  void Layout() override;
   void DeleteChecked();
   void PrintChecked(BOOL preview);
   // One item of 更多设置 as the menu button reports it.
@@ -86,7 +86,6 @@ class CDlgSFMgnSearch : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnTimer(UINT_PTR nIDEvent);

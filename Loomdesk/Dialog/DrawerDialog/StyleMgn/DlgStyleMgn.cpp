@@ -14,7 +14,7 @@
 #include "RegisteredMessages.h"
 #include "StyleDetailRules.h"
 
-IMPLEMENT_DYNAMIC(CDlgStyleMgn, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgStyleMgn, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -44,8 +44,7 @@ int ScaledCardHeight(CWnd& wnd) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgStyleMgn, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgStyleMgn, CGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_STYLE_MGN_ADD, &CDlgStyleMgn::OnAdd)
   ON_BN_CLICKED(IDC_STYLE_MGN_MODIFY, &CDlgStyleMgn::OnModify)
@@ -61,7 +60,7 @@ BEGIN_MESSAGE_MAP(CDlgStyleMgn, CTabDialog)
   ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgStyleMgn::OnFileDownload)
 END_MESSAGE_MAP()
 
-CDlgStyleMgn::CDlgStyleMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgStyleMgn::CDlgStyleMgn(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterStyleMgnTemplate();
   CString sort;
   ReadIniString(kIniSection, u"SORT", sort);
@@ -71,7 +70,7 @@ CDlgStyleMgn::CDlgStyleMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
 CDlgStyleMgn::~CDlgStyleMgn() { m_pictureFetch.Stop(); }
 
 void CDlgStyleMgn::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   BindControls(pDX, {{IDC_STYLE_MGN_ADD, m_btnAdd},
                      {IDC_STYLE_MGN_MODIFY, m_btnModify},
                      {IDC_STYLE_MGN_DELETE, m_btnDelete},
@@ -84,7 +83,7 @@ void CDlgStyleMgn::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgStyleMgn::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_pSelected = nullptr;
   CreateCardGrid();
   Layout();
@@ -112,11 +111,6 @@ void CDlgStyleMgn::CreateCardGrid() {
   m_comboSort.ResetContent();
   for (const char16_t* entry : {u"按产量", u"按创建时间", u"按订单数量"}) m_comboSort.AddString(entry);
   m_comboSort.SetCurSel(m_nSort);
-}
-
-void CDlgStyleMgn::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
 }
 
 void CDlgStyleMgn::Layout() {
@@ -338,7 +332,7 @@ BOOL CDlgStyleMgn::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_editSearch.GetSafeHwnd() &&
       pMsg->hwnd == m_editSearch.GetSafeHwnd())
     Refresh(1);
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgStyleMgn::ClearCards() {
@@ -360,5 +354,5 @@ void CDlgStyleMgn::SaveSort() {
 void CDlgStyleMgn::OnDestroy() {
   SaveSort();
   ClearCards();
-  CTabDialog::OnDestroy();
+  CGridPage::OnDestroy();
 }

@@ -14,7 +14,7 @@
 #include "TableKeys.h"
 #include "UserCtrlDefValue.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnLossRate, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgYarnLossRate, CGridPage)
 
 namespace ui = loom::ui;
 using namespace yarnloss;
@@ -117,9 +117,8 @@ CGridListQuery LossPanelQuery(CDlgBCGGrid& panel) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgYarnLossRate, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgYarnLossRate, CGridPage)
   ON_WM_SHOWWINDOW()
-  ON_WM_SIZE()
   ON_WM_DESTROY()
   ON_WM_TIMER()
   ON_WM_MOUSEMOVE()
@@ -140,7 +139,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnLossRate, CTabDialog)
   ON_REGISTERED_MESSAGE(BCGM_GRID_HEADERCHECKBOX_CLICK, &CDlgYarnLossRate::OnHeaderChecked)
 END_MESSAGE_MAP()
 
-CDlgYarnLossRate::CDlgYarnLossRate(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterLossRateTemplate(); }
+CDlgYarnLossRate::CDlgYarnLossRate(CWnd* pParent) : CGridPage(IDD, pParent) { RegisterLossRateTemplate(); }
 
 CDlgYarnLossRate::~CDlgYarnLossRate() {
   for (auto* panels : {&m_left, &m_right})
@@ -149,7 +148,7 @@ CDlgYarnLossRate::~CDlgYarnLossRate() {
 }
 
 void CDlgYarnLossRate::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_LOSS_RATE, m_statRate);
   DDX_Control(pDX, IDC_LOSS_FORMULA, m_statFormula);
   DDX_Control(pDX, IDC_LOSS_MERGE, m_btnMerge);
@@ -158,7 +157,7 @@ void CDlgYarnLossRate::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgYarnLossRate::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   for (int mode = 0; mode < kModeCount; ++mode)
     CheckDlgButton(LossRow(mode).radio, mode == m_nMode ? BST_CHECKED : BST_UNCHECKED);
   m_comboDateField.AddString(u"按创建时间");
@@ -177,7 +176,7 @@ BOOL CDlgYarnLossRate::OnInitDialog() {
 }
 
 void CDlgYarnLossRate::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
+  CGridPage::OnShowWindow(bShow, nStatus);
   if (!bShow) return;
   if (m_nFirstShow) FirstShow();
   // Every showing queries the shown view again (once, with the current order when it is on).
@@ -195,7 +194,7 @@ void CDlgYarnLossRate::FirstShow() {
   }
   RestoreDateRange();
   m_nFirstShow = 0;
-  LayoutControls();
+  Layout();
 }
 
 void CDlgYarnLossRate::BuildLeftGrid(int mode) {
@@ -274,7 +273,7 @@ void CDlgYarnLossRate::ChangeMode() {
   m_nMergeFlag = merge;
   ShowModeGrids();
   ApplyRightAttr();
-  LayoutControls();
+  Layout();
   QueryMode();
 }
 
@@ -316,7 +315,7 @@ void CDlgYarnLossRate::ShowView(int nView, const CString* staffName) {
     CheckDlgButton(LossRow(other).radio, other == mode ? BST_CHECKED : BST_UNCHECKED);
   ShowModeGrids();
   ApplyRightAttr();
-  LayoutControls();
+  Layout();
   QueryMode(staffName);
 }
 
@@ -525,17 +524,12 @@ void CDlgYarnLossRate::OnTimer(UINT_PTR nIDEvent) {
       QueryRightGrid(mode, 1);
       return;
     }
-  CTabDialog::OnTimer(nIDEvent);
+  CGridPage::OnTimer(nIDEvent);
 }
 
 // ---- layout and splitter ------------------------------------------------------------------------
 
-void CDlgYarnLossRate::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgYarnLossRate::LayoutControls() {
+void CDlgYarnLossRate::Layout() {
   if (!GetSafeHwnd() || m_nFirstShow || !GetLeftPanel(0)) return;
   CRect client;
   GetClientRect(&client);
@@ -588,7 +582,7 @@ void CDlgYarnLossRate::OnMouseMove(UINT nFlags, CPoint point) {
     }
   }
   if (m_bDragging || m_rcSplitter.PtInRect(point)) ::SetCursor(m_hCursorWE);
-  CTabDialog::OnMouseMove(nFlags, point);
+  CGridPage::OnMouseMove(nFlags, point);
 }
 
 void CDlgYarnLossRate::OnLButtonDown(UINT nFlags, CPoint point) {
@@ -598,12 +592,12 @@ void CDlgYarnLossRate::OnLButtonDown(UINT nFlags, CPoint point) {
     SetCapture();
     return;
   }
-  CTabDialog::OnLButtonDown(nFlags, point);
+  CGridPage::OnLButtonDown(nFlags, point);
 }
 
 void CDlgYarnLossRate::OnLButtonUp(UINT nFlags, CPoint point) {
   if (!m_bDragging) {
-    CTabDialog::OnLButtonUp(nFlags, point);
+    CGridPage::OnLButtonUp(nFlags, point);
     return;
   }
   m_bDragging = FALSE;
@@ -611,7 +605,7 @@ void CDlgYarnLossRate::OnLButtonUp(UINT nFlags, CPoint point) {
   CString left;
   left.Format(u"%d", m_rcSplitter.left);
   GetUserCtrlDefValueList().SetValue(IDD, IDC_LOSS_SPLITTER, left, kLossSplitterKind);
-  LayoutControls();
+  Layout();
   ReleaseCapture();
 }
 

@@ -14,8 +14,8 @@
 #include "DlgBCGGrid.h"
 #include "Gdi.h"
 #include "GridCtrlTableAttri.h"
+#include "GridPage.h"
 #include "GridPagedQuery.h"
-#include "TabDialog.h"
 #include "YarnLossRateQuery.h"
 
 inline constexpr UINT IDC_LOSS_MODE_IMMEDIATE = 3195;
@@ -36,7 +36,7 @@ inline constexpr UINT_PTR kLossTimerImmediate = 11026;
 inline constexpr UINT_PTR kLossTimerStaff = 11024;
 inline constexpr UINT_PTR kLossTimerOrder = 11025;
 
-class CDlgYarnLossRate : public CTabDialog {
+class CDlgYarnLossRate : public CGridPage {
   DECLARE_DYNAMIC(CDlgYarnLossRate)
 
  public:
@@ -82,7 +82,6 @@ class CDlgYarnLossRate : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
@@ -109,7 +108,7 @@ class CDlgYarnLossRate : public CTabDialog {
   void KeepRightLayout();
   void ApplyRightAttr();
   void ChangeMode();
-  void LayoutControls();
+  void Layout() override;
 
   void QueryStaffGrid(int mode, const CString* staffName);
   void QueryOrderGrid(int page);
