@@ -2,7 +2,8 @@
 
 IMPLEMENT_DYNAMIC(CGridPage, CTabDialog)
 IMPLEMENT_DYNAMIC(CPagedGridPage, CGridPage)
-IMPLEMENT_DYNAMIC(CPagedGridPopUp, CDialogExMid)
+IMPLEMENT_DYNAMIC(CGridPopUp, CDialogExMid)
+IMPLEMENT_DYNAMIC(CPagedGridPopUp, CGridPopUp)
 
 BEGIN_MESSAGE_MAP(CGridPage, CTabDialog)
   ON_WM_SIZE()
@@ -33,7 +34,16 @@ void CPagedGrid::ResetPaging() {
   if (m_pGrid) m_pGrid->SetPageInfo(m_paging.ToPageInfo());
 }
 
-BEGIN_MESSAGE_MAP(CPagedGridPopUp, CDialogExMid)
+BEGIN_MESSAGE_MAP(CGridPopUp, CDialogExMid)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+void CGridPopUp::OnSize(UINT nType, int cx, int cy) {
+  CDialogExMid::OnSize(nType, cx, cy);
+  Layout();
+}
+
+BEGIN_MESSAGE_MAP(CPagedGridPopUp, CGridPopUp)
   ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CPagedGridPopUp::OnGridPageRequest)
   ON_MESSAGE(UM_RELOAD_PAGE, &CPagedGridPopUp::OnReloadPage)
 END_MESSAGE_MAP()

@@ -61,11 +61,25 @@ class CPagedGridPage : public CGridPage, public CPagedGrid {
   afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM) { return ReloadPage(wParam); }
 };
 
-class CPagedGridPopUp : public CDialogExMid, public CPagedGrid {
+// The pop-up counterpart of CGridPage.
+class CGridPopUp : public CDialogExMid {
+  DECLARE_DYNAMIC(CGridPopUp)
+
+ public:
+  explicit CGridPopUp(UINT nIDTemplate, CWnd* pParent = nullptr) : CDialogExMid(nIDTemplate, pParent) {}
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  // Places the controls and panels in the client area; called on every resize.
+  virtual void Layout() = 0;
+};
+
+class CPagedGridPopUp : public CGridPopUp, public CPagedGrid {
   DECLARE_DYNAMIC(CPagedGridPopUp)
 
  public:
-  explicit CPagedGridPopUp(UINT nIDTemplate, CWnd* pParent = nullptr) : CDialogExMid(nIDTemplate, pParent) {}
+  explicit CPagedGridPopUp(UINT nIDTemplate, CWnd* pParent = nullptr) : CGridPopUp(nIDTemplate, pParent) {}
 
  protected:
   DECLARE_MESSAGE_MAP()

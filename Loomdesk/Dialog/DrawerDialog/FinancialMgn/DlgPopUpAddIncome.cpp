@@ -25,7 +25,7 @@
 #include "UserText.h"
 
 IMPLEMENT_DYNAMIC(CDlgPopUpAddIncome, CGridPage)
-IMPLEMENT_DYNAMIC(CDlgAddIncomePersonSel, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgAddIncomePersonSel, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -545,11 +545,10 @@ void CDlgPopUpAddIncome::OnBtnSave() {
 
 // ---- the payee pick dialog ------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CDlgAddIncomePersonSel, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgAddIncomePersonSel, CGridPopUp)
 END_MESSAGE_MAP()
 
-CDlgAddIncomePersonSel::CDlgAddIncomePersonSel(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgAddIncomePersonSel::CDlgAddIncomePersonSel(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterPersonSelTemplate();
 }
 
@@ -558,7 +557,7 @@ CDlgAddIncomePersonSel::~CDlgAddIncomePersonSel() {
 }
 
 BOOL CDlgAddIncomePersonSel::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   tag_GridCtrl_TableAtrri attr;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::TABLE_PAYINPUT_SEL, attr);
   m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
@@ -584,11 +583,6 @@ void CDlgAddIncomePersonSel::Layout() {
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->MoveWindow((R - L) / 2 + L + 110, B - 55, 100, 50);
 }
 
-void CDlgAddIncomePersonSel::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgAddIncomePersonSel::OnOK() {
   const int row = m_pGrid ? m_pGrid->GetCurSelRowId() : -1;
   if (row < 0 || row >= m_candidates.GetCount()) {
@@ -596,5 +590,5 @@ void CDlgAddIncomePersonSel::OnOK() {
     return;
   }
   m_nChosen = row;
-  CDialogExMid::OnOK();
+  CGridPopUp::OnOK();
 }

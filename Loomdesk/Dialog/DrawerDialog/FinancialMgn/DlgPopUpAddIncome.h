@@ -142,7 +142,7 @@ class CDlgPopUpAddIncome : public CGridPage {
 
 // 选择收款人: the payees of one name to choose from; after IDOK GetChosen() is the position of the
 // chosen one in m_candidates.
-class CDlgAddIncomePersonSel : public CDialogExMid {
+class CDlgAddIncomePersonSel : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgAddIncomePersonSel)
 
  public:
@@ -160,10 +160,9 @@ class CDlgAddIncomePersonSel : public CDialogExMid {
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
   void OnOK() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
 
  private:
-  void Layout();
+  void Layout() override;
 
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
   int m_nChosen = -1;

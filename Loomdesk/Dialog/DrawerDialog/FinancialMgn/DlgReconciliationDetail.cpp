@@ -60,7 +60,6 @@ GridRowMap RowOfDetail(const tagStyleOrderLine& line, const CString& customerNam
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgReconciliationDetail, CPagedGridPopUp)
-  ON_WM_SIZE()
   ON_BN_CLICKED(IDC_RECON_DETAIL_SEARCH, &CDlgReconciliationDetail::OnSearch)
   ON_BN_CLICKED(IDC_RECON_DETAIL_MERGE, &CDlgReconciliationDetail::OnSearch)
   ON_NOTIFY(NM_RETURN, IDC_RECON_DETAIL_EDIT, &CDlgReconciliationDetail::OnSearchBoxReturn)
@@ -131,11 +130,6 @@ void CDlgReconciliationDetail::Layout() {
   m_checkMerge.MoveWindow(285, 5, 80, 25);
   if (CWnd* styles = GetDlgItem(IDC_RECON_DETAIL_STYLES)) styles->MoveWindow(w - 180, 5, 180, 25);
   m_pGrid->MoveWindow(0, 35, w, std::max(10, h - 30));
-}
-
-void CDlgReconciliationDetail::OnSize(UINT nType, int cx, int cy) {
-  CPagedGridPopUp::OnSize(nType, cx, cy);
-  Layout();
 }
 
 CString CDlgReconciliationDetail::BuildBody() {

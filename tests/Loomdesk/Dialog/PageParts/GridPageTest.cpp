@@ -1,5 +1,5 @@
-// The grid pages: a resize lays the page out again; the paged page takes the page request of its
-// own panel only and then asks for the page the panel turned to.
+// The grid pages and pop-ups: a resize lays them out again; the paged page takes the page request of
+// its own panel only and then asks for the page the panel turned to.
 #include <memory>
 #include <vector>
 
@@ -28,6 +28,17 @@ class CCountingPage : public CPagedGridPage {
   }
 
   std::vector<int> m_asked;
+  int m_layouts = 0;
+
+ protected:
+  void Layout() override { ++m_layouts; }
+};
+
+class CCountingPopUp : public CPagedGridPopUp {
+ public:
+  CCountingPopUp() : CPagedGridPopUp(kPageTemplate) {}
+
+  void QueryPage(int) override {}
   int m_layouts = 0;
 
  protected:
@@ -67,6 +78,17 @@ TEST_F(GridPageTest, EveryResizeLaysThePageOutAgain) {
   m_page.SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOZORDER);
   PumpEvents();
   EXPECT_GE(m_page.m_layouts, before + 2);
+}
+
+TEST_F(GridPageTest, EveryResizeLaysThePopUpOutAgain) {
+  CCountingPopUp popUp;
+  ASSERT_TRUE(popUp.Create(kPageTemplate, &m_parent));
+  const int before = popUp.m_layouts;
+  popUp.SetWindowPos(nullptr, 0, 0, 320, 240, SWP_NOZORDER);
+  popUp.SetWindowPos(nullptr, 0, 0, 200, 100, SWP_NOZORDER);
+  PumpEvents();
+  EXPECT_GE(popUp.m_layouts, before + 2);
+  popUp.DestroyWindow();
 }
 
 TEST_F(GridPageTest, TheOwnPanelsPageRequestAsksForThatPageOnce) {
