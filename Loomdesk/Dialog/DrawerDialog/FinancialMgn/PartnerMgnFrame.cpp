@@ -5,6 +5,7 @@
 
 #include "AppHelpers.h"
 #include "DlgInputGridBase.h"
+#include "FieldSettingsReapply.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
@@ -301,13 +302,7 @@ LRESULT CPartnerMgnFrame::OnGridStyleChanged(WPARAM, LPARAM) {
 }
 
 LRESULT CPartnerMgnFrame::OnFieldSetChanged(WPARAM, LPARAM) {
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return 0;
-  tag_GridCtrl_TableAtrri attr;
-  m_pGridPanel->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(m_spec.fieldTable, m_spec.tableKey, &attr, nullptr);
-  m_pGridPanel->SetTableAttr(attr, 2);
-  m_pGridPanel->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(m_pGridPanel.get(), m_spec.fieldTable, m_spec.tableKey);
 }
 
 LRESULT CPartnerMgnFrame::OnBeginInplaceEdit(WPARAM wParam, LPARAM) {

@@ -12,6 +12,7 @@
 #include "DefectiveReworkRules.h"
 #include "DialogTemplate.h"
 #include "DlgFieldSet.h"
+#include "FieldSettingsReapply.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "InputGrid.h"
@@ -213,14 +214,7 @@ void CDlgDefectiveAndRework::LoadTableStyle() {
 }
 
 LRESULT CDlgDefectiveAndRework::OnGridFieldSetChanged(WPARAM, LPARAM) {
-  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return 0;
-  const int index = m_nEntryType == 1 ? 16 : 15;
-  tag_GridCtrl_TableAtrri attr;
-  m_pGrid->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(index, kReworkTable, &attr, nullptr);
-  m_pGrid->SetTableAttr(attr, 2);
-  m_pGrid->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(m_pGrid.get(), m_nEntryType == 1 ? 16 : 15, kReworkTable);
 }
 
 void CDlgDefectiveAndRework::OnFieldDisplaySettings() {

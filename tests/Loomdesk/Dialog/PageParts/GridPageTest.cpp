@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DialogTemplateOnce.h"
+#include "FieldSettingsReapply.h"
 #include "GridPage.h"
 #include "UiTest.h"
 
@@ -106,6 +107,21 @@ TEST_F(GridPageTest, AnotherPanelsRequestOrReloadIsLeftAlone) {
   PumpEvents();
   EXPECT_TRUE(m_page.m_asked.empty());
   EXPECT_EQ(m_page.Paging().nCurPage, 1);
+}
+
+// A page asked to carry changed field settings into a panel that has no window yet (or none at all)
+// changes nothing and says so.
+TEST_F(GridPageTest, FieldSettingsAreNotCarriedIntoAPanelWithoutWindow) {
+  CDlgBCGGrid notCreated(nullptr);
+  const struct {
+    const char* name;
+    CDlgBCGGrid* panel;
+  } cases[] = {{"no panel", nullptr}, {"panel not created", &notCreated}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(ReapplyFieldSettings(c.panel, 0, u"StaffMgnReminder"));
+  }
+  EXPECT_FALSE(notCreated.GetSafeHwnd());
 }
 
 }  // namespace

@@ -18,11 +18,11 @@
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
 #include "DlgWeaveOrderCheck.h"
+#include "FieldSettingsReapply.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
 #include "HttpIdBatch.h"
 #include "MD5.h"
@@ -798,14 +798,8 @@ LRESULT CDlgWeavingOrderSearch::OnOrderCheckAll(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CDlgWeavingOrderSearch::OnGridFieldsChanged(WPARAM, LPARAM) {
-  if (!m_pGrid) return 0;
-  tag_GridCtrl_TableAtrri attr;
-  if (!m_pGrid->GetTableAttrFromGrid(attr)) return 0;
   // The settings of the style in use (the lite style in lite mode).
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(0, TableKey(), &attr, nullptr);
-  m_pGrid->SetTableAttr(attr, 2);
-  m_pGrid->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(m_pGrid.get(), 0, TableKey());
 }
 
 LRESULT CDlgWeavingOrderSearch::OnGridClick(WPARAM wParam, LPARAM lParam) {
