@@ -17,6 +17,7 @@
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "JsonHelpers.h"
+#include "ListReplyReader.h"
 #include "RecordFields.h"
 
 namespace databench {
@@ -84,9 +85,10 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
-// The reply read as the list requests read it (parsed in place, `data` found,
-// one record created and filled per element) against RapidJSON's in-place
-// parse of the same text; both with the copy the in-place parse needs.
+// The reply read as the list requests read it (parsed in place, the records
+// of `data` created and filled as the parser meets them, the envelope into a
+// document) against RapidJSON's in-place DOM parse of the same text; both with
+// the copy the in-place parse needs.
 void BM_ReplyIntoList(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   const std::string& reply = Reply(records);
@@ -102,9 +104,8 @@ void BM_ReplyIntoList(benchmark::State& state) {
   auto fill = [&] {
     buffer = reply;
     rapidjson::Document d;
-    d.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(buffer.data());
-    const rapidjson::Value* data = JsonFindValue(d, "data");
-    return data && list.AddFromJsonArray(*data) == records;
+    int added = 0;
+    return ReadListReply(buffer.data(), d, "data", list, CBenchOrderList::GetElementClass(), added) && added == records;
   };
   double parseTime = 0, listTime = 0, deleteTime = 0;
   bool listFirst = false;

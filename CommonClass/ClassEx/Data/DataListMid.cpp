@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "Archive.h"
@@ -68,41 +69,60 @@ CString CTObList::ToJson(CObjectReflectJson::MemberOrder order) const {
   return JsonWrittenText(buffer);
 }
 
+CRecordMaker::CRecordMaker(const CRuntimeClass* elementClass)
+    : m_class(elementClass),
+      m_makes(elementClass && elementClass->IsDerivedFrom(RUNTIME_CLASS(CDataMid)) && elementClass->m_pfnCreateObject) {
+}
+
+std::unique_ptr<CDataMid> CRecordMaker::Make() {
+  if (!m_makes) return nullptr;
+  std::unique_ptr<CObject> object(m_class->CreateObject());
+  // Every record of the class is of the first one's type.
+  auto* record = m_made ? static_cast<CDataMid*>(object.get()) : dynamic_cast<CDataMid*>(object.get());
+  if (!record) {
+    m_makes = false;
+    return nullptr;
+  }
+  object.release();
+  std::unique_ptr<CDataMid> made(record);
+  const void* table = made->FieldTableIdentity();
+  if (!m_complete || m_constructed != m_complete || table != m_complete) {
+    made->RegisterFields();
+    if (!m_complete) {
+      m_constructed = table;
+      m_complete = made->FieldTableIdentity();
+    }
+  }
+  m_made = true;
+  return made;
+}
+
 int CTObList::AddFromJsonArray(const rapidjson::Value& array, const CRuntimeClass* elementClass,
                                CObjectReflectJson::MissingMember missing) {
-  if (!elementClass || !elementClass->IsDerivedFrom(RUNTIME_CLASS(CDataMid)) || !elementClass->m_pfnCreateObject) {
+  CRecordMaker maker(elementClass);
+  if (!maker.Makes()) {
     LOG(ERROR) << "AddFromJsonArray: " << (elementClass ? elementClass->m_lpszClassName : "a null class")
                << " makes no records";
     return -1;
   }
   if (!array.IsArray()) return 0;
   int added = 0;
-  // When the first record's constructor left its table complete, a record
-  // constructed with that same table needs no registration.
-  const void* constructed = nullptr;
-  const void* complete = nullptr;
   CObjectReflectJson::MemberFields known;
   for (const auto& element : array.GetArray()) {
-    std::unique_ptr<CObject> object(elementClass->CreateObject());
-    // Every record of the class is of the first one's type.
-    auto* record = added ? static_cast<CDataMid*>(object.get()) : dynamic_cast<CDataMid*>(object.get());
+    std::unique_ptr<CDataMid> record = maker.Make();
     if (!record) return added;
-    const void* table = record->FieldTableIdentity();
-    if (!complete || constructed != complete || table != complete) {
-      record->RegisterFields();
-      if (!complete) {
-        constructed = table;
-        complete = record->FieldTableIdentity();
-      }
-    }
     if (element.IsObject())
       record->FromJson(element, missing, known);
     else
       record->FromJson(element, missing);
-    AddTail(object.release());  // the list owns it from here
+    AddTail(record.release());  // the list owns it from here
     ++added;
   }
   return added;
+}
+
+void CTObList::DeleteAfter(int count) {
+  while (static_cast<int>(GetCount()) > std::max(count, 0)) delete RemoveTail();
 }
 
 void CDataListMid::Serialize(CArchive& ar) { CObList::Serialize(ar); }

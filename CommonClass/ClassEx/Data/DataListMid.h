@@ -18,6 +18,25 @@
 
 class CDataMid;
 
+// Records of one class made one after another for a list, their fields
+// registered: when the first record's constructor left its table complete, a
+// record constructed with that same table needs no registration.
+class CRecordMaker {
+ public:
+  explicit CRecordMaker(const CRuntimeClass* elementClass);
+  // Whether the class makes records (a CDataMid class that can be created).
+  bool Makes() const { return m_makes; }
+  // Null when the class does not make records.
+  std::unique_ptr<CDataMid> Make();
+
+ private:
+  const CRuntimeClass* m_class;
+  bool m_makes;
+  bool m_made = false;
+  const void* m_constructed = nullptr;
+  const void* m_complete = nullptr;
+};
+
 class CTObList : public CObList {
  public:
   CTObList();
@@ -54,6 +73,9 @@ class CTObList : public CObList {
   // records. A value that is not an array appends nothing.
   int AddFromJsonArray(const rapidjson::Value& array, const CRuntimeClass* elementClass,
                        CObjectReflectJson::MissingMember missing = CObjectReflectJson::MissingMember::Keep);
+
+  // Deletes the records after the first `count`, last to first.
+  void DeleteAfter(int count);
 
   // Field names (lower case) that the list leaves out of its JSON.
   void AddExcludeField(const CString& lowerName) { m_vecExclude.push_back(lowerName); }

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <utility>
 
 using reflect_detail::FieldDesc;
 using reflect_detail::FieldTable;
@@ -45,32 +47,6 @@ double FloatAsWritten(float value) {
   std::from_chars(digits, w.ptr, d);
   return d;
 }
-
-// The fields one FromJson call has filled: the bits of one word for up to 64
-// fields, an array beside them for the fields of a larger record.
-class FieldsSeen {
- public:
-  explicit FieldsSeen(std::size_t n) : m_more(n > kInWord ? std::make_unique<bool[]>(n - kInWord) : nullptr) {}
-  // False when the field was filled already.
-  bool Mark(std::size_t i) {
-    if (i < kInWord) {
-      const std::uint64_t bit = std::uint64_t{1} << i;
-      if (m_word & bit) return false;
-      m_word |= bit;
-      return true;
-    }
-    bool& more = m_more[i - kInWord];
-    if (more) return false;
-    more = true;
-    return true;
-  }
-  bool Has(std::size_t i) const { return i < kInWord ? (m_word >> i) & 1 : m_more[i - kInWord]; }
-
- private:
-  static constexpr std::size_t kInWord = 64;
-  std::uint64_t m_word = 0;
-  std::unique_ptr<bool[]> m_more;  // value-initialized: all false
-};
 
 // Keys and texts for the UTF-16 writer as they are, for the UTF-8 writer converted.
 void WriteKey(JsonTextWriter& writer, const FieldDesc& f) {
@@ -177,34 +153,112 @@ CString CObjectReflectJson::ToJson(MemberOrder order) const {
   return JsonWrittenText(buffer);
 }
 
-void CObjectReflectJson::AssignJson(const FieldDesc& field, const rapidjson::Value& value) {
-  // A member that cannot be converted leaves its field alone; the first few say so in the log.
-  const auto kept = [&field](const char* why) {
-    LOG_FIRST_N(WARNING, 100) << "FromJson " << why << ": \"" << field.jsonName << "\" kept";
-  };
+CObjectReflectJson::StreamedFill::Seen::Seen(std::size_t n)
+    : m_more(n > kInWord ? std::make_unique<bool[]>(n - kInWord) : nullptr) {}
+
+bool CObjectReflectJson::StreamedFill::Seen::Mark(std::size_t i) {
+  if (i < kInWord) {
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (m_word & bit) return false;
+    m_word |= bit;
+    return true;
+  }
+  bool& more = m_more[i - kInWord];
+  if (more) return false;
+  more = true;
+  return true;
+}
+
+CObjectReflectJson::StreamedFill::StreamedFill(CObjectReflectJson& record, MemberFields& known)
+    : m_record(record), m_known(known), m_seen(record.Table().fields.size()) {
+  if (known.m_table != record.FieldTableIdentity()) {
+    known.m_table = record.FieldTableIdentity();
+    known.m_fields.clear();
+  }
+}
+
+void CObjectReflectJson::StreamedFill::Member(std::string_view name) {
+  if (m_position == m_known.m_fields.size()) m_known.m_fields.resize(m_position + 8);
+  MemberFields::Known& e = m_known.m_fields[m_position++];
+  const bool same =
+      e.field &&
+      ((e.name.size() == name.size() && reflect_detail::SameBytes(e.name.data(), name.data(), name.size())) ||
+       FieldNameIs(*e.field, name));
+  if (!same) {
+    const int i = m_record.FindFieldIndex(name);
+    const FieldDesc* field = i < 0 ? nullptr : m_record.Table().fields[static_cast<std::size_t>(i)];
+    e = MemberFields::Known{i, field, field ? std::string_view(field->utf8Name) : std::string_view()};
+  }
+  m_field = e.index >= 0 && m_seen.Mark(static_cast<std::size_t>(e.index)) ? e.field : nullptr;
+}
+
+namespace {
+// A member that cannot be converted leaves its field alone; the first few say so in the log.
+void Kept(const FieldDesc& field, const char* why) {
+  LOG_FIRST_N(WARNING, 100) << "FromJson " << why << ": \"" << field.jsonName << "\" kept";
+}
+}  // namespace
+
+void CObjectReflectJson::StreamedFill::Bool(bool value) {
+  if (const FieldDesc* f = std::exchange(m_field, nullptr)) m_record.AssignBool(*f, value);
+}
+
+void CObjectReflectJson::StreamedFill::Int64(long long value) {
+  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignInt(*f, value)) Kept(*f, "IsInt64");
+}
+
+void CObjectReflectJson::StreamedFill::Uint64(unsigned long long value) {
+  if (value <= static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+    Int64(static_cast<long long>(value));
+    return;
+  }
+  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignUint(*f, value)) Kept(*f, "IsUint64");
+}
+
+void CObjectReflectJson::StreamedFill::Double(double value) {
+  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignReal(*f, value))
+    Kept(*f, "a real the member cannot hold");
+}
+
+void CObjectReflectJson::StreamedFill::Text(std::string_view utf8) {
+  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignTextUtf8(*f, utf8))
+    Kept(*f, "a text that is no number");
+}
+
+void CObjectReflectJson::StreamedFill::Nested(bool isObject) {
+  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && isObject) Kept(*f, "IsObject");
+}
+
+void CObjectReflectJson::StreamedFill::End(MissingMember missing) {
+  if (missing != MissingMember::Reset) return;
+  const FieldTable& t = m_record.Table();
+  for (std::size_t i = 0; i < t.fields.size(); ++i)
+    if (!m_seen.Has(i)) m_record.ClearField(*t.fields[i]);
+}
+
+void CObjectReflectJson::FillValue(StreamedFill& fill, const rapidjson::Value& value) {
   switch (value.GetType()) {
     case rapidjson::kNullType:
-    case rapidjson::kArrayType:
+      fill.Null();
       return;
+    case rapidjson::kArrayType:
     case rapidjson::kObjectType:
-      kept("IsObject");
+      fill.Nested(value.IsObject());
       return;
     case rapidjson::kFalseType:
     case rapidjson::kTrueType:
-      AssignBool(field, value.GetBool());
+      fill.Bool(value.GetBool());
       return;
     case rapidjson::kStringType:
-      if (!AssignTextUtf8(field, std::string_view(value.GetString(), value.GetStringLength())))
-        kept("a text that is no number");
+      fill.Text(std::string_view(value.GetString(), value.GetStringLength()));
       return;
     case rapidjson::kNumberType:
-      if (value.IsInt64()) {
-        if (!AssignInt(field, value.GetInt64())) kept("IsInt64");
-      } else if (value.IsUint64()) {
-        if (!AssignUint(field, value.GetUint64())) kept("IsUint64");
-      } else if (!AssignReal(field, value.GetDouble())) {
-        kept("a real the member cannot hold");
-      }
+      if (value.IsInt64())
+        fill.Int64(value.GetInt64());
+      else if (value.IsUint64())
+        fill.Uint64(value.GetUint64());
+      else
+        fill.Double(value.GetDouble());
       return;
   }
 }
@@ -219,32 +273,12 @@ BOOL CObjectReflectJson::FromJson(const rapidjson::Value& object, MissingMember 
     LOG(WARNING) << "FromJson: the value is not a JSON object; the record is unchanged";
     return FALSE;
   }
-  const FieldTable& t = Table();
-  if (known.m_table != FieldTableIdentity()) {
-    known.m_table = FieldTableIdentity();
-    known.m_fields.clear();
+  StreamedFill fill(*this, known);
+  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
+    fill.Member(std::string_view(m->name.GetString(), m->name.GetStringLength()));
+    FillValue(fill, m->value);
   }
-  if (known.m_fields.size() < object.MemberCount()) known.m_fields.resize(object.MemberCount());
-  FieldsSeen seen(t.fields.size());
-  MemberFields::Known* e = known.m_fields.data();
-  for (auto m = object.MemberBegin(); m != object.MemberEnd(); ++m, ++e) {
-    const std::string_view name(m->name.GetString(), m->name.GetStringLength());
-    const bool same =
-        e->field &&
-        ((e->name.size() == name.size() && reflect_detail::SameBytes(e->name.data(), name.data(), name.size())) ||
-         FieldNameIs(*e->field, name));
-    if (!same) {
-      const int i = FindFieldIndex(name);
-      const FieldDesc* field = i < 0 ? nullptr : t.fields[static_cast<std::size_t>(i)];
-      *e = MemberFields::Known{i, field, field ? std::string_view(field->utf8Name) : std::string_view()};
-    }
-    if (e->index < 0 || !seen.Mark(static_cast<std::size_t>(e->index))) continue;
-    AssignJson(*e->field, m->value);
-  }
-  if (missing == MissingMember::Reset) {
-    for (std::size_t i = 0; i < t.fields.size(); ++i)
-      if (!seen.Has(i)) ClearField(*t.fields[i]);
-  }
+  fill.End(missing);
   return TRUE;
 }
 

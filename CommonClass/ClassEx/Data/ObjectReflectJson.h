@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,12 +96,14 @@ class CObjectReflectJson : public ObjectReflect {
   // its field alone. FALSE, with every field unchanged, when `object` is not
   // an object.
   BOOL FromJson(const rapidjson::Value& object, MissingMember missing = MissingMember::Keep);
+  class StreamedFill;
   // The fields that the members of the last object read had, by position: the
   // objects of one array mostly name the same members in the same order, so a
   // name is checked against its field instead of looked up.
   class MemberFields {
    private:
     friend class CObjectReflectJson;
+    friend class StreamedFill;
     struct Known {
       int index = -1;                    // -1 for a member of no field
       const FieldDesc* field = nullptr;  // null for a member of no field
@@ -110,6 +114,48 @@ class CObjectReflectJson : public ObjectReflect {
   };
   // FromJson for a run of objects read with the same MemberFields.
   BOOL FromJson(const rapidjson::Value& object, MissingMember missing, MemberFields& known);
+
+  // One object's members filled as a reader meets them, with FromJson's
+  // lookup and conversions: Member names the next value's member, a value
+  // call fills its field (the first match counts), End applies `missing`.
+  class StreamedFill {
+   public:
+    StreamedFill(CObjectReflectJson& record, MemberFields& known);
+    StreamedFill(const StreamedFill&) = delete;
+    StreamedFill& operator=(const StreamedFill&) = delete;
+
+    void Member(std::string_view name);
+    void Null() { m_field = nullptr; }
+    void Bool(bool value);
+    void Int64(long long value);
+    void Uint64(unsigned long long value);
+    void Double(double value);
+    void Text(std::string_view utf8);
+    // An object or an array as the value: its field is left alone.
+    void Nested(bool isObject);
+    void End(MissingMember missing);
+
+   private:
+    // The fields filled: the bits of one word for up to 64 fields, an array
+    // beside them for the fields of a larger record.
+    class Seen {
+     public:
+      explicit Seen(std::size_t n);
+      bool Mark(std::size_t i);  // false when the field was filled already
+      bool Has(std::size_t i) const { return i < kInWord ? (m_word >> i) & 1 : m_more[i - kInWord]; }
+
+     private:
+      static constexpr std::size_t kInWord = 64;
+      std::uint64_t m_word = 0;
+      std::unique_ptr<bool[]> m_more;
+    };
+
+    CObjectReflectJson& m_record;
+    MemberFields& m_known;
+    std::size_t m_position = 0;          // of the next member in the object
+    const FieldDesc* m_field = nullptr;  // the field of the next value, null for none
+    Seen m_seen;
+  };
   // FromJson with texts going through each field's text setter and missing
   // members leaving their fields alone: the same conversions, kept as its own
   // name for the callers that read several elements into one record (they
@@ -130,7 +176,8 @@ class CObjectReflectJson : public ObjectReflect {
  private:
   template <class Writer>
   void WriteJsonTo(Writer& writer, const std::vector<CString>* moreExclusions, MemberOrder order) const;
-  void AssignJson(const FieldDesc& field, const rapidjson::Value& value);
+  // A parsed value into the fill, by its kind.
+  static void FillValue(StreamedFill& fill, const rapidjson::Value& value);
 
   std::vector<CString> m_vecExclude;
 };

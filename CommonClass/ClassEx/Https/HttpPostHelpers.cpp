@@ -85,12 +85,16 @@ int HttpPostGetListWithMesg(CString path, CString body, const CRuntimeClass* ele
     RecordNotSent();
     return 0;
   }
+  const int before = static_cast<int>(list->GetCount());
   Reply reply;
+  reply.list = list;
+  reply.listClass = elementClass;
   Request(Method::Post, path, query, withFactoryCode, body, reply);
   if (reply.Success()) {
     AppendRecords(list, elementClass, reply.data);
     return 1;
   }
+  list->DeleteAfter(before);
   if (mesg && reply.mesg) *mesg = reply.MesgText();
   return 0;
 }

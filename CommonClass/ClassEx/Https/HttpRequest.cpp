@@ -11,6 +11,7 @@
 #include "HttpTransport.h"
 #include "HttpUrl.h"
 #include "JsonHelpers.h"
+#include "ListReplyReader.h"
 #include "StandardResult.h"
 #include "UiHooks.h"
 
@@ -57,7 +58,10 @@ void Parse(Reply& reply) {
   // strings point into the text) unless the document is handed to a caller.
   // Either way a NUL byte ends the text.
   constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag;
-  if (reply.parseInPlace)
+  int added = 0;
+  if (reply.parseInPlace && reply.list)
+    ReadListReply(reply.text.data(), reply.doc, "data", *reply.list, reply.listClass, added);
+  else if (reply.parseInPlace)
     reply.doc.ParseInsitu<kFlags>(reply.text.data());
   else
     reply.doc.Parse<kFlags>(reply.text.data(), reply.text.size());

@@ -35,8 +35,12 @@ BOOL ListRequest(Method method, const CString& path, const CString& query, BOOL 
     RecordNotSent();
     return FALSE;
   }
+  const int before = static_cast<int>(list->GetCount());
   Reply reply;
+  reply.list = list;
+  reply.listClass = elementClass;
   if (!Request(method, path, query, withFactoryCode, body, reply)) return FALSE;
+  if (reply.kind != HttpReplyKind::Success) list->DeleteAfter(before);
   const bool get = method == Method::Get;
   switch (reply.kind) {
     case HttpReplyKind::Success:

@@ -10,6 +10,8 @@
 #include "HttpHelpers.h"
 #include "HttpReceiveBuffers.h"
 
+class CTObList;
+
 namespace https_detail {
 
 enum class Method { Get, Post };
@@ -37,6 +39,12 @@ struct Reply {
   const rapidjson::Value* data = nullptr;
   const rapidjson::Value* data2 = nullptr;
   HttpReplyKind kind = HttpReplyKind::None;
+  // A list request's records: the `data` array is read straight into this
+  // list (records of `listClass`) while the text is parsed in place, and
+  // `data` holds an empty array. The list request takes them out again
+  // unless the reply is a success.
+  CTObList* list = nullptr;
+  const CRuntimeClass* listClass = nullptr;
 
   bool HasCodeAndMesg() const { return code && mesg; }
   bool Success() const { return kind == HttpReplyKind::Success; }

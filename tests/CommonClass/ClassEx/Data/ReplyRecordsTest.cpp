@@ -3,14 +3,18 @@
 // names give these records exactly, down to each UTF-16 unit of their texts.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "JsonHelpers.h"
+#include "ListReplyReader.h"
 #include "RecordFields.h"
 
 #define LOOM_REPLY_RECORD_FIELDS(F) \
@@ -155,6 +159,136 @@ const std::vector<ReplyCase>& Cases() {
 
 TEST(ReplyRecordsTest, RepliesGiveTheseRecords) {
   for (const ReplyCase& c : Cases()) EXPECT_EQ(Read(c.reply, Missing::Keep), c.records) << c.name;
+}
+
+// The reply read in one pass, the records straight from the parser: "no
+// reply" as above, and then the list must hold no record.
+std::string ReadInOnePass(std::string text, Missing missing) {
+  rapidjson::Document doc;
+  CReplyRecordList list;
+  int added = -1;
+  const bool parsed =
+      ReadListReply(text.data(), doc, "data", list, CReplyRecordList::GetElementClass(), added, missing);
+  if (!parsed || !doc.IsObject()) return list.IsEmpty() && added <= 0 ? "no reply" : "records of no reply";
+  if (added != static_cast<int>(list.GetCount())) return "a wrong count";
+  return Units(list.ToJson(CObjectReflectJson::MemberOrder::Registration));
+}
+
+TEST(ReplyRecordsTest, RepliesReadInOnePassGiveTheSameRecords) {
+  for (const ReplyCase& c : Cases()) {
+    EXPECT_EQ(ReadInOnePass(c.reply, Missing::Keep), c.records) << c.name;
+    EXPECT_EQ(ReadInOnePass(c.reply, Missing::Reset), Read(c.reply, Missing::Reset)) << c.name;
+  }
+}
+
+std::string Written(const rapidjson::Value& value) {
+  rapidjson::StringBuffer out;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+  value.Accept(writer);
+  return out.GetString();
+}
+
+// Both ways of reading a reply, record by record and field by field, and the
+// rest of the reply: the one-pass document is the parsed one with the records'
+// array emptied.
+struct BothReads {
+  bool parsed[2] = {false, false};
+  std::vector<std::string> records[2];
+  std::string rest[2];
+};
+
+BothReads ReadBothWays(const std::string& reply) {
+  BothReads r;
+  {
+    std::string text = reply;
+    rapidjson::Document doc;
+    doc.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
+    r.parsed[0] = !doc.HasParseError();
+    CReplyRecordList list;
+    if (r.parsed[0] && doc.IsObject()) {
+      const auto data = doc.FindMember("data");
+      if (data != doc.MemberEnd() && data->value.IsArray()) {
+        list.AddFromJsonArray(data->value);
+        data->value.SetArray();
+      }
+    }
+    for (int i = 0; i < static_cast<int>(list.GetCount()); ++i)
+      r.records[0].push_back(Units(list.GetAtIndex(i)->ToJson(CObjectReflectJson::MemberOrder::Registration)));
+    if (r.parsed[0]) r.rest[0] = Written(doc);
+  }
+  {
+    std::string text = reply;
+    rapidjson::Document doc;
+    CReplyRecordList list;
+    int added = 0;
+    r.parsed[1] = ReadListReply(text.data(), doc, "data", list, CReplyRecordList::GetElementClass(), added);
+    for (int i = 0; i < static_cast<int>(list.GetCount()); ++i)
+      r.records[1].push_back(Units(list.GetAtIndex(i)->ToJson(CObjectReflectJson::MemberOrder::Registration)));
+    if (r.parsed[1]) r.rest[1] = Written(doc);
+  }
+  return r;
+}
+
+TEST(ReplyRecordsTest, AwkwardRepliesReadTheSameBothWays) {
+  const struct {
+    const char* name;
+    std::string reply;
+    std::size_t records;
+  } cases[] = {
+      {"numbers as texts and texts as numbers",
+       Envelope(R"([{"ID":"42","nQty":"-3","fPrice":"1e2","fRatio":"0.25","bDone":"1","cName":12,"cCode":-0.5},)"
+                R"({"ID":"4.0","nQty":" 7","fPrice":"","cName":1e300,"cCode":18446744073709551615}])"),
+       2},
+      {"nulls everywhere", Envelope(R"([{"ID":null,"nQty":null,"cName":null},null,{"cCode":null}])"), 3},
+      {"objects and arrays inside a record",
+       Envelope(R"([{"ID":1,"cName":{"data":[{"ID":2}]},"cCode":[{"ID":3},[4]],"nQty":{"a":{"b":{}}},"fPrice":2},)"
+                R"({"ID":[],"cName":{},"cPart1":"after"}])"),
+       2},
+      {"unknown and duplicate members",
+       Envelope(R"([{"zz":1,"ID":5,"Id":6,"iD":7,"cName":"a","unknown":"x","cname":"b","cName":"c"},)"
+                R"({"ID":8,"ID":9,"nqty":1,"NQTY":2}])"),
+       2},
+      {"escaped and non-BMP texts",
+       Envelope(R"([{"cName":"\ud83d\ude00 \u4e2d\"\\\n","cCode":"𝄞织😀","cPart1":"\u0000","cPart2":"\/"}])"), 1},
+      {"an empty list", Envelope("[]"), 0},
+      {"elements that are not objects", Envelope(R"([1,"x",true,[{"ID":1}],{"ID":2},[]])"), 6},
+      {"the records before the envelope",
+       R"({"data":[{"ID":1},{"ID":2}],"data2":{"nTotal":2,"data":[{"ID":3}]},"code":"000000","mesg":"ok"})", 2},
+      {"data twice, the first not an array", R"({"code":"000000","mesg":"","data":{"ID":1},"data":[{"ID":2}]})", 0},
+      {"a member named Data", R"({"code":"000000","mesg":"","Data":[{"ID":1}]})", 0},
+      {"data inside another member before it",
+       R"({"code":"000000","x":{"data":[{"ID":1}]},"y":[{"data":[2]}],"data":[{"ID":3}]})", 1},
+      {"a truncated reply", Envelope(R"([{"ID":1,"cName":"one"},{"ID":2,"cNa)"), 0},
+      {"a reply cut inside a nested value", Envelope(R"([{"ID":1},{"cName":{"a":[1,)"), 0},
+      {"an error after the records", Envelope(R"([{"ID":1},{"ID":2}])").substr(0, 40) + "]]", 0},
+  };
+  for (const auto& c : cases) {
+    const BothReads r = ReadBothWays(c.reply);
+    EXPECT_EQ(r.parsed[1], r.parsed[0]) << c.name;
+    EXPECT_EQ(r.rest[1], r.rest[0]) << c.name;
+    ASSERT_EQ(r.records[1].size(), r.records[0].size()) << c.name;
+    EXPECT_EQ(r.records[1].size(), c.records) << c.name;
+    for (std::size_t i = 0; i < r.records[0].size(); ++i)
+      EXPECT_EQ(r.records[1][i], r.records[0][i]) << c.name << ", record " << i;
+  }
+}
+
+// A reply that does not parse leaves the list as it was, records appended
+// before the fault included.
+TEST(ReplyRecordsTest, AFailedOnePassReadAppendsNothing) {
+  CReplyRecordList list;
+  std::string first = Envelope(R"([{"ID":1}])");
+  int added = 0;
+  ASSERT_TRUE(ReadListReply(first.data(), *std::make_unique<rapidjson::Document>(), "data", list,
+                            CReplyRecordList::GetElementClass(), added));
+  ASSERT_EQ(list.GetCount(), 1);
+  std::string broken = Envelope(R"([{"ID":2},{"ID":3},{"ID":)");
+  rapidjson::Document doc;
+  EXPECT_FALSE(ReadListReply(broken.data(), doc, "data", list, CReplyRecordList::GetElementClass(), added));
+  EXPECT_EQ(added, 0);
+  EXPECT_TRUE(doc.IsNull());
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetAtIndex(0)->GetIntValue(u"ID"), 1);
 }
 
 // One record read again and again: its texts grow, shrink and change kind,

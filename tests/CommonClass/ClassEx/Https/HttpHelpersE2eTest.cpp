@@ -305,6 +305,51 @@ TEST_F(HttpHelpersE2eTest, ARefusalForAMissingRightReadsInTheProgramsWords) {
   UsePort(Server().Port());
 }
 
+// A list reply read as it arrives: records come before the envelope is known,
+// and a reply that is no success, or does not parse, leaves the caller's list
+// as it was; a success appends after what the list held.
+TEST_F(HttpHelpersE2eTest, AListReplyThatIsNoSuccessLeavesTheListAsItWas) {
+  StubServer stub(Server());
+  UsePort(stub.Port());
+  const struct {
+    const char* name;
+    const char* reply;
+    int count;  // records in the list afterwards, the one it held included
+  } cases[] = {
+      {"a success, records first", R"({"data":[{"ID":7,"cCode":"A"},{"ID":8}],"code":"000000","mesg":"ok"})", 3},
+      {"a refusal after its records", R"({"data":[{"ID":7},{"ID":8}],"code":"100001","mesg":"不行"})", 1},
+      {"records and no mesg", R"({"data":[{"ID":7}],"code":"000000"})", 1},
+      {"records and no code", R"({"data":[{"ID":7}],"mesg":"ok"})", 1},
+      {"records and a cut text", R"({"code":"000000","mesg":"ok","data":[{"ID":7},{"ID":8},{"ID)", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stub.AnswerAll(c.reply);
+    for (const int helper : {0, 1, 2}) {
+      SCOPED_TRACE(helper);
+      CDataListMid list;
+      auto* held = static_cast<CTestItem*>(Item()->CreateObject());
+      held->ID = 1;
+      list.AddTail(held);
+      CString mesg;
+      if (helper == 0)
+        HttpGetList(u"/basic/test/item/list", &list, Item(), u"", TRUE, u"");
+      else if (helper == 1)
+        HttpPostGetList(u"/basic/test/item/list", u"", Item(), &list, u"", TRUE);
+      else
+        HttpPostGetListWithMesg(u"/basic/test/item/list", u"", Item(), &list, &mesg, u"", TRUE);
+      ASSERT_EQ(static_cast<int>(list.GetCount()), c.count);
+      EXPECT_EQ(list.GetAtIndex(0)->GetIntValue(u"ID"), 1);
+      if (c.count == 3) {
+        EXPECT_EQ(list.GetAtIndex(1)->GetIntValue(u"ID"), 7);
+        EXPECT_EQ(list.GetAtIndex(1)->GetValue(u"cCode"), CString(u"A"));
+        EXPECT_EQ(list.GetAtIndex(2)->GetIntValue(u"ID"), 8);
+      }
+    }
+  }
+  UsePort(Server().Port());
+}
+
 TEST_F(HttpHelpersE2eTest, TransportFailuresFailEveryHelper) {
   for (const HelperCase& helper : Helpers()) {
     SCOPED_TRACE(helper.name);

@@ -1,0 +1,198 @@
+#include "ListReplyReader.h"
+
+#include <rapidjson/reader.h>
+
+#include <memory>
+#include <optional>
+
+#include "DataListMid.h"
+#include "DataMid.h"
+
+namespace {
+
+using Missing = CObjectReflectJson::MissingMember;
+
+// The reader's events: those of the records' array go into records, every
+// other one to the document.
+class ListReplyHandler {
+ public:
+  ListReplyHandler(rapidjson::Document& doc, std::string_view arrayName, CTObList& list,
+                   const CRuntimeClass* elementClass, Missing missing)
+      : m_doc(doc), m_arrayName(arrayName), m_list(list), m_maker(elementClass), m_missing(missing) {
+    m_arrayFound = !m_maker.Makes();  // a class of no records leaves the array to the document
+  }
+
+  int Added() const { return m_added; }
+
+  using Fill = CObjectReflectJson::StreamedFill;
+  bool Null() {
+    return Scalar([&] { return m_doc.Null(); }, [](Fill& f) { f.Null(); });
+  }
+  bool Bool(bool b) {
+    return Scalar([&] { return m_doc.Bool(b); }, [b](Fill& f) { f.Bool(b); });
+  }
+  bool Int(int i) {
+    return Scalar([&] { return m_doc.Int(i); }, [i](Fill& f) { f.Int64(i); });
+  }
+  bool Uint(unsigned u) {
+    return Scalar([&] { return m_doc.Uint(u); }, [u](Fill& f) { f.Int64(u); });
+  }
+  bool Int64(std::int64_t i) {
+    return Scalar([&] { return m_doc.Int64(i); }, [i](Fill& f) { f.Int64(i); });
+  }
+  bool Uint64(std::uint64_t u) {
+    return Scalar([&] { return m_doc.Uint64(u); }, [u](Fill& f) { f.Uint64(u); });
+  }
+  bool Double(double d) {
+    return Scalar([&] { return m_doc.Double(d); }, [d](Fill& f) { f.Double(d); });
+  }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return m_inArray || m_doc.RawNumber(s, n, copy); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) {
+    return Scalar([&] { return m_doc.String(s, n, copy); }, [&](Fill& f) { f.Text(std::string_view(s, n)); });
+  }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
+    if (!m_inArray) {
+      // A member of the root: the first of the array's name is the array when it is one.
+      m_arrayNext = m_depth == 1 && !m_arrayFound && std::string_view(s, n) == m_arrayName;
+      if (m_arrayNext) m_arrayFound = true;
+      return m_doc.Key(s, n, copy);
+    }
+    if (!Skipping()) m_fill->Member(std::string_view(s, n));
+    return true;
+  }
+  bool StartObject() {
+    if (!m_inArray) {
+      ++m_depth;
+      return m_doc.StartObject();
+    }
+    if (Skipping() || m_fill) return Nest(true);
+    m_record = m_maker.Make();
+    if (!m_record) {
+      Stop();
+      return Nest(true);
+    }
+    m_fill.emplace(*m_record, m_known);
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType members) {
+    if (!m_inArray) {
+      --m_depth;
+      return m_doc.EndObject(members);
+    }
+    if (m_skip > 0) return Unnest();
+    m_fill->End(m_missing);
+    m_fill.reset();
+    Append();
+    return true;
+  }
+  bool StartArray() {
+    if (!m_inArray) {
+      // The records' array stays in the document as an empty one.
+      if (m_depth == 1 && m_arrayNext)
+        m_inArray = true;
+      else
+        ++m_depth;
+      return m_doc.StartArray();
+    }
+    if (Skipping() || m_fill) return Nest(false);
+    // An element that is not an object: a record with its defaults, and its values skipped.
+    Element();
+    m_skip = 1;
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType elements) {
+    if (!m_inArray) {
+      --m_depth;
+      return m_doc.EndArray(elements);
+    }
+    if (m_skip > 0) return Unnest();
+    m_inArray = false;
+    return m_doc.EndArray(0);
+  }
+
+ private:
+  // A value that is not an object or array: the document's, a record
+  // member's, or an element of its own.
+  template <class ToDoc, class ToFill>
+  bool Scalar(const ToDoc& toDoc, const ToFill& toFill) {
+    if (!m_inArray) return toDoc();
+    if (Skipping()) return true;
+    if (m_fill)
+      toFill(*m_fill);
+    else
+      Element();
+    return true;
+  }
+
+  bool Skipping() const { return m_skip > 0 || m_stopped; }
+
+  // A value of a record's member that is an object or an array: the field is
+  // left alone and the values inside it skipped.
+  bool Nest(bool isObject) {
+    if (!Skipping()) m_fill->Nested(isObject);
+    ++m_skip;
+    return true;
+  }
+  bool Unnest() {
+    --m_skip;
+    return true;
+  }
+
+  // An element that is not an object: a record with its defaults.
+  void Element() {
+    m_record = m_maker.Make();
+    if (!m_record) {
+      Stop();
+      return;
+    }
+    m_record->FromJson(rapidjson::Value(), m_missing);
+    Append();
+  }
+  void Append() {
+    m_list.AddTail(m_record.release());  // the list owns it from here
+    ++m_added;
+  }
+  // The class made no record: the rest of the array is skipped.
+  void Stop() { m_stopped = true; }
+
+  rapidjson::Document& m_doc;
+  std::string_view m_arrayName;
+  CTObList& m_list;
+  CRecordMaker m_maker;
+  Missing m_missing;
+  int m_depth = 0;            // of the document's open values
+  bool m_arrayFound = false;  // the root's member of the array's name was met
+  bool m_arrayNext = false;   // the next value is that member's
+  bool m_inArray = false;
+  int m_skip = 0;  // open values skipped inside the array
+  bool m_stopped = false;
+  std::unique_ptr<CDataMid> m_record;
+  CObjectReflectJson::MemberFields m_known;
+  std::optional<CObjectReflectJson::StreamedFill> m_fill;
+  int m_added = 0;
+};
+
+}  // namespace
+
+bool ReadListReply(char* text, rapidjson::Document& doc, std::string_view arrayName, CTObList& list,
+                   const CRuntimeClass* elementClass, int& added, Missing missing) {
+  const int before = static_cast<int>(list.GetCount());
+  added = 0;
+  bool parsed = false;
+  ListReplyHandler handler(doc, arrayName, list, elementClass, missing);
+  auto generate = [&](rapidjson::Document& target) {
+    rapidjson::InsituStringStream stream(text);
+    rapidjson::Reader reader;
+    parsed = !reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag>(stream, handler).IsError();
+    static_cast<void>(target);
+    return parsed;
+  };
+  doc.SetNull();
+  doc.Populate(generate);
+  if (!parsed) {
+    list.DeleteAfter(before);
+    return false;
+  }
+  added = handler.Added();
+  return true;
+}
