@@ -28,6 +28,11 @@ LRESULT CPagedGrid::ReloadPage(WPARAM panel) {
   return 1;
 }
 
+LRESULT CPagedGrid::RequeryFirstPage() {
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryPage(1);
+  return 0;
+}
+
 void CPagedGrid::ResetPaging() {
   m_paging.nCurPage = 1;
   m_paging.nPageCount = 1;

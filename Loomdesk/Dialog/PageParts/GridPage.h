@@ -41,6 +41,9 @@ class CPagedGrid {
   LRESULT TakePageRequest(CWnd& window, WPARAM wParam, LPARAM lParam);
   // The window's UM_RELOAD_PAGE: the current page again when it names the own panel.
   LRESULT ReloadPage(WPARAM panel);
+  // An answer to UM_GRID_REQUERY (the panel's columns or sums changed) for a window's map: page 1
+  // again while the panel is shown; 0.
+  LRESULT RequeryFirstPage();
   bool IsOwnPanel(WPARAM panel) const { return m_pGrid && panel == reinterpret_cast<WPARAM>(m_pGrid.get()); }
   // Page 1 of 1, shown by the panel.
   void ResetPaging();
@@ -59,6 +62,7 @@ class CPagedGridPage : public CGridPage, public CPagedGrid {
   DECLARE_MESSAGE_MAP()
   afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam) { return TakePageRequest(*this, wParam, lParam); }
   afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM) { return ReloadPage(wParam); }
+  afx_msg LRESULT OnRequeryFirstPage(WPARAM, LPARAM) { return RequeryFirstPage(); }
 };
 
 // The pop-up counterpart of CGridPage.
@@ -85,4 +89,5 @@ class CPagedGridPopUp : public CGridPopUp, public CPagedGrid {
   DECLARE_MESSAGE_MAP()
   afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam) { return TakePageRequest(*this, wParam, lParam); }
   afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM) { return ReloadPage(wParam); }
+  afx_msg LRESULT OnRequeryFirstPage(WPARAM, LPARAM) { return RequeryFirstPage(); }
 };

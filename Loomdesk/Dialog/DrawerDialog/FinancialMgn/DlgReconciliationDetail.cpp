@@ -63,7 +63,7 @@ BEGIN_MESSAGE_MAP(CDlgReconciliationDetail, CPagedGridPopUp)
   ON_BN_CLICKED(IDC_RECON_DETAIL_SEARCH, &CDlgReconciliationDetail::OnSearch)
   ON_BN_CLICKED(IDC_RECON_DETAIL_MERGE, &CDlgReconciliationDetail::OnSearch)
   ON_NOTIFY(NM_RETURN, IDC_RECON_DETAIL_EDIT, &CDlgReconciliationDetail::OnSearchBoxReturn)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgReconciliationDetail::OnGridReload)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgReconciliationDetail::OnRequeryFirstPage)
 END_MESSAGE_MAP()
 
 CDlgReconciliationDetail::CDlgReconciliationDetail(CWnd* pParent) : CPagedGridPopUp(IDD, pParent) {
@@ -192,9 +192,4 @@ BOOL CDlgReconciliationDetail::PreTranslateMessage(MSG* pMsg) {
     return TRUE;
   }
   return CPagedGridPopUp::PreTranslateMessage(pMsg);
-}
-
-LRESULT CDlgReconciliationDetail::OnGridReload(WPARAM, LPARAM) {
-  QueryPage(1);
-  return 0;
 }

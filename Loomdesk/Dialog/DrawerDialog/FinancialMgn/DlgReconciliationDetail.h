@@ -40,7 +40,6 @@ class CDlgReconciliationDetail : public CPagedGridPopUp {
   DECLARE_MESSAGE_MAP()
   afx_msg void OnSearch();
   afx_msg void OnSearchBoxReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
 
  private:
   void LoadSizeOrder();

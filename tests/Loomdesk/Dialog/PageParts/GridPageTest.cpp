@@ -13,6 +13,8 @@ namespace {
 constexpr UINT kPageTemplate = 29871;
 
 class CCountingPage : public CPagedGridPage {
+  DECLARE_MESSAGE_MAP()
+
  public:
   CCountingPage() : CPagedGridPage(kPageTemplate) {
     loom::ui::RegisterDialogTemplateOnce(
@@ -34,6 +36,10 @@ class CCountingPage : public CPagedGridPage {
  protected:
   void Layout() override { ++m_layouts; }
 };
+
+BEGIN_MESSAGE_MAP(CCountingPage, CPagedGridPage)
+  ON_MESSAGE(UM_GRID_REQUERY, &CCountingPage::OnRequeryFirstPage)
+END_MESSAGE_MAP()
 
 class CCountingPopUp : public CPagedGridPopUp {
  public:
@@ -99,6 +105,13 @@ TEST_F(GridPageTest, TheOwnPanelsPageRequestAsksForThatPageOnce) {
   EXPECT_EQ(m_page.m_asked, std::vector<int>{3});
   EXPECT_EQ(m_page.Paging().nCurPage, 3);
   EXPECT_EQ(m_page.Paging().nPageCount, 5);
+}
+
+TEST_F(GridPageTest, ARequeryAsksForTheFirstPageAgain) {
+  m_page.m_asked.clear();
+  for (WPARAM from : {reinterpret_cast<WPARAM>(m_page.GetGridPanel()), WPARAM{0}})
+    m_page.SendMessage(UM_GRID_REQUERY, from, 0);
+  EXPECT_EQ(m_page.m_asked, (std::vector<int>{1, 1}));
 }
 
 TEST_F(GridPageTest, AnotherPanelsRequestOrReloadIsLeftAlone) {

@@ -174,7 +174,7 @@ BEGIN_MESSAGE_MAP(CDlgWeavingOrderSearch, CPagedGridPage)
   ON_MESSAGE(UM_CARD_DBLCLK, &CDlgWeavingOrderSearch::OnCardGridDblClick)
   ON_WM_SIZE()
   ON_WM_DESTROY()
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeavingOrderSearch::OnGridReload)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeavingOrderSearch::OnRequeryFirstPage)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgWeavingOrderSearch::OnDateRangeChosen)
   ON_MESSAGE(UM_PAGE_JUMP, &CDlgWeavingOrderSearch::OnPageJump)
   ON_MESSAGE(UM_TAB_ACTIVATED, &CDlgWeavingOrderSearch::OnTabActivated)
@@ -764,11 +764,6 @@ void CDlgWeavingOrderSearch::OnOrderCheckRules() {
 }
 
 // ---- messages ------------------------------------------------------------------------------
-
-LRESULT CDlgWeavingOrderSearch::OnGridReload(WPARAM, LPARAM) {
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryOrders(1);
-  return 0;
-}
 
 LRESULT CDlgWeavingOrderSearch::OnDateRangeChosen(WPARAM, LPARAM) {
   m_strJumpOrder.Empty();
