@@ -52,8 +52,9 @@ target_link_libraries(loom_app PRIVATE Tipora_u)
 # The transfer library too: the application runs its global set-up and clean-up.
 target_link_libraries(loom_app PRIVATE Ferrilink_u)
 target_include_directories(loom_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tablesettings)
-# The desktop's secret store keeps the saved accounts' key where it runs.
-pkg_check_modules(LIBSECRET QUIET IMPORTED_TARGET libsecret-1)
+# The desktop's secret store keeps the saved accounts' key where it runs. Its package is seen from
+# the whole tree, where the precompiled headers are chosen by what a target's links bring.
+pkg_check_modules(LIBSECRET QUIET IMPORTED_TARGET GLOBAL libsecret-1)
 if(LIBSECRET_FOUND)
   target_link_libraries(loom_app PRIVATE PkgConfig::LIBSECRET)
   target_compile_definitions(loom_app PRIVATE LOOMDESK_HAVE_LIBSECRET=1)

@@ -19,14 +19,16 @@ function(loom_target_defaults target)
 endfunction()
 
 # ---- precompiled headers ---------------------------------------------------------------
-# The standard headers and the class-library core that nearly every unit includes are
-# compiled once per kind of target and reused by every target of that kind: a GCC
-# precompiled header only serves compiles with the same flags (position independent
-# code for libraries, not for programs), and the core's headers only go into targets
-# that link the core (its macros stay out of the service's code).
-# Off by default with GCC 12: units compiled over its precompiled header get
-# libstdc++'s false -Wstringop-overread reports (from CString's copies), which
-# -Werror turns into errors, and its saving was about a second a unit.
+# The standard headers and the class-library core that nearly every unit includes (and the
+# JSON reader for the units of libraries and programs) are compiled once per kind of target and
+# reused by every target of that kind: a GCC precompiled header only serves compiles with the
+# same flags (position independent code for libraries, not for programs), and the core's headers
+# only go into targets that link the core (its macros stay out of the service's code). A
+# library's batch of units saves about four seconds of its thirty.
+# Off by default with GCC 12: it loses the system-header mark of what it reads from a precompiled
+# header, and then reports libstdc++'s own code inlined into optimised units (false over-reads and
+# out-of-bounds copies inside std::string), which -Werror turns into errors. Turned on there, those
+# two warnings are off for the libraries and programs.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   set(loom_pch_default OFF)
 else()
@@ -36,6 +38,7 @@ option(LOOMDESK_PCH "Precompile the headers nearly every unit includes" ${loom_p
 set(LOOMDESK_PCH_STD_HEADERS
   <algorithm> <array> <atomic> <chrono> <functional> <map> <memory> <mutex> <optional> <set>
   <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+set(LOOMDESK_PCH_PROGRAM_HEADERS <rapidjson/document.h>)
 # Named through the include path (not by absolute path), so the generated header reads
 # the same in every checkout and ccache can share its results between them.
 set(LOOMDESK_PCH_CORE_HEADERS <Types.h> <CString.h> <Object.h> <Collections.h>)
@@ -90,8 +93,14 @@ set(LOOMDESK_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 # reads: the most costly headers of a test unit, about ten seconds a unit. Only they gain from that
 # header: a smaller unit loses more on reading it (a few seconds) than it saves.
 option(LOOMDESK_TEST_FRAME_PCH "Precompile the page tests' frame headers too" ON)
-set(LOOMDESK_TEST_QT_PCH_HEADERS
-  <QTest> <QApplication> <QCoreApplication> <QComboBox> <QImage> <QLineEdit> <QWidget> <QWindow>)
+set(LOOMDESK_TEST_WIDGETS_PCH_HEADERS
+  <QApplication> <QCoreApplication> <QComboBox> <QImage> <QLineEdit> <QWidget> <QWindow>)
+set(LOOMDESK_TEST_QT_PCH_HEADERS <QTest> ${LOOMDESK_TEST_WIDGETS_PCH_HEADERS})
+# The other window tests share Qt's widgets (about five seconds a unit) but not its test module,
+# which costs more than it saves there. A test program takes that header when its own units
+# include Qt's headers or the window tests' fixture; one that only links them does not.
+option(LOOMDESK_TEST_WIDGETS_PCH "Precompile Qt's widgets for the window tests too" ON)
+set(LOOMDESK_TEST_WIDGETS_PCH_REGEX "#include [<\"](Q[A-Z][A-Za-z]*|UiTest\\.h|GridFixture\\.h)[>\"]")
 set(LOOMDESK_TEST_FRAME_PCH_HEADERS <PageE2eTest.h>)
 set(LOOMDESK_TEST_FRAME_PCH_LIBS loom_app loom_test_support_ui loom_test_support_https)
 # The grid's pop-up window has the name of the frame's menu window, so a unit that includes these
@@ -100,7 +109,7 @@ set(LOOMDESK_TEST_FRAME_PCH_APART_REGEX "#include [<\"](BCGPGridPopupDlgItem|Gri
 
 # The target that builds the precompiled header of one kind (core or std, pic or pie), for
 # library and program units or, with `flavour` test, for test units; `extra` frame adds the page
-# tests' headers to a test one.
+# tests' headers to a test one, `extra` widgets Qt's widgets.
 function(loom_pch_target flavour kind pic out)
   set(extra ${ARGN})
   if(flavour STREQUAL "test")
@@ -122,10 +131,15 @@ function(loom_pch_target flavour kind pic out)
       target_link_libraries(${name} PRIVATE GTest::gmock)
       loom_test_object_defaults(${name})
       list(APPEND headers ${LOOMDESK_TEST_PCH_HEADERS})
+    else()
+      list(APPEND headers ${LOOMDESK_PCH_PROGRAM_HEADERS})
     endif()
     if(extra STREQUAL "frame")
       target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Widgets ${LOOMDESK_TEST_FRAME_PCH_LIBS})
       list(APPEND headers ${LOOMDESK_TEST_QT_PCH_HEADERS} ${LOOMDESK_TEST_FRAME_PCH_HEADERS})
+    elseif(extra STREQUAL "widgets")
+      target_link_libraries(${name} PRIVATE Qt6::Widgets)
+      list(APPEND headers ${LOOMDESK_TEST_WIDGETS_PCH_HEADERS})
     endif()
     if(kind STREQUAL "core")
       target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/platform/afx)
@@ -167,6 +181,23 @@ function(loom_frame_pch_apart target plain_pch)
   endif()
 endfunction()
 
+# Whether a unit of the target includes Qt's headers or the window tests' fixture itself.
+function(loom_reads_widgets target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.(cpp|h)$")
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+      file(STRINGS ${path} widgets REGEX "${LOOMDESK_TEST_WIDGETS_PCH_REGEX}")
+      if(widgets)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # Run once at the end of the configuration, when every target and its links are known.
 function(loom_apply_precompiled_headers)
   if(NOT LOOMDESK_PCH AND NOT LOOMDESK_TEST_PCH)
@@ -192,6 +223,12 @@ function(loom_apply_precompiled_headers)
         continue()
       endif()
     elseif(NOT LOOMDESK_PCH)
+      continue()
+    endif()
+    # A program of C units only has no C++ header to read.
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+    if(NOT sources)
       continue()
     endif()
     get_target_property(type ${target} TYPE)
@@ -222,11 +259,45 @@ function(loom_apply_precompiled_headers)
         loom_pch_target(test ${kind} ${pic} pch frame)
         loom_pch_target(test ${kind} ${pic} plain_pch)
         loom_frame_pch_apart(${target} ${plain_pch})
+      elseif(LOOMDESK_TEST_WIDGETS_PCH AND core AND "Qt6::Widgets" IN_LIST reached)
+        loom_reads_widgets(${target} widgets)
+        if(widgets)
+          loom_pch_target(test ${kind} ${pic} pch widgets)
+        else()
+          loom_pch_target(test ${kind} ${pic} pch)
+        endif()
       else()
         loom_pch_target(test ${kind} ${pic} pch)
       endif()
     else()
+      # -pthread (from a library's package flags) defines a macro the standard headers read, and
+      # a library that hides its symbols reads the core's classes with another visibility.
+      get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+      if(visibility)
+        continue()
+      endif()
+      set(threads FALSE)
+      foreach(t IN LISTS reached)
+        get_target_property(iopts ${t} INTERFACE_COMPILE_OPTIONS)
+        if("-pthread" IN_LIST iopts)
+          set(threads TRUE)
+        endif()
+      endforeach()
+      if(threads)
+        continue()
+      endif()
       loom_pch_target(program ${kind} ${pic} pch)
+      # The unit of a library's meta-objects is mostly empty: reading the header costs it more.
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+          TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+      # GCC 12's false reports inside libstdc++ over a precompiled header (see LOOMDESK_PCH).
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-stringop-overread -Wno-array-bounds)
+      endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${pch})
   endforeach()

@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -53,8 +54,8 @@ std::string MoneyText(long long units) {
 // The first ten characters of a date or time ("2024-03-01").
 std::string DayOf(const std::string& text) { return text.substr(0, std::min<size_t>(10, text.size())); }
 
-bool InDays(const std::string& time, const std::string& start, const std::string& end) {
-  const std::string day = DayOf(time);
+bool InDays(std::string_view time, const std::string& start, const std::string& end) {
+  const std::string_view day = time.substr(0, std::min<size_t>(10, time.size()));
   return (start.empty() || day >= start) && (end.empty() || day <= end);
 }
 
@@ -215,32 +216,47 @@ std::map<std::string, std::string> UserNames(Stores& stores) {
   return names;
 }
 
-// Each record of the store's factory with members of its document as Row reads them, in columns
-// in the order given: 't' a text ('' for any other value), 'i' an integer (0 for any other value),
-// 'r' a number (0 for none); a member the family stores is read from its column.
-void EachDocRow(Context& c, RecordStore& store, const char* table,
-                const std::vector<std::pair<const char*, char>>& members,
-                const std::function<void(const Statement&)>& each) {
-  std::string columns;
-  for (const auto& [name, kind] : members) {
-    const std::string value =
-        store.GetFamily().Find(name) ? store.FieldSql(name) : "json_extract(doc, '$.\"" + std::string(name) + "\"')";
-    const std::string type = "typeof(" + value + ")";
-    columns += std::string(columns.empty() ? "" : ", ") +
-               (kind == 't'   ? "CASE WHEN " + type + " = 'text' THEN " + value + " ELSE '' END"
-                : kind == 'i' ? "CASE WHEN " + type + " = 'integer' THEN " + value + " ELSE 0 END"
-                              : "CASE WHEN " + type + " IN ('integer', 'real') THEN " + value + " ELSE 0.0 END");
-  }
-  auto rows = c.db.Prepare("SELECT " + columns + " FROM " + table + " WHERE ucode = ?");
-  rows.Bind(1, c.factory);
-  while (rows.Step()) each(rows);
+// With an order text, the records whose order number holds it byte for byte (a number by its
+// text), bound as ?2: fewer rows for the caller's own test of each.
+std::string OrderHolding(RecordStore& store, const std::string& order) {
+  return order.empty() ? "" : " AND instr(CAST(" + store.FieldSql("cWeaveOrder") + " AS BLOB), CAST(?2 AS BLOB)) > 0";
 }
 
-// Each record of the factory in the table, its stored document parsed (the members the client's
-// adds, its id and factory, left out).
-void EachStoredDoc(Context& c, const char* table, const std::function<void(const Row&)>& each) {
-  auto docs = c.db.Prepare(std::string("SELECT id, doc FROM ") + table + " WHERE ucode = ?");
-  docs.Bind(1, c.factory);
+Statement FactoryRows(Context& c, RecordStore& store, const std::string& sql, const std::string& order) {
+  auto rows = c.db.Prepare(sql + OrderHolding(store, order));
+  rows.Bind(1, c.factory);
+  if (!order.empty()) rows.Bind(2, order);
+  return rows;
+}
+
+// A row of members read as Row reads them: a text ('' for any other value), a number (0 for
+// none; a member's column holds no blob).
+struct DocColumns {
+  const Statement& row;
+  std::string_view Text(int column) const { return row.IsText(column) ? row.TextView(column) : std::string_view(); }
+  double Number(int column) const { return row.IsNull(column) || row.IsText(column) ? 0.0 : row.Real(column); }
+};
+
+// Each record of the store's factory (with an order text, at least those whose order number holds
+// it) with members of its document in columns in the order given; a member the family stores is
+// read from its column.
+void EachDocRow(Context& c, RecordStore& store, const char* table, const std::vector<const char*>& members,
+                const std::string& order, const std::function<void(const DocColumns&)>& each) {
+  std::string columns;
+  for (const char* name : members)
+    columns +=
+        std::string(columns.empty() ? "" : ", ") +
+        (store.GetFamily().Find(name) ? store.FieldSql(name) : "json_extract(doc, '$.\"" + std::string(name) + "\"')");
+  auto rows = FactoryRows(c, store, "SELECT " + columns + " FROM " + table + " WHERE ucode = ?1", order);
+  while (rows.Step()) each(DocColumns{rows});
+}
+
+// Each record of the store's factory in the table (with an order text, at least those whose
+// order number holds it), its stored document parsed (the members the client's adds, its id and
+// factory, left out).
+void EachStoredDoc(Context& c, RecordStore& store, const char* table, const std::string& order,
+                   const std::function<void(const Row&)>& each) {
+  auto docs = FactoryRows(c, store, std::string("SELECT id, doc FROM ") + table + " WHERE ucode = ?1", order);
   Row row;
   while (docs.Step()) {
     row.id = docs.Int(0);
@@ -257,63 +273,178 @@ struct OutputGroup {
   std::array<double, 4> sums{};
 };
 
+// A month's row (`period` "%Y-%m") whose period followed by a day's tail ("-01", "-31") lies on
+// one side of a day text: the same test on the period alone, so that the key's order finds them.
+struct PeriodBound {
+  const char* op;
+  std::string value;
+};
+constexpr std::size_t kMonthChars = 7;
+
+// period + tail >= day
+PeriodBound FromDay(const std::string& tail, const std::string& day) {
+  if (day.size() <= kMonthChars) return {">=", day};
+  return {tail >= day.substr(kMonthChars) ? ">=" : ">", day.substr(0, kMonthChars)};
+}
+
+// period + tail <= day
+PeriodBound ToDay(const std::string& tail, const std::string& day) {
+  if (day.size() <= kMonthChars) return {"<", day};
+  return {tail <= day.substr(kMonthChars) ? "<=" : "<", day.substr(0, kMonthChars)};
+}
+
+// Parameters (?1 the first) of statements that name some of them.
+class Binds {
+ public:
+  std::string Add(std::string value) {
+    values_.push_back(std::move(value));
+    return "?" + std::to_string(values_.size());
+  }
+  std::string Where(const PeriodBound& bound) {
+    return std::string(" AND period ") + bound.op + " " + Add(bound.value);
+  }
+  // The statement with the parameters its text names bound.
+  Statement Prepare(Context& c, const std::string& sql) const {
+    auto statement = c.db.Prepare(sql);
+    for (std::size_t i = 0; i < values_.size(); ++i)
+      if (Names(sql, "?" + std::to_string(i + 1))) statement.Bind(static_cast<int>(i + 1), values_[i]);
+    return statement;
+  }
+
+ private:
+  static bool Names(const std::string& sql, const std::string& name) {
+    for (std::size_t at = sql.find(name); at != std::string::npos; at = sql.find(name, at + 1)) {
+      const std::size_t after = at + name.size();
+      if (after == sql.size() || sql[after] < '0' || sql[after] > '9') return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string> values_;
+};
+
 // The groups of the records in the days (both ends included, by day; empty = open) at the
 // process (empty: all) of the orders whose number holds the order text (empty: all), per worker,
 // direction and process, from the sums kept in worker_output (worker_order_output with a text):
 // whole months, and the days of the months the range cuts.
 void KeptWorkerOutput(Context& c, const std::string& start, const std::string& end, const std::string& process,
                       const std::string& order, const std::function<void(const OutputGroup&)>& each) {
-  // ?1 the factory, ?2 and ?3 the days ('' open), ?4 the process ('' all), ?5 the order text's
-  // pattern, matched as a record's order number is in a search.
-  const std::string atProcess = process.empty() ? "" : " AND cProName = ?4";
-  const std::string ofOrders = order.empty() ? ""
-                                             : " AND cWeaveOrder IN (SELECT cWeaveOrder FROM worker_output_orders "
-                                               "WHERE ucode = ?1 AND cWeaveOrder LIKE ?5 ESCAPE '\\')";
-  const std::string inMonth = "(?2 = '' OR period || '-01' >= ?2) AND (?3 = '' OR period || '-31' <= ?3)";
-  const std::string cut =
-      "NOT (" + inMonth + ") AND (?3 = '' OR period || '-01' <= ?3) AND (?2 = '' OR period || '-31' >= ?2)";
+  Binds binds;
+  const std::string factory = binds.Add(c.factory);
+  const std::string atProcess = process.empty() ? "" : " AND cProName = " + binds.Add(process);
+  // The months the range holds whole, and those it cuts (the months of its ends).
+  std::string inMonth;
+  if (!start.empty()) inMonth += binds.Where(FromDay("-01", start));
+  if (!end.empty()) inMonth += binds.Where(ToDay("-31", end));
+  std::string touched;
+  if (!start.empty()) touched += binds.Where(FromDay("-31", start));
+  if (!end.empty()) touched += binds.Where(ToDay("-01", end));
+  // The days of odd day texts ('' open).
+  std::string inDays;
+  if (!start.empty()) inDays += " AND period >= " + binds.Add(start);
+  if (!end.empty()) inDays += " AND period <= " + binds.Add(end);
+  const auto keptOf = [&](const std::string& also) {
+    return " FROM worker_output WHERE ucode = " + factory + atProcess + also + " AND whole = ";
+  };
+  const std::string kept = keptOf("");
   std::vector<std::pair<std::string, std::string>> cutDays;
+  bool oddDays = false, undated = false;
   {
-    auto months =
-        c.db.Prepare("SELECT DISTINCT period FROM worker_output WHERE ucode = ?1 AND whole = 1 AND " + cut + atProcess);
-    months.Bind(1, c.factory).Bind(2, start).Bind(3, end);
-    if (!process.empty()) months.Bind(4, process);
+    const std::string cut = start.empty() && end.empty()
+                                ? "SELECT NULL WHERE 0"
+                                : "SELECT DISTINCT period" + kept + "1 AND NOT (1" + inMonth + ")" + touched;
+    auto months = binds.Prepare(c, cut + " UNION ALL SELECT NULL WHERE EXISTS (SELECT 1" + kept + "0" + inDays +
+                                       ") UNION ALL SELECT '' WHERE EXISTS (SELECT 1" + kept + "2)");
     while (months.Step()) {
+      if (months.IsNull(0)) {
+        oddDays = true;
+        continue;
+      }
       const std::string month = months.Text(0);
+      if (month.empty()) {
+        undated = true;
+        continue;
+      }
       const std::string from = std::max(start, month + "-01");
       const std::string to = end.empty() ? month + "-31" : std::min(end, month + "-31");
       if (from <= to) cutDays.emplace_back(from, to);
     }
   }
-  // One part a kind of row, each read through the key's lead (whole, period), after the order.
-  const std::string rows = std::string("SELECT cUserID, received, cProName, pieces, pay, weight, waste FROM ") +
-                           (order.empty() ? "worker_output" : "worker_order_output") + " WHERE ucode = ?1" + atProcess +
-                           ofOrders + " AND ";
-  std::string parts = rows + "whole = 1 AND " + inMonth + " UNION ALL " + rows +
-                      "whole = 0 AND (?2 = '' OR period >= ?2) AND (?3 = '' OR period <= ?3) UNION ALL " + rows +
-                      "whole = 2 AND ?2 = '' AND ?3 = ''";
-  for (std::size_t i = 0; i < cutDays.size(); ++i)
-    parts += " UNION ALL " + rows + "whole = 3 AND period BETWEEN ?" + std::to_string(6 + 2 * i) + " AND ?" +
-             std::to_string(7 + 2 * i);
-  auto groups = c.db.Prepare(parts);
-  groups.Bind(1, c.factory).Bind(2, start).Bind(3, end);
-  if (!process.empty()) groups.Bind(4, process);
-  if (!order.empty()) groups.Bind(5, ContainsPattern(order));
-  for (std::size_t i = 0; i < cutDays.size(); ++i)
-    groups.Bind(static_cast<int>(6 + 2 * i), cutDays[i].first).Bind(static_cast<int>(7 + 2 * i), cutDays[i].second);
-  // Summed here (a GROUP BY of SQLite sorts every row first), a row finding its group by a key
-  // made again in one buffer; the groups go out by worker, direction and process.
+  std::vector<std::pair<std::string, std::string>> cutNames;
+  for (const auto& [from, to] : cutDays) cutNames.emplace_back(binds.Add(from), binds.Add(to));
+  // One part a kind of row, each read through the key's lead (whole, period), after the order
+  // and the direction with a text.
+  const auto parts = [&](const std::string& rows) {
+    std::string all = rows + "1" + inMonth;
+    if (oddDays) all += " UNION ALL " + rows + "0" + inDays;
+    if (undated && start.empty() && end.empty()) all += " UNION ALL " + rows + "2";
+    for (const auto& [from, to] : cutNames) all += " UNION ALL " + rows + "3 AND period BETWEEN " + from + " AND " + to;
+    return all;
+  };
+  const std::string sums = "SELECT cUserID, received, cProName, pieces, pay, weight, waste";
+  // With a text, the matching order numbers found once, and each order's rows of a direction read
+  // by its key.
+  const std::string matching =
+      order.empty()
+          ? ""
+          : "WITH m AS MATERIALIZED (SELECT cWeaveOrder AS o FROM worker_output_orders WHERE ucode = " + factory +
+                " AND cWeaveOrder LIKE " + binds.Add(ContainsPattern(order)) + " ESCAPE '\\') ";
+  const auto ofOrders = [&](const char* direction) {
+    return " FROM m CROSS JOIN worker_order_output WHERE ucode = " + factory + " AND cWeaveOrder = m.o" + atProcess +
+           " AND received = " + direction + " AND whole = ";
+  };
+  auto groups = binds.Prepare(c, order.empty() ? parts(sums + kept) : matching + parts(sums + ofOrders("1")));
+  // Summed here (a GROUP BY of SQLite sorts every row first), a row finding its worker and process
+  // by a key made again in one buffer, unless they are the row before's (a send and a receipt of
+  // one worker at one process follow each other); the groups go out by worker, direction and
+  // process.
   std::vector<OutputGroup> found;
+  constexpr std::size_t kNone = ~std::size_t{0};
+  std::vector<std::array<std::size_t, 2>> byDirection;  // found's groups of a worker and process
   std::unordered_map<std::string, std::size_t> at;
-  std::string key;
+  std::string key, lastUser, lastProcess;
+  std::size_t last = kNone;
   while (groups.Step()) {
     const long long direction = groups.Int(1);
-    key.assign(groups.TextView(0)).push_back('\0');
-    key.append(groups.TextView(2)).push_back(direction == 1 ? '1' : '0');
-    auto [place, added] = at.try_emplace(key, found.size());
-    if (added) found.push_back({groups.Text(0), groups.Text(2), direction, {}});
-    auto& sum = found[place->second].sums;
+    const std::string_view user = groups.TextView(0), process = groups.TextView(2);
+    if (last == kNone || user != lastUser || process != lastProcess) {
+      key.assign(user).push_back('\0');
+      key.append(process);
+      last = at.try_emplace(key, byDirection.size()).first->second;
+      if (last == byDirection.size()) byDirection.push_back({kNone, kNone});
+      lastUser.assign(user);
+      lastProcess.assign(process);
+    }
+    std::size_t& group = byDirection[last][direction == 1 ? 1 : 0];
+    if (group == kNone) {
+      group = found.size();
+      found.push_back({std::string(user), std::string(process), direction, {}});
+    }
+    auto& sum = found[group].sums;
     for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += groups.Real(static_cast<int>(i) + 3);
+  }
+  // With a text, a send is read for the worker it names alone: a group without process or sums
+  // for each worker of a send of a matching order without a receipt so found. The workers of sends
+  // in the range at the process (of any order) not found yet are looked for in the sends of the
+  // matching orders, read until each is found.
+  if (!order.empty()) {
+    std::set<std::string, std::less<>> known = {""};  // a record of no worker counts for none
+    for (const OutputGroup& group : found) known.insert(group.user);
+    std::set<std::string, std::less<>> sought;
+    {
+      auto all = binds.Prepare(c, parts("SELECT cUserID" + keptOf(" AND received = 0")));
+      while (all.Step())
+        if (const std::string_view sender = all.TextView(0); !known.contains(sender) && !sought.contains(sender))
+          sought.emplace(sender);
+    }
+    if (!sought.empty()) {
+      auto sends = binds.Prepare(c, matching + parts("SELECT cUserID" + ofOrders("0")));
+      while (!sought.empty() && sends.Step())
+        if (const auto sender = sought.find(sends.TextView(0)); sender != sought.end()) {
+          found.push_back({*sender, "", 0, {}});
+          sought.erase(sender);
+        }
+    }
   }
   std::sort(found.begin(), found.end(), [](const OutputGroup& a, const OutputGroup& b) {
     return std::tie(a.user, a.direction, a.process) < std::tie(b.user, b.direction, b.process);
@@ -330,7 +461,7 @@ Reply WorkerOutputReport(Context& c) {
   const std::string start = DayOf(Trim(ParamText(c, "sDateStart"))), end = DayOf(Trim(ParamText(c, "sDateEnd")));
   const std::string process = ParamText(c, "cProName"), order = ParamText(c, "cWeaveOrder");
   Stores stores = StoresOf(c);
-  std::map<std::string, WorkerOutput> workers;
+  std::map<std::string, WorkerOutput, std::less<>> workers;
   const auto worker = [&](const std::string& id) -> WorkerOutput& {
     WorkerOutput& w = workers[id];
     w.userId = id;
@@ -360,7 +491,7 @@ Reply WorkerOutputReport(Context& c) {
   if (!process.empty())
     for (const Row& p : stores.Rows("process", {{"cName", process}})) processIds.insert(p.id);
   // The registrations and yarn movements without the client's documents built.
-  EachStoredDoc(c, "f_rework", [&](const Row& registration) {
+  EachStoredDoc(c, stores.Of("rework"), "f_rework", order, [&](const Row& registration) {
     auto found = workers.find(registration.Text("cUserID"));
     if (found == workers.end() || !InDays(registration.Text("dDate"), start, end)) return;
     if (!process.empty() && !processIds.count(registration.Int("nProcessID"))) return;
@@ -375,15 +506,14 @@ Reply WorkerOutputReport(Context& c) {
       found->second.defectPay += deduction;
     }
   });
-  EachDocRow(c, stores.Of("yarn_move"), "f_yarn_move",
-             {{"cUserID", 't'}, {"dDate", 't'}, {"cWeaveOrder", 't'}, {"cType", 't'}, {"fWeight", 'r'}},
-             [&](const Statement& move) {
+  EachDocRow(c, stores.Of("yarn_move"), "f_yarn_move", {"cUserID", "dDate", "cWeaveOrder", "cType", "fWeight"}, order,
+             [&](const DocColumns& move) {
                auto found = workers.find(move.Text(0));
                if (found == workers.end() || !InDays(move.Text(1), start, end)) return;
-               if (!order.empty() && move.Text(2).find(order) == std::string::npos) return;
-               const std::string type = move.Text(3);
-               if (type == "领用") found->second.drawn += Units(move.Real(4));
-               if (type == "退回") found->second.returned += Units(move.Real(4));
+               if (!order.empty() && move.Text(2).find(order) == std::string_view::npos) return;
+               const std::string_view type = move.Text(3);
+               if (type == "领用") found->second.drawn += Units(move.Number(4));
+               if (type == "退回") found->second.returned += Units(move.Number(4));
              });
   const std::map<std::string, std::string> names = UserNames(stores);
   std::map<std::string, std::vector<WorkerOutput*>> byProcess;

@@ -344,41 +344,199 @@ struct Usage {
   double Rate() const { return YarnLossFraction(drawn, returned, piecesWeight) * 100.0; }
 };
 
+// The members of an order that the reports show or weigh by.
+struct OrderFacts {
+  std::string style, finished, recorded;  // cKuanhao, dFinishedDate, dRecordDate
+  double perWeight = 0;                   // fPerWeight
+};
+
 struct Usages {
   std::map<std::pair<std::string, std::string>, Usage> byWorkerOrder;  // (worker, order)
-  std::map<std::string, Row> orders;
+  std::map<std::string, OrderFacts> orders;
   std::map<std::string, std::string> names;  // worker -> name
-  std::vector<Row> moves;
 };
+
+// The texts as one JSON array, bound as a single value.
+std::string TextArray(const std::set<std::string>& texts) {
+  rapidjson::Document array(rapidjson::kArrayType);
+  for (const auto& text : texts)
+    array.PushBack(rapidjson::Value(text.c_str(), array.GetAllocator()), array.GetAllocator());
+  return ToJsonText(array);
+}
+
+// The SQL of a member as Row::Text and Row::Real read it from the document: a JSON text (else
+// NULL), a JSON number (else NULL). A stored member is read off its column, the document only
+// where the column cannot tell (an object or array is kept as text, true as 1).
+std::string TextMember(const RecordStore& store, const char* name) {
+  const std::string path = std::string("'$.") + name + "'", value = store.FieldSql(name);
+  if (!store.GetFamily().Find(name)->stored)
+    return "CASE json_type(doc, " + path + ") WHEN 'text' THEN " + value + " END";
+  return "CASE WHEN typeof(" + value + ") = 'text' AND (substr(" + value +
+         ", 1, 1) NOT IN ('{', '[') OR json_type(doc, " + path + ") = 'text') THEN " + value + " END";
+}
+std::string NumberMember(const RecordStore& store, const char* name) {
+  const std::string path = std::string("'$.") + name + "'", value = store.FieldSql(name);
+  if (!store.GetFamily().Find(name)->stored)
+    return "CASE WHEN json_type(doc, " + path + ") IN ('integer', 'real') THEN " + value + " END";
+  return "CASE WHEN typeof(" + value + ") IN ('integer', 'real') AND (" + value + " <> 1 OR json_type(doc, " + path +
+         ") <> 'true') THEN " + value + " END";
+}
+// A text column of TextMember: up to its first NUL, as a parsed document gives it; "" for NULL.
+std::string TextAt(const Statement& stmt, int column) {
+  const std::string_view text = stmt.TextView(column);
+  return std::string(text.substr(0, text.find('\0')));
+}
+
+// What an equality condition on a text field with `key` matches of the field's SQL: the key
+// itself, and for "" also a missing value.
+std::string MatchesAnyOf(const std::string& field, const std::set<std::string>& keys, int param) {
+  std::string sql = "(" + field + " IN (SELECT value FROM json_each(?" + std::to_string(param) + "))";
+  if (keys.count("")) sql += " OR " + field + " IS NULL";
+  return sql + ")";
+}
+// The key a value of such a field is matched by: its text, "" for a missing value; nothing for
+// a value of another kind (no text key is equal to it).
+std::optional<std::string> KeyAt(const Statement& stmt, int column) {
+  if (stmt.IsNull(column)) return std::string();
+  if (!stmt.IsText(column)) return std::nullopt;
+  return stmt.Text(column);
+}
+
+// The first order (by id) of each number.
+void ReadOrders(Stores& stores, const std::set<std::string>& numbers, Usages& usages) {
+  const RecordStore& orders = stores.Of("order");
+  const std::string number = orders.FieldSql("cWeaveOrder");
+  auto stmt = stores.Db().Prepare("SELECT " + number + ", " + TextMember(orders, "cKuanhao") + ", " +
+                                  TextMember(orders, "dFinishedDate") + ", " + TextMember(orders, "dRecordDate") +
+                                  ", " + NumberMember(orders, "fPerWeight") + " FROM f_order WHERE ucode = ?1 AND " +
+                                  MatchesAnyOf(number, numbers, 2) + " ORDER BY id");
+  stmt.Bind(1, stores.Factory()).Bind(2, TextArray(numbers));
+  while (stmt.Step()) {
+    const auto key = KeyAt(stmt, 0);
+    if (!key || !numbers.count(*key) || usages.orders.count(*key)) continue;
+    usages.orders.emplace(
+        *key, OrderFacts{TextAt(stmt, 1), TextAt(stmt, 2), TextAt(stmt, 3), stmt.IsNull(4) ? 0.0 : stmt.Real(4)});
+  }
+}
+
+// The pieces of the receipts (nRecordType 1) of each (worker, order) of these orders, each
+// record's as Row::Int reads it: an integer, a real cut to one, else 0.
+std::map<std::pair<std::string, std::string>, long long> ReceivedPieces(Stores& stores,
+                                                                        const std::set<std::string>& orders) {
+  const RecordStore& trans = stores.Of(kTrans);
+  const std::string order = trans.FieldSql("cWeaveOrder"), pieces = trans.FieldSql("nReceiptNum");
+  auto stmt = stores.Db().Prepare(
+      "SELECT " + order + ", " + trans.FieldSql("cUserID") + ", SUM(CASE typeof(" + pieces + ") WHEN 'integer' THEN " +
+      "CASE WHEN " + pieces + " = 1 AND json_type(doc, '$.nReceiptNum') = 'true' THEN 0 ELSE " + pieces +
+      " END WHEN 'real' THEN CAST(" + pieces + " AS INTEGER) ELSE 0 END) FROM f_" + kTrans + " WHERE ucode = ?1 AND " +
+      trans.FieldSql("nRecordType") + " = 1 AND " + MatchesAnyOf(order, orders, 2) + " GROUP BY 1, 2");
+  stmt.Bind(1, stores.Factory()).Bind(2, TextArray(orders));
+  std::map<std::pair<std::string, std::string>, long long> received;
+  while (stmt.Step()) {
+    const auto orderKey = KeyAt(stmt, 0), worker = KeyAt(stmt, 1);
+    if (orderKey && worker) received[{*worker, *orderKey}] += stmt.Int(2);
+  }
+  return received;
+}
+
+// The name of each staff number (its first user by id), "" for one without a user.
+std::map<std::string, std::string> StaffNames(Stores& stores, const std::set<std::string>& workers) {
+  std::map<std::string, std::string> names;
+  const RecordStore& users = stores.Of("user");
+  const std::string worker = users.FieldSql("cUserID");
+  auto stmt =
+      stores.Db().Prepare("SELECT " + worker + ", " + TextMember(users, "cUserName") +
+                          " FROM f_user WHERE ucode = ?1 AND " + MatchesAnyOf(worker, workers, 2) + " ORDER BY id");
+  stmt.Bind(1, stores.Factory()).Bind(2, TextArray(workers));
+  while (stmt.Step())
+    if (const auto key = KeyAt(stmt, 0); key && workers.count(*key)) names.try_emplace(*key, TextAt(stmt, 1));
+  for (const auto& key : workers) names.try_emplace(key, "");
+  return names;
+}
+
+// A stored column's value as Row::Text and Row::Real read the member: a text, a number, else
+// ""/0. An object or array is kept in the column as its JSON text and true as 1, so for a text
+// that starts like one and for a 1 the document tells (`member` its type there).
+std::string ColumnText(const Statement& stmt, int column, const std::function<std::string()>& member) {
+  if (!stmt.IsText(column)) return std::string();
+  std::string text = TextAt(stmt, column);
+  if (!text.empty() && (text.front() == '{' || text.front() == '[') && member() != "text") return std::string();
+  return text;
+}
+double ColumnReal(const Statement& stmt, int column, const std::function<std::string()>& member) {
+  if (stmt.IsNull(column) || stmt.IsText(column)) return 0;
+  const double real = stmt.Real(column);
+  return real == 1 && member() == "true" ? 0 : real;
+}
+
+// The movements' sums per (worker, order), each pair's weights added in the movements' order
+// (by day, then id), and the first name given to each worker in that order. The members are
+// read off the movements' compound index alone.
+void AddMoves(Stores& stores, Usages& usages) {
+  const RecordStore& moves = stores.Of(kMove);
+  const char* const members[] = {"cWeaveOrder", "cUserID", "cType", "fWeight", "dDate", "cPersonName"};
+  std::string sql = "SELECT id";
+  for (const char* member : members) sql += ", " + moves.FieldSql(member);
+  auto stmt = stores.Db().Prepare(sql + " FROM f_" + kMove + " WHERE ucode = ?1 ORDER BY +" + moves.FieldSql("dDate") +
+                                  " ASC, id ASC");
+  auto typeOf = stores.Db().Prepare("SELECT json_type(doc, '$.' || ?2) FROM f_" + std::string(kMove) +
+                                    " WHERE ucode = ?1 AND id = ?3");
+  stmt.Bind(1, stores.Factory());
+  while (stmt.Step()) {
+    auto member = [&](int column) {
+      return [&, column]() {
+        typeOf.Reset();
+        typeOf.Bind(1, stores.Factory()).Bind(2, members[column - 1]).Bind(3, stmt.Int(0));
+        return typeOf.Step() && !typeOf.IsNull(0) ? typeOf.Text(0) : std::string();
+      };
+    };
+    std::string worker = ColumnText(stmt, 2, member(2));
+    Usage& usage = usages.byWorkerOrder[{worker, ColumnText(stmt, 1, member(1))}];
+    const std::string type = ColumnText(stmt, 3, member(3));
+    if (type == kDrawn) usage.drawn += ColumnReal(stmt, 4, member(4));
+    if (type == kReturned) usage.returned += ColumnReal(stmt, 4, member(4));
+    usage.lastDate = std::max(usage.lastDate, Day(ColumnText(stmt, 5, member(5))));
+    if (std::string name = ColumnText(stmt, 6, member(6)); !name.empty())
+      usages.names.try_emplace(std::move(worker), std::move(name));
+  }
+}
 
 Usages ReadUsages(Stores& stores) {
   Usages usages;
-  usages.moves = stores.Rows(kMove, {}, "dDate");
-  for (const auto& move : usages.moves) {
-    const std::string order = move.Text("cWeaveOrder"), worker = move.Text("cUserID");
-    Usage& usage = usages.byWorkerOrder[{worker, order}];
-    if (move.Text("cType") == kDrawn) usage.drawn += move.Real("fWeight");
-    if (move.Text("cType") == kReturned) usage.returned += move.Real("fWeight");
-    usage.lastDate = std::max(usage.lastDate, Day(move.Text("dDate")));
-    if (!move.Text("cPersonName").empty()) usages.names.try_emplace(worker, move.Text("cPersonName"));
+  AddMoves(stores, usages);
+  std::set<std::string> numbers, unnamed;
+  for (const auto& [key, usage] : usages.byWorkerOrder) {
+    numbers.insert(key.second);
+    if (!usages.names.count(key.first)) unnamed.insert(key.first);
   }
+  if (usages.byWorkerOrder.empty()) return usages;
+  ReadOrders(stores, numbers, usages);
+  std::set<std::string> found;
+  for (const auto& [number, facts] : usages.orders) found.insert(number);
+  const auto received =
+      found.empty() ? std::map<std::pair<std::string, std::string>, long long>() : ReceivedPieces(stores, found);
   for (auto& [key, usage] : usages.byWorkerOrder) {
-    const auto& [worker, order] = key;
-    if (!usages.orders.count(order)) {
-      auto rows = stores.Rows("order", {{"cWeaveOrder", order}});
-      if (rows.empty()) continue;
-      usages.orders.emplace(order, std::move(rows.front()));
-    }
-    long long pieces = 0;
-    for (const auto& record : stores.Rows(kTrans, {{"cWeaveOrder", order}, {"cUserID", worker}, {"nRecordType", "1"}}))
-      pieces += record.Int("nReceiptNum");
-    usage.piecesWeight = static_cast<double>(pieces) * usages.orders.at(order).Real("fPerWeight");
+    auto order = usages.orders.find(key.second);
+    if (order == usages.orders.end()) continue;
+    auto pieces = received.find(key);
+    usage.piecesWeight = static_cast<double>(pieces == received.end() ? 0 : pieces->second) * order->second.perWeight;
   }
-  for (const auto& [key, usage] : usages.byWorkerOrder)
-    if (!usages.names.count(key.first)) {
-      auto staff = stores.Rows("user", {{"cUserID", key.first}});
-      usages.names[key.first] = staff.empty() ? "" : staff.front().Text("cUserName");
-    }
+  if (!unnamed.empty()) usages.names.merge(StaffNames(stores, unnamed));
+  return usages;
+}
+
+// The usages of the store as the request finds it: those kept by an earlier request while
+// nothing has been written since, else read now and kept for the next one (a page flip asks for
+// the count and the page).
+std::shared_ptr<const Usages> CurrentUsages(Context& c) {
+  const std::string key = "yarn loss usages\n" + c.factory;
+  if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
+    return std::static_pointer_cast<const Usages>(kept->object);
+  Stores stores = StoresOf(c);
+  auto usages = std::make_shared<const Usages>(ReadUsages(stores));
+  auto made = std::make_shared<Service::KeptResult>();
+  made->object = usages;
+  c.service.Keep(key, c.generation, std::move(made));
   return usages;
 }
 
@@ -413,8 +571,8 @@ std::map<std::string, Usage> SumBy(const Usages& usages, const Scope& scope, Key
 }
 
 Reply RateReply(Context& c, bool immediate) {
-  Stores stores = StoresOf(c);
-  const Usages usages = ReadUsages(stores);
+  const auto kept = CurrentUsages(c);
+  const Usages& usages = *kept;
   Scope scope;
   scope.immediate = immediate;
   auto sums = SumBy(usages, scope, [](const auto&) { return std::string(); });
@@ -429,8 +587,8 @@ Reply LossAllOrder(Context& c) { return RateReply(c, false); }
 
 // Per worker: cUserID, cPersonName, LossRate (and the sums behind it).
 std::vector<rapidjson::Value> PersonRateRows(Context& c, bool immediate, Alloc& alloc) {
-  Stores stores = StoresOf(c);
-  const Usages usages = ReadUsages(stores);
+  const auto kept = CurrentUsages(c);
+  const Usages& usages = *kept;
   std::vector<rapidjson::Value> rows;
   for (const auto& [worker, usage] : SumBy(usages, ScopeOf(c, immediate), [](const auto& key) { return key.first; })) {
     rapidjson::Value row(rapidjson::kObjectType);
@@ -455,20 +613,18 @@ Reply LossPersonRates(Context& c) { return PersonRates(c, false); }
 
 // Per order: cWeaveOrder, LossRate, cKuanhao, dFinishedDate, dRecordDate and the sums.
 std::vector<rapidjson::Value> OrderRateRows(Context& c, const ReportBody& body, Alloc& alloc) {
-  Stores stores = StoresOf(c);
-  const Usages usages = ReadUsages(stores);
+  const auto kept = CurrentUsages(c);
+  const Usages& usages = *kept;
   std::vector<rapidjson::Value> rows;
   for (const auto& [order, usage] : SumBy(usages, ScopeOf(c, false), [](const auto& key) { return key.second; })) {
     rapidjson::Value row(rapidjson::kObjectType);
     auto found = usages.orders.find(order);
-    auto text = [&](const char* name) {
-      return found == usages.orders.end() ? std::string() : found->second.Text(name);
-    };
+    const OrderFacts facts = found == usages.orders.end() ? OrderFacts() : found->second;
     SetText(row, "cWeaveOrder", order, alloc);
     SetReal(row, "LossRate", usage.Rate(), alloc);
-    SetText(row, "cKuanhao", text("cKuanhao"), alloc);
-    SetText(row, "dFinishedDate", text("dFinishedDate"), alloc);
-    SetText(row, "dRecordDate", text("dRecordDate"), alloc);
+    SetText(row, "cKuanhao", facts.style, alloc);
+    SetText(row, "dFinishedDate", facts.finished, alloc);
+    SetText(row, "dRecordDate", facts.recorded, alloc);
     SetReal(row, "fDrawnWeight", usage.drawn, alloc);
     SetReal(row, "fReturnWeight", usage.returned, alloc);
     rows.push_back(std::move(row));
@@ -492,8 +648,9 @@ Reply LossOrderRatesCount(Context& c) {
 // the short form: one row per worker with its orders and styles, net drawn weight and rate.
 std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool immediate, bool byPersons,
                                        Alloc& alloc) {
+  const auto kept = CurrentUsages(c);
+  const Usages& usages = *kept;
   Stores stores = StoresOf(c);
-  const Usages usages = ReadUsages(stores);
   Scope scope = ScopeOf(c, immediate);
   if (!byPersons) scope.workers.clear();
   std::vector<rapidjson::Value> rows;
@@ -503,7 +660,7 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
       if (scope.Takes(key, usage)) {
         listed[key.first].first.insert(key.second);
         auto order = usages.orders.find(key.second);
-        if (order != usages.orders.end()) listed[key.first].second.insert(order->second.Text("cKuanhao"));
+        if (order != usages.orders.end()) listed[key.first].second.insert(order->second.style);
       }
     auto join = [](const std::set<std::string>& items) {
       std::string text;
@@ -524,7 +681,7 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
     }
     return Filtered(std::move(rows), body);
   }
-  for (const auto& move : usages.moves) {
+  for (const auto& move : stores.Rows(kMove, {}, "dDate")) {
     const std::pair<std::string, std::string> key{move.Text("cUserID"), move.Text("cWeaveOrder")};
     auto usage = usages.byWorkerOrder.find(key);
     if (usage == usages.byWorkerOrder.end() || !scope.Takes(key, usage->second)) continue;
@@ -532,7 +689,7 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
     if (move.Text("cUserName").empty()) SetText(row, "cUserName", usages.names.at(key.first), alloc);
     auto order = usages.orders.find(key.second);
     if (move.Text("cKuanhao").empty() && order != usages.orders.end())
-      SetText(row, "cKuanhao", order->second.Text("cKuanhao"), alloc);
+      SetText(row, "cKuanhao", order->second.style, alloc);
     rows.push_back(std::move(row));
   }
   return Filtered(std::move(rows), body);

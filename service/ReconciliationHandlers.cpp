@@ -393,12 +393,17 @@ bool KeepsEveryLine(const rapidjson::Value& body) {
   return true;
 }
 
+// The customer's orders that are not voided with the number of their cells and their pieces, off
+// the kept orders' covering index (no cells' row is looked up).
+std::string KeptCellsOfCustomer(const std::string& columns) {
+  return "SELECT " + columns +
+         " FROM recon_order INDEXED BY recon_order_cover WHERE ucode = ?1 AND issuer = ?2 AND CASE typeof(invalid) "
+         "WHEN 'integer' THEN invalid WHEN 'real' THEN CAST(invalid AS INTEGER) ELSE 0 END != 1";
+}
+
 // The number of the customer's cells on orders that are not voided, from the cells kept per order.
 long long CellsOfCustomer(Context& c, const std::string& customer) {
-  auto query = c.db.Prepare(
-      "SELECT IFNULL(SUM(n), 0) FROM recon_order_cells WHERE ucode = ?1 AND order_id IN (SELECT id FROM recon_order "
-      "WHERE ucode = ?1 AND issuer = ?2 AND CASE typeof(invalid) WHEN 'integer' THEN invalid WHEN 'real' THEN "
-      "CAST(invalid AS INTEGER) ELSE 0 END != 1)");
+  auto query = c.db.Prepare(KeptCellsOfCustomer("IFNULL(SUM(cells), 0)"));
   query.Bind(1, c.factory).Bind(2, customer);
   return query.Step() ? query.Int(0) : 0;
 }
@@ -419,41 +424,42 @@ struct LinesPage {
   long long styles = 0, pieces = 0;
 };
 
+// An order of the customer's with its cells as kept.
+struct OrderCells {
+  KeptOrder order;
+  long long cells, pieces;
+};
+
 LinesPage PageOfEveryLine(Context& c, Stores& stores, const std::string& customer) {
-  const std::vector<KeptOrder> kept = KeptOrders(c, stores, customer);
-  std::vector<long long> ids;
-  ids.reserve(kept.size());
-  for (const KeptOrder& order : kept) ids.push_back(order.id);
-  std::unordered_map<long long, std::pair<long long, long long>> ofOrder;  // cells, pieces
-  auto sums = c.db.Prepare(
-      "SELECT order_id, n, pieces FROM recon_order_cells WHERE ucode = ?1 AND order_id IN (SELECT value FROM "
-      "json_each(?2))");
-  sums.Bind(1, c.factory).Bind(2, IdArray(ids));
-  while (sums.Step()) {
-    auto& [count, pieces] = ofOrder[IntColumn(sums, 0)];
-    count += sums.Int(1);
-    pieces += sums.Int(2);
-  }
+  // The orders in order number order (then id).
+  std::vector<OrderCells> kept;
+  auto sums = c.db.Prepare(KeptCellsOfCustomer("id, number, style, cells, cell_pieces"));
+  sums.Bind(1, c.factory).Bind(2, customer);
+  while (sums.Step())
+    if (!sums.IsNull(3))
+      kept.push_back({{TextColumn(sums, 1), sums.Int(0), TextColumn(sums, 2)}, sums.Int(3), sums.Int(4)});
+  std::sort(kept.begin(), kept.end(), [](const OrderCells& x, const OrderCells& y) {
+    return std::tie(x.order.number, x.order.id) < std::tie(y.order.number, y.order.id);
+  });
   LinesPage page;
   std::unordered_set<std::string> styles;
   long long total = 0;
-  for (const KeptOrder& order : kept)
-    if (const auto found = ofOrder.find(order.id); found != ofOrder.end() && found->second.first > 0) {
-      total += found->second.first;
-      page.pieces += found->second.second;
-      styles.insert(order.style);
+  for (const OrderCells& order : kept)
+    if (order.cells > 0) {
+      total += order.cells;
+      page.pieces += order.pieces;
+      styles.insert(order.order.style);
     }
   page.styles = static_cast<long long>(styles.size());
   const auto [first, last] = PageOf(c, static_cast<std::size_t>(total));
   // The orders whose lines reach into the page, and the place of the first one's first line.
   std::vector<const KeptOrder*> reaching;
   std::size_t at = 0, firstAt = 0;
-  for (const KeptOrder& order : kept) {
-    const auto found = ofOrder.find(order.id);
-    const std::size_t count = found == ofOrder.end() ? 0 : static_cast<std::size_t>(found->second.first);
+  for (const OrderCells& order : kept) {
+    const std::size_t count = order.cells > 0 ? static_cast<std::size_t>(order.cells) : 0;
     if (count > 0 && at + count > first && at < last) {
       if (reaching.empty()) firstAt = at;
-      reaching.push_back(&order);
+      reaching.push_back(&order.order);
     }
     at += count;
   }

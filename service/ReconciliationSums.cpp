@@ -17,7 +17,7 @@ std::string Member(const std::string& row, const char* name) {
 
 // Columns of a copy taken from a table of sums: per column the sums' column and the condition
 // on the sums' other keys, the sums' row being the one whose key equals the copy's key member
-// as text.
+// as text, or without a member the copy's id as it is (a text that reads as it is not it).
 struct Taken {
   std::string sums, key;                                                   // the sums' table and key column
   const char* member;                                                      // the copy's member that names the key
@@ -28,38 +28,47 @@ struct Taken {
     return "(SELECT s." + std::string(sum) + " FROM " + sums + " AS s WHERE s.ucode = " + source + ".ucode AND s." +
            key + " = " + keyText + (condition.empty() ? "" : " AND s." + condition) + ")";
   }
+  // The key of a record of the family.
+  std::string KeyOfRecord(const std::string& row) const {
+    return member ? "CAST(" + Member(row, member) + " AS TEXT)" : "+" + row + ".id";
+  }
 };
 
 // A table of the family's records, one row per record by its id: each column a member of it,
 // then the columns taken from sums (kept by triggers on the sums), indexed by the factory and
-// every column in order, and by the key of the sums.
+// every column in order, and by the key member of each sums.
 struct Projection {
   std::string table, family;
   std::vector<std::pair<const char*, const char*>> columns;  // column, member
-  Taken taken;
+  std::vector<Taken> taken;
 
-  std::string TakenKey(const std::string& row) const { return "CAST(" + Member(row, taken.member) + " AS TEXT)"; }
   std::string Values(const std::string& row) const {
     std::string values = row + ".id, " + row + ".ucode";
     for (const auto& [column, member] : columns) values += ", " + Member(row, member);
-    for (std::size_t i = 0; i < taken.columns.size(); ++i) values += ", " + taken.Value(row, TakenKey(row), i);
+    for (const Taken& from : taken)
+      for (std::size_t i = 0; i < from.columns.size(); ++i) values += ", " + from.Value(row, from.KeyOfRecord(row), i);
     return values;
   }
-  std::string KeyColumn() const {
+  std::string KeyColumn(const Taken& from) const {
     for (const auto& [column, member] : columns)
-      if (std::string(member) == taken.member) return column;
+      if (from.member && std::string(member) == from.member) return column;
     return {};
   }
+  std::string KeyOfCopy(const Taken& from) const {
+    return from.member ? "CAST(" + table + "." + KeyColumn(from) + " AS TEXT)" : "+" + table + ".id";
+  }
   // The copies of the sums' row taken again, from a trigger on the sums.
-  std::string Retake(const std::string& row) const {
+  std::string Retake(const Taken& from, const std::string& row) const {
     std::string set;
-    for (std::size_t i = 0; i < taken.columns.size(); ++i)
-      set += std::string(i ? ", " : "") + std::get<0>(taken.columns[i]) + " = " +
-             taken.Value(table, "CAST(" + table + "." + KeyColumn() + " AS TEXT)", i);
+    for (std::size_t i = 0; i < from.columns.size(); ++i)
+      set += std::string(i ? ", " : "") + std::get<0>(from.columns[i]) + " = " + from.Value(table, KeyOfCopy(from), i);
     // The rows by the key's index: left to itself the planner takes the covering index on the
     // factory alone, a walk over every row of the factory for each change of the sums.
+    if (!from.member)
+      return "UPDATE " + table + " SET " + set + " WHERE id = " + row + "." + from.key + " AND ucode = " + row +
+             ".ucode; ";
     return "UPDATE " + table + " SET " + set + " WHERE id IN (SELECT id FROM " + table + " INDEXED BY " + table +
-           "_key WHERE ucode = " + row + ".ucode AND CAST(" + KeyColumn() + " AS TEXT) = " + row + "." + taken.key +
+           "_key WHERE ucode = " + row + ".ucode AND CAST(" + KeyColumn(from) + " AS TEXT) = " + row + "." + from.key +
            "); ";
   }
   std::string Add(const std::string& row) const {
@@ -72,13 +81,17 @@ struct Projection {
       (list += ", ") += column;
       (covered += ", ") += column;
     }
-    for (const auto& column : taken.columns) {
-      (list += ", ") += std::get<0>(column);
-      (covered += ", ") += std::get<0>(column);
-    }
-    return {"CREATE TABLE " + table + " (" + list + ")",
-            "CREATE INDEX " + table + "_cover ON " + table + "(" + covered + ")",
-            "CREATE INDEX " + table + "_key ON " + table + "(ucode, CAST(" + KeyColumn() + " AS TEXT))"};
+    for (const Taken& from : taken)
+      for (const auto& column : from.columns) {
+        (list += ", ") += std::get<0>(column);
+        (covered += ", ") += std::get<0>(column);
+      }
+    std::vector<std::string> made = {"CREATE TABLE " + table + " (" + list + ")",
+                                     "CREATE INDEX " + table + "_cover ON " + table + "(" + covered + ")"};
+    for (const Taken& from : taken)
+      if (from.member)
+        made.push_back("CREATE INDEX " + table + "_key ON " + table + "(ucode, CAST(" + KeyColumn(from) + " AS TEXT))");
+    return made;
   }
   std::string Fill() const { return "INSERT INTO " + table + " SELECT " + Values("r") + " FROM f_" + family + " AS r"; }
   std::vector<std::pair<std::string, std::string>> Triggers() const {
@@ -92,14 +105,17 @@ struct Projection {
                                 " BEGIN " +
                                 Remove("OLD") + Add("NEW") + "END"}};
   }
-  // On the sums: the copies of a row of them taken again when it changes.
-  std::vector<std::pair<std::string, std::string>> SumTriggers() const {
-    const std::string name = table + "_take", on = " ON " + taken.sums;
-    return {
-        {name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + Retake("OLD") + "END"},
-        {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + Retake("NEW") + "END"},
-        {name + "_update",
-         "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " BEGIN " + Retake("OLD") + Retake("NEW") + "END"}};
+  // On the sums: the copies of a row of them taken again when it changes (the first sums' by
+  // "<table>_take", the others' by "<table>_take_<sums>").
+  std::vector<std::pair<std::string, std::string>> SumTriggers(const Taken& from) const {
+    const std::string name = table + "_take" + (&from == &taken.front() ? "" : "_" + from.sums),
+                      on = " ON " + from.sums;
+    return {{name + "_delete",
+             "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + Retake(from, "OLD") + "END"},
+            {name + "_insert",
+             "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + Retake(from, "NEW") + "END"},
+            {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " BEGIN " +
+                                   Retake(from, "OLD") + Retake(from, "NEW") + "END"}};
   }
 };
 
@@ -198,19 +214,22 @@ std::string CellPieces(const std::string& row) {
          " AS INTEGER) ELSE 0 END)";
 }
 const Sums kCells{"recon_order_cells", "order_cell", {{"order_id", "nOrderId"}}, {{"pieces", CellPieces}}};
-const Projection kOrders{"recon_order",
-                         "order",
-                         {{"issuer", "cCusCode"},
-                          {"recorded", "dRecordDate"},
-                          {"invalid", "bInvalid"},
-                          {"pieces", "nTotalQuantity"},
-                          {"price", "fUnitPrice"},
-                          {"wages", "fWages"},
-                          {"number", "cWeaveOrder"}},
-                         {"recon_order_yarn",
-                          "number",
-                          "cWeaveOrder",
-                          {{"drawn", "units", "type = '领用'"}, {"returned", "units", "type = '退回'"}}}};
+const Projection kOrders{
+    "recon_order",
+    "order",
+    {{"issuer", "cCusCode"},
+     {"recorded", "dRecordDate"},
+     {"invalid", "bInvalid"},
+     {"pieces", "nTotalQuantity"},
+     {"price", "fUnitPrice"},
+     {"wages", "fWages"},
+     {"number", "cWeaveOrder"},
+     {"style", "cKuanhao"}},
+    {{"recon_order_yarn",
+      "number",
+      "cWeaveOrder",
+      {{"drawn", "units", "type = '领用'"}, {"returned", "units", "type = '退回'"}}},
+     {"recon_order_cells", "order_id", nullptr, {{"cells", "n", ""}, {"cell_pieces", "pieces", ""}}}}};
 const Projection kDocuments{
     "recon_document",
     "sf_document",
@@ -220,7 +239,7 @@ const Projection kDocuments{
      {"checked", "bIsCheck"},
      {"deleted", "bIsDelete"},
      {"code", "cCode"}},
-    {"recon_document_lines", "code", "cCode", {{"cents", "cents", ""}, {"pieces", "pieces", ""}}}};
+    {{"recon_document_lines", "code", "cCode", {{"cents", "cents", ""}, {"pieces", "pieces", ""}}}}};
 
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
 
@@ -248,7 +267,7 @@ std::vector<std::pair<std::string, TriggerList>> Wanted() {
   for (const Sums* sums : {&kYarn, &kLines, &kCells}) wanted.push_back({"f_" + sums->family, sums->Triggers()});
   for (const Projection* copy : {&kOrders, &kDocuments}) {
     wanted.push_back({"f_" + copy->family, copy->Triggers()});
-    wanted.push_back({copy->taken.sums, copy->SumTriggers()});
+    for (const Taken& from : copy->taken) wanted.push_back({from.sums, copy->SumTriggers(from)});
   }
   for (auto& [on, triggers] : wanted) std::sort(triggers.begin(), triggers.end());
   return wanted;

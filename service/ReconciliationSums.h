@@ -1,8 +1,9 @@
 #pragma once
 // What the customer reconciliation reads of the big families, kept at write time by triggers on
 // them (so within the writing statement's transaction, whatever route writes):
-// - recon_order: per order its factory, issuer, number, record date, pieces, unit price, wages and
-//   voided flag, as its document holds them, indexed by issuer;
+// - recon_order: per order its factory, issuer, number, record date, pieces, unit price, wages,
+//   voided flag and style, as its document holds them, with the number of its cells and their
+//   pieces (recon_order_cells), indexed by issuer;
 // - recon_document: per finished-goods document its factory, issuer, code, type, date, verified
 //   and deleted flags, indexed by issuer;
 // - recon_order_yarn: per factory, order number and movement type the yarn moved (in 0.0001 kg,

@@ -128,6 +128,7 @@ class Service {
     std::vector<long long> ids;
     std::vector<double> numbers;
     std::map<std::string, std::string> texts;  // what was built from it, by what it answers (a page)
+    std::shared_ptr<const void> object;        // what a handler built, of the kind its key names
   };
   std::shared_ptr<const KeptResult> Kept(const std::string& key, std::uint64_t generation);
   // Keeps one result (the last), when nothing was written since the generation.

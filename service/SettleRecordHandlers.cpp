@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -204,17 +205,16 @@ struct PieceRateSource {
     std::vector<Rework> rework;
   };
   std::vector<Statement> statements;
-  size_t copies = 0;                                   // of all the statements
-  std::map<std::string, std::string> styles, issuers;  // by order number
+  size_t copies = 0;                                             // of all the statements
+  std::unordered_map<std::string, std::string> styles, issuers;  // by order number
 };
 
 // A registration's day (padded) beside what the views read of it.
 using DatedRework = std::pair<std::string, PieceRateSource::Rework>;
 
-PieceRateSource::Copy CopyOf(const StoredRecord& record) {
-  const SmallDoc row(record.json);
+PieceRateSource::Copy CopyOf(long long id, const SmallDoc& row) {
   PieceRateSource::Copy copy;
-  copy.id = record.id;
+  copy.id = id;
   copy.order = row.Text("cWeaveOrder");
   copy.style = row.Text("cKuanhao");
   copy.size = row.Text("cChiMa");
@@ -228,16 +228,15 @@ PieceRateSource::Copy CopyOf(const StoredRecord& record) {
   return copy;
 }
 
-DatedRework ReworkOf(const StoredRecord& record) {
-  const SmallDoc registration(record.json);
+DatedRework ReworkOf(long long id, const SmallDoc& registration) {
   return {PaddedDay(registration.Text("dDate")),
-          {registration.Text("cWeaveOrder"), registration.Text("cMainClrName"), registration.Text("cChiMa"), record.id,
+          {registration.Text("cWeaveOrder"), registration.Text("cMainClrName"), registration.Text("cChiMa"), id,
            WholeNumber(registration, "nProcessID"), WholeNumber(registration, "nNum")}};
 }
 
-// The records of the family keyed by the text field's value, each value's in id order: the
-// values that are not empty read together, an empty one (which also meets records without the
-// field) alone.
+// The records of the family keyed by the text field's value, each value's in id order, each
+// read (its id and document) once: the values that are not empty read together, an empty one
+// (which also meets records without the field) alone.
 template <class Value, class Read>
 std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const char* family, const char* field,
                                                         const std::set<std::string>& values, Read read) {
@@ -249,9 +248,10 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
   }
   std::vector<StoredRecord> unkeyed;
   for (const StoredRecord& record : RecordsHoldingAny(stores, family, field, asked)) {
-    const auto at = found.find(SmallDoc(record.json).Text(field));
+    const SmallDoc doc(record.json);
+    const auto at = found.find(doc.Text(field));
     if (at != found.end() && !at->first.empty())
-      at->second.push_back(read(record));
+      at->second.push_back(read(record.id, doc));
     else
       unkeyed.push_back(record);
   }
@@ -263,17 +263,20 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
       RecordQuery query;
       AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
       kept.clear();
-      for (const StoredRecord& record : store.Select(query)) kept.push_back(read(record));
+      for (const StoredRecord& record : store.Select(query)) kept.push_back(read(record.id, SmallDoc(record.json)));
     }
   }
   return found;
 }
 
-// A text member of each numbered order (of the first order of the number), empty when it has
-// none: read off the orders' documents in SQL, the orders met through the number's index.
-std::map<std::string, std::string> OrderTexts(Stores& stores, const std::set<std::string>& numbers,
-                                              const char* member) {
-  std::map<std::string, std::string> texts;
+// The style and the issuer of each numbered order (of the first order of the number), each
+// empty when it has none: read off the orders' documents in SQL in one pass, the orders met
+// through the number's index.
+struct OrderStyleAndIssuer {
+  std::string style, issuer;
+};
+std::map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Stores& stores, const std::set<std::string>& numbers) {
+  std::map<std::string, OrderStyleAndIssuer> texts;
   std::vector<std::string> asked;
   for (const std::string& number : numbers) {
     texts[number];
@@ -282,9 +285,9 @@ std::map<std::string, std::string> OrderTexts(Stores& stores, const std::set<std
   const auto textOf = [](const std::string& name) {
     return "CASE WHEN json_type(doc, '$." + name + "') = 'text' THEN json_extract(doc, '$." + name + "') END";
   };
-  auto query = stores.Db().Prepare("SELECT id, " + textOf("cWeaveOrder") + ", " + textOf(member) +
-                                   " FROM f_order WHERE ucode = ? AND " + stores.Of("order").FieldSql("cWeaveOrder") +
-                                   " IN (SELECT value FROM json_each(?))");
+  auto query = stores.Db().Prepare("SELECT id, " + textOf("cWeaveOrder") + ", " + textOf("cKuanhao") + ", " +
+                                   textOf("cCusName") + " FROM f_order WHERE ucode = ? AND " +
+                                   stores.Of("order").FieldSql("cWeaveOrder") + " IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, false));
   std::map<std::string, long long> firstOf;
   bool unkeyed = numbers.count(std::string()) > 0;
@@ -296,13 +299,16 @@ std::map<std::string, std::string> OrderTexts(Stores& stores, const std::set<std
     const auto [first, fresh] = firstOf.try_emplace(query.Text(1), query.Int(0));
     if (!fresh && first->second < query.Int(0)) continue;
     first->second = query.Int(0);
-    texts[first->first] = query.IsNull(2) ? std::string() : query.Text(2);
+    OrderStyleAndIssuer& order = texts[first->first];
+    order.style = query.IsNull(2) ? std::string() : query.Text(2);
+    order.issuer = query.IsNull(3) ? std::string() : query.Text(3);
   }
   // A number kept as no text, or none: each number asked alone as the order search asks it.
   if (unkeyed)
-    for (auto& [number, text] : texts) {
+    for (auto& [number, order] : texts) {
       const auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
-      text = rows.empty() ? std::string() : rows.front().Text(member);
+      order.style = rows.empty() ? std::string() : rows.front().Text("cKuanhao");
+      order.issuer = rows.empty() ? std::string() : rows.front().Text("cCusName");
     }
   return texts;
 }
@@ -316,8 +322,10 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     statementIds.push_back(IntText(statement.id));
   }
   std::map<long long, std::vector<PieceRateSource::Copy>> copiesOf;
-  for (const StoredRecord& record : RecordsHoldingAny(stores, kSettleRecord, "SalarySettleId", statementIds, true))
-    copiesOf[WholeNumber(SmallDoc(record.json), "SalarySettleId")].push_back(CopyOf(record));
+  for (const StoredRecord& record : RecordsHoldingAny(stores, kSettleRecord, "SalarySettleId", statementIds, true)) {
+    const SmallDoc row(record.json);
+    copiesOf[WholeNumber(row, "SalarySettleId")].push_back(CopyOf(record.id, row));
+  }
   const auto reworkOf = RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
   for (const KeptStatement& statement : statements) {
     PieceRateSource::Statement& one = source.statements.emplace_back();
@@ -327,12 +335,14 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
         one.rework.push_back(registration);
     const auto found = copiesOf.find(statement.id);
     if (found == copiesOf.end()) continue;
-    one.copies = found->second;
+    one.copies = std::move(found->second);
     for (const PieceRateSource::Copy& copy : one.copies) orders.insert(copy.order);
     source.copies += one.copies.size();
   }
-  for (auto& [number, style] : OrderTexts(stores, orders, "cKuanhao")) source.styles[number] = std::move(style);
-  for (auto& [number, issuer] : OrderTexts(stores, orders, "cCusName")) source.issuers[number] = std::move(issuer);
+  for (auto& [number, order] : OrderStylesAndIssuers(stores, orders)) {
+    source.styles[number] = std::move(order.style);
+    source.issuers[number] = std::move(order.issuer);
+  }
   return source;
 }
 
@@ -347,10 +357,26 @@ struct PieceRateGroup {
 // colours, size and rate, 2 one line per record; in the order first met. Each registration in
 // the period of a statement counts once (views 0 and 1): on the first line of its order (view 0),
 // or of its order, main colour and size on the process it was registered at, else on any process.
+using GroupKey = std::tuple<std::string_view, std::string_view, std::string_view, long long, long long>;
+
+struct GroupKeyHash {
+  size_t operator()(const GroupKey& key) const {
+    size_t hash = 0;
+    const auto mix = [&hash](size_t part) { hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
+    mix(std::hash<std::string_view>{}(std::get<0>(key)));
+    mix(std::hash<std::string_view>{}(std::get<1>(key)));
+    mix(std::hash<std::string_view>{}(std::get<2>(key)));
+    mix(std::hash<long long>{}(std::get<3>(key)));
+    mix(std::hash<long long>{}(std::get<4>(key)));
+    return hash;
+  }
+};
+
 std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int view) {
-  using Key = std::tuple<std::string_view, std::string_view, std::string_view, long long, long long>;
+  using Key = GroupKey;
   std::vector<PieceRateGroup> groups;
-  std::map<Key, size_t> index;
+  std::unordered_map<Key, size_t, GroupKeyHash> index;
+  index.reserve(source.copies);
   for (const PieceRateSource::Statement& statement : source.statements)
     for (const PieceRateSource::Copy& copy : statement.copies) {
       const Key key = view == 0   ? Key{copy.order, {}, {}, 0, 0}

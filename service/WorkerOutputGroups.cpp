@@ -17,8 +17,10 @@ struct Sums {
 };
 constexpr Sums kWorkers{"worker_output", false}, kOrders{"worker_order_output", true};
 
+// An order's receipts lead its rows: a text's report reads them apart from the sends.
 std::string Key(const Sums& sums) {
-  return std::string(sums.perOrder ? "ucode, cWeaveOrder, " : "ucode, ") + "whole, period, cUserID, cProName, received";
+  return sums.perOrder ? "ucode, cWeaveOrder, received, whole, period, cUserID, cProName"
+                       : "ucode, whole, period, cUserID, cProName, received";
 }
 
 std::string OrderText(const std::string& row) { return "CAST(" + row + ".s_cWeaveOrder AS TEXT)"; }
@@ -72,10 +74,12 @@ std::string Upsert(const Sums& sums, const std::string& values) {
          " ON CONFLICT(" + Key(sums) + ") DO UPDATE SET " + update;
 }
 
+// The record's key, in the order of Key.
 std::string KeyValues(const Sums& sums, const std::string& row, bool days) {
-  return row + ".ucode, " + (sums.perOrder ? OrderText(row) + ", " : std::string()) + Whole(row, days) + ", " +
-         Period(row, days) + ", IFNULL(" + row + ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, ''), (IFNULL(CAST(" +
-         row + ".s_nRecordType AS INTEGER), 0) = 1)";
+  const std::string received = "(IFNULL(CAST(" + row + ".s_nRecordType AS INTEGER), 0) = 1)";
+  const std::string rest = Whole(row, days) + ", " + Period(row, days) + ", IFNULL(" + row +
+                           ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, '')";
+  return row + ".ucode, " + (sums.perOrder ? OrderText(row) + ", " + received + ", " + rest : rest + ", " + received);
 }
 
 // Which records of a row's own the table keeps, for a WHERE clause ("1" every record).

@@ -2,6 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -253,9 +256,11 @@ template <class Row, class List>
 void FillArray(const rapidjson::Value& rows, List& list) {
   if (!rows.IsArray()) return;
   Row scratch;
+  // The elements share their members' order: each name is looked up once.
+  CObjectReflectJson::MemberFields known;
   for (const auto& element : rows.GetArray()) {
     scratch.Reset();
-    if (element.IsObject()) scratch.FromJsonConvert(element);
+    if (element.IsObject()) scratch.FromJson(element, CObjectReflectJson::MissingMember::Keep, known);
     list.AddCopy(scratch);
   }
 }
@@ -275,17 +280,26 @@ int FillSettledLines(const CString& data, const char* member, List& list) {
   return 1;
 }
 
+// The lines of a success's `data` (an object whose member is their array, or with member null the
+// array itself), read off the parsed reply; 0 for any other reply or none.
 template <class Row, class List>
-int FillSettledLines(std::unique_ptr<CStandardResult> result, const char* member, List& list) {
-  return result ? FillSettledLines<Row>(result->data, member, list) : 0;
-}
-
-std::unique_ptr<CStandardResult> PostSettledIds(const CString& ids) {
+int PostSettledIdsInto(const CString& ids, const char* member, List& list) {
   const CString body = SettleIdArray(ids);
-  if (body.IsEmpty()) return nullptr;
-  std::unique_ptr<CStandardResult> result = DBRequestPostResult(kSettledDetailsPath, body);
-  if (result && !result->IsSuccess()) result.reset();
-  return result;
+  if (body.IsEmpty()) return 0;
+  int filled = 0;
+  const auto read = [&](rapidjson::Document& reply) {
+    const rapidjson::Value* code = JsonFindValue(reply, "code");
+    const rapidjson::Value* data = JsonFindValue(reply, "data");
+    if (!code || !code->IsString() || std::string_view(code->GetString(), code->GetStringLength()) != "000000" || !data)
+      return 0;
+    const rapidjson::Value* rows = member ? (data->IsObject() ? JsonFindValue(*data, member) : nullptr) : data;
+    if (!rows || !rows->IsArray()) return 0;
+    FillArray<Row>(*rows, list);
+    filled = 1;
+    return 1;
+  };
+  if (!HttpPostWithCallback(kSettledDetailsPath, body, read, CString(), TRUE)) return 0;
+  return filled;
 }
 
 std::unique_ptr<CStandardResult> GetReprintLines(const CString& ids) {
@@ -304,19 +318,28 @@ int RequestSettledLinesInParts(const CString& ids, const char* member, Take take
   if (SettleIdArray(ids).IsEmpty()) return 0;
   for (const CString& part : HttpIdListParts(ids)) {
     List lines;
-    if (!FillSettledLines<Row>(PostSettledIds(part), member, lines)) return 0;
+    if (!PostSettledIdsInto<Row>(part, member, lines)) return 0;
     take(lines);
   }
   return 1;
 }
 
-// A grouped line's order, size, colours and rate: the service's grouping.
-CString PieceRateLineKey(const CDBQuerySettleData2& line) {
-  CString key;
+// A grouped line's order, size, colours and rate ("%.2f"): the service's grouping. Each text
+// goes in behind its length, so texts that join alike give other keys.
+std::u16string PieceRateLineKey(const CDBQuerySettleData2& line) {
+  std::u16string key;
+  key.reserve(64);
   for (const CString* text : {&line.cWeaveOrder, &line.cChiMa, &line.cMainClrName, &line.cMainClrInfo,
-                              &line.cMatchClrName, &line.cMatchClrInfo})
-    key += *text + u"\x1f";
-  return key + Money(line.fUnitGongJia);
+                              &line.cMatchClrName, &line.cMatchClrInfo}) {
+    const auto length = static_cast<std::uint32_t>(text->GetLength());
+    key += static_cast<char16_t>(length >> 16);
+    key += static_cast<char16_t>(length & 0xFFFF);
+    key.append(text->GetString(), static_cast<size_t>(text->GetLength()));
+  }
+  char rate[48];
+  const int written = std::snprintf(rate, sizeof rate, "%.2f", line.fUnitGongJia);
+  for (int i = 0; i < written && i < static_cast<int>(sizeof rate); ++i) key += static_cast<char16_t>(rate[i]);
+  return key;
 }
 
 // The lists are linked: walked by position, not by index.
@@ -336,12 +359,12 @@ int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& li
   list.DeleteAll();
   // A line of a later part that one request would have grouped with a line of an earlier part
   // adds into it.
-  std::unordered_map<CString, CDBQuerySettleData2*> earlier;
+  std::unordered_map<std::u16string, CDBQuerySettleData2*> earlier;
   const int answered = RequestSettledLinesInParts<CDBQuerySettleData2, CDBQuerySettleData2List>(
       ids, "listByOrder", [&](const CDBQuerySettleData2List& lines) {
-        std::vector<std::pair<CString, CDBQuerySettleData2*>> added;
+        std::vector<std::pair<std::u16string, CDBQuerySettleData2*>> added;
         EachLine<CDBQuerySettleData2>(lines, [&](const CDBQuerySettleData2& line) {
-          CString key = PieceRateLineKey(line);
+          std::u16string key = PieceRateLineKey(line);
           const auto found = earlier.find(key);
           if (found == earlier.end()) {
             list.AddCopy(line);
@@ -353,7 +376,7 @@ int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& li
           into.nNum += line.nNum;
           into.fTotalGongJia = SumMoney(into.fTotalGongJia, line.fTotalGongJia);
         });
-        earlier.insert(added.begin(), added.end());
+        earlier.insert(std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
       });
   if (!answered) list.DeleteAll();
   return answered;

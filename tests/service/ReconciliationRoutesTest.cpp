@@ -1,12 +1,15 @@
 // The reconciliations on loomserve: exact sums of many small amounts and of many documents, the range's ends (start in,
 // end out), pages that give the whole list in code order again after a restart, the yarn-customer
 // statements reading their end day as excluded, the suppliers of one page each with its own
-// colours, orders, money and payments, and the bodies the style detail refuses.
+// colours, orders, money and payments, the bodies the style detail refuses, and the style
+// detail's pages of every line against the same lines read and cut one by one.
 #include "Database.h"
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <set>
@@ -369,8 +372,8 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
   client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
   const HttpReply stored = client.Call("POST", "/basic/test/reconciliation/records", "", R"({
     "issuer":[{"cCusCode":"RS1","cCusName":"一号"},{"cCusCode":"RS2","cCusName":"二号"}],
-    "order":[{"cWeaveOrder":"RS-A","cCusCode":"RS1","dRecordDate":"2025-02-03","nTotalQuantity":40,"fUnitPrice":2.35,
-              "fWages":0.8},
+    "order":[{"cWeaveOrder":"RS-A","cCusCode":"RS1","cKuanhao":"RSK","dRecordDate":"2025-02-03","nTotalQuantity":40,
+              "fUnitPrice":2.35,"fWages":0.8},
              {"cWeaveOrder":"RS-B","cCusCode":"RS1","dRecordDate":"2025-03-01 10:00:00","nTotalQuantity":7},
              {"cWeaveOrder":"RS-C","cCusCode":"RS2","dRecordDate":"2025-02-28","nTotalQuantity":5,"bInvalid":1},
              {"cWeaveOrder":"RS-D","cCusCode":"RS2","nTotalQuantity":3}],
@@ -408,17 +411,23 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
            "TEXT))";
   };
   const std::vector<Kept> tables = {
-      {"SELECT id, ucode, issuer, number, recorded, pieces, price, wages, invalid FROM recon_order ORDER BY id",
+      {"SELECT id, ucode, issuer, number, recorded, pieces, price, wages, invalid, style FROM recon_order ORDER BY id",
        "SELECT id, ucode, " + member("cCusCode") + ", " + member("cWeaveOrder") + ", " + member("dRecordDate") + ", " +
            member("nTotalQuantity") + ", " + member("fUnitPrice") + ", " + member("fWages") + ", " +
-           member("bInvalid") + " FROM f_order ORDER BY id",
-       9},
+           member("bInvalid") + ", " + member("cKuanhao") + " FROM f_order ORDER BY id",
+       10},
       {"SELECT id, ucode, issuer, code, type, day, checked, deleted FROM recon_document ORDER BY id",
        "SELECT id, ucode, " + member("cCusCode") + ", " + member("cCode") + ", " + member("cType") + ", " +
            member("dDate") + ", " + member("bIsCheck") + ", " + member("bIsDelete") + " FROM f_sf_document ORDER BY id",
        8},
       {"SELECT id, drawn, returned FROM recon_order ORDER BY id",
        "SELECT o.id, " + yarn("领用") + ", " + yarn("退回") + " FROM f_order AS o ORDER BY o.id", 3},
+      {"SELECT id, cells, cell_pieces FROM recon_order ORDER BY id",
+       "SELECT o.id, (SELECT COUNT(*) FROM f_order_cell AS c WHERE c.ucode = o.ucode AND c.s_nOrderId = +o.id HAVING "
+       "COUNT(*) > 0), (SELECT SUM(CASE typeof(c.s_nQuantity) WHEN 'integer' THEN c.s_nQuantity WHEN 'real' THEN "
+       "CAST(c.s_nQuantity AS INTEGER) ELSE 0 END) FROM f_order_cell AS c WHERE c.ucode = o.ucode AND c.s_nOrderId = "
+       "+o.id) FROM f_order AS o ORDER BY o.id",
+       3},
       {"SELECT id, cents, pieces FROM recon_document ORDER BY id",
        "SELECT d.id, " + lines("IFNULL(CAST(ROUND(l.s_fPrice * 100) AS INTEGER), 0)") + ", " +
            lines("IFNULL(l.s_nJianshu, 0)") + " FROM f_sf_document AS d ORDER BY d.id",
@@ -471,8 +480,9 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
   // Writes from outside the routes: an order moved to the other issuer and into March, a yarn
   // movement to another order, a line to another document, a document verified.
   for (const auto& [step, sql] : std::vector<std::pair<const char*, std::string>>{
-           {"an order's issuer and date changed",
-            "UPDATE f_order SET doc = json_set(doc, '$.cCusCode', 'RS2', '$.dRecordDate', '2025-03-02') WHERE "
+           {"an order's issuer, date and style changed",
+            "UPDATE f_order SET doc = json_set(doc, '$.cCusCode', 'RS2', '$.dRecordDate', '2025-03-02', '$.cKuanhao', "
+            "'RSK2') WHERE "
             "json_extract(doc, '$.cWeaveOrder') = 'RS-A'"},
            {"a yarn movement's order and weight changed",
             "UPDATE f_yarn_move SET doc = json_set(doc, '$.cWeaveOrder', 'RS-B', '$.fWeight', 2.5) WHERE "
@@ -508,6 +518,132 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
                                "seed=3&orders=40&records=200&tickets=0&yarn=300&rework=0&incomes=10&shipped=200");
   ASSERT_TRUE(year.Ok()) << year.body;
   same("a year seeded");
+}
+
+// A member of a reply as JSON text ("" when absent).
+std::string MemberText(const HttpReply& reply, const char* name) {
+  if (!reply.json.IsObject() || !reply.json.HasMember(name)) return "";
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  reply.json[name].Accept(writer);
+  return buffer.GetString();
+}
+
+// Every page of the style detail of bodies that keep every line, for several page sizes, against
+// the same lines read, cut and summed one by one (a sort on the customer's own column, which the
+// lines do not hold, takes that way and leaves their order), on a small year and on orders whose
+// numbers, styles, voided flags and cells are of every kind, again after writes from outside the
+// routes.
+TEST(ReconciliationStyleDetailTest, PagesOfEveryLineEqualTheLinesReadOneByOne) {
+  loomserve::testing::LoomserveProcess server;
+  HttpsClient client(server);
+  client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+  client.timeoutSeconds = 300;
+  const HttpReply year = client.Call("POST", "/basic/test/seed/year",
+                                     "seed=7&orders=60&records=0&tickets=0&yarn=0&rework=0&incomes=0&shipped=0");
+  ASSERT_TRUE(year.Ok()) << year.body;
+  const HttpReply stored = client.Call("POST", "/basic/test/reconciliation/records", "", R"({
+    "issuer":[{"cCusCode":"RE01","cCusName":"边界对账"}],
+    "order":[{"cWeaveOrder":"RE-B","cCusCode":"RE01","cKuanhao":"KB"},
+             {"cWeaveOrder":"RE-A","cCusCode":"RE01","cKuanhao":"KA1"},
+             {"cWeaveOrder":"RE-A2","cCusCode":"RE01","cKuanhao":"KA2","bInvalid":0},
+             {"cWeaveOrder":"RE-C","cCusCode":"RE01","cKuanhao":"KC"},
+             {"cWeaveOrder":"RE-D","cCusCode":"RE01","cKuanhao":"KD"},
+             {"cWeaveOrder":"RE-E","cCusCode":"RE01","cKuanhao":"KE"},
+             {"cWeaveOrder":"RE-F","cCusCode":"RE01"},
+             {"cWeaveOrder":"RE-G","cCusCode":" RE01","cKuanhao":"KG"}],
+    "order_cell":[{"cWeaveOrder":"RE-B","nRowNo":2,"cMainClrName":"红","cChiMa":"M","nQuantity":2},
+                  {"cWeaveOrder":"RE-B","cMainClrName":"红","cMainClrInfo":"R","cChiMa":"S","nQuantity":5},
+                  {"cWeaveOrder":"RE-B","nRowNo":1,"cMatchClrName":"白","cChiMa":"L","nQuantity":4},
+                  {"cWeaveOrder":"RE-A","nRowNo":1,"cMainClrName":"蓝","cChiMa":"S","nQuantity":1},
+                  {"cWeaveOrder":"RE-C","nRowNo":1,"cMainClrName":"黑","cChiMa":"S","nQuantity":9},
+                  {"cWeaveOrder":"RE-F","nRowNo":1,"cMainClrName":"紫","cChiMa":"XL","nQuantity":6},
+                  {"cWeaveOrder":"RE-G","nRowNo":1,"cMainClrName":"灰","cChiMa":"S","nQuantity":8}]})");
+  ASSERT_TRUE(stored.Ok()) << stored.body;
+  loomserve::Connection db(server.DataDir() + "/loomserve.db");
+  // Members the routes would refuse: a number twice, a style that is a number, voided flags of every type, a
+  // quantity that is a fraction or a text, a colour that is a number; then the cells of an order
+  // whose number is no text and of the second order of a number, and a cell that names an order
+  // by the text of its id (no line of that order: nor in the count).
+  db.Exec(
+      "UPDATE f_order SET doc = json_set(doc, '$.cWeaveOrder', 'RE-A') WHERE json_extract(doc, '$.cKuanhao') = 'KA2'; "
+      "UPDATE f_order SET doc = json_set(doc, '$.cKuanhao', 7) WHERE json_extract(doc, '$.cKuanhao') = 'KA1'; "
+      "UPDATE f_order SET doc = json_set(doc, '$.bInvalid', CASE json_extract(doc, '$.cWeaveOrder') WHEN 'RE-C' THEN "
+      "1.0 WHEN 'RE-D' THEN '1' ELSE 2 END) WHERE json_extract(doc, '$.cWeaveOrder') IN ('RE-C', 'RE-D', 'RE-F'); "
+      "UPDATE f_order_cell SET doc = json_set(doc, '$.nQuantity', CASE json_extract(doc, '$.nQuantity') WHEN 2 THEN "
+      "2.7 ELSE '5' END) WHERE json_extract(doc, '$.nQuantity') IN (2, 5) AND json_extract(doc, '$.cMainClrName') = "
+      "'红'; UPDATE f_order_cell SET doc = json_set(doc, '$.cMainClrName', 3) WHERE json_extract(doc, "
+      "'$.cMainClrName') = '紫'; "
+      "INSERT INTO f_order(ucode, doc) VALUES ('" +
+      server.FactoryCode() +
+      R"(', '{"cWeaveOrder":123,"cCusCode":"RE01","cKuanhao":"KN"}'); )"
+      "INSERT INTO f_order_cell(ucode, doc) SELECT ucode, json_object('nOrderId', id, 'nRowNo', 1, 'cMainClrName', "
+      "'绿', 'cChiMa', 'M', 'nQuantity', 3) FROM f_order WHERE json_extract(doc, '$.cKuanhao') IN ('KN', 'KA2'); "
+      "INSERT INTO f_order_cell(ucode, doc) SELECT ucode, json_object('nOrderId', CAST(id AS TEXT), 'nRowNo', 1, "
+      "'cChiMa', 'S', 'nQuantity', 2) FROM f_order WHERE json_extract(doc, '$.cWeaveOrder') = 'RE-E'");
+
+  const struct {
+    const char* name;
+    const char* body;
+  } bodies[] = {
+      {"the pop-up's body",
+       R"({"fuzzymatchMap":{},"exactMatchMap":{},"sortMap":{},"statisticsMap":{},"filterItem":"","nFlag1":0})"},
+      {"the pieces summed", R"({"statisticsMap":{"nJianshu":"sum"},"nFlag1":0})"},
+      {"a filter of the customer's own column", R"({"fuzzymatchMap":{"cCusName":"边"},"nFlag1":0})"},
+      {"no body", ""},
+  };
+  const auto reference = [](std::string body) {
+    const std::string sort = R"("sortMap":{"cCusName":"a"})";
+    if (body.empty()) return "{" + sort + "}";
+    const auto at = body.find(R"("sortMap":{})");
+    return at == std::string::npos ? "{" + sort + "," + body.substr(1) : body.replace(at, 12, sort);
+  };
+  const auto same = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    const std::vector<std::pair<const char*, std::vector<int>>> customers = {
+        {"KH001", {7, 50}}, {"BC001", {50}}, {"RE01", {1, 4, 50}}, {"NOBODY", {50}}};
+    for (const auto& [customer, sizes] : customers)
+      for (const auto& body : bodies)
+        for (const int size : sizes) {
+          SCOPED_TRACE(std::string(customer) + ", " + body.name + ", pages of " + std::to_string(size));
+          const std::string code = std::string("cCusCode=") + customer;
+          const HttpReply count =
+              client.Call("GET", "/order/report/client/style/ordering/details/count", code, body.body);
+          const HttpReply counted =
+              client.Call("GET", "/order/report/client/style/ordering/details/count", code, reference(body.body));
+          ASSERT_TRUE(count.Ok() && counted.Ok()) << count.body << counted.body;
+          EXPECT_EQ(MemberText(count, "data"), MemberText(counted, "data"));
+          const long long lines =
+              count.Data().IsString() ? std::stoll(count.Data().GetString()) : count.Data().GetInt64();
+          if (std::string(customer) != "NOBODY") {
+            EXPECT_GT(lines, 0);
+          }
+          for (long long page = 1; page <= (lines + size - 1) / size + 1; ++page) {
+            const std::string query = code + "&nPage=" + std::to_string(page) + "&nSize=" + std::to_string(size);
+            const HttpReply kept = client.Call("GET", "/order/report/client/style/ordering/details", query, body.body);
+            const HttpReply read =
+                client.Call("GET", "/order/report/client/style/ordering/details", query, reference(body.body));
+            ASSERT_TRUE(kept.Ok() && read.Ok()) << "page " << page << ": " << kept.body << read.body;
+            EXPECT_EQ(MemberText(kept, "data"), MemberText(read, "data")) << "page " << page;
+            EXPECT_EQ(MemberText(kept, "data2"), MemberText(read, "data2")) << "page " << page;
+          }
+        }
+  };
+  same("records added");
+  for (const auto& [step, sql] : std::vector<std::pair<const char*, std::string>>{
+           {"a style changed and an order voided",
+            "UPDATE f_order SET doc = json_set(doc, '$.cKuanhao', 'KB2') WHERE json_extract(doc, '$.cWeaveOrder') = "
+            "'RE-B'; UPDATE f_order SET doc = json_set(doc, '$.bInvalid', 1) WHERE json_extract(doc, "
+            "'$.cWeaveOrder') = 'RE-D'"},
+           {"an order moved to the other issuer and its number changed",
+            "UPDATE f_order SET doc = json_set(doc, '$.cCusCode', 'RE01', '$.cWeaveOrder', 'RE-0') WHERE id = (SELECT "
+            "MIN(id) FROM f_order WHERE json_extract(doc, '$.cCusCode') = 'KH001')"},
+           {"cells deleted and an order's style removed",
+            "DELETE FROM f_order_cell WHERE json_extract(doc, '$.nQuantity') = 4; UPDATE f_order SET doc = "
+            "json_remove(doc, '$.cKuanhao') WHERE json_extract(doc, '$.cKuanhao') = 'KA2'"}}) {
+    db.Exec(sql);
+    same(step);
+  }
 }
 
 }  // namespace

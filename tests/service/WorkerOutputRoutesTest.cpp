@@ -2,7 +2,8 @@
 // months on either side, one day) and with or without a process, the report of the kept sums is
 // the report of the records grouped by query (an order text that every record's order holds),
 // after every kind of write to the records; and an order text (a prefix, a middle, none matching,
-// a typed % or _) sums the records of the orders that hold it.
+// a typed % or _) sums the records of the orders that hold it, and narrows the defects, reworks and
+// yarn movements to the orders whose number holds it as typed.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -111,8 +112,89 @@ class WorkerOutputRoutesTest : public SharedServerTest<WorkerOutputRoutesTest> {
     }
     return workers;
   }
+  // Defects (nType 0) and reworks (1) and yarn movements of the workers of the records, of
+  // orders the text holds or not, of orders without records, and on days in and out of the ranges;
+  // every order number holds a "0".
+  struct Registration {
+    const char* order;
+    const char* worker;
+    int type;
+    int count;
+    double price;
+    const char* day;
+  };
+  static constexpr Registration kRegistrations[] = {{"W001", "zhangsan", 0, 2, 1.25, "2026-04-01 10:00:00"},
+                                                    {"W001", "lisi", 1, 3, 0.5, "2026-03-21 10:00:00"},
+                                                    {"W003", "lisi", 1, 5, 0.75, "2026-03-28"},
+                                                    {"W0%1", "zhangsan", 0, 7, 0.1, "2026-04-02"},
+                                                    {"W0_1", "lisi", 0, 11, 0.2, "2026-03-30 08:00:00"},
+                                                    {"WX01", "zhaoliu", 1, 13, 1, "2026-04-02"},
+                                                    {"w003", "lisi", 0, 17, 0.3, "2026-04-03"},
+                                                    {"V0_9", "zhangsan", 1, 19, 0.05, "2026-04-20"},
+                                                    {"NY000001", "zhangsan", 0, 23, 2, "2026-04-04"}};
+  struct Movement {
+    const char* order;
+    const char* worker;
+    const char* type;
+    double weight;
+    const char* day;
+  };
+  static constexpr Movement kMovements[] = {{"W001", "zhangsan", "领用", 10.5, "2026-03-26 09:00:00"},
+                                            {"W001", "zhangsan", "退回", 1.25, "2026-04-10"},
+                                            {"W002", "lisi", "领用", 4, "2026-04-01"},
+                                            {"W003", "lisi", "退回", 0.5, "2026-03-20"},
+                                            {"W0%1", "zhangsan", "领用", 2.5, "2026-04-01"},
+                                            {"W0_1", "lisi", "领用", 3.75, "2026-03-30"},
+                                            {"W0_1", "lisi", "入库", 100, "2026-03-30"},
+                                            {"WX01", "zhaoliu", "退回", 6, "2026-04-02"},
+                                            {"w001", "zhangsan", "领用", 8, "2026-04-02"},
+                                            {"V0%9", "lisi", "退回", 0.25, "2026-04-21"}};
+  void InsertRegistrationsAndMovements() {
+    char row[512];
+    for (const Registration& r : kRegistrations) {
+      std::snprintf(row, sizeof row,
+                    R"({"cWeaveOrder":"%s","cUserID":"%s","nType":%d,"nNum":%d,"fUnitPrice":%.2f,"dDate":"%s"})",
+                    r.order, r.worker, r.type, r.count, r.price, r.day);
+      HttpReply added = client_.Call("POST", "/basic/test/rework/insert", "", row);
+      ASSERT_TRUE(added.Ok()) << added.body;
+    }
+    for (const Movement& m : kMovements) {
+      std::snprintf(row, sizeof row, R"({"cWeaveOrder":"%s","cUserID":"%s","cType":"%s","fWeight":%.2f,"dDate":"%s"})",
+                    m.order, m.worker, m.type, m.weight, m.day);
+      HttpReply added = client_.Call("POST", "/basic/test/yarn/move/insert", "", row);
+      ASSERT_TRUE(added.Ok()) << added.body;
+    }
+  }
+  // What the registrations and movements add to each worker's row for the text, by the order
+  // number holding the text as typed (letters' case kept) and the day in the range.
+  struct Deducted {
+    long long defects = 0, reworks = 0;
+    double defectPay = 0, reworkPay = 0, drawn = 0, returned = 0;
+  };
+  static std::map<std::string, Deducted> DeductedOf(const std::string& text, const std::string& start,
+                                                    const std::string& end) {
+    const auto counts = [&](const char* order, const char* day) {
+      const std::string d = std::string(day).substr(0, 10);
+      return std::string(order).find(text) != std::string::npos && (start.empty() || d >= start) &&
+             (end.empty() || d <= end);
+    };
+    std::map<std::string, Deducted> workers;
+    for (const Registration& r : kRegistrations) {
+      if (!counts(r.order, r.day)) continue;
+      Deducted& w = workers[r.worker];
+      (r.type == 1 ? w.reworks : w.defects) += r.count;
+      (r.type == 1 ? w.reworkPay : w.defectPay) += r.count * r.price;
+    }
+    for (const Movement& m : kMovements) {
+      if (!counts(m.order, m.day)) continue;
+      if (std::string(m.type) == "领用") workers[m.worker].drawn += m.weight;
+      if (std::string(m.type) == "退回") workers[m.worker].returned += m.weight;
+    }
+    return workers;
+  }
   // An order text narrows the report to the records of the orders whose number holds it (ASCII
-  // letters of either case; its % and _ as typed).
+  // letters of either case; its % and _ as typed), and the registrations and movements of the
+  // workers listed to the orders whose number holds it as typed.
   void ExpectTextsSumTheirOrders() {
     const std::vector<std::string> ours = {"W001", "W002", "W003"};
     const struct {
@@ -127,6 +209,8 @@ class WorkerOutputRoutesTest : public SharedServerTest<WorkerOutputRoutesTest> {
                  {"_", {"W0_1"}},
                  {"X0", {"WX01"}},
                  {"NY00000", {"NY000001", "NY000002", "NY000003", "NY000004"}},
+                 {"W0_1", {"W0_1"}},
+                 {"0_", {"W0_1"}},
                  {"ZZ", {}}};
     const struct {
       const char* start;
@@ -138,15 +222,28 @@ class WorkerOutputRoutesTest : public SharedServerTest<WorkerOutputRoutesTest> {
         HttpReply report = Report(r.start, r.end, "", t.text);
         ASSERT_TRUE(report.Ok() && report.Data().IsArray()) << report.body;
         const auto expected = ReceivedOf(t.orders, r.start, r.end);
+        const auto deducted = DeductedOf(t.text, r.start, r.end);
         std::map<std::string, Received> answered;
-        for (const auto& row : report.Data().GetArray())
+        std::map<std::string, const rapidjson::Value*> rows;
+        for (const auto& row : report.Data().GetArray()) {
           answered[row["cUserID"].GetString()] = {row["cJianShu"].GetInt64(), row["sh"].GetDouble()};
+          rows[row["cUserID"].GetString()] = &row;
+        }
         ASSERT_EQ(answered.size(), expected.size()) << report.body;
         for (const auto& [worker, sum] : expected) {
           SCOPED_TRACE(worker);
           ASSERT_TRUE(answered.count(worker));
           EXPECT_EQ(answered[worker].pieces, sum.pieces);
           EXPECT_NEAR(answered[worker].weight, sum.weight, 0.0051);
+          const auto found = deducted.find(worker);
+          const Deducted d = found != deducted.end() ? found->second : Deducted{};
+          const rapidjson::Value& row = *rows[worker];
+          EXPECT_EQ(row["nDefectiveNum"].GetInt64(), d.defects);
+          EXPECT_EQ(row["nReworkNum"].GetInt64(), d.reworks);
+          EXPECT_NEAR(row["fDefPrice"].GetDouble(), d.defectPay, 0.0051);
+          EXPECT_NEAR(row["fReworkPrice"].GetDouble(), d.reworkPay, 0.0051);
+          EXPECT_NEAR(row["ly"].GetDouble(), d.drawn, 0.0051);
+          EXPECT_NEAR(row["th"].GetDouble(), d.returned, 0.0051);
         }
       }
     }
@@ -169,6 +266,7 @@ TEST_F(WorkerOutputRoutesTest, SumsKeptAtWriteTimeEqualTheRecordsGroupedAfterEve
                    "prefix=W0&orders=3&tickets=4&days=20&from=2026-03-20&processes=" + Encoded("横机,套口") +
                        "&workers=zhangsan,lisi");
   ASSERT_TRUE(made.Ok()) << made.body;
+  InsertRegistrationsAndMovements();
   Same("saved");
   // Rates, weights and waste yarn of a few decimals, and records whose time is no plain day.
   const char* records[] = {

@@ -3,6 +3,10 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <map>
+#include <span>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "AppHelpers.h"
@@ -80,6 +84,47 @@ CString DetailInt(long long value) {
   text.Format(u"%lld", value);
   return text;
 }
+
+// The cells of the detail rows, in the order their texts are given.
+constexpr const char16_t* kPieceRateByOrderFields[] = {u"cWeaveOrder",  u"fUnitGongJia", u"nReceiptNum",
+                                                       u"fZongGongJia", u"nNum",         u"cKuanhao"};
+constexpr const char16_t* kPieceRateFields[] = {u"cWeaveOrder",   u"nReceiptNum",  u"fUnitGongJia", u"fZongGongJia",
+                                                u"cKuanhao",      u"cChiMa",       u"cMainClrName", u"cMainClrInfo",
+                                                u"cMatchClrName", u"cMatchClrInfo"};
+// The per-record view's rows also carry an empty "ID".
+constexpr const char16_t* kPieceRateRecordFields[] = {
+    u"cWeaveOrder",  u"nReceiptNum",  u"fUnitGongJia",  u"fZongGongJia",  u"cKuanhao", u"cChiMa",
+    u"cMainClrName", u"cMainClrInfo", u"cMatchClrName", u"cMatchClrInfo", u"ID"};
+constexpr const char16_t* kShippingFields[] = {u"cSFMgnCode",   u"cCode",        u"cKuanhao",      u"cMainClrName",
+                                               u"cMainClrInfo", u"fPriceSingle", u"nJianshu",      u"fPrice",
+                                               u"cCusName",     u"dDate",        u"cMatchClrName", u"cMatchClrInfo"};
+
+using DetailFields = std::span<const char16_t* const>;
+
+// Rows of one set of cells: each row starts as a copy of one blank row and has its texts
+// written into its cells, without a search or a move of cells per text.
+class DetailRowFill {
+ public:
+  explicit DetailRowFill(DetailFields fields) {
+    const std::vector<GridFieldId> ids(fields.begin(), fields.end());
+    m_blank = GridBlankRow(ids);
+    for (const GridFieldId& id : ids) m_places.push_back(m_blank.find(id) - m_blank.begin());
+  }
+  // Row `number` of the map from the texts, given in the fields' order (the fields after the
+  // texts stay empty).
+  template <class... Texts>
+  void Put(GridTableMap& rows, std::int64_t number, Texts&&... texts) const {
+    static_assert(sizeof...(Texts) > 0);
+    DCHECK_LE(sizeof...(Texts), m_places.size());
+    GridRowMap& row = rows.emplace_hint(rows.end(), number, m_blank)->second;
+    size_t i = 0;
+    ((row.begin()[m_places[i++]].second.m_strText = std::forward<Texts>(texts)), ...);
+  }
+
+ private:
+  GridRowMap m_blank;
+  std::vector<std::ptrdiff_t> m_places;
+};
 
 }  // namespace
 
@@ -238,27 +283,18 @@ void CDlgSettleRecords::LoadPieceRateDetails() {
     ShowLoadingDialog(0);
     CDBQuerySettleData2List lines;
     if (!RequestSettledPieceRateLines(ids, lines)) TipFailedRequest();
+    const DetailRowFill fill(m_nMode == 0   ? DetailFields(kPieceRateByOrderFields)
+                             : m_nMode == 1 ? DetailFields(kPieceRateFields)
+                                            : DetailFields(kPieceRateRecordFields));
     ForEachOf<CDBQuerySettleData2>(lines, [&](int number, const CDBQuerySettleData2& line) {
-      GridRowMap& row = m_detailRows[number];
-      GridRowSetCell(row, u"cWeaveOrder", line.cWeaveOrder);
       if (m_nMode == 0) {
-        GridRowSetCell(row, u"fUnitGongJia", DetailMoney(line.fUnitGongJia));
-        GridRowSetCell(row, u"nReceiptNum", DetailInt(line.nReceiptNum));
-        GridRowSetCell(row, u"fZongGongJia", DetailMoney(line.fTotalGongJia));
-        GridRowSetCell(row, u"nNum", DetailInt(line.nNum));
-        GridRowSetCell(row, u"cKuanhao", line.cKuanhao);
+        fill.Put(m_detailRows, number, line.cWeaveOrder, DetailMoney(line.fUnitGongJia), DetailInt(line.nReceiptNum),
+                 DetailMoney(line.fTotalGongJia), DetailInt(line.nNum), line.cKuanhao);
         return;
       }
-      GridRowSetCell(row, u"nReceiptNum", DetailInt(line.nReceiptNum));
-      GridRowSetCell(row, u"fUnitGongJia", DetailMoney(line.fUnitGongJia));
-      GridRowSetCell(row, u"fZongGongJia", DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2));
-      GridRowSetCell(row, u"cKuanhao", line.cKuanhao);
-      GridRowSetCell(row, u"cChiMa", line.cChiMa);
-      GridRowSetCell(row, u"cMainClrName", line.cMainClrName);
-      GridRowSetCell(row, u"cMainClrInfo", line.cMainClrInfo);
-      GridRowSetCell(row, u"cMatchClrName", line.cMatchClrName);
-      GridRowSetCell(row, u"cMatchClrInfo", line.cMatchClrInfo);
-      if (m_nMode == 2) GridRowSetCell(row, u"ID", CString());
+      fill.Put(m_detailRows, number, line.cWeaveOrder, DetailInt(line.nReceiptNum), DetailMoney(line.fUnitGongJia),
+               DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2), line.cKuanhao, line.cChiMa,
+               line.cMainClrName, line.cMainClrInfo, line.cMatchClrName, line.cMatchClrInfo);
     });
     HideLoadingDialog();
   }
@@ -270,36 +306,41 @@ void CDlgSettleRecords::LoadPieceRateDetails() {
 
 namespace {
 
-// Lines of one order, style, colours and unit price merged, their pieces and prices summed; a
-// return merges only with returns. The first line of a group keeps its other values.
-void MergeShippingLines(const CDBQuerySettleFHDataList& lines, CDBQuerySettleFHDataList& merged) {
-  merged.DeleteAll();
-  for (int i = 0; i < lines.GetCount(); ++i) {
-    const CDBQuerySettleFHData* line = lines.GetAtIndex(i);
-    if (!line) continue;
-    const bool back = IsReturnDocument(line->cSFMgnCode);
-    const Decimal price = Decimal::FromDouble(line->fPriceSingle, Decimal::kMoneyPlaces);
-    CDBQuerySettleFHData* same = nullptr;
-    for (int j = 0; j < merged.GetCount() && !same; ++j) {
-      CDBQuerySettleFHData* m = merged.GetAtIndex(j);
-      if (m && IsReturnDocument(m->cSFMgnCode) == back && m->cCode == line->cCode && m->cKuanhao == line->cKuanhao &&
-          m->cMainClrName == line->cMainClrName && m->cMainClrInfo == line->cMainClrInfo &&
-          m->cMatchClrName == line->cMatchClrName && m->cMatchClrInfo == line->cMatchClrInfo &&
-          Decimal::FromDouble(m->fPriceSingle, Decimal::kMoneyPlaces) == price)
-        same = m;
-    }
-    if (!same) {
-      merged.AddCopy(*line);
-      continue;
-    }
-    same->fPrice = Decimal::FromDouble(same->fPrice, Decimal::kMoneyPlaces)
-                       .Plus(Decimal::FromDouble(line->fPrice, Decimal::kMoneyPlaces))
-                       .ToDouble();
-    same->nJianshu += line->nJianshu;
-  }
+std::u16string_view TextOf(const CString& text) {
+  return std::u16string_view(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 }  // namespace
+
+void MergeShippingLines(const CDBQuerySettleFHDataList& lines, CDBQuerySettleFHDataList& merged) {
+  merged.DeleteAll();
+  // Return or not, order, style, the four colours, the unit price in cents; the texts are the
+  // given lines' own, which outlive the map.
+  using Key = std::tuple<bool, std::u16string_view, std::u16string_view, std::u16string_view, std::u16string_view,
+                         std::u16string_view, std::u16string_view, long long>;
+  std::map<Key, CDBQuerySettleFHData*> groups;
+  ForEachOf<CDBQuerySettleFHData>(lines, [&](int, const CDBQuerySettleFHData& line) {
+    const Key key{IsReturnDocument(line.cSFMgnCode),
+                  TextOf(line.cCode),
+                  TextOf(line.cKuanhao),
+                  TextOf(line.cMainClrName),
+                  TextOf(line.cMainClrInfo),
+                  TextOf(line.cMatchClrName),
+                  TextOf(line.cMatchClrInfo),
+                  Decimal::FromDouble(line.fPriceSingle, Decimal::kMoneyPlaces).Units()};
+    const auto [found, fresh] = groups.try_emplace(key, nullptr);
+    if (fresh) {
+      merged.AddCopy(line);
+      found->second = dynamic_cast<CDBQuerySettleFHData*>(merged.GetTail());
+      return;
+    }
+    CDBQuerySettleFHData& same = *found->second;
+    same.fPrice = Decimal::FromDouble(same.fPrice, Decimal::kMoneyPlaces)
+                      .Plus(Decimal::FromDouble(line.fPrice, Decimal::kMoneyPlaces))
+                      .ToDouble();
+    same.nJianshu += line.nJianshu;
+  });
+}
 
 void CDlgSettleRecords::LoadShippingDetails() {
   ShowLoadingDialog(0);
@@ -309,23 +350,13 @@ void CDlgSettleRecords::LoadShippingDetails() {
     CDBQuerySettleFHDataList lines, merged;
     if (!RequestSettledShippingLines(ids, lines)) TipFailedRequest();
     MergeShippingLines(lines, merged);
-    std::int64_t number = 0;
-    for (int i = 0; i < merged.GetCount(); ++i) {
-      const CDBQuerySettleFHData& line = *merged.GetAtIndex(i);
-      GridRowMap& row = m_detailRows[number++];
-      GridRowSetCell(row, u"cSFMgnCode", line.cSFMgnCode);
-      GridRowSetCell(row, u"cCode", line.cCode);
-      GridRowSetCell(row, u"cKuanhao", line.cKuanhao);
-      GridRowSetCell(row, u"cMainClrName", line.cMainClrName);
-      GridRowSetCell(row, u"cMainClrInfo", line.cMainClrInfo);
-      GridRowSetCell(row, u"fPriceSingle", DetailMoney(line.fPriceSingle));
-      GridRowSetCell(row, u"nJianshu", DetailInt(line.nJianshu));
-      GridRowSetCell(row, u"fPrice", ShippingAmountText(line.cSFMgnCode, line.fPrice));
-      GridRowSetCell(row, u"cCusName", line.cCusName);
-      GridRowSetCell(row, u"dDate", line.dDate);
-      GridRowSetCell(row, u"cMatchClrName", line.cMatchClrName);
-      GridRowSetCell(row, u"cMatchClrInfo", line.cMatchClrInfo);
-    }
+    const DetailRowFill fill(kShippingFields);
+    ForEachOf<CDBQuerySettleFHData>(merged, [&](int number, const CDBQuerySettleFHData& line) {
+      fill.Put(m_detailRows, number, line.cSFMgnCode, line.cCode, line.cKuanhao, line.cMainClrName, line.cMainClrInfo,
+               DetailMoney(line.fPriceSingle), DetailInt(line.nJianshu),
+               ShippingAmountText(line.cSFMgnCode, line.fPrice), line.cCusName, line.dDate, line.cMatchClrName,
+               line.cMatchClrInfo);
+    });
   }
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(m_detailRows);

@@ -15,6 +15,12 @@
 #include "TabDialog.h"
 
 class CDlgBCGGrid;
+class CDBQuerySettleFHDataList;
+
+// Shipping lines of one order, style, colours and unit price merged, their pieces and prices
+// summed, in the order the groups are first met; a return merges only with returns. The first
+// line of a group keeps its other values.
+void MergeShippingLines(const CDBQuerySettleFHDataList& lines, CDBQuerySettleFHDataList& merged);
 
 class CDlgSettleRecords : public CTabDialog {
   DECLARE_DYNAMIC(CDlgSettleRecords)

@@ -1,0 +1,133 @@
+// 结算记录's rules without windows: the shipping lines of the picked statements merged by order,
+// style, colours and unit price, in the order the groups are first met.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DBQuerySettle.h"
+#include "DlgSettleRecords.h"
+
+namespace {
+
+// A shipping line as the service answers it; the texts left out are the common ones.
+struct Line {
+  const char16_t* document = u"FH001";
+  const char16_t* order = u"A1";
+  int pieces = 1;
+  double unitPrice = 1.50;
+  const char16_t* size = u"M";
+  const char16_t* style = u"K-A1";
+  const char16_t* mainName = u"C-红";
+  const char16_t* mainInfo = u"红";
+  const char16_t* matchName = u"";
+  const char16_t* matchInfo = u"";
+};
+
+// A merged line as "document order pieces price id size day customer".
+std::string Shown(const CDBQuerySettleFHData& line) {
+  char money[32];
+  std::snprintf(money, sizeof money, "%.2f", line.fPrice);
+  return (line.cSFMgnCode + u" " + line.cCode).ToUtf8() + " " + std::to_string(line.nJianshu) + " " + money + " " +
+         std::to_string(line.ID) + " " + (line.cChiMa + u" " + line.dDate + u" " + line.cCusName).ToUtf8();
+}
+
+// The lines merged, each shown; the n-th line in has id n + 1, day "d<n + 1>" and customer "c<n + 1>".
+std::vector<std::string> Merged(const std::vector<Line>& given) {
+  CDBQuerySettleFHDataList lines, merged;
+  long long id = 0;
+  for (const Line& l : given) {
+    CDBQuerySettleFHData line;
+    line.ID = ++id;
+    line.cSFMgnCode = l.document;
+    line.cCode = l.order;
+    line.cKuanhao = l.style;
+    line.cChiMa = l.size;
+    line.cMainClrName = l.mainName;
+    line.cMainClrInfo = l.mainInfo;
+    line.cMatchClrName = l.matchName;
+    line.cMatchClrInfo = l.matchInfo;
+    line.nJianshu = l.pieces;
+    line.fPriceSingle = l.unitPrice;
+    line.fPrice = l.pieces * l.unitPrice;
+    line.dDate = CString("d" + std::to_string(id));
+    line.cCusName = CString("c" + std::to_string(id));
+    lines.AddCopy(line);
+  }
+  // A list merged into before holds only the new merge.
+  CDBQuerySettleFHData stale;
+  merged.AddCopy(stale);
+  MergeShippingLines(lines, merged);
+  std::vector<std::string> shown;
+  for (POSITION pos = merged.GetHeadPosition(); pos != nullptr;)
+    shown.push_back(Shown(*dynamic_cast<const CDBQuerySettleFHData*>(merged.GetNext(pos))));
+  return shown;
+}
+
+TEST(MergeShippingLines, GroupsByOrderStyleColoursAndUnitPriceInTheOrderFirstMet) {
+  const struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    std::vector<std::string> merged;
+  } cases[] = {
+      {"no lines", {}, {}},
+      {"one line", {{}}, {"FH001 A1 1 1.50 1 M d1 c1"}},
+      {"the same line three times: one line, the first's id, size, day and customer",
+       {{.pieces = 3}, {.document = u"FH002", .pieces = 2, .size = u"L"}, {.pieces = 3}},
+       {"FH001 A1 8 12.00 1 M d1 c1"}},
+      {"two groups met in turn keep the order they were first met",
+       {{.order = u"B2"}, {.order = u"A1", .pieces = 2}, {.order = u"B2", .pieces = 4}, {.order = u"A1"}},
+       {"FH001 B2 5 7.50 1 M d1 c1", "FH001 A1 3 4.50 2 M d2 c2"}},
+      {"another unit price is another line",
+       {{.unitPrice = 1.50}, {.unitPrice = 2.00}, {.unitPrice = 1.50}},
+       {"FH001 A1 2 3.00 1 M d1 c1", "FH001 A1 1 2.00 2 M d2 c2"}},
+      {"unit prices equal to the cent are one price",
+       {{.unitPrice = 1.5}, {.unitPrice = 1.501}},
+       {"FH001 A1 2 3.00 1 M d1 c1"}},
+      {"a return merges with returns only; a lower-case th document is no return",
+       {{}, {.document = u"TH001"}, {.document = u"th002"}, {.document = u"TH003", .pieces = 2}},
+       {"FH001 A1 2 3.00 1 M d1 c1", "TH001 A1 3 4.50 2 M d2 c2"}},
+      {"the order differs", {{}, {.order = u"A2"}}, {"FH001 A1 1 1.50 1 M d1 c1", "FH001 A2 1 1.50 2 M d2 c2"}},
+      {"the order differs in case only",
+       {{}, {.order = u"a1"}},
+       {"FH001 A1 1 1.50 1 M d1 c1", "FH001 a1 1 1.50 2 M d2 c2"}},
+      {"the style differs", {{}, {.style = u"K-B"}}, {"FH001 A1 1 1.50 1 M d1 c1", "FH001 A1 1 1.50 2 M d2 c2"}},
+      {"the main colour number differs",
+       {{}, {.mainName = u"C-黑"}},
+       {"FH001 A1 1 1.50 1 M d1 c1", "FH001 A1 1 1.50 2 M d2 c2"}},
+      {"the main colour differs",
+       {{}, {.mainInfo = u"黑"}},
+       {"FH001 A1 1 1.50 1 M d1 c1", "FH001 A1 1 1.50 2 M d2 c2"}},
+      {"the match colour number differs",
+       {{}, {.matchName = u"P"}},
+       {"FH001 A1 1 1.50 1 M d1 c1", "FH001 A1 1 1.50 2 M d2 c2"}},
+      {"the match colour differs",
+       {{}, {.matchInfo = u"白"}},
+       {"FH001 A1 1 1.50 1 M d1 c1", "FH001 A1 1 1.50 2 M d2 c2"}},
+      {"texts that join alike stay apart",
+       {{.order = u"A", .style = u"1K"}, {.order = u"A1", .style = u"K"}},
+       {"FH001 A 1 1.50 1 M d1 c1", "FH001 A1 1 1.50 2 M d2 c2"}},
+      {"the size alone differs: one line", {{.size = u"S"}, {.size = u"XL"}}, {"FH001 A1 2 3.00 1 S d1 c1"}},
+      {"prices sum to the cent",
+       {{.unitPrice = 0.10}, {.unitPrice = 0.10}, {.unitPrice = 0.10}},
+       {"FH001 A1 3 0.30 1 M d1 c1"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Merged(c.lines), c.merged) << c.name;
+}
+
+TEST(MergeShippingLines, ManyGroupsMergeEachIntoItsFirstLine) {
+  // 2,000 lines over 100 orders at two prices: 200 groups of 10 lines of one piece each.
+  std::vector<std::u16string> orders;
+  for (int i = 0; i < 100; ++i) orders.push_back(u"O" + CString(std::to_string(i)).str());
+  std::vector<Line> lines;
+  for (int i = 0; i < 2000; ++i)
+    lines.push_back({.order = orders[i % 100].c_str(), .unitPrice = (i / 100) % 2 ? 2.00 : 1.00});
+  const std::vector<std::string> merged = Merged(lines);
+  ASSERT_EQ(merged.size(), 200u);
+  EXPECT_EQ(merged.front(), "FH001 O0 10 10.00 1 M d1 c1");
+  EXPECT_EQ(merged[100], "FH001 O0 10 20.00 101 M d101 c101");
+  EXPECT_EQ(merged.back(), "FH001 O99 10 20.00 200 M d200 c200");
+}
+
+}  // namespace
