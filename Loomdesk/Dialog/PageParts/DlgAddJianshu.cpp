@@ -3,7 +3,7 @@
 #include "DialogTemplateOnce.h"
 #include "GridCtrlTableAttributeOp.h"
 
-IMPLEMENT_DYNAMIC(CDlgAddJianshu, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgAddJianshu, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -29,12 +29,11 @@ void RegisterAddJianshuTemplate() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgAddJianshu, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgAddJianshu, CGridPopUp)
   ON_BN_CLICKED(IDC_ADD_JIANSHU_SHOW_RECORDS, &CDlgAddJianshu::OnShowRecords)
 END_MESSAGE_MAP()
 
-CDlgAddJianshu::CDlgAddJianshu(CWnd* pParent) : CDialogExMid(IDD, pParent) { RegisterAddJianshuTemplate(); }
+CDlgAddJianshu::CDlgAddJianshu(CWnd* pParent) : CGridPopUp(IDD, pParent) { RegisterAddJianshuTemplate(); }
 
 CDlgAddJianshu::~CDlgAddJianshu() {
   for (auto* panel : {m_pGridEntry.get(), m_pGridRecords.get()})
@@ -49,14 +48,14 @@ void CDlgAddJianshu::SetRecordsAndTableAttri(const GridTableMap& rows, const tag
 void CDlgAddJianshu::GetRecords(GridTableMap& rows) const { rows = m_mapEntryRows; }
 
 void CDlgAddJianshu::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CGridPopUp::DoDataExchange(pDX);
   DDX_Control(pDX, IDOK, m_btnOK);
   DDX_Control(pDX, IDCANCEL, m_btnCancel);
   DDX_Control(pDX, IDC_ADD_JIANSHU_SHOW_RECORDS, m_checkShowRecords);
 }
 
 BOOL CDlgAddJianshu::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   RegisterCtrlDefValue(IDC_ADD_JIANSHU_SHOW_RECORDS, u"0");
   m_nShowRecords = m_checkShowRecords.GetCheck() == BST_CHECKED ? 1 : 0;
   m_mapRecordRows.clear();
@@ -95,11 +94,11 @@ BOOL CDlgAddJianshu::OnInitDialog() {
     ScreenToClient(&place);
     m_anchors.push_back({id, right, CPoint(right ? client.right - place.left : place.left, client.bottom - place.top)});
   }
-  LayoutGrids();
+  Layout();
   return TRUE;
 }
 
-void CDlgAddJianshu::LayoutGrids() {
+void CDlgAddJianshu::Layout() {
   if (!m_pGridEntry || !m_pGridEntry->GetSafeHwnd() || !m_pGridRecords || !m_pGridRecords->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -127,23 +126,18 @@ void CDlgAddJianshu::AnchorBottomControls() {
     }
 }
 
-void CDlgAddJianshu::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  LayoutGrids();
-}
-
 void CDlgAddJianshu::OnShowRecords() {
   m_nShowRecords = m_checkShowRecords.GetCheck() == BST_CHECKED ? 1 : 0;
-  LayoutGrids();
+  Layout();
 }
 
 void CDlgAddJianshu::OnOK() {
   if (m_pGridEntry) m_pGridEntry->GetTableData(m_mapEntryRows);
   GetDlgItemText(IDC_ADD_JIANSHU_REASON, m_strReason);
-  CDialogExMid::OnOK();
+  CGridPopUp::OnOK();
 }
 
 void CDlgAddJianshu::OnCancel() {
   m_mapEntryRows.clear();
-  CDialogExMid::OnCancel();
+  CGridPopUp::OnCancel();
 }

@@ -7,14 +7,14 @@
 
 #include "BCGPControls.h"
 #include "DBAddJianshuRecords.h"
-#include "DialogExMid.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 
 inline constexpr UINT IDC_ADD_JIANSHU_SHOW_RECORDS = 4572;
 inline constexpr UINT IDC_ADD_JIANSHU_REASON_LABEL = 4573;
 inline constexpr UINT IDC_ADD_JIANSHU_REASON = 4523;
 
-class CDlgAddJianshu : public CDialogExMid {
+class CDlgAddJianshu : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgAddJianshu)
 
  public:
@@ -29,7 +29,7 @@ class CDlgAddJianshu : public CDialogExMid {
 
   CDlgBCGGrid* EntryPanel() const { return m_pGridEntry.get(); }
   CDlgBCGGrid* RecordsPanel() const { return m_pGridRecords.get(); }
-  void LayoutGrids();
+  void Layout() override;
 
   CBCGPButton m_checkShowRecords;
   CBCGPButton m_btnOK;
@@ -44,7 +44,6 @@ class CDlgAddJianshu : public CDialogExMid {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnShowRecords();
 
  private:

@@ -15,7 +15,7 @@
 #include "PageHost.h"
 #include "UserText.h"
 
-IMPLEMENT_DYNAMIC(CDlgPopUpAdd, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgPopUpAdd, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -83,14 +83,13 @@ bool IsZeroAmount(double money) { return std::fabs(money) <= 1e-6; }
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgPopUpAdd, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgPopUpAdd, CGridPopUp)
   ON_BN_CLICKED(IDC_POPUP_ADD_CONFIRM, &CDlgPopUpAdd::OnConfirm)
   ON_BN_CLICKED(IDC_POPUP_ADD_CANCEL, &CDlgPopUpAdd::OnCancelButton)
   ON_BN_CLICKED(IDC_POPUP_ADD_FIELD_SETTINGS, &CDlgPopUpAdd::OnFieldSettings)
 END_MESSAGE_MAP()
 
-CDlgPopUpAdd::CDlgPopUpAdd(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgPopUpAdd::CDlgPopUpAdd(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterPopUpAddTemplate();
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
@@ -122,16 +121,16 @@ CString CDlgPopUpAdd::AddThroughPopUp(int kind) {
 
 BOOL CDlgPopUpAdd::OnInitDialog() {
   SetWindowText(m_strCaption);
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   m_pInputGrid = std::make_unique<CDlgInputGridBase>(nullptr);
   m_pInputGrid->m_nKind = m_nKind;
   m_pInputGrid->Create(CDlgInputGridBase::IDD, this);
   m_pInputGrid->ShowWindow(SW_SHOW);
-  LayoutControls();
+  Layout();
   return FALSE;
 }
 
-void CDlgPopUpAdd::LayoutControls() {
+void CDlgPopUpAdd::Layout() {
   if (!m_pInputGrid || !m_pInputGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -152,11 +151,6 @@ void CDlgPopUpAdd::LayoutControls() {
       button->ShowWindow(SW_SHOW);
     }
   }
-}
-
-void CDlgPopUpAdd::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 void CDlgPopUpAdd::OnFieldSettings() {

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "DialogExMid.h"
+#include "GridPage.h"
 
 class CDlgInputGridBase;
 
@@ -19,7 +19,7 @@ inline constexpr UINT IDC_POPUP_ADD_FIELD_SETTINGS = 4112;
 inline constexpr UINT IDC_POPUP_ADD_CONFIRM = 2512;
 inline constexpr UINT IDC_POPUP_ADD_CANCEL = 8;
 
-class CDlgPopUpAdd : public CDialogExMid {
+class CDlgPopUpAdd : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgPopUpAdd)
 
  public:
@@ -42,13 +42,12 @@ class CDlgPopUpAdd : public CDialogExMid {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnConfirm();
   afx_msg void OnCancelButton();
   afx_msg void OnFieldSettings();
 
  private:
-  void LayoutControls();
+  void Layout() override;
   // Each TRUE when the pop-up may close with IDOK.
   BOOL AddIssuer();
   BOOL AddIncome();

@@ -2,7 +2,8 @@
 
 IMPLEMENT_DYNAMIC(CGridPage, CTabDialog)
 IMPLEMENT_DYNAMIC(CPagedGridPage, CGridPage)
-IMPLEMENT_DYNAMIC(CPagedGridPopUp, CDialogExMid)
+IMPLEMENT_DYNAMIC(CGridPopUp, CDialogExMid)
+IMPLEMENT_DYNAMIC(CPagedGridPopUp, CGridPopUp)
 
 BEGIN_MESSAGE_MAP(CGridPage, CTabDialog)
   ON_WM_SIZE()
@@ -27,6 +28,11 @@ LRESULT CPagedGrid::ReloadPage(WPARAM panel) {
   return 1;
 }
 
+LRESULT CPagedGrid::RequeryFirstPage() {
+  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryPage(1);
+  return 0;
+}
+
 void CPagedGrid::ResetPaging() {
   m_paging.nCurPage = 1;
   m_paging.nPageCount = 1;
@@ -49,7 +55,16 @@ void CPagedGrid::MakePagedPanel(CWnd& window, const CTableKey& key, const tag_Gr
   ResetPaging();
 }
 
-BEGIN_MESSAGE_MAP(CPagedGridPopUp, CDialogExMid)
+BEGIN_MESSAGE_MAP(CGridPopUp, CDialogExMid)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+void CGridPopUp::OnSize(UINT nType, int cx, int cy) {
+  CDialogExMid::OnSize(nType, cx, cy);
+  Layout();
+}
+
+BEGIN_MESSAGE_MAP(CPagedGridPopUp, CGridPopUp)
   ON_MESSAGE(UM_GRID_PAGE_REQUEST, &CPagedGridPopUp::OnGridPageRequest)
   ON_MESSAGE(UM_RELOAD_PAGE, &CPagedGridPopUp::OnReloadPage)
 END_MESSAGE_MAP()

@@ -42,6 +42,9 @@ class CPagedGrid {
   LRESULT TakePageRequest(CWnd& window, WPARAM wParam, LPARAM lParam);
   // The window's UM_RELOAD_PAGE: the current page again when it names the own panel.
   LRESULT ReloadPage(WPARAM panel);
+  // An answer to UM_GRID_REQUERY (the panel's columns or sums changed) for a window's map: page 1
+  // again while the panel is shown; 0.
+  LRESULT RequeryFirstPage();
   bool IsOwnPanel(WPARAM panel) const { return m_pGrid && panel == reinterpret_cast<WPARAM>(m_pGrid.get()); }
   // Page 1 of 1, shown by the panel.
   void ResetPaging();
@@ -63,16 +66,32 @@ class CPagedGridPage : public CGridPage, public CPagedGrid {
   DECLARE_MESSAGE_MAP()
   afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam) { return TakePageRequest(*this, wParam, lParam); }
   afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM) { return ReloadPage(wParam); }
+  afx_msg LRESULT OnRequeryFirstPage(WPARAM, LPARAM) { return RequeryFirstPage(); }
 };
 
-class CPagedGridPopUp : public CDialogExMid, public CPagedGrid {
+// The pop-up counterpart of CGridPage.
+class CGridPopUp : public CDialogExMid {
+  DECLARE_DYNAMIC(CGridPopUp)
+
+ public:
+  explicit CGridPopUp(UINT nIDTemplate, CWnd* pParent = nullptr) : CDialogExMid(nIDTemplate, pParent) {}
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  // Places the controls and panels in the client area; called on every resize.
+  virtual void Layout() = 0;
+};
+
+class CPagedGridPopUp : public CGridPopUp, public CPagedGrid {
   DECLARE_DYNAMIC(CPagedGridPopUp)
 
  public:
-  explicit CPagedGridPopUp(UINT nIDTemplate, CWnd* pParent = nullptr) : CDialogExMid(nIDTemplate, pParent) {}
+  explicit CPagedGridPopUp(UINT nIDTemplate, CWnd* pParent = nullptr) : CGridPopUp(nIDTemplate, pParent) {}
 
  protected:
   DECLARE_MESSAGE_MAP()
   afx_msg LRESULT OnGridPageRequest(WPARAM wParam, LPARAM lParam) { return TakePageRequest(*this, wParam, lParam); }
   afx_msg LRESULT OnReloadPage(WPARAM wParam, LPARAM) { return ReloadPage(wParam); }
+  afx_msg LRESULT OnRequeryFirstPage(WPARAM, LPARAM) { return RequeryFirstPage(); }
 };

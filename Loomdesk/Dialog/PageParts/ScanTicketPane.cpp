@@ -16,7 +16,7 @@
 #include "PageHost.h"
 #include "TextConvert.h"
 
-IMPLEMENT_DYNAMIC(CScanTicketPane, CTabDialog)
+IMPLEMENT_DYNAMIC(CScanTicketPane, CGridPage)
 
 namespace {
 
@@ -71,8 +71,7 @@ std::vector<CString> OrdersInScanOrder(const std::vector<std::pair<CString, CStr
   return orders;
 }
 
-BEGIN_MESSAGE_MAP(CScanTicketPane, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CScanTicketPane, CGridPage)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
@@ -80,7 +79,7 @@ BEGIN_MESSAGE_MAP(CScanTicketPane, CTabDialog)
   ON_COMMAND(ID_TICKET_ROW_DELETE, &CScanTicketPane::OnDeleteRow)
 END_MESSAGE_MAP()
 
-CScanTicketPane::CScanTicketPane(const ScanPaneShape& shape, CWnd* pParent) : CTabDialog(IDD, pParent), m_shape(shape) {
+CScanTicketPane::CScanTicketPane(const ScanPaneShape& shape, CWnd* pParent) : CGridPage(IDD, pParent), m_shape(shape) {
   RegisterTicketListTemplate();
   m_strPosName = u"CDlgBarRecord";
   m_bSaveSize = TRUE;
@@ -91,7 +90,7 @@ CScanTicketPane::CScanTicketPane(const ScanPaneShape& shape, CWnd* pParent) : CT
 CScanTicketPane::~CScanTicketPane() = default;
 
 BOOL CScanTicketPane::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_split.Band().SetRectEmpty();
   CRect gridRect = ChildRect(*this, IDC_BARCODE_GRID_FRAME);
   gridRect.right -= 5;
@@ -127,7 +126,7 @@ BOOL CScanTicketPane::OnInitDialog() {
                    loom::grid::kButtonFace);
   ShowRows();
   RecountFooter();
-  LayoutPanes();
+  Layout();
   return TRUE;
 }
 
@@ -139,7 +138,7 @@ BOOL CScanTicketPane::DropWhileOrderPanelEdits(const CString& text) const {
 
 void CScanTicketPane::OnClose() {
   if (m_fnOnClose) m_fnOnClose();
-  CTabDialog::OnClose();
+  CGridPage::OnClose();
 }
 
 // ---- the ticket rows -------------------------------------------------------------------------
@@ -229,12 +228,7 @@ void CScanTicketPane::ShowOrderRows(const std::vector<ScanOrderRow>& orders) {
 
 // ---- layout and the split bar ----------------------------------------------------------------
 
-void CScanTicketPane::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutPanes();
-}
-
-void CScanTicketPane::LayoutPanes() {
+void CScanTicketPane::Layout() {
   if (!m_ticketGrid.GetSafeHwnd() || !m_orderPanel || !m_orderPanel->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -258,19 +252,19 @@ void CScanTicketPane::LayoutPanes() {
 
 void CScanTicketPane::OnLButtonDown(UINT nFlags, CPoint point) {
   if (m_split.Press(*this, point) && m_hCursorNS) ::SetCursor(m_hCursorNS);
-  CTabDialog::OnLButtonDown(nFlags, point);
+  CGridPage::OnLButtonDown(nFlags, point);
 }
 
 void CScanTicketPane::OnMouseMove(UINT nFlags, CPoint point) {
   m_split.Move(*this, point);
   if (m_hCursorNS && m_split.Band().PtInRect(point)) ::SetCursor(m_hCursorNS);
-  CTabDialog::OnMouseMove(nFlags, point);
+  CGridPage::OnMouseMove(nFlags, point);
 }
 
 void CScanTicketPane::OnLButtonUp(UINT nFlags, CPoint point) {
   if (const int top = m_split.Release(*this, m_leastBarTop, m_leastOrderHeight); top >= 0) {
     m_barTop = top;
-    LayoutPanes();
+    Layout();
   }
-  CTabDialog::OnLButtonUp(nFlags, point);
+  CGridPage::OnLButtonUp(nFlags, point);
 }

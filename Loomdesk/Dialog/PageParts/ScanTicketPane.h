@@ -12,8 +12,8 @@
 #include "BCGPToolBarImages.h"
 #include "BarCodeGridCtrl.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "SplitBarDrag.h"
-#include "TabDialog.h"
 #include "TableKeys.h"
 
 enum ScanTicketPaneControl : UINT {
@@ -58,7 +58,7 @@ struct ScanPaneShape {
   bool sizeCursor = false;     // the north-south cursor over the bar
 };
 
-class CScanTicketPane : public CTabDialog {
+class CScanTicketPane : public CGridPage {
   DECLARE_DYNAMIC(CScanTicketPane)
 
  public:
@@ -93,7 +93,6 @@ class CScanTicketPane : public CTabDialog {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
@@ -114,7 +113,7 @@ class CScanTicketPane : public CTabDialog {
   void ShowRows();
   void RecountFooter();
   void ShowOrderRows(const std::vector<ScanOrderRow>& orders);
-  void LayoutPanes();
+  void Layout() override;
 
  private:
   ScanPaneShape m_shape;

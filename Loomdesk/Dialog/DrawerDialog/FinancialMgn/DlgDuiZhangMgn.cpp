@@ -21,7 +21,7 @@
 #include "PageTemplate.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgDuiZhangMgn, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgDuiZhangMgn, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -131,7 +131,7 @@ void TwelveMonths(const COleDateTime& now, COleDateTime& start, COleDateTime& en
 
 // ---- the page -------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CDlgDuiZhangMgn, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgDuiZhangMgn, CGridPage)
   ON_BN_CLICKED(IDC_DZ_REFRESH, &CDlgDuiZhangMgn::OnRefresh)
   ON_BN_CLICKED(IDC_DZ_ADD_INCOME, &CDlgDuiZhangMgn::OnAddIncome)
   ON_BN_CLICKED(IDC_DZ_ADD_EXPENSE, &CDlgDuiZhangMgn::OnAddExpense)
@@ -145,11 +145,10 @@ BEGIN_MESSAGE_MAP(CDlgDuiZhangMgn, CTabDialog)
   ON_MESSAGE(CDlgDuiZhangMgn::UM_CHART_RESULT, &CDlgDuiZhangMgn::OnChartResult)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgDuiZhangMgn::OnFieldSettingsChanged)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgDuiZhangMgn::OnOpenParam)
-  ON_WM_SIZE()
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CDlgDuiZhangMgn::CDlgDuiZhangMgn(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterDuiZhangTemplate(); }
+CDlgDuiZhangMgn::CDlgDuiZhangMgn(CWnd* pParent) : CGridPage(IDD, pParent) { RegisterDuiZhangTemplate(); }
 
 CDlgDuiZhangMgn::~CDlgDuiZhangMgn() {
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
@@ -158,13 +157,13 @@ CDlgDuiZhangMgn::~CDlgDuiZhangMgn() {
 int CDlgDuiZhangMgn::RunningChartWorkers() { return backgroundrequest::Running().load(); }
 
 void CDlgDuiZhangMgn::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_DZ_RANGE, m_btnRange);
   DDX_Control(pDX, IDC_DZ_FILTER, m_comboFilter);
 }
 
 BOOL CDlgDuiZhangMgn::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   RestoreDateRangeButton(m_btnRange, kSection);
   m_pCreateParam = m_pOwner;
   ApplyOpenParam(static_cast<const tagDuiZhangJumpParam*>(m_pOwner));
@@ -172,7 +171,7 @@ BOOL CDlgDuiZhangMgn::OnInitDialog() {
   CreateGridPanel();
   m_pIncomeChart = CreatePie(m_incomeContainer, IDC_DZ_INCOME_CHART, u"收入图示");
   m_pExpenseChart = CreatePie(m_expenseContainer, IDC_DZ_EXPENSE_CHART, u"支出图示");
-  LayoutControls();
+  Layout();
   const CDBPersonInfoData& user = PageHost().m_currentUser;
   const std::pair<UINT, int> rights[] = {
       {IDC_DZ_ADD_INCOME, kAddIncomeRight}, {IDC_DZ_ADD_EXPENSE, kAddExpenseRight}, {IDC_DZ_DETAIL, kDetailRight}};
@@ -435,7 +434,7 @@ LRESULT CDlgDuiZhangMgn::OnFieldSettingsChanged(WPARAM, LPARAM) {
   return 1;
 }
 
-void CDlgDuiZhangMgn::LayoutControls() {
+void CDlgDuiZhangMgn::Layout() {
   if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd() || !m_incomeContainer.GetSafeHwnd() ||
       m_incomeContainer.GetChartCount() == 0)
     return;
@@ -479,12 +478,7 @@ void CDlgDuiZhangMgn::LayoutControls() {
   }
 }
 
-void CDlgDuiZhangMgn::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
 void CDlgDuiZhangMgn::OnDestroy() {
   if (m_btnRange.GetSafeHwnd()) StoreDateRangeButton(m_btnRange, kSection);
-  CTabDialog::OnDestroy();
+  CGridPage::OnDestroy();
 }

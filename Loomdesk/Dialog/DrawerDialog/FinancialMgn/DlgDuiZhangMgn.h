@@ -12,9 +12,9 @@
 #include "BackgroundRequest.h"
 #include "BtnTimeDrop.h"
 #include "DateTime.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
 #include "MarvoBCGChartCtrl.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 class CBCGPChartVisualObjectUserLabel;
@@ -47,7 +47,7 @@ struct ChartStatisticsResult {
   duizhangmgn::ChartPairs expense;
 };
 
-class CDlgDuiZhangMgn : public CTabDialog {
+class CDlgDuiZhangMgn : public CGridPage {
   DECLARE_DYNAMIC(CDlgDuiZhangMgn)
 
  public:
@@ -111,7 +111,6 @@ class CDlgDuiZhangMgn : public CTabDialog {
   afx_msg LRESULT OnChartResult(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFieldSettingsChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenParam(WPARAM wParam, LPARAM lParam);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
 
  private:
@@ -120,7 +119,7 @@ class CDlgDuiZhangMgn : public CTabDialog {
   void CreateGridPanel();
   CBCGPChartVisualObjectUserLabel* CreatePie(CMarvoBCGPVisualContainerCtrl& container, UINT id, const CString& title);
   void StartChartWorker(const CString& start, const CString& end);
-  void LayoutControls();
+  void Layout() override;
 
   const void* m_pCreateParam = nullptr;  // identity only: the parameter OnInitDialog applied
   int m_nRefresh = 0;

@@ -35,7 +35,7 @@ BEGIN_MESSAGE_MAP(CDlgMaterialCusMgnSearchTab, CPagedGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_MATCUS_RECON_REFRESH, &CDlgMaterialCusMgnSearchTab::OnRefresh)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgMaterialCusMgnSearchTab::OnDateRangeChosen)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgMaterialCusMgnSearchTab::OnGridReload)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgMaterialCusMgnSearchTab::OnRequeryFirstPage)
   ON_BN_CLICKED(IDC_MATCUS_RECON_SALES, &CDlgMaterialCusMgnSearchTab::OnViewYarnSales)
 END_MESSAGE_MAP()
 
@@ -126,11 +126,6 @@ void CDlgMaterialCusMgnSearchTab::OnRefresh() { QueryPage(1); }
 
 LRESULT CDlgMaterialCusMgnSearchTab::OnDateRangeChosen(WPARAM, LPARAM) {
   QueryPage(1);
-  return 0;
-}
-
-LRESULT CDlgMaterialCusMgnSearchTab::OnGridReload(WPARAM, LPARAM) {
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryPage(1);
   return 0;
 }
 

@@ -38,7 +38,6 @@ class CDlgMaterialCusMgnSearchTab : public CPagedGridPage {
   afx_msg void OnDestroy();
   afx_msg void OnRefresh();
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
   afx_msg void OnViewYarnSales();
 
  private:

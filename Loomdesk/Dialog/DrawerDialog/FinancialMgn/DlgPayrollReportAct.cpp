@@ -16,7 +16,7 @@
 #include "StandardResult.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgPayrollReportAct, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgPayrollReportAct, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -42,8 +42,7 @@ void RegisterPayrollReportActTemplate() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgPayrollReportAct, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgPayrollReportAct, CGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_REFRESH, &CDlgPayrollReportAct::OnRefresh)
   ON_BN_CLICKED(IDC_SALARY, &CDlgPayrollReportAct::OnSalary)
@@ -56,14 +55,14 @@ BEGIN_MESSAGE_MAP(CDlgPayrollReportAct, CTabDialog)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgPayrollReportAct::OnJumpParam)
 END_MESSAGE_MAP()
 
-CDlgPayrollReportAct::CDlgPayrollReportAct() : CTabDialog(IDD, nullptr) { RegisterPayrollReportActTemplate(); }
+CDlgPayrollReportAct::CDlgPayrollReportAct() : CGridPage(IDD, nullptr) { RegisterPayrollReportActTemplate(); }
 
 CDlgPayrollReportAct::~CDlgPayrollReportAct() {
   if (m_pGrid && m_pGrid->GetSafeHwnd()) m_pGrid->DestroyWindow();
 }
 
 void CDlgPayrollReportAct::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   BindControls(pDX, {{IDC_RANGE, m_btnRange},
                      {IDC_PROCESS, m_comboProcess},
                      {IDC_ORDER, m_editOrder},
@@ -72,7 +71,7 @@ void CDlgPayrollReportAct::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgPayrollReportAct::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_editOrder.EnableSearchMode(TRUE, u"请输入加工单号搜索");
   m_editOrder.SetNotifyWnd(this);
   FillProcesses();
@@ -132,14 +131,9 @@ void CDlgPayrollReportAct::Layout() {
                           SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-void CDlgPayrollReportAct::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgPayrollReportAct::OnDestroy() {
   StoreDateRangeButton(m_btnRange, kOutputSection);
-  CTabDialog::OnDestroy();
+  CGridPage::OnDestroy();
 }
 
 void CDlgPayrollReportAct::Query() {

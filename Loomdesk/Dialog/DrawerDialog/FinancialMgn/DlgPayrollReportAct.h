@@ -8,12 +8,12 @@
 #include "BCGPComboBox.h"
 #include "BCGPControls.h"
 #include "BtnTimeDrop.h"
+#include "GridPage.h"
 #include "SearchEdits.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 
-class CDlgPayrollReportAct : public CTabDialog {
+class CDlgPayrollReportAct : public CGridPage {
   DECLARE_DYNAMIC(CDlgPayrollReportAct)
 
  public:
@@ -45,7 +45,6 @@ class CDlgPayrollReportAct : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnRefresh();
   afx_msg void OnSalary();
@@ -60,7 +59,7 @@ class CDlgPayrollReportAct : public CTabDialog {
  private:
   void FillProcesses();
   void CreateGrid();
-  void Layout();
+  void Layout() override;
 
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
   CString m_strProcess;

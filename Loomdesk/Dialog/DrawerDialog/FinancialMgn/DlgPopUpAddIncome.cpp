@@ -24,8 +24,8 @@
 #include "TableKeys.h"
 #include "UserText.h"
 
-IMPLEMENT_DYNAMIC(CDlgPopUpAddIncome, CTabDialog)
-IMPLEMENT_DYNAMIC(CDlgAddIncomePersonSel, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgPopUpAddIncome, CGridPage)
+IMPLEMENT_DYNAMIC(CDlgAddIncomePersonSel, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -150,8 +150,7 @@ void EntryRows(const CDBInComeMgnList& entries, BOOL income, GridTableMap& rows)
 
 // ---- the pop-up -----------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CDlgPopUpAddIncome, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgPopUpAddIncome, CGridPage)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
@@ -164,7 +163,7 @@ BEGIN_MESSAGE_MAP(CDlgPopUpAddIncome, CTabDialog)
   ON_BN_CLICKED(IDC_FIELD_SETTINGS, &CDlgPopUpAddIncome::OnFieldSettings)
 END_MESSAGE_MAP()
 
-CDlgPopUpAddIncome::CDlgPopUpAddIncome(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgPopUpAddIncome::CDlgPopUpAddIncome(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterPopUpAddIncomeTemplate();
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
@@ -195,7 +194,7 @@ BOOL CDlgPopUpAddIncome::OnInitDialog() {
     LoadPayees();
   }
   SetWindowText(m_strCaption);
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   RegisterCtrlDefValue(IDC_SPLITTER1, u"200");
   RegisterCtrlDefValue(IDC_SPLITTER2, u"600");
   const auto readSplitter = [this](UINT id, int fallback) {
@@ -221,7 +220,7 @@ BOOL CDlgPopUpAddIncome::OnInitDialog() {
   m_pEntriesGrid = CreateSideGrid(tablekey::AddIncome2, IDC_ENTRIES_GRID);
   for (const UINT id : {IDC_RECEIVABLE_TEXT, IDC_ENTRIES_TEXT, IDC_BALANCE_TEXT}) SetStaticText(id, CString());
   m_bDragging = FALSE;
-  RelayoutPanels();
+  Layout();
   return FALSE;
 }
 
@@ -261,7 +260,7 @@ std::unique_ptr<CDlgBCGGrid> CDlgPopUpAddIncome::CreateSideGrid(const CString& t
   return grid;
 }
 
-void CDlgPopUpAddIncome::RelayoutPanels() {
+void CDlgPopUpAddIncome::Layout() {
   if (!m_pInputPage || !m_pInputPage->GetSafeHwnd() || !m_pSettleGrid || !m_pEntriesGrid) return;
   CRect client;
   GetClientRect(&client);
@@ -288,11 +287,6 @@ void CDlgPopUpAddIncome::RelayoutPanels() {
   Invalidate(TRUE);
 }
 
-void CDlgPopUpAddIncome::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  RelayoutPanels();
-}
-
 void CDlgPopUpAddIncome::SetStaticText(UINT id, const CString& text) {
   if (CWnd* control = GetDlgItem(static_cast<int>(id))) {
     control->SetWindowText(text);
@@ -313,7 +307,7 @@ void CDlgPopUpAddIncome::OnMouseMove(UINT nFlags, CPoint point) {
   const bool over =
       incomeadd::InSplitterZone(point.x, m_nSplitter1) || incomeadd::InSplitterZone(point.x, m_nSplitter2);
   ::SetCursor(over || m_bDragging ? m_hResizeCursor : ::LoadCursor(nullptr, IDC_ARROW));
-  CTabDialog::OnMouseMove(nFlags, point);
+  CGridPage::OnMouseMove(nFlags, point);
 }
 
 void CDlgPopUpAddIncome::OnLButtonDown(UINT nFlags, CPoint point) {
@@ -324,7 +318,7 @@ void CDlgPopUpAddIncome::OnLButtonDown(UINT nFlags, CPoint point) {
     m_bDragging = TRUE;
     SetCapture();
   }
-  CTabDialog::OnLButtonDown(nFlags, point);
+  CGridPage::OnLButtonDown(nFlags, point);
 }
 
 void CDlgPopUpAddIncome::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -336,10 +330,10 @@ void CDlgPopUpAddIncome::OnLButtonUp(UINT nFlags, CPoint point) {
     text.Format(u"%d", point.x);
     if (CWnd* edit = GetDlgItem(static_cast<int>(m_nDragged == 1 ? IDC_SPLITTER1 : IDC_SPLITTER2)))
       edit->SetWindowText(text);
-    RelayoutPanels();
+    Layout();
   }
   ReleaseCapture();
-  CTabDialog::OnLButtonUp(nFlags, point);
+  CGridPage::OnLButtonUp(nFlags, point);
 }
 
 // ---- the counterpart ------------------------------------------------------------------------
@@ -551,11 +545,10 @@ void CDlgPopUpAddIncome::OnBtnSave() {
 
 // ---- the payee pick dialog ------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CDlgAddIncomePersonSel, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgAddIncomePersonSel, CGridPopUp)
 END_MESSAGE_MAP()
 
-CDlgAddIncomePersonSel::CDlgAddIncomePersonSel(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgAddIncomePersonSel::CDlgAddIncomePersonSel(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterPersonSelTemplate();
 }
 
@@ -564,7 +557,7 @@ CDlgAddIncomePersonSel::~CDlgAddIncomePersonSel() {
 }
 
 BOOL CDlgAddIncomePersonSel::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   tag_GridCtrl_TableAtrri attr;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::TABLE_PAYINPUT_SEL, attr);
   m_pGrid = std::make_unique<CDlgBCGGrid>(nullptr);
@@ -590,11 +583,6 @@ void CDlgAddIncomePersonSel::Layout() {
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->MoveWindow((R - L) / 2 + L + 110, B - 55, 100, 50);
 }
 
-void CDlgAddIncomePersonSel::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgAddIncomePersonSel::OnOK() {
   const int row = m_pGrid ? m_pGrid->GetCurSelRowId() : -1;
   if (row < 0 || row >= m_candidates.GetCount()) {
@@ -602,5 +590,5 @@ void CDlgAddIncomePersonSel::OnOK() {
     return;
   }
   m_nChosen = row;
-  CDialogExMid::OnOK();
+  CGridPopUp::OnOK();
 }

@@ -14,8 +14,8 @@
 
 #include "DBPersonInfo.h"
 #include "Decimal.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 class CDlgInputGridBase;
@@ -55,7 +55,7 @@ void EntryRows(const CDBInComeMgnList& entries, BOOL income, GridTableMap& rows)
 
 }  // namespace incomeadd
 
-class CDlgPopUpAddIncome : public CTabDialog {
+class CDlgPopUpAddIncome : public CGridPage {
   DECLARE_DYNAMIC(CDlgPopUpAddIncome)
 
  public:
@@ -104,7 +104,6 @@ class CDlgPopUpAddIncome : public CTabDialog {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnPickerChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnEndInplaceEdit(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPickPayee(WPARAM wParam, LPARAM lParam);
@@ -119,7 +118,7 @@ class CDlgPopUpAddIncome : public CTabDialog {
  private:
   void LoadPayees();
   std::unique_ptr<CDlgBCGGrid> CreateSideGrid(const CString& tableKey, UINT id);
-  void RelayoutPanels();
+  void Layout() override;
   void SetStaticText(UINT id, const CString& text);
   void ShowTotals();
   BOOL IsInputGrid(WPARAM wParam) const;
@@ -143,7 +142,7 @@ class CDlgPopUpAddIncome : public CTabDialog {
 
 // 选择收款人: the payees of one name to choose from; after IDOK GetChosen() is the position of the
 // chosen one in m_candidates.
-class CDlgAddIncomePersonSel : public CDialogExMid {
+class CDlgAddIncomePersonSel : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgAddIncomePersonSel)
 
  public:
@@ -161,10 +160,9 @@ class CDlgAddIncomePersonSel : public CDialogExMid {
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
   void OnOK() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
 
  private:
-  void Layout();
+  void Layout() override;
 
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
   int m_nChosen = -1;

@@ -4,9 +4,9 @@
 #include "DBInComeMgn.h"
 #include "DateRangeIni.h"
 #include "DlgBCGGrid.h"
+#include "FieldSettingsReapply.h"
 #include "FinanceReportBodies.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "GridFieldSetMgr.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "PageMessages.h"
@@ -217,14 +217,7 @@ LRESULT CDlgReceivablesSearch::OnGridRequery(WPARAM, LPARAM) {
 }
 
 LRESULT CDlgReceivablesSearch::OnFieldSettingsChanged(WPARAM, LPARAM) {
-  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return 0;
-  tag_GridCtrl_TableAtrri attr;
-  m_pGrid->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(kReceivablesFieldTable, tablekey::XmlInComeMgnSearch,
-                                                              &attr, nullptr);
-  m_pGrid->SetTableAttr(attr, 2);
-  m_pGrid->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(m_pGrid.get(), kReceivablesFieldTable, tablekey::XmlInComeMgnSearch);
 }
 
 LRESULT CDlgReceivablesSearch::OnJumpMessage(WPARAM wParam, LPARAM) {

@@ -61,11 +61,10 @@ GridRowMap RowOfDetail(const tagStyleOrderLine& line, const CString& customerNam
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgReconciliationDetail, CPagedGridPopUp)
-  ON_WM_SIZE()
   ON_BN_CLICKED(IDC_RECON_DETAIL_SEARCH, &CDlgReconciliationDetail::OnSearch)
   ON_BN_CLICKED(IDC_RECON_DETAIL_MERGE, &CDlgReconciliationDetail::OnSearch)
   ON_NOTIFY(NM_RETURN, IDC_RECON_DETAIL_EDIT, &CDlgReconciliationDetail::OnSearchBoxReturn)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgReconciliationDetail::OnGridReload)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgReconciliationDetail::OnRequeryFirstPage)
 END_MESSAGE_MAP()
 
 CDlgReconciliationDetail::CDlgReconciliationDetail(CWnd* pParent) : CPagedGridPopUp(IDD, pParent) {
@@ -134,11 +133,6 @@ void CDlgReconciliationDetail::Layout() {
   m_pGrid->MoveWindow(0, 35, w, std::max(10, h - 30));
 }
 
-void CDlgReconciliationDetail::OnSize(UINT nType, int cx, int cy) {
-  CPagedGridPopUp::OnSize(nType, cx, cy);
-  Layout();
-}
-
 CString CDlgReconciliationDetail::BuildBody() {
   CDBListRequestBody body;
   if (m_pGrid) ReadGridListQuery(*m_pGrid, GridSumTypes::Shown).AddTo(body);
@@ -198,9 +192,4 @@ BOOL CDlgReconciliationDetail::PreTranslateMessage(MSG* pMsg) {
     return TRUE;
   }
   return CPagedGridPopUp::PreTranslateMessage(pMsg);
-}
-
-LRESULT CDlgReconciliationDetail::OnGridReload(WPARAM, LPARAM) {
-  QueryPage(1);
-  return 0;
 }

@@ -38,15 +38,13 @@ class CDlgReconciliationDetail : public CPagedGridPopUp {
   BOOL OnInitDialog() override;
 
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSearch();
   afx_msg void OnSearchBoxReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
 
  private:
   void LoadSizeOrder();
   void InitGrid();
-  void Layout();
+  void Layout() override;
 
   CString m_strCusCode;
   CString m_strCusName;

@@ -5,6 +5,7 @@
 
 #include "AppHelpers.h"
 #include "DlgInputGridBase.h"
+#include "FieldSettingsReapply.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
@@ -14,7 +15,7 @@
 #include "PageMessages.h"
 #include "PageTemplate.h"
 
-IMPLEMENT_DYNAMIC(CPartnerMgnFrame, CTabDialog)
+IMPLEMENT_DYNAMIC(CPartnerMgnFrame, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -44,9 +45,8 @@ CString PartnerRowText(const GridRowMap& row, const char16_t* key) {
   return CString();
 }
 
-BEGIN_MESSAGE_MAP(CPartnerMgnFrame, CTabDialog)
+BEGIN_MESSAGE_MAP(CPartnerMgnFrame, CGridPage)
   ON_WM_DESTROY()
-  ON_WM_SIZE()
   ON_BN_CLICKED(IDC_PARTNER_ADD, &CPartnerMgnFrame::OnAdd)
   ON_BN_CLICKED(IDC_PARTNER_SAVE, &CPartnerMgnFrame::OnSave)
   ON_BN_CLICKED(IDC_PARTNER_EDIT, &CPartnerMgnFrame::OnEdit)
@@ -62,7 +62,7 @@ BEGIN_MESSAGE_MAP(CPartnerMgnFrame, CTabDialog)
 END_MESSAGE_MAP()
 
 CPartnerMgnFrame::CPartnerMgnFrame(const PartnerPageTraits& traits, std::unique_ptr<CPartnerBook> book, CWnd* pParent)
-    : CTabDialog(traits.idd, pParent), m_spec(traits), m_book(std::move(book)) {
+    : CGridPage(traits.idd, pParent), m_spec(traits), m_book(std::move(book)) {
   RegisterPartnerTemplate(traits.idd);
   m_bKeepCtrlValues = FALSE;
 }
@@ -70,13 +70,13 @@ CPartnerMgnFrame::CPartnerMgnFrame(const PartnerPageTraits& traits, std::unique_
 CPartnerMgnFrame::~CPartnerMgnFrame() = default;
 
 void CPartnerMgnFrame::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_PARTNER_SHOW_VOIDED, m_checkShowVoided);
   if (m_spec.helpLink) DDX_Control(pDX, IDC_PARTNER_HELP, m_linkHelp);
 }
 
 BOOL CPartnerMgnFrame::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_checkShowVoided.SetCheck(BST_UNCHECKED);
   CreateGridPanel();
   CreateInputPanel();
@@ -91,7 +91,7 @@ BOOL CPartnerMgnFrame::OnInitDialog() {
     m_linkHelp.SetURL(m_strHelpVideo);
     m_linkHelp.ShowWindow(SW_SHOW);
   }
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -100,7 +100,7 @@ void CPartnerMgnFrame::OnDestroy() {
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
   if (m_pInputPanel && m_pInputPanel->GetSafeHwnd()) m_pInputPanel->DestroyWindow();
   m_pInputGrid = nullptr;
-  CTabDialog::OnDestroy();
+  CGridPage::OnDestroy();
 }
 
 void CPartnerMgnFrame::CreateGridPanel() {
@@ -124,7 +124,7 @@ void CPartnerMgnFrame::CreateInputPanel() {
   m_pInputGrid = m_pInputPanel->m_pGrid;
 }
 
-void CPartnerMgnFrame::LayoutControls() {
+void CPartnerMgnFrame::Layout() {
   CRect client;
   GetClientRect(&client);
   const int w = client.Width();
@@ -141,11 +141,6 @@ void CPartnerMgnFrame::LayoutControls() {
   if (m_spec.helpLink && m_linkHelp.GetSafeHwnd()) m_linkHelp.MoveWindow(std::max(705, w - 60), 5, 60, 25);
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd())
     m_pGridPanel->MoveWindow(220, 40, std::max(0, w - 220 - 5), std::max(0, h - 40 - m_spec.gridBottomMargin));
-}
-
-void CPartnerMgnFrame::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 void CPartnerMgnFrame::Show(UINT id, bool shown) {
@@ -307,13 +302,7 @@ LRESULT CPartnerMgnFrame::OnGridStyleChanged(WPARAM, LPARAM) {
 }
 
 LRESULT CPartnerMgnFrame::OnFieldSetChanged(WPARAM, LPARAM) {
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return 0;
-  tag_GridCtrl_TableAtrri attr;
-  m_pGridPanel->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(m_spec.fieldTable, m_spec.tableKey, &attr, nullptr);
-  m_pGridPanel->SetTableAttr(attr, 2);
-  m_pGridPanel->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(m_pGridPanel.get(), m_spec.fieldTable, m_spec.tableKey);
 }
 
 LRESULT CPartnerMgnFrame::OnBeginInplaceEdit(WPARAM wParam, LPARAM) {

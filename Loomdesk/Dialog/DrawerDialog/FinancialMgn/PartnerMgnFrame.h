@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "Hyperlink.h"
-#include "TabDialog.h"
 #include "TableKeys.h"
 
 class CBCGPGridCtrl;
@@ -63,7 +63,7 @@ class CPartnerBook {
   virtual BOOL SetInvalid(const GridTableMap& rows, int flag) = 0;
 };
 
-class CPartnerMgnFrame : public CTabDialog {
+class CPartnerMgnFrame : public CGridPage {
   DECLARE_DYNAMIC(CPartnerMgnFrame)
 
  public:
@@ -88,7 +88,6 @@ class CPartnerMgnFrame : public CTabDialog {
 
   DECLARE_MESSAGE_MAP()
   afx_msg void OnDestroy();
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnAdd();
   afx_msg void OnSave();
   afx_msg void OnEdit();
@@ -105,7 +104,7 @@ class CPartnerMgnFrame : public CTabDialog {
  private:
   void CreateGridPanel();
   void CreateInputPanel();
-  void LayoutControls();
+  void Layout() override;
   void SetInvalid(int flag);
   void Show(UINT id, bool shown);
   bool ShowsVoided();

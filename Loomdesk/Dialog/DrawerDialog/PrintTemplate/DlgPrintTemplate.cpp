@@ -17,7 +17,7 @@
 #include "SmallDialogs.h"
 #include "TemplateTransfers.h"
 
-IMPLEMENT_DYNAMIC(CDlgPrintTemplate, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgPrintTemplate, CGridPopUp)
 
 namespace ui = loom::ui;
 using namespace printtemplate;
@@ -83,7 +83,7 @@ bool FetchInto(const CString& folder, const CDBFileInfoData& record, HWND window
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgPrintTemplate, CDialogExMid)
+BEGIN_MESSAGE_MAP(CDlgPrintTemplate, CGridPopUp)
   ON_BN_CLICKED(IDC_UPLOAD, &CDlgPrintTemplate::OnUpload)
   ON_BN_CLICKED(IDC_DOWNLOAD, &CDlgPrintTemplate::OnDownload)
   ON_BN_CLICKED(IDC_DELETE, &CDlgPrintTemplate::OnDelete)
@@ -102,11 +102,10 @@ BEGIN_MESSAGE_MAP(CDlgPrintTemplate, CDialogExMid)
   ON_MESSAGE(UM_CHILD_CLOSED_UPLOAD, &CDlgPrintTemplate::OnUploadDialogClosed)
   ON_MESSAGE(UM_WAIT_BOX_POLL, &CDlgPrintTemplate::OnEndWaitBox)
   ON_MESSAGE(UM_BULK_DONE, &CDlgPrintTemplate::OnBulkDone)
-  ON_WM_SIZE()
   ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
-CDlgPrintTemplate::CDlgPrintTemplate(CWnd* pParent) : CDialogExMid(IDD, pParent), m_progress(nullptr) {
+CDlgPrintTemplate::CDlgPrintTemplate(CWnd* pParent) : CGridPopUp(IDD, pParent), m_progress(nullptr) {
   RegisterLibraryTemplate();
   m_strPosName = u"CDlgPrintTemplate";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -118,12 +117,12 @@ CDlgPrintTemplate::~CDlgPrintTemplate() {
 }
 
 void CDlgPrintTemplate::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CGridPopUp::DoDataExchange(pDX);
   BindControls(pDX, {{IDC_MODULE_LIST, m_listModules}, {IDC_REMARK, m_editRemark}, {IDC_FOLDER_TABS, m_tabFolders}});
 }
 
 BOOL CDlgPrintTemplate::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   m_tabFolders.InsertItem(0, u"私有目录");
   m_tabFolders.InsertItem(1, u"公共目录");
   m_tabFolders.SetCurSel(0);
@@ -135,7 +134,7 @@ BOOL CDlgPrintTemplate::OnInitDialog() {
   InitPicturePanel();
   LoadModuleFolders();
   RefreshTemplateLists();
-  LayoutControls();
+  Layout();
   return FALSE;
 }
 
@@ -430,7 +429,7 @@ void CDlgPrintTemplate::OnContextMenu(CWnd* pWnd, CPoint point) {
   int group = -1, index = -1;
   if (!panel.PtInRect(point) ||
       (!m_picturePanel.GroupFromPoint(point, &group, &index) && !m_picturePanel.IsPointInPreview(point))) {
-    CDialogExMid::OnContextMenu(pWnd, point);
+    CGridPopUp::OnContextMenu(pWnd, point);
     return;
   }
   const bool locked = FolderTab() == 1 && m_bMayEditPublic == 0;
@@ -494,16 +493,11 @@ void CDlgPrintTemplate::CancelWaitBox() {
 
 LRESULT CDlgPrintTemplate::OnEndWaitBox(WPARAM wParam, LPARAM lParam) { return EndGlobalWaitBox(wParam, lParam); }
 
-void CDlgPrintTemplate::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
 void CDlgPrintTemplate::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
   if (lpMMI) lpMMI->ptMinTrackSize.x = kMinWidth;
 }
 
-void CDlgPrintTemplate::LayoutControls() {
+void CDlgPrintTemplate::Layout() {
   if (!m_picturePanel.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);

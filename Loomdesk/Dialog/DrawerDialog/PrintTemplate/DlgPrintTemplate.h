@@ -13,12 +13,12 @@
 #include "BCGPGridCtrlEx.h"
 #include "ColorControls.h"
 #include "DBFileInfo.h"
-#include "DialogExMid.h"
 #include "DlgFileProcessMesg.h"
 #include "DlgPic.h"
+#include "GridPage.h"
 #include "ProgressDialogImplement.h"
 
-class CDlgPrintTemplate : public CDialogExMid, public CProgressDialog_Implement {
+class CDlgPrintTemplate : public CGridPopUp, public CProgressDialog_Implement {
   DECLARE_DYNAMIC(CDlgPrintTemplate)
 
  public:
@@ -53,7 +53,7 @@ class CDlgPrintTemplate : public CDialogExMid, public CProgressDialog_Implement 
   void FillTemplateGrid();
   void DownloadPreviewPictures();
   void ClearTemplateDetail();
-  void LayoutControls();
+  void Layout() override;
   // The module line selected, empty when none.
   CString SelectedModule() const;
   int FolderTab() const;
@@ -93,7 +93,6 @@ class CDlgPrintTemplate : public CDialogExMid, public CProgressDialog_Implement 
   afx_msg LRESULT OnUploadDialogClosed(WPARAM, LPARAM);
   afx_msg LRESULT OnEndWaitBox(WPARAM, LPARAM);
   afx_msg LRESULT OnBulkDone(WPARAM, LPARAM);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
 
  private:

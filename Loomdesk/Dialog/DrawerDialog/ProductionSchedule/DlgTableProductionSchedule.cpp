@@ -18,7 +18,7 @@
 #include "StandardResult.h"
 #include "TextConvert.h"
 
-IMPLEMENT_DYNAMIC(CDlgTableProductionSchedule, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgTableProductionSchedule, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -65,8 +65,7 @@ CString SlashText(const CString& a, const CString& b) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgTableProductionSchedule, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgTableProductionSchedule, CGridPage)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgTableProductionSchedule::OnOrderPicked)
   ON_MESSAGE(UM_SCHEDULE_REFRESH, &CDlgTableProductionSchedule::OnRefreshMessage)
   ON_REGISTERED_MESSAGE(kBeforeDropDown, &CDlgTableProductionSchedule::OnBeforeDropDown)
@@ -86,7 +85,7 @@ END_MESSAGE_MAP()
 static_assert(IDC_SCHEDULE_SHIPPED - IDC_SCHEDULE_WAIT_PRODUCE == 3 &&
               IDC_SCHEDULE_COMPLETED - IDC_SCHEDULE_PENDING == 1);
 
-CDlgTableProductionSchedule::CDlgTableProductionSchedule(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgTableProductionSchedule::CDlgTableProductionSchedule(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterPageTemplate();
 }
 
@@ -95,16 +94,16 @@ CDlgTableProductionSchedule::~CDlgTableProductionSchedule() { m_orderChoices.Clo
 void CDlgTableProductionSchedule::OnDestroy() {
   m_orderChoices.Close();
   m_bLoadingOrders = false;
-  CTabDialog::OnDestroy();
+  CGridPage::OnDestroy();
 }
 
 void CDlgTableProductionSchedule::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_SCHEDULE_ORDER, m_editOrder);
 }
 
 BOOL CDlgTableProductionSchedule::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   LoadProcessNames();
   InitControls();
   if (m_pOwner) {
@@ -116,7 +115,7 @@ BOOL CDlgTableProductionSchedule::OnInitDialog() {
     // The first order of the pick list, once the list is in.
     m_bAwaitFirstOrder = true;
   }
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -440,7 +439,7 @@ void CDlgTableProductionSchedule::FillChart() {
 
 // ---- layout and commands ----------------------------------------------------------------------
 
-void CDlgTableProductionSchedule::LayoutControls() {
+void CDlgTableProductionSchedule::Layout() {
   if (!m_chart.GetSafeHwnd() || !m_pTableGrid || !m_pTableGrid->GetSafeHwnd() || !m_pColourSizeGrid ||
       !m_pColourSizeGrid->GetSafeHwnd())
     return;
@@ -457,11 +456,6 @@ void CDlgTableProductionSchedule::LayoutControls() {
   m_chart.MoveWindow(5, 30, w - 10, h - 240);
   m_pTableGrid->MoveWindow(5, 30, w - 10, h - 240);
   m_pColourSizeGrid->MoveWindow(5, h - 205, w - 10, 200);
-}
-
-void CDlgTableProductionSchedule::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 void CDlgTableProductionSchedule::ChangeOrder(const CString& order, const CString& fallbackUCode) {

@@ -11,8 +11,8 @@
 #include "BCGPChart.h"
 #include "BackgroundRequest.h"
 #include "EditMyPop.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 
@@ -56,7 +56,7 @@ struct ScheduleRow {
   std::map<int, ScheduleProcess> mapProcesses;
 };
 
-class CDlgTableProductionSchedule : public CTabDialog {
+class CDlgTableProductionSchedule : public CGridPage {
   DECLARE_DYNAMIC(CDlgTableProductionSchedule)
 
  public:
@@ -90,7 +90,6 @@ class CDlgTableProductionSchedule : public CTabDialog {
   BOOL OnInitDialog() override;
 
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnOrderPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnRefreshMessage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnBeforeDropDown(WPARAM wParam, LPARAM lParam);
@@ -123,7 +122,7 @@ class CDlgTableProductionSchedule : public CTabDialog {
   void FillTable();
   void FillColourSizeGrid();
   void FillChart();
-  void LayoutControls();
+  void Layout() override;
   // The order and its factory code become the shown ones; a new factory reloads its processes and sizes.
   void ChangeOrder(const CString& order, const CString& fallbackUCode);
   void ShowTableOrChart();

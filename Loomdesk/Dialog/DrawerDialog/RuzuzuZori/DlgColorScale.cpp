@@ -11,7 +11,7 @@
 #include "PageHost.h"
 #include "PageTemplate.h"
 
-IMPLEMENT_DYNAMIC(CDlgColorScale, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgColorScale, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -79,9 +79,8 @@ CString NotifiedField(CDlgBCGGrid& panel, int column) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgColorScale, CDialogExMid)
+BEGIN_MESSAGE_MAP(CDlgColorScale, CGridPopUp)
   ON_WM_CREATE()
-  ON_WM_SIZE()
   ON_WM_GETMINMAXINFO()
   ON_WM_NCDESTROY()
   ON_BN_CLICKED(IDC_COLSCALE_OK, &CDlgColorScale::OnConfirm)
@@ -102,7 +101,7 @@ BEGIN_MESSAGE_MAP(CDlgColorScale, CDialogExMid)
 END_MESSAGE_MAP()
 
 CDlgColorScale::CDlgColorScale(CWnd* pParent)
-    : CDialogExMid(IDD, pParent), m_gridSimple(std::make_unique<CDlgBCGGrid>(nullptr)) {
+    : CGridPopUp(IDD, pParent), m_gridSimple(std::make_unique<CDlgBCGGrid>(nullptr)) {
   RegisterColorScaleTemplate();
   m_base.Reset();
 }
@@ -113,11 +112,11 @@ int CDlgColorScale::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_strPosName = kSection;
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
-  return CDialogExMid::OnCreate(lpCreateStruct);
+  return CGridPopUp::OnCreate(lpCreateStruct);
 }
 
 void CDlgColorScale::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CGridPopUp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_COLSCALE_LOSS, m_editSunhao);
   DDX_Control(pDX, IDC_COLSCALE_BASESIZE, m_comboBaseSize);
   DDX_Control(pDX, IDC_COLSCALE_DIFFERENCE, m_editDifference);
@@ -165,7 +164,7 @@ double CDlgColorScale::GetSunhao() const { return _wtof(m_strSunhao); }
 // ---- opening ------------------------------------------------------------------------------------
 
 BOOL CDlgColorScale::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   LoadShowSettings();
   RegisterCtrlDefValue(IDC_COLSCALE_RATIO_FOLLOWS, u"0");
   RegisterCtrlDefValue(IDC_COLSCALE_DETAILED, u"0");
@@ -514,7 +513,7 @@ void CDlgColorScale::OnWeightWarning() {
 
 void CDlgColorScale::OnConfirm() { OnOK(); }
 
-void CDlgColorScale::OnCancelButton() { CDialogExMid::OnCancel(); }
+void CDlgColorScale::OnCancelButton() { CGridPopUp::OnCancel(); }
 
 void CDlgColorScale::OnOK() {
   m_editSunhao.GetWindowText(m_strSunhao);
@@ -539,25 +538,20 @@ void CDlgColorScale::OnOK() {
   }
   m_fPerWeight = perWeight;
   if (m_bShowMaterial && m_pMaterial) m_pMaterial->SavePendingPrices();
-  CDialogExMid::OnOK();
+  CGridPopUp::OnOK();
 }
 
 void CDlgColorScale::OnNcDestroy() {
   SaveShowSettings();
-  CDialogExMid::OnNcDestroy();
+  CGridPopUp::OnNcDestroy();
 }
 
 void CDlgColorScale::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
   if (lpMMI) lpMMI->ptMinTrackSize.x = kColorScaleMinWidth;
-  CDialogExMid::OnGetMinMaxInfo(lpMMI);
+  CGridPopUp::OnGetMinMaxInfo(lpMMI);
 }
 
 // ---- layout -------------------------------------------------------------------------------------
-
-void CDlgColorScale::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  Layout();
-}
 
 void CDlgColorScale::Layout() {
   if (!m_gridSimple || !m_gridSimple->GetSafeHwnd()) return;

@@ -15,8 +15,8 @@
 #include "ColorScaleCalc.h"
 #include "DBColorInfo.h"
 #include "DBWeavingOrderColorScale.h"
-#include "DialogExMid.h"
 #include "GridCtrlTableAttri.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
 #include "MaterialPanel.h"
 
@@ -46,7 +46,7 @@ inline constexpr UINT IDC_COLSCALE_HINT = 2616;
 
 inline constexpr int kColorScaleMinWidth = 1350;
 
-class CDlgColorScale : public CDialogExMid {
+class CDlgColorScale : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgColorScale)
 
  public:
@@ -108,7 +108,6 @@ class CDlgColorScale : public CDialogExMid {
   BOOL OnInitDialog() override;
   void OnOK() override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
   afx_msg void OnNcDestroy();
   afx_msg void OnConfirm();
@@ -141,7 +140,7 @@ class CDlgColorScale : public CDialogExMid {
   void InitMaterialNeeds();
   void ClearScales() { m_vecScales.clear(); }
   void SetShowMode(int mode);
-  void Layout();
+  void Layout() override;
   // The table the display refresh works on.
   CDlgBCGGrid* ShownTable() const;
 

@@ -12,6 +12,7 @@
 #include "DefectiveReworkRules.h"
 #include "DialogTemplate.h"
 #include "DlgFieldSet.h"
+#include "FieldSettingsReapply.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "InputGrid.h"
@@ -103,7 +104,7 @@ BEGIN_MESSAGE_MAP(CDlgDefectiveAndRework, CPagedGridPage)
   ON_CBN_SELCHANGE(IDC_REWORK_PROCESS, &CDlgDefectiveAndRework::OnProcessFilterChanged)
   ON_CBN_SELCHANGE(IDC_REWORK_STATE, &CDlgDefectiveAndRework::OnFinishStateFilterChanged)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgDefectiveAndRework::OnStaffFilterPicked)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgDefectiveAndRework::OnPanelRequery)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgDefectiveAndRework::OnRequeryFirstPage)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgDefectiveAndRework::OnPageActivated)
   ON_MESSAGE(kReworkIgnoredMessage, &CDlgDefectiveAndRework::OnIgnored)
   ON_REGISTERED_MESSAGE(UM_STAFF_SELECTED, &CDlgDefectiveAndRework::OnStaffPickAction)
@@ -213,14 +214,7 @@ void CDlgDefectiveAndRework::LoadTableStyle() {
 }
 
 LRESULT CDlgDefectiveAndRework::OnGridFieldSetChanged(WPARAM, LPARAM) {
-  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return 0;
-  const int index = m_nEntryType == 1 ? 16 : 15;
-  tag_GridCtrl_TableAtrri attr;
-  m_pGrid->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(index, kReworkTable, &attr, nullptr);
-  m_pGrid->SetTableAttr(attr, 2);
-  m_pGrid->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(m_pGrid.get(), m_nEntryType == 1 ? 16 : 15, kReworkTable);
 }
 
 void CDlgDefectiveAndRework::OnFieldDisplaySettings() {

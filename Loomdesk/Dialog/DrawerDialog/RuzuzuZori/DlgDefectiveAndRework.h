@@ -166,7 +166,6 @@ class CDlgDefectiveAndRework : public CPagedGridPage {
   afx_msg void OnFinishStateFilterChanged();
   afx_msg LRESULT OnStaffFilterPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageActivated(WPARAM wParam, LPARAM lParam);
-  afx_msg LRESULT OnPanelRequery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridFieldSetChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnStaffPickAction(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);

@@ -170,8 +170,3 @@ LRESULT CDlgDefectiveAndRework::OnPageActivated(WPARAM, LPARAM) {
   QueryPage(1);
   return 1;
 }
-
-LRESULT CDlgDefectiveAndRework::OnPanelRequery(WPARAM, LPARAM) {
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryPage(1);
-  return 0;
-}

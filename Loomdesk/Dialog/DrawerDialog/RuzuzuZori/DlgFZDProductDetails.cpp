@@ -93,7 +93,6 @@ GridRowMap ProductDetailCells(const tagFZDProductRow& row, const std::vector<CSt
 
 BEGIN_MESSAGE_MAP(CDlgFZDProductDetails, CPagedGridPopUp)
   ON_WM_CREATE()
-  ON_WM_SIZE()
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_FZD_PREV, &CDlgFZDProductDetails::OnPrevPage)
@@ -380,8 +379,7 @@ void CDlgFZDProductDetails::OnDestroy() {
   CPagedGridPopUp::OnDestroy();
 }
 
-void CDlgFZDProductDetails::OnSize(UINT nType, int cx, int cy) {
-  CPagedGridPopUp::OnSize(nType, cx, cy);
+void CDlgFZDProductDetails::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);

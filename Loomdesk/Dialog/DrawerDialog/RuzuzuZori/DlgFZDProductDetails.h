@@ -82,7 +82,7 @@ class CDlgFZDProductDetails : public CPagedGridPopUp {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
+  void Layout() override;
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg void OnPrevPage();

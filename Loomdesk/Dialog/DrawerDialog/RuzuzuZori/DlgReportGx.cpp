@@ -16,7 +16,7 @@
 #include "PageTemplate.h"
 #include "TableAttrXml.h"
 
-IMPLEMENT_DYNAMIC(CDlgReportGx, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgReportGx, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -90,8 +90,7 @@ GridTableMap BuildRows(const std::vector<GxBacklogRecord>& records, const tagGxB
 
 int CDlgReportGx::RunningWorkers() { return backgroundrequest::Running().load(); }
 
-BEGIN_MESSAGE_MAP(CDlgReportGx, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgReportGx, CGridPopUp)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_GX_SHOW_SENT, &CDlgReportGx::OnShowSent)
@@ -101,7 +100,7 @@ BEGIN_MESSAGE_MAP(CDlgReportGx, CDialogExMid)
   ON_BN_CLICKED(IDC_GX_COMPLETED, &CDlgReportGx::OnCompleted)
 END_MESSAGE_MAP()
 
-CDlgReportGx::CDlgReportGx(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgReportGx::CDlgReportGx(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterReportGxTemplate();
   m_strPosName = u"CDlgReportGx";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -114,7 +113,7 @@ CDlgReportGx::~CDlgReportGx() {
 }
 
 BOOL CDlgReportGx::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   RegisterCtrlDefValue(IDC_GX_SHOW_SENT, u"0");
   bShowSent = IsDlgButtonChecked(IDC_GX_SHOW_SENT) == BST_CHECKED;
   CheckDlgButton(IDC_GX_PENDING, BST_CHECKED);
@@ -210,11 +209,6 @@ void CDlgReportGx::OnCompleted() {
   StartWorker();
 }
 
-void CDlgReportGx::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgReportGx::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
@@ -223,10 +217,10 @@ void CDlgReportGx::Layout() {
   m_pGrid->ShowWindow(SW_SHOW);
 }
 
-void CDlgReportGx::OnClose() { CDialogExMid::OnClose(); }
+void CDlgReportGx::OnClose() { CGridPopUp::OnClose(); }
 
 void CDlgReportGx::OnDestroy() {
   m_rowsRequest.Close();
   StopLoading();
-  CDialogExMid::OnDestroy();
+  CGridPopUp::OnDestroy();
 }

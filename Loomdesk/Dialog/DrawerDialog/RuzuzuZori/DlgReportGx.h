@@ -8,7 +8,7 @@
 
 #include "BackgroundRequest.h"
 #include "DBProcessBacklog.h"
-#include "DialogExMid.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
 
 class CDlgBCGGrid;
@@ -34,7 +34,7 @@ int Percent(int nPart, int nTotal);
 GridTableMap BuildRows(const std::vector<GxBacklogRecord>& records, const tagGxBacklogOptions& options);
 }  // namespace gxbacklog
 
-class CDlgReportGx : public CDialogExMid {
+class CDlgReportGx : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgReportGx)
 
  public:
@@ -57,7 +57,6 @@ class CDlgReportGx : public CDialogExMid {
  protected:
   BOOL OnInitDialog() override;
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg void OnShowSent();
@@ -69,7 +68,7 @@ class CDlgReportGx : public CDialogExMid {
  private:
   void BuildTable();
   void StartWorker();
-  void Layout();
+  void Layout() override;
   void StopLoading();
 
   std::unique_ptr<CDlgBCGGrid> m_pGrid;

@@ -7,7 +7,7 @@
 #include "PageMessages.h"
 #include "PageTemplate.h"
 
-IMPLEMENT_DYNAMIC(CDlgSendAndReceiveMgn, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgSendAndReceiveMgn, CGridPage)
 
 namespace {
 
@@ -28,24 +28,23 @@ void RegisterSendAndReceiveTemplate() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSendAndReceiveMgn, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgSendAndReceiveMgn, CGridPage)
   ON_CBN_SELCHANGE(IDC_SR_OPERATION, &CDlgSendAndReceiveMgn::OnOperationChanged)
   ON_MESSAGE(UM_TAB_ACTIVATED, &CDlgSendAndReceiveMgn::OnHostActivated)
   ON_MESSAGE(UM_TAB_HIDDEN, &CDlgSendAndReceiveMgn::OnHostHidden)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgSendAndReceiveMgn::OnPageJump)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgSendAndReceiveMgn::OnFieldSetChanged)
   ON_MESSAGE(UM_PAGE_QUERY_CLOSE, &CDlgSendAndReceiveMgn::OnQueryCloseTab)
-  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CDlgSendAndReceiveMgn::CDlgSendAndReceiveMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgSendAndReceiveMgn::CDlgSendAndReceiveMgn(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterSendAndReceiveTemplate();
 }
 
 CDlgSendAndReceiveMgn::~CDlgSendAndReceiveMgn() { DestroyChild(); }
 
 void CDlgSendAndReceiveMgn::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_SR_OPERATION, m_comboOperation);
 }
 
@@ -76,7 +75,7 @@ BOOL CDlgSendAndReceiveMgn::SelectEntry(const CString& text) {
 }
 
 BOOL CDlgSendAndReceiveMgn::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_comboOperation.ResetContent();
   const CDBPersonInfoData& user = PageHost().m_currentUser;
   for (const OperationEntry& entry : kOperationEntries)
@@ -86,7 +85,7 @@ BOOL CDlgSendAndReceiveMgn::OnInitDialog() {
   const int selected = m_comboOperation.GetCurSel();
   if ((selected < 0 || selected >= count) && count > 0) m_comboOperation.SetCurSel(0);
   if (const auto* jump = static_cast<const int*>(m_pOwner)) SelectEntry(EntryOfJump(*jump));
-  RelayoutHost();
+  Layout();
   return FALSE;
 }
 
@@ -130,10 +129,10 @@ void CDlgSendAndReceiveMgn::OnOperationChanged() {
     break;
   }
   SaveCtrlDefValues();
-  RelayoutHost();
+  Layout();
 }
 
-void CDlgSendAndReceiveMgn::RelayoutHost() {
+void CDlgSendAndReceiveMgn::Layout() {
   CWnd* label = GetDlgItem(IDC_SR_LABEL);
   if (!m_comboOperation.GetSafeHwnd() || !m_pChild || !m_pChild->GetSafeHwnd()) return;
   CRect client;
@@ -145,11 +144,6 @@ void CDlgSendAndReceiveMgn::RelayoutHost() {
   }
   m_comboOperation.SetWindowPos(nullptr, client.left + 85, client.top + 8, 0, 0,
                                 SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-}
-
-void CDlgSendAndReceiveMgn::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  RelayoutHost();
 }
 
 LRESULT CDlgSendAndReceiveMgn::OnHostActivated(WPARAM, LPARAM) {
@@ -196,5 +190,5 @@ BOOL CDlgSendAndReceiveMgn::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN) LOG(INFO) << "CDlgSendAndReceiveMgn GRID MESSAGE";
     if (m_pChild && m_pChild->GetSafeHwnd()) m_pChild->SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
   }
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CGridPage::PreTranslateMessage(pMsg);
 }

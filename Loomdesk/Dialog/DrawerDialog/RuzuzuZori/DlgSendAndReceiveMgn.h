@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Controls.h"
+#include "GridPage.h"
 #include "TabDialog.h"
 
 enum SendAndReceiveControl : UINT {
@@ -14,7 +15,7 @@ enum SendAndReceiveControl : UINT {
   IDC_SR_OPERATION = 4084,
 };
 
-class CDlgSendAndReceiveMgn : public CTabDialog {
+class CDlgSendAndReceiveMgn : public CGridPage {
   DECLARE_DYNAMIC(CDlgSendAndReceiveMgn)
 
  public:
@@ -25,7 +26,7 @@ class CDlgSendAndReceiveMgn : public CTabDialog {
 
   // The entry of a jump value (0 to 6; 5 none), empty for none.
   static CString EntryOfJump(int jump);
-  void RelayoutHost();
+  void Layout() override;
   CTabDialog* ChildPage() const { return m_pChild.get(); }
   CComboBox& OperationBox() { return m_comboOperation; }
   // Keys typed on the host's own controls also go to the child page.
@@ -42,7 +43,6 @@ class CDlgSendAndReceiveMgn : public CTabDialog {
   afx_msg LRESULT OnPageJump(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnFieldSetChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnQueryCloseTab(WPARAM wParam, LPARAM lParam);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
 
  private:
   // Selects the entry of the text; FALSE when the box lacks it.

@@ -15,7 +15,7 @@
 #include "StandardResult.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgKCPD, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgKCPD, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -52,8 +52,7 @@ int RowKeyOf(CDlgBCGGrid& panel, int row) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgKCPD, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgKCPD, CGridPage)
   ON_BN_CLICKED(IDC_KCPD_START, &CDlgKCPD::OnStart)
   ON_BN_CLICKED(IDC_KCPD_END, &CDlgKCPD::OnEnd)
   ON_BN_CLICKED(IDC_KCPD_SAVE, &CDlgKCPD::OnSave)
@@ -64,7 +63,7 @@ BEGIN_MESSAGE_MAP(CDlgKCPD, CTabDialog)
   ON_MESSAGE(UM_GRID_ITEM_CHANGED, &CDlgKCPD::OnGridCellChanged)
 END_MESSAGE_MAP()
 
-CDlgKCPD::CDlgKCPD(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterTakingTemplate(); }
+CDlgKCPD::CDlgKCPD(CWnd* pParent) : CGridPage(IDD, pParent) { RegisterTakingTemplate(); }
 
 CDlgKCPD::~CDlgKCPD() {
   for (CDlgBCGGrid* panel : {m_pLeft.get(), m_pRight.get()})
@@ -77,14 +76,14 @@ CString& CDlgKCPD::LastWarehouse() {
 }
 
 BOOL CDlgKCPD::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_pSelected = nullptr;
   m_takings.DeleteAll();
   m_lines.DeleteAll();
   m_pLeft = CreatePanel(tablekey::KCPD_LEFT);
   m_pRight = CreatePanel(tablekey::KCPD_RIGHT);
   LoadLines(LoadTakings());
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -102,12 +101,7 @@ std::unique_ptr<CDlgBCGGrid> CDlgKCPD::CreatePanel(CTableKey key) {
   return panel;
 }
 
-void CDlgKCPD::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgKCPD::LayoutControls() {
+void CDlgKCPD::Layout() {
   if (!m_pLeft || !m_pRight) return;
   CRect client;
   GetClientRect(&client);

@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "DBInventoryRecord.h"
+#include "GridPage.h"
 #include "SFMgnStockRules.h"
-#include "TabDialog.h"
 #include "TableKeys.h"
 
 class CDlgBCGGrid;
 
-class CDlgKCPD : public CTabDialog {
+class CDlgKCPD : public CGridPage {
   DECLARE_DYNAMIC(CDlgKCPD)
 
  public:
@@ -30,7 +30,7 @@ class CDlgKCPD : public CTabDialog {
   void LoadLines(int id);
   void UpdateButtons();
   void SetCountEditable(BOOL editable);
-  void LayoutControls();
+  void Layout() override;
 
   afx_msg void OnStart();
   afx_msg void OnEnd();
@@ -50,7 +50,6 @@ class CDlgKCPD : public CTabDialog {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnGridClick(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridCellChanged(WPARAM wParam, LPARAM lParam);
 

@@ -19,7 +19,7 @@
 #include "TableKeys.h"
 #include "TransferRows.h"
 
-IMPLEMENT_DYNAMIC(CDlgKCProinvtrans, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgKCProinvtrans, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -76,8 +76,7 @@ CBCGPGridItem* MakeWarehouseCell() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgKCProinvtrans, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgKCProinvtrans, CGridPage)
   ON_MESSAGE(UM_GRID_ITEM_CHANGED, &CDlgKCProinvtrans::OnGridCellChanged)
   ON_MESSAGE(UM_OPEN_STOCK_LOOKUP, &CDlgKCProinvtrans::OnOpenStockLookup)
   ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgKCProinvtrans::OnPopupPicked)
@@ -88,19 +87,19 @@ BEGIN_MESSAGE_MAP(CDlgKCProinvtrans, CTabDialog)
   ON_BN_CLICKED(IDC_TRANSFER_CANCEL, &CDlgKCProinvtrans::OnCancelTransfer)
 END_MESSAGE_MAP()
 
-CDlgKCProinvtrans::CDlgKCProinvtrans(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterTransferTemplate(); }
+CDlgKCProinvtrans::CDlgKCProinvtrans(CWnd* pParent) : CGridPage(IDD, pParent) { RegisterTransferTemplate(); }
 
 CDlgKCProinvtrans::~CDlgKCProinvtrans() {
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
 }
 
 BOOL CDlgKCProinvtrans::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   RequestNewCode();
   CreateGrid();
   LoadStoredLines();
   AddBlankRows();
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -343,12 +342,7 @@ void CDlgKCProinvtrans::ResetForNewTransfer() {
   ShowRows(rows);
 }
 
-void CDlgKCProinvtrans::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgKCProinvtrans::LayoutControls() {
+void CDlgKCProinvtrans::Layout() {
   if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);

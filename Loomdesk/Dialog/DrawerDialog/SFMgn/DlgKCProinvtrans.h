@@ -6,15 +6,15 @@
 #include <memory>
 
 #include "DBProinvtrans.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 
 // The page's own message, posted to itself after a style was typed.
 inline constexpr UINT UM_OPEN_STOCK_LOOKUP = 5413;
 
-class CDlgKCProinvtrans : public CTabDialog {
+class CDlgKCProinvtrans : public CGridPage {
   DECLARE_DYNAMIC(CDlgKCProinvtrans)
 
  public:
@@ -51,7 +51,6 @@ class CDlgKCProinvtrans : public CTabDialog {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnGridCellChanged(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnOpenStockLookup(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPopupPicked(WPARAM wParam, LPARAM lParam);
@@ -67,7 +66,7 @@ class CDlgKCProinvtrans : public CTabDialog {
   void TakeEdits();
   void ResetForNewTransfer();
   void ShowRows(const GridTableMap& rows);
-  void LayoutControls();
+  void Layout() override;
 
   std::unique_ptr<CDlgBCGGrid> m_pGridPanel;
   CString m_strPendingStyle;

@@ -19,7 +19,7 @@
 #include "StylePictureDownload.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgKCProinvtransList, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgKCProinvtransList, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -43,14 +43,13 @@ CString LookupFileMd5(const CString& path) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgKCProinvtransList, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgKCProinvtransList, CGridPage)
   ON_WM_DESTROY()
   ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgKCProinvtransList::OnFileDownloaded)
   ON_BN_CLICKED(IDOK, &CDlgKCProinvtransList::OnBnClickedOk)
 END_MESSAGE_MAP()
 
-CDlgKCProinvtransList::CDlgKCProinvtransList(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgKCProinvtransList::CDlgKCProinvtransList(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterLookupTemplate();
   m_strPosName = kTransferLookupSection;
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -64,10 +63,10 @@ CDlgKCProinvtransList::~CDlgKCProinvtransList() {
 }
 
 BOOL CDlgKCProinvtransList::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   CreateGrid();
   LoadStock();
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -188,16 +187,11 @@ void CDlgKCProinvtransList::OnBnClickedOk() {
 
 void CDlgKCProinvtransList::OnDestroy() {
   StopPictureWorker();
-  CTabDialog::OnDestroy();
+  CGridPage::OnDestroy();
   if (m_pGridPanel && m_pGridPanel->GetSafeHwnd()) m_pGridPanel->DestroyWindow();
 }
 
-void CDlgKCProinvtransList::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgKCProinvtransList::LayoutControls() {
+void CDlgKCProinvtransList::Layout() {
   if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);

@@ -10,9 +10,9 @@
 
 #include "DBFileInfo.h"
 #include "DBSFMgnInventory.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
 #include "MainPictureWorker.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 
@@ -26,7 +26,7 @@ struct TransferPictureFile {
   CString md5;
 };
 
-class CDlgKCProinvtransList : public CTabDialog {
+class CDlgKCProinvtransList : public CGridPage {
   DECLARE_DYNAMIC(CDlgKCProinvtransList)
 
  public:
@@ -52,7 +52,6 @@ class CDlgKCProinvtransList : public CTabDialog {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg LRESULT OnFileDownloaded(WPARAM wParam, LPARAM lParam);
   afx_msg void OnBnClickedOk();
@@ -60,7 +59,7 @@ class CDlgKCProinvtransList : public CTabDialog {
  private:
   void CreateGrid();
   void LoadStock();
-  void LayoutControls();
+  void Layout() override;
   void StopPictureWorker();
   static void FetchStylePictures(std::vector<TransferPictureFile> files, HWND window, const std::atomic<bool>* stop,
                                  std::atomic<bool>* done);

@@ -72,7 +72,7 @@ BEGIN_MESSAGE_MAP(CDlgKuCunSearch, CPagedGridPage)
   ON_BN_CLICKED(IDC_KUCUN_PREV, &CDlgKuCunSearch::OnPrevPage)
   ON_BN_CLICKED(IDC_KUCUN_NEXT, &CDlgKuCunSearch::OnNextPage)
   ON_BN_CLICKED(IDC_KUCUN_MORE, &CDlgKuCunSearch::OnMoreMenu)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgKuCunSearch::OnGridRequery)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgKuCunSearch::OnRequeryFirstPage)
   ON_MESSAGE(UM_GRID_CLICK, &CDlgKuCunSearch::OnGridClick)
   ON_MESSAGE(UM_GRID_DBLCLK, &CDlgKuCunSearch::OnGridDblClk)
   ON_MESSAGE(UM_CARD_DBLCLK, &CDlgKuCunSearch::OnCardClick)
@@ -367,11 +367,6 @@ void CDlgKuCunSearch::OnDestroy() {
 void CDlgKuCunSearch::OnPrevPage() { QueryPage(m_paging.nCurPage - 1); }
 
 void CDlgKuCunSearch::OnNextPage() { QueryPage(m_paging.nCurPage + 1); }
-
-LRESULT CDlgKuCunSearch::OnGridRequery(WPARAM, LPARAM) {
-  QueryPage(1);
-  return 0;
-}
 
 bool CDlgKuCunSearch::PositionOfRow(LPARAM lParam, Position& position) {
   const auto* cell = reinterpret_cast<const GridCellRecord*>(lParam);

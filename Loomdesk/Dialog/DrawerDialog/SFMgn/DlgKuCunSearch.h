@@ -92,7 +92,6 @@ class CDlgKuCunSearch : public CPagedGridPage {
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnDestroy();
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPicturesFetched(WPARAM wParam, LPARAM lParam);
 
  private:

@@ -19,6 +19,7 @@
 #include "DBGlobalSet.h"
 #include "DlgFieldSet.h"
 #include "EditPopupDlgs.h"
+#include "FieldSettingsReapply.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "GridPopupDlgItemUserDlg.h"
@@ -453,13 +454,7 @@ void CDlgSFMgn::FillRowsGrid() {
 }
 
 LRESULT CDlgSFMgn::OnFieldSetChanged(WPARAM, LPARAM) {
-  if (!m_pRowsGrid || !m_pRowsGrid->GetSafeHwnd()) return 0;
-  tag_GridCtrl_TableAtrri attr;
-  m_pRowsGrid->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(SFMgnFieldScreen(m_nKind), m_strTableKey, &attr, nullptr);
-  m_pRowsGrid->SetTableAttr(attr, 2);
-  m_pRowsGrid->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(m_pRowsGrid.get(), SFMgnFieldScreen(m_nKind), m_strTableKey);
 }
 
 LRESULT CDlgSFMgn::OnGridStyleChanged(WPARAM, LPARAM) {

@@ -15,7 +15,7 @@
 #include "RegisteredMessages.h"
 #include "StyleDetailRules.h"
 
-IMPLEMENT_DYNAMIC(CDlgStyleMgn, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgStyleMgn, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -38,8 +38,7 @@ void RegisterStyleMgnTemplate() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgStyleMgn, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgStyleMgn, CGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_STYLE_MGN_ADD, &CDlgStyleMgn::OnAdd)
   ON_BN_CLICKED(IDC_STYLE_MGN_MODIFY, &CDlgStyleMgn::OnModify)
@@ -55,7 +54,7 @@ BEGIN_MESSAGE_MAP(CDlgStyleMgn, CTabDialog)
   ON_REGISTERED_MESSAGE(UM_FILE_DOWNLOAD, &CDlgStyleMgn::OnFileDownload)
 END_MESSAGE_MAP()
 
-CDlgStyleMgn::CDlgStyleMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgStyleMgn::CDlgStyleMgn(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterStyleMgnTemplate();
   CString sort;
   ReadIniString(kIniSection, u"SORT", sort);
@@ -65,7 +64,7 @@ CDlgStyleMgn::CDlgStyleMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
 CDlgStyleMgn::~CDlgStyleMgn() { m_pictureFetch.Stop(); }
 
 void CDlgStyleMgn::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   BindControls(pDX, {{IDC_STYLE_MGN_ADD, m_btnAdd},
                      {IDC_STYLE_MGN_MODIFY, m_btnModify},
                      {IDC_STYLE_MGN_DELETE, m_btnDelete},
@@ -78,7 +77,7 @@ void CDlgStyleMgn::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgStyleMgn::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_pSelected = nullptr;
   CreateCardGrid();
   Layout();
@@ -106,11 +105,6 @@ void CDlgStyleMgn::CreateCardGrid() {
   m_comboSort.ResetContent();
   for (const char16_t* entry : {u"按产量", u"按创建时间", u"按订单数量"}) m_comboSort.AddString(entry);
   m_comboSort.SetCurSel(m_nSort);
-}
-
-void CDlgStyleMgn::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
 }
 
 void CDlgStyleMgn::Layout() {
@@ -330,7 +324,7 @@ void CDlgStyleMgn::OnNextPage() { Refresh(m_nPage + 1); }
 
 BOOL CDlgStyleMgn::PreTranslateMessage(MSG* pMsg) {
   if (IsEnterIn(pMsg, m_editSearch)) Refresh(1);
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgStyleMgn::ClearCards() {
@@ -352,5 +346,5 @@ void CDlgStyleMgn::SaveSort() {
 void CDlgStyleMgn::OnDestroy() {
   SaveSort();
   ClearCards();
-  CTabDialog::OnDestroy();
+  CGridPage::OnDestroy();
 }

@@ -9,11 +9,11 @@
 #include "BCGPComboBox.h"
 #include "BCGPControls.h"
 #include "DBFileInfo.h"
+#include "GridPage.h"
 #include "PictureFetch.h"
 #include "SearchEdits.h"
 #include "StyleCards.h"
 #include "StyleRecordHolder.h"
-#include "TabDialog.h"
 
 inline constexpr UINT IDC_STYLE_MGN_ADD = 5;
 inline constexpr UINT IDC_STYLE_MGN_MODIFY = 2742;
@@ -26,7 +26,7 @@ inline constexpr UINT IDC_STYLE_MGN_SEARCH = 4496;
 inline constexpr UINT IDC_STYLE_MGN_SORT = 4232;
 inline constexpr UINT IDC_STYLE_MGN_CARDS = 4243;
 
-class CDlgStyleMgn : public CTabDialog {
+class CDlgStyleMgn : public CGridPage {
   DECLARE_DYNAMIC(CDlgStyleMgn)
 
  public:
@@ -66,7 +66,6 @@ class CDlgStyleMgn : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   // Keeps the sort choice (SORT) and lets go of the cards.
   afx_msg void OnDestroy();
   afx_msg void OnRefreshClicked();
@@ -81,7 +80,7 @@ class CDlgStyleMgn : public CTabDialog {
 
  private:
   void CreateCardGrid();
-  void Layout();
+  void Layout() override;
   void RebuildCardColumns();
   void ClearCards();
   void SaveSort();

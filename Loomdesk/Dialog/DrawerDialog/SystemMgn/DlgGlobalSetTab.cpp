@@ -13,10 +13,9 @@
 #include "PageMessages.h"
 #include "PageTemplate.h"
 
-IMPLEMENT_DYNAMIC(CDlgGlobalSetTab, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgGlobalSetTab, CGridPage)
 
-BEGIN_MESSAGE_MAP(CDlgGlobalSetTab, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgGlobalSetTab, CGridPage)
   ON_BN_CLICKED(IDC_GLOBAL_SET_SAVE, &CDlgGlobalSetTab::OnSave)
   ON_BN_CLICKED(IDC_GLOBAL_SET_DEMO_TIME, &CDlgGlobalSetTab::OnAdjustDemoTime)
   ON_BN_CLICKED(IDC_GLOBAL_SET_STOCK_CHECK, &CDlgGlobalSetTab::OnStockCheck)
@@ -74,7 +73,7 @@ bool IsTimeOfDay(const CString& text) {
 
 }  // namespace
 
-CDlgGlobalSetTab::CDlgGlobalSetTab(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgGlobalSetTab::CDlgGlobalSetTab(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterGlobalSetTemplate();
   m_bKeepCtrlValues = FALSE;
   m_strHelpVideoPath = GetUserOrderFolder() + u"HelpVideo\\系统设置-全局配置.mp4";
@@ -83,12 +82,12 @@ CDlgGlobalSetTab::CDlgGlobalSetTab(CWnd* pParent) : CTabDialog(IDD, pParent) {
 CDlgGlobalSetTab::~CDlgGlobalSetTab() = default;
 
 void CDlgGlobalSetTab::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_GLOBAL_SET_HELP_VIDEO, m_linkHelpVideo);
 }
 
 BOOL CDlgGlobalSetTab::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_numberEdits.clear();
   m_comboBoxes.clear();
   for (const GlobalConfigEntry& entry : GlobalConfigCatalogue()) {
@@ -111,7 +110,7 @@ BOOL CDlgGlobalSetTab::OnInitDialog() {
   LoadControls();
   SetHyperlinkStyle(m_linkHelpVideo, u"帮助视频");
   m_linkHelpVideo.SetURL(m_strHelpVideoPath);
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -236,12 +235,7 @@ void CDlgGlobalSetTab::OnAdjustDemoTime() {
 
 void CDlgGlobalSetTab::OnStockCheck() { ShowPromptBox(u"勾选此选项纱线库存将出现负数", MB_OK | MB_ICONQUESTION); }
 
-void CDlgGlobalSetTab::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgGlobalSetTab::LayoutControls() {
+void CDlgGlobalSetTab::Layout() {
   if (!m_hWnd) return;
   CRect client;
   GetClientRect(&client);

@@ -9,8 +9,8 @@
 #include "BCGPComboBox.h"
 #include "EditDoubleNum.h"
 #include "GlobalConfigCatalogue.h"
+#include "GridPage.h"
 #include "Hyperlink.h"
-#include "TabDialog.h"
 
 // The page to itself, posted after 保存 collected the controls: confirm and send.
 inline constexpr UINT UM_SAVE_GLOBAL_SETTINGS = 0x1458;
@@ -26,7 +26,7 @@ inline constexpr UINT IDC_GLOBAL_SET_SCHEDULE_MODE = 4534;
 // The label beside the combo box or edit of a control id.
 inline constexpr UINT GlobalSetLabelId(UINT controlId) { return 20000 + controlId; }
 
-class CDlgGlobalSetTab : public CTabDialog {
+class CDlgGlobalSetTab : public CGridPage {
   DECLARE_DYNAMIC(CDlgGlobalSetTab)
 
  public:
@@ -47,7 +47,6 @@ class CDlgGlobalSetTab : public CTabDialog {
   BOOL OnInitDialog() override;
   void OnOK() override {}
   void OnCancel() override {}
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSave();
   afx_msg LRESULT OnSaveAll(WPARAM wParam, LPARAM lParam);
   afx_msg void OnAdjustDemoTime();
@@ -56,7 +55,7 @@ class CDlgGlobalSetTab : public CTabDialog {
  private:
   void ShowDemoButton();
   void LoadControls();
-  void LayoutControls();
+  void Layout() override;
   CString ConfigSvrPath() const;
 
   std::map<CString, GlobalConfigItem> m_settings;

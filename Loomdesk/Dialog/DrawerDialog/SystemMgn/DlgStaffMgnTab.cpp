@@ -15,7 +15,7 @@
 #include "StaffTexts.h"
 #include "TemplatePrint.h"
 
-IMPLEMENT_DYNAMIC(CDlgStaffMgnTab, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgStaffMgnTab, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -35,19 +35,18 @@ bool Holds(int right) { return PageHost().m_currentUser.HasPermission(right) != 
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgStaffMgnTab, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgStaffMgnTab, CGridPage)
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_STAFF_MGN_ADD, &CDlgStaffMgnTab::OnAddStaff)
   ON_BN_CLICKED(IDC_STAFF_MGN_MODIFY, &CDlgStaffMgnTab::OnModifyStaff)
   ON_BN_CLICKED(IDC_STAFF_MGN_DELETE, &CDlgStaffMgnTab::OnDeleteStaff)
   ON_MESSAGE(UM_STAFF_EDIT_REQUEST, &CDlgStaffMgnTab::OnStaffEditRequest)
-  ON_WM_SIZE()
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgStaffMgnTab::OnFieldSettingsChanged)
   ON_BN_CLICKED(IDC_STAFF_MGN_PRINT, &CDlgStaffMgnTab::OnPrint)
   ON_BN_CLICKED(IDC_STAFF_MGN_PREVIEW, &CDlgStaffMgnTab::OnPrintPreview)
 END_MESSAGE_MAP()
 
-CDlgStaffMgnTab::CDlgStaffMgnTab(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgStaffMgnTab::CDlgStaffMgnTab(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterStaffMgnTemplate();
   m_bKeepCtrlValues = FALSE;
   m_strHelpVideoPath = GetUserOrderFolder() + u"HelpVideo\\常用功能-员工管理.mp4";
@@ -59,13 +58,13 @@ CDlgStaffMgnTab::~CDlgStaffMgnTab() {
 }
 
 void CDlgStaffMgnTab::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_STAFF_MGN_HELP_VIDEO, m_linkHelpVideo);
   DDX_Control(pDX, IDC_STAFF_MGN_PRINT, m_btnPrint);
 }
 
 BOOL CDlgStaffMgnTab::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_nState = -1;
   CreateStaffList();
   SetHyperlinkStyle(m_linkHelpVideo, u"帮助视频");
@@ -83,15 +82,10 @@ void CDlgStaffMgnTab::CreateStaffList() {
   if (m_pStaffList && m_pStaffList->GetSafeHwnd()) m_pStaffList->DestroyWindow();
   m_pStaffList = std::make_unique<CDlgStaffSearch>(nullptr);
   m_pStaffList->CreateTab(CDlgStaffSearch::IDD, this, nullptr);
-  LayoutControls();
+  Layout();
 }
 
-void CDlgStaffMgnTab::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgStaffMgnTab::LayoutControls() {
+void CDlgStaffMgnTab::Layout() {
   CRect client;
   GetClientRect(&client);
   if (m_pStaffList && m_pStaffList->GetSafeHwnd()) {

@@ -6,8 +6,8 @@
 
 #include "BCGPControls.h"
 #include "DlgStaffSearch.h"
+#include "GridPage.h"
 #include "Hyperlink.h"
-#include "TabDialog.h"
 
 inline constexpr UINT IDC_STAFF_MGN_ADD = 1065;
 inline constexpr UINT IDC_STAFF_MGN_MODIFY = 1066;
@@ -16,7 +16,7 @@ inline constexpr UINT IDC_STAFF_MGN_PRINT = 2040;
 inline constexpr UINT IDC_STAFF_MGN_PREVIEW = 10;
 inline constexpr UINT IDC_STAFF_MGN_HELP_VIDEO = 3919;
 
-class CDlgStaffMgnTab : public CTabDialog {
+class CDlgStaffMgnTab : public CGridPage {
   DECLARE_DYNAMIC(CDlgStaffMgnTab)
 
  public:
@@ -44,14 +44,13 @@ class CDlgStaffMgnTab : public CTabDialog {
   afx_msg void OnModifyStaff();
   afx_msg void OnDeleteStaff();
   afx_msg LRESULT OnStaffEditRequest(WPARAM wParam, LPARAM lParam);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnFieldSettingsChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnPrint();
   afx_msg void OnPrintPreview();
 
  private:
   void CreateStaffList();
-  void LayoutControls();
+  void Layout() override;
   void UpdateButtonStates();
   void PrintStaffList(bool preview);
   void ReloadList();

@@ -1,5 +1,6 @@
 #include "DlgStaffSearch.h"
 
+#include "FieldSettingsReapply.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "PageHost.h"
@@ -151,12 +152,7 @@ LRESULT CDlgStaffSearch::OnGridDoubleClick(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CDlgStaffSearch::OnFieldSettingsChanged(WPARAM, LPARAM) {
-  if (!m_pGridPanel || !m_pGridPanel->GetSafeHwnd()) return 1;
-  tag_GridCtrl_TableAtrri attr;
-  m_pGridPanel->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(kStaffFieldScreen, kStaffTable, &attr, nullptr);
-  m_pGridPanel->SetTableAttr(attr, 2);
-  m_pGridPanel->ReloadGrid(TRUE);
+  ReapplyFieldSettings(m_pGridPanel.get(), kStaffFieldScreen, kStaffTable);
   return 1;
 }
 

@@ -14,7 +14,7 @@
 #include "SmallDialogs.h"
 #include "TipDlgDictionary.h"
 
-IMPLEMENT_DYNAMIC(CDlgEditSize, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgEditSize, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -31,10 +31,9 @@ void RegisterEditSizeTemplate() {
 }
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgEditSize, CDialogExMid)
+BEGIN_MESSAGE_MAP(CDlgEditSize, CGridPopUp)
   ON_CBN_SELCHANGE(IDC_EDIT_SIZE_SCHEME, &CDlgEditSize::OnSchemeSelChange)
   ON_WM_CONTEXTMENU()
-  ON_WM_SIZE()
   ON_COMMAND(ID_SIZE_ADD_PARTS, &CDlgEditSize::OnAddPartsCommand)
   ON_COMMAND(ID_SIZE_DELETE_PARTS, &CDlgEditSize::OnDeletePartsCommand)
   ON_COMMAND(ID_SIZE_CLEAR_PARTS, &CDlgEditSize::OnClearPartsCommand)
@@ -44,17 +43,17 @@ BEGIN_MESSAGE_MAP(CDlgEditSize, CDialogExMid)
   ON_BN_CLICKED(IDC_EDIT_SIZE_SAVE_AS, &CDlgEditSize::OnSaveAsNewScheme)
 END_MESSAGE_MAP()
 
-CDlgEditSize::CDlgEditSize(CWnd* pParent) : CDialogExMid(IDD, pParent) { RegisterEditSizeTemplate(); }
+CDlgEditSize::CDlgEditSize(CWnd* pParent) : CGridPopUp(IDD, pParent) { RegisterEditSizeTemplate(); }
 
 CDlgEditSize::~CDlgEditSize() = default;
 
 void CDlgEditSize::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CGridPopUp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_EDIT_SIZE_SCHEME, m_cmbScheme);
 }
 
 BOOL CDlgEditSize::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   // The controls follow the window: nothing to scroll.
   SetDisplaySize(0, 0);
   // A chart keeps the scheme it came from; one without a name starts from the default.
@@ -72,7 +71,7 @@ BOOL CDlgEditSize::OnInitDialog() {
   CreateSizePicker();
   if (fresh) LoadSchemeIntoChart(FALSE);
   FillGrid();
-  Arrange();
+  Layout();
   return TRUE;
 }
 
@@ -124,7 +123,7 @@ void CDlgEditSize::SetPickerSizes(const std::vector<CString>& sizes) {
   m_pSizePicker->m_checkedNames = sizes;
 }
 
-void CDlgEditSize::Arrange() {
+void CDlgEditSize::Layout() {
   if (m_grid.GetSafeHwnd() == nullptr) return;
   CRect client;
   GetClientRect(&client);
@@ -140,11 +139,6 @@ void CDlgEditSize::Arrange() {
   place(IDC_EDIT_SIZE_SAVE_AS, center - 200, 110);
   place(IDOK, center - 70, 90);
   place(IDCANCEL, center + 40, 90);
-}
-
-void CDlgEditSize::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  Arrange();
 }
 
 void CDlgEditSize::LoadSchemeIntoChart(BOOL bUpdatePicker) {
@@ -238,7 +232,7 @@ LRESULT CDlgEditSize::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_pSizePicker) PostMessage(UM_EDIT_SIZE_PICKED, 0, 0);
     return 0;
   }
-  return CDialogExMid::WindowProc(message, wParam, lParam);
+  return CGridPopUp::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CDlgEditSize::OnSizesPicked(WPARAM, LPARAM) {
@@ -352,5 +346,5 @@ void CDlgEditSize::OnOK() {
     CDBSizePartList::GetShared()->RequestList();
   }
   if (!CollectIntoChart()) return;
-  CDialogExMid::OnOK();
+  CGridPopUp::OnOK();
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BCGPComboBox.h"
-#include "DialogExMid.h"
+#include "GridPage.h"
 #include "SizeChartGrid.h"
 
 class CDlgDictionaryDropDown_Edit;
@@ -17,7 +17,7 @@ inline constexpr UINT IDC_EDIT_SIZE_PICKER_FRAME = 2628;
 inline constexpr UINT IDC_EDIT_SIZE_SAVE_AS = 4581;
 inline constexpr UINT UM_EDIT_SIZE_PICKED = 2024;
 
-class CDlgEditSize : public CDialogExMid {
+class CDlgEditSize : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgEditSize)
 
  public:
@@ -58,12 +58,11 @@ class CDlgEditSize : public CDialogExMid {
   BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnSizesPicked(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnAddDictionarySize(WPARAM wParam, LPARAM lParam);
 
  private:
   void FillSchemeCombo(const CString& select);
   void CreateSizePicker();
-  void Arrange();
+  void Layout() override;
 };

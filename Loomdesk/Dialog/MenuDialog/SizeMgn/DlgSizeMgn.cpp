@@ -15,7 +15,7 @@
 #include "SizeSchemeOps.h"
 #include "SmallDialogs.h"
 
-IMPLEMENT_DYNAMIC(CDlgSizeMgnTab, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgSizeMgnTab, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -43,8 +43,7 @@ CString SizesText(const std::vector<CString>& sizes) {
 }
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgSizeMgnTab, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgSizeMgnTab, CGridPage)
   ON_WM_CONTEXTMENU()
   ON_COMMAND(ID_SIZE_ADD_PARTS, &CDlgSizeMgnTab::OnAddPartsCommand)
   ON_COMMAND(ID_SIZE_DELETE_PARTS, &CDlgSizeMgnTab::OnDeletePartsCommand)
@@ -60,12 +59,12 @@ BEGIN_MESSAGE_MAP(CDlgSizeMgnTab, CTabDialog)
   ON_REGISTERED_MESSAGE(kDictionaryChanged, &CDlgSizeMgnTab::OnDictionaryChanged)
 END_MESSAGE_MAP()
 
-CDlgSizeMgnTab::CDlgSizeMgnTab(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterSizeMgnTemplate(); }
+CDlgSizeMgnTab::CDlgSizeMgnTab(CWnd* pParent) : CGridPage(IDD, pParent) { RegisterSizeMgnTemplate(); }
 
 CDlgSizeMgnTab::~CDlgSizeMgnTab() = default;
 
 void CDlgSizeMgnTab::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   BindControls(
       pDX, {{IDC_SIZE_MGN_SCHEMES, m_lstSchemes}, {IDC_SIZE_MGN_SIZES, m_edtSizes}, {IDC_SIZE_MGN_MARK, m_edtMark}});
 }
@@ -75,7 +74,7 @@ void CDlgSizeMgnTab::LoadDictionarySizes() { ::LoadDictionarySizes(m_state.m_dic
 void CDlgSizeMgnTab::LoadSchemes() { m_schemes.LoadSchemes(); }
 
 BOOL CDlgSizeMgnTab::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   // The controls follow the window: nothing to scroll.
   SetDisplaySize(0, 0);
   m_nCurSel = -1;
@@ -113,7 +112,7 @@ BOOL CDlgSizeMgnTab::OnInitDialog() {
   BuildPartOrder(m_state.m_partOrder, m_pCurScheme);
   FillGrid();
   m_strSaved = Snapshot(nullptr, nullptr);
-  Arrange();
+  Layout();
   return TRUE;
 }
 
@@ -130,7 +129,7 @@ void CDlgSizeMgnTab::ShowCurrentScheme() {
   }
 }
 
-void CDlgSizeMgnTab::Arrange() {
+void CDlgSizeMgnTab::Layout() {
   if (m_grid.GetSafeHwnd() == nullptr) return;
   CRect client;
   GetClientRect(&client);
@@ -150,11 +149,6 @@ void CDlgSizeMgnTab::Arrange() {
   place(2733, margin, client.bottom - bottom + 12, 44, 20);
   place(IDC_SIZE_MGN_MARK, margin + 48, client.bottom - bottom + 8, std::max(100, right - margin - 56), 26);
   place(IDOK, client.Width() / 2 - 45, client.bottom - 28, 90, 26);
-}
-
-void CDlgSizeMgnTab::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Arrange();
 }
 
 void CDlgSizeMgnTab::FillGrid() {
@@ -396,7 +390,7 @@ BOOL CDlgSizeMgnTab::PreTranslateMessage(MSG* pMsg) {
     CommitGrid();
     return TRUE;
   }
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgSizeMgnTab::OnContextMenu(CWnd*, CPoint point) { m_grid.ShowContextMenu(this, point); }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "BCGPListBox.h"
+#include "GridPage.h"
 #include "PinYinComboBox.h"
 #include "SearchEdits.h"
 #include "SizeChartGrid.h"
-#include "TabDialog.h"
 
 inline constexpr UINT IDC_SIZE_MGN_SCHEMES = 2375;
 inline constexpr UINT IDC_SIZE_MGN_MARK = 2196;
@@ -18,7 +18,7 @@ inline constexpr UINT IDC_SIZE_MGN_ADD_PARTS = 4552;
 inline constexpr UINT IDC_SIZE_MGN_ADD_SCHEME = 4553;
 inline constexpr UINT IDC_SIZE_MGN_DELETE_SCHEME = 4554;
 
-class CDlgSizeMgnTab : public CTabDialog {
+class CDlgSizeMgnTab : public CGridPage {
   DECLARE_DYNAMIC(CDlgSizeMgnTab)
 
  public:
@@ -65,7 +65,6 @@ class CDlgSizeMgnTab : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg void OnSizesNotify(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg LRESULT OnRowsDropped(WPARAM wParam, LPARAM lParam);
@@ -76,6 +75,6 @@ class CDlgSizeMgnTab : public CTabDialog {
   void ShowCurrentScheme();
   void LoadDictionarySizes();
   CString Snapshot(const CSizeMgnData* replacing, const CSizeMgnData* with) const;
-  void Arrange();
+  void Layout() override;
   CString m_strSaved;
 };

@@ -11,7 +11,7 @@
 #include "GridCtrlTableAttributeOp.h"
 #include "PageTemplate.h"
 
-IMPLEMENT_DYNAMIC(CDlgReplayBase, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgReplayBase, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -31,8 +31,7 @@ void RegisterReplayTemplate(UINT id, const CString& caption, const CString& gene
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgReplayBase, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgReplayBase, CGridPopUp)
   ON_BN_CLICKED(IDC_REPLAY_GENERATE, &CDlgReplayBase::OnBnClickedGenerate)
   ON_BN_CLICKED(IDC_REPLAY_GENERATE_PRINT, &CDlgReplayBase::OnBnClickedGenerateAndPrint)
   ON_BN_CLICKED(IDC_REPLAY_PREVIEW, &CDlgReplayBase::OnBnClickedPreview)
@@ -42,7 +41,7 @@ END_MESSAGE_MAP()
 
 CDlgReplayBase::CDlgReplayBase(UINT nIDTemplate, const CString& caption, const CString& generate,
                                const CString& generateAndPrint, bool withRowNo, CWnd* pParent)
-    : CDialogExMid(nIDTemplate, pParent), m_bWithRowNo(withRowNo) {
+    : CGridPopUp(nIDTemplate, pParent), m_bWithRowNo(withRowNo) {
   RegisterReplayTemplate(nIDTemplate, caption, generate, generateAndPrint);
 }
 
@@ -52,7 +51,7 @@ CDlgReplayBase::~CDlgReplayBase() {
 }
 
 void CDlgReplayBase::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CGridPopUp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_REPLAY_GENERATE, m_btnGenerate);
   DDX_Control(pDX, IDCANCEL, m_btnCancel);
   DDX_Control(pDX, IDC_REPLAY_GENERATE_PRINT, m_btnGenerateAndPrint);
@@ -62,9 +61,9 @@ void CDlgReplayBase::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgReplayBase::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   CreateGridPanels();
-  LayoutControls();
+  Layout();
   const int openerOrderId = m_nWeavID;
   LoadOrderColorGroups();
   if (m_bKeepsOpenerOrderId) m_nWeavID = openerOrderId;
@@ -79,10 +78,10 @@ void CDlgReplayBase::CreateGridPanels() {
     if (!(*panel)->GetSafeHwnd()) (*panel)->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
   }
   m_pGridGroups->m_bContextMenu = FALSE;
-  LayoutControls();
+  Layout();
 }
 
-void CDlgReplayBase::LayoutControls() {
+void CDlgReplayBase::Layout() {
   if (!m_pGridGroups || !m_pGridGroups->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -104,11 +103,6 @@ void CDlgReplayBase::LayoutControls() {
   for (const Place& place : kButtons)
     if (CWnd* button = GetDlgItem(static_cast<int>(place.id)))
       button->SetWindowPos(nullptr, client.right - place.fromRight, client.bottom - 26, place.width, 25, flags);
-}
-
-void CDlgReplayBase::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 void CDlgReplayBase::LoadOrderColorGroups() {

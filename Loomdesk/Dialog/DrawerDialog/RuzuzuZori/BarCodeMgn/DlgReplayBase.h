@@ -10,8 +10,8 @@
 #include "BCGPControls.h"
 #include "DBFaDanFang.h"
 #include "DBViewWeavingOrder.h"
-#include "DialogExMid.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "ReplayRules.h"
 
 inline constexpr UINT IDC_REPLAY_GENERATE = 4503;
@@ -21,7 +21,7 @@ inline constexpr UINT IDC_REPLAY_PREVIEW = 4508;
 inline constexpr UINT IDC_REPLAY_DELETE = 2739;
 inline constexpr UINT IDC_REPLAY_TAB = 2207;
 
-class CDlgReplayBase : public CDialogExMid {
+class CDlgReplayBase : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgReplayBase)
 
  public:
@@ -43,7 +43,7 @@ class CDlgReplayBase : public CDialogExMid {
   CDlgBCGGrid* ListPanel() const { return m_pGridList.get(); }
 
   void CreateGridPanels();
-  void LayoutControls();
+  void Layout() override;
   void LoadOrderColorGroups();
   void InitColorGroupGrid();
   // The upper grid's rows again from the colour groups: the typed counts go.
@@ -65,7 +65,6 @@ class CDlgReplayBase : public CDialogExMid {
   void DoDataExchange(CDataExchange* pDX) override;
   // The panels laid out, the order's colour groups in the upper grid, then the lower grid.
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   // The lower grid's table and the order's re-issued rows.
   virtual void InitReissuedGrid() = 0;
 

@@ -8,7 +8,7 @@
 #include "PageHost.h"
 #include "PageTemplate.h"
 
-IMPLEMENT_DYNAMIC(CDlgStaffWorkInfo, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgStaffWorkInfo, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -63,15 +63,14 @@ GridRowMap StaffTicketRow(const CDBBarCodeRdMgn_VData& ticket, const std::map<CS
   return row;
 }
 
-BEGIN_MESSAGE_MAP(CDlgStaffWorkInfo, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgStaffWorkInfo, CGridPopUp)
   ON_WM_CLOSE()
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgStaffWorkInfo::OnDateRangeChanged)
   ON_BN_CLICKED(IDC_STAFFINFO_FINISHED, &CDlgStaffWorkInfo::OnStateRadio)
   ON_BN_CLICKED(IDC_STAFFINFO_PENDING, &CDlgStaffWorkInfo::OnStateRadio)
 END_MESSAGE_MAP()
 
-CDlgStaffWorkInfo::CDlgStaffWorkInfo(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgStaffWorkInfo::CDlgStaffWorkInfo(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterTemplate();
   m_strPosName = kStaffWorkInfoSection;
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -81,12 +80,12 @@ CDlgStaffWorkInfo::CDlgStaffWorkInfo(CWnd* pParent) : CDialogExMid(IDD, pParent)
 CDlgStaffWorkInfo::~CDlgStaffWorkInfo() = default;
 
 BOOL CDlgStaffWorkInfo::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   CreateDateButton();
   CreateGrid();
   CheckDlgButton(IDC_STAFFINFO_FINISHED, m_nShowFinished ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(IDC_STAFFINFO_PENDING, m_nShowFinished ? BST_UNCHECKED : BST_CHECKED);
-  LayoutControls();
+  Layout();
   LoadRecords();
   return TRUE;
 }
@@ -113,7 +112,7 @@ void CDlgStaffWorkInfo::CreateGrid() {
   m_pGrid->ShowWindow(SW_SHOW);
 }
 
-void CDlgStaffWorkInfo::LayoutControls() {
+void CDlgStaffWorkInfo::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -168,12 +167,7 @@ void CDlgStaffWorkInfo::ShowWorker(const CString& userId, int showFinished,
   ShowWindow(SW_SHOW);
 }
 
-void CDlgStaffWorkInfo::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgStaffWorkInfo::OnClose() { CDialogExMid::OnClose(); }
+void CDlgStaffWorkInfo::OnClose() { CGridPopUp::OnClose(); }
 
 void CDlgStaffWorkInfo::OnStateRadio() { LoadRecords(); }
 

@@ -8,8 +8,8 @@
 
 #include "BtnTimeDrop.h"
 #include "DBBarCodeRd.h"
-#include "DialogExMid.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "TableKeys.h"
 
 inline constexpr UINT IDC_STAFFINFO_PENDING = 4069;
@@ -23,7 +23,7 @@ inline constexpr char16_t kStaffWorkInfoSection[] = u"CDlgStaffWorkInfo";
 GridRowMap StaffTicketRow(const CDBBarCodeRdMgn_VData& ticket, const std::map<CString, CString>& staffNames,
                           const std::shared_ptr<std::vector<CString>>& options, BOOL finished);
 
-class CDlgStaffWorkInfo : public CDialogExMid {
+class CDlgStaffWorkInfo : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgStaffWorkInfo)
 
  public:
@@ -49,7 +49,6 @@ class CDlgStaffWorkInfo : public CDialogExMid {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnClose();
   afx_msg void OnStateRadio();
   afx_msg LRESULT OnDateRangeChanged(WPARAM wParam, LPARAM lParam);
@@ -57,7 +56,7 @@ class CDlgStaffWorkInfo : public CDialogExMid {
  private:
   void CreateDateButton();
   void CreateGrid();
-  void LayoutControls();
+  void Layout() override;
 
   std::unique_ptr<CBtnTimeDrop> m_pDateButton;
   std::unique_ptr<CDlgBCGGrid> m_pGrid;

@@ -17,7 +17,7 @@
 #include "PageTemplate.h"
 #include "StandardResult.h"
 
-IMPLEMENT_DYNAMIC(CDlgStaffWorkStatitics, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgStaffWorkStatitics, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -84,20 +84,19 @@ CString FindStaffUserByName(const std::map<CString, CString>& names, const CStri
   return CString();
 }
 
-BEGIN_MESSAGE_MAP(CDlgStaffWorkStatitics, CTabDialog)
+BEGIN_MESSAGE_MAP(CDlgStaffWorkStatitics, CGridPage)
   ON_BN_CLICKED(IDC_STAFF_PREV, &CDlgStaffWorkStatitics::OnPrevPage)
   ON_BN_CLICKED(IDC_STAFF_NEXT, &CDlgStaffWorkStatitics::OnNextPage)
   ON_BN_CLICKED(IDC_STAFF_BY_PIECES, &CDlgStaffWorkStatitics::OnByPieces)
   ON_BN_CLICKED(IDC_STAFF_THIS_ORDER, &CDlgStaffWorkStatitics::OnThisOrder)
   ON_BN_CLICKED(IDC_STAFF_PENDING, &CDlgStaffWorkStatitics::OnPending)
   ON_BN_CLICKED(IDC_STAFF_COMPLETED, &CDlgStaffWorkStatitics::OnCompleted)
-  ON_WM_SIZE()
   ON_MESSAGE(CDlgStaffWorkStatitics::UM_DEFERRED_REFRESH, &CDlgStaffWorkStatitics::OnStatisticsReady)
   ON_MESSAGE(UM_CHART_DBLCLK, &CDlgStaffWorkStatitics::OnChartDblClick)
   ON_MESSAGE(CDlgStaffWorkStatitics::UM_DETAIL_CLOSED, &CDlgStaffWorkStatitics::OnDetailClosed)
 END_MESSAGE_MAP()
 
-CDlgStaffWorkStatitics::CDlgStaffWorkStatitics(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterPageTemplate(); }
+CDlgStaffWorkStatitics::CDlgStaffWorkStatitics(CWnd* pParent) : CGridPage(IDD, pParent) { RegisterPageTemplate(); }
 
 CDlgStaffWorkStatitics::~CDlgStaffWorkStatitics() {
   WriteSetting(u"Completed", m_bCompleted);
@@ -105,10 +104,10 @@ CDlgStaffWorkStatitics::~CDlgStaffWorkStatitics() {
   WriteSetting(u"CurWeave", m_bThisOrder);
 }
 
-void CDlgStaffWorkStatitics::DoDataExchange(CDataExchange* pDX) { CTabDialog::DoDataExchange(pDX); }
+void CDlgStaffWorkStatitics::DoDataExchange(CDataExchange* pDX) { CGridPage::DoDataExchange(pDX); }
 
 BOOL CDlgStaffWorkStatitics::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_bCompleted = ReadSetting(u"Completed");
   m_bByPieces = ReadSetting(u"CheckJianshu");
   m_bThisOrder = ReadSetting(u"CurWeave");
@@ -125,7 +124,7 @@ BOOL CDlgStaffWorkStatitics::OnInitDialog() {
     m_pToolTip->Activate(TRUE);
   }
   ShowChartPage();
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -149,7 +148,7 @@ void CDlgStaffWorkStatitics::CreateChart() {
 
 BOOL CDlgStaffWorkStatitics::PreTranslateMessage(MSG* pMsg) {
   if (pMsg && pMsg->message == WM_MOUSEMOVE && m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->RelayEvent(pMsg);
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgStaffWorkStatitics::SetWeaveOrder(CString order) {
@@ -159,7 +158,7 @@ void CDlgStaffWorkStatitics::SetWeaveOrder(CString order) {
   m_nPage = 1;
   ShowChartPage();
   QueryStatistics();
-  LayoutControls();
+  Layout();
 }
 
 void CDlgStaffWorkStatitics::Refresh() {
@@ -167,7 +166,7 @@ void CDlgStaffWorkStatitics::Refresh() {
   m_nPage = 1;
   ShowChartPage();
   QueryStatistics();
-  LayoutControls();
+  Layout();
 }
 
 void CDlgStaffWorkStatitics::QueryStatistics() {
@@ -240,7 +239,7 @@ void CDlgStaffWorkStatitics::ShowChartPage() {
   if (m_container.GetSafeHwnd()) m_container.Invalidate();
 }
 
-void CDlgStaffWorkStatitics::LayoutControls() {
+void CDlgStaffWorkStatitics::Layout() {
   if (!m_container.GetSafeHwnd() || m_container.GetChartCount() == 0) return;
   CRect client;
   GetClientRect(&client);
@@ -275,11 +274,6 @@ void CDlgStaffWorkStatitics::LayoutControls() {
   }
   m_container.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   ShowChartPage();
-}
-
-void CDlgStaffWorkStatitics::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 void CDlgStaffWorkStatitics::OnPrevPage() {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "GridPage.h"
 #include "MarvoBCGChartCtrl.h"
-#include "TabDialog.h"
 
 class CBCGPChartVisualObjectUserLabel;
 class CDlgStaffWorkInfo;
@@ -40,7 +40,7 @@ std::vector<StaffWorkRecord> BuildStaffWorkRecords(const std::map<CString, CStri
 // The first user id of the map, in key order, whose name is `name`; empty when none.
 CString FindStaffUserByName(const std::map<CString, CString>& names, const CString& name);
 
-class CDlgStaffWorkStatitics : public CTabDialog {
+class CDlgStaffWorkStatitics : public CGridPage {
   DECLARE_DYNAMIC(CDlgStaffWorkStatitics)
 
  public:
@@ -58,7 +58,7 @@ class CDlgStaffWorkStatitics : public CTabDialog {
   // last record shown (plus one when the records ran out first).
   int FillChartPage();
   void ShowChartPage();
-  void LayoutControls();
+  void Layout() override;
 
   const std::vector<StaffWorkRecord>& Records() const { return m_records; }
   CBCGPChartVisualObjectUserLabel* Chart() const { return m_pChart; }
@@ -88,7 +88,6 @@ class CDlgStaffWorkStatitics : public CTabDialog {
   afx_msg void OnThisOrder();
   afx_msg void OnPending();
   afx_msg void OnCompleted();
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnStatisticsReady(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnChartDblClick(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDetailClosed(WPARAM wParam, LPARAM lParam);

@@ -19,7 +19,7 @@
 #include "PageTemplate.h"
 #include "Variant.h"
 
-IMPLEMENT_DYNAMIC(CDlgMaterialAndWeight, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgMaterialAndWeight, CGridPopUp)
 
 static_assert(UM_MATERIAL_ORDER_QUERIED == UM_MATERIAL_QUERY_ORDERS);
 
@@ -38,14 +38,13 @@ CString TakeQueriedOrder(LPARAM lParam) {
   return order;
 }
 
-BEGIN_MESSAGE_MAP(CDlgMaterialAndWeight, CDialogExMid)
+BEGIN_MESSAGE_MAP(CDlgMaterialAndWeight, CGridPopUp)
   ON_WM_CREATE()
-  ON_WM_SIZE()
   ON_WM_CLOSE()
   ON_MESSAGE(UM_MATERIAL_ORDER_QUERIED, &CDlgMaterialAndWeight::OnMaterialOrderQueried)
 END_MESSAGE_MAP()
 
-CDlgMaterialAndWeight::CDlgMaterialAndWeight(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgMaterialAndWeight::CDlgMaterialAndWeight(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterPageTemplateOnce(IDD, 500, 360, {}, u"物料准备",
                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
   m_bKeepCtrlValues = FALSE;
@@ -57,11 +56,11 @@ int CDlgMaterialAndWeight::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   m_strPosName = u"CDlgMaterialAndWeight";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
   SetSaveSize(TRUE);
-  return CDialogExMid::OnCreate(lpCreateStruct);
+  return CGridPopUp::OnCreate(lpCreateStruct);
 }
 
 BOOL CDlgMaterialAndWeight::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   LoadSizeOrder();
   CreateMaterialPage();
   SetupColourGrid();
@@ -229,14 +228,9 @@ void CDlgMaterialAndWeight::Layout() {
   m_pGridPanel->MoveWindow(client.left, client.top + h, client.right - client.left, client.bottom - client.top - h);
 }
 
-void CDlgMaterialAndWeight::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgMaterialAndWeight::OnClose() {
   if (m_pMaterialPage && m_pMaterialPage->GetSafeHwnd()) m_pMaterialPage->OnClose();
   CWnd* target = GetOwner() ? GetOwner() : GetParent();
   if (target && target->GetSafeHwnd()) target->PostMessage(UM_CHILD_CLOSED_MATERIAL, 0, 0);
-  CDialogExMid::OnClose();
+  CGridPopUp::OnClose();
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "DBWeavingOrderColorScale.h"
-#include "DialogExMid.h"
 #include "GridCtrlTableAttri.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
 #include "MaterialWindowHost.h"
 
@@ -35,7 +35,7 @@ struct ColourSlotWeights {
   std::map<CString, double> sizes;
 };
 
-class CDlgMaterialAndWeight : public CDialogExMid, public IMaterialWindow {
+class CDlgMaterialAndWeight : public CGridPopUp, public IMaterialWindow {
   DECLARE_DYNAMIC(CDlgMaterialAndWeight)
 
  public:
@@ -64,7 +64,6 @@ class CDlgMaterialAndWeight : public CDialogExMid, public IMaterialWindow {
 
   DECLARE_MESSAGE_MAP()
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnClose();
   afx_msg LRESULT OnMaterialOrderQueried(WPARAM wParam, LPARAM lParam);
 
@@ -78,7 +77,7 @@ class CDlgMaterialAndWeight : public CDialogExMid, public IMaterialWindow {
   void FillColourRows(GridTableMap& rows);
   void MergeColourGroups();
   void RebuildColourGrid();
-  void Layout();
+  void Layout() override;
   // The weights of the reply, net of loss; FALSE for a refusal or a reply without them.
   BOOL ParseWeightsReply(const rapidjson::Document& reply, CDBWeavingOrderColorScaleWeightList& weights);
 

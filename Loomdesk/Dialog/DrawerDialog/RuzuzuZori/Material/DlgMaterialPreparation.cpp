@@ -25,7 +25,7 @@
 #include "TableKeys.h"
 #include "Variant.h"
 
-IMPLEMENT_DYNAMIC(CDlgMaterialPreparation, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgMaterialPreparation, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -76,8 +76,7 @@ CString Joined(const std::vector<CString>& texts) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgMaterialPreparation, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgMaterialPreparation, CGridPopUp)
   ON_WM_CLOSE()
   ON_MESSAGE(UM_GRID_ITEM_CHANGED, &CDlgMaterialPreparation::OnGridCellChanged)
   ON_BN_CLICKED(IDC_MATPREP_QUERY, &CDlgMaterialPreparation::OnBnClickedQuery)
@@ -95,7 +94,7 @@ BEGIN_MESSAGE_MAP(CDlgMaterialPreparation, CDialogExMid)
   ON_BN_CLICKED(IDC_MATPREP_CANCEL, &CDlgMaterialPreparation::OnBnClickedSave)
 END_MESSAGE_MAP()
 
-CDlgMaterialPreparation::CDlgMaterialPreparation(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgMaterialPreparation::CDlgMaterialPreparation(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterPreparationTemplate();
 }
 
@@ -113,7 +112,7 @@ BOOL CDlgMaterialPreparation::CreatePanel(CWnd* parent, const CString& order,
 }
 
 void CDlgMaterialPreparation::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CGridPopUp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_MATPREP_ORDERS, m_editOrders);
   DDX_Control(pDX, IDC_MATPREP_ALL_ORDERS, m_checkAllOrders);
   DDX_Control(pDX, IDC_MATPREP_SHOW_NO_NEED, m_checkShowNoNeed);
@@ -122,7 +121,7 @@ void CDlgMaterialPreparation::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgMaterialPreparation::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   CDBColorInfoDataList::GetShared()->RequestList(CString(), 0);
   m_editOrders.SetWindowText(Joined(m_orderNos));
   m_calcType = PageHost().GetGlobalSettingInt(kYarnUsageSetting, 0) != 0 ? 1 : 0;
@@ -139,7 +138,7 @@ BOOL CDlgMaterialPreparation::OnInitDialog() {
     if (const CDBColorInfoData* colour = colours.GetAtIndex(i))
       m_colourMaster[colour->cColorName] = {colour->cYarnFactory, colour->cChengfen, colour->cShazhi};
   CreateGrid();
-  LayoutControls();
+  Layout();
   Reload();
   return TRUE;
 }
@@ -159,7 +158,7 @@ void CDlgMaterialPreparation::CreateGrid() {
   m_pGrid->RefreshGrid(TRUE);
 }
 
-void CDlgMaterialPreparation::LayoutControls() {
+void CDlgMaterialPreparation::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -181,11 +180,6 @@ void CDlgMaterialPreparation::LayoutControls() {
   for (const auto& control : shown)
     if (CWnd* wnd = GetDlgItem(static_cast<int>(control.id))) wnd->ShowWindow(control.shown[mode] ? SW_SHOW : SW_HIDE);
   m_editOrders.SetReadOnly(mode == 1 ? FALSE : TRUE);
-}
-
-void CDlgMaterialPreparation::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 BOOL CDlgMaterialPreparation::IsChecked(UINT id) const {

@@ -12,8 +12,8 @@
 
 #include "BCGPControls.h"
 #include "DBColorInfo.h"
-#include "DialogExMid.h"
 #include "GlobalSettingKeys.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
 #include "MaterialPanel.h"
 #include "MaterialPrepRules.h"
@@ -42,7 +42,7 @@ inline constexpr UINT UM_MATERIAL_QUERY_ORDERS = 0x151B;
 // The global setting of the radio group, shared with the yarn stock warning.
 inline constexpr const auto& kYarnUsageSetting = globalkey::YarnUsageCalculation;
 
-class CDlgMaterialPreparation : public CDialogExMid, public IMaterialPreparationPanel {
+class CDlgMaterialPreparation : public CGridPopUp, public IMaterialPreparationPanel {
   DECLARE_DYNAMIC(CDlgMaterialPreparation)
 
  public:
@@ -90,7 +90,6 @@ class CDlgMaterialPreparation : public CDialogExMid, public IMaterialPreparation
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnGridCellChanged(WPARAM wParam, LPARAM lParam);
   afx_msg void OnBnClickedQuery();
   afx_msg void OnBnClickedCalcType();
@@ -106,7 +105,7 @@ class CDlgMaterialPreparation : public CDialogExMid, public IMaterialPreparation
 
  private:
   void CreateGrid();
-  void LayoutControls();
+  void Layout() override;
   void ReadControls();
   // Loading dialog around LoadRows.
   void Reload();

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "DialogExMid.h"
+#include "GridPage.h"
 
 class CDlgMaterialPreparation;
 
-class CDlgMaterialPreparationWnd : public CDialogExMid {
+class CDlgMaterialPreparationWnd : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgMaterialPreparationWnd)
 
  public:
@@ -25,13 +25,12 @@ class CDlgMaterialPreparationWnd : public CDialogExMid {
   BOOL OnInitDialog() override;
 
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg LRESULT OnMaterialOrderQueried(WPARAM wParam, LPARAM lParam);
 
  private:
-  void PlacePage();
+  void Layout() override;
 
   std::unique_ptr<CDlgMaterialPreparation> m_pMaterialPage;
 };

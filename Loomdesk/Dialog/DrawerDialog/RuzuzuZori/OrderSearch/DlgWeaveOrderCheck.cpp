@@ -9,7 +9,7 @@
 #include "PageTemplate.h"
 #include "StandardResult.h"
 
-IMPLEMENT_DYNAMIC(CDlgWeaveOrderCheck, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgWeaveOrderCheck, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -40,14 +40,13 @@ void RegisterWindowTemplate() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgWeaveOrderCheck, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgWeaveOrderCheck, CGridPopUp)
   ON_BN_CLICKED(IDC_ORDER_CHECK_RUN, &CDlgWeaveOrderCheck::OnCheck)
   ON_BN_CLICKED(IDC_ORDER_CHECK_SELECT_ALL, &CDlgWeaveOrderCheck::OnSelectAllOrders)
   ON_BN_CLICKED(IDC_ORDER_CHECK_EDIT_PARAMS, &CDlgWeaveOrderCheck::OnEditParams)
 END_MESSAGE_MAP()
 
-CDlgWeaveOrderCheck::CDlgWeaveOrderCheck(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgWeaveOrderCheck::CDlgWeaveOrderCheck(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterWindowTemplate();
   m_bKeepCtrlValues = FALSE;
 }
@@ -55,14 +54,14 @@ CDlgWeaveOrderCheck::CDlgWeaveOrderCheck(CWnd* pParent) : CDialogExMid(IDD, pPar
 CDlgWeaveOrderCheck::~CDlgWeaveOrderCheck() = default;
 
 void CDlgWeaveOrderCheck::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CGridPopUp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_ORDER_CHECK_SELECT_ALL, m_btnSelectAll);
 }
 
 BOOL CDlgWeaveOrderCheck::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   InitWarnings();
-  LayoutGrid();
+  Layout();
   return TRUE;
 }
 
@@ -158,7 +157,7 @@ void CDlgWeaveOrderCheck::OnEditParams() {
   FillWarningGrid();
 }
 
-void CDlgWeaveOrderCheck::LayoutGrid() {
+void CDlgWeaveOrderCheck::Layout() {
   CWnd* place = GetDlgItem(IDC_ORDER_CHECK_GRID_PLACE);
   if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !place) return;
   CRect rect;
@@ -166,9 +165,4 @@ void CDlgWeaveOrderCheck::LayoutGrid() {
   ScreenToClient(&rect);
   m_pGrid->MoveWindow(&rect);
   m_pGrid->ShowWindow(SW_SHOW);
-}
-
-void CDlgWeaveOrderCheck::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  LayoutGrid();
 }

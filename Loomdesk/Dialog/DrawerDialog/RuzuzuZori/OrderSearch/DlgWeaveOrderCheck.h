@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "BCGPControls.h"
-#include "DialogExMid.h"
+#include "GridPage.h"
 
 class CDlgBCGGrid;
 
@@ -27,7 +27,7 @@ struct WarningParam {
   int days = 0;
 };
 
-class CDlgWeaveOrderCheck : public CDialogExMid {
+class CDlgWeaveOrderCheck : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgWeaveOrderCheck)
 
  public:
@@ -56,13 +56,12 @@ class CDlgWeaveOrderCheck : public CDialogExMid {
   BOOL OnInitDialog() override;
 
   DECLARE_MESSAGE_MAP()
-  afx_msg void OnSize(UINT nType, int cx, int cy);
 
  private:
   void InitWarnings();
   void InitGrid();
   void FillWarningGrid();
-  void LayoutGrid();
+  void Layout() override;
 
   std::unique_ptr<CDlgBCGGrid> m_pGrid;
   std::map<int, WarningParam> m_mapWarnings;

@@ -19,11 +19,11 @@
 #include "DlgBCGGrid.h"
 #include "DlgCardGridSet.h"
 #include "DlgWeaveOrderCheck.h"
+#include "FieldSettingsReapply.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "FileTransForHttp.h"
 #include "GridCtrlTableAttributeOp.h"
-#include "GridFieldSetMgr.h"
 #include "HttpHelpers.h"
 #include "HttpIdBatch.h"
 #include "MD5.h"
@@ -175,7 +175,7 @@ BEGIN_MESSAGE_MAP(CDlgWeavingOrderSearch, CPagedGridPage)
   ON_MESSAGE(UM_CARD_DBLCLK, &CDlgWeavingOrderSearch::OnCardGridDblClick)
   ON_WM_SIZE()
   ON_WM_DESTROY()
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeavingOrderSearch::OnGridReload)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeavingOrderSearch::OnRequeryFirstPage)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgWeavingOrderSearch::OnDateRangeChosen)
   ON_MESSAGE(UM_PAGE_JUMP, &CDlgWeavingOrderSearch::OnPageJump)
   ON_MESSAGE(UM_TAB_ACTIVATED, &CDlgWeavingOrderSearch::OnTabActivated)
@@ -765,11 +765,6 @@ void CDlgWeavingOrderSearch::OnOrderCheckRules() {
 
 // ---- messages ------------------------------------------------------------------------------
 
-LRESULT CDlgWeavingOrderSearch::OnGridReload(WPARAM, LPARAM) {
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryOrders(1);
-  return 0;
-}
-
 LRESULT CDlgWeavingOrderSearch::OnDateRangeChosen(WPARAM, LPARAM) {
   m_strJumpOrder.Empty();
   QueryOrders(1);
@@ -798,14 +793,8 @@ LRESULT CDlgWeavingOrderSearch::OnOrderCheckAll(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CDlgWeavingOrderSearch::OnGridFieldsChanged(WPARAM, LPARAM) {
-  if (!m_pGrid) return 0;
-  tag_GridCtrl_TableAtrri attr;
-  if (!m_pGrid->GetTableAttrFromGrid(attr)) return 0;
   // The settings of the style in use (the lite style in lite mode).
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(0, TableKey(), &attr, nullptr);
-  m_pGrid->SetTableAttr(attr, 2);
-  m_pGrid->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(m_pGrid.get(), 0, TableKey());
 }
 
 LRESULT CDlgWeavingOrderSearch::OnGridClick(WPARAM wParam, LPARAM lParam) {

@@ -191,7 +191,6 @@ class CDlgWeavingOrderSearch : public CPagedGridPage {
   afx_msg void OnInvalidCheckedOrders();
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
-  afx_msg LRESULT OnGridReload(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageJump(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnTabActivated(WPARAM wParam, LPARAM lParam);

@@ -150,7 +150,6 @@ CString SfSumPrintDataSet(const GridTableMap& rows, const CString& factoryName, 
 // ---- the pop-up -------------------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CDlgWeightReceiveSFSum, CPagedGridPopUp)
-  ON_WM_SIZE()
   ON_WM_DESTROY()
   ON_WM_CLOSE()
   ON_BN_CLICKED(IDC_SFSUM_QUERY, &CDlgWeightReceiveSFSum::OnQuery)
@@ -181,7 +180,7 @@ BOOL CDlgWeightReceiveSFSum::OnInitDialog() {
   InitControls();
   FillTemplateCombo();
   QueryPage(1);
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -350,7 +349,7 @@ void CDlgWeightReceiveSFSum::QueryPage(int page) {
   HideLoadingDialog();
 }
 
-void CDlgWeightReceiveSFSum::LayoutControls() {
+void CDlgWeightReceiveSFSum::Layout() {
   if (!m_pDateRange || !m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -373,11 +372,6 @@ void CDlgWeightReceiveSFSum::LayoutControls() {
       control->ShowWindow(SW_SHOW);
     }
   m_pGrid->MoveWindow(5, 40, client.Width() - 10, client.Height() - 35);
-}
-
-void CDlgWeightReceiveSFSum::OnSize(UINT nType, int cx, int cy) {
-  CPagedGridPopUp::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 void CDlgWeightReceiveSFSum::OnDestroy() {

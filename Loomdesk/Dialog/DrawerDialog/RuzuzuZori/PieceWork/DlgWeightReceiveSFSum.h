@@ -68,7 +68,6 @@ class CDlgWeightReceiveSFSum : public CPagedGridPopUp {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnDestroy();
   afx_msg void OnClose();
   afx_msg void OnQuery() { QueryPage(1); }
@@ -83,7 +82,7 @@ class CDlgWeightReceiveSFSum : public CPagedGridPopUp {
   void CreateGridPanel();
   void FillProcessCombo();
   void FillWorkerCombo();
-  void LayoutControls();
+  void Layout() override;
   CString ComboText(UINT id) const;
 
   std::unique_ptr<CBtnTimeDrop> m_pDateRange;

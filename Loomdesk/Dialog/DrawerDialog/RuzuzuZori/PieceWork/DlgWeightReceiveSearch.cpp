@@ -279,7 +279,7 @@ BEGIN_MESSAGE_MAP(CDlgWeightReceiveSearch, CPagedGridPage)
   ON_COMMAND(ID_TRANS_CHANGE_PRICE, &CDlgWeightReceiveSearch::OnPriceCommand)
   ON_COMMAND(ID_TRANS_SET_REMARK, &CDlgWeightReceiveSearch::OnRemarkCommand)
   ON_COMMAND_RANGE(ID_TRANS_PRINT, ID_TRANS_PREVIEW, &CDlgWeightReceiveSearch::OnPrintCommand)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeightReceiveSearch::OnGridRequery)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgWeightReceiveSearch::OnRequeryFirstPage)
   ON_MESSAGE(UM_TRANS_SEARCH_FIRST, &CDlgWeightReceiveSearch::OnSearchFirstPage)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgWeightReceiveSearch::OnPageNotify)
   ON_MESSAGE(UM_GRID_RCLICK, &CDlgWeightReceiveSearch::OnGridRightClick)
@@ -666,11 +666,6 @@ void CDlgWeightReceiveSearch::RunMoreCommand(UINT command) {
 }
 
 void CDlgWeightReceiveSearch::OnPrintCommand(UINT nID) { PrintRecords(nID == ID_TRANS_PREVIEW); }
-
-LRESULT CDlgWeightReceiveSearch::OnGridRequery(WPARAM, LPARAM) {
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryPage(1);
-  return 0;
-}
 
 LRESULT CDlgWeightReceiveSearch::OnSearchFirstPage(WPARAM, LPARAM) {
   QueryPage(1);

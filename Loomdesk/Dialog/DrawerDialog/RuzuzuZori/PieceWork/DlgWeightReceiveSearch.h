@@ -181,7 +181,6 @@ class CDlgWeightReceiveSearch : public CPagedGridPage {
   afx_msg void OnRemarkCommand() { OnSetRemark(); }
   afx_msg void OnPrintCommand(UINT nID);
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSearchFirstPage(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPageNotify(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridRightClick(WPARAM wParam, LPARAM lParam);

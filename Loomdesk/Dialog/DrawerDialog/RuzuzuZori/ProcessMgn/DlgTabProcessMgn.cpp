@@ -23,7 +23,7 @@
 #include "PrintDataSet.h"
 #include "TemplatePrint.h"
 
-IMPLEMENT_DYNAMIC(CDlgTabProcessMgn, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgTabProcessMgn, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -65,8 +65,7 @@ void AppendCopy(CDBProcessList& list, const CDBProcessData& record) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgTabProcessMgn, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgTabProcessMgn, CGridPage)
   ON_WM_CONTEXTMENU()
   ON_BN_CLICKED(IDC_PROCESS_ADD, &CDlgTabProcessMgn::OnAdd)
   ON_BN_CLICKED(IDC_PROCESS_EDIT, &CDlgTabProcessMgn::OnEdit)
@@ -84,14 +83,14 @@ BEGIN_MESSAGE_MAP(CDlgTabProcessMgn, CTabDialog)
   ON_MESSAGE(UM_GRID_LBUTTONDOWN, &CDlgTabProcessMgn::OnGridLButtonDown)
 END_MESSAGE_MAP()
 
-CDlgTabProcessMgn::CDlgTabProcessMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgTabProcessMgn::CDlgTabProcessMgn(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterPageTemplate();
   m_strPosName = u"CDlgTabProcessMgn";
   m_strHelpVideoPath = PageHost().m_strDataRoot + u"\\用户文件\\订单\\HelpVideo\\常用功能-工序管理.mp4";
 }
 
 void CDlgTabProcessMgn::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_PROCESS_ADD, m_btnAdd);
   DDX_Control(pDX, IDC_PROCESS_DISABLE, m_btnDisable);
   DDX_Control(pDX, IDC_PROCESS_SHOW_DISABLED, m_chkShowDisabled);
@@ -102,7 +101,7 @@ void CDlgTabProcessMgn::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CDlgTabProcessMgn::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   m_curProcessId = 0;
   m_disabledList.RequestList(1);
   if (CWnd* edit = GetDlgItem(IDC_PROCESS_EDIT)) edit->EnableWindow(HasRight(kEditRight));
@@ -114,7 +113,7 @@ BOOL CDlgTabProcessMgn::OnInitDialog() {
   SetHyperlinkStyle(m_linkHelp, u"帮助视频");
   m_linkHelp.SetURL(m_strHelpVideoPath);
   m_statHint.SetTextColour(kTipRed);
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -152,7 +151,7 @@ void CDlgTabProcessMgn::ShowControl(UINT id, BOOL show) {
   if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
-void CDlgTabProcessMgn::LayoutControls() {
+void CDlgTabProcessMgn::Layout() {
   if (!m_grid.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -169,11 +168,6 @@ void CDlgTabProcessMgn::LayoutControls() {
   for (const auto& place : places)
     if (CWnd* control = GetDlgItem(static_cast<int>(place.id))) control->MoveWindow(place.x, 5, place.cx, 25);
   m_grid.MoveWindow(5, 35, std::max(0, width - 10), std::max(0, height - 45));
-}
-
-void CDlgTabProcessMgn::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 BOOL CDlgTabProcessMgn::IsShowDisabled() const {
@@ -417,7 +411,7 @@ void CDlgTabProcessMgn::OnEditOrder() {
   ApplyButtonRule();
   for (UINT id : {IDC_PROCESS_SAVE_ORDER, IDC_PROCESS_CANCEL_ORDER, IDC_PROCESS_HINT}) ShowControl(id, TRUE);
   for (UINT id : {IDC_PROCESS_SHOW_DISABLED, IDC_PROCESS_EDIT_ORDER}) ShowControl(id, FALSE);
-  LayoutControls();
+  Layout();
   m_grid.PrepareRowDrag();
 }
 
@@ -428,7 +422,7 @@ void CDlgTabProcessMgn::LeaveOrdering() {
   ApplyButtonRule();
   for (UINT id : {IDC_PROCESS_SAVE_ORDER, IDC_PROCESS_CANCEL_ORDER, IDC_PROCESS_HINT}) ShowControl(id, FALSE);
   for (UINT id : {IDC_PROCESS_SHOW_DISABLED, IDC_PROCESS_EDIT_ORDER}) ShowControl(id, TRUE);
-  LayoutControls();
+  Layout();
 }
 
 void CDlgTabProcessMgn::OnCancelOrder() {

@@ -11,8 +11,8 @@
 #include "BCGPGridCtrlEx.h"
 #include "ColorControls.h"
 #include "DBProcess.h"
+#include "GridPage.h"
 #include "Hyperlink.h"
-#include "TabDialog.h"
 
 enum ProcessMgnControl : UINT {
   IDC_PROCESS_ADD = 5,
@@ -33,7 +33,7 @@ inline constexpr UINT IDR_PROCESS_CONTEXT = 1023;
 inline constexpr UINT ID_PROCESS_MENU_DISABLE = 33302;
 inline constexpr UINT ID_PROCESS_MENU_RESTORE = 33303;
 
-class CDlgTabProcessMgn : public CTabDialog {
+class CDlgTabProcessMgn : public CGridPage {
   DECLARE_DYNAMIC(CDlgTabProcessMgn)
 
  public:
@@ -75,9 +75,8 @@ class CDlgTabProcessMgn : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void InitProcessGrid();
-  void LayoutControls();
+  void Layout() override;
 
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnAdd();
   afx_msg void OnEdit();
   afx_msg void OnDisable();

@@ -12,6 +12,7 @@
 #include "DBPersonInfo.h"
 #include "DialogTemplate.h"
 #include "DlgColorInfo.h"
+#include "FieldSettingsReapply.h"
 #include "FileDownloadRecord.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -267,11 +268,5 @@ void CDlgColorMgn::OnZeroClicked() {
 void CDlgColorMgn::OnImportClicked() { OnImport(); }
 
 LRESULT CDlgColorMgn::OnReapplyFieldSettings(WPARAM, LPARAM) {
-  if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return 0;
-  tag_GridCtrl_TableAtrri style;
-  m_pGrid->GetTableAttrFromGrid(style);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(kFieldTable, tablekey::XmlColorMgn, &style, nullptr);
-  m_pGrid->SetTableAttr(style, 2);
-  m_pGrid->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(m_pGrid.get(), kFieldTable, tablekey::XmlColorMgn);
 }

@@ -14,7 +14,7 @@
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgFuliaoKuCun, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgFuliaoKuCun, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -24,8 +24,7 @@ constexpr int kStockRowHeight = 25;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgFuliaoKuCun, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgFuliaoKuCun, CGridPage)
   ON_WM_SHOWWINDOW()
   ON_WM_DESTROY()
   ON_BN_CLICKED(IDC_FULIAO_STOCK_QUERY, &CDlgFuliaoKuCun::OnQuery)
@@ -35,7 +34,7 @@ BEGIN_MESSAGE_MAP(CDlgFuliaoKuCun, CTabDialog)
 END_MESSAGE_MAP()
 
 CDlgFuliaoKuCun::CDlgFuliaoKuCun(CWnd* pParent)
-    : CTabDialog(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
+    : CGridPage(IDD, pParent), m_pictureWorkers(FuliaoMainPictureLibrary()) {
   RegisterPageTemplateOnce(IDD, 800, 400,
                            {ui::EditText(IDC_FULIAO_STOCK_SEARCH, 0, 0, 100, 14),
                             ui::PushButton(u"查询", IDC_FULIAO_STOCK_QUERY, 0, 0, 50, 14),
@@ -50,17 +49,17 @@ CDlgFuliaoKuCun::~CDlgFuliaoKuCun() {
 }
 
 void CDlgFuliaoKuCun::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_FULIAO_STOCK_SEARCH, m_editSearch);
   DDX_Control(pDX, IDC_FULIAO_STOCK_QUERY, m_btnQuery);
   DDX_Control(pDX, IDC_FULIAO_STOCK_MASTER, m_btnMaster);
 }
 
 BOOL CDlgFuliaoKuCun::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   SetDisplaySize(1, 1);  // the page lays its list out in any size: it never scrolls
   InitGrid();
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -77,7 +76,7 @@ void CDlgFuliaoKuCun::InitGrid() {
   m_pGrid->ShowWindow(SW_SHOW);
 }
 
-void CDlgFuliaoKuCun::LayoutControls() {
+void CDlgFuliaoKuCun::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd() || !m_editSearch.GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
@@ -127,25 +126,20 @@ void CDlgFuliaoKuCun::OpenMaster() { PageHost().OpenFunction(kMasterFunction, 0)
 
 // ---- messages ----------------------------------------------------------------------------------
 
-void CDlgFuliaoKuCun::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
 void CDlgFuliaoKuCun::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
+  CGridPage::OnShowWindow(bShow, nStatus);
   if (bShow) QueryRecords();
 }
 
 void CDlgFuliaoKuCun::OnDestroy() {
   m_pictureWorkers.Stop();
   m_pictureWorkers.Wait();
-  CTabDialog::OnDestroy();
+  CGridPage::OnDestroy();
 }
 
 BOOL CDlgFuliaoKuCun::PreTranslateMessage(MSG* pMsg) {
   if (IsEnterIn(pMsg, m_editSearch)) QueryRecords();
-  return CTabDialog::PreTranslateMessage(pMsg);
+  return CGridPage::PreTranslateMessage(pMsg);
 }
 
 void CDlgFuliaoKuCun::OnQuery() { QueryRecords(); }

@@ -8,15 +8,15 @@
 #include "DBFileInfo.h"
 #include "DBFuliaoKucun.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "MainPictureWorker.h"
 #include "SearchEdits.h"
-#include "TabDialog.h"
 
 inline constexpr UINT IDC_FULIAO_STOCK_SEARCH = 2933;
 inline constexpr UINT IDC_FULIAO_STOCK_QUERY = 1911;
 inline constexpr UINT IDC_FULIAO_STOCK_MASTER = 4534;
 
-class CDlgFuliaoKuCun : public CTabDialog {
+class CDlgFuliaoKuCun : public CGridPage {
   DECLARE_DYNAMIC(CDlgFuliaoKuCun)
 
  public:
@@ -42,7 +42,6 @@ class CDlgFuliaoKuCun : public CTabDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnDestroy();
   afx_msg void OnQuery();
@@ -52,7 +51,7 @@ class CDlgFuliaoKuCun : public CTabDialog {
 
  private:
   void InitGrid();
-  void LayoutControls();
+  void Layout() override;
   void StartPictures();
 
   CMsgSearchEditCtrlEx m_editSearch;

@@ -33,7 +33,7 @@
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgFuliaoRkOrCk, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgFuliaoRkOrCk, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -138,8 +138,7 @@ GridRowMap AccessoryMovementRow(const CDBFuliaoRkOrCkData& movement, const CDBFu
   return row;
 }
 
-BEGIN_MESSAGE_MAP(CDlgFuliaoRkOrCk, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgFuliaoRkOrCk, CGridPage)
   ON_WM_SHOWWINDOW()
   ON_BN_CLICKED(IDC_FULIAORK_STOCK_IN, &CDlgFuliaoRkOrCk::OnStockIn)
   ON_BN_CLICKED(IDC_FULIAORK_STOCK_OUT, &CDlgFuliaoRkOrCk::OnStockOut)
@@ -153,7 +152,7 @@ BEGIN_MESSAGE_MAP(CDlgFuliaoRkOrCk, CTabDialog)
   ON_MESSAGE(UM_GRID_POPUP_PICKED, &CDlgFuliaoRkOrCk::OnPopupItemPicked)
 END_MESSAGE_MAP()
 
-CDlgFuliaoRkOrCk::CDlgFuliaoRkOrCk(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgFuliaoRkOrCk::CDlgFuliaoRkOrCk(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterPageTemplateOnce(
       IDD, 700, 400,
       {ui::RadioButton(u"入库", IDC_FULIAORK_STOCK_IN, 0, 0, 40, 14, WS_GROUP | WS_TABSTOP),
@@ -175,7 +174,7 @@ CDlgFuliaoRkOrCk::~CDlgFuliaoRkOrCk() {
 }
 
 BOOL CDlgFuliaoRkOrCk::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   if (m_nKind == kStockIn) CheckDlgButton(IDC_FULIAORK_STOCK_IN, BST_CHECKED);
   if (CWnd* cancel = GetDlgItem(static_cast<int>(IDC_FULIAORK_CANCEL))) cancel->ShowWindow(SW_HIDE);
   if (CWnd* place = GetDlgItem(static_cast<int>(IDC_FULIAORK_FORM))) place->ShowWindow(SW_HIDE);
@@ -184,7 +183,7 @@ BOOL CDlgFuliaoRkOrCk::OnInitDialog() {
 }
 
 void CDlgFuliaoRkOrCk::OnShowWindow(BOOL bShow, UINT nStatus) {
-  CTabDialog::OnShowWindow(bShow, nStatus);
+  CGridPage::OnShowWindow(bShow, nStatus);
   if (!bShow || !m_bFirstShow) return;
   m_bFirstShow = FALSE;
   InitOnFirstShow();
@@ -195,7 +194,7 @@ void CDlgFuliaoRkOrCk::InitOnFirstShow() {
   m_accessories.RequestList();
   CreateRecordGrids();
   CreateEntryForms();
-  LayoutControls();
+  Layout();
   ClearEntryForm();
   ShowByKind();
 }
@@ -298,12 +297,7 @@ void CDlgFuliaoRkOrCk::OnStockOut() {
   ShowByKind();
 }
 
-void CDlgFuliaoRkOrCk::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgFuliaoRkOrCk::LayoutControls() {
+void CDlgFuliaoRkOrCk::Layout() {
   if (!m_recordGrids[kStockOut] || !m_recordGrids[kStockOut]->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);

@@ -11,9 +11,9 @@
 #include "DBFuliaoRkOrCk.h"
 #include "DBGridFieldSet.h"
 #include "DlgBCGGrid.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
 #include "JumpGrid.h"
-#include "TabDialog.h"
 
 class CBCGPGridItem;
 
@@ -40,7 +40,7 @@ CString AccessoryPicturePath(const CString& base, const CString& number, const C
 GridRowMap AccessoryMovementRow(const CDBFuliaoRkOrCkData& movement, const CDBFuliaoMgnList& accessories,
                                 const CString& base);
 
-class CDlgFuliaoRkOrCk : public CTabDialog {
+class CDlgFuliaoRkOrCk : public CGridPage {
   DECLARE_DYNAMIC(CDlgFuliaoRkOrCk)
 
  public:
@@ -93,7 +93,6 @@ class CDlgFuliaoRkOrCk : public CTabDialog {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnStockIn();
   afx_msg void OnStockOut();
@@ -111,7 +110,7 @@ class CDlgFuliaoRkOrCk : public CTabDialog {
   std::unique_ptr<CBCGPGridItem> MakePickerCell(const CString& key);
   void ShowByKind();
   void AppendSavedRecordRow();
-  void LayoutControls();
+  void Layout() override;
   // The field id of a changed or picked cell of the current form; empty for any other cell.
   CString KeyOfCurrentFormItem(WPARAM wParam, CBCGPGridItem* item) const;
 

@@ -20,7 +20,7 @@
 #include "PageTemplate.h"
 #include "RegisteredMessages.h"
 
-IMPLEMENT_DYNAMIC(CDlgTabYarnMgn, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgTabYarnMgn, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -65,15 +65,14 @@ bool HoldsRight(int right) { return right == kNoRight || PageHost().m_currentUse
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgTabYarnMgn, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgTabYarnMgn, CGridPage)
   ON_MESSAGE(UM_PAGE_OPEN_PARAM, &CDlgTabYarnMgn::OnPageJump)
   ON_BN_CLICKED(IDC_YARNMGN_USE_ORDER, &CDlgTabYarnMgn::OnUseCurrentOrder)
   ON_MESSAGE(UM_FIELD_SETTINGS_CHANGED, &CDlgTabYarnMgn::OnGridFieldsChanged)
   ON_REGISTERED_MESSAGE(UM_SWITCH_TAB, &CDlgTabYarnMgn::OnSwitchTab)
 END_MESSAGE_MAP()
 
-CDlgTabYarnMgn::CDlgTabYarnMgn(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgTabYarnMgn::CDlgTabYarnMgn(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterPageTemplateOnce(IDD, 800, 500,
                            {ui::CheckBox(u"当前加工单", IDC_YARNMGN_USE_ORDER, 0, 0, 60, 12),
                             ui::LText(u"加工单号", IDC_YARNMGN_ORDER, 0, 0, 60, 12)},
@@ -87,13 +86,13 @@ CDlgTabYarnMgn::~CDlgTabYarnMgn() {
 }
 
 void CDlgTabYarnMgn::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_YARNMGN_USE_ORDER, m_btnUseOrder);
   DDX_Control(pDX, IDC_YARNMGN_ORDER, m_statOrder);
 }
 
 BOOL CDlgTabYarnMgn::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   // The check box keeps the platform's text colour: its button draws no colour of its own.
   m_statOrder.SetTextColour(kYarnMgnRed, TRUE);
   CreatePages();
@@ -101,7 +100,7 @@ BOOL CDlgTabYarnMgn::OnInitDialog() {
   const int shown = m_strCurrentOrder.IsEmpty() ? SW_HIDE : SW_SHOW;
   m_btnUseOrder.ShowWindow(shown);
   m_statOrder.ShowWindow(shown);
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -149,12 +148,7 @@ void CDlgTabYarnMgn::CreateTabs() {
   m_wndTabs.SetActiveTab(0);
 }
 
-void CDlgTabYarnMgn::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
-}
-
-void CDlgTabYarnMgn::LayoutControls() {
+void CDlgTabYarnMgn::Layout() {
   if (!GetDlgItem(static_cast<int>(IDC_YARNMGN_TABS))) return;
   CRect client;
   GetClientRect(&client);

@@ -9,6 +9,7 @@
 #include "BCGPControls.h"
 #include "BCGPTabWnd.h"
 #include "ColorControls.h"
+#include "GridPage.h"
 #include "PageJumpParams.h"
 #include "TabDialog.h"
 
@@ -27,7 +28,7 @@ inline constexpr UINT IDC_YARNMGN_TABS = 2207;
 inline constexpr UINT IDC_YARNMGN_USE_ORDER = 3198;
 inline constexpr UINT IDC_YARNMGN_ORDER = 3995;
 
-class CDlgTabYarnMgn : public CTabDialog {
+class CDlgTabYarnMgn : public CGridPage {
   DECLARE_DYNAMIC(CDlgTabYarnMgn)
 
  public:
@@ -85,7 +86,6 @@ class CDlgTabYarnMgn : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg LRESULT OnPageJump(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnSwitchTab(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridFieldsChanged(WPARAM wParam, LPARAM lParam);
@@ -93,7 +93,7 @@ class CDlgTabYarnMgn : public CTabDialog {
  private:
   void CreatePages();
   void CreateTabs();
-  void LayoutControls();
+  void Layout() override;
   void Broadcast(BOOL bUse, const CString& order);
 
   CBCGPTabWnd m_wndTabs;

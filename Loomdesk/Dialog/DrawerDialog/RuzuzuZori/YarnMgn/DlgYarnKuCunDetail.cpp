@@ -8,15 +8,14 @@
 #include "PageTemplate.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnKuCunDetail, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgYarnKuCunDetail, CGridPopUp)
 
 namespace ui = loom::ui;
 
-BEGIN_MESSAGE_MAP(CDlgYarnKuCunDetail, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgYarnKuCunDetail, CGridPopUp)
 END_MESSAGE_MAP()
 
-CDlgYarnKuCunDetail::CDlgYarnKuCunDetail(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgYarnKuCunDetail::CDlgYarnKuCunDetail(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterPageTemplateOnce(IDD, 595, 306, {}, u"纱线库存详情",
                            WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
 }
@@ -35,7 +34,7 @@ void CDlgYarnKuCunDetail::SetDetailKey(const CString& colorName, const CString& 
 }
 
 BOOL CDlgYarnKuCunDetail::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   SetUpGrid();
   Layout();
   LoadRows();
@@ -59,11 +58,6 @@ void CDlgYarnKuCunDetail::Layout() {
   CRect client;
   GetClientRect(&client);
   m_grid->MoveWindow(client.left, client.top, client.Width(), client.Height());
-}
-
-void CDlgYarnKuCunDetail::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  Layout();
 }
 
 void CDlgYarnKuCunDetail::LoadRows() {

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "DialogExMid.h"
+#include "GridPage.h"
 
 class CDlgBCGGrid;
 
-class CDlgYarnKuCunDetail : public CDialogExMid {
+class CDlgYarnKuCunDetail : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgYarnKuCunDetail)
 
  public:
@@ -29,11 +29,10 @@ class CDlgYarnKuCunDetail : public CDialogExMid {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
 
  private:
   void SetUpGrid();
-  void Layout();
+  void Layout() override;
 
   std::unique_ptr<CDlgBCGGrid> m_grid;
   CString m_strColorName;

@@ -15,7 +15,7 @@
 #include "YarnBatchRows.h"
 #include "YarnStockQuery.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnMgnMultiInput, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgYarnMgnMultiInput, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -47,8 +47,7 @@ BOOL GeneralBatchAmountOf(const CString& weight, const CString& price, CString& 
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgYarnMgnMultiInput, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgYarnMgnMultiInput, CGridPage)
   ON_BN_CLICKED(IDC_YARNMULTI_SAVE, &CDlgYarnMgnMultiInput::OnSave)
   ON_BN_CLICKED(IDC_YARNMULTI_CANCEL, &CDlgYarnMgnMultiInput::OnCancelButton)
   ON_BN_CLICKED(IDC_YARNMULTI_ADD_ROW, &CDlgYarnMgnMultiInput::OnAddRow)
@@ -59,7 +58,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnMgnMultiInput, CTabDialog)
   ON_REGISTERED_MESSAGE(UM_SUPPLIER_SELECTED, &CDlgYarnMgnMultiInput::OnSupplierAction)
 END_MESSAGE_MAP()
 
-CDlgYarnMgnMultiInput::CDlgYarnMgnMultiInput(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgYarnMgnMultiInput::CDlgYarnMgnMultiInput(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterGeneralBatchTemplate();
   m_strPosName = u"CDlgYarnMgnMultiInput";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -71,7 +70,7 @@ CDlgYarnMgnMultiInput::~CDlgYarnMgnMultiInput() {
 }
 
 void CDlgYarnMgnMultiInput::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_YARNMULTI_IGNORE_GROUP, m_btnIgnoreGroup);
 }
 
@@ -82,14 +81,14 @@ void CDlgYarnMgnMultiInput::SetPresetRows(const tag_GridCtrl_TableAtrri& attr, c
 }
 
 BOOL CDlgYarnMgnMultiInput::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   RegisterCtrlDefValue(IDC_YARNMULTI_IGNORE_GROUP, u"1");
   m_bIgnoreColourGroup = m_btnIgnoreGroup.GetCheck() == BST_CHECKED ? TRUE : FALSE;
   if (!m_bPresetRows) m_btnIgnoreGroup.ShowWindow(SW_HIDE);
   if (!m_strTitle.IsEmpty()) SetWindowText(m_strTitle);
   LoadColorList();
   InitGrid();
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -201,7 +200,7 @@ GridRowMap CDlgYarnMgnMultiInput::BuildRow(const CString& group, const CString& 
   return row;
 }
 
-void CDlgYarnMgnMultiInput::LayoutControls() {
+void CDlgYarnMgnMultiInput::Layout() {
   if (!GetDlgItem(static_cast<int>(IDC_YARNMULTI_SAVE))) return;
   CRect client;
   GetClientRect(&client);
@@ -216,11 +215,6 @@ void CDlgYarnMgnMultiInput::LayoutControls() {
   put(IDC_YARNMULTI_DELETE_ROW, 260, m_bAllowAddDelete != FALSE);
   if (m_gridPanel && m_gridPanel->GetSafeHwnd())
     m_gridPanel->SetWindowPos(nullptr, 5, 35, client.Width() - 10, client.Height() - 40, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CDlgYarnMgnMultiInput::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 void CDlgYarnMgnMultiInput::OnSave() {

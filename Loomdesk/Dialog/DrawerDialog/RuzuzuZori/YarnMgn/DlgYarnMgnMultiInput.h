@@ -11,8 +11,8 @@
 
 #include "BCGPControls.h"
 #include "GridCtrlTableAttri.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 
@@ -26,7 +26,7 @@ inline constexpr UINT IDC_YARNMULTI_IGNORE_GROUP = 4545;
 // The movement the pop-up enters.
 enum BatchEntryMode { kBatchStockIn = 0, kBatchStockOut = 1, kBatchIssue = 2, kBatchReturn = 3, kBatchSale = 4 };
 
-class CDlgYarnMgnMultiInput : public CTabDialog {
+class CDlgYarnMgnMultiInput : public CGridPage {
   DECLARE_DYNAMIC(CDlgYarnMgnMultiInput)
 
  public:
@@ -82,14 +82,13 @@ class CDlgYarnMgnMultiInput : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSave();
   afx_msg void OnCancelButton();
 
  private:
   void RegisterPopupCells();
   void ShowRows(const GridTableMap& rows);
-  void LayoutControls();
+  void Layout() override;
   void OnColourNumberChanged(int row);
   void UpdateAmount(int row);
   CString CellText(int row, const char16_t* field) const;

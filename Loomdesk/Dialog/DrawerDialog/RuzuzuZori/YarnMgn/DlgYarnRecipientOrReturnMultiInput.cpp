@@ -13,7 +13,7 @@
 #include "YarnBatchRows.h"
 #include "YarnStockQuery.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnRecipientOrReturnMultiInput, CTabDialog)
+IMPLEMENT_DYNAMIC(CDlgYarnRecipientOrReturnMultiInput, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -78,8 +78,7 @@ CString OrderBatchKg(double value) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgYarnRecipientOrReturnMultiInput, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgYarnRecipientOrReturnMultiInput, CGridPage)
   ON_BN_CLICKED(IDC_YARNBATCH_SAVE, &CDlgYarnRecipientOrReturnMultiInput::OnSave)
   ON_BN_CLICKED(IDC_YARNBATCH_CANCEL, &CDlgYarnRecipientOrReturnMultiInput::OnCancelButton)
   ON_BN_CLICKED(IDC_YARNBATCH_MULTI_LOT, &CDlgYarnRecipientOrReturnMultiInput::OnMultiLotCheck)
@@ -87,7 +86,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnRecipientOrReturnMultiInput, CTabDialog)
   ON_MESSAGE(UM_ADD_LOT_ROW, &CDlgYarnRecipientOrReturnMultiInput::OnAddLotRow)
 END_MESSAGE_MAP()
 
-CDlgYarnRecipientOrReturnMultiInput::CDlgYarnRecipientOrReturnMultiInput(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CDlgYarnRecipientOrReturnMultiInput::CDlgYarnRecipientOrReturnMultiInput(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterOrderBatchTemplate();
   m_strPosName = u"CDlgYarnRecipientOrReturnMultiInput";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -100,7 +99,7 @@ CDlgYarnRecipientOrReturnMultiInput::~CDlgYarnRecipientOrReturnMultiInput() {
 }
 
 void CDlgYarnRecipientOrReturnMultiInput::DoDataExchange(CDataExchange* pDX) {
-  CTabDialog::DoDataExchange(pDX);
+  CGridPage::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_YARNBATCH_MULTI_LOT, m_btnMultiLot);
 }
 
@@ -116,7 +115,7 @@ BOOL CDlgYarnRecipientOrReturnMultiInput::GetInputMaps(GridTableMap& sizeRows, G
 }
 
 BOOL CDlgYarnRecipientOrReturnMultiInput::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   RegisterCtrlDefValue(IDC_YARNBATCH_MULTI_LOT, u"0");
   m_bMultiLot = m_btnMultiLot.GetCheck() == BST_CHECKED ? TRUE : FALSE;
   if (!m_strTitle.IsEmpty()) SetWindowText(m_strTitle);
@@ -249,11 +248,6 @@ void CDlgYarnRecipientOrReturnMultiInput::Layout() {
   }
   if (m_yarnGrid && m_yarnGrid->GetSafeHwnd())
     m_yarnGrid->SetWindowPos(nullptr, L + 5, T + 35, width, 2 * half, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void CDlgYarnRecipientOrReturnMultiInput::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  Layout();
 }
 
 void CDlgYarnRecipientOrReturnMultiInput::OnSave() {

@@ -10,8 +10,8 @@
 #include "BCGPControls.h"
 #include "DBWeavingOrderDetail.h"
 #include "DBYarnRecipientsRecord.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
-#include "TabDialog.h"
 
 class CDlgBCGGrid;
 
@@ -26,7 +26,7 @@ inline constexpr UINT IDC_YARNBATCH_DELETE_ROW = 4;
 // Posted to itself: a dye lot changed in the last line of a colour (wParam column, lParam row).
 inline constexpr UINT UM_ADD_LOT_ROW = 0x14AA;
 
-class CDlgYarnRecipientOrReturnMultiInput : public CTabDialog {
+class CDlgYarnRecipientOrReturnMultiInput : public CGridPage {
   DECLARE_DYNAMIC(CDlgYarnRecipientOrReturnMultiInput)
 
  public:
@@ -64,14 +64,13 @@ class CDlgYarnRecipientOrReturnMultiInput : public CTabDialog {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSave();
   afx_msg void OnCancelButton();
 
  private:
   void LoadSizeDictionary();
   void CreateGrid(std::unique_ptr<CDlgBCGGrid>& panel, bool sizeGrid);
-  void Layout();
+  void Layout() override;
   void OnYarnCellChanged(int row, int column);
 
   CString m_strTitle;

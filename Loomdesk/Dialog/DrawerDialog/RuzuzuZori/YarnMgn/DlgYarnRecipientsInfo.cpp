@@ -9,7 +9,7 @@
 #include "PageTemplate.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnRecipientsInfo, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgYarnRecipientsInfo, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -44,12 +44,11 @@ GridTableMap YarnDrawnRows(const CString& order, const CString& barcode,
   return rows;
 }
 
-BEGIN_MESSAGE_MAP(CDlgYarnRecipientsInfo, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgYarnRecipientsInfo, CGridPopUp)
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-CDlgYarnRecipientsInfo::CDlgYarnRecipientsInfo(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgYarnRecipientsInfo::CDlgYarnRecipientsInfo(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterPageTemplateOnce(IDD, 317, 182, {ui::LText(u"加工单号：条码：", IDC_YARNINFO_HEADER, 0, 0, 317, 20)},
                            u"纱线领用情况", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT);
   // The place and size are written when it closes; it opens where the owner puts it.
@@ -63,7 +62,7 @@ CDlgYarnRecipientsInfo::~CDlgYarnRecipientsInfo() {
 }
 
 BOOL CDlgYarnRecipientsInfo::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   SetUpGrid();
   Layout();
   return TRUE;
@@ -92,14 +91,9 @@ void CDlgYarnRecipientsInfo::Layout() {
                      client.Height() - kDrawnHeaderHeight);
 }
 
-void CDlgYarnRecipientsInfo::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  Layout();
-}
-
 void CDlgYarnRecipientsInfo::OnClose() {
   if (m_fnClose) m_fnClose();
-  CDialogExMid::OnClose();
+  CGridPopUp::OnClose();
 }
 
 CString CDlgYarnRecipientsInfo::GetHeaderText() {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "DialogExMid.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
 
 class CDlgBCGGrid;
@@ -18,7 +18,7 @@ inline constexpr UINT IDC_YARNINFO_HEADER = 1323;
 // The rows of the pop-up (1, 2, 3 ... in reply order), each with the order and barcode asked for.
 GridTableMap YarnDrawnRows(const CString& order, const CString& barcode, const std::vector<CYarnRecipientsNeed>& needs);
 
-class CDlgYarnRecipientsInfo : public CDialogExMid {
+class CDlgYarnRecipientsInfo : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgYarnRecipientsInfo)
 
  public:
@@ -38,12 +38,11 @@ class CDlgYarnRecipientsInfo : public CDialogExMid {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnClose();
 
  private:
   void SetUpGrid();
-  void Layout();
+  void Layout() override;
 
   std::unique_ptr<CDlgBCGGrid> m_grid;
   CString m_strOrder;

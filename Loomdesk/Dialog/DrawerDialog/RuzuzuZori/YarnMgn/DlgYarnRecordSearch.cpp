@@ -65,7 +65,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnRecordSearch, CPagedGridPage)
   ON_BN_CLICKED(IDC_YARN_SEARCH_PRINT, &CDlgYarnRecordSearch::OnPrintClicked)
   ON_BN_CLICKED(IDC_YARN_SEARCH_PREVIEW, &CDlgYarnRecordSearch::OnPreviewClicked)
   ON_NOTIFY(NM_RETURN, IDC_YARN_SEARCH_EDIT, &CDlgYarnRecordSearch::OnSearchReturn)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnRecordSearch::OnGridRequery)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnRecordSearch::OnRequeryFirstPage)
   ON_MESSAGE(UM_DATE_RANGE_CHOSEN, &CDlgYarnRecordSearch::OnDateRangeChosen)
   ON_MESSAGE(UM_EDIT_PICKED, &CDlgYarnRecordSearch::OnPartnerPicked)
 END_MESSAGE_MAP()
@@ -377,11 +377,6 @@ void CDlgYarnRecordSearch::OnPreviewClicked() { PrintRecords(TRUE); }
 void CDlgYarnRecordSearch::OnSearchReturn(NMHDR*, LRESULT* pResult) {
   QueryRecords(1);
   if (pResult) *pResult = 0;
-}
-
-LRESULT CDlgYarnRecordSearch::OnGridRequery(WPARAM, LPARAM) {
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryRecords(1);
-  return 0;
 }
 
 LRESULT CDlgYarnRecordSearch::OnDateRangeChosen(WPARAM, LPARAM) {

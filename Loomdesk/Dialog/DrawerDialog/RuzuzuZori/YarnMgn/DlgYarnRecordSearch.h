@@ -165,7 +165,6 @@ class CDlgYarnRecordSearch : public CPagedGridPage {
   afx_msg void OnPrintClicked();
   afx_msg void OnPreviewClicked();
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDateRangeChosen(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPartnerPicked(WPARAM wParam, LPARAM lParam);
 

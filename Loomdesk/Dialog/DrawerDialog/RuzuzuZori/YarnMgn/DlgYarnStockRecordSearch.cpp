@@ -71,7 +71,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnStockRecordSearch, CPagedGridPage)
   ON_BN_CLICKED(IDC_YARN_STOCK_MODIFY_LOT, &CDlgYarnStockRecordSearch::OnModifyClicked)
   ON_COMMAND(ID_YARN_STOCK_DETAIL, &CDlgYarnStockRecordSearch::OnDetailCommand)
   ON_NOTIFY(NM_RETURN, kSearchEdit, &CDlgYarnStockRecordSearch::OnSearchReturn)
-  ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnStockRecordSearch::OnGridRequery)
+  ON_MESSAGE(UM_GRID_REQUERY, &CDlgYarnStockRecordSearch::OnRequeryFirstPage)
   ON_MESSAGE(UM_GRID_RCLICK, &CDlgYarnStockRecordSearch::OnGridMenu)
 END_MESSAGE_MAP()
 
@@ -276,11 +276,6 @@ void CDlgYarnStockRecordSearch::OnDetailCommand() { ShowStockDetail(); }
 void CDlgYarnStockRecordSearch::OnSearchReturn(NMHDR*, LRESULT* pResult) {
   QueryRecords(1);
   if (pResult) *pResult = 0;
-}
-
-LRESULT CDlgYarnStockRecordSearch::OnGridRequery(WPARAM, LPARAM) {
-  if (m_pGrid && m_pGrid->GetSafeHwnd()) QueryRecords(1);
-  return 0;
 }
 
 LRESULT CDlgYarnStockRecordSearch::OnGridMenu(WPARAM wParam, LPARAM lParam) {

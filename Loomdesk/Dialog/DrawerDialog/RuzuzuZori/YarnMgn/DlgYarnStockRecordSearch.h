@@ -68,7 +68,6 @@ class CDlgYarnStockRecordSearch : public CPagedGridPage {
   afx_msg void OnModifyClicked();
   afx_msg void OnDetailCommand();
   afx_msg void OnSearchReturn(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg LRESULT OnGridRequery(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGridMenu(WPARAM wParam, LPARAM lParam);
 
  private:

@@ -16,7 +16,7 @@
 #include "TableKeys.h"
 #include "YarnStockWarnRows.h"
 
-IMPLEMENT_DYNAMIC(CDlgYarnStockWarn, CDialogExMid)
+IMPLEMENT_DYNAMIC(CDlgYarnStockWarn, CGridPopUp)
 
 namespace ui = loom::ui;
 
@@ -37,8 +37,7 @@ void RegisterWarnTemplate() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDlgYarnStockWarn, CDialogExMid)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CDlgYarnStockWarn, CGridPopUp)
   ON_WM_CLOSE()
   ON_BN_CLICKED(IDC_WARN_BY_TRANS, &CDlgYarnStockWarn::OnUsageKindChanged)
   ON_BN_CLICKED(IDC_WARN_BY_ISSUE, &CDlgYarnStockWarn::OnUsageKindChanged)
@@ -46,7 +45,7 @@ BEGIN_MESSAGE_MAP(CDlgYarnStockWarn, CDialogExMid)
   ON_BN_CLICKED(IDC_WARN_ORDER_SHORT, &CDlgYarnStockWarn::OnOrderShortChanged)
 END_MESSAGE_MAP()
 
-CDlgYarnStockWarn::CDlgYarnStockWarn(CWnd* pParent) : CDialogExMid(IDD, pParent) {
+CDlgYarnStockWarn::CDlgYarnStockWarn(CWnd* pParent) : CGridPopUp(IDD, pParent) {
   RegisterWarnTemplate();
   m_strPosName = u"CDlgYarnStockWarn";
   SetPosIniFile(PageHost().m_strDlgPosIniPath, TRUE);
@@ -58,17 +57,17 @@ CDlgYarnStockWarn::~CDlgYarnStockWarn() {
 }
 
 void CDlgYarnStockWarn::DoDataExchange(CDataExchange* pDX) {
-  CDialogExMid::DoDataExchange(pDX);
+  CGridPopUp::DoDataExchange(pDX);
   DDX_Control(pDX, IDC_WARN_WEIGHT, m_editWeight);
   DDX_Control(pDX, IDC_WARN_ORDER_SHORT, m_checkOrderShort);
   DDX_Radio(pDX, IDC_WARN_BY_TRANS, m_nUsageKind);
 }
 
 BOOL CDlgYarnStockWarn::OnInitDialog() {
-  CDialogExMid::OnInitDialog();
+  CGridPopUp::OnInitDialog();
   CreateGrid();
   m_editWeight.SetLimits(18, 4);
-  LayoutControls();
+  Layout();
   m_editWeight.SetWindowText(YarnWarnText(_wtof(CDBGlobalSetData::RequestValue(kWarnWeightSetting))));
   m_nUsageKind = PageHost().GetGlobalSettingInt(kWarnUsageSetting, 0) != 0 ? 1 : 0;
   CheckDlgButton(IDC_WARN_BY_TRANS, m_nUsageKind == 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -90,17 +89,12 @@ void CDlgYarnStockWarn::CreateGrid() {
   m_pGrid->ShowWindow(SW_SHOW);
 }
 
-void CDlgYarnStockWarn::LayoutControls() {
+void CDlgYarnStockWarn::Layout() {
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return;
   CRect client;
   GetClientRect(&client);
   m_pGrid->SetWindowPos(nullptr, client.left + 5, client.top + 40, client.right - client.left,
                         client.bottom - client.top - 40, SWP_NOZORDER | SWP_SHOWWINDOW);
-}
-
-void CDlgYarnStockWarn::OnSize(UINT nType, int cx, int cy) {
-  CDialogExMid::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 void CDlgYarnStockWarn::QueryWarnings() {
@@ -156,12 +150,12 @@ BOOL CDlgYarnStockWarn::PreTranslateMessage(MSG* pMsg) {
     WriteSetting(kWarnWeightSetting, text);
     QueryWarnings();
   }
-  return CDialogExMid::PreTranslateMessage(pMsg);
+  return CGridPopUp::PreTranslateMessage(pMsg);
 }
 
 void CDlgYarnStockWarn::OnClose() {
   WriteSetting(kWarnWeightSetting, WeightText());
-  CDialogExMid::OnClose();
+  CGridPopUp::OnClose();
 }
 
 INT_PTR OpenYarnStockWarn() {

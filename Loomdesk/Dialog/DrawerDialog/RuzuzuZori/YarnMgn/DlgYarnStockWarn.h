@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "BCGPControls.h"
-#include "DialogExMid.h"
 #include "EditDoubleNum.h"
 #include "GlobalSettingKeys.h"
+#include "GridPage.h"
 
 class CDlgBCGGrid;
 
@@ -24,7 +24,7 @@ inline constexpr const auto& kWarnWeightSetting = globalkey::ProductionStockWarn
 inline constexpr const auto& kWarnUsageSetting = globalkey::YarnUsageCalculation;
 inline constexpr const auto& kWarnOrderShortSetting = globalkey::OrderProductionShort;
 
-class CDlgYarnStockWarn : public CDialogExMid {
+class CDlgYarnStockWarn : public CGridPopUp {
   DECLARE_DYNAMIC(CDlgYarnStockWarn)
 
  public:
@@ -43,7 +43,6 @@ class CDlgYarnStockWarn : public CDialogExMid {
   DECLARE_MESSAGE_MAP()
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnClose();
   afx_msg void OnUsageKindChanged();
   afx_msg void OnRequery();
@@ -51,7 +50,7 @@ class CDlgYarnStockWarn : public CDialogExMid {
 
  private:
   void CreateGrid();
-  void LayoutControls();
+  void Layout() override;
   // The setting written; a refusal tipped in red. TRUE when the service took it.
   BOOL WriteSetting(const CString& name, const CString& value);
   CString WeightText() const;

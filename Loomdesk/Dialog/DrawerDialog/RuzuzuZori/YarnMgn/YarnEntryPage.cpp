@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "AppHelpers.h"
+#include "FieldSettingsReapply.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "GridFieldSetMgr.h"
 #include "InputGrid.h"
@@ -86,14 +87,7 @@ void CYarnEntryPage::OnRecordsQuery() {
 LRESULT CYarnEntryPage::OnFieldSettingsApplied(WPARAM, LPARAM) {
   for (int mode : Modes())
     if (!m_recordGrids[mode] || !m_recordGrids[mode]->GetSafeHwnd()) return 0;
-  CDlgBCGGrid* grid = GetCurrentRecordGrid();
-  tag_GridCtrl_TableAtrri attr;
-  grid->GetTableAttrFromGrid(attr);
-  CGridFieldSetMgr::GetGridFieldSetCache()->ApplyToTableAttri(ScreenOfMode(m_nMode), RecordTableOfMode(m_nMode), &attr,
-                                                              nullptr);
-  grid->SetTableAttr(attr, 2);
-  grid->ReloadGrid(TRUE);
-  return 1;
+  return ReapplyFieldSettings(GetCurrentRecordGrid(), ScreenOfMode(m_nMode), RecordTableOfMode(m_nMode));
 }
 
 LRESULT CYarnEntryPage::OnRecordsRequery(WPARAM, LPARAM) {

@@ -18,7 +18,7 @@
 #include "RegisteredMessages.h"
 #include "TableKeys.h"
 
-IMPLEMENT_DYNAMIC(CYarnRecordModifyPopup, CTabDialog)
+IMPLEMENT_DYNAMIC(CYarnRecordModifyPopup, CGridPage)
 
 namespace ui = loom::ui;
 
@@ -30,15 +30,14 @@ constexpr int kModifySupplierFunction = 235;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CYarnRecordModifyPopup, CTabDialog)
-  ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CYarnRecordModifyPopup, CGridPage)
   ON_BN_CLICKED(IDC_YARNMODIFY_OK, &CYarnRecordModifyPopup::OnOkButton)
   ON_BN_CLICKED(IDC_YARNMODIFY_CANCEL, &CYarnRecordModifyPopup::OnCancelButton)
   ON_REGISTERED_MESSAGE(BCGM_GRID_ITEM_CHANGED, &CYarnRecordModifyPopup::OnGridItemChanged)
   ON_REGISTERED_MESSAGE(UM_SUPPLIER_SELECTED, &CYarnRecordModifyPopup::OnSupplierSelected)
 END_MESSAGE_MAP()
 
-CYarnRecordModifyPopup::CYarnRecordModifyPopup(CWnd* pParent) : CTabDialog(IDD, pParent) {
+CYarnRecordModifyPopup::CYarnRecordModifyPopup(CWnd* pParent) : CGridPage(IDD, pParent) {
   RegisterPageTemplateOnce(IDD, 309, 334,
                            {ui::PushButton(u"确定", IDC_YARNMODIFY_OK, 0, 0, 50, 14),
                             ui::PushButton(u"取消", IDC_YARNMODIFY_CANCEL, 0, 0, 50, 14)},
@@ -56,10 +55,10 @@ void CYarnRecordModifyPopup::SetFieldSettings(const CDBGridFieldSetList& fields)
 }
 
 BOOL CYarnRecordModifyPopup::OnInitDialog() {
-  CTabDialog::OnInitDialog();
+  CGridPage::OnInitDialog();
   CreateGrid();
   FillGrid();
-  LayoutControls();
+  Layout();
   return TRUE;
 }
 
@@ -123,7 +122,7 @@ void CYarnRecordModifyPopup::FillGrid() {
   grid->AdjustLayout();
 }
 
-void CYarnRecordModifyPopup::LayoutControls() {
+void CYarnRecordModifyPopup::Layout() {
   if (!m_grid || !m_grid->GetSafeHwnd()) return;
   CRect r;
   GetClientRect(&r);
@@ -133,11 +132,6 @@ void CYarnRecordModifyPopup::LayoutControls() {
   for (const auto& [id, left] : {std::pair{IDC_YARNMODIFY_OK, x}, std::pair{IDC_YARNMODIFY_CANCEL, x + 140}})
     if (CWnd* button = GetDlgItem(static_cast<int>(id)))
       button->SetWindowPos(nullptr, left, r.bottom - 35, 100, 25, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-}
-
-void CYarnRecordModifyPopup::OnSize(UINT nType, int cx, int cy) {
-  CTabDialog::OnSize(nType, cx, cy);
-  LayoutControls();
 }
 
 void CYarnRecordModifyPopup::OnOkButton() { OnBnClickedOk(); }

@@ -10,9 +10,9 @@
 
 #include "BCGPControls.h"
 #include "DBGridFieldSet.h"
+#include "GridPage.h"
 #include "GridRowCell.h"
 #include "JumpGrid.h"
-#include "TabDialog.h"
 #include "YarnStockQuery.h"
 
 class CBCGPGridItem;
@@ -38,7 +38,7 @@ struct CYarnModifyKeys {
   std::vector<Real> reals;
 };
 
-class CYarnRecordModifyPopup : public CTabDialog {
+class CYarnRecordModifyPopup : public CGridPage {
   DECLARE_DYNAMIC(CYarnRecordModifyPopup)
 
  public:
@@ -65,7 +65,6 @@ class CYarnRecordModifyPopup : public CTabDialog {
  protected:
   DECLARE_MESSAGE_MAP()
   BOOL OnInitDialog() override;
-  afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnOkButton();
   afx_msg void OnCancelButton();
   afx_msg LRESULT OnGridItemChanged(WPARAM wParam, LPARAM lParam);
@@ -119,7 +118,7 @@ class CYarnRecordModifyPopup : public CTabDialog {
  private:
   void CreateGrid();
   void FillGrid();
-  void LayoutControls();
+  void Layout() override;
   std::unique_ptr<CBCGPGridItem> MakePickerCell(const CString& key);
 };
 
