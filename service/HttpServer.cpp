@@ -6,6 +6,8 @@
 
 #include "Text.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -145,6 +147,16 @@ void Answer(httplib::Response& res, Reply reply) {
   res.status = reply.status;
   for (const auto& [name, value] : reply.headers) res.set_header(name, value);
   SetBody(res, std::move(reply.body), reply.contentType);
+}
+
+// cpp-httplib writes a reply's head and body apart, each a TLS record of its own. Held from the
+// handler's end until the reply is written, they leave in one segment, so that the client
+// reads the whole reply at one wake-up.
+void HoldSegments(const httplib::Request& req, bool hold) {
+  const int fd = req.ssl ? SSL_get_fd(req.ssl) : -1;
+  if (fd < 0) return;
+  const int on = hold ? 1 : 0;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
 }
 
 // After a refusal sent before the rest of the request: the end of the stream follows the reply,
@@ -311,6 +323,7 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
       reply.body.assign(std::istreambuf_iterator<char>(in), {});
     }
     Answer(res, std::move(reply));
+    HoldSegments(req, true);
   };
   server.Get(".*", [this, serve](const httplib::Request& req, httplib::Response& res) {
     serve(const_cast<httplib::Request&>(req), res, impl_->Take(req));
@@ -336,6 +349,8 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
   server.Put(".*", withBody);
   server.Delete(".*", withBody);
   server.Patch(".*", withBody);
+  // The logger runs once the reply is written.
+  server.set_logger([](const httplib::Request& req, const httplib::Response&) { HoldSegments(req, false); });
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;
     res.set_content("{\"code\":\"100500\",\"mesg\":\"服务内部错误\"}", "application/json; charset=utf-8");
