@@ -252,6 +252,14 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
 
   bool writes =
       route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.writes : RecordKindWrites(route->kind);
+  // A list of records depends on nothing but the store, the session and the request: read
+  // again while nothing was written, it is answered as before.
+  const bool keepsReply = !writes && route->kind == HandlerKind::List && session;
+  std::string replyKey;
+  if (keepsReply) {
+    replyKey = KeptReplies::KeyOf(route->path, params, request.body, *session);
+    if (auto kept = keptReplies_.Find(replyKey, writeGeneration_.load())) return std::move(*kept);
+  }
   std::unique_lock<std::mutex> writeLock;
   if (writes) writeLock = database_->LockWriters();
   auto lease = database_->Acquire();
@@ -276,6 +284,7 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   auto ended = accounts.Check(context);
   tx.Commit();
   if (writes || lease->TotalChanges() != changesBefore) ++writeGeneration_;
+  if (keepsReply) keptReplies_.Keep(std::move(replyKey), context.generation, reply);
   for (const auto& account : ended)
     sessions_.CloseUser(factory, account.userId, account.keepCurrent ? request.query.at("t") : std::string());
   return reply;

@@ -3,6 +3,7 @@
 // handler in one transaction and answers with the envelope. Independent of the HTTP library.
 #include "Database.h"
 #include "Envelope.h"
+#include "KeptReplies.h"
 #include "Options.h"
 #include "RecordStoreCounts.h"
 #include "RouteTable.h"
@@ -152,6 +153,7 @@ class Service {
   std::atomic<int> port_{0};
   std::atomic<std::uint64_t> writeGeneration_{0};
   RecordCounts recordCounts_{writeGeneration_};
+  KeptReplies keptReplies_{writeGeneration_};
   std::mutex keptMutex_;
   std::string keptKey_;
   std::uint64_t keptGeneration_ = 0;
