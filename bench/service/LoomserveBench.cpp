@@ -3,9 +3,11 @@
 // to one save (of the client's own record, so the table keeps its size); reported as requests
 // per second and the 99th-percentile latency, for 8, 32 and 64 clients. The yardstick is a
 // minimal HTTPS server (cpp-httplib, the same certificate and key, one "hello" per request) under
-// the same clients: at 8 clients, lists alone against it give the list-rate ratio. A last
-// benchmark sends sequential requests on one connection, where a missing TCP_NODELAY would show
-// as ~40 ms per request.
+// the same clients: at 8 clients, lists alone against it give the list-rate ratio (target: at
+// least 0.75). Those lists read the first ten pages again and again with nothing written between
+// them, so loomserve answers most of them from its kept replies; the mixed load's saves make it
+// read the store again after each. A last benchmark sends sequential requests on one
+// connection, where a missing TCP_NODELAY would show as ~40 ms per request.
 //
 // server_cpu_us_per_list (and server_cpu_us_per_request of the mixed load) is loomserve's own
 // CPU time per request, which a loaded machine does not change as it changes the rates.
