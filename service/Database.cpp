@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <mutex>
 
@@ -171,7 +172,7 @@ void Transaction::Commit() {
   open_ = false;
 }
 
-Database::Database(std::filesystem::path file) : file_(std::move(file)) {
+Database::Database(std::filesystem::path file) : file_(std::move(file)), logFile_(file_.string() + "-wal") {
   // Memory statistics take a process-wide lock on every allocation; loomserve does not read them.
   static std::once_flag configured;
   std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
@@ -286,6 +287,13 @@ Database::Lease Database::Acquire() {
     }
   }
   return Lease(*this, Open());
+}
+
+Database::LogStamp Database::CurrentLogStamp() const {
+  struct stat st {};
+  if (::stat(logFile_.c_str(), &st) != 0) return {};
+  return {static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
 int Database::SchemaVersion() {

@@ -125,6 +125,16 @@ class Database {
 
   int SchemaVersion();
 
+  // The write-ahead log file as it stands (its inode, size and modification time): every commit,
+  // another process's too, changes it.
+  struct LogStamp {
+    unsigned long long inode = 0;
+    long long size = -1;
+    long long modifiedNs = 0;
+    bool operator==(const LogStamp&) const = default;
+  };
+  LogStamp CurrentLogStamp() const;
+
   // Waits until at least `count` checkpoints have run since the database opened, or `limit`
   // passes; whether they have.
   bool AwaitCheckpoints(long long count, std::chrono::milliseconds limit);
@@ -141,6 +151,7 @@ class Database {
   std::unique_ptr<Connection> Open();
   void Checkpoints();
   std::filesystem::path file_;
+  std::string logFile_;  // file_ + "-wal"
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
   std::mutex checkpointMutex_;

@@ -36,11 +36,12 @@ std::string KeptReplies::KeyOf(std::string_view routePath, const std::map<std::s
   return key;
 }
 
-std::optional<Reply> KeptReplies::Find(const std::string& key, std::uint64_t generation) const {
+std::optional<Reply> KeptReplies::Find(const std::string& key, std::uint64_t generation,
+                                       const Database::LogStamp& log) const {
   std::shared_ptr<const Kept> kept;
   {
     std::lock_guard lock(mutex_);
-    if (generation != generation_ || generation != writes_.load()) return std::nullopt;
+    if (generation != generation_ || generation != writes_.load() || log != log_) return std::nullopt;
     const auto found = kept_.find(key);
     if (found == kept_.end()) return std::nullopt;
     kept = found->second;
@@ -54,7 +55,7 @@ std::optional<Reply> KeptReplies::Find(const std::string& key, std::uint64_t gen
   return reply;
 }
 
-void KeptReplies::Keep(std::string key, std::uint64_t generation, const Reply& reply) {
+void KeptReplies::Keep(std::string key, std::uint64_t generation, const Database::LogStamp& log, const Reply& reply) {
   if (!reply.success || !reply.filePath.empty() || reply.body.size() > kLargestReply) return;
   // Only an envelope whose time can be made afresh.
   const std::size_t member = std::string_view(reply.body).substr(0, kHeadLength).find(kTimeMember);
@@ -69,11 +70,12 @@ void KeptReplies::Keep(std::string key, std::uint64_t generation, const Reply& r
   std::lock_guard lock(mutex_);
   if (generation != writes_.load()) return;
   // Replies of an earlier generation answer nothing any more.
-  if (generation != generation_ || kept_.size() >= kMostKept || bytes_ + bytes > kMostBytes) {
+  if (generation != generation_ || log != log_ || kept_.size() >= kMostKept || bytes_ + bytes > kMostBytes) {
     kept_.clear();
     bytes_ = 0;
   }
   generation_ = generation;
+  log_ = log;
   auto [at, added] = kept_.insert_or_assign(std::move(key), std::move(kept));
   if (added) bytes_ += bytes;
 }

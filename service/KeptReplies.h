@@ -2,7 +2,9 @@
 // Replies of reading record routes, kept between requests while nothing is written: the same
 // request of the same session is answered again without reading the store. The key holds all
 // the reply depends on besides the store (route, parameters, body, session); a write moves the
-// generation on, and every kept reply of an earlier one answers nothing any more.
+// generation on, and every kept reply of an earlier one answers nothing any more. So does a
+// change of the store's log, which another process's write (a password reset) makes too.
+#include "Database.h"
 #include "Envelope.h"
 #include "Sessions.h"
 
@@ -28,10 +30,11 @@ class KeptReplies {
   static std::string KeyOf(std::string_view routePath, const std::map<std::string, std::string>& params,
                            std::string_view body, const Session& session);
 
-  // The reply kept under the key by a request of this generation, its time made afresh.
-  std::optional<Reply> Find(const std::string& key, std::uint64_t generation) const;
-  // Keeps a successful reply a request of this generation made, unless something was written since.
-  void Keep(std::string key, std::uint64_t generation, const Reply& reply);
+  // The reply kept under the key by a request of this generation and log, its time made afresh.
+  std::optional<Reply> Find(const std::string& key, std::uint64_t generation, const Database::LogStamp& log) const;
+  // Keeps a successful reply a request of this generation made, the log as it found it before
+  // reading, unless something was written since.
+  void Keep(std::string key, std::uint64_t generation, const Database::LogStamp& log, const Reply& reply);
 
  private:
   static constexpr std::size_t kMostKept = 512;
@@ -47,6 +50,7 @@ class KeptReplies {
   const std::atomic<std::uint64_t>& writes_;
   mutable std::mutex mutex_;
   std::uint64_t generation_ = 0;
+  Database::LogStamp log_;
   std::size_t bytes_ = 0;
   std::unordered_map<std::string, std::shared_ptr<const Kept>> kept_;
 };

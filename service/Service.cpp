@@ -256,9 +256,11 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   // again while nothing was written, it is answered as before.
   const bool keepsReply = !writes && route->kind == HandlerKind::List && session;
   std::string replyKey;
+  Database::LogStamp log;
   if (keepsReply) {
     replyKey = KeptReplies::KeyOf(route->path, params, request.body, *session);
-    if (auto kept = keptReplies_.Find(replyKey, writeGeneration_.load())) return std::move(*kept);
+    log = database_->CurrentLogStamp();
+    if (auto kept = keptReplies_.Find(replyKey, writeGeneration_.load(), log)) return std::move(*kept);
   }
   std::unique_lock<std::mutex> writeLock;
   if (writes) writeLock = database_->LockWriters();
@@ -284,7 +286,7 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   auto ended = accounts.Check(context);
   tx.Commit();
   if (writes || lease->TotalChanges() != changesBefore) ++writeGeneration_;
-  if (keepsReply) keptReplies_.Keep(std::move(replyKey), context.generation, reply);
+  if (keepsReply) keptReplies_.Keep(std::move(replyKey), context.generation, log, reply);
   for (const auto& account : ended)
     sessions_.CloseUser(factory, account.userId, account.keepCurrent ? request.query.at("t") : std::string());
   return reply;

@@ -1,6 +1,7 @@
 // A list read again while nothing was written is answered from what was kept: after every kind
-// of write, for another session, user or factory and for another query the reply is the one a
-// fresh read makes, and its time is the time of the reply.
+// of write (another connection's too), for another session, user or factory and for another
+// query the reply is the one a fresh read makes, and its time is the time of the reply.
+#include "Database.h"
 #include "Text.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
@@ -85,6 +86,20 @@ TEST_F(KeptListRepliesTest, EveryWriteShowsInTheNextRead) {
     EXPECT_EQ(Timeless(after), Timeless(Fresh(all)));
     EXPECT_EQ(Timeless(after) != Timeless(before), c.changesThePage);
   }
+}
+
+// As a password reset run beside the serving loomserve writes to its store.
+TEST_F(KeptListRepliesTest, AWriteOfAnotherConnectionShowsInTheNextRead) {
+  const HttpReply before = admin_.Call("POST", kList, kPage, "{}");
+  ASSERT_EQ(Timeless(admin_.Call("POST", kList, kPage, "{}")), Timeless(before));
+  {
+    loomserve::Connection other(server_.DataDir() + "/loomserve.db");
+    other.Exec("UPDATE f_test_item SET doc = json_set(doc, '$.cName', '外改') WHERE id = " + std::to_string(FirstId()));
+  }
+  const HttpReply after = admin_.Call("POST", kList, kPage, "{}");
+  ASSERT_TRUE(after.Ok()) << after.body;
+  EXPECT_STREQ(after.Data()[0]["cName"].GetString(), "外改");
+  EXPECT_EQ(Timeless(after), Timeless(Fresh(kPage)));
 }
 
 TEST_F(KeptListRepliesTest, AnotherQueryUserOrFactoryGetsItsOwnReply) {
