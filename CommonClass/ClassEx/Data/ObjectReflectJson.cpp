@@ -193,8 +193,8 @@ void CObjectReflectJson::StreamedFill::Bool(bool value) {
   if (const FieldDesc* f = std::exchange(m_field, nullptr)) m_record.AssignBool(*f, value);
 }
 
-void CObjectReflectJson::StreamedFill::Int64(long long value) {
-  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignInt(*f, value)) Kept(*f, "IsInt64");
+void CObjectReflectJson::StreamedFill::ConvertInt(const FieldDesc& field, long long value) {
+  if (!m_record.AssignInt(field, value)) Kept(field, "IsInt64");
 }
 
 void CObjectReflectJson::StreamedFill::Uint64(unsigned long long value) {
@@ -205,9 +205,8 @@ void CObjectReflectJson::StreamedFill::Uint64(unsigned long long value) {
   if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignUint(*f, value)) Kept(*f, "IsUint64");
 }
 
-void CObjectReflectJson::StreamedFill::Double(double value) {
-  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignReal(*f, value))
-    Kept(*f, "a real the member cannot hold");
+void CObjectReflectJson::StreamedFill::ConvertReal(const FieldDesc& field, double value) {
+  if (!m_record.AssignReal(field, value)) Kept(field, "a real the member cannot hold");
 }
 
 void CObjectReflectJson::StreamedFill::NumberFromText(const FieldDesc& field, std::string_view utf8) {

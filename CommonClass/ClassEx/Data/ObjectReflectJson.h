@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -141,9 +142,29 @@ class CObjectReflectJson : public ObjectReflect {
     }
     void Null() { m_field = nullptr; }
     void Bool(bool value);
-    void Int64(long long value);
+    // Whole numbers into integer members and reals into double members here;
+    // every other pairing through the conversions.
+    void Int64(long long value) {
+      if (const FieldDesc* f = std::exchange(m_field, nullptr)) {
+        void* member = m_record.FieldAddress(*f);
+        if (f->storage == FieldStorage::Int64)
+          *static_cast<long long*>(member) = value;
+        else if (f->storage == FieldStorage::Int32 && value >= std::numeric_limits<int>::min() &&
+                 value <= std::numeric_limits<int>::max())
+          *static_cast<int*>(member) = static_cast<int>(value);
+        else
+          ConvertInt(*f, value);
+      }
+    }
     void Uint64(unsigned long long value);
-    void Double(double value);
+    void Double(double value) {
+      if (const FieldDesc* f = std::exchange(m_field, nullptr)) {
+        if (f->storage == FieldStorage::Real64)
+          *static_cast<double*>(m_record.FieldAddress(*f)) = value;
+        else
+          ConvertReal(*f, value);
+      }
+    }
     void Text(std::string_view utf8) {
       if (const FieldDesc* f = std::exchange(m_field, nullptr)) {
         if (f->storage == FieldStorage::Text)
@@ -183,6 +204,8 @@ class CObjectReflectJson : public ObjectReflect {
 
     void LookUpMember(std::string_view name);
     void NumberFromText(const FieldDesc& field, std::string_view utf8);
+    void ConvertInt(const FieldDesc& field, long long value);
+    void ConvertReal(const FieldDesc& field, double value);
 
     CObjectReflectJson& m_record;
     MemberFields& m_known;
