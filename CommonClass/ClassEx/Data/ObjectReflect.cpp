@@ -363,18 +363,8 @@ void AssignUtf8(std::u16string& text, std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t size = utf8.size();
   if (IsAscii(utf8)) {
-    constexpr std::size_t kLocal = 256;
-    if (size <= text.capacity()) {
-      text.resize(size);
-      WidenAscii(bytes, size, text.data());
-    } else if (size <= kLocal) {
-      char16_t local[kLocal];
-      WidenAscii(bytes, size, local);
-      text = std::u16string(local, size);
-    } else {
-      SetLength(text, size);
-      WidenAscii(bytes, size, text.data());
-    }
+    SetLength(text, size);
+    WidenAscii(bytes, size, text.data());
     return;
   }
   SetLength(text, CommonUtf8Units(utf8));
