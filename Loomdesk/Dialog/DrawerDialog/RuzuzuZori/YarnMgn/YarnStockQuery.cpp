@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "AppHelpers.h"
 
@@ -113,31 +116,37 @@ CString AddColourMasterRows(GridTableMap& rows, const CDBColorInfoDataList& mast
 }
 
 void PlaceStockEntries(GridTableMap& rows, const CDBYarnStockRecordsList& stock) {
-  // Per colour number its rows in key order and the first of them that may still be open: a
-  // row once given a lot or a stock stays closed, so the cursor only moves on.
+  // Per colour number the weight and lot cells of its rows in key order and the first of them
+  // that may still be open: a row once given a lot or a stock stays closed, so the cursor only
+  // moves on. The keys are views of the rows' colour texts, which the placing leaves alone.
+  struct Open {
+    GridRowCell* weight;
+    GridRowCell* lot;
+  };
   struct Candidates {
-    std::vector<GridRowMap*> rows;
+    std::vector<Open> rows;
     size_t next = 0;
   };
-  std::map<CString, Candidates> byColour;
-  for (auto& [key, row] : rows)
-    if (const auto name = row.find(u"cColorName"); name != row.end())
-      byColour[name->second.m_strText].rows.push_back(&row);
-  auto open = [](GridRowMap& row) {
+  std::unordered_map<std::u16string_view, Candidates> byColour;
+  byColour.reserve(rows.size());
+  for (auto& [key, row] : rows) {
+    const auto name = row.find(u"cColorName");
+    if (name == row.end()) continue;
     const auto weight = row.find(u"fStockWeight");
     const auto lot = row.find(u"cColorCylinder");
-    return weight != row.end() && lot != row.end() && weight->second.m_strText == kStockQueryOpen &&
-           lot->second.m_strText.IsEmpty();
-  };
+    if (weight == row.end() || lot == row.end()) continue;  // never open
+    byColour[std::u16string_view(name->second.m_strText)].rows.push_back({&weight->second, &lot->second});
+  }
+  auto open = [](const Open& row) { return row.weight->m_strText == kStockQueryOpen && row.lot->m_strText.IsEmpty(); };
   StockQueryEach<CDBYarnStockRecordData>(stock, [&](const CDBYarnStockRecordData& entry) {
-    const auto found = byColour.find(entry.cColorName);
+    const auto found = byColour.find(std::u16string_view(entry.cColorName));
     if (found == byColour.end()) return;
     Candidates& candidates = found->second;
-    while (candidates.next < candidates.rows.size() && !open(*candidates.rows[candidates.next])) ++candidates.next;
+    while (candidates.next < candidates.rows.size() && !open(candidates.rows[candidates.next])) ++candidates.next;
     if (candidates.next >= candidates.rows.size()) return;
-    GridRowMap& row = *candidates.rows[candidates.next];
-    row[u"fStockWeight"].m_strText = StockQueryKg(entry.fStockWeight);
-    row[u"cColorCylinder"].m_strText = entry.cColorCylinder;
+    const Open& row = candidates.rows[candidates.next];
+    row.weight->m_strText = StockQueryKg(entry.fStockWeight);
+    row.lot->m_strText = entry.cColorCylinder;
   });
 }
 

@@ -150,6 +150,32 @@ TEST(YarnStockQuery, PickerRowsTakeTheOrdersColoursAndTheFirstOpenRowOfEachStock
   }
 }
 
+// Rows of one colour number take its entries one after the other, rows already there before the
+// colour rows take part, and a row without a weight or lot cell is never filled.
+TEST(YarnStockQuery, EachStockEntryFillsTheNextOpenRowOfItsColour) {
+  const struct {
+    const char* name;
+    std::initializer_list<StockEntry> stock;
+    const char16_t* rows;
+  } cases[] = {
+      {"two rows, three entries",
+       {{u"C1", u"L1", 1}, {u"C1", u"L2", 2}, {u"C1", u"L3", 3}},
+       u"C0//;C1//;C1/L1/1.0000;C1/L2/2.0000;"},
+      {"an open 0 kg entry is passed over by the next",
+       {{u"C1", u"", 0}, {u"C1", u"L2", 2.5}, {u"C1", u"L3", 3}},
+       u"C0//;C1//;C1/L2/2.5000;C1/L3/3.0000;"},
+      {"an entry of a colour without rows", {{u"C5", u"L1", 1}}, u"C0//;C1//;C1//0.0000;C1//0.0000;"},
+  };
+  for (const auto& c : cases) {
+    GridTableMap rows;
+    GridRowSetCell(rows[0], u"cColorName", u"C0");
+    GridRowSetCell(rows[1], u"cColorName", u"C1");  // no weight or lot cell: never open
+    AddColourMasterRows(rows, *Master({u"C1", u"C1"}), false, {});
+    PlaceStockEntries(rows, *Stock(c.stock));
+    EXPECT_EQ(Shown(rows), CString(c.rows)) << c.name;
+  }
+}
+
 TEST(YarnStockQuery, AmountsAreExactAndIdsJoinWithoutSpaces) {
   const struct {
     const char16_t* weight;
