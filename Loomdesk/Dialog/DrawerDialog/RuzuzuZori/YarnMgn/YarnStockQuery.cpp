@@ -2,10 +2,13 @@
 #include "GlobalSettingKeys.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "DBYarnStockRecord.h"
 #include "Decimal.h"
 #include "DlgBCGGrid.h"
+#include "GridCellPlaces.h"
 #include "StringSplit.h"
 #include "YarnBatchRows.h"
 #include "YarnMovementRules.h"
@@ -46,9 +50,17 @@ CString StockQueryPieceAt(const std::vector<CString>& pieces, size_t at) {
   return at < pieces.size() ? pieces[at] : CString();
 }
 
+// As "%.4f" prints it, without the formatting machinery (a picker writes thousands).
 CString StockQueryKg(double kg) {
+  char digits[400];
+  const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, kg, std::chars_format::fixed, 4);
+  if (failed != std::errc()) {
+    CString text;
+    text.Format(u"%.4f", kg);
+    return text;
+  }
   CString text;
-  text.Format(u"%.4f", kg);
+  text.str().assign(digits, end);
   return text;
 }
 
@@ -93,6 +105,36 @@ void AddOrderColours(const CDBWeavingOrderDetailList& lines, std::vector<CYarnCo
   }
 }
 
+namespace {
+
+constexpr int kColourRowCells = 8;
+
+// A colour row's cell ids, and each cell's place in that list in the row map's order: a new row
+// is a copy of the blank row (no lot, the open weight), written in one walk over its cells.
+const std::array<GridFieldId, kColourRowCells>& ColourRowCellIds() {
+  static const std::array<GridFieldId, kColourRowCells> ids = {u"cColorName",     u"cColorInfo",  u"cYarnFactory",
+                                                               u"cChengfen",      u"cShazhi",     u"cLocation",
+                                                               u"cColorCylinder", u"fStockWeight"};
+  return ids;
+}
+
+const GridRowMap& BlankColourRow() {
+  static const GridRowMap blank = [] {
+    const auto& ids = ColourRowCellIds();
+    GridRowMap row = GridBlankRow(std::vector<GridFieldId>(ids.begin(), ids.end()));
+    row[u"fStockWeight"].m_strText = kStockQueryOpen;
+    return row;
+  }();
+  return blank;
+}
+
+const std::array<int, kColourRowCells>& ColourRowCellOrder() {
+  static const std::array<int, kColourRowCells> order = GridCellPlaces(BlankColourRow(), ColourRowCellIds());
+  return order;
+}
+
+}  // namespace
+
 CString AddColourMasterRows(GridTableMap& rows, const CDBColorInfoDataList& master, bool onlyListed,
                             const std::vector<CYarnColourEntry>& colours) {
   std::set<CString> wanted;
@@ -100,16 +142,25 @@ CString AddColourMasterRows(GridTableMap& rows, const CDBColorInfoDataList& mast
   CString joined;
   StockQueryEach<CDBColorInfoData>(master, [&](const CDBColorInfoData& record) {
     if (onlyListed && !wanted.count(record.cColorName)) return;
-    GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
-    GridRowSetCell(row, u"cColorName", record.cColorName);
-    GridRowSetCell(row, u"cColorInfo", record.cColorInfo);
-    GridRowSetCell(row, u"cColorCylinder", CString());
-    GridRowSetCell(row, u"cYarnFactory", record.cYarnFactoryName);
-    GridRowSetCell(row, u"cChengfen", record.cChengfen);
-    GridRowSetCell(row, u"cShazhi", record.cShazhi);
-    GridRowSetCell(row, u"cLocation", record.cLocation);
-    GridRowSetCell(row, u"fStockWeight", kStockQueryOpen);
-    joined += record.cColorName + u",";
+    // The texts in the order of ColourRowCellIds up to cLocation.
+    const CString* texts[] = {&record.cColorName, &record.cColorInfo, &record.cYarnFactoryName,
+                              &record.cChengfen,  &record.cShazhi,    &record.cLocation};
+    const auto [at, added] = rows.try_emplace(static_cast<std::int64_t>(rows.size()), BlankColourRow());
+    if (added) {
+      auto cell = at->second.begin();
+      for (const int place : ColourRowCellOrder()) {
+        CString& text = (cell++)->second.m_strText;
+        if (place < 6) text = *texts[place];
+      }
+    } else {
+      // A row already under the key keeps the cells it has.
+      const auto& ids = ColourRowCellIds();
+      for (int i = 0; i < 6; ++i) GridRowSetCell(at->second, ids[i], *texts[i]);
+      GridRowSetCell(at->second, ids[6], CString());
+      GridRowSetCell(at->second, ids[7], kStockQueryOpen);
+    }
+    joined += record.cColorName;
+    joined += u',';
   });
   joined.TrimRight(u',');
   return joined;

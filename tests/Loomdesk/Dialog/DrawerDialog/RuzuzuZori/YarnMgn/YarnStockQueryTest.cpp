@@ -174,6 +174,21 @@ TEST(YarnStockQuery, EachStockEntryFillsTheNextOpenRowOfItsColour) {
     PlaceStockEntries(rows, *Stock(c.stock));
     EXPECT_EQ(Shown(rows), CString(c.rows)) << c.name;
   }
+  // The weight is shown to four places, rounded, whatever its size or sign.
+  const struct {
+    double kg;
+    const char16_t* shown;
+  } weights[] = {{2.71828, u"2.7183"},
+                 {-3.25, u"-3.2500"},
+                 {1234567.891, u"1234567.8910"},
+                 {1e20, u"100000000000000000000.0000"},
+                 {0.99999, u"1.0000"}};
+  for (const auto& w : weights) {
+    GridTableMap rows;
+    AddColourMasterRows(rows, *Master({u"C1"}), false, {});
+    PlaceStockEntries(rows, *Stock({{u"C1", u"L1", w.kg}}));
+    EXPECT_EQ(BatchCell(rows.at(0), u"fStockWeight"), CString(w.shown)) << w.kg;
+  }
 }
 
 TEST(YarnStockQuery, AmountsAreExactAndIdsJoinWithoutSpaces) {
