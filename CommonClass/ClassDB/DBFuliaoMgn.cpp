@@ -106,44 +106,29 @@ namespace {
 
 constexpr int kAccessoryCells = 14;
 
-// An accessory row's cell ids, and each cell's place in that list in the row map's order: a row
-// is a copy of the blank row, written in one walk over its cells.
-const std::array<GridFieldId, kAccessoryCells>& AccessoryCellIds() {
-  static const std::array<GridFieldId, kAccessoryCells> ids = {
-      u"ID",           u"cFuliaoNo", u"cName",      u"cBigCategory", u"cMidCategory", u"cSmallCategory", u"cColor",
-      u"cComposition", u"cCompany",  u"fUnitPrice", u"cSupplier",    u"cCreateTime",  u"cLocation",      u"cMainPic"};
-  return ids;
-}
-
-const GridRowMap& BlankAccessoryRow() {
-  static const GridRowMap blank = [] {
-    const auto& ids = AccessoryCellIds();
-    GridRowMap row = GridBlankRow(std::vector<GridFieldId>(ids.begin(), ids.end()));
-    row[u"cMainPic"].m_byCellKind = kFuliaoPictureCell;
-    return row;
-  }();
-  return blank;
-}
-
-const std::array<int, kAccessoryCells>& AccessoryCellOrder() {
-  static const std::array<int, kAccessoryCells> order = GridCellPlaces(BlankAccessoryRow(), AccessoryCellIds());
-  return order;
+// An accessory row: a copy of the blank row, written in one walk over its cells.
+const GridRowLayout<kAccessoryCells>& AccessoryRowLayout() {
+  static const GridRowLayout<kAccessoryCells> layout(
+      {u"ID", u"cFuliaoNo", u"cName", u"cBigCategory", u"cMidCategory", u"cSmallCategory", u"cColor", u"cComposition",
+       u"cCompany", u"fUnitPrice", u"cSupplier", u"cCreateTime", u"cLocation", u"cMainPic"},
+      [](GridRowMap& row) { row[u"cMainPic"].m_byCellKind = kFuliaoPictureCell; });
+  return layout;
 }
 
 }  // namespace
 
 void CDBFuliaoMgnList::ToTableRows(GridTableMap& rows) const {
-  const GridRowMap& blank = BlankAccessoryRow();
+  const auto& layout = AccessoryRowLayout();
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* a = dynamic_cast<const CDBFuliaoMgnData*>(GetNext(pos));
     if (a == nullptr) continue;
-    // The texts in the order of AccessoryCellIds from cFuliaoNo to cCompany, then from cCreateTime.
+    // The texts in the order of the layout's ids from cFuliaoNo to cCompany, then from cCreateTime.
     const CString* own[] = {&a->cFuliaoNo,      &a->cName,  &a->cBigCategory, &a->cMidCategory,
                             &a->cSmallCategory, &a->cColor, &a->cComposition, &a->cCompany};
     const CString* late[] = {&a->cCreateTime, &a->cLocation, &a->cMainPic};
-    GridRowMap& row = rows.insert_or_assign(FuliaoNextRow(rows), blank).first->second;
+    GridRowMap& row = rows.insert_or_assign(FuliaoNextRow(rows), layout.blank).first->second;
     auto cell = row.begin();
-    for (const int place : AccessoryCellOrder()) {
+    for (const int place : layout.places) {
       CString& text = (cell++)->second.m_strText;
       if (place == 0)
         text = IntText(a->ID);

@@ -109,28 +109,14 @@ namespace {
 
 constexpr int kColourRowCells = 8;
 
-// A colour row's cell ids, and each cell's place in that list in the row map's order: a new row
-// is a copy of the blank row (no lot, the open weight), written in one walk over its cells.
-const std::array<GridFieldId, kColourRowCells>& ColourRowCellIds() {
-  static const std::array<GridFieldId, kColourRowCells> ids = {u"cColorName",     u"cColorInfo",  u"cYarnFactory",
-                                                               u"cChengfen",      u"cShazhi",     u"cLocation",
-                                                               u"cColorCylinder", u"fStockWeight"};
-  return ids;
-}
-
-const GridRowMap& BlankColourRow() {
-  static const GridRowMap blank = [] {
-    const auto& ids = ColourRowCellIds();
-    GridRowMap row = GridBlankRow(std::vector<GridFieldId>(ids.begin(), ids.end()));
-    row[u"fStockWeight"].m_strText = kStockQueryOpen;
-    return row;
-  }();
-  return blank;
-}
-
-const std::array<int, kColourRowCells>& ColourRowCellOrder() {
-  static const std::array<int, kColourRowCells> order = GridCellPlaces(BlankColourRow(), ColourRowCellIds());
-  return order;
+// A new colour row: a copy of the blank row (no lot, the open weight), written in one walk over
+// its cells.
+const GridRowLayout<kColourRowCells>& ColourRowLayout() {
+  static const GridRowLayout<kColourRowCells> layout(
+      {u"cColorName", u"cColorInfo", u"cYarnFactory", u"cChengfen", u"cShazhi", u"cLocation", u"cColorCylinder",
+       u"fStockWeight"},
+      [](GridRowMap& row) { row[u"fStockWeight"].m_strText = kStockQueryOpen; });
+  return layout;
 }
 
 }  // namespace
@@ -140,24 +126,26 @@ CString AddColourMasterRows(GridTableMap& rows, const CDBColorInfoDataList& mast
   std::set<CString> wanted;
   for (const CYarnColourEntry& entry : colours) wanted.insert(entry.cColorName);
   CString joined;
+  const auto& layout = ColourRowLayout();
   StockQueryEach<CDBColorInfoData>(master, [&](const CDBColorInfoData& record) {
     if (onlyListed && !wanted.count(record.cColorName)) return;
-    // The texts in the order of ColourRowCellIds up to cLocation.
+    // The texts in the order of the layout's ids up to cLocation.
     const CString* texts[] = {&record.cColorName, &record.cColorInfo, &record.cYarnFactoryName,
                               &record.cChengfen,  &record.cShazhi,    &record.cLocation};
-    const auto [at, added] = rows.try_emplace(static_cast<std::int64_t>(rows.size()), BlankColourRow());
+    const auto [at, added] = rows.try_emplace(static_cast<std::int64_t>(rows.size()), layout.blank);
     if (added) {
       auto cell = at->second.begin();
-      for (const int place : ColourRowCellOrder()) {
+      for (const int place : layout.places) {
         CString& text = (cell++)->second.m_strText;
         if (place < 6) text = *texts[place];
       }
     } else {
       // A row already under the key keeps the cells it has.
-      const auto& ids = ColourRowCellIds();
-      for (int i = 0; i < 6; ++i) GridRowSetCell(at->second, ids[i], *texts[i]);
-      GridRowSetCell(at->second, ids[6], CString());
-      GridRowSetCell(at->second, ids[7], kStockQueryOpen);
+      for (size_t i = 0; i < layout.places.size(); ++i) {
+        const auto& [id, blank] = layout.blank.begin()[i];
+        const int place = layout.places[i];
+        GridRowSetCell(at->second, id, place < 6 ? *texts[place] : blank.m_strText);
+      }
     }
     joined += record.cColorName;
     joined += u',';
