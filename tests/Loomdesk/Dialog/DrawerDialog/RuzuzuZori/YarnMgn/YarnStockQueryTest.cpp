@@ -174,6 +174,13 @@ TEST(YarnStockQuery, EachStockEntryFillsTheNextOpenRowOfItsColour) {
     PlaceStockEntries(rows, *Stock(c.stock));
     EXPECT_EQ(Shown(rows), CString(c.rows)) << c.name;
   }
+  // A row already under the next key keeps its cells and gains the colour row's others.
+  GridTableMap taken;
+  GridRowSetCell(taken[1], u"cColorName", u"X");
+  AddColourMasterRows(taken, *Master({u"C1"}), false, {});
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(Shown(taken), CString(u"X//0.0000;"));
+  EXPECT_EQ(BatchCell(taken.at(1), u"cColorInfo"), CString(u"C1色"));
   // The weight is shown to four places, rounded, whatever its size or sign.
   const struct {
     double kg;
