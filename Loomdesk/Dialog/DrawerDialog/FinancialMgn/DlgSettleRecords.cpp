@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "AppHelpers.h"
@@ -270,7 +271,7 @@ void CDlgSettleRecords::RefreshStatementList() {
   if (statements.RequestByPeriod(kKindTexts[std::clamp(m_nKind, 0, 2)], start, end))
     statements.ToTableRows(m_statementRows);
   if (m_pStatementGrid) {
-    m_pStatementGrid->SetTableData(m_statementRows);
+    m_pStatementGrid->SetTableData(std::move(m_statementRows));
     m_pStatementGrid->RefreshGrid(TRUE);
   }
   HideLoadingDialog();
@@ -299,7 +300,7 @@ void CDlgSettleRecords::LoadPieceRateDetails() {
     HideLoadingDialog();
   }
   if (m_pDetailGrid) {
-    m_pDetailGrid->SetTableData(m_detailRows);
+    m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
   }
 }
@@ -359,7 +360,7 @@ void CDlgSettleRecords::LoadShippingDetails() {
     });
   }
   if (m_pDetailGrid) {
-    m_pDetailGrid->SetTableData(m_detailRows);
+    m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
   }
   HideLoadingDialog();
@@ -372,7 +373,7 @@ void CDlgSettleRecords::LoadStatementItems() {
   CDBSalaryItemList items;
   if (!ids.IsEmpty() && items.RequestOfStatements(ids)) items.ToTableRows(m_itemRows);
   if (m_pItemGrid) {
-    m_pItemGrid->SetTableData(m_itemRows);
+    m_pItemGrid->SetTableData(std::move(m_itemRows));
     m_pItemGrid->RefreshGrid(TRUE);
   }
   HideLoadingDialog();
@@ -386,7 +387,7 @@ void CDlgSettleRecords::LoadDetailsOfKind() {
   } else if (m_pDetailGrid) {
     // Material statements have no detail lines: nothing of the kind before stays.
     m_detailRows.clear();
-    m_pDetailGrid->SetTableData(m_detailRows);
+    m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
   }
 }
