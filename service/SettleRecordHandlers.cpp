@@ -307,8 +307,7 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
 }
 
 // The style and the issuer of each numbered order (of the first order of the number), each
-// empty when it has none: read off the orders' documents in SQL in one pass, the orders met
-// through the number's index.
+// empty when it has none: read off the lines kept of the orders (SettleRecordLines.h) in one pass.
 struct OrderStyleAndIssuer {
   std::string style, issuer;
 };
@@ -319,12 +318,9 @@ std::map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Stores& stores,
     texts[number];
     if (!number.empty()) asked.push_back(number);
   }
-  const auto textOf = [](const std::string& name) {
-    return "CASE WHEN json_type(doc, '$." + name + "') = 'text' THEN json_extract(doc, '$." + name + "') END";
-  };
-  auto query = stores.Db().Prepare("SELECT id, " + textOf("cWeaveOrder") + ", " + textOf("cKuanhao") + ", " +
-                                   textOf("cCusName") + " FROM f_order WHERE ucode = ? AND " +
-                                   stores.Of("order").FieldSql("cWeaveOrder") + " IN (SELECT value FROM json_each(?))");
+  auto query = stores.Db().Prepare(
+      "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
+      "json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, false));
   std::map<std::string, long long> firstOf;
   bool unkeyed = numbers.count(std::string()) > 0;

@@ -19,15 +19,18 @@ std::string Extract(const std::string& row, const char* member) {
   return "json_extract(" + row + ".doc, " + Path(member) + ")";
 }
 
-// A member as the stored documents' reader takes it: a text (else empty), an integer (else 0), a
-// number cut to a whole one (else 0), the number's own text (else "0"), or the member as it is.
-enum class Read { Text, Integer, Whole, NumberText, AsItIs };
+// A member as the stored documents' reader takes it: a text (else empty, or with TextOrNull
+// null), an integer (else 0), a number cut to a whole one (else 0), the number's own text (else
+// "0"), or the member as it is.
+enum class Read { Text, TextOrNull, Integer, Whole, NumberText, AsItIs };
 
 std::string ValueOf(const std::string& row, const char* member, Read read) {
   const std::string type = TypeOf(row, member), value = Extract(row, member);
   switch (read) {
     case Read::Text:
       return "CASE " + type + " WHEN 'text' THEN " + value + " ELSE '' END";
+    case Read::TextOrNull:
+      return "CASE " + type + " WHEN 'text' THEN " + value + " END";
     case Read::Integer:
       return "CASE " + type + " WHEN 'integer' THEN " + value + " ELSE 0 END";
     case Read::Whole:
@@ -109,6 +112,13 @@ const KeptLines kReworkLines{"settle_rework_line",
                               {"process", "nProcessID", Read::Whole},
                               {"pieces", "nNum", Read::Whole}}};
 
+const KeptLines kOrderLines{"settle_order_line",
+                            "f_order",
+                            {{"stated", "cWeaveOrder", Read::AsItIs},
+                             {"number", "cWeaveOrder", Read::TextOrNull},
+                             {"style", "cKuanhao", Read::TextOrNull},
+                             {"issuer", "cCusName", Read::TextOrNull}}};
+
 std::string StoredSql(Connection& connection, const char* type, const std::string& name) {
   auto kept = connection.Prepare("SELECT sql FROM sqlite_master WHERE type = ? AND name = ?");
   kept.Bind(1, std::string_view(type)).Bind(2, name);
@@ -136,7 +146,7 @@ void Ensure(Connection& connection, const KeptLines& lines) {
 
 void EnsureSettleRecordLines(Connection& connection) {
   using namespace settle_lines;
-  for (const KeptLines* lines : {&kRecordLines, &kReworkLines}) Ensure(connection, *lines);
+  for (const KeptLines* lines : {&kRecordLines, &kReworkLines, &kOrderLines}) Ensure(connection, *lines);
 }
 
 }  // namespace loomserve

@@ -7,7 +7,9 @@
 //   it cut to a whole number, the order, style, size, the four colours, pieces, the piece rate as
 //   the record's own number text and the process;
 // - settle_rework_line (rework): `stated` the worker member as stored, `worker` it as a text,
-//   the day, order, main colour and size as texts, the process and pieces cut to whole numbers.
+//   the day, order, main colour and size as texts, the process and pieces cut to whole numbers;
+// - settle_order_line (order): `stated` the number member as stored, the number, style and
+//   issuer's name each as a text or null.
 // A member that is no text reads as an empty text, one that is no integer (no number) as 0.
 #include "Database.h"
 

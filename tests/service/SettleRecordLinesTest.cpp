@@ -1,8 +1,9 @@
-// The lines kept for the saved statements' line routes (the records kept with the statements and
-// the workers' rework registrations) equal the lines made afresh from the records, after every
-// kind of write: the statements' seed, statements added with odd members, registrations added,
-// finished and deleted, and records changed, removed and moved to another factory in the store
-// itself; and the lines answer the members as the records hold them.
+// The lines kept for the saved statements' line routes (the records kept with the statements, the
+// workers' rework registrations and the orders' styles and issuers) equal the lines made afresh
+// from the records, after every kind of write: the statements' seed, a seeded year, statements
+// added with odd members, registrations added, finished and deleted, and records changed,
+// removed and moved to another factory in the store itself; and the lines answer the members as
+// the records hold them.
 #include "Database.h"
 #include "SettleRecordLines.h"
 #include "SharedServer.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kKeptTables[] = {"settle_record_line", "settle_rework_line"};
+constexpr const char* kKeptTables[] = {"settle_record_line", "settle_rework_line", "settle_order_line"};
 
 // A worker's statement of March whose records hold texts to escape, a rate on a half cent and
 // members left out.
@@ -89,6 +90,11 @@ TEST_F(SettleRecordLinesTest, KeptLinesEqualTheLinesMadeFromTheRecordsAfterEvery
   ASSERT_TRUE(client_.Call("POST", "/basic/test/settle/records/seed").Ok());
   AddRework("W1", R"("dDate":"2026-3-5","nProcessID":1,"nNum":2,"cMainClrName":"C-红","cChiMa":"S")");
   SameAsRecomputed("statements seeded", 1);
+  HttpReply year = client_.Call("POST", "/basic/test/seed/year",
+                                "seed=7&workers=3&orders=4&records=60&statements=6&tickets=0&labels=0&yarn=0&"
+                                "rework=6&incomes=0");
+  ASSERT_TRUE(year.Ok()) << year.body;
+  SameAsRecomputed("a year seeded", 4);
 
   HttpReply odd = client_.Call("POST", "/basic/test/settle/bulk", "", kOddStatement);
   ASSERT_TRUE(odd.Ok()) << odd.body;
