@@ -10,6 +10,7 @@
 #include "RecordStore.h"
 #include "Rights.h"
 #include "Seed.h"
+#include "SettleRecordLines.h"
 #include "StaffRules.h"
 #include "Text.h"
 #include "TransGroups.h"
@@ -106,6 +107,7 @@ Service::Service(Options options)
     EnsureTransGroupTable(*lease, routes_);
     EnsureProgressSums(*lease, routes_);
     EnsureReconciliationSums(*lease);
+    EnsureSettleRecordLines(*lease);
     EnsureFgStockGroups(*lease);
     EnsureOperationLogTables(*lease);
     tx.Commit();

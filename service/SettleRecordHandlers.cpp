@@ -3,6 +3,9 @@
 // Everything answers from the copies kept with the statements, so later corrections of the
 // records leave a saved statement as it was saved. Money is reckoned in whole cents.
 #include <rapidjson/document.h>
+#include <rapidjson/internal/dtoa.h>
+#include <rapidjson/internal/itoa.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -212,20 +215,54 @@ struct PieceRateSource {
 // A registration's day (padded) beside what the views read of it.
 using DatedRework = std::pair<std::string, PieceRateSource::Rework>;
 
-PieceRateSource::Copy CopyOf(long long id, const SmallDoc& row) {
-  PieceRateSource::Copy copy;
-  copy.id = id;
-  copy.order = row.Text("cWeaveOrder");
-  copy.style = row.Text("cKuanhao");
-  copy.size = row.Text("cChiMa");
-  for (size_t i = 0; i < std::size(kColours); ++i) {
-    copy.colours[i] = row.Text(kColours[i]);
-    (copy.colourKey += copy.colours[i]) += '\x1f';
+// A number text as the stored documents are read (the reader's own precision).
+double NumberOfText(const std::string& text) {
+  struct Number : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Number> {
+    double value = 0;
+    bool Int(int i) { return Take(i); }
+    bool Uint(unsigned i) { return Take(i); }
+    bool Int64(int64_t i) { return Take(static_cast<double>(i)); }
+    bool Uint64(uint64_t i) { return Take(static_cast<double>(i)); }
+    bool Double(double d) { return Take(d); }
+    bool Take(double d) {
+      value = d;
+      return true;
+    }
+  } number;
+  rapidjson::Reader reader;
+  rapidjson::StringStream in(text.c_str());
+  reader.Parse(in, number);
+  return number.value;
+}
+
+// The kept records of the statements (decimal ids), each statement's in id order, read off the
+// lines kept with them (SettleRecordLines.h).
+std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
+                                                                 const std::vector<std::string>& statements) {
+  std::map<long long, std::vector<PieceRateSource::Copy>> copies;
+  if (statements.empty()) return copies;
+  auto query = stores.Db().Prepare(
+      "SELECT id, settle, weave_order, style, size, main_name, main_info, match_name, match_info, pieces, rate, "
+      "process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?)) ORDER BY id");
+  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
+  std::unordered_map<std::string, long long> centsOf;  // by rate text: a statement's rates repeat
+  while (query.Step()) {
+    PieceRateSource::Copy& copy = copies[query.Int(1)].emplace_back();
+    copy.id = query.Int(0);
+    copy.order = query.Text(2);
+    copy.style = query.Text(3);
+    copy.size = query.Text(4);
+    for (size_t i = 0; i < std::size(kColours); ++i) {
+      copy.colours[i] = query.Text(5 + static_cast<int>(i));
+      (copy.colourKey += copy.colours[i]) += '\x1f';
+    }
+    copy.pieces = query.Int(9);
+    const auto [rate, fresh] = centsOf.try_emplace(query.Text(10), 0);
+    if (fresh) rate->second = MoneyCents(NumberOfText(rate->first));
+    copy.rate = rate->second;
+    copy.process = query.Int(11);
   }
-  copy.pieces = row.Int("nReceiptNum");
-  copy.rate = MoneyCents(row.Real("fUnitGongJia"));
-  copy.process = row.Int("nProcessID");
-  return copy;
+  return copies;
 }
 
 DatedRework ReworkOf(long long id, const SmallDoc& registration) {
@@ -270,8 +307,7 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
 }
 
 // The style and the issuer of each numbered order (of the first order of the number), each
-// empty when it has none: read off the orders' documents in SQL in one pass, the orders met
-// through the number's index.
+// empty when it has none: read off the lines kept of the orders (SettleRecordLines.h) in one pass.
 struct OrderStyleAndIssuer {
   std::string style, issuer;
 };
@@ -282,12 +318,9 @@ std::map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Stores& stores,
     texts[number];
     if (!number.empty()) asked.push_back(number);
   }
-  const auto textOf = [](const std::string& name) {
-    return "CASE WHEN json_type(doc, '$." + name + "') = 'text' THEN json_extract(doc, '$." + name + "') END";
-  };
-  auto query = stores.Db().Prepare("SELECT id, " + textOf("cWeaveOrder") + ", " + textOf("cKuanhao") + ", " +
-                                   textOf("cCusName") + " FROM f_order WHERE ucode = ? AND " +
-                                   stores.Of("order").FieldSql("cWeaveOrder") + " IN (SELECT value FROM json_each(?))");
+  auto query = stores.Db().Prepare(
+      "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
+      "json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, false));
   std::map<std::string, long long> firstOf;
   bool unkeyed = numbers.count(std::string()) > 0;
@@ -313,6 +346,29 @@ std::map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Stores& stores,
   return texts;
 }
 
+// The workers' rework registrations (as RecordsByText gives them), read off the kept lines
+// (SettleRecordLines.h); from the documents when a worker is empty or a registration's worker
+// member is no text.
+std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, const std::set<std::string>& workers) {
+  if (workers.count(std::string())) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
+  std::map<std::string, std::vector<DatedRework>> found;
+  for (const std::string& worker : workers) found[worker];
+  auto query = stores.Db().Prepare(
+      "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ? "
+      "AND stated IN (SELECT value FROM json_each(?)) ORDER BY id");
+  query.Bind(1, stores.Factory()).Bind(2, ValuesArray({workers.begin(), workers.end()}, false));
+  std::unordered_map<std::string, std::string> paddedOf;  // by day text: the registrations' days repeat
+  while (query.Step()) {
+    const auto at = found.find(query.Text(1));
+    if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
+    const auto [day, fresh] = paddedOf.try_emplace(query.Text(2));
+    if (fresh) day->second = PaddedDay(day->first);
+    at->second.push_back(
+        {day->second, {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
+  }
+  return found;
+}
+
 PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatement>& statements) {
   PieceRateSource source;
   std::set<std::string> orders, workers;
@@ -321,12 +377,8 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     workers.insert(statement.owner);
     statementIds.push_back(IntText(statement.id));
   }
-  std::map<long long, std::vector<PieceRateSource::Copy>> copiesOf;
-  for (const StoredRecord& record : RecordsHoldingAny(stores, kSettleRecord, "SalarySettleId", statementIds, true)) {
-    const SmallDoc row(record.json);
-    copiesOf[WholeNumber(row, "SalarySettleId")].push_back(CopyOf(record.id, row));
-  }
-  const auto reworkOf = RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
+  auto copiesOf = CopiesOf(stores, statementIds);
+  const auto reworkOf = ReworkOfWorkers(stores, workers);
   for (const KeptStatement& statement : statements) {
     PieceRateSource::Statement& one = source.statements.emplace_back();
     const std::string start = PaddedDay(statement.start), end = PaddedDay(statement.end);
@@ -409,26 +461,91 @@ void WriteCents(BodyWriter& out, const char* name, long long cents) {
   WriteReal(out, name, static_cast<double>(cents) / 100.0);
 }
 
+// JSON appended straight to a reply body, each text up to its first NUL, byte for byte as the
+// body writer writes it, without a call per character.
+class LineText {
+ public:
+  explicit LineText(std::string& out) : out_(out) {}
+  // "name": (a plain name); the first member of an object has no comma before it.
+  LineText& Key(const char* name, bool first = false) {
+    if (!first) out_ += ',';
+    ((out_ += '"') += name) += "\":";
+    return *this;
+  }
+  void Text(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::string_view shown(text.c_str());
+    out_ += '"';
+    size_t plain = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const auto c = static_cast<unsigned char>(shown[i]);
+      if (c >= 0x20 && c != '"' && c != '\\') continue;
+      out_.append(shown.data() + plain, i - plain);
+      plain = i + 1;
+      out_ += '\\';
+      switch (c) {
+        case '"':
+        case '\\':
+          out_ += static_cast<char>(c);
+          break;
+        case '\b':
+          out_ += 'b';
+          break;
+        case '\t':
+          out_ += 't';
+          break;
+        case '\n':
+          out_ += 'n';
+          break;
+        case '\f':
+          out_ += 'f';
+          break;
+        case '\r':
+          out_ += 'r';
+          break;
+        default:
+          ((out_ += "u00") += kHex[c >> 4]) += kHex[c & 15];
+      }
+    }
+    out_.append(shown.data() + plain, shown.size() - plain);
+    out_ += '"';
+  }
+  void Int(long long value) {
+    char digits[24];
+    out_.append(digits, rapidjson::internal::i64toa(static_cast<int64_t>(value), digits));
+  }
+  void Cents(long long cents) {
+    char digits[32];
+    out_.append(digits, rapidjson::internal::dtoa(static_cast<double>(cents) / 100.0, digits));
+  }
+
+ private:
+  std::string& out_;
+};
+
 // A view's lines as a JSON array, written in one pass.
-void WritePieceRateLines(BodyWriter& out, const PieceRateSource& source, int view) {
+void WritePieceRateLines(std::string& body, const PieceRateSource& source, int view) {
   static const std::string kNone;
-  out.StartArray();
+  LineText out(body);
+  body += '[';
+  bool first = true;
   for (const PieceRateGroup& group : PieceRateGroups(source, view)) {
     const PieceRateSource::Copy& copy = *group.first;
-    out.StartObject();
-    WriteText(out, "cWeaveOrder", copy.order);
-    WriteText(out, "cKuanhao", copy.style.empty() ? source.styles.at(copy.order) : copy.style);
-    WriteText(out, "cCusName", source.issuers.at(copy.order));
-    WriteText(out, "cChiMa", view == 0 ? kNone : copy.size);
-    for (size_t i = 0; i < std::size(kColours); ++i) WriteText(out, kColours[i], view == 0 ? kNone : copy.colours[i]);
-    WriteInt(out, "nReceiptNum", group.pieces);
-    WriteInt(out, "nNum", group.rework);
-    const long long shown = ShownRateCents(group.rate, group.pieces, group.cents);
-    WriteCents(out, "fUnitGongJia", shown);
-    WriteCents(out, "fTotalGongJia", group.cents);
-    out.EndObject();
+    if (!first) body += ',';
+    first = false;
+    body += '{';
+    out.Key("cWeaveOrder", true).Text(copy.order);
+    out.Key("cKuanhao").Text(copy.style.empty() ? source.styles.at(copy.order) : copy.style);
+    out.Key("cCusName").Text(source.issuers.at(copy.order));
+    out.Key("cChiMa").Text(view == 0 ? kNone : copy.size);
+    for (size_t i = 0; i < std::size(kColours); ++i) out.Key(kColours[i]).Text(view == 0 ? kNone : copy.colours[i]);
+    out.Key("nReceiptNum").Int(group.pieces);
+    out.Key("nNum").Int(group.rework);
+    out.Key("fUnitGongJia").Cents(ShownRateCents(group.rate, group.pieces, group.cents));
+    out.Key("fTotalGongJia").Cents(group.cents);
+    body += '}';
   }
-  out.EndArray();
+  body += ']';
 }
 
 // ---- shipping lines ---------------------------------------------------------------------------
@@ -463,14 +580,12 @@ Reply StatementLinesReply(Stores& stores, const std::vector<KeptStatement>& stat
     constexpr size_t kLineBytes = 256;  // about what a line of a view takes, to size the body once
     return MakeSuccessWith(
         [&](std::string& body) {
-          StringOut text(body);
-          BodyWriter out(text);
-          out.StartObject();
+          body += '{';
           for (const auto& [name, view] : views) {
-            out.Key(name.c_str());
-            WritePieceRateLines(out, source, view);
+            LineText(body).Key(name.c_str(), &name == &views.front().first);
+            WritePieceRateLines(body, source, view);
           }
-          out.EndObject();
+          body += '}';
         },
         {}, source.copies * views.size() * kLineBytes);
   }

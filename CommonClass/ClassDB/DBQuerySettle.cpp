@@ -252,17 +252,10 @@ rapidjson::Document ParsedData(const CString& data) {
   return doc;
 }
 
+// Each element a line of its own, in order (the list helpers' fill).
 template <class Row, class List>
 void FillArray(const rapidjson::Value& rows, List& list) {
-  if (!rows.IsArray()) return;
-  Row scratch;
-  // The elements share their members' order: each name is looked up once.
-  CObjectReflectJson::MemberFields known;
-  for (const auto& element : rows.GetArray()) {
-    scratch.Reset();
-    if (element.IsObject()) scratch.FromJson(element, CObjectReflectJson::MissingMember::Keep, known);
-    list.AddCopy(scratch);
-  }
+  if (rows.IsArray()) list.AddFromJsonArray(rows);
 }
 
 // A reply's `data`, an object whose member is the array of lines, or (member null) the array itself.
@@ -311,15 +304,19 @@ std::unique_ptr<CStandardResult> GetReprintLines(const CString& ids) {
 
 namespace {
 
-// The ids in parts the service takes, each part's lines handed to `take` in order; 0 at the
-// first part that fails (nothing after it is sent), or at once when an id is no whole number.
+// The ids in parts the service takes, each line of each part handed over to `take` in order; 0 at
+// the first part that fails (nothing after it is sent), or at once when an id is no whole number.
 template <class Row, class List, class Take>
 int RequestSettledLinesInParts(const CString& ids, const char* member, Take take) {
   if (SettleIdArray(ids).IsEmpty()) return 0;
   for (const CString& part : HttpIdListParts(ids)) {
     List lines;
     if (!PostSettledIdsInto<Row>(part, member, lines)) return 0;
-    take(lines);
+    while (!lines.IsEmpty()) {
+      std::unique_ptr<CObject> line(lines.RemoveHead());
+      if (dynamic_cast<Row*>(line.get())) take(std::unique_ptr<Row>(static_cast<Row*>(line.release())));
+    }
+    take.PartDone();
   }
   return 1;
 }
@@ -342,52 +339,64 @@ std::u16string PieceRateLineKey(const CDBQuerySettleData2& line) {
   return key;
 }
 
-// The lists are linked: walked by position, not by index.
-template <class Row, class List, class Fn>
-void EachLine(const List& lines, Fn fn) {
-  for (POSITION pos = lines.GetHeadPosition(); pos != nullptr;)
-    if (const auto* line = dynamic_cast<const Row*>(lines.GetNext(pos))) fn(*line);
-}
-
 double SumMoney(double a, double b) {
   return Decimal::FromDouble(a, Decimal::kMoneyPlaces).Plus(Decimal::FromDouble(b, Decimal::kMoneyPlaces)).ToDouble();
 }
+
+// A later part's line that one request would have grouped with a line of an earlier part adds
+// into it; the others go into the list.
+class PieceRateLineMerge {
+ public:
+  explicit PieceRateLineMerge(CDBQuerySettleData2List& list) : m_list(list) {}
+  void operator()(std::unique_ptr<CDBQuerySettleData2> line) {
+    std::u16string key = PieceRateLineKey(*line);
+    const auto found = m_earlier.find(key);
+    if (found == m_earlier.end()) {
+      m_added.emplace_back(std::move(key), line.get());
+      m_list.AddTail(line.release());
+      return;
+    }
+    CDBQuerySettleData2& into = *found->second;
+    into.nReceiptNum += line->nReceiptNum;
+    into.nNum += line->nNum;
+    into.fTotalGongJia = SumMoney(into.fTotalGongJia, line->fTotalGongJia);
+  }
+  void PartDone() {
+    m_earlier.insert(std::make_move_iterator(m_added.begin()), std::make_move_iterator(m_added.end()));
+    m_added.clear();
+  }
+
+ private:
+  CDBQuerySettleData2List& m_list;
+  std::unordered_map<std::u16string, CDBQuerySettleData2*> m_earlier;
+  std::vector<std::pair<std::u16string, CDBQuerySettleData2*>> m_added;
+};
+
+// Every part's lines go into the list as they come.
+class ShippingLineTake {
+ public:
+  explicit ShippingLineTake(CDBQuerySettleFHDataList& list) : m_list(list) {}
+  void operator()(std::unique_ptr<CDBQuerySettleFHData> line) { m_list.AddTail(line.release()); }
+  void PartDone() {}
+
+ private:
+  CDBQuerySettleFHDataList& m_list;
+};
 
 }  // namespace
 
 int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& list) {
   list.DeleteAll();
-  // A line of a later part that one request would have grouped with a line of an earlier part
-  // adds into it.
-  std::unordered_map<std::u16string, CDBQuerySettleData2*> earlier;
   const int answered = RequestSettledLinesInParts<CDBQuerySettleData2, CDBQuerySettleData2List>(
-      ids, "listByOrder", [&](const CDBQuerySettleData2List& lines) {
-        std::vector<std::pair<std::u16string, CDBQuerySettleData2*>> added;
-        EachLine<CDBQuerySettleData2>(lines, [&](const CDBQuerySettleData2& line) {
-          std::u16string key = PieceRateLineKey(line);
-          const auto found = earlier.find(key);
-          if (found == earlier.end()) {
-            list.AddCopy(line);
-            added.emplace_back(std::move(key), dynamic_cast<CDBQuerySettleData2*>(list.GetTail()));
-            return;
-          }
-          CDBQuerySettleData2& into = *found->second;
-          into.nReceiptNum += line.nReceiptNum;
-          into.nNum += line.nNum;
-          into.fTotalGongJia = SumMoney(into.fTotalGongJia, line.fTotalGongJia);
-        });
-        earlier.insert(std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-      });
+      ids, "listByOrder", PieceRateLineMerge(list));
   if (!answered) list.DeleteAll();
   return answered;
 }
 
 int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& list) {
   list.DeleteAll();
-  const int answered = RequestSettledLinesInParts<CDBQuerySettleFHData, CDBQuerySettleFHDataList>(
-      ids, nullptr, [&](const CDBQuerySettleFHDataList& lines) {
-        EachLine<CDBQuerySettleFHData>(lines, [&](const CDBQuerySettleFHData& line) { list.AddCopy(line); });
-      });
+  const int answered =
+      RequestSettledLinesInParts<CDBQuerySettleFHData, CDBQuerySettleFHDataList>(ids, nullptr, ShippingLineTake(list));
   if (!answered) list.DeleteAll();
   return answered;
 }

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "AppHelpers.h"
@@ -31,6 +33,7 @@
 #include "StatementItem.h"
 #include "StatementTemplates.h"
 #include "TableKeys.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNAMIC(CDlgSettleRecords, CTabDialog)
 
@@ -71,7 +74,18 @@ void RegisterSettleRecordsTemplate() {
                            {ui::MenuPopup(u"", {ui::MenuCommand(u"修改结算金额", D::ID_SETTLE_CHANGE_AMOUNT)})});
 }
 
-CString DetailMoney(double value) { return ExactMoneyText(value); }
+// Money texts by value, each made once for a fill: its rates and amounts repeat.
+class DetailMoneyTexts {
+ public:
+  const CString& Of(double value) {
+    const auto [at, fresh] = m_texts.try_emplace(value);
+    if (fresh) at->second = ExactMoneyText(value);
+    return at->second;
+  }
+
+ private:
+  std::unordered_map<double, CString> m_texts;
+};
 
 // A details request that failed: why, in the tip the request layer shows for a refusal.
 void TipFailedRequest() {
@@ -79,10 +93,14 @@ void TipFailedRequest() {
   if (!reason.IsEmpty()) ShowTipPopup(reason, 1, 2);
 }
 
-CString DetailInt(long long value) {
-  CString text;
-  text.Format(u"%lld", value);
-  return text;
+CString DetailInt(long long value) { return IntText(value); }
+
+// Each line of the list, whose texts the caller may take, in order with its number from 0.
+template <class Line, class List, class Fn>
+void TakeEachLine(List& lines, Fn fn) {
+  int number = 0;
+  for (POSITION pos = lines.GetHeadPosition(); pos != nullptr;)
+    if (auto* line = dynamic_cast<Line*>(lines.GetNext(pos))) fn(number++, *line);
 }
 
 // The cells of the detail rows, in the order their texts are given.
@@ -270,7 +288,7 @@ void CDlgSettleRecords::RefreshStatementList() {
   if (statements.RequestByPeriod(kKindTexts[std::clamp(m_nKind, 0, 2)], start, end))
     statements.ToTableRows(m_statementRows);
   if (m_pStatementGrid) {
-    m_pStatementGrid->SetTableData(m_statementRows);
+    m_pStatementGrid->SetTableData(std::move(m_statementRows));
     m_pStatementGrid->RefreshGrid(TRUE);
   }
   HideLoadingDialog();
@@ -286,20 +304,23 @@ void CDlgSettleRecords::LoadPieceRateDetails() {
     const DetailRowFill fill(m_nMode == 0   ? DetailFields(kPieceRateByOrderFields)
                              : m_nMode == 1 ? DetailFields(kPieceRateFields)
                                             : DetailFields(kPieceRateRecordFields));
-    ForEachOf<CDBQuerySettleData2>(lines, [&](int number, const CDBQuerySettleData2& line) {
+    DetailMoneyTexts money;
+    TakeEachLine<CDBQuerySettleData2>(lines, [&](int number, CDBQuerySettleData2& line) {
       if (m_nMode == 0) {
-        fill.Put(m_detailRows, number, line.cWeaveOrder, DetailMoney(line.fUnitGongJia), DetailInt(line.nReceiptNum),
-                 DetailMoney(line.fTotalGongJia), DetailInt(line.nNum), line.cKuanhao);
+        fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia),
+                 DetailInt(line.nReceiptNum), money.Of(line.fTotalGongJia), DetailInt(line.nNum),
+                 std::move(line.cKuanhao));
         return;
       }
-      fill.Put(m_detailRows, number, line.cWeaveOrder, DetailInt(line.nReceiptNum), DetailMoney(line.fUnitGongJia),
-               DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2), line.cKuanhao, line.cChiMa,
-               line.cMainClrName, line.cMainClrInfo, line.cMatchClrName, line.cMatchClrInfo);
+      fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), DetailInt(line.nReceiptNum),
+               money.Of(line.fUnitGongJia), DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2),
+               std::move(line.cKuanhao), std::move(line.cChiMa), std::move(line.cMainClrName),
+               std::move(line.cMainClrInfo), std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
     });
     HideLoadingDialog();
   }
   if (m_pDetailGrid) {
-    m_pDetailGrid->SetTableData(m_detailRows);
+    m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
   }
 }
@@ -351,15 +372,17 @@ void CDlgSettleRecords::LoadShippingDetails() {
     if (!RequestSettledShippingLines(ids, lines)) TipFailedRequest();
     MergeShippingLines(lines, merged);
     const DetailRowFill fill(kShippingFields);
-    ForEachOf<CDBQuerySettleFHData>(merged, [&](int number, const CDBQuerySettleFHData& line) {
-      fill.Put(m_detailRows, number, line.cSFMgnCode, line.cCode, line.cKuanhao, line.cMainClrName, line.cMainClrInfo,
-               DetailMoney(line.fPriceSingle), DetailInt(line.nJianshu),
-               ShippingAmountText(line.cSFMgnCode, line.fPrice), line.cCusName, line.dDate, line.cMatchClrName,
-               line.cMatchClrInfo);
+    DetailMoneyTexts money;
+    TakeEachLine<CDBQuerySettleFHData>(merged, [&](int number, CDBQuerySettleFHData& line) {
+      CString amount = ShippingAmountText(line.cSFMgnCode, line.fPrice);
+      fill.Put(m_detailRows, number, std::move(line.cSFMgnCode), std::move(line.cCode), std::move(line.cKuanhao),
+               std::move(line.cMainClrName), std::move(line.cMainClrInfo), money.Of(line.fPriceSingle),
+               DetailInt(line.nJianshu), std::move(amount), std::move(line.cCusName), std::move(line.dDate),
+               std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
     });
   }
   if (m_pDetailGrid) {
-    m_pDetailGrid->SetTableData(m_detailRows);
+    m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
   }
   HideLoadingDialog();
@@ -372,7 +395,7 @@ void CDlgSettleRecords::LoadStatementItems() {
   CDBSalaryItemList items;
   if (!ids.IsEmpty() && items.RequestOfStatements(ids)) items.ToTableRows(m_itemRows);
   if (m_pItemGrid) {
-    m_pItemGrid->SetTableData(m_itemRows);
+    m_pItemGrid->SetTableData(std::move(m_itemRows));
     m_pItemGrid->RefreshGrid(TRUE);
   }
   HideLoadingDialog();
@@ -386,7 +409,7 @@ void CDlgSettleRecords::LoadDetailsOfKind() {
   } else if (m_pDetailGrid) {
     // Material statements have no detail lines: nothing of the kind before stays.
     m_detailRows.clear();
-    m_pDetailGrid->SetTableData(m_detailRows);
+    m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
   }
 }

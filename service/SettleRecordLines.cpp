@@ -1,0 +1,152 @@
+#include "SettleRecordLines.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace loomserve {
+
+namespace {
+namespace settle_lines {
+
+std::string Path(const char* member) { return std::string("'$.") + member + "'"; }
+
+std::string TypeOf(const std::string& row, const char* member) {
+  return "json_type(" + row + ".doc, " + Path(member) + ")";
+}
+
+std::string Extract(const std::string& row, const char* member) {
+  return "json_extract(" + row + ".doc, " + Path(member) + ")";
+}
+
+// A member as the stored documents' reader takes it: a text (else empty, or with TextOrNull
+// null), an integer (else 0), a number cut to a whole one (else 0), the number's own text (else
+// "0"), or the member as it is.
+enum class Read { Text, TextOrNull, Integer, Whole, NumberText, AsItIs };
+
+std::string ValueOf(const std::string& row, const char* member, Read read) {
+  const std::string type = TypeOf(row, member), value = Extract(row, member);
+  switch (read) {
+    case Read::Text:
+      return "CASE " + type + " WHEN 'text' THEN " + value + " ELSE '' END";
+    case Read::TextOrNull:
+      return "CASE " + type + " WHEN 'text' THEN " + value + " END";
+    case Read::Integer:
+      return "CASE " + type + " WHEN 'integer' THEN " + value + " ELSE 0 END";
+    case Read::Whole:
+      return "CASE " + type + " WHEN 'integer' THEN " + value + " WHEN 'real' THEN CAST(" + value +
+             " AS INTEGER) ELSE 0 END";
+    case Read::NumberText:
+      return "CASE WHEN " + type + " IN ('integer', 'real') THEN " + row + ".doc -> " + Path(member) + " ELSE '0' END";
+    case Read::AsItIs:
+      break;
+  }
+  return value;
+}
+
+struct Column {
+  const char* name;
+  const char* member;
+  Read read;
+};
+
+// A table of a family's records, one row per record by its id, each column a member of it;
+// indexed by the factory and the first column.
+struct KeptLines {
+  const char* table;
+  const char* family;  // its table
+  std::vector<Column> columns;
+
+  std::string Values(const std::string& row) const {
+    std::string values = row + ".id, " + row + ".ucode";
+    for (const Column& column : columns) values += ", " + ValueOf(row, column.member, column.read);
+    return values;
+  }
+  std::vector<std::string> Create() const {
+    std::string list = "id INTEGER PRIMARY KEY, ucode TEXT";
+    for (const Column& column : columns) (list += ", ") += column.name;
+    return {"CREATE TABLE " + std::string(table) + " (" + list + ")",
+            "CREATE INDEX " + std::string(table) + "_key ON " + table + "(ucode, " + columns.front().name + ")"};
+  }
+  std::string Add(const std::string& row) const {
+    return "INSERT OR REPLACE INTO " + std::string(table) + " SELECT " + Values(row) + "; ";
+  }
+  std::string Remove(const std::string& row) const {
+    return "DELETE FROM " + std::string(table) + " WHERE id = " + row + ".id; ";
+  }
+  std::vector<std::pair<std::string, std::string>> Triggers() const {
+    const std::string name = table, on = std::string(" ON ") + family;
+    return {
+        {name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + Remove("OLD") + "END"},
+        {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + Add("NEW") + "END"},
+        {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on +
+                               " WHEN OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode OR OLD.id IS NOT NEW.id"
+                               " BEGIN " +
+                               Remove("OLD") + Add("NEW") + "END"}};
+  }
+};
+
+const KeptLines kRecordLines{"settle_record_line",
+                             "f_salary_settle_record",
+                             {{"stated", "SalarySettleId", Read::AsItIs},
+                              {"settle", "SalarySettleId", Read::Whole},
+                              {"weave_order", "cWeaveOrder", Read::Text},
+                              {"style", "cKuanhao", Read::Text},
+                              {"size", "cChiMa", Read::Text},
+                              {"main_name", "cMainClrName", Read::Text},
+                              {"main_info", "cMainClrInfo", Read::Text},
+                              {"match_name", "cMatchClrName", Read::Text},
+                              {"match_info", "cMatchClrInfo", Read::Text},
+                              {"pieces", "nReceiptNum", Read::Integer},
+                              {"rate", "fUnitGongJia", Read::NumberText},
+                              {"process", "nProcessID", Read::Integer}}};
+
+const KeptLines kReworkLines{"settle_rework_line",
+                             "f_rework",
+                             {{"stated", "cUserID", Read::AsItIs},
+                              {"worker", "cUserID", Read::Text},
+                              {"day", "dDate", Read::Text},
+                              {"weave_order", "cWeaveOrder", Read::Text},
+                              {"main_name", "cMainClrName", Read::Text},
+                              {"size", "cChiMa", Read::Text},
+                              {"process", "nProcessID", Read::Whole},
+                              {"pieces", "nNum", Read::Whole}}};
+
+const KeptLines kOrderLines{"settle_order_line",
+                            "f_order",
+                            {{"stated", "cWeaveOrder", Read::AsItIs},
+                             {"number", "cWeaveOrder", Read::TextOrNull},
+                             {"style", "cKuanhao", Read::TextOrNull},
+                             {"issuer", "cCusName", Read::TextOrNull}}};
+
+std::string StoredSql(Connection& connection, const char* type, const std::string& name) {
+  auto kept = connection.Prepare("SELECT sql FROM sqlite_master WHERE type = ? AND name = ?");
+  kept.Bind(1, std::string_view(type)).Bind(2, name);
+  return kept.Step() ? kept.Text(0) : std::string();
+}
+
+void Ensure(Connection& connection, const KeptLines& lines) {
+  if (StoredSql(connection, "table", lines.family).empty()) return;
+  const auto triggers = lines.Triggers();
+  const auto made = lines.Create();
+  bool same = StoredSql(connection, "table", lines.table) == made.front() &&
+              StoredSql(connection, "index", std::string(lines.table) + "_key") == made.back();
+  for (const auto& [name, sql] : triggers) same = same && StoredSql(connection, "trigger", name) == sql;
+  if (same) return;
+  for (const auto& [name, sql] : triggers) connection.Exec("DROP TRIGGER IF EXISTS " + name);
+  connection.Exec(std::string("DROP TABLE IF EXISTS ") + lines.table);
+  for (const std::string& sql : made) connection.Exec(sql);
+  connection.Exec(std::string("INSERT INTO ") + lines.table + " SELECT " + lines.Values("r") + " FROM " + lines.family +
+                  " AS r");
+  for (const auto& [name, sql] : triggers) connection.Exec(sql);
+}
+
+}  // namespace settle_lines
+}  // namespace
+
+void EnsureSettleRecordLines(Connection& connection) {
+  using namespace settle_lines;
+  for (const KeptLines* lines : {&kRecordLines, &kReworkLines, &kOrderLines}) Ensure(connection, *lines);
+}
+
+}  // namespace loomserve

@@ -1,0 +1,164 @@
+// The lines kept for the saved statements' line routes (the records kept with the statements, the
+// workers' rework registrations and the orders' styles and issuers) equal the lines made afresh
+// from the records, after every kind of write: the statements' seed, a seeded year, statements
+// added with odd members, registrations added, finished and deleted, and records changed,
+// removed and moved to another factory in the store itself; and the lines answer the members as
+// the records hold them.
+#include "Database.h"
+#include "SettleRecordLines.h"
+#include "SharedServer.h"
+#include "testing/LoomserveProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kKeptTables[] = {"settle_record_line", "settle_rework_line", "settle_order_line"};
+
+// A worker's statement of March whose records hold texts to escape, a rate on a half cent and
+// members left out.
+constexpr const char* kOddStatement =
+    R"([{"cType":"工价结算单","cCusCode":"W9","cCusName":"九号","DateStart":"2026-3-1","DateEnd":"2026-3-31",)"
+    R"("dDate":"2026-03-31 10:00:00","bIsDeleted":0,"records":[)"
+    R"({"cWeaveOrder":"Q\"1","cChiMa":"S\\","cMainClrName":"红\n\u0001","cMainClrInfo":"tab\there",)"
+    R"("nReceiptNum":3,"fUnitGongJia":1.005,"nProcessID":2},)"
+    R"({"cWeaveOrder":"Q\"1","fUnitGongJia":2},)"
+    R"({"cWeaveOrder":"Q2","cChiMa":"M","nReceiptNum":2,"fUnitGongJia":2,"nProcessID":1}]}])";
+
+class SettleRecordLinesTest : public SharedServerTest<SettleRecordLinesTest> {
+ protected:
+  // The kept lines of the store against the lines a copy of it makes again from its records when
+  // it opens without them; each table holds `least` rows at least.
+  void SameAsRecomputed(const std::string& stage, long long least) {
+    SCOPED_TRACE(stage);
+    server_->Stop();
+    const std::filesystem::path live = server_->DataDir() + "/loomserve.db";
+    const std::filesystem::path fresh = server_->DataDir() + "-recomputed.db";
+    loomserve::Connection(live).Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    std::filesystem::copy_file(live, fresh, std::filesystem::copy_options::overwrite_existing);
+    {
+      loomserve::Connection made(fresh);
+      for (const char* table : kKeptTables) made.Exec(std::string("DROP TABLE ") + table);
+      loomserve::EnsureSettleRecordLines(made);
+    }
+    {
+      loomserve::Connection db(live);
+      db.Exec("ATTACH DATABASE '" + fresh.string() + "' AS fresh");
+      for (const std::string table : kKeptTables) {
+        const auto count = [&db](const std::string& sql) {
+          auto query = db.Prepare(sql);
+          return query.Step() ? query.Int(0) : -1;
+        };
+        EXPECT_GE(count("SELECT COUNT(*) FROM main." + table), least) << table;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM main." + table), count("SELECT COUNT(*) FROM fresh." + table)) << table;
+        EXPECT_EQ(
+            count("SELECT COUNT(*) FROM (SELECT * FROM main." + table + " EXCEPT SELECT * FROM fresh." + table + ")"),
+            0)
+            << table;
+      }
+      db.Exec("DETACH DATABASE fresh");
+    }
+    std::filesystem::remove(fresh);
+    server_->Restart();
+    client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+  }
+
+  // Changes the store itself while its loomserve is stopped, as any writer of the records would.
+  void ChangeStore(const std::vector<std::string>& statements) {
+    server_->Stop();
+    {
+      loomserve::Connection db(server_->DataDir() + "/loomserve.db");
+      for (const std::string& sql : statements) db.Exec(sql);
+    }
+    server_->Restart();
+    client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+  }
+
+  std::string AddRework(const std::string& worker, const std::string& members) {
+    HttpReply added = client_.Call("POST", "/basic/test/rework/insert", "",
+                                   R"({"cUserID":")" + worker + R"(","cWeaveOrder":"A1",)" + members + "}");
+    EXPECT_TRUE(added.Ok()) << added.body;
+    return added.Ok() && added.Data().IsInt64() ? std::to_string(added.Data().GetInt64()) : std::string();
+  }
+};
+
+TEST_F(SettleRecordLinesTest, KeptLinesEqualTheLinesMadeFromTheRecordsAfterEveryWrite) {
+  ASSERT_TRUE(client_.Call("POST", "/basic/test/settle/records/seed").Ok());
+  AddRework("W1", R"("dDate":"2026-3-5","nProcessID":1,"nNum":2,"cMainClrName":"C-红","cChiMa":"S")");
+  SameAsRecomputed("statements seeded", 1);
+  HttpReply year = client_.Call("POST", "/basic/test/seed/year",
+                                "seed=7&workers=3&orders=4&records=60&statements=6&tickets=0&labels=0&yarn=0&"
+                                "rework=6&incomes=0");
+  ASSERT_TRUE(year.Ok()) << year.body;
+  SameAsRecomputed("a year seeded", 4);
+
+  HttpReply odd = client_.Call("POST", "/basic/test/settle/bulk", "", kOddStatement);
+  ASSERT_TRUE(odd.Ok()) << odd.body;
+  const std::string second = AddRework("W1", R"("dDate":"2026/03/06 08:00:00","nProcessID":1,"nNum":3)");
+  const std::string third = AddRework("W9", R"("dDate":"2026-3-7","nNum":1)");
+  ASSERT_FALSE(second.empty());
+  ASSERT_FALSE(third.empty());
+  SameAsRecomputed("odd members added", 3);
+
+  HttpReply finished =
+      client_.Call("POST", "/order/rework/finish", "", R"({"cmemo":"好","cuserId":"admin","ids":[)" + second + "]}");
+  ASSERT_TRUE(finished.Ok()) << finished.body;
+  HttpReply deleted = client_.Call("POST", "/order/rework/del", "Ids=" + third);
+  ASSERT_TRUE(deleted.Ok()) << deleted.body;
+  SameAsRecomputed("registrations finished and deleted", 2);
+
+  // Members the routes would refuse: pieces and a rate as texts, a process and a statement with a
+  // fraction, a worker as a number.
+  ChangeStore(
+      {"UPDATE f_salary_settle_record SET doc = json_set(doc, '$.nReceiptNum', 9, '$.cKuanhao', 'K-新') "
+       "WHERE id = (SELECT MIN(id) FROM f_salary_settle_record)",
+       "UPDATE f_salary_settle_record SET doc = json_set(doc, '$.nReceiptNum', '4', '$.fUnitGongJia', '2', "
+       "'$.nProcessID', 2.5) WHERE id = (SELECT MIN(id) + 1 FROM f_salary_settle_record)",
+       "UPDATE f_rework SET doc = json_set(doc, '$.cUserID', 'W2', '$.nNum', 4.5, '$.nProcessID', '1') "
+       "WHERE id = " +
+           second,
+       "UPDATE f_rework SET doc = json_set(doc, '$.cUserID', 7) WHERE id = (SELECT MIN(id) FROM f_rework)",
+       "DELETE FROM f_salary_settle_record WHERE id = (SELECT MAX(id) FROM f_salary_settle_record)",
+       "UPDATE f_salary_settle_record SET ucode = 'OTHER' WHERE id = (SELECT MAX(id) FROM "
+       "f_salary_settle_record)"});
+  SameAsRecomputed("records changed, removed and moved", 2);
+}
+
+// The odd statement's lines by order, colours, size and rate: texts as written, a half cent
+// rounded up, members left out empty.
+TEST_F(SettleRecordLinesTest, LinesAnswerTheMembersAsTheRecordsHoldThem) {
+  HttpReply odd = client_.Call("POST", "/basic/test/settle/bulk", "", kOddStatement);
+  ASSERT_TRUE(odd.Ok() && odd.Data().IsArray() && odd.Data().Size() == 1) << odd.body;
+  const std::string id = std::to_string(odd.Data()[0].GetInt64());
+  HttpReply reprint = client_.Call("GET", "/order/financial/settle/list/5", "IDs=" + id);
+  ASSERT_TRUE(reprint.Ok()) << reprint.body;
+  const auto& lines = reprint.Data()["list1"];
+  ASSERT_TRUE(lines.IsArray()) << reprint.body;
+  struct Line {
+    const char* order;
+    const char* size;
+    const char* mainName;
+    const char* mainInfo;
+    long long pieces;
+    double rate;
+  };
+  const Line expected[] = {
+      {"Q\"1", "S\\", "红\n\x01", "tab\there", 3, 1.01}, {"Q\"1", "", "", "", 0, 2}, {"Q2", "M", "", "", 2, 2}};
+  ASSERT_EQ(lines.Size(), std::size(expected)) << reprint.body;
+  for (rapidjson::SizeType i = 0; i < lines.Size(); ++i) {
+    SCOPED_TRACE(i);
+    const Line& want = expected[i];
+    EXPECT_EQ(std::string(lines[i]["cWeaveOrder"].GetString()), want.order);
+    EXPECT_EQ(std::string(lines[i]["cChiMa"].GetString()), want.size);
+    EXPECT_EQ(std::string(lines[i]["cMainClrName"].GetString()), want.mainName);
+    EXPECT_EQ(std::string(lines[i]["cMainClrInfo"].GetString()), want.mainInfo);
+    EXPECT_EQ(lines[i]["nReceiptNum"].GetInt64(), want.pieces);
+    EXPECT_DOUBLE_EQ(lines[i]["fUnitGongJia"].GetDouble(), want.rate);
+  }
+}
+
+}  // namespace
