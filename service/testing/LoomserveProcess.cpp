@@ -83,7 +83,9 @@ void LoomserveProcess::Start(int port) {
   ::close(fd);
   pid_ = pid;
 
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // A large store opened on a busy machine (kept tables checked, or made again after a change of
+  // their triggers) can take half a minute before it listens.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < deadline) {
     std::string text = ReadAll(log).substr(offset);
     if (size_t at = text.find(kListening); at != std::string::npos) {
