@@ -1,6 +1,7 @@
 // The dictionary's grouping of a large factory, and the whole start-up load (the requests run
 // one after another on the UI thread) against loomserve with 5,000 dictionary entries and 2,000
-// order issuers; and the style library's 10,000 styles into the list and the picker's rows.
+// order issuers; and the style library's 10,000 styles into the list and the picker's rows (target,
+// the style picker's 10,000 rows: within 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -1,6 +1,6 @@
 // The 添加收入 pop-up filled for an issuer with 2,000 shipping statements and about 5,000 earlier
 // income entries, through the request layer against loomserve: both side lists asked, their
-// grids filled and the three totals shown, in a shown window. Target: under 300 ms.
+// grids filled and the three totals shown, in a shown window. Target, a pop-up: within 200 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>

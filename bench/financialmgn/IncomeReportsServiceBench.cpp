@@ -3,8 +3,8 @@
 // 2,000 shipping statements of one issuer beside its seeded entries:
 // - 收入支出明细查询: the year's count and first page with the money total, and the same with a
 //   payer filter; tens of milliseconds.
-// - 添加收入: the pop-up's two lists of the issuer (its statements and its earlier entries); under
-//   300 ms together.
+// - 添加收入: the pop-up's two lists of the issuer (its statements and its earlier entries); a
+//   pop-up's 200 ms together.
 // - 工资明细: the year's count and first page of every worker, merged and not, each pair a new
 //   search; under 300 ms.
 // - 工人产量: the year's rows of every worker, and of the orders whose number holds a text; under

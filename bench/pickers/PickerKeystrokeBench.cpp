@@ -1,10 +1,13 @@
 // One keystroke in a search pop-up over 10,000 candidates: the filter (within
-// the last result when the user types on) and the grid panel's refresh.
+// the last result when the user types on) and the grid panel's refresh. Target: a keystroke feels
+// instant, within 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "EditPopupDlgs.h"
 #include "GridCtrlTableAttributeOp.h"
@@ -31,7 +34,9 @@ GridTableMap Candidates(int count) {
 
 void BM_PickerKeystroke(benchmark::State& state) {
   loom::ui::testing::TestApplication();
-  const std::string root = (std::filesystem::temp_directory_path() / "loompickerbench").string();
+  // A folder of this run's own: runs side by side do not share table settings.
+  const std::string root =
+      (std::filesystem::temp_directory_path() / ("loompickerbench-" + std::to_string(getpid()))).string();
   SetTableConfigUserBaseFolder(CString(root + "/user"));
   SetTableConfigProgramFolder(CString(root + "/program/"));
   tag_GridCtrl_TableAtrri attr;

@@ -1,7 +1,7 @@
 // One page of each reconciliation (its count, then 50 lines) from a loomserve holding 500
 // issuers, 20,000 orders, 200,000 shipping and return lines and 50,000 income entries, with 50
-// suppliers, 20,000 yarn stock movements and 5,000 accessory stock-ins (target: each well under
-// 500 ms).
+// suppliers, 20,000 yarn stock movements and 5,000 accessory stock-ins (target: each page with its
+// count within 300 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

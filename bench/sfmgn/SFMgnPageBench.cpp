@@ -1,7 +1,10 @@
 // The stock document page through the real frame against loomserve: a ticket scanned and saved
-// at once into a stock-in document of 2,000 lines (the check, the submit, the lines read again and
-// shown; target 250 ms; the reading and the showing of the lines apart, the showing against rows
-// made afresh), and 10,000 lines shown with their issuers' names (target 150 ms).
+// at once into a stock-in document of 2,000 lines, and 10,000 lines shown with their issuers' names
+// (target 150 ms). The save of a scan reads the document's lines again and shows them, so the scan
+// is timed in two parts: its own answer, from the code to the submitted line (the checks and the
+// submit; target, a scan: 30 ms), and the 2,000 lines read again and shown (target, a page:
+// 300 ms); the whole scan is reported beside them, and the reading and the showing of the lines
+// apart, the showing against rows made afresh.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (5).
 #include <QCoreApplication>
 
@@ -9,6 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "DBBarCodeRd.h"
@@ -19,6 +25,7 @@
 #include "HttpHelpers.h"
 #include "PageE2eTest.h"
 #include "PieceWorkPages.h"
+#include "RequestLogSink.h"
 #include "RuzuzuZoriPages.h"
 #include "SFMgnPages.h"
 #include "StandardResult.h"
@@ -35,6 +42,53 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
+
+// When each request of the program ended, by the time its logged line arrived.
+class RequestEnds : public google::LogSink {
+ public:
+  using google::LogSink::send;
+  void send(google::LogSeverity, const char*, const char*, int, const google::LogMessageTime&, const char* message,
+            size_t length) override {
+    const std::string line(message, length);
+    std::string path = RequestPathOf(line);
+    if (path.empty()) return;
+    // The line's own time of the request ("time: 12ms").
+    const auto time = line.find(" time: ");
+    const double millis = time == std::string::npos ? 0 : std::atof(line.c_str() + time + 7);
+    std::lock_guard lock(m_mutex);
+    m_ends.push_back({std::chrono::steady_clock::now(), std::move(path), millis});
+  }
+  void Clear() {
+    std::lock_guard lock(m_mutex);
+    m_ends.clear();
+  }
+  // The end of the last request before the first one whose path ends so; nullopt without such a pair.
+  std::optional<std::chrono::steady_clock::time_point> EndBefore(const std::string& pathEnd) {
+    std::lock_guard lock(m_mutex);
+    for (std::size_t i = 1; i < m_ends.size(); ++i)
+      if (m_ends[i].path.ends_with(pathEnd)) return m_ends[i - 1].at;
+    return std::nullopt;
+  }
+  // The requests before the first one whose path ends so, each with its time by its line.
+  std::vector<std::pair<std::string, double>> RequestsBefore(const std::string& pathEnd) {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::pair<std::string, double>> asked;
+    for (const auto& end : m_ends) {
+      if (end.path.ends_with(pathEnd)) break;
+      asked.emplace_back(end.path, end.millis);
+    }
+    return asked;
+  }
+
+ private:
+  struct End {
+    std::chrono::steady_clock::time_point at;
+    std::string path;
+    double millis = 0;
+  };
+  std::mutex m_mutex;
+  std::vector<End> m_ends;
+};
 
 class SFMgnPageBench : public PageE2eTest {
  protected:
@@ -90,6 +144,42 @@ TEST_F(SFMgnPageBench, AScanSavedIntoADocumentOfTwoThousandLines) {
   ASSERT_FALSE(scans.empty());
   std::cout << "scan saved into a document of 2,000 lines: " << Median(scans) << " ms (median of " << scans.size()
             << ")" << std::endl;
+  // The same scan split where its save starts reading the lines again (every request logged, so
+  // these runs are apart from the whole scan's).
+  std::vector<double> answers, rereads, waits;
+  std::vector<std::pair<std::string, double>> asked;
+  {
+    RequestEnds ends;
+    const int level = FLAGS_minloglevel;
+    FLAGS_minloglevel = 0;
+    google::AddLogSink(&ends);
+    const int first = static_cast<int>(scans.size());
+    for (int r = first; r < first + runs && r < static_cast<int>(tickets.GetCount()); ++r) {
+      const CString code = tickets.GetAtIndex(r)->cBarCode;
+      m_responder.AnswerMessageBoxContaining(u"将超出是否继续", IDYES);
+      ends.Clear();
+      const auto start = std::chrono::steady_clock::now();
+      page->HandleInputString(code);
+      const auto end = std::chrono::steady_clock::now();
+      const auto submitted = ends.EndBefore("/order/cy/get/child");
+      EXPECT_TRUE(submitted.has_value()) << "the save reads the lines again";
+      if (!submitted) continue;
+      answers.push_back(std::chrono::duration<double, std::milli>(*submitted - start).count());
+      rereads.push_back(std::chrono::duration<double, std::milli>(end - *submitted).count());
+      asked = ends.RequestsBefore("/order/cy/get/child");
+      double millis = 0;
+      for (const auto& request : asked) millis += request.second;
+      waits.push_back(millis);
+    }
+    google::RemoveLogSink(&ends);
+    FLAGS_minloglevel = level;
+  }
+  if (!answers.empty())
+    std::cout << "  of which the scan's own answer (code to submitted line): " << Median(answers) << " ms (its "
+              << asked.size() << " requests " << Median(waits)
+              << " ms by their logged times), the lines read again and shown: " << Median(rereads) << " ms (median of "
+              << answers.size() << ")" << std::endl;
+  for (const auto& [path, millis] : asked) std::cout << "    " << path << " " << millis << " ms (the last scan)\n";
   // The page's own part after the submit: the lines read again and shown (their rows written
   // again in place), against rows made afresh for the same lines and shown.
   std::vector<double> read, filled, fresh;

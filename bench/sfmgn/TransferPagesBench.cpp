@@ -1,7 +1,9 @@
 // The transfer pages through the real frame against loomserve: opening a saved transfer of 200
 // lines (the lines, then one stock request per line for its source row's stock), and the stock
 // lookup of a style with 2,000 stock rows: its rows in the grid, then the style's two pictures
-// fetched from storage by the picture worker and set into every row. LOOMDESK_BENCH_RUNS sets the runs per figure (5).
+// fetched from storage by the picture worker and set into every row. Target: the transfer page
+// opened with its lines and their stock within 300 ms (a page); the lookup, a pop-up, with its rows
+// in the grid within 200 ms, its pictures after. LOOMDESK_BENCH_RUNS sets the runs per figure (5).
 #include <QCoreApplication>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The colour groups of a style with 200 colour groups in 12 sizes: the 2,400 details grouped in
 // the order they first appear, with a cell per size and the group's 小计 (part of the style
-// dialog's opening, target with the rest of the opening: under 300 ms).
+// dialog's opening, target with the rest of the opening, a pop-up's: within 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <memory>
