@@ -17,9 +17,10 @@ struct Sums {
 };
 constexpr Sums kWorkers{"worker_output", false}, kOrders{"worker_order_output", true};
 
-// An order's receipts lead its rows: a text's report reads them apart from the sends.
+// Per order, the receipts and the sends apart, each kind of row apart, and within it the orders
+// by their texts: a text's report reads a run of neighbouring matching orders at once.
 std::string Key(const Sums& sums) {
-  return sums.perOrder ? "ucode, cWeaveOrder, received, whole, period, cUserID, cProName"
+  return sums.perOrder ? "ucode, received, whole, cWeaveOrder, period, cUserID, cProName"
                        : "ucode, whole, period, cUserID, cProName, received";
 }
 
@@ -77,9 +78,11 @@ std::string Upsert(const Sums& sums, const std::string& values) {
 // The record's key, in the order of Key.
 std::string KeyValues(const Sums& sums, const std::string& row, bool days) {
   const std::string received = "(IFNULL(CAST(" + row + ".s_nRecordType AS INTEGER), 0) = 1)";
-  const std::string rest = Whole(row, days) + ", " + Period(row, days) + ", IFNULL(" + row +
-                           ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, '')";
-  return row + ".ucode, " + (sums.perOrder ? OrderText(row) + ", " + received + ", " + rest : rest + ", " + received);
+  const std::string whole = Whole(row, days), period = Period(row, days);
+  const std::string worker = "IFNULL(" + row + ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, '')";
+  return row + ".ucode, " +
+         (sums.perOrder ? received + ", " + whole + ", " + OrderText(row) + ", " + period + ", " + worker
+                        : whole + ", " + period + ", " + worker + ", " + received);
 }
 
 // Which records of a row's own the table keeps, for a WHERE clause ("1" every record).

@@ -5,9 +5,10 @@
 // on the records: the number of records, the pieces, their pay, the weight received and the waste
 // yarn, each record's value as the report sums it. A record whose day is no plain "%Y-%m-%d" has
 // one row of its own day text (`whole` 0), one without a time one row apart (`whole` 2). The same
-// sums per order text too (worker_order_output, the record's order number as text and whether it
-// is a receipt leading the key), for an order text the clerk types, with the order texts of the
-// records and how many records hold each in worker_output_orders.
+// sums per order text too (worker_order_output, keyed by receipt or send and kind of row before the
+// record's order number as text, so that the rows of neighbouring orders lie together), for an
+// order text the clerk types, with the order texts of the records and how many records hold each
+// in worker_output_orders.
 #include "Database.h"
 
 #include <string>
