@@ -339,29 +339,80 @@ class Binds {
   std::vector<std::string> values_;
 };
 
-// The runs of neighbouring order texts of the factory's records (in the order of their texts)
-// that hold the text (ASCII letters of either case; % and _ as typed), each by its first and last
-// order: every kept row of an order between the two is one of a matching order.
-std::vector<std::pair<std::string, std::string>> MatchingOrderRuns(Context& c, const std::string& order) {
+// The orders of the factory's records whose text holds an order text (ASCII letters of either
+// case; % and _ as typed): the runs of neighbouring ones in the order of their texts, each by its
+// first and last order (every kept row of an order between the two is one of a matching order);
+// and the same orders as the leading parts whose orders all match and are kept under them, with
+// the runs of those no such part holds.
+struct MatchingOrders {
+  std::vector<std::pair<std::string, std::string>> runs, prefixes, rest;
+};
+
+bool Ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return ch > 0 && static_cast<unsigned char>(ch) < 0x80; });
+}
+
+MatchingOrders MatchingOrdersOf(Context& c, const std::string& order) {
   auto orders = c.db.Prepare(
       "SELECT cWeaveOrder, cWeaveOrder LIKE ?2 ESCAPE '\\' FROM worker_output_orders WHERE ucode = ?1 ORDER BY "
       "cWeaveOrder");
   orders.Bind(1, c.factory).Bind(2, ContainsPattern(order));
-  std::vector<std::pair<std::string, std::string>> runs;
-  bool inRun = false;
+  std::vector<std::string> texts;
+  std::vector<bool> matches;
   while (orders.Step()) {
-    if (orders.Int(1) == 0) {
-      inRun = false;
+    texts.emplace_back(orders.TextView(0));
+    matches.push_back(orders.Int(1) != 0);
+  }
+  MatchingOrders found;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!matches[i]) continue;
+    if (i > 0 && matches[i - 1])
+      found.runs.back().second = texts[i];
+    else
+      found.runs.emplace_back(texts[i], texts[i]);
+  }
+  // A leading part of an order's text holds a block of orders when no order before it starts with
+  // it, and every order that does is a matching one of ASCII characters kept under it.
+  const auto [fewest, most] = kOrderPrefixDropped;
+  const auto block = [&](std::size_t i, std::size_t chars) -> std::size_t {
+    const std::string_view prefix(texts[i].data(), chars);
+    if (i > 0 && texts[i - 1].starts_with(prefix)) return i;
+    std::size_t after = i;
+    for (; after < texts.size() && texts[after].starts_with(prefix); ++after) {
+      const std::size_t dropped = texts[after].size() - chars;
+      if (!matches[after] || dropped < static_cast<std::size_t>(fewest) || dropped > static_cast<std::size_t>(most) ||
+          !Ascii(texts[after]))
+        return i;
+    }
+    return after;
+  };
+  std::size_t restEnd = 0;  // one past the order that ended the last of the rest
+  for (std::size_t i = 0; i < texts.size();) {
+    if (!matches[i]) {
+      ++i;
       continue;
     }
-    const std::string_view text = orders.TextView(0);
-    if (inRun)
-      runs.back().second.assign(text);
+    const std::string& text = texts[i];
+    std::size_t after = i;
+    if (Ascii(text))
+      for (int dropped = most; dropped >= fewest && after == i; --dropped)
+        if (text.size() > static_cast<std::size_t>(dropped)) {
+          after = block(i, text.size() - static_cast<std::size_t>(dropped));
+          if (after != i)
+            found.prefixes.emplace_back(text.substr(0, text.size() - static_cast<std::size_t>(dropped)), "");
+        }
+    if (after != i) {
+      i = after;
+      continue;
+    }
+    if (restEnd == i && i > 0 && !found.rest.empty() && found.rest.back().second == texts[i - 1])
+      found.rest.back().second = text;
     else
-      runs.emplace_back(text, text);
-    inRun = true;
+      found.rest.emplace_back(text, text);
+    restEnd = ++i;
   }
-  return runs;
+  for (auto& [first, last] : found.prefixes) last = first;
+  return found;
 }
 
 // The groups of the records in the days (both ends included, by day; empty = open) at the
@@ -371,10 +422,10 @@ std::vector<std::pair<std::string, std::string>> MatchingOrderRuns(Context& c, c
 // hold no record of the factory is read whole.
 void KeptWorkerOutput(Context& c, const std::string& start, const std::string& end, const std::string& process,
                       const std::string& order, const std::function<void(const OutputGroup&)>& each) {
-  std::vector<std::pair<std::string, std::string>> runs;
+  MatchingOrders matching;
   if (!order.empty()) {
-    runs = MatchingOrderRuns(c, order);
-    if (runs.empty()) return;
+    matching = MatchingOrdersOf(c, order);
+    if (matching.runs.empty()) return;
   }
   Binds binds;
   const std::string factory = binds.Add(c.factory);
@@ -463,28 +514,30 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
   const int firstOrderAt = order.empty() ? 0 : std::stoi(firstOrder.substr(1));
   // One part a kind of row, each read through the key's lead (whole, period; with a text the
   // direction, the kind and a run of orders, the days of the cut months together).
-  const auto parts = [&](const std::string& rows) {
-    std::string all = rows + "1" + monthsRead;
-    if (oddDays) all += " UNION ALL " + rows + "0" + inDays;
-    if (undated && start.empty() && end.empty()) all += " UNION ALL " + rows + "2";
+  const auto parts = [&](const std::string& rows, bool months = true) {
+    std::string all = months ? rows + "1" + monthsRead : "";
+    const auto also = [&] { return all.empty() ? "" : " UNION ALL "; };
+    if (oddDays) all += also() + rows + "0" + inDays;
+    if (undated && start.empty() && end.empty()) all += also() + rows + "2";
     if (order.empty()) {
-      for (const std::string& days : inCutDays) all += " UNION ALL " + rows + "3 AND " + days;
+      for (const std::string& days : inCutDays) all += also() + rows + "3 AND " + days;
     } else if (!inCutDays.empty()) {
       std::string days;
       for (const std::string& some : inCutDays) days += (days.empty() ? "" : " OR ") + some;
-      all += " UNION ALL " + rows + "3 AND (" + days + ")";
+      all += also() + rows + "3 AND (" + days + ")";
     }
     return all;
   };
-  // Steps the rows of the text once, or with an order text once per run of matching orders, until
-  // `row` says no more.
-  const auto eachRow = [&](Statement& rows, const std::string& sql, const auto& row) {
+  // Steps the rows of the text once, or with an order text once per range of orders (a leading
+  // part as both ends), until `row` says no more.
+  using Ranges = std::vector<std::pair<std::string, std::string>>;
+  const auto eachRow = [&](Statement& rows, const std::string& sql, const Ranges& ranges, const auto& row) {
     if (order.empty()) {
       while (rows.Step())
         if (!row()) return;
       return;
     }
-    for (const auto& [first, last] : runs) {
+    for (const auto& [first, last] : ranges) {
       binds.Set(firstOrderAt, first);
       binds.Set(firstOrderAt + 1, last);
       binds.Rebind(rows, sql);
@@ -497,8 +550,6 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
     return " FROM worker_order_output WHERE ucode = " + factory + " AND received = " + direction +
            " AND cWeaveOrder BETWEEN " + firstOrder + " AND " + lastOrder + atProcess + " AND whole = ";
   };
-  const std::string groupsSql = order.empty() ? parts(sums + kept) : parts(sums + ofOrders("1"));
-  auto groups = binds.Prepare(c, groupsSql);
   // Summed here (a GROUP BY of SQLite sorts every row first), a row finding its worker and process
   // by a key made again in one buffer, unless they are the row before's (a send and a receipt of
   // one worker at one process follow each other); the groups go out by worker, direction and
@@ -509,7 +560,7 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
   std::unordered_map<std::string, std::size_t> at;
   std::string key, lastUser, lastProcess;
   std::size_t last = kNone;
-  eachRow(groups, groupsSql, [&] {
+  const auto add = [&](const Statement& groups) {
     const long long direction = groups.Int(1);
     const std::string_view user = groups.TextView(0), process = groups.TextView(2);
     if (last == kNone || user != lastUser || process != lastProcess) {
@@ -527,8 +578,30 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
     }
     auto& sum = found[group].sums;
     for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += groups.Real(static_cast<int>(i) + 3);
-    return true;
-  });
+  };
+  // Each statement of rows with its ranges of orders: without a text every kind of row at once;
+  // with one the receipts of whole months per leading part or run of the rest, and the other kinds
+  // of rows per run.
+  std::vector<std::pair<std::string, const Ranges*>> reads;
+  if (order.empty()) {
+    reads.emplace_back(parts(sums + kept), nullptr);
+  } else {
+    reads.emplace_back(
+        "SELECT cUserID, 1, cProName, pieces, pay, weight, waste FROM worker_prefix_output WHERE "
+        "ucode = " +
+            factory + " AND prefix = " + firstOrder + atProcess + monthsRead,
+        &matching.prefixes);
+    reads.emplace_back(sums + ofOrders("1") + "1" + monthsRead, &matching.rest);
+    if (const std::string others = parts(sums + ofOrders("1"), false); !others.empty())
+      reads.emplace_back(others, &matching.runs);
+  }
+  for (const auto& [sql, ranges] : reads) {
+    auto groups = binds.Prepare(c, sql);
+    eachRow(groups, sql, ranges ? *ranges : Ranges{}, [&] {
+      add(groups);
+      return true;
+    });
+  }
   // With a text, a send is read for the worker it names alone: a group without process or sums
   // for each worker of a send of a matching order without a receipt so found. The workers of sends
   // in the range at the process (of any order) not found yet are looked for in the sends of the
@@ -546,7 +619,7 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
     if (!sought.empty()) {
       const std::string sendsSql = parts("SELECT cUserID" + ofOrders("0"));
       auto sends = binds.Prepare(c, sendsSql);
-      eachRow(sends, sendsSql, [&] {
+      eachRow(sends, sendsSql, matching.runs, [&] {
         if (const auto sender = sought.find(sends.TextView(0)); sender != sought.end()) {
           found.push_back({*sender, "", 0, {}});
           sought.erase(sender);
