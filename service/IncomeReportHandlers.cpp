@@ -278,6 +278,12 @@ struct OutputGroup {
 struct PeriodBound {
   const char* op;
   std::string value;
+  // Whether the period meets it, as SQLite compares texts.
+  bool Holds(const std::string& period) const {
+    const int order = period.compare(value);
+    const std::string_view is = op;
+    return is == ">=" ? order >= 0 : is == ">" ? order > 0 : is == "<=" ? order <= 0 : order < 0;
+  }
 };
 constexpr std::size_t kMonthChars = 7;
 
@@ -306,10 +312,15 @@ class Binds {
   // The statement with the parameters its text names bound.
   Statement Prepare(Context& c, const std::string& sql) const {
     auto statement = c.db.Prepare(sql);
-    for (std::size_t i = 0; i < values_.size(); ++i)
-      if (Names(sql, "?" + std::to_string(i + 1))) statement.Bind(static_cast<int>(i + 1), values_[i]);
+    BindTo(statement, sql);
     return statement;
   }
+  // The statement of the text reset, its parameters bound again.
+  void Rebind(Statement& statement, const std::string& sql) const {
+    statement.Reset();
+    BindTo(statement, sql);
+  }
+  void Set(int index, std::string value) { values_[static_cast<std::size_t>(index - 1)] = std::move(value); }
 
  private:
   static bool Names(const std::string& sql, const std::string& name) {
@@ -320,15 +331,102 @@ class Binds {
     return false;
   }
 
+  void BindTo(Statement& statement, const std::string& sql) const {
+    for (std::size_t i = 0; i < values_.size(); ++i)
+      if (Names(sql, "?" + std::to_string(i + 1))) statement.Bind(static_cast<int>(i + 1), values_[i]);
+  }
+
   std::vector<std::string> values_;
 };
+
+// The orders of the factory's records whose text holds an order text (ASCII letters of either
+// case; % and _ as typed): the runs of neighbouring ones in the order of their texts, each by its
+// first and last order (every kept row of an order between the two is one of a matching order);
+// and the same orders as the leading parts whose orders all match and are kept under them, with
+// the runs of those no such part holds.
+struct MatchingOrders {
+  std::vector<std::pair<std::string, std::string>> runs, prefixes, rest;
+};
+
+bool Ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return ch > 0 && static_cast<unsigned char>(ch) < 0x80; });
+}
+
+MatchingOrders MatchingOrdersOf(Context& c, const std::string& order) {
+  auto orders = c.db.Prepare(
+      "SELECT cWeaveOrder, cWeaveOrder LIKE ?2 ESCAPE '\\' FROM worker_output_orders WHERE ucode = ?1 ORDER BY "
+      "cWeaveOrder");
+  orders.Bind(1, c.factory).Bind(2, ContainsPattern(order));
+  std::vector<std::string> texts;
+  std::vector<bool> matches;
+  while (orders.Step()) {
+    texts.emplace_back(orders.TextView(0));
+    matches.push_back(orders.Int(1) != 0);
+  }
+  MatchingOrders found;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (!matches[i]) continue;
+    if (i > 0 && matches[i - 1])
+      found.runs.back().second = texts[i];
+    else
+      found.runs.emplace_back(texts[i], texts[i]);
+  }
+  // A leading part of an order's text holds a block of orders when no order before it starts with
+  // it, and every order that does is a matching one of ASCII characters kept under it.
+  const auto [fewest, most] = kOrderPrefixDropped;
+  const auto block = [&](std::size_t i, std::size_t chars) -> std::size_t {
+    const std::string_view prefix(texts[i].data(), chars);
+    if (i > 0 && texts[i - 1].starts_with(prefix)) return i;
+    std::size_t after = i;
+    for (; after < texts.size() && texts[after].starts_with(prefix); ++after) {
+      const std::size_t dropped = texts[after].size() - chars;
+      if (!matches[after] || dropped < static_cast<std::size_t>(fewest) || dropped > static_cast<std::size_t>(most) ||
+          !Ascii(texts[after]))
+        return i;
+    }
+    return after;
+  };
+  std::size_t restEnd = 0;  // one past the order that ended the last of the rest
+  for (std::size_t i = 0; i < texts.size();) {
+    if (!matches[i]) {
+      ++i;
+      continue;
+    }
+    const std::string& text = texts[i];
+    std::size_t after = i;
+    if (Ascii(text))
+      for (int dropped = most; dropped >= fewest && after == i; --dropped)
+        if (text.size() > static_cast<std::size_t>(dropped)) {
+          after = block(i, text.size() - static_cast<std::size_t>(dropped));
+          if (after != i)
+            found.prefixes.emplace_back(text.substr(0, text.size() - static_cast<std::size_t>(dropped)), "");
+        }
+    if (after != i) {
+      i = after;
+      continue;
+    }
+    if (restEnd == i && i > 0 && !found.rest.empty() && found.rest.back().second == texts[i - 1])
+      found.rest.back().second = text;
+    else
+      found.rest.emplace_back(text, text);
+    restEnd = ++i;
+  }
+  for (auto& [first, last] : found.prefixes) last = first;
+  return found;
+}
 
 // The groups of the records in the days (both ends included, by day; empty = open) at the
 // process (empty: all) of the orders whose number holds the order text (empty: all), per worker,
 // direction and process, from the sums kept in worker_output (worker_order_output with a text):
-// whole months, and the days of the months the range cuts.
+// whole months, and the days of the months the range cuts; a month whose days out of the range
+// hold no record of the factory is read whole.
 void KeptWorkerOutput(Context& c, const std::string& start, const std::string& end, const std::string& process,
                       const std::string& order, const std::function<void(const OutputGroup&)>& each) {
+  MatchingOrders matching;
+  if (!order.empty()) {
+    matching = MatchingOrdersOf(c, order);
+    if (matching.runs.empty()) return;
+  }
   Binds binds;
   const std::string factory = binds.Add(c.factory);
   const std::string atProcess = process.empty() ? "" : " AND cProName = " + binds.Add(process);
@@ -347,14 +445,21 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
     return " FROM worker_output WHERE ucode = " + factory + atProcess + also + " AND whole = ";
   };
   const std::string kept = keptOf("");
+  const std::string startMonth = start.substr(0, kMonthChars), endMonth = end.substr(0, kMonthChars);
   std::vector<std::pair<std::string, std::string>> cutDays;
-  bool oddDays = false, undated = false;
+  bool startWhole = false, endWhole = false, oddDays = false, undated = false;
   {
-    const std::string cut = start.empty() && end.empty()
-                                ? "SELECT NULL WHERE 0"
-                                : "SELECT DISTINCT period" + kept + "1 AND NOT (1" + inMonth + ")" + touched;
+    std::string ends;
+    if (!start.empty()) ends = "SELECT " + binds.Add(startMonth) + " AS period";
+    if (!end.empty()) ends += (ends.empty() ? "SELECT " : " UNION SELECT ") + binds.Add(endMonth) + " AS period";
+    const std::string cut = ends.empty() ? "SELECT NULL WHERE 0"
+                                         : "SELECT period FROM (" + ends + ") AS e WHERE EXISTS (SELECT 1" + kept +
+                                               "1 AND period = e.period) AND NOT (1" + inMonth + ")" + touched;
     auto months = binds.Prepare(c, cut + " UNION ALL SELECT NULL WHERE EXISTS (SELECT 1" + kept + "0" + inDays +
                                        ") UNION ALL SELECT '' WHERE EXISTS (SELECT 1" + kept + "2)");
+    auto daysOut = c.db.Prepare(
+        "SELECT EXISTS (SELECT 1 FROM worker_output WHERE ucode = ?1 AND whole = 3 AND period >= ?2 AND period < ?3) "
+        "OR EXISTS (SELECT 1 FROM worker_output WHERE ucode = ?1 AND whole = 3 AND period > ?4 AND period <= ?5)");
     while (months.Step()) {
       if (months.IsNull(0)) {
         oddDays = true;
@@ -365,35 +470,86 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
         undated = true;
         continue;
       }
-      const std::string from = std::max(start, month + "-01");
-      const std::string to = end.empty() ? month + "-31" : std::min(end, month + "-31");
-      if (from <= to) cutDays.emplace_back(from, to);
+      const std::string first = month + "-01", last = month + "-31";
+      const std::string from = std::max(start, first);
+      const std::string to = end.empty() ? last : std::min(end, last);
+      if (from > to) continue;
+      daysOut.Reset();
+      daysOut.Bind(1, c.factory).Bind(2, first).Bind(3, from).Bind(4, to).Bind(5, last);
+      if (daysOut.Step() && daysOut.Int(0) != 0) {
+        cutDays.emplace_back(from, to);
+        continue;
+      }
+      startWhole = startWhole || month == startMonth;
+      endWhole = endWhole || month == endMonth;
     }
   }
-  std::vector<std::pair<std::string, std::string>> cutNames;
-  for (const auto& [from, to] : cutDays) cutNames.emplace_back(binds.Add(from), binds.Add(to));
-  // One part a kind of row, each read through the key's lead (whole, period), after the order
-  // and the direction with a text.
-  const auto parts = [&](const std::string& rows) {
-    std::string all = rows + "1" + inMonth;
-    if (oddDays) all += " UNION ALL " + rows + "0" + inDays;
-    if (undated && start.empty() && end.empty()) all += " UNION ALL " + rows + "2";
-    for (const auto& [from, to] : cutNames) all += " UNION ALL " + rows + "3 AND period BETWEEN " + from + " AND " + to;
+  // The whole months read, those of the ends whose days out of the range hold no record with them;
+  // a bound that the factory's first or last kept month meets is left out.
+  std::string firstKept, lastKept;
+  {
+    auto span = c.db.Prepare(
+        "SELECT (SELECT min(period) FROM worker_output WHERE ucode = ?1 AND whole = 1), (SELECT max(period) FROM "
+        "worker_output WHERE ucode = ?1 AND whole = 1)");
+    span.Bind(1, c.factory);
+    if (span.Step() && span.IsText(0) && span.IsText(1)) {
+      firstKept = span.Text(0);
+      lastKept = span.Text(1);
+    }
+  }
+  std::string monthsRead;
+  if (!start.empty()) {
+    const PeriodBound from = startWhole ? PeriodBound{">=", startMonth} : FromDay("-01", start);
+    if (firstKept.empty() || !from.Holds(firstKept)) monthsRead += binds.Where(from);
+  }
+  if (!end.empty()) {
+    const PeriodBound to = endWhole ? PeriodBound{"<=", endMonth} : ToDay("-31", end);
+    if (lastKept.empty() || !to.Holds(lastKept)) monthsRead += binds.Where(to);
+  }
+  std::vector<std::string> inCutDays;
+  for (const auto& [from, to] : cutDays)
+    inCutDays.push_back("period BETWEEN " + binds.Add(from) + " AND " + binds.Add(to));
+  // A run of matching orders, bound again for each run.
+  const std::string firstOrder = order.empty() ? "" : binds.Add(""), lastOrder = order.empty() ? "" : binds.Add("");
+  const int firstOrderAt = order.empty() ? 0 : std::stoi(firstOrder.substr(1));
+  // One part a kind of row, each read through the key's lead (whole, period; with a text the
+  // direction, the kind and a run of orders, the days of the cut months together).
+  const auto parts = [&](const std::string& rows, bool months = true) {
+    std::string all = months ? rows + "1" + monthsRead : "";
+    const auto also = [&] { return all.empty() ? "" : " UNION ALL "; };
+    if (oddDays) all += also() + rows + "0" + inDays;
+    if (undated && start.empty() && end.empty()) all += also() + rows + "2";
+    if (order.empty()) {
+      for (const std::string& days : inCutDays) all += also() + rows + "3 AND " + days;
+    } else if (!inCutDays.empty()) {
+      std::string days;
+      for (const std::string& some : inCutDays) days += (days.empty() ? "" : " OR ") + some;
+      all += also() + rows + "3 AND (" + days + ")";
+    }
     return all;
   };
-  const std::string sums = "SELECT cUserID, received, cProName, pieces, pay, weight, waste";
-  // With a text, the matching order numbers found once, and each order's rows of a direction read
-  // by its key.
-  const std::string matching =
-      order.empty()
-          ? ""
-          : "WITH m AS MATERIALIZED (SELECT cWeaveOrder AS o FROM worker_output_orders WHERE ucode = " + factory +
-                " AND cWeaveOrder LIKE " + binds.Add(ContainsPattern(order)) + " ESCAPE '\\') ";
-  const auto ofOrders = [&](const char* direction) {
-    return " FROM m CROSS JOIN worker_order_output WHERE ucode = " + factory + " AND cWeaveOrder = m.o" + atProcess +
-           " AND received = " + direction + " AND whole = ";
+  // Steps the rows of the text once, or with an order text once per range of orders (a leading
+  // part as both ends), until `row` says no more.
+  using Ranges = std::vector<std::pair<std::string, std::string>>;
+  const auto eachRow = [&](Statement& rows, const std::string& sql, const Ranges& ranges, const auto& row) {
+    if (order.empty()) {
+      while (rows.Step())
+        if (!row()) return;
+      return;
+    }
+    for (const auto& [first, last] : ranges) {
+      binds.Set(firstOrderAt, first);
+      binds.Set(firstOrderAt + 1, last);
+      binds.Rebind(rows, sql);
+      while (rows.Step())
+        if (!row()) return;
+    }
   };
-  auto groups = binds.Prepare(c, order.empty() ? parts(sums + kept) : matching + parts(sums + ofOrders("1")));
+  const std::string sums = "SELECT cUserID, received, cProName, pieces, pay, weight, waste";
+  const auto ofOrders = [&](const char* direction) {
+    return " FROM worker_order_output WHERE ucode = " + factory + " AND received = " + direction +
+           " AND cWeaveOrder BETWEEN " + firstOrder + " AND " + lastOrder + atProcess + " AND whole = ";
+  };
   // Summed here (a GROUP BY of SQLite sorts every row first), a row finding its worker and process
   // by a key made again in one buffer, unless they are the row before's (a send and a receipt of
   // one worker at one process follow each other); the groups go out by worker, direction and
@@ -404,7 +560,7 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
   std::unordered_map<std::string, std::size_t> at;
   std::string key, lastUser, lastProcess;
   std::size_t last = kNone;
-  while (groups.Step()) {
+  const auto add = [&](const Statement& groups) {
     const long long direction = groups.Int(1);
     const std::string_view user = groups.TextView(0), process = groups.TextView(2);
     if (last == kNone || user != lastUser || process != lastProcess) {
@@ -422,6 +578,29 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
     }
     auto& sum = found[group].sums;
     for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += groups.Real(static_cast<int>(i) + 3);
+  };
+  // Each statement of rows with its ranges of orders: without a text every kind of row at once;
+  // with one the receipts of whole months per leading part or run of the rest, and the other kinds
+  // of rows per run.
+  std::vector<std::pair<std::string, const Ranges*>> reads;
+  if (order.empty()) {
+    reads.emplace_back(parts(sums + kept), nullptr);
+  } else {
+    reads.emplace_back(
+        "SELECT cUserID, 1, cProName, pieces, pay, weight, waste FROM worker_prefix_output WHERE "
+        "ucode = " +
+            factory + " AND prefix = " + firstOrder + atProcess + monthsRead,
+        &matching.prefixes);
+    reads.emplace_back(sums + ofOrders("1") + "1" + monthsRead, &matching.rest);
+    if (const std::string others = parts(sums + ofOrders("1"), false); !others.empty())
+      reads.emplace_back(others, &matching.runs);
+  }
+  for (const auto& [sql, ranges] : reads) {
+    auto groups = binds.Prepare(c, sql);
+    eachRow(groups, sql, ranges ? *ranges : Ranges{}, [&] {
+      add(groups);
+      return true;
+    });
   }
   // With a text, a send is read for the worker it names alone: a group without process or sums
   // for each worker of a send of a matching order without a receipt so found. The workers of sends
@@ -438,12 +617,15 @@ void KeptWorkerOutput(Context& c, const std::string& start, const std::string& e
           sought.emplace(sender);
     }
     if (!sought.empty()) {
-      auto sends = binds.Prepare(c, matching + parts("SELECT cUserID" + ofOrders("0")));
-      while (!sought.empty() && sends.Step())
+      const std::string sendsSql = parts("SELECT cUserID" + ofOrders("0"));
+      auto sends = binds.Prepare(c, sendsSql);
+      eachRow(sends, sendsSql, matching.runs, [&] {
         if (const auto sender = sought.find(sends.TextView(0)); sender != sought.end()) {
           found.push_back({*sender, "", 0, {}});
           sought.erase(sender);
         }
+        return !sought.empty();
+      });
     }
   }
   std::sort(found.begin(), found.end(), [](const OutputGroup& a, const OutputGroup& b) {

@@ -16,10 +16,12 @@ struct Sums {
   bool perOrder;
 };
 constexpr Sums kWorkers{"worker_output", false}, kOrders{"worker_order_output", true};
+constexpr const char* kPrefixes = "worker_prefix_output";
 
-// An order's receipts lead its rows: a text's report reads them apart from the sends.
+// Per order, the receipts and the sends apart, each kind of row apart, and within it the orders
+// by their texts: a text's report reads a run of neighbouring matching orders at once.
 std::string Key(const Sums& sums) {
-  return sums.perOrder ? "ucode, cWeaveOrder, received, whole, period, cUserID, cProName"
+  return sums.perOrder ? "ucode, received, whole, cWeaveOrder, period, cUserID, cProName"
                        : "ucode, whole, period, cUserID, cProName, received";
 }
 
@@ -66,20 +68,78 @@ std::vector<std::string> Values(const std::string& row) {
 
 constexpr const char* kSumColumns[] = {"pieces", "pay", "weight", "waste"};
 
-std::string Upsert(const Sums& sums, const std::string& values) {
+std::string Upsert(const std::string& table, const std::string& key, const std::string& values) {
   std::string update = "n = n + excluded.n";
   for (const char* column : kSumColumns)
     update += std::string(", ") + column + " = " + column + " + excluded." + column;
-  return "INSERT INTO " + std::string(sums.table) + "(" + Key(sums) + ", n, pieces, pay, weight, waste) " + values +
-         " ON CONFLICT(" + Key(sums) + ") DO UPDATE SET " + update;
+  return "INSERT INTO " + table + "(" + key + ", n, pieces, pay, weight, waste) " + values + " ON CONFLICT(" + key +
+         ") DO UPDATE SET " + update;
+}
+
+std::string Upsert(const Sums& sums, const std::string& values) { return Upsert(sums.table, Key(sums), values); }
+
+// The receipts of plain days per month and per leading part of the record's order text (the text
+// without its last kOrderPrefixDropped characters, as substr and length count them), in
+// worker_prefix_output: a text's report reads the orders of a leading part that all hold the text
+// at once.
+constexpr const char* kPrefixKey = "ucode, prefix, period, cUserID, cProName";
+
+std::string PrefixKept(const std::string& row) {
+  return row + ".s_cWeaveOrder IS NOT NULL AND IFNULL(CAST(" + row + ".s_nRecordType AS INTEGER), 0) = 1 AND " +
+         PlainDay(row);
+}
+
+// The leading part of the record's order text without `dropped` characters, and whether it has one.
+std::string Prefix(const std::string& row, const std::string& dropped) {
+  return "substr(" + OrderText(row) + ", 1, length(" + OrderText(row) + ") - " + dropped + ")";
+}
+
+std::string HasPrefix(const std::string& row, const std::string& dropped) {
+  return "length(" + OrderText(row) + ") > " + dropped;
+}
+
+std::string PrefixRest(const std::string& row) {
+  return Period(row, false) + ", IFNULL(" + row + ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, '')";
+}
+
+std::string PrefixJoin(const std::string& row) {
+  std::string values;
+  for (const auto& value : Values(row)) values += ", " + value;
+  return Upsert(kPrefixes, kPrefixKey,
+                "SELECT " + row + ".ucode, " + Prefix(row, "l.k") + ", " + PrefixRest(row) + ", 1" + values +
+                    " FROM worker_output_lengths AS l WHERE " + HasPrefix(row, "l.k") + " AND " + PrefixKept(row)) +
+         "; ";
+}
+
+std::string PrefixLeave(const std::string& row) {
+  std::string update = "n = n - 1";
+  const auto values = Values(row);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    update += std::string(", ") + kSumColumns[i] + " = " + kSumColumns[i] + " - " + values[i];
+  const std::string where = " WHERE ucode = " + row + ".ucode AND prefix IN (SELECT " + Prefix(row, "k") +
+                            " FROM worker_output_lengths WHERE " + HasPrefix(row, "k") +
+                            ") AND period = " + Period(row, false) + " AND cUserID = IFNULL(" + row +
+                            ".s_cUserID, '') AND cProName = IFNULL(" + row + ".s_cProName, '') AND " + PrefixKept(row);
+  return "UPDATE " + std::string(kPrefixes) + " SET " + update + where + "; DELETE FROM " + kPrefixes + where +
+         " AND n <= 0; ";
+}
+
+std::string PrefixesAbove() {
+  std::string select = "SELECT r.ucode, " + Prefix("r", "l.k") + ", " + PrefixRest("r") + ", COUNT(*)";
+  for (const auto& value : Values("r")) select += ", TOTAL(" + value + ")";
+  return Upsert(kPrefixes, kPrefixKey,
+                select + " FROM f_trans_record AS r JOIN worker_output_lengths AS l ON " + HasPrefix("r", "l.k") +
+                    " WHERE r.id > ? AND " + PrefixKept("r") + " GROUP BY 1, 2, 3, 4, 5");
 }
 
 // The record's key, in the order of Key.
 std::string KeyValues(const Sums& sums, const std::string& row, bool days) {
   const std::string received = "(IFNULL(CAST(" + row + ".s_nRecordType AS INTEGER), 0) = 1)";
-  const std::string rest = Whole(row, days) + ", " + Period(row, days) + ", IFNULL(" + row +
-                           ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, '')";
-  return row + ".ucode, " + (sums.perOrder ? OrderText(row) + ", " + received + ", " + rest : rest + ", " + received);
+  const std::string whole = Whole(row, days), period = Period(row, days);
+  const std::string worker = "IFNULL(" + row + ".s_cUserID, ''), IFNULL(" + row + ".s_cProName, '')";
+  return row + ".ucode, " +
+         (sums.perOrder ? received + ", " + whole + ", " + OrderText(row) + ", " + period + ", " + worker
+                        : whole + ", " + period + ", " + worker + ", " + received);
 }
 
 // Which records of a row's own the table keeps, for a WHERE clause ("1" every record).
@@ -141,13 +201,18 @@ std::string OrdersAbove() {
          "CONFLICT(ucode, cWeaveOrder) DO UPDATE SET n = n + excluded.n";
 }
 
-std::string JoinAll(const std::string& row) { return Join(kWorkers, row) + Join(kOrders, row) + OrderJoin(row); }
-std::string LeaveAll(const std::string& row) { return Leave(kWorkers, row) + Leave(kOrders, row) + OrderLeave(row); }
+std::string JoinAll(const std::string& row) {
+  return Join(kWorkers, row) + Join(kOrders, row) + OrderJoin(row) + PrefixJoin(row);
+}
+std::string LeaveAll(const std::string& row) {
+  return Leave(kWorkers, row) + Leave(kOrders, row) + OrderLeave(row) + PrefixLeave(row);
+}
 
 void AddAllAbove(Connection& connection, long long lastId) {
   for (const Sums& sums : {kWorkers, kOrders})
     for (const bool days : {false, true}) connection.Prepare(AddAbove(sums, days)).Bind(1, lastId).Run();
   connection.Prepare(OrdersAbove()).Bind(1, lastId).Run();
+  connection.Prepare(PrefixesAbove()).Bind(1, lastId).Run();
 }
 
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
@@ -185,8 +250,8 @@ void Make(Connection& connection) {
 bool TablesExist(Connection& connection) {
   auto kept = connection.Prepare(
       "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('worker_output', 'worker_order_output', "
-      "'worker_output_orders')");
-  return kept.Step() && kept.Int(0) == 3;
+      "'worker_output_orders', 'worker_prefix_output', 'worker_output_lengths')");
+  return kept.Step() && kept.Int(0) == 5;
 }
 
 void MakeTables(Connection& connection) {
@@ -203,6 +268,17 @@ void MakeTables(Connection& connection) {
   connection.Exec(
       "CREATE TABLE worker_output_orders (ucode TEXT NOT NULL, cWeaveOrder TEXT NOT NULL, n INTEGER NOT NULL, "
       "PRIMARY KEY(ucode, cWeaveOrder)) WITHOUT ROWID");
+  connection.Exec(std::string("DROP TABLE IF EXISTS ") + kPrefixes);
+  connection.Exec("CREATE TABLE " + std::string(kPrefixes) +
+                  " (ucode TEXT NOT NULL, prefix TEXT NOT NULL, period TEXT NOT NULL, cUserID NOT NULL, cProName NOT "
+                  "NULL, n INTEGER NOT NULL, pieces REAL NOT NULL, pay REAL NOT NULL, weight REAL NOT NULL, waste REAL "
+                  "NOT NULL, PRIMARY KEY(" +
+                  kPrefixKey + ")) WITHOUT ROWID");
+  connection.Exec("DROP TABLE IF EXISTS worker_output_lengths");
+  connection.Exec("CREATE TABLE worker_output_lengths (k INTEGER PRIMARY KEY)");
+  connection.Exec("WITH RECURSIVE l(k) AS (SELECT " + std::to_string(kOrderPrefixDropped.first) +
+                  " UNION ALL SELECT k + 1 FROM l WHERE k < " + std::to_string(kOrderPrefixDropped.second) +
+                  ") INSERT INTO worker_output_lengths SELECT k FROM l");
 }
 
 }  // namespace outputsql

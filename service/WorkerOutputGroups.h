@@ -5,14 +5,22 @@
 // on the records: the number of records, the pieces, their pay, the weight received and the waste
 // yarn, each record's value as the report sums it. A record whose day is no plain "%Y-%m-%d" has
 // one row of its own day text (`whole` 0), one without a time one row apart (`whole` 2). The same
-// sums per order text too (worker_order_output, the record's order number as text and whether it
-// is a receipt leading the key), for an order text the clerk types, with the order texts of the
-// records and how many records hold each in worker_output_orders.
+// sums per order text too (worker_order_output, keyed by receipt or send and kind of row before the
+// record's order number as text, so that the rows of neighbouring orders lie together), for an
+// order text the clerk types, with the order texts of the records and how many records hold each
+// in worker_output_orders. The receipts of plain days per month again per leading part of the
+// order text (the text without its last 2 to 4 characters, as SQLite's substr and length count
+// them), in worker_prefix_output: the orders of a leading part that all hold a text are read at
+// once.
 #include "Database.h"
 
 #include <string>
+#include <utility>
 
 namespace loomserve {
+
+// The fewest and most characters a leading part of an order text leaves out.
+constexpr std::pair<int, int> kOrderPrefixDropped{2, 4};
 
 // Creates the tables and their triggers, and fills them from the records when either is new or changed.
 void EnsureWorkerOutputTable(Connection& connection);

@@ -19,7 +19,7 @@ namespace yearseed {
 
 // Raised by every change of the seed that changes what a request writes: the benchmarks keep the
 // data folders they seeded under it.
-inline constexpr int kYearSeedVersion = 2;
+inline constexpr int kYearSeedVersion = 3;
 
 inline constexpr const char* kColours[][2] = {{"C01", "大红"}, {"C02", "藏青"}, {"C03", "米白"}, {"C04", "黑色"},
                                               {"C05", "驼色"}, {"C06", "灰色"}, {"C07", "墨绿"}, {"C08", "酒红"}};

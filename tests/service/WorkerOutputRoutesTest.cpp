@@ -2,8 +2,8 @@
 // months on either side, one day) and with or without a process, the report of the kept sums is
 // the report of the records grouped by query (an order text that every record's order holds),
 // after every kind of write to the records; and an order text (a prefix, a middle, none matching,
-// a typed % or _) sums the records of the orders that hold it, and narrows the defects, reworks and
-// yarn movements to the orders whose number holds it as typed.
+// a typed % or _, one held by orders apart) sums the records of the orders that hold it, and narrows the defects,
+// reworks and yarn movements to the orders whose number holds it as typed.
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -65,6 +65,8 @@ class WorkerOutputRoutesTest : public SharedServerTest<WorkerOutputRoutesTest> {
                   {"", "2026-03-31"},
                   {"2026-04-02", ""},
                   {"2026-04-05", "2026-04-05"},
+                  {"2026-03-15", "2026-04-20"},
+                  {"2026-03-22", "2026-04-25"},
                   {"2026-04-06", "2026-04-02"}};
     bool some = false;
     for (const auto& r : ranges) {
@@ -211,11 +213,20 @@ class WorkerOutputRoutesTest : public SharedServerTest<WorkerOutputRoutesTest> {
                  {"NY00000", {"NY000001", "NY000002", "NY000003", "NY000004"}},
                  {"W0_1", {"W0_1"}},
                  {"0_", {"W0_1"}},
+                 // Matching orders with orders that do not match between them by their texts (the
+                 // demo's orders among them).
+                 {"01", {"JG20260001", "JG20261001", "M01", "NY000001", "W001", "WX01"}},
                  {"ZZ", {}}};
     const struct {
       const char* start;
       const char* end;
-    } ranges[] = {{"", ""}, {"2026-03-25", "2026-04-03"}, {"2026-04-01", "2026-04-30"}};
+    } ranges[] = {{"", ""},
+                  {"2026-03-25", "2026-04-03"},
+                  {"2026-04-01", "2026-04-30"},
+                  // Months cut by the range with no record on the days out of it, at one end or both.
+                  {"2026-03-15", "2026-04-20"},
+                  {"2026-03-22", "2026-04-25"},
+                  {"2026-03-10", "2026-04-05"}};
     for (const auto& t : texts) {
       for (const auto& r : ranges) {
         SCOPED_TRACE(std::string(t.text) + " from " + r.start + " to " + r.end);
