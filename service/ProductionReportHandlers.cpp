@@ -11,6 +11,7 @@
 #include "SalarySettle.h"
 #include "Text.h"
 #include "YarnLoss.h"
+#include "YarnUsageKept.h"
 
 #include <rapidjson/document.h>
 
@@ -364,22 +365,15 @@ std::string TextArray(const std::set<std::string>& texts) {
   return ToJsonText(array);
 }
 
-// The SQL of a member as Row::Text and Row::Real read it from the document: a JSON text (else
-// NULL), a JSON number (else NULL). A stored member is read off its column, the document only
-// where the column cannot tell (an object or array is kept as text, true as 1).
+// The SQL of a member as Row::Text reads it from the document: a JSON text, else NULL. A stored
+// member is read off its column, the document only where the column cannot tell (an object or
+// array is kept as text).
 std::string TextMember(const RecordStore& store, const char* name) {
   const std::string path = std::string("'$.") + name + "'", value = store.FieldSql(name);
   if (!store.GetFamily().Find(name)->stored)
     return "CASE json_type(doc, " + path + ") WHEN 'text' THEN " + value + " END";
   return "CASE WHEN typeof(" + value + ") = 'text' AND (substr(" + value +
          ", 1, 1) NOT IN ('{', '[') OR json_type(doc, " + path + ") = 'text') THEN " + value + " END";
-}
-std::string NumberMember(const RecordStore& store, const char* name) {
-  const std::string path = std::string("'$.") + name + "'", value = store.FieldSql(name);
-  if (!store.GetFamily().Find(name)->stored)
-    return "CASE WHEN json_type(doc, " + path + ") IN ('integer', 'real') THEN " + value + " END";
-  return "CASE WHEN typeof(" + value + ") IN ('integer', 'real') AND (" + value + " <> 1 OR json_type(doc, " + path +
-         ") <> 'true') THEN " + value + " END";
 }
 // A text column of TextMember: up to its first NUL, as a parsed document gives it; "" for NULL.
 std::string TextAt(const Statement& stmt, int column) {
@@ -402,14 +396,11 @@ std::optional<std::string> KeyAt(const Statement& stmt, int column) {
   return stmt.Text(column);
 }
 
-// The first order (by id) of each number.
+// The first order (by id) of each number, off the orders' kept members.
 void ReadOrders(Stores& stores, const std::set<std::string>& numbers, Usages& usages) {
-  const RecordStore& orders = stores.Of("order");
-  const std::string number = orders.FieldSql("cWeaveOrder");
-  auto stmt = stores.Db().Prepare("SELECT " + number + ", " + TextMember(orders, "cKuanhao") + ", " +
-                                  TextMember(orders, "dFinishedDate") + ", " + TextMember(orders, "dRecordDate") +
-                                  ", " + NumberMember(orders, "fPerWeight") + " FROM f_order WHERE ucode = ?1 AND " +
-                                  MatchesAnyOf(number, numbers, 2) + " ORDER BY id");
+  auto stmt =
+      stores.Db().Prepare(std::string("SELECT number, style, finished, recorded, per_weight FROM ") + kYarnOrders +
+                          " WHERE ucode = ?1 AND " + MatchesAnyOf("number", numbers, 2) + " ORDER BY id");
   stmt.Bind(1, stores.Factory()).Bind(2, TextArray(numbers));
   while (stmt.Step()) {
     const auto key = KeyAt(stmt, 0);
@@ -419,23 +410,15 @@ void ReadOrders(Stores& stores, const std::set<std::string>& numbers, Usages& us
   }
 }
 
-// The pieces of the receipts (nRecordType 1) of each (worker, order) of these orders, each
-// record's as Row::Int reads it: an integer, a real cut to one, else 0.
+// The pieces of the receipts (nRecordType 1) of each (worker, order) of these orders, as kept
+// per order number and staff number.
 std::map<std::pair<std::string, std::string>, long long> ReceivedPieces(Stores& stores,
                                                                         const std::set<std::string>& orders) {
-  const RecordStore& trans = stores.Of(kTrans);
-  const std::string order = trans.FieldSql("cWeaveOrder"), pieces = trans.FieldSql("nReceiptNum");
-  auto stmt = stores.Db().Prepare(
-      "SELECT " + order + ", " + trans.FieldSql("cUserID") + ", SUM(CASE typeof(" + pieces + ") WHEN 'integer' THEN " +
-      "CASE WHEN " + pieces + " = 1 AND json_type(doc, '$.nReceiptNum') = 'true' THEN 0 ELSE " + pieces +
-      " END WHEN 'real' THEN CAST(" + pieces + " AS INTEGER) ELSE 0 END) FROM f_" + kTrans + " WHERE ucode = ?1 AND " +
-      trans.FieldSql("nRecordType") + " = 1 AND " + MatchesAnyOf(order, orders, 2) + " GROUP BY 1, 2");
+  auto stmt = stores.Db().Prepare(std::string("SELECT number, worker, pieces FROM ") + kYarnReceiptPieces +
+                                  " WHERE ucode = ?1 AND number IN (SELECT value FROM json_each(?2))");
   stmt.Bind(1, stores.Factory()).Bind(2, TextArray(orders));
   std::map<std::pair<std::string, std::string>, long long> received;
-  while (stmt.Step()) {
-    const auto orderKey = KeyAt(stmt, 0), worker = KeyAt(stmt, 1);
-    if (orderKey && worker) received[{*worker, *orderKey}] += stmt.Int(2);
-  }
+  while (stmt.Step()) received[{stmt.Text(1), stmt.Text(0)}] += stmt.Int(2);
   return received;
 }
 
