@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -213,7 +214,7 @@ void AddTotals(rapidjson::Document& data2, const ReportBody& body, SumOf sum) {
 }
 
 // One page with the totals of the whole as data2.
-Reply PageReply(Context& c, std::vector<rapidjson::Value> rows, const ReportBody& body) {
+Reply PageReply(Context& c, const std::vector<rapidjson::Value>& rows, const ReportBody& body) {
   rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
   AddTotals(data2, body, [&](const std::string& name) {
     double sum = 0;
@@ -420,10 +421,22 @@ struct OrderFacts {
   double perWeight = 0;                   // fPerWeight
 };
 
+// The movement rows of the last request for them (a page flip asks for the count, then the page).
+struct BuiltMoves {
+  rapidjson::Document scratch;
+  std::vector<rapidjson::Value> rows;
+};
+struct LastMoves {
+  std::mutex mutex;
+  std::string key;
+  std::shared_ptr<const BuiltMoves> built;
+};
+
 struct Usages {
   std::map<std::pair<std::string, std::string>, Usage> byWorkerOrder;  // (worker, order)
   std::map<std::string, OrderFacts> orders;
-  std::map<std::string, std::string> names;  // worker -> name
+  std::map<std::string, std::string> names;                              // worker -> name
+  std::shared_ptr<LastMoves> lastMoves = std::make_shared<LastMoves>();  // kept with the usages
 };
 
 // The texts as one JSON array, bound as a single value.
@@ -770,18 +783,36 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
   return Filtered(std::move(rows), body);
 }
 
+// MoveRows of the request, as built for the last request with the same scope and body while
+// nothing has been written since.
+std::shared_ptr<const BuiltMoves> KeptMoveRows(Context& c, const ReportBody& body, bool immediate, bool byPersons) {
+  const auto kept = CurrentUsages(c);
+  const std::string key = std::string(immediate ? "1" : "0") + (byPersons ? "1" : "0") + '\n' +
+                          ParamText(c, "cWeaveOrders") + '\n' + ParamText(c, "cPersonNames") + '\n' + DaysAgo(30) +
+                          '\n' + ToJsonText(c.Json(true));
+  LastMoves& last = *kept->lastMoves;
+  {
+    std::lock_guard lock(last.mutex);
+    if (last.built && last.key == key) return last.built;
+  }
+  auto built = std::make_shared<BuiltMoves>();
+  built->rows = MoveRows(c, body, immediate, byPersons, built->scratch.GetAllocator());
+  std::lock_guard lock(last.mutex);
+  last.key = key;
+  last.built = built;
+  return built;
+}
+
 template <bool Immediate, bool ByPersons>
 Reply MovesPage(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  rapidjson::Document scratch;
-  return PageReply(c, MoveRows(c, body, Immediate, ByPersons, scratch.GetAllocator()), body);
+  return PageReply(c, KeptMoveRows(c, body, Immediate, ByPersons)->rows, body);
 }
 
 template <bool Immediate, bool ByPersons>
 Reply MovesCount(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  rapidjson::Document scratch;
-  return CountReply(MoveRows(c, body, Immediate, ByPersons, scratch.GetAllocator()).size());
+  return CountReply(KeptMoveRows(c, body, Immediate, ByPersons)->rows.size());
 }
 
 // ---- settlements ----------------------------------------------------------------------------
