@@ -24,7 +24,6 @@
 #include "QueryParams.h"
 #include "Service.h"
 #include "Text.h"
-#include "YarnUsageKept.h"
 
 namespace loomserve {
 namespace homepage {
@@ -732,9 +731,9 @@ Reply LossRates(Context& c, LossKind kind) {
   // The movements are summed from their stored columns in the order of their covering index (order,
   // then worker: no sort, no document read), with the newest day and the person only where the kind
   // reads them (a text maximum per pair costs as much as the sums); each pair's pieces come from the
-  // receipts' pieces kept per order and worker. The pairs find their order by number (no scan of the
-  // orders' documents), so that a worker's sums are added by order number and an order's by
-  // worker, whatever plan SQLite would pick.
+  // receipts' covering index by order, type and worker. The pairs find their order by number (no
+  // scan of the orders' documents), so that a worker's sums are added by order number and an
+  // order's by worker, whatever plan SQLite would pick.
   // The pairs with a movement since the day ?2 (a date's text sorts as its day does), found by date.
   const std::string recent =
       " AND (m.s_cWeaveOrder, m.s_cUserID) IN (SELECT r.s_cWeaveOrder, r.s_cUserID FROM f_yarn_move r WHERE r.ucode = "
@@ -760,11 +759,8 @@ Reply LossRates(Context& c, LossKind kind) {
                 : "IFNULL(MAX(taken.person), IFNULL(NULLIF((SELECT json_extract(u.doc, '$.cUserName') FROM f_user u "
                   "WHERE u.ucode = ?1 AND json_extract(u.doc, '$.cUserID') = taken.w LIMIT 1), ''), taken.w))") +
       ", SUM(taken.drawn), SUM(taken.returned), "
-      "SUM(IFNULL((SELECT CASE WHEN k.odd = 0 THEN k.whole ELSE (SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM "
-      "f_trans_record t WHERE t.ucode = ?1 AND t.s_nOrderId = taken.oid AND t.s_nRecordType = 1 AND t.s_cUserID = "
-      "taken.w) END FROM " +
-      kYarnReceiptOrderPieces +
-      " k WHERE k.ucode = ?1 AND k.order_id = taken.oid AND k.worker = taken.w), 0) * taken.perWeight) "
+      "SUM((SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
+      "t.s_nOrderId = taken.oid AND t.s_nRecordType = 1 AND t.s_cUserID = taken.w) * taken.perWeight) "
       "FROM taken GROUP BY k ORDER BY k";
   auto stmt = c.db.Prepare(sql);
   stmt.Bind(1, c.factory).Bind(2, first);

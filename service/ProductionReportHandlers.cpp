@@ -482,7 +482,7 @@ std::optional<std::string> KeyAt(const Statement& stmt, int column) {
 // their ids: no sort, and the numbers picked here).
 void ReadOrders(Stores& stores, const std::set<std::string>& numbers, Usages& usages) {
   auto stmt = stores.Db().Prepare(std::string("SELECT number, style, finished, recorded, per_weight FROM ") +
-                                  kYarnOrders + " WHERE ucode = ?1");
+                                  kYarnOrders + " NOT INDEXED WHERE ucode = ?1 ORDER BY id");
   stmt.Bind(1, stores.Factory());
   while (stmt.Step()) {
     const auto key = KeyAt(stmt, 0);

@@ -84,14 +84,8 @@ std::string TextKey(const std::string& row) {
   const std::string value = row + "." + kColumn;
   return "CASE WHEN " + value + " IS NULL THEN '' WHEN typeof(" + value + ") = 'text' THEN " + value + " END";
 }
-// A stored value as it is.
-template <const char* kColumn>
-std::string AsStored(const std::string& row) {
-  return row + "." + kColumn;
-}
 constexpr char kOrderNumber[] = "s_cWeaveOrder";
 constexpr char kWorker[] = "s_cUserID";
-constexpr char kOrderId[] = "s_nOrderId";
 constexpr char kPieces[] = "s_nReceiptNum";
 
 // The pieces as the loss pages read a record: an integer (true, kept as 1, is none), a real cut
@@ -107,29 +101,11 @@ std::string PageCounts(const std::string& row) {
          " IS NOT NULL AND " + TextKey<kWorker>(row) + " IS NOT NULL";
 }
 
-// For the tiles the integer pieces are summed; a group with any other value (a real, a text) is
-// summed again from its records where it is read.
-std::string WholePieces(const std::string& row) {
-  const std::string value = row + "." + kPieces;
-  return "(CASE typeof(" + value + ") WHEN 'integer' THEN " + value + " ELSE 0 END)";
-}
-std::string OddPieces(const std::string& row) {
-  return "(CASE typeof(" + row + "." + kPieces + ") WHEN 'integer' THEN 0 WHEN 'null' THEN 0 ELSE 1 END)";
-}
-std::string TileCounts(const std::string& row) {
-  return row + ".ucode IS NOT NULL AND " + row + ".s_nRecordType = 1 AND " + row + "." + kOrderId +
-         " IS NOT NULL AND " + row + "." + kWorker + " IS NOT NULL";
-}
-
 const KeptSums kPage{kYarnReceiptPieces,
                      {{"number", TextKey<kOrderNumber>}, {"worker", TextKey<kWorker>}},
                      {{"pieces", PagePieces}},
                      PageCounts};
-const KeptSums kTile{kYarnReceiptOrderPieces,
-                     {{"order_id", AsStored<kOrderId>}, {"worker", AsStored<kWorker>}},
-                     {{"whole", WholePieces}, {"odd", OddPieces}},
-                     TileCounts};
-const KeptSums* const kKept[] = {&kPage, &kTile};
+const KeptSums* const kKept[] = {&kPage};
 
 // The orders' members the loss pages read, one row per order.
 struct KeptOrders {
@@ -146,8 +122,7 @@ struct KeptOrders {
   }
   static std::vector<std::string> Create() {
     return {std::string("CREATE TABLE ") + kYarnOrders +
-                " (id INTEGER PRIMARY KEY, ucode, number, style, finished, recorded, per_weight)",
-            std::string("CREATE INDEX ") + kYarnOrders + "_number ON " + kYarnOrders + "(ucode, number)"};
+            " (id INTEGER PRIMARY KEY, ucode, number, style, finished, recorded, per_weight)"};
   }
   static std::string Fill() {
     return std::string("INSERT INTO ") + kYarnOrders + " SELECT " + Values("r") + " FROM f_order AS r";
@@ -189,6 +164,10 @@ bool KeptTableExists(Connection& connection, const std::string& name) {
 void EnsureYarnUsageKept(Connection& connection) {
   using namespace yarnusage;
   if (!KeptTableExists(connection, kReceiptRecords)) return;
+  // The receipts' pieces per order id an earlier build kept for the home page's tiles.
+  for (const auto& trigger : KeptTriggers(connection, "yarn_receipt_order_pieces"))
+    connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+  connection.Exec("DROP TABLE IF EXISTS yarn_receipt_order_pieces");
   for (const KeptSums* kept : kKept) {
     auto wanted = kept->Triggers();
     std::sort(wanted.begin(), wanted.end());

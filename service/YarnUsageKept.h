@@ -6,18 +6,14 @@
 //   a record whose number or staff number is of another kind is in none) the pieces as the loss
 //   pages read them (an integer, a real cut to one, true and anything else 0) and the number of
 //   records;
-// - yarn_receipt_order_pieces: per factory, order id and staff number as stored (a record missing
-//   either is in none) the SQL sum of the stored pieces, for the home page's loss tiles; a row is
-//   summed at read time from its records when any of them holds pieces that are no integer;
 // - yarn_order: per order (by id) its factory, number, style, finished and record dates (texts,
-//   else NULL) and piece weight (a number, else NULL) as its document holds them, indexed by
-//   factory and number; kept by triggers on the orders.
+//   else NULL) and piece weight (a number, else NULL) as its document holds them; kept by
+//   triggers on the orders.
 #include "Database.h"
 
 namespace loomserve {
 
 inline constexpr const char* kYarnReceiptPieces = "yarn_receipt_pieces";
-inline constexpr const char* kYarnReceiptOrderPieces = "yarn_receipt_order_pieces";
 inline constexpr const char* kYarnOrders = "yarn_order";
 
 // Creates the tables and their triggers, and fills them from the records when either is new or

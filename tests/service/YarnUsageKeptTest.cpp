@@ -1,5 +1,5 @@
 // What the yarn loss rates keep of the receipts and the orders (the pieces per order number and
-// worker, per order id and worker, and each order's number, style, dates and piece weight) equals
+// worker, and each order's number, style, dates and piece weight) equals
 // the same read from the documents after every kind of write, through the routes and straight
 // into the store; and every loss reply (the pages and the home tiles) equals the reply of the same
 // store once the kept tables are filled afresh.
@@ -61,15 +61,6 @@ const std::vector<Kept>& KeptTables() {
            Member("nReceiptNum") + " AS INTEGER) ELSE 0 END), COUNT(*) FROM f_trans_record WHERE " +
            Member("nRecordType") + " = 1 AND k1 IS NOT NULL AND k2 IS NOT NULL GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
        5},
-      {"SELECT ucode, order_id, worker, whole, odd, n FROM yarn_receipt_order_pieces ORDER BY 1, 2, 3",
-       "SELECT ucode, " + Member("nOrderId") + ", " + Member("cUserID") + ", SUM(CASE WHEN " + TypeOf("nReceiptNum") +
-           " IN ('integer', 'true', 'false') THEN " + Member("nReceiptNum") + " ELSE 0 END), SUM(CASE WHEN " +
-           TypeOf("nReceiptNum") +
-           " IN ('real', 'text', 'object', 'array') THEN 1 ELSE 0 END), COUNT(*) FROM "
-           "f_trans_record WHERE " +
-           Member("nRecordType") + " = 1 AND " + Member("nOrderId") + " IS NOT NULL AND " + Member("cUserID") +
-           " IS NOT NULL GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
-       6},
       {"SELECT id, ucode, number, style, finished, recorded, per_weight FROM yarn_order ORDER BY id",
        "SELECT id, ucode, " + Member("cWeaveOrder") + ", " + TextOrNull("cKuanhao") + ", " +
            TextOrNull("dFinishedDate") + ", " + TextOrNull("dRecordDate") + ", CASE WHEN " + TypeOf("fPerWeight") +
@@ -165,8 +156,7 @@ class YarnUsageKeptTest : public ::testing::Test {
         EXPECT_FALSE(kept.empty()) << table.kept;
         EXPECT_EQ(kept, RowsText(db, table.documents, table.columns)) << table.kept;
       }
-      for (const char* table : {"yarn_receipt_pieces", "yarn_receipt_order_pieces", "yarn_order"})
-        db.Exec(std::string("DROP TABLE ") + table);
+      for (const char* table : {"yarn_receipt_pieces", "yarn_order"}) db.Exec(std::string("DROP TABLE ") + table);
     }
     server_.Restart();
     LogIn();
