@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "GridRowCell.h"
 
@@ -15,3 +16,17 @@ std::array<int, N> GridCellPlaces(const GridRowMap& blank, const std::array<Grid
     if (at < N) places[at++] = static_cast<int>(std::find(ids.begin(), ids.end(), cell.first) - ids.begin());
   return places;
 }
+
+// A fill's blank row made from its cell ids (then changed by `prepare`, as a cell kind or a
+// starting text), and each cell's place among the ids in the row map's order.
+template <std::size_t N>
+struct GridRowLayout {
+  template <class Prepare>
+  GridRowLayout(const std::array<GridFieldId, N>& ids, Prepare prepare)
+      : blank(GridBlankRow(std::vector<GridFieldId>(ids.begin(), ids.end()))) {
+    prepare(blank);
+    places = GridCellPlaces(blank, ids);
+  }
+  GridRowMap blank;
+  std::array<int, N> places{};
+};

@@ -1,12 +1,16 @@
 #include "DBFuliaoMgn.h"
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "DBRequests.h"
 #include "Decimal.h"
+#include "GridCellPlaces.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpUrl.h"
+#include "TextConvert.h"
 #include "UiHooks.h"
 
 IMPLEMENT_DYNCREATE(CDBFuliaoMgnData, CDataMid)
@@ -98,27 +102,45 @@ void CDBFuliaoMgnData::FromTableRow(const GridRowMap& row) {
 
 BOOL CDBFuliaoMgnList::RequestList() { return DBRequestList(kListPath, this, GetElementClass(), CString()); }
 
+namespace {
+
+constexpr int kAccessoryCells = 14;
+
+// An accessory row: a copy of the blank row, written in one walk over its cells.
+const GridRowLayout<kAccessoryCells>& AccessoryRowLayout() {
+  static const GridRowLayout<kAccessoryCells> layout(
+      {u"ID", u"cFuliaoNo", u"cName", u"cBigCategory", u"cMidCategory", u"cSmallCategory", u"cColor", u"cComposition",
+       u"cCompany", u"fUnitPrice", u"cSupplier", u"cCreateTime", u"cLocation", u"cMainPic"},
+      [](GridRowMap& row) { row[u"cMainPic"].m_byCellKind = kFuliaoPictureCell; });
+  return layout;
+}
+
+}  // namespace
+
 void CDBFuliaoMgnList::ToTableRows(GridTableMap& rows) const {
+  const auto& layout = AccessoryRowLayout();
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* a = dynamic_cast<const CDBFuliaoMgnData*>(GetNext(pos));
     if (a == nullptr) continue;
-    GridRowMap& row = rows[FuliaoNextRow(rows)];
-    CString id;
-    id.Format(u"%lld", a->ID);
-    GridRowSetCell(row, u"ID", id);
-    GridRowSetCell(row, u"cFuliaoNo", a->cFuliaoNo);
-    GridRowSetCell(row, u"cName", a->cName);
-    GridRowSetCell(row, u"cBigCategory", a->cBigCategory);
-    GridRowSetCell(row, u"cMidCategory", a->cMidCategory);
-    GridRowSetCell(row, u"cSmallCategory", a->cSmallCategory);
-    GridRowSetCell(row, u"cColor", a->cColor);
-    GridRowSetCell(row, u"cComposition", a->cComposition);
-    GridRowSetCell(row, u"cCompany", a->cCompany);
-    GridRowSetCell(row, u"fUnitPrice", FuliaoMoneyText(a->fUnitPrice));
-    GridRowSetCell(row, u"cSupplier", a->cSupplierName.IsEmpty() ? a->cSupplier : a->cSupplierName);
-    GridRowSetCell(row, u"cCreateTime", a->cCreateTime);
-    GridRowSetCell(row, u"cLocation", a->cLocation);
-    GridRowSetCell(row, u"cMainPic", a->cMainPic, 0, kFuliaoPictureCell);
+    // The texts in the order of the layout's ids from cFuliaoNo to cCompany, then from cCreateTime.
+    const CString* own[] = {&a->cFuliaoNo,      &a->cName,  &a->cBigCategory, &a->cMidCategory,
+                            &a->cSmallCategory, &a->cColor, &a->cComposition, &a->cCompany};
+    const CString* late[] = {&a->cCreateTime, &a->cLocation, &a->cMainPic};
+    GridRowMap& row = rows.insert_or_assign(FuliaoNextRow(rows), layout.blank).first->second;
+    auto cell = row.begin();
+    for (const int place : layout.places) {
+      CString& text = (cell++)->second.m_strText;
+      if (place == 0)
+        text = IntText(a->ID);
+      else if (place <= 8)
+        text = *own[place - 1];
+      else if (place == 9)
+        text = FuliaoMoneyText(a->fUnitPrice);
+      else if (place == 10)
+        text = a->cSupplierName.IsEmpty() ? a->cSupplier : a->cSupplierName;
+      else
+        text = *late[place - 11];
+    }
   }
 }
 

@@ -2,13 +2,16 @@
 // list and written back as UTF-8 JSON, beside RapidJSON's own parse of the
 // same text as the yardstick. Every input is made before its timing starts;
 // the list and the yardstick run in alternating order within each iteration,
-// and the ratios are the benchmarks' counters. Target: list_vs_parse (the
-// reply read into its list over the parse alone) at most 1.5.
+// and the ratios are the benchmarks' counters, by elapsed time and by the
+// thread's CPU time (which other programs on a loaded machine change less).
+// Target: list_vs_parse (the reply read into its list over the parse alone)
+// at most 1.5.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -85,6 +88,12 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The reply read as the list requests read it (parsed in place, the records
 // of `data` created and filled as the parser meets them, the envelope into a
 // document) against RapidJSON's in-place DOM parse of the same text; both with
@@ -107,16 +116,21 @@ void BM_ReplyIntoList(benchmark::State& state) {
     int added = 0;
     return ReadListReply(buffer.data(), d, "data", list, CBenchOrderList::GetElementClass(), added) && added == records;
   };
-  double parseTime = 0, listTime = 0, deleteTime = 0;
+  double parseTime = 0, listTime = 0, deleteTime = 0, parseCpu = 0, listCpu = 0;
   bool listFirst = false;
   for (auto _ : state) {
     listFirst = !listFirst;
     bool ok = true;
+    const double cpuA = ThreadCpuSeconds();
     const auto a = Clock::now();
     ok = (listFirst ? fill() : parse()) && ok;
     const auto b = Clock::now();
+    const double cpuB = ThreadCpuSeconds();
     ok = (listFirst ? parse() : fill()) && ok;
     const auto c = Clock::now();
+    const double cpuC = ThreadCpuSeconds();
+    listCpu += listFirst ? cpuB - cpuA : cpuC - cpuB;
+    parseCpu += listFirst ? cpuC - cpuB : cpuB - cpuA;
     list.DeleteAll();
     const auto d = Clock::now();
     if (!ok) {
@@ -135,6 +149,7 @@ void BM_ReplyIntoList(benchmark::State& state) {
   state.counters["list_ms"] = listTime / n * 1e3;
   state.counters["delete_ms"] = deleteTime / n * 1e3;
   state.counters["list_vs_parse"] = listTime / parseTime;
+  state.counters["list_vs_parse_cpu"] = listCpu / parseCpu;
   state.SetItemsProcessed(state.iterations() * records);
 }
 BENCHMARK(BM_ReplyIntoList)

@@ -8,18 +8,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "DBBarCodeRd.h"
 #include "MultiPageE2eFixture.h"
+#include "PageSearchTiming.h"
 
 namespace {
 
-double Percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t index =
-      std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
-  return values[index];
+// The median and the p99 against the 30 ms of a scan.
+std::string Figures(const std::vector<double>& times) {
+  const double median = Percentile(times, 0.5), p99 = Percentile(times, 0.99);
+  return "median " + std::to_string(median) + " ms, p99 " + std::to_string(p99) + " ms" +
+         (median <= 30 && p99 <= 30 ? "" : " MISSES 30 ms");
 }
 
 TEST_F(MultiPageE2eTest, ReceivingTwentyTicketsOfEachOrderInTurn) {
@@ -53,10 +55,9 @@ TEST_F(MultiPageE2eTest, ReceivingTwentyTicketsOfEachOrderInTurn) {
     }
   }
   std::cout << "scans " << steady.size() + switching.size() << " of " << orders << " orders\n"
-            << "per scan (same order): median " << Percentile(steady, 0.5) << " ms, p99 " << Percentile(steady, 0.99)
-            << " ms, requests " << (steady.empty() ? 0.0 : static_cast<double>(requests) / steady.size()) << "\n"
-            << "order-switch scans: median " << Percentile(switching, 0.5) << " ms, p99 " << Percentile(switching, 0.99)
-            << " ms\n";
+            << "per scan (same order): " << Figures(steady) << ", requests "
+            << (steady.empty() ? 0.0 : static_cast<double>(requests) / steady.size()) << "\n"
+            << "order-switch scans: " << Figures(switching) << "\n";
 }
 
 }  // namespace

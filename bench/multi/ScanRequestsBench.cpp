@@ -8,8 +8,8 @@
 // cell's counts for the limits and the save. The cell's counts are asked once (the status line
 // takes them from the save); 批量收回 keeps the codes sent (asked again only for a ticket the
 // kept list lacks) and asks the process list only when a weight question could follow. A scan
-// on 批量发出 within 30 ms (median). LOOMDESK_BENCH_TICKETS sets the tickets per order of the
-// request count (20 by default); LOOMDESK_BENCH_YEAR_PARTS seeds a smaller year.
+// on 批量发出 within 30 ms, its median and its p99 alike. LOOMDESK_BENCH_TICKETS sets the tickets
+// per order of the request count (20 by default); LOOMDESK_BENCH_YEAR_PARTS seeds a smaller year.
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -123,11 +123,10 @@ TEST_F(MultiScanRequestsBench, EachScanOnTheSendPageAgainstAnOrderOfTheYear) {
     ASSERT_TRUE(scanned) << code.ToUtf8();
     if (i > 0) times.push_back(time);
   }
-  std::sort(times.begin(), times.end());
-  const double median = Median(times), slowest = times.back();
-  const double tenth = times[times.size() * 9 / 10];
-  std::cout << "批量发出, " << times.size() << " scans of YS01 on the year: median " << median << " ms, 90th " << tenth
-            << " ms, slowest " << slowest << " ms" << (median <= 30 ? "" : " MISSES 30 ms") << "\n";
+  const double median = Percentile(times, 0.5), p99 = Percentile(times, 0.99);
+  const double slowest = *std::max_element(times.begin(), times.end());
+  std::cout << "批量发出, " << times.size() << " scans of YS01 on the year: median " << median << " ms, p99 " << p99
+            << " ms, slowest " << slowest << " ms" << (median <= 30 && p99 <= 30 ? "" : " MISSES 30 ms") << "\n";
 }
 
 }  // namespace

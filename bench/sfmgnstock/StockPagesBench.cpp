@@ -3,7 +3,8 @@
 // taking of 50,000 lines loaded into the right grid (request, lines and grid), and the kanban page
 // over the 2,000 styles shown (its cards before any picture) and its next page.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (3).
-// Target: the 50,000 lines in the grid under 1 s; a kanban page in tens of milliseconds.
+// Target: the open taking's 50,000 lines in the grid, as 库存盘点 shows them, within 300 ms; a
+// kanban page in tens of milliseconds.
 #include <QCoreApplication>
 
 #include <algorithm>

@@ -2,15 +2,20 @@
 // (30,000 orders, 300,000 send/receive records, 90,000 tickets): QueryTickets (the count, the page
 // of tickets, the rows, the package summary, the staff to assign and the grid panel) of the order
 // the page opens with, and of a large order of 200 tickets added to the year at its first, middle
-// and last page; each the median over the runs, each run the first ask since a write.
-// Target: a page of an order's tickets in the grid within 30 ms (median), the last page within
-// 1.5 x the first. LOOMDESK_BENCH_RUNS sets the runs (5); LOOMDESK_BENCH_YEAR_PARTS seeds a
-// smaller year.
+// and last page; each the median over the runs, each run the first ask since a write. Each figure
+// twice: the query to the filled panel, and with the paint of the new rows that follows it.
+// Target: a page of an order's tickets in the grid within 30 ms (median), painted, the last page
+// within 1.5 x the first. LOOMDESK_BENCH_RUNS sets the runs (5); LOOMDESK_BENCH_YEAR_PARTS seeds
+// a smaller year.
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DBWeavingOrderRd.h"
 #include "DlgBCGGrid.h"
@@ -33,8 +38,32 @@ class TicketPageBench : public YearPageBench {
     RegisterAllPages();
     RegisterHomePageClass({});
   }
-  static void Line(const std::string& what, double median) {
-    std::cout << what << ": median " << median << " ms" << (median <= 30 ? "" : " MISSES 30 ms") << "\n";
+  // The query to its filled panel, and with the paint that follows (the posted repaints run).
+  struct QueryFigure {
+    double filled = 0;
+    double painted = 0;
+    double slowestPainted = 0;
+  };
+  QueryFigure TimeQuery(const std::function<void()>& query) {
+    std::vector<double> filled, painted;
+    for (int r = 0; r < Runs(); ++r) {
+      WriteBetween();
+      QCoreApplication::processEvents();
+      const auto start = std::chrono::steady_clock::now();
+      query();
+      const auto queried = std::chrono::steady_clock::now();
+      QCoreApplication::processEvents();
+      const auto shown = std::chrono::steady_clock::now();
+      filled.push_back(std::chrono::duration<double, std::milli>(queried - start).count());
+      painted.push_back(std::chrono::duration<double, std::milli>(shown - start).count());
+    }
+    const double slowest = *std::max_element(painted.begin(), painted.end());
+    return {Median(filled), Median(painted), slowest};
+  }
+  static void Line(const std::string& what, const QueryFigure& figure) {
+    std::cout << what << ": median " << figure.filled << " ms to the filled panel, " << figure.painted
+              << " ms painted (slowest " << figure.slowestPainted << " ms)"
+              << (figure.painted <= 30 ? "" : " MISSES 30 ms") << "\n";
   }
 };
 
@@ -46,9 +75,9 @@ TEST_F(TicketPageBench, AnOrdersTicketsInAYear) {
   ASSERT_FALSE(page->OrderNo().IsEmpty());
   const CString demo = page->OrderNo();
   const int demoId = page->OrderId();
-  const double median = TimeAfterWrites([&] { page->QueryTickets(demo, theApp().g_factoryCode, demoId, 1, TRUE); });
+  const QueryFigure opened = TimeQuery([&] { page->QueryTickets(demo, theApp().g_factoryCode, demoId, 1, TRUE); });
   EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0);
-  Line("order " + demo.ToUtf8() + ", " + std::to_string(page->Tickets().GetCount()) + " tickets", median);
+  Line("order " + demo.ToUtf8() + ", " + std::to_string(page->Tickets().GetCount()) + " tickets", opened);
 
   // The large order: every ticket of it among the year's.
   const CString query = HttpQueryParam(u"prefix", u"YT") + HttpQueryParam(u"orders", 1) +
@@ -63,13 +92,14 @@ TEST_F(TicketPageBench, AnOrdersTicketsInAYear) {
   double first = 0;
   for (const auto& [which, number] :
        {std::pair{"first", 1}, std::pair{"middle", (pages + 1) / 2}, std::pair{"last", pages}}) {
-    const double time =
-        TimeAfterWrites([&] { page->QueryTickets(order.cWeaveOrder, order.cUCode, order.ID, number, TRUE); });
+    const QueryFigure figure =
+        TimeQuery([&] { page->QueryTickets(order.cWeaveOrder, order.cUCode, order.ID, number, TRUE); });
+    const double time = figure.painted;
     EXPECT_EQ(page->Paging().nCurPage, number);
     EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0);
     Line("order YT01 of " + std::to_string(kLargeOrderTickets) + " tickets, " + which + " page " +
              std::to_string(number) + " of " + std::to_string(pages),
-         time);
+         figure);
     if (number == 1) first = time;
     if (number == pages) {
       const double ratio = first > 0 ? time / first : 0;

@@ -1,5 +1,5 @@
 // The accessory picker of 辅料出入库 opening over 20,000 accessories on loomserve: each opening
-// fetches a fresh list and turns it into the picker's rows (target well under 1 s an opening).
+// fetches a fresh list and turns it into the picker's rows (target: an opening within 200 ms).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -1,8 +1,8 @@
 // The order batch pop-up of 原料领用 against loomserve for an order of 40 colour numbers x 8 sizes:
 // the requests of one opening (the details, the colour list, the size dictionary, one dye-lot
-// request per colour number, one stock request per line, "纸筒重量" once) and their time (target
-// under 1 s); and the batch stock check of 200 rows in 50 colour-and-lot pairs on one kept-alive
-// connection.
+// request per colour number, one stock request per line, "纸筒重量" once) and their time (target,
+// a pop-up: within 200 ms); and the batch stock check of 200 rows in 50 colour-and-lot pairs that
+// the batch's save runs, on one kept-alive connection (target, a save's check: under 2 s).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -1,6 +1,7 @@
 // The yarn entry pages' stock routines: the colour-with-stock picker rows of 5,000 colour numbers
-// and 20,000 stock entries (target well under 50 ms), and the stock check of 1,000 rows in 100
-// colour-and-lot pairs against loomserve on one kept-alive connection (target under 2 s).
+// and 20,000 stock entries (target: well under 50 ms, the rows' share of the picker's 200 ms
+// opening), and the stock check of 1,000 rows in 100 colour-and-lot pairs that a save runs,
+// against loomserve on one kept-alive connection (target, a save's check: under 2 s).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -20,6 +20,15 @@ inline double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The value at the fraction p (0 to 1) of the sorted values, nearest rank.
+inline double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t index =
+      std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
+  return values[index];
+}
+
 inline double Millis(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();
   run();

@@ -51,6 +51,10 @@ class ListReplyHandler {
     return Scalar([&] { return m_doc.String(s, n, copy); }, [&](Fill& f) { f.Text(std::string_view(s, n)); });
   }
   bool Key(const char* s, rapidjson::SizeType n, bool copy) {
+    if (m_filling) {
+      m_fill->Member(std::string_view(s, n));
+      return true;
+    }
     if (!m_inArray) {
       // A member of the root: the first of the array's name is the array when it is one.
       m_arrayNext = m_depth == 1 && !m_arrayFound && std::string_view(s, n) == m_arrayName;
@@ -72,6 +76,7 @@ class ListReplyHandler {
       return Nest(true);
     }
     m_fill.emplace(*m_record, m_known);
+    m_filling = true;
     return true;
   }
   bool EndObject(rapidjson::SizeType members) {
@@ -82,6 +87,7 @@ class ListReplyHandler {
     if (m_skip > 0) return Unnest();
     m_fill->End(m_missing);
     m_fill.reset();
+    m_filling = false;
     Append();
     return true;
   }
@@ -115,6 +121,10 @@ class ListReplyHandler {
   // member's, or an element of its own.
   template <class ToDoc, class ToFill>
   bool Scalar(const ToDoc& toDoc, const ToFill& toFill) {
+    if (m_filling) {
+      toFill(*m_fill);
+      return true;
+    }
     if (!m_inArray) return toDoc();
     if (Skipping()) return true;
     if (m_fill)
@@ -131,10 +141,11 @@ class ListReplyHandler {
   bool Nest(bool isObject) {
     if (!Skipping()) m_fill->Nested(isObject);
     ++m_skip;
+    m_filling = false;
     return true;
   }
   bool Unnest() {
-    --m_skip;
+    m_filling = --m_skip == 0 && !m_stopped && m_fill;
     return true;
   }
 
@@ -169,6 +180,7 @@ class ListReplyHandler {
   std::unique_ptr<CDataMid> m_record;
   CObjectReflectJson::MemberFields m_known;
   std::optional<CObjectReflectJson::StreamedFill> m_fill;
+  bool m_filling = false;  // the values go to m_fill: a record's own, none skipped
   int m_added = 0;
 };
 

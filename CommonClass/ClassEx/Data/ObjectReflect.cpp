@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -299,55 +300,79 @@ std::size_t DecodeCommonUtf8(std::string_view utf8, char16_t* out, std::size_t& 
     if (b0 < 0x80) {
       out[n++] = static_cast<char16_t>(b0);
       ++i;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < size && (s[i + 1] & 0xC0) == 0x80) {
-      out[n++] = static_cast<char16_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F));
-      i += 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF && i + 2 < size && s[i + 1] >= (b0 == 0xE0 ? 0xA0 : 0x80) &&
-               s[i + 1] <= (b0 == 0xED ? 0x9F : 0xBF) && (s[i + 2] & 0xC0) == 0x80) {
-      out[n++] = static_cast<char16_t>(((b0 & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-      i += 3;
-    } else {
-      break;
+      continue;
     }
+    if (b0 >= 0xE0) {
+      // 1110xxxx 10xxxxxx 10xxxxxx, neither overlong nor a surrogate.
+      if (b0 > 0xEF || size - i < 3) break;
+      const unsigned b1 = s[i + 1], b2 = s[i + 2];
+      if (((b1 & 0xC0) | ((b2 & 0xC0) << 8)) != 0x8080) break;
+      const unsigned c = ((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+      if (c < 0x800 || c - 0xD800 < 0x800) break;
+      out[n++] = static_cast<char16_t>(c);
+      i += 3;
+      continue;
+    }
+    if (b0 < 0xC2 || size - i < 2 || (s[i + 1] & 0xC0) != 0x80) break;
+    out[n++] = static_cast<char16_t>(((b0 & 0x1F) << 6) | (s[i + 1] & 0x3F));
+    i += 2;
   }
   used = i;
   return n;
 }
 
-// UTF-8 into a member's text in one pass for the common characters; from the
-// first other byte on (four-byte sequences, invalid bytes) the full conversion
-// goes on. The member gets the exact length: an ASCII text is widened straight
-// into it, any other short text is decoded on the stack first (and needs no
-// heap block when it is short).
-void AssignUtf8(std::u16string& text, std::string_view utf8) {
-  constexpr std::size_t kLocal = 256;
-  if (IsAscii(utf8)) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-    if (utf8.size() <= text.capacity()) {
-      text.resize(utf8.size());
-      WidenAscii(bytes, utf8.size(), text.data());
-    } else {
-      std::u16string fresh(utf8.size(), u'\0');
-      WidenAscii(bytes, utf8.size(), fresh.data());
-      text = std::move(fresh);
+// The UTF-16 units of UTF-8 made of one- to three-byte sequences: one for
+// each byte that does not continue a sequence (10xxxxxx), counted a word at a
+// time.
+std::size_t CommonUtf8Units(std::string_view utf8) {
+  using reflect_detail::LoadBytes;
+  const char* p = utf8.data();
+  const std::size_t n = utf8.size();
+  std::size_t continuing = 0, i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The continuation bytes' high bits, one per byte, summed by the multiply.
+    const auto count = [](std::uint64_t w) {
+      return static_cast<std::size_t>((((w & ~(w << 1) & 0x8080808080808080ull) >> 7) * 0x0101010101010101ull) >> 56);
+    };
+    for (; i + 8 <= n; i += 8) continuing += count(LoadBytes<std::uint64_t>(p + i));
+    // The last bytes of a longer text in the last word, the bytes counted already shifted out.
+    if (i < n && n >= 8) {
+      continuing += count(LoadBytes<std::uint64_t>(p + n - 8) >> (8 * (i + 8 - n)));
+      i = n;
     }
+  }
+  for (; i < n; ++i) continuing += (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80;
+  return n - continuing;
+}
+
+// The text's length set to n units: its own buffer when it holds them, else
+// one of exactly n.
+void SetLength(std::u16string& text, std::size_t n) {
+  if (n <= text.capacity())
+    text.resize(n);
+  else
+    text = std::u16string(n, u'\0');
+}
+
+// UTF-8 into a member's text, straight into its buffer: an ASCII text
+// widened, any other decoded for the common characters, and from the first
+// other byte on (four-byte sequences, invalid bytes) the full conversion goes
+// on. The member gets the exact length, in the buffer it has when that holds
+// it, else in one allocation of that length.
+void AssignUtf8(std::u16string& text, std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  if (IsAscii(utf8)) {
+    SetLength(text, size);
+    WidenAscii(bytes, size, text.data());
     return;
   }
-  std::size_t used = 0, n = 0;
-  if (utf8.size() <= kLocal) {
-    char16_t local[kLocal];
-    n = DecodeCommonUtf8(utf8, local, used);
-    // A heap buffer large enough serves again; any other text is made at once.
-    if (n <= text.capacity() && text.capacity() > std::u16string().capacity())
-      text.assign(local, n);
-    else
-      text = std::u16string(local, n);
-  } else {
-    text.resize(utf8.size());
-    n = DecodeCommonUtf8(utf8, text.data(), used);
-    text.resize(n);
-  }
-  if (used < utf8.size()) text += Utf8ToUtf16(utf8.substr(used));
+  SetLength(text, CommonUtf8Units(utf8));
+  std::size_t used = 0;
+  const std::size_t n = DecodeCommonUtf8(utf8, text.data(), used);
+  if (used == size) return;
+  text.resize(n);
+  text += Utf8ToUtf16(utf8.substr(used));
 }
 
 std::string TextToUtf8(const CString& text) { return Utf16ToUtf8(text.str()); }
@@ -599,9 +624,13 @@ bool ObjectReflect::AssignBool(const FieldDesc& field, bool value) {
   return AssignInt(field, value ? 1 : 0);
 }
 
+void ObjectReflect::AssignUtf8ToText(const FieldDesc& field, std::string_view utf8) {
+  AssignUtf8(Member<CString>(FieldAddress(field)).str(), utf8);
+}
+
 bool ObjectReflect::AssignTextUtf8(const FieldDesc& field, std::string_view utf8) {
   if (field.storage == FieldStorage::Text) {
-    AssignUtf8(Member<CString>(FieldAddress(field)).str(), utf8);
+    AssignUtf8ToText(field, utf8);
     return true;
   }
   bool flag = false;

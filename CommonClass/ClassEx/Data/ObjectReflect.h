@@ -136,6 +136,8 @@ class ObjectReflect {
   bool AssignReal(const FieldDesc& field, double value);
   bool AssignBool(const FieldDesc& field, bool value);
   bool AssignTextUtf8(const FieldDesc& field, std::string_view utf8);
+  // The same for a field whose storage is a text.
+  void AssignUtf8ToText(const FieldDesc& field, std::string_view utf8);
   bool AssignText(const FieldDesc& field, const CString& text);
   void ClearField(const FieldDesc& field);
 

@@ -156,13 +156,7 @@ CString CObjectReflectJson::ToJson(MemberOrder order) const {
 CObjectReflectJson::StreamedFill::Seen::Seen(std::size_t n)
     : m_more(n > kInWord ? std::make_unique<bool[]>(n - kInWord) : nullptr) {}
 
-bool CObjectReflectJson::StreamedFill::Seen::Mark(std::size_t i) {
-  if (i < kInWord) {
-    const std::uint64_t bit = std::uint64_t{1} << i;
-    if (m_word & bit) return false;
-    m_word |= bit;
-    return true;
-  }
+bool CObjectReflectJson::StreamedFill::Seen::MarkMore(std::size_t i) {
   bool& more = m_more[i - kInWord];
   if (more) return false;
   more = true;
@@ -177,14 +171,10 @@ CObjectReflectJson::StreamedFill::StreamedFill(CObjectReflectJson& record, Membe
   }
 }
 
-void CObjectReflectJson::StreamedFill::Member(std::string_view name) {
+void CObjectReflectJson::StreamedFill::LookUpMember(std::string_view name) {
   if (m_position == m_known.m_fields.size()) m_known.m_fields.resize(m_position + 8);
   MemberFields::Known& e = m_known.m_fields[m_position++];
-  const bool same =
-      e.field &&
-      ((e.name.size() == name.size() && reflect_detail::SameBytes(e.name.data(), name.data(), name.size())) ||
-       FieldNameIs(*e.field, name));
-  if (!same) {
+  if (!e.field || !FieldNameIs(*e.field, name)) {
     const int i = m_record.FindFieldIndex(name);
     const FieldDesc* field = i < 0 ? nullptr : m_record.Table().fields[static_cast<std::size_t>(i)];
     e = MemberFields::Known{i, field, field ? std::string_view(field->utf8Name) : std::string_view()};
@@ -203,8 +193,8 @@ void CObjectReflectJson::StreamedFill::Bool(bool value) {
   if (const FieldDesc* f = std::exchange(m_field, nullptr)) m_record.AssignBool(*f, value);
 }
 
-void CObjectReflectJson::StreamedFill::Int64(long long value) {
-  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignInt(*f, value)) Kept(*f, "IsInt64");
+void CObjectReflectJson::StreamedFill::ConvertInt(const FieldDesc& field, long long value) {
+  if (!m_record.AssignInt(field, value)) Kept(field, "IsInt64");
 }
 
 void CObjectReflectJson::StreamedFill::Uint64(unsigned long long value) {
@@ -215,14 +205,12 @@ void CObjectReflectJson::StreamedFill::Uint64(unsigned long long value) {
   if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignUint(*f, value)) Kept(*f, "IsUint64");
 }
 
-void CObjectReflectJson::StreamedFill::Double(double value) {
-  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignReal(*f, value))
-    Kept(*f, "a real the member cannot hold");
+void CObjectReflectJson::StreamedFill::ConvertReal(const FieldDesc& field, double value) {
+  if (!m_record.AssignReal(field, value)) Kept(field, "a real the member cannot hold");
 }
 
-void CObjectReflectJson::StreamedFill::Text(std::string_view utf8) {
-  if (const FieldDesc* f = std::exchange(m_field, nullptr); f && !m_record.AssignTextUtf8(*f, utf8))
-    Kept(*f, "a text that is no number");
+void CObjectReflectJson::StreamedFill::NumberFromText(const FieldDesc& field, std::string_view utf8) {
+  if (!m_record.AssignTextUtf8(field, utf8)) Kept(field, "a text that is no number");
 }
 
 void CObjectReflectJson::StreamedFill::Nested(bool isObject) {

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "JsonHelpers.h"
@@ -124,13 +126,53 @@ class CObjectReflectJson : public ObjectReflect {
     StreamedFill(const StreamedFill&) = delete;
     StreamedFill& operator=(const StreamedFill&) = delete;
 
-    void Member(std::string_view name);
+    // The field of the member at this place in the last object is tried
+    // first: records mostly repeat their members' order.
+    void Member(std::string_view name) {
+      if (m_position < m_known.m_fields.size()) {
+        const MemberFields::Known& e = m_known.m_fields[m_position];
+        if (e.field && e.name.size() == name.size() &&
+            reflect_detail::SameBytes(e.name.data(), name.data(), name.size())) {
+          ++m_position;
+          m_field = m_seen.Mark(static_cast<std::size_t>(e.index)) ? e.field : nullptr;
+          return;
+        }
+      }
+      LookUpMember(name);
+    }
     void Null() { m_field = nullptr; }
     void Bool(bool value);
-    void Int64(long long value);
+    // Whole numbers into integer members and reals into double members here;
+    // every other pairing through the conversions.
+    void Int64(long long value) {
+      if (const FieldDesc* f = std::exchange(m_field, nullptr)) {
+        void* member = m_record.FieldAddress(*f);
+        if (f->storage == FieldStorage::Int64)
+          *static_cast<long long*>(member) = value;
+        else if (f->storage == FieldStorage::Int32 && value >= std::numeric_limits<int>::min() &&
+                 value <= std::numeric_limits<int>::max())
+          *static_cast<int*>(member) = static_cast<int>(value);
+        else
+          ConvertInt(*f, value);
+      }
+    }
     void Uint64(unsigned long long value);
-    void Double(double value);
-    void Text(std::string_view utf8);
+    void Double(double value) {
+      if (const FieldDesc* f = std::exchange(m_field, nullptr)) {
+        if (f->storage == FieldStorage::Real64)
+          *static_cast<double*>(m_record.FieldAddress(*f)) = value;
+        else
+          ConvertReal(*f, value);
+      }
+    }
+    void Text(std::string_view utf8) {
+      if (const FieldDesc* f = std::exchange(m_field, nullptr)) {
+        if (f->storage == FieldStorage::Text)
+          m_record.AssignUtf8ToText(*f, utf8);
+        else
+          NumberFromText(*f, utf8);
+      }
+    }
     // An object or an array as the value: its field is left alone.
     void Nested(bool isObject);
     void End(MissingMember missing);
@@ -141,14 +183,29 @@ class CObjectReflectJson : public ObjectReflect {
     class Seen {
      public:
       explicit Seen(std::size_t n);
-      bool Mark(std::size_t i);  // false when the field was filled already
+      // False when the field was filled already.
+      bool Mark(std::size_t i) {
+        if (i < kInWord) {
+          const std::uint64_t bit = std::uint64_t{1} << i;
+          const bool fresh = (m_word & bit) == 0;
+          m_word |= bit;
+          return fresh;
+        }
+        return MarkMore(i);
+      }
       bool Has(std::size_t i) const { return i < kInWord ? (m_word >> i) & 1 : m_more[i - kInWord]; }
 
      private:
+      bool MarkMore(std::size_t i);
       static constexpr std::size_t kInWord = 64;
       std::uint64_t m_word = 0;
       std::unique_ptr<bool[]> m_more;
     };
+
+    void LookUpMember(std::string_view name);
+    void NumberFromText(const FieldDesc& field, std::string_view utf8);
+    void ConvertInt(const FieldDesc& field, long long value);
+    void ConvertReal(const FieldDesc& field, double value);
 
     CObjectReflectJson& m_record;
     MemberFields& m_known;

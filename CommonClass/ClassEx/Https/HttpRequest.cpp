@@ -1,5 +1,6 @@
 #include <glog/logging.h>
 
+#include <string_view>
 #include <utility>
 
 #include "DataListMid.h"
@@ -29,11 +30,6 @@ thread_local CHttpReplyStatus t_lastStatus;
 // keep-alive is a request like any other (a restarted service forgot it).
 bool IsLoginPath(const CString& path) {
   return path.Find(u"/order/login/login") == 0 || path.Find(u"/order/login/logout") == 0;
-}
-
-const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
-  auto it = object.FindMember(name);
-  return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
 bool Exchange(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
@@ -70,11 +66,17 @@ void Parse(Reply& reply) {
     reply.kind = HttpReplyKind::NoReply;
     return;
   }
-  reply.code = Member(reply.doc, "code");
-  reply.mesg = Member(reply.doc, "mesg");
-  reply.time = Member(reply.doc, "time");
-  reply.data = Member(reply.doc, "data");
-  reply.data2 = Member(reply.doc, "data2");
+  // The envelope's members in one pass, the first of each name counting.
+  for (auto m = reply.doc.MemberBegin(); m != reply.doc.MemberEnd(); ++m) {
+    const std::string_view name(m->name.GetString(), m->name.GetStringLength());
+    const rapidjson::Value** member = name == "code"    ? &reply.code
+                                      : name == "mesg"  ? &reply.mesg
+                                      : name == "time"  ? &reply.time
+                                      : name == "data"  ? &reply.data
+                                      : name == "data2" ? &reply.data2
+                                                        : nullptr;
+    if (member && !*member) *member = &m->value;
+  }
   if (!reply.mesg)
     reply.kind = HttpReplyKind::NoReply;
   else if (!reply.code || !reply.code->IsString())

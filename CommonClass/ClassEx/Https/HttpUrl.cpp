@@ -39,23 +39,23 @@ std::string EscapeStrict(std::string_view text) {
   return out;
 }
 
-// Escapes what cannot stand in a URL as it is; "%XX" escapes and the
-// characters in `keep` stay.
-std::string EscapeLoose(std::string_view text, std::string_view keep) {
-  std::string out;
-  out.reserve(text.size());
+// Appends `text` with what cannot stand in a URL as it is escaped; "%XX"
+// escapes and the characters in `keep` stay.
+void AppendEscapedLoose(std::string& out, std::string_view text, std::string_view keep) {
+  std::array<bool, 256> kept{};
+  for (unsigned char c : keep)
+    if (c != '%') kept[c] = true;
   for (std::size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '%' && i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2])) {
+    if (IsUnreserved(c) || kept[c]) {
+      out.push_back(static_cast<char>(c));
+    } else if (c == '%' && i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2])) {
       out.append(text.substr(i, 3));
       i += 2;
-    } else if (IsUnreserved(c) || (c != '%' && keep.find(static_cast<char>(c)) != std::string_view::npos)) {
-      out.push_back(static_cast<char>(c));
     } else {
       AppendEscaped(out, c);
     }
   }
-  return out;
 }
 
 // A query value: control bytes, bytes from 0x7F, the blank, "%" and the
@@ -133,10 +133,10 @@ std::string CleanQuery(std::string_view query, const std::array<std::string_view
       continue;
     }
     if (!out.empty()) out.push_back('&');
-    out += EscapeLoose(key, "");
+    AppendEscapedLoose(out, key, "");
     if (eq != std::string_view::npos) {
       out.push_back('=');
-      out += EscapeLoose(pair.substr(eq + 1), "");
+      AppendEscapedLoose(out, pair.substr(eq + 1), "");
     }
   }
   return out;
@@ -218,17 +218,21 @@ std::string HttpBuildUrlUtf8(const CString& path, const CString& query, BOOL wit
   if (common.noHost)
     LOG(ERROR) << "HttpBuildUrl: no service host is set for the environment \"" << common.environment.ToUtf8() << "\"";
   const std::string path8 = path.ToUtf8();
-  std::string url = common.origin;
+  std::string caller = query.ToUtf8();
+  if (!caller.empty() && caller.front() == '&') caller.erase(0, 1);
+  std::string url;
+  // Room for the URL at once: the path and the query escaped in full at most.
+  url.reserve(common.origin.size() + 2 * path8.size() * 3 + common.token.size() + common.factoryCode.size() +
+              common.rest.size() + caller.size() * 3 + 2);
+  url += common.origin;
   url += PathPrefix(path8);
-  url += EscapeLoose(path8, "/!$&'()*+,;=:@");
+  AppendEscapedLoose(url, path8, "/!$&'()*+,;=:@");
   url += '?';
   url += common.token;
   if (withFactoryCode) url += common.factoryCode;
   url += common.rest;
-
-  std::string caller = query.ToUtf8();
-  if (!caller.empty() && caller.front() == '&') caller.erase(0, 1);
-  url += withFactoryCode ? CleanQuery(caller, kCommonKeysWithCode) : CleanQuery(caller, kCommonKeys);
+  if (!caller.empty())
+    url += withFactoryCode ? CleanQuery(caller, kCommonKeysWithCode) : CleanQuery(caller, kCommonKeys);
   url += '&';
 
   while (!url.empty() && url.back() == '?') url.pop_back();

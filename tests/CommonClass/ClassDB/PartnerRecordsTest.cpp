@@ -279,6 +279,49 @@ TEST(PartnerRecords, AccessoryRowsFollowTheRowsAlreadyThere) {
   EXPECT_EQ(Cell(stockRows, 0, u"fstockMoney"), "0.00");
 }
 
+// Each accessory cell holds its own member's text, and only the picture cell is a picture.
+TEST(PartnerRecords, EveryAccessoryCellHoldsItsOwnMember) {
+  CDBFuliaoMgnList masters;
+  auto* a = new CDBFuliaoMgnData;
+  a->ID = 4294967301LL;
+  a->cFuliaoNo = u"FL1";
+  a->cName = u"树脂扣";
+  a->cBigCategory = u"辅料";
+  a->cMidCategory = u"纽扣";
+  a->cSmallCategory = u"四眼扣";
+  a->cColor = u"黑";
+  a->cComposition = u"树脂";
+  a->cCompany = u"个";
+  a->fUnitPrice = 2.5;
+  a->cSupplier = u"GY002";
+  a->cSupplierName = u"华达";
+  a->cCreateTime = u"2026-09-01 08:00:00";
+  a->cLocation = u"F-01";
+  a->cMainPic = u"b.png";
+  masters.AddTail(a);
+  GridTableMap rows;
+  masters.ToTableRows(rows);
+  ASSERT_EQ(rows.size(), 1u);
+  const struct {
+    const char16_t* field;
+    const char* text;
+  } cases[] = {{u"ID", "4294967301"},     {u"cFuliaoNo", "FL1"},     {u"cName", "树脂扣"},
+               {u"cBigCategory", "辅料"}, {u"cMidCategory", "纽扣"}, {u"cSmallCategory", "四眼扣"},
+               {u"cColor", "黑"},         {u"cComposition", "树脂"}, {u"cCompany", "个"},
+               {u"fUnitPrice", "2.50"},   {u"cSupplier", "华达"},    {u"cCreateTime", "2026-09-01 08:00:00"},
+               {u"cLocation", "F-01"},    {u"cMainPic", "b.png"}};
+  const GridRowMap& row = rows.at(0);
+  EXPECT_EQ(row.size(), std::size(cases));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(row.contains(c.field)) << CString(c.field).ToUtf8();
+    const GridRowCell& cell = row.at(c.field);
+    EXPECT_EQ(cell.m_strText.ToUtf8(), c.text) << CString(c.field).ToUtf8();
+    EXPECT_EQ(cell.m_byCellKind, CString(c.field) == u"cMainPic" ? kFuliaoPictureCell : 0) << CString(c.field).ToUtf8();
+    EXPECT_EQ(cell.m_nValue1, -1);
+    EXPECT_EQ(cell.m_spOptions, nullptr);
+  }
+}
+
 // Prices and amounts are shown as the decimals they are, rounded half up, not as their binary.
 TEST(PartnerRecords, AccessoryMoneyIsShownExactlyToTheCent) {
   const struct {

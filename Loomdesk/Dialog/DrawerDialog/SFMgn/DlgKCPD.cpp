@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "AppHelpers.h"
 #include "DlgBCGGrid.h"
@@ -166,7 +167,7 @@ void CDlgKCPD::RebuildRightGrid(bool zeroCounted) {
   if (!m_pRight) return;
   GridTableMap rows;
   m_lines.ToTableRows(rows, zeroCounted);
-  m_pRight->SetTableData(rows);
+  m_pRight->SetTableData(std::move(rows));
   m_pRight->RefreshGrid(TRUE);
 }
 

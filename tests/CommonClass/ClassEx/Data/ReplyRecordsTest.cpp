@@ -138,6 +138,10 @@ const std::vector<ReplyCase>& Cases() {
        Envelope(R"([{"x":0,"ID":1,"cName":"one"},{"ID":2,"x":0,"cName":"two"},{"cName":"three","ID":3},)"
                 R"({"ID":4},{"ID":5,"cName":"five","cCode":"5","extra":[]}])"),
        R"([{"ID":1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"one","cCode":"","cPart1":"","cPart2":""},{"ID":2,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"two","cCode":"","cPart1":"","cPart2":""},{"ID":3,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"three","cCode":"","cPart1":"","cPart2":""},{"ID":4,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":5,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"five","cCode":"5","cPart1":"","cPart2":""}])"},
+      {"names that begin or end like a field's, in a field's place",
+       Envelope(R"([{"ID":1,"cName":"a"},{"ID":2,"cNam":"b"},{"ID":3,"cNames":"c"},{"ID":4,"CNAME":"d"},)"
+                R"({"cName":"e","ID":5}])"),
+       R"([{"ID":1,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"a","cCode":"","cPart1":"","cPart2":""},{"ID":2,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":3,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"\u65E0","cCode":"","cPart1":"","cPart2":""},{"ID":4,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"d","cCode":"","cPart1":"","cPart2":""},{"ID":5,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"e","cCode":"","cPart1":"","cPart2":""}])"},
       {"an escaped member name", Envelope(R"([{"c\u004eame":"n","I\u0044":8}])"),
        R"([{"ID":8,"nQty":7,"fPrice":0.5,"fRatio":0.0,"bDone":0,"cName":"n","cCode":"","cPart1":"","cPart2":""}])"},
       {"data twice, the first an array", R"({"code":"000000","mesg":"","data":[{"ID":1}],"data":[{"ID":2}]})",
@@ -295,7 +299,7 @@ TEST(ReplyRecordsTest, AFailedOnePassReadAppendsNothing) {
 // keeping or outgrowing the buffer they had.
 TEST(ReplyRecordsTest, ARecordReadAgainHoldsEachTextExactly) {
   const struct {
-    const char* object;
+    std::string object;
     std::u16string name;
   } steps[] = {
       {R"({"cName":"short"})", u"short"},
@@ -306,6 +310,9 @@ TEST(ReplyRecordsTest, ARecordReadAgainHoldsEachTextExactly) {
       {R"({"cName":"longer than any text before it, forty-six"})", u"longer than any text before it, forty-six"},
       {R"({"cName":""})", u""},
       {R"({"cName":"x\u0000y"})", std::u16string(u"x\0y", 3)},
+      {R"({"cName":")" + std::string(300, 'w') + R"("})", std::u16string(300, u'w')},
+      {R"({"cName":"织)" + std::string(299, 'w') + R"("})", u"织" + std::u16string(299, u'w')},
+      {R"({"cName":"é织)" + std::string(20, 'w') + R"(😀"})", u"é织" + std::u16string(20, u'w') + u"😀"},
   };
   datatest::CReplyRecord record;
   for (const auto& step : steps) {

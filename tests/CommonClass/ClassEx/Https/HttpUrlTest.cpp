@@ -115,6 +115,9 @@ TEST_F(HttpUrlTest, ThePrefixComesBeforeTheWholePath) {
       {u"/basicx/list", "/basicx/list?"},
       {u"/oss/a.png", "/oss/a.png?"},
       {u"/basic/a b#c?d", "/basic/basic/a%20b%23c%3Fd?"},
+      {u"/basic/a!$&'()*+,;=:@b", "/basic/basic/a!$&'()*+,;=:@b?"},
+      {u"/basic/%41%zz%4", "/basic/basic/%41%25zz%254?"},
+      {u"/basic/织/x\"y", "/basic/basic/%E7%BB%87/x%22y?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.served);

@@ -2,9 +2,15 @@
 #include "GlobalSettingKeys.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "AppHelpers.h"
 
@@ -17,6 +23,7 @@
 #include "DBYarnStockRecord.h"
 #include "Decimal.h"
 #include "DlgBCGGrid.h"
+#include "GridCellPlaces.h"
 #include "StringSplit.h"
 #include "YarnBatchRows.h"
 #include "YarnMovementRules.h"
@@ -43,9 +50,17 @@ CString StockQueryPieceAt(const std::vector<CString>& pieces, size_t at) {
   return at < pieces.size() ? pieces[at] : CString();
 }
 
+// As "%.4f" prints it, without the formatting machinery (a picker writes thousands).
 CString StockQueryKg(double kg) {
+  char digits[400];
+  const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, kg, std::chars_format::fixed, 4);
+  if (failed != std::errc()) {
+    CString text;
+    text.Format(u"%.4f", kg);
+    return text;
+  }
   CString text;
-  text.Format(u"%.4f", kg);
+  text.str().assign(digits, end);
   return text;
 }
 
@@ -90,54 +105,87 @@ void AddOrderColours(const CDBWeavingOrderDetailList& lines, std::vector<CYarnCo
   }
 }
 
+namespace {
+
+constexpr int kColourRowCells = 8;
+
+// A new colour row: a copy of the blank row (no lot, the open weight), written in one walk over
+// its cells.
+const GridRowLayout<kColourRowCells>& ColourRowLayout() {
+  static const GridRowLayout<kColourRowCells> layout(
+      {u"cColorName", u"cColorInfo", u"cYarnFactory", u"cChengfen", u"cShazhi", u"cLocation", u"cColorCylinder",
+       u"fStockWeight"},
+      [](GridRowMap& row) { row[u"fStockWeight"].m_strText = kStockQueryOpen; });
+  return layout;
+}
+
+}  // namespace
+
 CString AddColourMasterRows(GridTableMap& rows, const CDBColorInfoDataList& master, bool onlyListed,
                             const std::vector<CYarnColourEntry>& colours) {
   std::set<CString> wanted;
   for (const CYarnColourEntry& entry : colours) wanted.insert(entry.cColorName);
   CString joined;
+  const auto& layout = ColourRowLayout();
   StockQueryEach<CDBColorInfoData>(master, [&](const CDBColorInfoData& record) {
     if (onlyListed && !wanted.count(record.cColorName)) return;
-    GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
-    GridRowSetCell(row, u"cColorName", record.cColorName);
-    GridRowSetCell(row, u"cColorInfo", record.cColorInfo);
-    GridRowSetCell(row, u"cColorCylinder", CString());
-    GridRowSetCell(row, u"cYarnFactory", record.cYarnFactoryName);
-    GridRowSetCell(row, u"cChengfen", record.cChengfen);
-    GridRowSetCell(row, u"cShazhi", record.cShazhi);
-    GridRowSetCell(row, u"cLocation", record.cLocation);
-    GridRowSetCell(row, u"fStockWeight", kStockQueryOpen);
-    joined += record.cColorName + u",";
+    // The texts in the order of the layout's ids up to cLocation.
+    const CString* texts[] = {&record.cColorName, &record.cColorInfo, &record.cYarnFactoryName,
+                              &record.cChengfen,  &record.cShazhi,    &record.cLocation};
+    const auto [at, added] = rows.try_emplace(static_cast<std::int64_t>(rows.size()), layout.blank);
+    if (added) {
+      auto cell = at->second.begin();
+      for (const int place : layout.places) {
+        CString& text = (cell++)->second.m_strText;
+        if (place < 6) text = *texts[place];
+      }
+    } else {
+      // A row already under the key keeps the cells it has.
+      for (size_t i = 0; i < layout.places.size(); ++i) {
+        const auto& [id, blank] = layout.blank.begin()[i];
+        const int place = layout.places[i];
+        GridRowSetCell(at->second, id, place < 6 ? *texts[place] : blank.m_strText);
+      }
+    }
+    joined += record.cColorName;
+    joined += u',';
   });
   joined.TrimRight(u',');
   return joined;
 }
 
 void PlaceStockEntries(GridTableMap& rows, const CDBYarnStockRecordsList& stock) {
-  // Per colour number its rows in key order and the first of them that may still be open: a
-  // row once given a lot or a stock stays closed, so the cursor only moves on.
+  // Per colour number the weight and lot cells of its rows in key order and the first of them
+  // that may still be open: a row once given a lot or a stock stays closed, so the cursor only
+  // moves on. The keys are views of the rows' colour texts, which the placing leaves alone.
+  struct Open {
+    GridRowCell* weight;
+    GridRowCell* lot;
+  };
   struct Candidates {
-    std::vector<GridRowMap*> rows;
+    std::vector<Open> rows;
     size_t next = 0;
   };
-  std::map<CString, Candidates> byColour;
-  for (auto& [key, row] : rows)
-    if (const auto name = row.find(u"cColorName"); name != row.end())
-      byColour[name->second.m_strText].rows.push_back(&row);
-  auto open = [](GridRowMap& row) {
+  std::unordered_map<std::u16string_view, Candidates> byColour;
+  byColour.reserve(rows.size());
+  for (auto& [key, row] : rows) {
+    const auto name = row.find(u"cColorName");
+    if (name == row.end()) continue;
     const auto weight = row.find(u"fStockWeight");
     const auto lot = row.find(u"cColorCylinder");
-    return weight != row.end() && lot != row.end() && weight->second.m_strText == kStockQueryOpen &&
-           lot->second.m_strText.IsEmpty();
-  };
+    if (weight == row.end() || lot == row.end()) continue;  // never open
+    byColour[std::u16string_view(name->second.m_strText)].rows.push_back({&weight->second, &lot->second});
+  }
+  auto open = [](const Open& row) { return row.weight->m_strText == kStockQueryOpen && row.lot->m_strText.IsEmpty(); };
   StockQueryEach<CDBYarnStockRecordData>(stock, [&](const CDBYarnStockRecordData& entry) {
-    const auto found = byColour.find(entry.cColorName);
+    const auto found = byColour.find(std::u16string_view(entry.cColorName));
     if (found == byColour.end()) return;
     Candidates& candidates = found->second;
-    while (candidates.next < candidates.rows.size() && !open(*candidates.rows[candidates.next])) ++candidates.next;
+    while (candidates.next < candidates.rows.size() && !open(candidates.rows[candidates.next])) ++candidates.next;
     if (candidates.next >= candidates.rows.size()) return;
-    GridRowMap& row = *candidates.rows[candidates.next];
-    row[u"fStockWeight"].m_strText = StockQueryKg(entry.fStockWeight);
-    row[u"cColorCylinder"].m_strText = entry.cColorCylinder;
+    const Open& row = candidates.rows[candidates.next];
+    row.weight->m_strText = StockQueryKg(entry.fStockWeight);
+    row.lot->m_strText = entry.cColorCylinder;
   });
 }
 

@@ -150,6 +150,54 @@ TEST(YarnStockQuery, PickerRowsTakeTheOrdersColoursAndTheFirstOpenRowOfEachStock
   }
 }
 
+// Rows of one colour number take its entries one after the other, rows already there before the
+// colour rows take part, and a row without a weight or lot cell is never filled.
+TEST(YarnStockQuery, EachStockEntryFillsTheNextOpenRowOfItsColour) {
+  const struct {
+    const char* name;
+    std::initializer_list<StockEntry> stock;
+    const char16_t* rows;
+  } cases[] = {
+      {"two rows, three entries",
+       {{u"C1", u"L1", 1}, {u"C1", u"L2", 2}, {u"C1", u"L3", 3}},
+       u"C0//;C1//;C1/L1/1.0000;C1/L2/2.0000;"},
+      {"an open 0 kg entry is passed over by the next",
+       {{u"C1", u"", 0}, {u"C1", u"L2", 2.5}, {u"C1", u"L3", 3}},
+       u"C0//;C1//;C1/L2/2.5000;C1/L3/3.0000;"},
+      {"an entry of a colour without rows", {{u"C5", u"L1", 1}}, u"C0//;C1//;C1//0.0000;C1//0.0000;"},
+  };
+  for (const auto& c : cases) {
+    GridTableMap rows;
+    GridRowSetCell(rows[0], u"cColorName", u"C0");
+    GridRowSetCell(rows[1], u"cColorName", u"C1");  // no weight or lot cell: never open
+    AddColourMasterRows(rows, *Master({u"C1", u"C1"}), false, {});
+    PlaceStockEntries(rows, *Stock(c.stock));
+    EXPECT_EQ(Shown(rows), CString(c.rows)) << c.name;
+  }
+  // A row already under the next key keeps its cells and gains the colour row's others.
+  GridTableMap taken;
+  GridRowSetCell(taken[1], u"cColorName", u"X");
+  AddColourMasterRows(taken, *Master({u"C1"}), false, {});
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(Shown(taken), CString(u"X//0.0000;"));
+  EXPECT_EQ(BatchCell(taken.at(1), u"cColorInfo"), CString(u"C1色"));
+  // The weight is shown to four places, rounded, whatever its size or sign.
+  const struct {
+    double kg;
+    const char16_t* shown;
+  } weights[] = {{2.71828, u"2.7183"},
+                 {-3.25, u"-3.2500"},
+                 {1234567.891, u"1234567.8910"},
+                 {1e20, u"100000000000000000000.0000"},
+                 {0.99999, u"1.0000"}};
+  for (const auto& w : weights) {
+    GridTableMap rows;
+    AddColourMasterRows(rows, *Master({u"C1"}), false, {});
+    PlaceStockEntries(rows, *Stock({{u"C1", u"L1", w.kg}}));
+    EXPECT_EQ(BatchCell(rows.at(0), u"fStockWeight"), CString(w.shown)) << w.kg;
+  }
+}
+
 TEST(YarnStockQuery, AmountsAreExactAndIdsJoinWithoutSpaces) {
   const struct {
     const char16_t* weight;
