@@ -11,6 +11,7 @@
 #include "SalarySettle.h"
 #include "Text.h"
 #include "YarnLoss.h"
+#include "YarnUsageKept.h"
 
 #include <rapidjson/document.h>
 
@@ -24,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -187,29 +189,98 @@ std::vector<rapidjson::Value> Filtered(std::vector<rapidjson::Value> rows, const
   return kept;
 }
 
-// One page (nPage from 1, nSize; all rows without both) with the totals of the whole as data2.
-Reply PageReply(Context& c, std::vector<rapidjson::Value> rows, const ReportBody& body) {
-  rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
-  if (!body.totals.empty()) {
-    rapidjson::Value sums(rapidjson::kObjectType);
-    for (const auto& name : body.totals) {
-      double sum = 0;
-      for (const auto& row : rows)
-        if (const rapidjson::Value* value = MemberNoCase(row, name); value && value->IsNumber())
-          sum += value->GetDouble();
-      sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()), rapidjson::Value(sum), data2.GetAllocator());
-    }
-    data2.PushBack(sums, data2.GetAllocator());
-  }
+// The rows of the page asked (nPage from 1, nSize; all rows without both) of `rows` rows: the
+// first and how many.
+std::pair<std::size_t, std::size_t> PageOf(Context& c, std::size_t rows) {
   const long long page = ParamInt(c, "nPage").value_or(0), size = ParamInt(c, "nSize").value_or(0);
   if (page < 0 || size < 0) throw RequestError("nPage 与 nSize 不能为负");
-  std::size_t first = 0, count = rows.size();
+  std::size_t first = 0, count = rows;
   if (page > 0 && size > 0) {
-    first = std::min(rows.size(), static_cast<std::size_t>((page - 1) * size));
-    count = std::min(rows.size() - first, static_cast<std::size_t>(size));
+    first = std::min(rows, static_cast<std::size_t>((page - 1) * size));
+    count = std::min(rows - first, static_cast<std::size_t>(size));
   }
+  return {first, count};
+}
+
+// The totals of the body's members as data2 (none without any): `sum(name)` the total of one.
+template <class SumOf>
+void AddTotals(rapidjson::Document& data2, const ReportBody& body, SumOf sum) {
+  if (body.totals.empty()) return;
+  rapidjson::Value sums(rapidjson::kObjectType);
+  for (const auto& name : body.totals)
+    sums.AddMember(rapidjson::Value(name.c_str(), data2.GetAllocator()), rapidjson::Value(sum(name)),
+                   data2.GetAllocator());
+  data2.PushBack(sums, data2.GetAllocator());
+}
+
+// One page with the totals of the whole as data2.
+Reply PageReply(Context& c, const std::vector<rapidjson::Value>& rows, const ReportBody& body) {
+  rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
+  AddTotals(data2, body, [&](const std::string& name) {
+    double sum = 0;
+    for (const auto& row : rows)
+      if (const rapidjson::Value* value = MemberNoCase(row, name); value && value->IsNumber())
+        sum += value->GetDouble();
+    return sum;
+  });
+  const auto [first, count] = PageOf(c, rows.size());
   for (std::size_t i = first; i < first + count; ++i)
     out.PushBack(rapidjson::Value(rows[i], out.GetAllocator()), out.GetAllocator());
+  return MakeSuccess(&out, &data2);
+}
+
+// A member of a row not built as JSON, as MemberNoCase and ValueText would read it off the row:
+// none, a number (a double) or a text (up to its first NUL).
+struct FieldValue {
+  enum Kind { kNone, kNumber, kText } kind = kNone;
+  double number = 0;
+  std::string_view text;
+
+  static FieldValue Number(double value) { return {kNumber, value, {}}; }
+  static FieldValue Text(const std::string& value) { return {kText, 0, std::string_view(value.c_str())}; }
+  std::string AsText() const {
+    return kind == kText ? std::string(text) : kind == kNumber ? std::to_string(number) : std::string();
+  }
+};
+
+// Filtered over rows not built as JSON: the indexes of the rows the body keeps, in its order;
+// `field(i, name)` is row i's member.
+template <class FieldOf>
+std::vector<std::size_t> FilteredIndexes(std::size_t rows, const ReportBody& body, FieldOf field) {
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < rows; ++i) {
+    bool keeps = true;
+    for (const auto& [name, value] : body.fuzzy)
+      keeps = keeps && field(i, name).AsText().find(value) != std::string::npos;
+    for (const auto& [name, value] : body.exact) keeps = keeps && field(i, name).AsText() == value;
+    if (keeps) kept.push_back(i);
+  }
+  if (!body.sortField.empty())
+    std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
+      const FieldValue x = field(a, body.sortField), y = field(b, body.sortField);
+      if (x.kind == FieldValue::kNumber && y.kind == FieldValue::kNumber)
+        return body.descending ? x.number > y.number : x.number < y.number;
+      if (x.kind != FieldValue::kNumber && y.kind != FieldValue::kNumber)
+        return body.descending ? x.text > y.text : x.text < y.text;
+      return body.descending ? x.AsText() > y.AsText() : x.AsText() < y.AsText();
+    });
+  return kept;
+}
+
+// PageReply over the kept rows of FilteredIndexes, building only the page's (`build(i)` row i).
+template <class FieldOf, class Build>
+Reply IndexedPageReply(Context& c, const std::vector<std::size_t>& kept, const ReportBody& body, FieldOf field,
+                       Build build) {
+  rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
+  AddTotals(data2, body, [&](const std::string& name) {
+    double sum = 0;
+    for (std::size_t i : kept)
+      if (const FieldValue value = field(i, name); value.kind == FieldValue::kNumber) sum += value.number;
+    return sum;
+  });
+  const auto [first, count] = PageOf(c, kept.size());
+  for (std::size_t i = first; i < first + count; ++i)
+    out.PushBack(build(kept[i], out.GetAllocator()), out.GetAllocator());
   return MakeSuccess(&out, &data2);
 }
 
@@ -350,10 +421,22 @@ struct OrderFacts {
   double perWeight = 0;                   // fPerWeight
 };
 
+// The movement rows of the last request for them (a page flip asks for the count, then the page).
+struct BuiltMoves {
+  rapidjson::Document scratch;
+  std::vector<rapidjson::Value> rows;
+};
+struct LastMoves {
+  std::mutex mutex;
+  std::string key;
+  std::shared_ptr<const BuiltMoves> built;
+};
+
 struct Usages {
   std::map<std::pair<std::string, std::string>, Usage> byWorkerOrder;  // (worker, order)
   std::map<std::string, OrderFacts> orders;
-  std::map<std::string, std::string> names;  // worker -> name
+  std::map<std::string, std::string> names;                              // worker -> name
+  std::shared_ptr<LastMoves> lastMoves = std::make_shared<LastMoves>();  // kept with the usages
 };
 
 // The texts as one JSON array, bound as a single value.
@@ -364,22 +447,15 @@ std::string TextArray(const std::set<std::string>& texts) {
   return ToJsonText(array);
 }
 
-// The SQL of a member as Row::Text and Row::Real read it from the document: a JSON text (else
-// NULL), a JSON number (else NULL). A stored member is read off its column, the document only
-// where the column cannot tell (an object or array is kept as text, true as 1).
+// The SQL of a member as Row::Text reads it from the document: a JSON text, else NULL. A stored
+// member is read off its column, the document only where the column cannot tell (an object or
+// array is kept as text).
 std::string TextMember(const RecordStore& store, const char* name) {
   const std::string path = std::string("'$.") + name + "'", value = store.FieldSql(name);
   if (!store.GetFamily().Find(name)->stored)
     return "CASE json_type(doc, " + path + ") WHEN 'text' THEN " + value + " END";
   return "CASE WHEN typeof(" + value + ") = 'text' AND (substr(" + value +
          ", 1, 1) NOT IN ('{', '[') OR json_type(doc, " + path + ") = 'text') THEN " + value + " END";
-}
-std::string NumberMember(const RecordStore& store, const char* name) {
-  const std::string path = std::string("'$.") + name + "'", value = store.FieldSql(name);
-  if (!store.GetFamily().Find(name)->stored)
-    return "CASE WHEN json_type(doc, " + path + ") IN ('integer', 'real') THEN " + value + " END";
-  return "CASE WHEN typeof(" + value + ") IN ('integer', 'real') AND (" + value + " <> 1 OR json_type(doc, " + path +
-         ") <> 'true') THEN " + value + " END";
 }
 // A text column of TextMember: up to its first NUL, as a parsed document gives it; "" for NULL.
 std::string TextAt(const Statement& stmt, int column) {
@@ -402,15 +478,12 @@ std::optional<std::string> KeyAt(const Statement& stmt, int column) {
   return stmt.Text(column);
 }
 
-// The first order (by id) of each number.
+// The first order (by id) of each number, off the orders' kept members (read in the order of
+// their ids: no sort, and the numbers picked here).
 void ReadOrders(Stores& stores, const std::set<std::string>& numbers, Usages& usages) {
-  const RecordStore& orders = stores.Of("order");
-  const std::string number = orders.FieldSql("cWeaveOrder");
-  auto stmt = stores.Db().Prepare("SELECT " + number + ", " + TextMember(orders, "cKuanhao") + ", " +
-                                  TextMember(orders, "dFinishedDate") + ", " + TextMember(orders, "dRecordDate") +
-                                  ", " + NumberMember(orders, "fPerWeight") + " FROM f_order WHERE ucode = ?1 AND " +
-                                  MatchesAnyOf(number, numbers, 2) + " ORDER BY id");
-  stmt.Bind(1, stores.Factory()).Bind(2, TextArray(numbers));
+  auto stmt = stores.Db().Prepare(std::string("SELECT number, style, finished, recorded, per_weight FROM ") +
+                                  kYarnOrders + " NOT INDEXED WHERE ucode = ?1 ORDER BY id");
+  stmt.Bind(1, stores.Factory());
   while (stmt.Step()) {
     const auto key = KeyAt(stmt, 0);
     if (!key || !numbers.count(*key) || usages.orders.count(*key)) continue;
@@ -419,24 +492,18 @@ void ReadOrders(Stores& stores, const std::set<std::string>& numbers, Usages& us
   }
 }
 
-// The pieces of the receipts (nRecordType 1) of each (worker, order) of these orders, each
-// record's as Row::Int reads it: an integer, a real cut to one, else 0.
-std::map<std::pair<std::string, std::string>, long long> ReceivedPieces(Stores& stores,
-                                                                        const std::set<std::string>& orders) {
-  const RecordStore& trans = stores.Of(kTrans);
-  const std::string order = trans.FieldSql("cWeaveOrder"), pieces = trans.FieldSql("nReceiptNum");
-  auto stmt = stores.Db().Prepare(
-      "SELECT " + order + ", " + trans.FieldSql("cUserID") + ", SUM(CASE typeof(" + pieces + ") WHEN 'integer' THEN " +
-      "CASE WHEN " + pieces + " = 1 AND json_type(doc, '$.nReceiptNum') = 'true' THEN 0 ELSE " + pieces +
-      " END WHEN 'real' THEN CAST(" + pieces + " AS INTEGER) ELSE 0 END) FROM f_" + kTrans + " WHERE ucode = ?1 AND " +
-      trans.FieldSql("nRecordType") + " = 1 AND " + MatchesAnyOf(order, orders, 2) + " GROUP BY 1, 2");
-  stmt.Bind(1, stores.Factory()).Bind(2, TextArray(orders));
-  std::map<std::pair<std::string, std::string>, long long> received;
-  while (stmt.Step()) {
-    const auto orderKey = KeyAt(stmt, 0), worker = KeyAt(stmt, 1);
-    if (orderKey && worker) received[{*worker, *orderKey}] += stmt.Int(2);
+// Each pair's pieces received back (receipts, nRecordType 1) times its order's piece weight, the
+// pieces as kept per order number and staff number; a pair of an order not found has none.
+void AddReceivedWeights(Stores& stores, Usages& usages) {
+  auto stmt = stores.Db().Prepare(std::string("SELECT pieces FROM ") + kYarnReceiptPieces +
+                                  " WHERE ucode = ?1 AND number = ?2 AND worker = ?3");
+  for (auto& [key, usage] : usages.byWorkerOrder) {
+    auto order = usages.orders.find(key.second);
+    if (order == usages.orders.end()) continue;
+    stmt.Reset();
+    stmt.Bind(1, stores.Factory()).Bind(2, key.second).Bind(3, key.first);
+    usage.piecesWeight = static_cast<double>(stmt.Step() ? stmt.Int(0) : 0) * order->second.perWeight;
   }
-  return received;
 }
 
 // The name of each staff number (its first user by id), "" for one without a user.
@@ -511,16 +578,7 @@ Usages ReadUsages(Stores& stores) {
   }
   if (usages.byWorkerOrder.empty()) return usages;
   ReadOrders(stores, numbers, usages);
-  std::set<std::string> found;
-  for (const auto& [number, facts] : usages.orders) found.insert(number);
-  const auto received =
-      found.empty() ? std::map<std::pair<std::string, std::string>, long long>() : ReceivedPieces(stores, found);
-  for (auto& [key, usage] : usages.byWorkerOrder) {
-    auto order = usages.orders.find(key.second);
-    if (order == usages.orders.end()) continue;
-    auto pieces = received.find(key);
-    usage.piecesWeight = static_cast<double>(pieces == received.end() ? 0 : pieces->second) * order->second.perWeight;
-  }
+  AddReceivedWeights(stores, usages);
   if (!unnamed.empty()) usages.names.merge(StaffNames(stores, unnamed));
   return usages;
 }
@@ -611,37 +669,67 @@ Reply PersonRates(Context& c, bool immediate) {
 Reply LossImmediatePersonRates(Context& c) { return PersonRates(c, true); }
 Reply LossPersonRates(Context& c) { return PersonRates(c, false); }
 
-// Per order: cWeaveOrder, LossRate, cKuanhao, dFinishedDate, dRecordDate and the sums.
-std::vector<rapidjson::Value> OrderRateRows(Context& c, const ReportBody& body, Alloc& alloc) {
-  const auto kept = CurrentUsages(c);
-  const Usages& usages = *kept;
-  std::vector<rapidjson::Value> rows;
-  for (const auto& [order, usage] : SumBy(usages, ScopeOf(c, false), [](const auto& key) { return key.second; })) {
-    rapidjson::Value row(rapidjson::kObjectType);
-    auto found = usages.orders.find(order);
-    const OrderFacts facts = found == usages.orders.end() ? OrderFacts() : found->second;
-    SetText(row, "cWeaveOrder", order, alloc);
-    SetReal(row, "LossRate", usage.Rate(), alloc);
-    SetText(row, "cKuanhao", facts.style, alloc);
-    SetText(row, "dFinishedDate", facts.finished, alloc);
-    SetText(row, "dRecordDate", facts.recorded, alloc);
-    SetReal(row, "fDrawnWeight", usage.drawn, alloc);
-    SetReal(row, "fReturnWeight", usage.returned, alloc);
-    rows.push_back(std::move(row));
+// Per order: cWeaveOrder, LossRate, cKuanhao, dFinishedDate, dRecordDate and the sums; read by
+// member without building the rows, the page's rows built alone.
+class OrderRates {
+ public:
+  explicit OrderRates(Context& c) : kept_(CurrentUsages(c)) {
+    for (auto& [order, usage] : SumBy(*kept_, ScopeOf(c, false), [](const auto& key) { return key.second; })) {
+      auto found = kept_->orders.find(order);
+      rows_.push_back({order, usage, usage.Rate(), found == kept_->orders.end() ? &kNoFacts : &found->second});
+    }
   }
-  return Filtered(std::move(rows), body);
-}
+  std::size_t size() const { return rows_.size(); }
+  FieldValue Field(std::size_t i, std::string_view name) const {
+    const Rate& row = rows_[i];
+    if (AsciiIEquals(name, "cWeaveOrder")) return FieldValue::Text(row.order);
+    if (AsciiIEquals(name, "LossRate")) return FieldValue::Number(row.rate);
+    if (AsciiIEquals(name, "cKuanhao")) return FieldValue::Text(row.facts->style);
+    if (AsciiIEquals(name, "dFinishedDate")) return FieldValue::Text(row.facts->finished);
+    if (AsciiIEquals(name, "dRecordDate")) return FieldValue::Text(row.facts->recorded);
+    if (AsciiIEquals(name, "fDrawnWeight")) return FieldValue::Number(row.usage.drawn);
+    if (AsciiIEquals(name, "fReturnWeight")) return FieldValue::Number(row.usage.returned);
+    return {};
+  }
+  rapidjson::Value Build(std::size_t i, Alloc& alloc) const {
+    const Rate& r = rows_[i];
+    rapidjson::Value row(rapidjson::kObjectType);
+    SetText(row, "cWeaveOrder", r.order, alloc);
+    SetReal(row, "LossRate", r.rate, alloc);
+    SetText(row, "cKuanhao", r.facts->style, alloc);
+    SetText(row, "dFinishedDate", r.facts->finished, alloc);
+    SetText(row, "dRecordDate", r.facts->recorded, alloc);
+    SetReal(row, "fDrawnWeight", r.usage.drawn, alloc);
+    SetReal(row, "fReturnWeight", r.usage.returned, alloc);
+    return row;
+  }
+
+ private:
+  struct Rate {
+    std::string order;
+    Usage usage;
+    double rate;
+    const OrderFacts* facts;
+  };
+  static inline const OrderFacts kNoFacts{};
+  std::shared_ptr<const Usages> kept_;
+  std::vector<Rate> rows_;
+};
 
 Reply LossOrderRates(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  rapidjson::Document scratch;
-  return PageReply(c, OrderRateRows(c, body, scratch.GetAllocator()), body);
+  const OrderRates rates(c);
+  const auto field = [&](std::size_t i, std::string_view name) { return rates.Field(i, name); };
+  return IndexedPageReply(c, FilteredIndexes(rates.size(), body, field), body, field,
+                          [&](std::size_t i, Alloc& alloc) { return rates.Build(i, alloc); });
 }
 
 Reply LossOrderRatesCount(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  rapidjson::Document scratch;
-  return CountReply(OrderRateRows(c, body, scratch.GetAllocator()).size());
+  const OrderRates rates(c);
+  return CountReply(FilteredIndexes(rates.size(), body, [&](std::size_t i, std::string_view name) {
+                      return rates.Field(i, name);
+                    }).size());
 }
 
 // The movements of the scope, each with its worker's name in cUserName; with a non-zero nFlag1
@@ -695,18 +783,36 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
   return Filtered(std::move(rows), body);
 }
 
+// MoveRows of the request, as built for the last request with the same scope and body while
+// nothing has been written since.
+std::shared_ptr<const BuiltMoves> KeptMoveRows(Context& c, const ReportBody& body, bool immediate, bool byPersons) {
+  const auto kept = CurrentUsages(c);
+  const std::string key = std::string(immediate ? "1" : "0") + (byPersons ? "1" : "0") + '\n' +
+                          ParamText(c, "cWeaveOrders") + '\n' + ParamText(c, "cPersonNames") + '\n' + DaysAgo(30) +
+                          '\n' + ToJsonText(c.Json(true));
+  LastMoves& last = *kept->lastMoves;
+  {
+    std::lock_guard lock(last.mutex);
+    if (last.built && last.key == key) return last.built;
+  }
+  auto built = std::make_shared<BuiltMoves>();
+  built->rows = MoveRows(c, body, immediate, byPersons, built->scratch.GetAllocator());
+  std::lock_guard lock(last.mutex);
+  last.key = key;
+  last.built = built;
+  return built;
+}
+
 template <bool Immediate, bool ByPersons>
 Reply MovesPage(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  rapidjson::Document scratch;
-  return PageReply(c, MoveRows(c, body, Immediate, ByPersons, scratch.GetAllocator()), body);
+  return PageReply(c, KeptMoveRows(c, body, Immediate, ByPersons)->rows, body);
 }
 
 template <bool Immediate, bool ByPersons>
 Reply MovesCount(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  rapidjson::Document scratch;
-  return CountReply(MoveRows(c, body, Immediate, ByPersons, scratch.GetAllocator()).size());
+  return CountReply(KeptMoveRows(c, body, Immediate, ByPersons)->rows.size());
 }
 
 // ---- settlements ----------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "TransStatGroups.h"
 #include "TransStatTotals.h"
 #include "WorkerOutputGroups.h"
+#include "YarnUsageKept.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -232,6 +233,7 @@ void EnsureTransGroupTable(Connection& connection, const RouteTable& table) {
   EnsureTransStatTotals(connection);
   EnsureWorkerOutputTable(connection);
   EnsureHomeTileSums(connection);
+  EnsureYarnUsageKept(connection);
   const Parts parts{*records, *orders};
   // Made again, with the groups refilled, when the views changed; an unchanged store writes nothing.
   const auto triggers = Triggers(parts);
@@ -279,6 +281,7 @@ long long DropTransGroupTriggers(Connection& connection) {
   DropWorkerOutputTriggers(connection);
   DropProgressSumTriggers(connection);
   DropHomeTileSumTriggers(connection);
+  DropYarnUsageTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
   return last.Step() ? last.Int(0) : 0;
 }
@@ -292,6 +295,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   AddBulkWorkerOutputs(connection, lastId);
   EnsureProgressSums(connection, table);
   AddBulkHomeTileSums(connection, lastId);
+  EnsureYarnUsageKept(connection);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
     if (!kept.Step()) return EnsureTransGroupTable(connection, table);

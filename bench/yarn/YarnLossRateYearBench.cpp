@@ -1,13 +1,14 @@
 // 损耗率 (tab 7 of 物料管理, function 46) through the real frame against loomserve on a factory's
-// year of yarn drawn for its orders (200 workers, 30,000 orders, 30,000 yarn movements: the year
-// seed's smallest parts that give every view rows), each run the first ask since a write:
+// year of yarn drawn for its orders (200 workers, 30,000 orders, 30,000 yarn movements and the
+// year's 300,000 send/receive records, whose receipts weigh the rates), each run the first ask
+// since a write:
 // - each view as it opens (the rate, the left list and page 1 of the movements): 员工实时损耗,
 //   员工损耗 and 加工单损耗;
 // - 加工单损耗's orders (the count and the page, the rows and the grid) on page 1, the middle page
 //   and the last, and the movements of every order on page 1, the middle page and the last.
 // Target: a view, or a page with its count, within 300 ms (median); the last page within 1.5 x
 // the first. LOOMDESK_BENCH_RUNS sets the runs (5); LOOMDESK_BENCH_YEAR_PARTS=1 seeds a third of
-// the year.
+// the orders and movements and a tenth of the records.
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -29,10 +30,11 @@ bool ShortYear() {
   return parts && std::atoi(parts) == 1;
 }
 
-// The workers, the orders and the yarn drawn and returned for them; nothing else of the year.
+// The workers, the orders, the yarn drawn and returned for them and the pieces handed back;
+// nothing else of the year.
 std::vector<std::string> LossYear() {
-  return {std::string("seed=2026&workers=200&incomes=0&records=0&tickets=0&labels=0&rework=0") +
-          (ShortYear() ? "&orders=10000&yarn=10000" : "&orders=30000&yarn=30000")};
+  return {std::string("seed=2026&workers=200&incomes=0&tickets=0&labels=0&rework=0") +
+          (ShortYear() ? "&orders=10000&yarn=10000&records=30000" : "&orders=30000&yarn=30000&records=300000")};
 }
 
 class YarnLossRateYearBench : public YearPageBench {

@@ -1,0 +1,26 @@
+#pragma once
+// The pieces of the receipts (send/receive records of nRecordType 1) that the yarn loss rates
+// weigh, kept at write time by triggers on the records (so within the writing statement's
+// transaction, whatever route writes):
+// - yarn_receipt_pieces: per factory, order number and staff number (texts, a missing one as '';
+//   a record whose number or staff number is of another kind is in none) the pieces as the loss
+//   pages read them (an integer, a real cut to one, true and anything else 0) and the number of
+//   records;
+// - yarn_order: per order (by id) its factory, number, style, finished and record dates (texts,
+//   else NULL) and piece weight (a number, else NULL) as its document holds them; kept by
+//   triggers on the orders.
+#include "Database.h"
+
+namespace loomserve {
+
+inline constexpr const char* kYarnReceiptPieces = "yarn_receipt_pieces";
+inline constexpr const char* kYarnOrders = "yarn_order";
+
+// Creates the tables and their triggers, and fills them from the records when either is new or
+// changed.
+void EnsureYarnUsageKept(Connection& connection);
+
+// For a bulk write of records: the triggers on the records go, and EnsureYarnUsageKept fills the tables again.
+void DropYarnUsageTriggers(Connection& connection);
+
+}  // namespace loomserve

@@ -1,0 +1,246 @@
+// What the yarn loss rates keep of the receipts and the orders (the pieces per order number and
+// worker, and each order's number, style, dates and piece weight) equals
+// the same read from the documents after every kind of write, through the routes and straight
+// into the store; and every loss reply (the pages and the home tiles) equals the reply of the same
+// store once the kept tables are filled afresh.
+#include "Database.h"
+#include "testing/HttpsClient.h"
+#include "testing/LoomserveProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string DayText(int daysFromToday) {
+  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 86400;
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+std::string RowsText(loomserve::Connection& db, const std::string& sql, int columns) {
+  auto stmt = db.Prepare(sql);
+  std::string text;
+  while (stmt.Step()) {
+    for (int i = 0; i < columns; ++i)
+      text += stmt.IsNull(i) ? std::string("NULL|") : stmt.Text(i) + (stmt.IsText(i) ? "'|" : "|");
+    text += "\n";
+  }
+  return text;
+}
+
+std::string Member(const char* name) { return std::string("json_extract(doc, '$.") + name + "')"; }
+std::string TypeOf(const char* name) { return std::string("json_type(doc, '$.") + name + "')"; }
+// A text key read from the document: missing or null as '', another kind NULL.
+std::string TextKey(const char* name) {
+  return "CASE WHEN " + TypeOf(name) + " IS NULL OR " + TypeOf(name) + " = 'null' THEN '' WHEN " + TypeOf(name) +
+         " = 'text' THEN " + Member(name) + " END";
+}
+std::string TextOrNull(const char* name) {
+  return "CASE " + TypeOf(name) + " WHEN 'text' THEN " + Member(name) + " END";
+}
+
+struct Kept {
+  std::string kept, documents;
+  int columns;
+};
+
+const std::vector<Kept>& KeptTables() {
+  static const std::vector<Kept> tables = {
+      {"SELECT ucode, number, worker, pieces, n FROM yarn_receipt_pieces ORDER BY 1, 2, 3",
+       "SELECT ucode, " + TextKey("cWeaveOrder") + " AS k1, " + TextKey("cUserID") + " AS k2, SUM(CASE " +
+           TypeOf("nReceiptNum") + " WHEN 'integer' THEN " + Member("nReceiptNum") + " WHEN 'real' THEN CAST(" +
+           Member("nReceiptNum") + " AS INTEGER) ELSE 0 END), COUNT(*) FROM f_trans_record WHERE " +
+           Member("nRecordType") + " = 1 AND k1 IS NOT NULL AND k2 IS NOT NULL GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
+       5},
+      {"SELECT id, ucode, number, style, finished, recorded, per_weight FROM yarn_order ORDER BY id",
+       "SELECT id, ucode, " + Member("cWeaveOrder") + ", " + TextOrNull("cKuanhao") + ", " +
+           TextOrNull("dFinishedDate") + ", " + TextOrNull("dRecordDate") + ", CASE WHEN " + TypeOf("fPerWeight") +
+           " IN ('integer', 'real') THEN " + Member("fPerWeight") + " END FROM f_order ORDER BY id",
+       7}};
+  return tables;
+}
+
+class YarnUsageKeptTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LogIn(); }
+  void LogIn() {
+    client_ = std::make_unique<HttpsClient>(server_);
+    client_->Login(server_.AdminUser(), server_.AdminPassword(), server_.FactoryCode());
+    ASSERT_FALSE(client_->token.empty());
+  }
+  std::string ProcessId(const std::string& name) {
+    HttpReply list = client_->Call("GET", "/basic/process/list", "bDeleted=0");
+    for (const auto& process : list.Data().GetArray())
+      if (name == process["cName"].GetString()) return std::to_string(process["ID"].GetInt64());
+    return "0";
+  }
+  long long AddOrder(const std::string& number, double perWeight) {
+    const std::string today = DayText(0);
+    HttpReply added =
+        client_->Call("POST", "/order/mgn/add", "",
+                      R"({"rd":{"cWeaveOrder":")" + number + R"(","cKuanhao":"K-)" + number +
+                          R"(","nTotalQuantity":10,"isFinished":1,"fPerWeight":)" + std::to_string(perWeight) +
+                          R"(,"dRecordDate":")" + today + R"(","dOrderDate":")" + today + R"(","dFinishedDate":")" +
+                          today + R"("},"details":[{"nRowNo":0,"nQuantity":10,"cChiMa":"S","cMainClrName":"C01"}]})");
+    EXPECT_TRUE(added.Ok()) << added.body;
+    HttpReply found = client_->Call("GET", "/order/mgn/get", "cOrder=" + number);
+    return found.Ok() && found.Data().IsObject() && found.Data().HasMember("ID") ? found.Data()["ID"].GetInt64() : 0;
+  }
+  void AddMove(const std::string& order, const std::string& worker, const char* type, double weight) {
+    const std::string body = R"({"cWeaveOrder":")" + order + R"(","cUserID":")" + worker + R"(","cPersonName":"P-)" +
+                             worker + R"(","cColorName":"C01","cType":")" + type + R"(","fWeight":)" +
+                             std::to_string(weight) + R"(,"dDate":")" + DayText(-1) + "\"}";
+    EXPECT_TRUE(client_->Call("POST", "/basic/test/yarn/move/insert", "", body).Ok());
+  }
+  void AddReceipt(long long orderId, const std::string& order, const std::string& worker, int type, int pieces) {
+    const std::string body = R"({"cWeaveOrder":")" + order + R"(","nOrderId":)" + std::to_string(orderId) +
+                             R"(,"nProcessID":)" + ProcessId("横机") + R"(,"cUserID":")" + worker +
+                             R"(","nRecordType":)" + std::to_string(type) + R"(,"nReceiptNum":)" +
+                             std::to_string(pieces) + R"(,"fUnitGongJia":1.0,"dRecordTime":")" + DayText(-1) +
+                             " 08:00:00\"}";
+    EXPECT_TRUE(client_->Call("POST", "/basic/test/trans/record/insert", "", body).Ok());
+  }
+  // Writes straight into the store, the server stopped (a store kept by another program).
+  void WriteStore(const std::vector<std::string>& statements) {
+    server_.Stop();
+    {
+      loomserve::Connection db(server_.DataDir() + "/loomserve.db");
+      for (const std::string& sql : statements) db.Exec(sql);
+    }
+    server_.Restart();
+    LogIn();
+  }
+  std::string Replies() {
+    const char* const asks[][3] = {
+        {"GET", "/order/report/all/person/loss/rate/statistics", ""},
+        {"GET", "/order/report/all/person/immediate/lossrate/statistics", ""},
+        {"GET", "/order/report/person/loss/rate/by/weaveorder", ""},
+        {"POST", "/order/report/all/weaveorder/loss/rate", "{}"},
+        {"POST", "/order/report/loss/rate/info/by/persons", R"({"nFlag1":1})"},
+        {"POST", "/order/report/all/loss/rate/info/by/weaveorder", "{}"},
+        {"GET", "/order/report/homepage/worker/average/lossrate", "nTimeType=8"},
+        {"GET", "/order/report/homepage/worker/immediate/lossrate", ""},
+        {"GET", "/order/report/homepage/order/lossrate", "nTimeType=3"},
+    };
+    std::string text;
+    for (const auto& ask : asks) {
+      const bool post = std::string(ask[0]) == "POST";
+      HttpReply reply = client_->Call(ask[0], ask[1], post ? "" : ask[2], post ? ask[2] : "");
+      EXPECT_TRUE(reply.Ok()) << ask[1] << " " << reply.body;
+      std::string body = reply.body;
+      const std::string time = "\"time\":\"";
+      if (const size_t at = body.find(time); at != std::string::npos)
+        body.erase(at + time.size(), body.find('"', at + time.size()) - at - time.size());
+      text += std::string(ask[1]) + "\n" + body + "\n";
+    }
+    return text;
+  }
+  // The kept tables against the documents, and the replies against those of tables filled afresh.
+  void ExpectKeptAsRecomputed(const std::string& step) {
+    SCOPED_TRACE(step);
+    const std::string replies = Replies();
+    server_.Stop();
+    {
+      loomserve::Connection db(server_.DataDir() + "/loomserve.db");
+      for (const Kept& table : KeptTables()) {
+        const std::string kept = RowsText(db, table.kept, table.columns);
+        EXPECT_FALSE(kept.empty()) << table.kept;
+        EXPECT_EQ(kept, RowsText(db, table.documents, table.columns)) << table.kept;
+      }
+      for (const char* table : {"yarn_receipt_pieces", "yarn_order"}) db.Exec(std::string("DROP TABLE ") + table);
+    }
+    server_.Restart();
+    LogIn();
+    EXPECT_EQ(replies, Replies());
+  }
+
+  loomserve::testing::LoomserveProcess server_;
+  std::unique_ptr<HttpsClient> client_;
+};
+
+TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
+  const long long first = AddOrder("YK-1", 0.3), second = AddOrder("YK-2", 0.25);
+  ASSERT_TRUE(first > 0 && second > 0);
+  for (const char* worker : {"wa", "wb"}) {
+    AddMove("YK-1", worker, "领用", 5);
+    AddMove("YK-1", worker, "退回", 1);
+    AddMove("YK-2", worker, "领用", 3);
+  }
+  AddReceipt(first, "YK-1", "wa", 1, 4);
+  AddReceipt(first, "YK-1", "wa", 1, 3);
+  AddReceipt(first, "YK-1", "wa", 0, 9);  // a send
+  AddReceipt(first, "YK-1", "wb", 1, 2);
+  AddReceipt(second, "YK-2", "wb", 1, 5);
+  ExpectKeptAsRecomputed("records added through the routes");
+
+  const auto idOf = [&](const std::string& where) {
+    return "(SELECT id FROM f_trans_record WHERE " + where + " ORDER BY id LIMIT 1)";
+  };
+  const std::string waFirst = idOf(Member("cUserID") + " = 'wa' AND " + Member("nRecordType") + " = 1");
+  const std::string send = idOf(Member("nRecordType") + " = 0");
+  const std::string wbSecond = idOf(Member("cUserID") + " = 'wb' AND " + Member("cWeaveOrder") + " = 'YK-2'");
+  struct Step {
+    const char* name;
+    std::function<void()> write;
+  };
+  const auto store = [&](std::vector<std::string> statements) {
+    return [this, statements] { WriteStore(statements); };
+  };
+  const auto edit = [&](const std::string& id, const std::string& member, const std::string& json) {
+    return "UPDATE f_trans_record SET doc = json_set(doc, '$." + member + "', json('" + json + "')) WHERE id = " + id;
+  };
+  const Step steps[] = {
+      {"a receipt added", [&] { AddReceipt(second, "YK-2", "wa", 1, 6); }},
+      {"a receipt's pieces edited", store({edit(waFirst, "nReceiptNum", "7")})},
+      {"a receipt moved to another worker and order",
+       store({edit(wbSecond, "cUserID", R"("wa")"), edit(wbSecond, "cWeaveOrder", R"("YK-1")"),
+              edit(wbSecond, "nOrderId", std::to_string(first))})},
+      {"a send retyped to a receipt", store({edit(send, "nRecordType", "1")})},
+      {"a receipt retyped to a send", store({edit(waFirst, "nRecordType", "0")})},
+      {"pieces as a text, a real and true",
+       store({edit(send, "nReceiptNum", R"("12")"), edit(wbSecond, "nReceiptNum", "2.5"),
+              edit(waFirst, "nRecordType", "1"), edit(waFirst, "nReceiptNum", "true")})},
+      {"a receipt without a worker or an order id",
+       store({edit(send, "cUserID", "null"),
+              "UPDATE f_trans_record SET doc = json_remove(doc, '$.nOrderId') WHERE id = " + wbSecond})},
+      {"a record inserted as a bare document",
+       store({"INSERT INTO f_trans_record(ucode, doc) SELECT ucode, json_set(doc, '$.nReceiptNum', 11) FROM "
+              "f_trans_record WHERE id = " +
+              waFirst})},
+      {"a receipt deleted through the route",
+       [&] {
+         loomserve::Connection db(server_.DataDir() + "/loomserve.db");
+         auto id = db.Prepare(waFirst.substr(1, waFirst.size() - 2));
+         ASSERT_TRUE(id.Step());
+         EXPECT_TRUE(
+             client_->Call("POST", "/order/trans/del/data/by/ids", "cUserId=admin&IDs=" + std::to_string(id.Int(0)))
+                 .Ok());
+       }},
+      {"a receipt deleted in the store", store({"DELETE FROM f_trans_record WHERE id = " + wbSecond})},
+      {"a movement edited and one deleted",
+       store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', 8.5) WHERE id = (SELECT MIN(id) FROM "
+              "f_yarn_move)",
+              "DELETE FROM f_yarn_move WHERE id = (SELECT MAX(id) FROM f_yarn_move)"})},
+      {"an order's style and piece weight edited",
+       store({"UPDATE f_order SET doc = json_set(doc, '$.cKuanhao', 'K-NEW', '$.fPerWeight', 0.5) WHERE id = " +
+              std::to_string(first)})},
+      {"an order renumbered",
+       store({"UPDATE f_order SET doc = json_set(doc, '$.cWeaveOrder', 'YK-9') WHERE id = " + std::to_string(second)})},
+      {"an order deleted", store({"DELETE FROM f_order WHERE id = " + std::to_string(second)})},
+  };
+  for (const Step& step : steps) {
+    step.write();
+    ExpectKeptAsRecomputed(step.name);
+  }
+}
+
+}  // namespace
