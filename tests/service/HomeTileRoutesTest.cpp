@@ -6,6 +6,7 @@
 // test wrote, and on a seeded year against the same sums over the documents; what the routes refuse.
 #include "Database.h"
 #include "SharedServer.h"
+#include "StoreRowsText.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 
@@ -20,15 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::string DayText(int daysFromToday, const char* format = "%Y-%m-%d") {
-  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 86400;
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
 
 std::string ProcessIdOf(HttpsClient& client, const std::string& name) {
   HttpReply list = client.Call("GET", "/basic/process/list", "bDeleted=0");

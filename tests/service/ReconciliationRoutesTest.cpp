@@ -5,6 +5,7 @@
 // detail's pages of every line against the same lines read and cut one by one.
 #include "Database.h"
 #include "SharedServer.h"
+#include "StoreRowsText.h"
 #include "testing/LoomserveProcess.h"
 
 #include <gtest/gtest.h>
@@ -349,18 +350,6 @@ TEST_F(ReconciliationRoutesTest, TheStyleDetailRefusesBodiesItCannotRead) {
   HttpReply quoted = client_.Call("GET", "/order/report/client/style/ordering/details/count", "cCusCode=RT01",
                                   R"({"filterItem": "RT\"K","nFlag1": 0})");
   ASSERT_TRUE(quoted.Ok()) << quoted.body;
-}
-
-// The rows of a query as text, one line each, every value with its type.
-std::string RowsText(loomserve::Connection& db, const std::string& sql, int columns) {
-  auto stmt = db.Prepare(sql);
-  std::string text;
-  while (stmt.Step()) {
-    for (int i = 0; i < columns; ++i)
-      text += stmt.IsNull(i) ? std::string("NULL|") : stmt.Text(i) + (stmt.IsText(i) ? "'|" : "|");
-    text += "\n";
-  }
-  return text;
 }
 
 // What the reconciliations keep per order, document, order's yarn, document's lines and order's

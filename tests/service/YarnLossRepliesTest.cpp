@@ -6,6 +6,7 @@
 // two pages.
 #include "Database.h"
 #include "Golden.h"
+#include "StoreRowsText.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 
@@ -17,15 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string DayText(int daysFromToday) {
-  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 86400;
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
 
 // The days near today written as "{today-N}", so that the expected text does not move with the date.
 std::string WithoutRecentDays(std::string text) {

@@ -4,6 +4,7 @@
 // into the store; and every loss reply (the pages and the home tiles) equals the reply of the same
 // store once the kept tables are filled afresh.
 #include "Database.h"
+#include "StoreRowsText.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 
@@ -16,26 +17,6 @@
 #include <vector>
 
 namespace {
-
-std::string DayText(int daysFromToday) {
-  std::time_t t = std::time(nullptr) + static_cast<std::time_t>(daysFromToday) * 86400;
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
-std::string RowsText(loomserve::Connection& db, const std::string& sql, int columns) {
-  auto stmt = db.Prepare(sql);
-  std::string text;
-  while (stmt.Step()) {
-    for (int i = 0; i < columns; ++i)
-      text += stmt.IsNull(i) ? std::string("NULL|") : stmt.Text(i) + (stmt.IsText(i) ? "'|" : "|");
-    text += "\n";
-  }
-  return text;
-}
 
 std::string Member(const char* name) { return std::string("json_extract(doc, '$.") + name + "')"; }
 std::string TypeOf(const char* name) { return std::string("json_type(doc, '$.") + name + "')"; }
