@@ -30,3 +30,41 @@ struct GridRowLayout {
   GridRowMap blank;
   std::array<int, N> places{};
 };
+
+// A cell's text made from a fill's record; null where the blank row's text stays.
+template <class Record>
+using GridCellText = CString (*)(const Record&);
+
+template <class Record>
+struct GridCellSource {
+  const char16_t* id;
+  GridCellText<Record> text;
+};
+
+// A fill's layout with each cell's text made from its record, so that a row is written in one
+// walk: `Fill` writes a record into a copy of `blank`.
+template <class Record, std::size_t N>
+struct GridRecordLayout : GridRowLayout<N> {
+  template <class Prepare>
+  GridRecordLayout(const std::array<GridCellSource<Record>, N>& cells, Prepare prepare)
+      : GridRowLayout<N>(IdsOf(cells), prepare) {
+    for (std::size_t i = 0; i < N; ++i) texts[i] = cells[i].text;
+  }
+
+  void Fill(GridRowMap& row, const Record& record) const {
+    auto cell = row.begin();
+    for (const int place : this->places) {
+      if (texts[place]) cell->second.m_strText = texts[place](record);
+      ++cell;
+    }
+  }
+
+  std::array<GridCellText<Record>, N> texts{};
+
+ private:
+  static std::array<GridFieldId, N> IdsOf(const std::array<GridCellSource<Record>, N>& cells) {
+    std::array<GridFieldId, N> ids;
+    for (std::size_t i = 0; i < N; ++i) ids[i] = cells[i].id;
+    return ids;
+  }
+};

@@ -104,13 +104,27 @@ BOOL CDBFuliaoMgnList::RequestList() { return DBRequestList(kListPath, this, Get
 
 namespace {
 
-constexpr int kAccessoryCells = 14;
+using Accessory = CDBFuliaoMgnData;
 
 // An accessory row: a copy of the blank row, written in one walk over its cells.
-const GridRowLayout<kAccessoryCells>& AccessoryRowLayout() {
-  static const GridRowLayout<kAccessoryCells> layout(
-      {u"ID", u"cFuliaoNo", u"cName", u"cBigCategory", u"cMidCategory", u"cSmallCategory", u"cColor", u"cComposition",
-       u"cCompany", u"fUnitPrice", u"cSupplier", u"cCreateTime", u"cLocation", u"cMainPic"},
+const GridRecordLayout<Accessory, 14>& AccessoryRowLayout() {
+  static const GridRecordLayout<Accessory, 14> layout(
+      {{
+          {u"ID", [](const Accessory& a) { return IntText(a.ID); }},
+          {u"cFuliaoNo", [](const Accessory& a) { return a.cFuliaoNo; }},
+          {u"cName", [](const Accessory& a) { return a.cName; }},
+          {u"cBigCategory", [](const Accessory& a) { return a.cBigCategory; }},
+          {u"cMidCategory", [](const Accessory& a) { return a.cMidCategory; }},
+          {u"cSmallCategory", [](const Accessory& a) { return a.cSmallCategory; }},
+          {u"cColor", [](const Accessory& a) { return a.cColor; }},
+          {u"cComposition", [](const Accessory& a) { return a.cComposition; }},
+          {u"cCompany", [](const Accessory& a) { return a.cCompany; }},
+          {u"fUnitPrice", [](const Accessory& a) { return FuliaoMoneyText(a.fUnitPrice); }},
+          {u"cSupplier", [](const Accessory& a) { return a.cSupplierName.IsEmpty() ? a.cSupplier : a.cSupplierName; }},
+          {u"cCreateTime", [](const Accessory& a) { return a.cCreateTime; }},
+          {u"cLocation", [](const Accessory& a) { return a.cLocation; }},
+          {u"cMainPic", [](const Accessory& a) { return a.cMainPic; }},
+      }},
       [](GridRowMap& row) { row[u"cMainPic"].m_byCellKind = kFuliaoPictureCell; });
   return layout;
 }
@@ -122,25 +136,7 @@ void CDBFuliaoMgnList::ToTableRows(GridTableMap& rows) const {
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* a = dynamic_cast<const CDBFuliaoMgnData*>(GetNext(pos));
     if (a == nullptr) continue;
-    // The texts in the order of the layout's ids from cFuliaoNo to cCompany, then from cCreateTime.
-    const CString* own[] = {&a->cFuliaoNo,      &a->cName,  &a->cBigCategory, &a->cMidCategory,
-                            &a->cSmallCategory, &a->cColor, &a->cComposition, &a->cCompany};
-    const CString* late[] = {&a->cCreateTime, &a->cLocation, &a->cMainPic};
-    GridRowMap& row = rows.insert_or_assign(FuliaoNextRow(rows), layout.blank).first->second;
-    auto cell = row.begin();
-    for (const int place : layout.places) {
-      CString& text = (cell++)->second.m_strText;
-      if (place == 0)
-        text = IntText(a->ID);
-      else if (place <= 8)
-        text = *own[place - 1];
-      else if (place == 9)
-        text = FuliaoMoneyText(a->fUnitPrice);
-      else if (place == 10)
-        text = a->cSupplierName.IsEmpty() ? a->cSupplier : a->cSupplierName;
-      else
-        text = *late[place - 11];
-    }
+    layout.Fill(rows.insert_or_assign(FuliaoNextRow(rows), layout.blank).first->second, *a);
   }
 }
 

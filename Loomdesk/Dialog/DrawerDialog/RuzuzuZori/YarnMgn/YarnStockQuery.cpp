@@ -107,14 +107,22 @@ void AddOrderColours(const CDBWeavingOrderDetailList& lines, std::vector<CYarnCo
 
 namespace {
 
-constexpr int kColourRowCells = 8;
+using ColourRecord = CDBColorInfoData;
 
 // A new colour row: a copy of the blank row (no lot, the open weight), written in one walk over
 // its cells.
-const GridRowLayout<kColourRowCells>& ColourRowLayout() {
-  static const GridRowLayout<kColourRowCells> layout(
-      {u"cColorName", u"cColorInfo", u"cYarnFactory", u"cChengfen", u"cShazhi", u"cLocation", u"cColorCylinder",
-       u"fStockWeight"},
+const GridRecordLayout<ColourRecord, 8>& ColourRowLayout() {
+  static const GridRecordLayout<ColourRecord, 8> layout(
+      {{
+          {u"cColorName", [](const ColourRecord& r) { return r.cColorName; }},
+          {u"cColorInfo", [](const ColourRecord& r) { return r.cColorInfo; }},
+          {u"cYarnFactory", [](const ColourRecord& r) { return r.cYarnFactoryName; }},
+          {u"cChengfen", [](const ColourRecord& r) { return r.cChengfen; }},
+          {u"cShazhi", [](const ColourRecord& r) { return r.cShazhi; }},
+          {u"cLocation", [](const ColourRecord& r) { return r.cLocation; }},
+          {u"cColorCylinder", nullptr},
+          {u"fStockWeight", nullptr},
+      }},
       [](GridRowMap& row) { row[u"fStockWeight"].m_strText = kStockQueryOpen; });
   return layout;
 }
@@ -129,22 +137,15 @@ CString AddColourMasterRows(GridTableMap& rows, const CDBColorInfoDataList& mast
   const auto& layout = ColourRowLayout();
   StockQueryEach<CDBColorInfoData>(master, [&](const CDBColorInfoData& record) {
     if (onlyListed && !wanted.count(record.cColorName)) return;
-    // The texts in the order of the layout's ids up to cLocation.
-    const CString* texts[] = {&record.cColorName, &record.cColorInfo, &record.cYarnFactoryName,
-                              &record.cChengfen,  &record.cShazhi,    &record.cLocation};
     const auto [at, added] = rows.try_emplace(static_cast<std::int64_t>(rows.size()), layout.blank);
     if (added) {
-      auto cell = at->second.begin();
-      for (const int place : layout.places) {
-        CString& text = (cell++)->second.m_strText;
-        if (place < 6) text = *texts[place];
-      }
+      layout.Fill(at->second, record);
     } else {
       // A row already under the key keeps the cells it has.
       for (size_t i = 0; i < layout.places.size(); ++i) {
         const auto& [id, blank] = layout.blank.begin()[i];
-        const int place = layout.places[i];
-        GridRowSetCell(at->second, id, place < 6 ? *texts[place] : blank.m_strText);
+        const auto text = layout.texts[layout.places[i]];
+        GridRowSetCell(at->second, id, text ? text(record) : blank.m_strText);
       }
     }
     joined += record.cColorName;
