@@ -1,12 +1,15 @@
 // The finance reports over stored records: the income and expense search (counted and paged),
 // each worker's output of a period, and the send/receive records behind a worker's pay. Sums are
 // kept in whole units of 0.0001 and rounded to cents once.
+#include "Amounts.h"
 #include "Envelope.h"
+#include "HomeTileSums.h"
 #include "IdBatch.h"
 #include "ListQuery.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "SalaryGroups.h"
 #include "Service.h"
 #include "Text.h"
 #include "WorkerOutputGroups.h"
@@ -19,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -148,9 +152,71 @@ IncomeSearch ReadIncomeSearch(Context& c, RecordStore& store) {
   return search;
 }
 
+// The count and the cents of a search, read off the live entries' cents kept per pay date, kind and
+// type (or payer): the search's own conditions over those tables' rows (their day, kind and
+// group standing for the entries' stored fields), and over the entries without a pay date, which
+// the tables leave out. Nothing when the search asks what the tables do not hold: a kind not
+// asked equal, a type and a payer both, or any other field.
+struct IncomeFigures {
+  long long count = 0, cents = 0;
+};
+
+std::optional<IncomeFigures> KeptIncomeFigures(Context& c, RecordStore& store, const RecordQuery& query) {
+  const char* grouped = nullptr;  // the field the kept groups hold, cType or cCusName
+  for (const auto& group : query.groups)
+    for (const Condition& condition : group) {
+      const std::string& name = condition.field->name;
+      const bool equal = !condition.fuzzy && condition.compare == Compare::Equal;
+      if (name == "dPayDate") continue;
+      if (name == "bDeleted" && equal && condition.integer == 0) continue;
+      if (name == "nType" && equal) continue;
+      // A group kept as '' for none: a pattern of some text or an equal value holds for both alike.
+      if ((name == "cType" || name == "cCusName") && (equal || !condition.text.empty()) &&
+          (!grouped || name == grouped)) {
+        grouped = name == "cType" ? "cType" : "cCusName";
+        continue;
+      }
+      return std::nullopt;
+    }
+  const bool byParty = grouped && std::string_view(grouped) == "cCusName";
+  const RecordStore::Clauses clauses = store.ClausesOf(query);
+  const std::string kept = "SELECT IFNULL(SUM(n), 0), IFNULL(SUM(cents), 0) FROM (SELECT ucode, day AS " +
+                           store.FieldSql("dPayDate") + ", kind AS " + store.FieldSql("nType") + ", grp AS " +
+                           store.FieldSql(byParty ? "cCusName" : "cType") + ", 0 AS " + store.FieldSql("bDeleted") +
+                           ", n, cents FROM " + (byParty ? kIncomePartyDays : kIncomeTypeDays) + ")" + clauses.where;
+  const std::string undated = "SELECT COUNT(*), IFNULL(SUM(CAST(ROUND(" + store.FieldSql("fMoney") +
+                              " * 100) AS INTEGER)), 0) FROM f_income" + clauses.where + " AND " +
+                              store.FieldSql("dPayDate") + " IS NULL";
+  IncomeFigures figures;
+  for (const std::string& sql : {kept, undated}) {
+    auto sums = c.db.Prepare(sql);
+    store.BindClauses(sums, clauses, 2);
+    sums.Step();
+    figures.count += sums.Int(0);
+    figures.cents = CheckedSum(figures.cents, sums.Int(1));
+  }
+  return figures;
+}
+
 Reply IncomeSearchCount(Context& c) {
   RecordStore store(c.db, FamilyOf(c.service.Routes(), "income"), c.factory);
-  return MakeSuccessRaw(std::to_string(store.Count(ReadIncomeSearch(c, store).query)));
+  const RecordQuery query = ReadIncomeSearch(c, store).query;
+  if (const auto figures = KeptIncomeFigures(c, store, query)) return MakeSuccessRaw(std::to_string(figures->count));
+  return MakeSuccessRaw(std::to_string(store.Count(query)));
+}
+
+// The totals object of the statisticsMap fields as the store writes it; the money alone from the
+// kept cents.
+std::string IncomeTotals(Context& c, RecordStore& store, const IncomeSearch& search) {
+  const std::vector<const FieldDef*>& fields = search.body.statistics;
+  if (fields.size() == 1 && fields.front()->name == "fMoney")
+    if (const auto figures = KeptIncomeFigures(c, store, search.query)) {
+      auto text = c.db.Prepare("SELECT json_object('fMoney', ?1 / 100.0)");
+      text.Bind(1, figures->cents);
+      text.Step();
+      return text.Text(0);
+    }
+  return store.Totals(search.query, fields);
 }
 
 // data2: the totals of the statisticsMap fields over every matching entry.
@@ -158,7 +224,7 @@ Reply IncomeSearchPage(Context& c) {
   RecordStore store(c.db, FamilyOf(c.service.Routes(), "income"), c.factory);
   IncomeSearch search = ReadIncomeSearch(c, store);
   std::string data2;
-  if (!search.body.statistics.empty()) data2 = "[" + store.Totals(search.query, search.body.statistics) + "]";
+  if (!search.body.statistics.empty()) data2 = "[" + IncomeTotals(c, store, search) + "]";
   // The page's ids first, off the indexes (no entry before the page is read), then those
   // entries by id, in the page's order.
   const RecordStore::Clauses clauses = store.ClausesOf(search.query);
@@ -764,11 +830,90 @@ struct SalarySearch {
 
 bool IsSalaryWeight(const std::string& field) { return field == "fReceiptWeight" || field == "fWasteYarnWeight"; }
 
+// A salary search's days and worker, as the query's own conditions hold them.
+struct SalaryBounds {
+  std::string from, to, user;
+};
+
+// The figures of a salary search off the kept groups: the records, the groups holding any, their
+// pieces and pay (in 0.0001 units) and, with `firsts`, each group's first record in id order. A
+// group wholly within the days counts as kept; one partly within them is summed again from its
+// records under the query's own conditions. Nothing when there are too many of those.
+struct KeptSalary {
+  long long records = 0, groups = 0, pieces = 0, pay = 0;
+  std::vector<long long> firsts;
+};
+
+std::optional<KeptSalary> KeptSalaryOf(Context& c, RecordStore& store, const RecordQuery& query,
+                                       const SalaryBounds& bounds, bool firsts) {
+  constexpr long long kPartlyMost = 2000;
+  // ?2 and ?3 the days (either '' for open), ?4 the worker ('' for every one).
+  const std::string within =
+      "((?2 = '' AND ?3 = '') OR (timed = n AND (?2 = '' OR substr(earliest, 1, 10) >= ?2) AND (?3 = '' OR "
+      "substr(latest, 1, 10) <= ?3)))";
+  const std::string outside =
+      "(timed = n AND ((?2 <> '' AND substr(latest, 1, 10) < ?2) OR (?3 <> '' AND substr(earliest, 1, 10) > ?3)))";
+  const std::string mine = std::string(" FROM ") + kSalaryGroups + " WHERE ucode = ?1 AND (?4 = '' OR worker = ?4)";
+  const auto prepare = [&](const std::string& sql) {
+    auto statement = c.db.Prepare(sql);
+    statement.Bind(1, c.factory).Bind(2, bounds.from).Bind(3, bounds.to).Bind(4, bounds.user);
+    return statement;
+  };
+  // One pass over the groups not wholly outside the days: those wholly within are summed here.
+  auto groups = prepare("SELECT k, first, n, pieces, pay, " + within + mine + " AND NOT " + outside);
+  KeptSalary kept;
+  std::vector<std::string> keys;
+  while (groups.Step()) {
+    if (groups.Int(5) == 0) {
+      if (keys.push_back(groups.Text(0)); static_cast<long long>(keys.size()) > kPartlyMost) return std::nullopt;
+      continue;
+    }
+    ++kept.groups;
+    kept.records += groups.Int(2);
+    kept.pieces += std::llround(groups.Real(3));
+    kept.pay = CheckedSum(kept.pay, groups.Int(4));
+    if (firsts) kept.firsts.push_back(groups.Int(1));
+  }
+  if (!keys.empty()) {
+    const RecordStore::Clauses clauses = store.ClausesOf(query);
+    const std::string key = "?" + std::to_string(clauses.binds.size() + 2);
+    std::string same;
+    const char* fields[] = {"cWeaveOrder", "cProName", "cUserID"};
+    for (int i = 0; i < 3; ++i)
+      same += " AND " + store.FieldSql(fields[i]) + " IS json_extract(" + key + ", '$[" + std::to_string(i) + "]')";
+    auto group = c.db.Prepare("SELECT MIN(id + 0), COUNT(*), IFNULL(SUM(IFNULL(" + store.FieldSql("nReceiptNum") +
+                              ", 0)), 0), IFNULL(SUM(" + SalaryPayUnits("f_trans_record") +
+                              "), 0) FROM f_trans_record" + clauses.where + same);
+    for (const std::string& k : keys) {
+      group.Reset();
+      store.BindClauses(group, clauses, 2);
+      group.Bind(static_cast<int>(clauses.binds.size()) + 2, k);
+      if (!group.Step() || group.Int(1) == 0) continue;
+      ++kept.groups;
+      kept.records += group.Int(1);
+      kept.pieces += std::llround(group.Real(2));
+      kept.pay = CheckedSum(kept.pay, group.Int(3));
+      if (firsts) kept.firsts.push_back(group.Int(0));
+    }
+  }
+  std::sort(kept.firsts.begin(), kept.firsts.end());
+  return kept;
+}
+
 // The totals of the statistics fields over every record of the query, summed by the store: the
 // pay (each record's pieces times its rate) and the weights in units, the others whole.
-std::map<std::string, long long> SalarySums(RecordStore& store, const RecordQuery& query,
-                                            const std::vector<std::string>& statistics) {
+// With `bounds` (the query holding no other condition) the pieces and the pay come from the kept
+// groups.
+std::map<std::string, long long> SalarySums(Context& c, RecordStore& store, const RecordQuery& query,
+                                            const std::vector<std::string>& statistics, const SalaryBounds* bounds) {
   const Family& family = store.GetFamily();
+  const auto kept = [&](const std::string& field) { return field == "nReceiptNum" || field == "fZongGongJia"; };
+  if (bounds && !statistics.empty() && std::all_of(statistics.begin(), statistics.end(), kept))
+    if (const auto figures = KeptSalaryOf(c, store, query, *bounds, false)) {
+      std::map<std::string, long long> out;
+      for (const std::string& field : statistics) out[field] = field == "nReceiptNum" ? figures->pieces : figures->pay;
+      return out;
+    }
   std::vector<RecordStore::GroupSum> sums;
   std::vector<std::string> names;
   for (const std::string& field : statistics) {
@@ -795,14 +940,18 @@ std::map<std::string, long long> SalarySums(RecordStore& store, const RecordQuer
 
 // The first record of each merged group, in their order: kept for the page requests that follow
 // the count while nothing is written.
+// With `bounds` (the query holding no other condition) off the kept groups.
 std::shared_ptr<const Service::KeptResult> SalaryGroups(Context& c, RecordStore& store, const RecordQuery& query,
-                                                        const std::vector<RecordStore::GroupKey>& keys) {
+                                                        const std::vector<RecordStore::GroupKey>& keys,
+                                                        const SalaryBounds* bounds) {
   std::string key = "salary merged\n" + c.factory;
   for (const char* name : {"sDateStart", "sDateEnd", "sUserID"}) key += '\n' + ParamText(c, name);
   key += '\n' + ToJsonText(c.Json(true));
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
   auto found = std::make_shared<Service::KeptResult>();
-  found->ids = store.GroupFirsts(query, keys);
+  std::optional<KeptSalary> kept;
+  if (bounds) kept = KeptSalaryOf(c, store, query, *bounds, true);
+  found->ids = kept ? std::move(kept->firsts) : store.GroupFirsts(query, keys);
   c.service.Keep(std::move(key), c.generation, found);
   return found;
 }
@@ -821,6 +970,8 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
   AddDayBounds(family, "dRecordTime", ParamText(c, "sDateStart"), ParamText(c, "sDateEnd"), query);
   const std::string user = Trim(ParamText(c, "sUserID"));
   if (!user.empty()) AddCondition(query, MakeCondition(family, "cUserID", user, false));
+  const SalaryBounds bounds{DayOf(Trim(ParamText(c, "sDateStart"))), DayOf(Trim(ParamText(c, "sDateEnd"))), user};
+  const std::size_t ownConditions = query.groups.size();
   search.merged = ParamIntOr(c, "nMerge", 0) == 1;
   const rapidjson::Value& body = c.Json(true);
   if (!body.IsNull()) {
@@ -850,22 +1001,28 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
     ReadListBody(maps, family, query);
   }
   if (!query.sortField) query.sortField = family.Find("dRecordTime");
+  // The kept groups hold the days and the worker only.
+  const SalaryBounds* kept = query.groups.size() == ownConditions ? &bounds : nullptr;
   // Merged: the store groups the records by order, process and worker (the order gives the batch
   // and the style), the groups in the order of their first records.
   const std::vector<RecordStore::GroupKey> keys = {
       {family.Find("cWeaveOrder")}, {family.Find("cProName")}, {family.Find("cUserID")}};
   if (countOnly) {
-    *countOnly =
-        search.merged ? static_cast<long long>(SalaryGroups(c, store, query, keys)->ids.size()) : store.Count(query);
+    if (search.merged) {
+      *countOnly = static_cast<long long>(SalaryGroups(c, store, query, keys, kept)->ids.size());
+    } else {
+      const auto figures = kept ? KeptSalaryOf(c, store, query, *kept, false) : std::nullopt;
+      *countOnly = figures ? figures->records : store.Count(query);
+    }
     return search;
   }
   if (page > 0) {
-    search.sums = SalarySums(store, query, search.statistics);
+    search.sums = SalarySums(c, store, query, search.statistics, kept);
     search.paged = true;
   }
   if (search.merged && search.paged) {
     // Only the page's groups are summed, found by their first records.
-    const std::vector<long long>& firsts = SalaryGroups(c, store, query, keys)->ids;
+    const std::vector<long long>& firsts = SalaryGroups(c, store, query, keys, kept)->ids;
     const auto from =
         static_cast<size_t>(std::min<long long>((page - 1) * size, static_cast<long long>(firsts.size())));
     const size_t to = std::min(firsts.size(), from + static_cast<size_t>(size));

@@ -9,6 +9,7 @@
 #include "ReconciliationSums.h"
 #include "RecordStore.h"
 #include "Rights.h"
+#include "SalaryGroups.h"
 #include "Seed.h"
 #include "SettleRecordLines.h"
 #include "StaffRules.h"
@@ -108,6 +109,7 @@ Service::Service(Options options)
     EnsureProgressSums(*lease, routes_);
     EnsureReconciliationSums(*lease);
     EnsureSettleRecordLines(*lease);
+    EnsureSalaryGroups(*lease);
     EnsureFgStockGroups(*lease);
     EnsureOperationLogTables(*lease);
     tx.Commit();
