@@ -1008,12 +1008,9 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
   const std::vector<RecordStore::GroupKey> keys = {
       {family.Find("cWeaveOrder")}, {family.Find("cProName")}, {family.Find("cUserID")}};
   if (countOnly) {
-    if (search.merged) {
-      *countOnly = static_cast<long long>(SalaryGroups(c, store, query, keys, kept)->ids.size());
-    } else {
-      const auto figures = kept ? KeptSalaryOf(c, store, query, *kept, false) : std::nullopt;
-      *countOnly = figures ? figures->records : store.Count(query);
-    }
+    // Unmerged, the count over the records' index is the cheaper one.
+    *countOnly = search.merged ? static_cast<long long>(SalaryGroups(c, store, query, keys, kept)->ids.size())
+                               : store.Count(query);
     return search;
   }
   if (page > 0) {
