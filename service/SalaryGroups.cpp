@@ -59,30 +59,53 @@ std::string SalaryPayUnits(const std::string& row) {
          RecordColumn(row, "fUnitGongJia") + ", 0) * 1e4)) AS INTEGER)";
 }
 
-void EnsureSalaryGroups(Connection& connection) {
-  const auto wanted = GroupTriggers();
+namespace {
+
+std::vector<std::pair<std::string, std::string>> ExistingSalaryTriggers(Connection& connection) {
   std::vector<std::pair<std::string, std::string>> existing;
-  {
-    auto names = connection.Prepare(
-        "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'salary_group_%' ORDER BY name");
-    while (names.Step()) existing.emplace_back(names.Text(0), names.Text(1));
-  }
+  auto names = connection.Prepare(
+      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'salary_group_%' ORDER BY name");
+  while (names.Step()) existing.emplace_back(names.Text(0), names.Text(1));
+  return existing;
+}
+
+// The groups made again from every record, then the triggers.
+void RefillSalaryGroups(Connection& connection) {
+  connection.Exec(std::string("DELETE FROM ") + kSalaryGroups);
+  connection.Exec(std::string("INSERT INTO ") + kSalaryGroups + " SELECT r.ucode, " + GroupKey("r") + " AS gk, " +
+                  GroupSums() + " FROM " + kSalaryRecords + " AS r GROUP BY r.ucode, gk");
+  for (const auto& trigger : GroupTriggers()) connection.Exec(trigger.second);
+}
+
+}  // namespace
+
+void EnsureSalaryGroups(Connection& connection) {
+  const auto existing = ExistingSalaryTriggers(connection);
   bool kept = false;
   {
     auto table = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
     table.Bind(1, std::string(kSalaryGroups));
     kept = table.Step();
   }
-  if (kept && existing == wanted) return;
-  for (const auto& trigger : existing) connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+  if (kept && existing == GroupTriggers()) return;
+  DropSalaryGroupTriggers(connection);
   connection.Exec(std::string("DROP TABLE IF EXISTS ") + kSalaryGroups);
   connection.Exec(std::string("CREATE TABLE ") + kSalaryGroups +
                   " (ucode TEXT NOT NULL, k TEXT NOT NULL, worker, first INTEGER NOT NULL, n INTEGER NOT NULL, "
                   "pieces NOT NULL, pay INTEGER NOT NULL, earliest, latest, timed INTEGER NOT NULL, "
                   "PRIMARY KEY(ucode, k)) WITHOUT ROWID");
-  connection.Exec(std::string("INSERT INTO ") + kSalaryGroups + " SELECT r.ucode, " + GroupKey("r") + " AS gk, " +
-                  GroupSums() + " FROM " + kSalaryRecords + " AS r GROUP BY r.ucode, gk");
-  for (const auto& trigger : wanted) connection.Exec(trigger.second);
+  RefillSalaryGroups(connection);
+}
+
+void DropSalaryGroupTriggers(Connection& connection) {
+  for (const auto& trigger : ExistingSalaryTriggers(connection))
+    connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+}
+
+void AddBulkSalaryGroups(Connection& connection) {
+  // Without their triggers the groups are made again.
+  DropSalaryGroupTriggers(connection);
+  EnsureSalaryGroups(connection);
 }
 
 }  // namespace loomserve

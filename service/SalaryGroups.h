@@ -16,6 +16,11 @@ inline constexpr const char* kSalaryGroups = "salary_group";
 // Creates the table and its triggers, and fills it from the records when either is new or changed.
 void EnsureSalaryGroups(Connection& connection);
 
+// For a bulk write of records (as DropTransGroupTriggers and AddBulkTransRecords): drops the
+// triggers; then makes the groups again from every record and the triggers with them.
+void DropSalaryGroupTriggers(Connection& connection);
+void AddBulkSalaryGroups(Connection& connection);
+
 // The SQL of a record's pay in 0.0001 units, `row` naming the record.
 std::string SalaryPayUnits(const std::string& row);
 

@@ -3,6 +3,7 @@
 #include "HomeTileSums.h"
 #include "ProgressSums.h"
 #include "RecordStore.h"
+#include "SalaryGroups.h"
 #include "TransStatGroups.h"
 #include "TransStatTotals.h"
 #include "WorkerOutputGroups.h"
@@ -282,6 +283,7 @@ long long DropTransGroupTriggers(Connection& connection) {
   DropProgressSumTriggers(connection);
   DropHomeTileSumTriggers(connection);
   DropYarnUsageTriggers(connection);
+  DropSalaryGroupTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
   return last.Step() ? last.Int(0) : 0;
 }
@@ -296,6 +298,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   EnsureProgressSums(connection, table);
   AddBulkHomeTileSums(connection, lastId);
   EnsureYarnUsageKept(connection);
+  AddBulkSalaryGroups(connection);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
     if (!kept.Step()) return EnsureTransGroupTable(connection, table);

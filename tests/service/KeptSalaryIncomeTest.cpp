@@ -23,10 +23,11 @@ std::string DataText(const HttpReply& reply) {
 
 class KeptSalaryIncomeTest : public ::testing::Test {
  protected:
+  // A seed of 100,000 rows, written in bulk with the triggers dropped and the kept sums made after.
   void SetUp() override {
     client_.Login(server_.AdminUser(), server_.AdminPassword(), server_.FactoryCode());
     const HttpReply seeded = client_.Call("POST", "/basic/test/seed/year",
-                                          "seed=3&incomes=3000&orders=60&records=3000&tickets=0&yarn=0&rework=0");
+                                          "seed=3&incomes=97000&orders=60&records=3000&tickets=0&yarn=0&rework=0");
     ASSERT_TRUE(seeded.Ok()) << seeded.body;
   }
 
