@@ -844,21 +844,27 @@ struct KeptSalary {
   std::vector<long long> firsts;
 };
 
+// Whether a kept group lies wholly within the days ?2 and ?3 (either '' for open).
+constexpr const char* kSalaryGroupWithin =
+    "((?2 = '' AND ?3 = '') OR (timed = n AND (?2 = '' OR substr(earliest, 1, 10) >= ?2) AND (?3 = '' OR "
+    "substr(latest, 1, 10) <= ?3)))";
+
+// A kept statement with the factory, the days and the worker bound as ?1 to ?4.
+Statement PrepareKept(Context& c, const SalaryBounds& bounds, const std::string& sql) {
+  auto statement = c.db.Prepare(sql);
+  statement.Bind(1, c.factory).Bind(2, bounds.from).Bind(3, bounds.to).Bind(4, bounds.user);
+  return statement;
+}
+
 std::optional<KeptSalary> KeptSalaryOf(Context& c, RecordStore& store, const RecordQuery& query,
                                        const SalaryBounds& bounds, bool firsts) {
   constexpr long long kPartlyMost = 2000;
-  // ?2 and ?3 the days (either '' for open), ?4 the worker ('' for every one).
-  const std::string within =
-      "((?2 = '' AND ?3 = '') OR (timed = n AND (?2 = '' OR substr(earliest, 1, 10) >= ?2) AND (?3 = '' OR "
-      "substr(latest, 1, 10) <= ?3)))";
+  // ?4 the worker ('' for every one).
+  const std::string within = kSalaryGroupWithin;
   const std::string outside =
       "(timed = n AND ((?2 <> '' AND substr(latest, 1, 10) < ?2) OR (?3 <> '' AND substr(earliest, 1, 10) > ?3)))";
   const std::string mine = std::string(" FROM ") + kSalaryGroups + " WHERE ucode = ?1 AND (?4 = '' OR worker = ?4)";
-  const auto prepare = [&](const std::string& sql) {
-    auto statement = c.db.Prepare(sql);
-    statement.Bind(1, c.factory).Bind(2, bounds.from).Bind(3, bounds.to).Bind(4, bounds.user);
-    return statement;
-  };
+  const auto prepare = [&](const std::string& sql) { return PrepareKept(c, bounds, sql); };
   // One pass over the groups not wholly outside the days: those wholly within are summed here.
   auto groups = prepare("SELECT k, first, n, pieces, pay, " + within + mine + " AND NOT " + outside);
   KeptSalary kept;
@@ -1023,36 +1029,67 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
     const auto from =
         static_cast<size_t>(std::min<long long>((page - 1) * size, static_cast<long long>(firsts.size())));
     const size_t to = std::min(firsts.size(), from + static_cast<size_t>(size));
+    // A page group wholly within the days is kept whole; the others are summed from their records.
+    std::map<long long, Row> rows;
+    const auto add = [&](long long first, const std::array<std::string, 3>& values, long long pieces, long long pay) {
+      Row row;
+      row.doc.SetObject();
+      auto& a = row.doc.GetAllocator();
+      const char* names[] = {"cWeaveOrder", "cProName", "cUserID"};
+      for (std::size_t i = 0; i < values.size(); ++i)
+        row.doc.AddMember(rapidjson::StringRef(names[i]), rapidjson::Value(values[i].c_str(), a), a);
+      row.doc.AddMember("nReceiptNum", static_cast<int64_t>(pieces), a);
+      row.doc.AddMember("pay", static_cast<int64_t>(pay), a);
+      rows.emplace(first, std::move(row));
+    };
+    std::vector<long long> summed;
+    std::optional<Statement> whole;
+    if (kept)
+      whole.emplace(PrepareKept(c, *kept,
+                                std::string("SELECT k, pieces, pay, ") + kSalaryGroupWithin + " FROM " + kSalaryGroups +
+                                    " WHERE ucode = ?1 AND first = ?5 AND (?4 = '' OR worker = ?4)"));
+    for (size_t i = from; i < to; ++i) {
+      if (whole) {
+        whole->Reset();
+        whole->Bind(1, c.factory).Bind(2, kept->from).Bind(3, kept->to).Bind(4, kept->user).Bind(5, firsts[i]);
+        if (whole->Step() && whole->Int(3) != 0) {
+          rapidjson::Document key;
+          const std::string text = whole->Text(0);
+          key.Parse(text.c_str(), text.size());
+          std::array<std::string, 3> values;
+          for (rapidjson::SizeType v = 0; key.IsArray() && v < key.Size() && v < values.size(); ++v)
+            values[v] = ScalarText(key[v]).value_or(std::string());
+          add(firsts[i], values, std::llround(whole->Real(1)), whole->Int(2));
+          continue;
+        }
+      }
+      summed.push_back(firsts[i]);
+    }
     const std::vector<RecordStore::GroupSum> sums = {
         {family.Find("nReceiptNum"), nullptr, 0},
         {family.Find("nReceiptNum"), family.Find("fUnitGongJia"), kUnitPlaces, true}};
     rapidjson::Document groups;
-    const std::string text = from < to
-                                 ? store.GroupTotals(query, keys, sums, false,
-                                                     IdArrayJson({firsts.begin() + static_cast<std::ptrdiff_t>(from),
-                                                                  firsts.begin() + static_cast<std::ptrdiff_t>(to)}))
-                                 : std::string("[]");
+    const std::string text =
+        summed.empty() ? std::string("[]") : store.GroupTotals(query, keys, sums, false, IdArrayJson(summed));
     groups.Parse(text.c_str(), text.size());
     if (groups.IsArray()) {
-      for (const rapidjson::Value& group : groups.GetArray()) {
-        Row row;
-        row.doc.SetObject();
-        auto& a = row.doc.GetAllocator();
-        for (const auto& [key, name] : {std::pair{"g0", "cWeaveOrder"}, {"g1", "cProName"}, {"g2", "cUserID"}}) {
-          const auto value = group.FindMember(key);
-          const std::string held =
-              value != group.MemberEnd() ? ScalarText(value->value).value_or(std::string()) : std::string();
-          row.doc.AddMember(rapidjson::StringRef(name), rapidjson::Value(held.c_str(), a), a);
+      // In the order of their first records, as asked.
+      for (rapidjson::SizeType g = 0; g < groups.Size() && g < summed.size(); ++g) {
+        const rapidjson::Value& group = groups[g];
+        std::array<std::string, 3> values;
+        const char* names[] = {"g0", "g1", "g2"};
+        for (std::size_t v = 0; v < values.size(); ++v) {
+          const auto value = group.FindMember(names[v]);
+          values[v] = value != group.MemberEnd() ? ScalarText(value->value).value_or(std::string()) : std::string();
         }
         const auto total = [&](const char* key) {
           const auto value = group.FindMember(key);
           return value != group.MemberEnd() && value->value.IsNumber() ? value->value.GetDouble() : 0.0;
         };
-        row.doc.AddMember("nReceiptNum", static_cast<int64_t>(std::llround(total("s0"))), a);
-        row.doc.AddMember("pay", static_cast<int64_t>(Units(total("s1"))), a);
-        search.records.push_back(std::move(row));
+        add(summed[g], values, std::llround(total("s0")), Units(total("s1")));
       }
     }
+    for (auto& [first, row] : rows) search.records.push_back(std::move(row));
   } else {
     if (search.paged) {
       query.limit = size;

@@ -87,13 +87,16 @@ void EnsureSalaryGroups(Connection& connection) {
     table.Bind(1, std::string(kSalaryGroups));
     kept = table.Step();
   }
-  if (kept && existing == GroupTriggers()) return;
+  const std::string byFirst =
+      std::string("CREATE INDEX IF NOT EXISTS salary_group_first ON ") + kSalaryGroups + "(ucode, first)";
+  if (kept && existing == GroupTriggers()) return connection.Exec(byFirst);
   DropSalaryGroupTriggers(connection);
   connection.Exec(std::string("DROP TABLE IF EXISTS ") + kSalaryGroups);
   connection.Exec(std::string("CREATE TABLE ") + kSalaryGroups +
                   " (ucode TEXT NOT NULL, k TEXT NOT NULL, worker, first INTEGER NOT NULL, n INTEGER NOT NULL, "
                   "pieces NOT NULL, pay INTEGER NOT NULL, earliest, latest, timed INTEGER NOT NULL, "
                   "PRIMARY KEY(ucode, k)) WITHOUT ROWID");
+  connection.Exec(byFirst);
   RefillSalaryGroups(connection);
 }
 
