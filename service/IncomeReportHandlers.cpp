@@ -910,12 +910,20 @@ std::optional<KeptSalary> KeptSalaryOf(Context& c, RecordStore& store, const Rec
 // pay (each record's pieces times its rate) and the weights in units, the others whole.
 // With `bounds` (the query holding no other condition) the pieces and the pay come from the kept
 // groups.
+// `merged` the merged groups kept for the search, with the kept figures when they came from there.
 std::map<std::string, long long> SalarySums(Context& c, RecordStore& store, const RecordQuery& query,
-                                            const std::vector<std::string>& statistics, const SalaryBounds* bounds) {
+                                            const std::vector<std::string>& statistics, const SalaryBounds* bounds,
+                                            const Service::KeptResult* merged) {
   const Family& family = store.GetFamily();
   const auto kept = [&](const std::string& field) { return field == "nReceiptNum" || field == "fZongGongJia"; };
   if (bounds && !statistics.empty() && std::all_of(statistics.begin(), statistics.end(), kept))
-    if (const auto figures = KeptSalaryOf(c, store, query, *bounds, false)) {
+    if (const auto figures = merged && merged->numbers.size() == 3
+                                 ? std::optional<KeptSalary>(KeptSalary{static_cast<long long>(merged->numbers[0]),
+                                                                        0,
+                                                                        static_cast<long long>(merged->numbers[1]),
+                                                                        static_cast<long long>(merged->numbers[2]),
+                                                                        {}})
+                                 : KeptSalaryOf(c, store, query, *bounds, false)) {
       std::map<std::string, long long> out;
       for (const std::string& field : statistics) out[field] = field == "nReceiptNum" ? figures->pieces : figures->pay;
       return out;
@@ -958,6 +966,10 @@ std::shared_ptr<const Service::KeptResult> SalaryGroups(Context& c, RecordStore&
   std::optional<KeptSalary> kept;
   if (bounds) kept = KeptSalaryOf(c, store, query, *bounds, true);
   found->ids = kept ? std::move(kept->firsts) : store.GroupFirsts(query, keys);
+  // The kept figures too, for the totals of the page that follows.
+  if (kept)
+    found->numbers = {static_cast<double>(kept->records), static_cast<double>(kept->pieces),
+                      static_cast<double>(kept->pay)};
   c.service.Keep(std::move(key), c.generation, found);
   return found;
 }
@@ -1020,7 +1032,8 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
     return search;
   }
   if (page > 0) {
-    search.sums = SalarySums(c, store, query, search.statistics, kept);
+    const auto groups = search.merged ? SalaryGroups(c, store, query, keys, kept) : nullptr;
+    search.sums = SalarySums(c, store, query, search.statistics, kept, groups.get());
     search.paged = true;
   }
   if (search.merged && search.paged) {
