@@ -1060,6 +1060,7 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
     if (kept)
       whole.emplace(PrepareKept(c, *kept,
                                 std::string("SELECT k, pieces, pay, ") + kSalaryGroupWithin + " FROM " + kSalaryGroups +
+                                    " INDEXED BY " + kSalaryGroupsByFirst +
                                     " WHERE ucode = ?1 AND first = ?5 AND (?4 = '' OR worker = ?4)"));
     for (size_t i = from; i < to; ++i) {
       if (whole) {
@@ -1118,8 +1119,8 @@ SalarySearch ReadSalarySearch(Context& c, long long page = 0, long long size = 0
                                             o.Text("cCusName"),    o.Text("cKuanMemo"), o.Text("dOrderDate"),
                                             o.Text("dJiaohuoDate")};
   };
-  // Few orders are asked one by one, many in one reading of every order.
-  constexpr size_t kOrdersOneByOne = 32;
+  // A page's orders are asked one by one, more in one reading of every order.
+  constexpr size_t kOrdersOneByOne = 200;
   if (codes.size() <= kOrdersOneByOne) {
     for (const std::string& code : codes)
       if (const auto orders = stores.Rows("order", {{"cWeaveOrder", code}}); !orders.empty()) keep(orders.front());

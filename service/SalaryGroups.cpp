@@ -88,7 +88,7 @@ void EnsureSalaryGroups(Connection& connection) {
     kept = table.Step();
   }
   const std::string byFirst =
-      std::string("CREATE INDEX IF NOT EXISTS salary_group_first ON ") + kSalaryGroups + "(ucode, first)";
+      std::string("CREATE INDEX IF NOT EXISTS ") + kSalaryGroupsByFirst + " ON " + kSalaryGroups + "(ucode, first)";
   if (kept && existing == GroupTriggers()) return connection.Exec(byFirst);
   DropSalaryGroupTriggers(connection);
   connection.Exec(std::string("DROP TABLE IF EXISTS ") + kSalaryGroups);

@@ -12,6 +12,8 @@
 namespace loomserve {
 
 inline constexpr const char* kSalaryGroups = "salary_group";
+// The index of the groups by their first record.
+inline constexpr const char* kSalaryGroupsByFirst = "salary_group_first";
 
 // Creates the table and its triggers, and fills it from the records when either is new or changed.
 void EnsureSalaryGroups(Connection& connection);

@@ -5,7 +5,8 @@
 // request, the reply, the rows and the grid); and the reconciliation detail of the issuer with
 // the most orders (half the year's) opened with its first page, then its middle and last pages,
 // and its two requests alone. On the same year, 收入支出明细查询's first, middle and last page
-// of the year's entries with the count, the piece-rate statement of the worker of the
+// of the year's entries with the count, 工资明细's first, middle and last page of every worker's
+// records of the year, one by one and merged, each with its count, the piece-rate statement of the worker of the
 // year's last statement for that month through its page (the request, the rows and the grid),
 // and 结算单记录 with the year's piece-rate statements: the list with the details of all, and
 // the details of one statement clicked, with the service's share of the details and items of all.
@@ -27,6 +28,7 @@
 #include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
 #include "DlgMaterialCusMgnSearchTab.h"
+#include "DlgPayrollReportView.h"
 #include "DlgReceivablesSearch.h"
 #include "DlgReconciliationDetail.h"
 #include "DlgSalaryReport.h"
@@ -44,6 +46,7 @@ namespace {
 constexpr int kIssuers = 500, kSuppliers = 200, kMaterialCustomers = 100, kMovesEach = 20, kPageRows = 50;
 constexpr int kCustomerFunction = 228, kSupplierFunction = 236, kMaterialCusFunction = 238;
 constexpr int kIncomeDetailsFunction = 202, kIncomeEntriesLeast = 5000;
+constexpr int kSalaryDetailsFunction = 203, kSalaryRecordsLeast = 5000;
 
 int Runs() {
   const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
@@ -181,6 +184,17 @@ TEST_F(ReconciliationPagesBench, IncomeAndExpenseEntries) {
   auto* page = OpenPage<CDlgReceivablesSearch>(kIncomeDetailsFunction);
   ASSERT_NE(page, nullptr);
   TimePages("income and expense entries", *page, *page->GetGridPanel(), kIncomeEntriesLeast);
+}
+
+TEST_F(ReconciliationPagesBench, SalaryDetailsOfEveryWorker) {
+  auto* page = OpenPage<CDlgPayrollReportView>(kSalaryDetailsFunction);
+  ASSERT_NE(page, nullptr);
+  TimePages("salary details", *page, *page->GetGridPanel(), kSalaryRecordsLeast);
+  page->m_checkMerge.SetCheck(BST_CHECKED);
+  page->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgPayrollReportView::IDC_MERGE, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(page->m_checkMerge.GetSafeHwnd()));
+  ASSERT_TRUE(page->IsMerged());
+  TimePages("salary details merged", *page, *page->GetGridPanel(), kSalaryRecordsLeast / 10);
 }
 
 TEST_F(ReconciliationPagesBench, TheDetailOfTheIssuerWithTheMostOrders) {
