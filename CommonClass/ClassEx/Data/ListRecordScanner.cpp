@@ -40,6 +40,13 @@ const char* SkipDigits(const char* p) {
 constexpr long kLongestWhole = 18;
 // Reals of more digits than this go to the parser as well.
 constexpr long kLongestReal = 20;
+// A real of no exponent whose digits make a whole number up to 2^53 and
+// whose fraction has at most 22 digits is that number over a power of ten
+// that a double holds exactly: one division, rounded as the text is.
+constexpr long long kExactWhole = 1LL << 53;
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr long kExactFraction = 22;
 
 // The number at `p` ('-' or a digit), in JSON's grammar, into the fill: a
 // whole number as an integer, one with a fraction or an exponent as a double.
@@ -57,6 +64,7 @@ const char* ScanNumber(const char* p, Fill& fill) {
   const char* const wholeEnd = p;
   long fraction = 0;
   bool real = false;
+  bool exponent = false;
   if (*p == '.') {
     if (!IsDigit(p[1])) return nullptr;
     const char* const from = p + 1;
@@ -69,7 +77,7 @@ const char* ScanNumber(const char* p, Fill& fill) {
     if (*p == '+' || *p == '-') ++p;
     if (!IsDigit(*p)) return nullptr;
     p = SkipDigits(p);
-    real = true;
+    real = exponent = true;
   }
   if (!real) {
     if (wholeEnd - digits > kLongestWhole) return nullptr;
@@ -79,6 +87,16 @@ const char* ScanNumber(const char* p, Fill& fill) {
     return p;
   }
   if ((wholeEnd - digits) + fraction > kLongestReal) return nullptr;
+  if (!exponent && fraction <= kExactFraction && (wholeEnd - digits) + fraction <= kLongestWhole) {
+    long long scaled = 0;
+    for (const char* d = digits; d < wholeEnd; ++d) scaled = scaled * 10 + (*d - '0');
+    for (const char* d = wholeEnd + 1; d < p; ++d) scaled = scaled * 10 + (*d - '0');
+    if (scaled <= kExactWhole) {
+      const double value = static_cast<double>(scaled) / kExactPowers[fraction];
+      fill.Double(minus ? -value : value);
+      return p;
+    }
+  }
   double value = 0.0;
   const auto read = std::from_chars(start, p, value);
   if (read.ec != std::errc() || read.ptr != p) return nullptr;  // out of range: the parser says so

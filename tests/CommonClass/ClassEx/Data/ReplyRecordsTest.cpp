@@ -361,6 +361,29 @@ TEST(ReplyRecordsTest, ManyNumbersReadTheSameBothWays) {
   for (std::size_t i = 0; i < r.records[0].size(); ++i) EXPECT_EQ(r.records[1][i], r.records[0][i]) << "record " << i;
 }
 
+// A quote, an escape, a control character or a byte beyond ASCII at every
+// place of texts and names longer than a machine word, and plain records
+// around them.
+TEST(ReplyRecordsTest, TextsWithOddBytesAnywhereReadTheSameBothWays) {
+  const char* const odd[] = {"\\\"", "\\n", "\\u4e2d", "\t", "\x01", "\x1f", "\x7f", "\xe7\xbb\x87", "\xff", " "};
+  for (const char* o : odd) {
+    for (std::size_t at = 0; at <= 20; ++at) {
+      std::string text(20, 'x');
+      text.insert(at, o);
+      std::string name = "cName";
+      if (at < 5) name.insert(at, o);
+      const std::string data = R"([{"ID":1,"cName":"plain text of some length"},{"ID":2,"cName":")" + text +
+                               R"(","cCode":"k"},{"ID":3,")" + name + R"(":"by name","cCode":"m"},{"ID":4,"cName":")" +
+                               text + text + R"("}])";
+      const BothReads r = ReadBothWays(Envelope(data));
+      const std::string where = std::string("at ") + std::to_string(at) + ": " + data;
+      EXPECT_EQ(r.parsed[1], r.parsed[0]) << where;
+      ASSERT_EQ(r.records[1].size(), r.records[0].size()) << where;
+      for (std::size_t i = 0; i < r.records[0].size(); ++i) EXPECT_EQ(r.records[1][i], r.records[0][i]) << where;
+    }
+  }
+}
+
 // A reply that does not parse leaves the list as it was, records appended
 // before the fault included.
 TEST(ReplyRecordsTest, AFailedOnePassReadAppendsNothing) {
