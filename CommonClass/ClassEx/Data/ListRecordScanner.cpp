@@ -138,9 +138,12 @@ const char* ScanRecord(const char* p, Fill& fill) {
   for (;;) {
     if (*p != '"') return nullptr;
     const char* const name = p + 1;
-    const char* const nameEnd = TextEnd(name);
-    if (!nameEnd) return nullptr;
-    fill.Member(std::string_view(name, static_cast<std::size_t>(nameEnd - name)));
+    const char* nameEnd = fill.MemberAt(name);
+    if (!nameEnd) {
+      nameEnd = TextEnd(name);
+      if (!nameEnd) return nullptr;
+      fill.Member(std::string_view(name, static_cast<std::size_t>(nameEnd - name)));
+    }
     p = SkipSpace(nameEnd + 1);
     if (*p != ':') return nullptr;
     p = ScanValue(SkipSpace(p + 1), fill);
