@@ -252,7 +252,7 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   }
   double lists = 0, hellos = 0, listCount = 0, listCpu = 0, listClientCpu = 0, helloCount = 0, helloCpu = 0,
          helloClientCpu = 0;
-  double shapedHellos = 0, shapedCount = 0, shapedServerCpu = 0;
+  double shapedHellos = 0, shapedCount = 0, shapedServerCpu = 0, shapedClientCpu = 0;
   LoadResult listRound;
   for (auto _ : state) {
     for (int round = 0; round < 2; ++round) {
@@ -274,6 +274,7 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
       const LoadResult shapedRound =
           RunLoad(clients, [&](int c, long n) { return Clients::List(*shapedClients[c], c, n); });
       shapedServerCpu += ProcessCpuSeconds(::getpid()) - shapedBefore - shapedRound.clientCpuSeconds;
+      shapedClientCpu += shapedRound.clientCpuSeconds;
       shapedCount += shapedRound.requests;
       shapedHellos += shapedRound.requestsPerSecond;
     }
@@ -292,8 +293,9 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   // Of that, the hello server's own (the process's time less its client threads' own), the
   // yardstick of server_cpu_us_per_list
   state.counters["hello_server_cpu_us"] = helloCount > 0 ? 1e6 * (helloCpu - helloClientCpu) / helloCount : 0;
-  // and its own per answer of the list's shape
+  // and its own per answer of the list's shape, with its clients' per request
   state.counters["shaped_server_cpu_us"] = shapedCount > 0 ? 1e6 * shapedServerCpu / shapedCount : 0;
+  state.counters["shaped_client_cpu_us"] = shapedCount > 0 ? 1e6 * shapedClientCpu / shapedCount : 0;
 }
 BENCHMARK(BM_ListRateVsHelloWorld)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
