@@ -139,8 +139,8 @@ double ThreadCpuSeconds() {
 
 // Runs one request function per client (given the client's number and its request count) on
 // its own thread until the round ends.
-LoadResult RunLoad(int clients, const std::function<HttpReply(int, long)>& request) {
-  const auto duration = std::chrono::duration<double>(RoundSeconds());
+LoadResult RunLoad(int clients, const std::function<HttpReply(int, long)>& request, double seconds = RoundSeconds()) {
+  const auto duration = std::chrono::duration<double>(seconds);
   std::vector<std::vector<double>> latencies(clients);
   std::vector<double> cpu(clients, 0.0);
   std::atomic<long> failures{0};
@@ -237,6 +237,8 @@ BENCHMARK(BM_ListsAndSaves)
 
 // Lists alone against the hello-world server, in alternating rounds: list_vs_hello is the rate
 // of lists over the rate of hellos.
+constexpr int kTurns = 6;
+double TurnSeconds() { return 2 * RoundSeconds() / kTurns; }
 void BM_ListRateVsHelloWorld(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
   Clients load(clients);
@@ -255,33 +257,35 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   double shapedHellos = 0, shapedCount = 0, shapedServerCpu = 0, shapedClientCpu = 0;
   LoadResult listRound;
   for (auto _ : state) {
-    for (int round = 0; round < 2; ++round) {
+    // Short rounds in turn, so that the three loads see the same share of a machine whose load moves.
+    for (int round = 0; round < kTurns; ++round) {
       const double cpuBefore = ProcessCpuSeconds(Server().Pid());
       const double clientBefore = ProcessCpuSeconds(::getpid());
-      listRound = RunLoad(clients, [&](int c, long n) { return load.List(c, n); });
+      listRound = RunLoad(
+          clients, [&](int c, long n) { return load.List(c, n); }, TurnSeconds());
       listCpu += ProcessCpuSeconds(Server().Pid()) - cpuBefore;
       const double helloBefore = ProcessCpuSeconds(::getpid());
       listClientCpu += helloBefore - clientBefore;
       listCount += listRound.requests;
       lists += listRound.requestsPerSecond;
-      const LoadResult helloRound =
-          RunLoad(clients, [&](int c, long) { return helloClients[c]->Raw("GET", "/hello"); });
+      const LoadResult helloRound = RunLoad(
+          clients, [&](int c, long) { return helloClients[c]->Raw("GET", "/hello"); }, TurnSeconds());
       helloCpu += ProcessCpuSeconds(::getpid()) - helloBefore;
       helloClientCpu += helloRound.clientCpuSeconds;
       helloCount += helloRound.requests;
       hellos += helloRound.requestsPerSecond;
       const double shapedBefore = ProcessCpuSeconds(::getpid());
-      const LoadResult shapedRound =
-          RunLoad(clients, [&](int c, long n) { return Clients::List(*shapedClients[c], c, n); });
+      const LoadResult shapedRound = RunLoad(
+          clients, [&](int c, long n) { return Clients::List(*shapedClients[c], c, n); }, TurnSeconds());
       shapedServerCpu += ProcessCpuSeconds(::getpid()) - shapedBefore - shapedRound.clientCpuSeconds;
       shapedClientCpu += shapedRound.clientCpuSeconds;
       shapedCount += shapedRound.requests;
       shapedHellos += shapedRound.requestsPerSecond;
     }
-    state.SetIterationTime(3 * RoundSeconds());
+    state.SetIterationTime(3 * kTurns * TurnSeconds());
   }
   SetLoadCounters(state, listRound);
-  state.counters["hello_per_s"] = hellos / (2.0 * static_cast<double>(state.iterations()));
+  state.counters["hello_per_s"] = hellos / (kTurns * static_cast<double>(state.iterations()));
   state.counters["list_vs_hello"] = lists / hellos;
   state.counters["shaped_vs_hello"] = shapedHellos / hellos;
   state.counters["list_vs_shaped"] = lists / shapedHellos;
