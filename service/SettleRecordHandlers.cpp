@@ -20,6 +20,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,11 @@ void EachCopy(Stores& stores, const char* family, long long statement, Fn fn) {
 
 constexpr const char* kColours[] = {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"};
 
+// An order's style and issuer, each empty when it has none.
+struct OrderStyleAndIssuer {
+  std::string style, issuer;
+};
+
 // What the views are made from, read once and kept as plain values (a parsed row holds a
 // large allocator): each statement's kept records and the worker's rework registrations in its
 // period, and the style and issuer of each order met.
@@ -208,8 +214,8 @@ struct PieceRateSource {
     std::vector<Rework> rework;
   };
   std::vector<Statement> statements;
-  size_t copies = 0;                                             // of all the statements
-  std::unordered_map<std::string, std::string> styles, issuers;  // by order number
+  size_t copies = 0;                                            // of all the statements
+  std::unordered_map<std::string, OrderStyleAndIssuer> orders;  // by order number
 };
 
 // A registration's day (padded) beside what the views read of it.
@@ -306,24 +312,27 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
   return found;
 }
 
-// The style and the issuer of each numbered order (of the first order of the number), each
-// empty when it has none: read off the lines kept of the orders (SettleRecordLines.h) in one pass.
-struct OrderStyleAndIssuer {
-  std::string style, issuer;
-};
-std::map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Stores& stores, const std::set<std::string>& numbers) {
-  std::map<std::string, OrderStyleAndIssuer> texts;
+// The style and the issuer of each numbered order (of the first order of the number; the numbers
+// given once each): read off the lines kept of the orders (SettleRecordLines.h) in one pass.
+std::unordered_map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Stores& stores,
+                                                                           const std::vector<std::string>& numbers) {
+  std::unordered_map<std::string, OrderStyleAndIssuer> texts;
+  texts.reserve(numbers.size());
   std::vector<std::string> asked;
+  bool unkeyed = false;
   for (const std::string& number : numbers) {
-    texts[number];
-    if (!number.empty()) asked.push_back(number);
+    texts.try_emplace(number);
+    if (number.empty())
+      unkeyed = true;
+    else
+      asked.push_back(number);
   }
   auto query = stores.Db().Prepare(
       "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
       "json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, false));
-  std::map<std::string, long long> firstOf;
-  bool unkeyed = numbers.count(std::string()) > 0;
+  std::unordered_map<std::string, long long> firstOf;
+  firstOf.reserve(asked.size());
   while (query.Step()) {
     if (query.IsNull(1)) {
       unkeyed = true;
@@ -371,7 +380,7 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
 
 PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatement>& statements) {
   PieceRateSource source;
-  std::set<std::string> orders, workers;
+  std::set<std::string> workers;
   std::vector<std::string> statementIds;
   for (const KeptStatement& statement : statements) {
     workers.insert(statement.owner);
@@ -388,13 +397,16 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     const auto found = copiesOf.find(statement.id);
     if (found == copiesOf.end()) continue;
     one.copies = std::move(found->second);
-    for (const PieceRateSource::Copy& copy : one.copies) orders.insert(copy.order);
     source.copies += one.copies.size();
   }
-  for (auto& [number, order] : OrderStylesAndIssuers(stores, orders)) {
-    source.styles[number] = std::move(order.style);
-    source.issuers[number] = std::move(order.issuer);
-  }
+  // The orders met, each once, in the order first met.
+  std::unordered_set<std::string_view> met;
+  met.reserve(source.copies);
+  std::vector<std::string> orders;
+  for (const PieceRateSource::Statement& statement : source.statements)
+    for (const PieceRateSource::Copy& copy : statement.copies)
+      if (met.insert(copy.order).second) orders.push_back(copy.order);
+  source.orders = OrderStylesAndIssuers(stores, orders);
   return source;
 }
 
@@ -535,8 +547,9 @@ void WritePieceRateLines(std::string& body, const PieceRateSource& source, int v
     first = false;
     body += '{';
     out.Key("cWeaveOrder", true).Text(copy.order);
-    out.Key("cKuanhao").Text(copy.style.empty() ? source.styles.at(copy.order) : copy.style);
-    out.Key("cCusName").Text(source.issuers.at(copy.order));
+    const OrderStyleAndIssuer& order = source.orders.at(copy.order);
+    out.Key("cKuanhao").Text(copy.style.empty() ? order.style : copy.style);
+    out.Key("cCusName").Text(order.issuer);
     out.Key("cChiMa").Text(view == 0 ? kNone : copy.size);
     for (size_t i = 0; i < std::size(kColours); ++i) out.Key(kColours[i]).Text(view == 0 ? kNone : copy.colours[i]);
     out.Key("nReceiptNum").Int(group.pieces);
