@@ -249,11 +249,18 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
   if (statements.empty()) return copies;
   auto query = stores.Db().Prepare(
       "SELECT id, settle, weave_order, style, size, main_name, main_info, match_name, match_info, pieces, rate, "
-      "process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?)) ORDER BY id");
+      "process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
   std::unordered_map<std::string, long long> centsOf;  // by rate text: a statement's rates repeat
+  // The index mostly gives a statement's records one after another.
+  std::vector<PieceRateSource::Copy>* into = nullptr;
+  long long intoStatement = 0;
   while (query.Step()) {
-    PieceRateSource::Copy& copy = copies[query.Int(1)].emplace_back();
+    if (!into || query.Int(1) != intoStatement) {
+      intoStatement = query.Int(1);
+      into = &copies[intoStatement];
+    }
+    PieceRateSource::Copy& copy = into->emplace_back();
     copy.id = query.Int(0);
     copy.order = query.Text(2);
     copy.style = query.Text(3);
@@ -268,6 +275,9 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
     copy.rate = rate->second;
     copy.process = query.Int(11);
   }
+  const auto byId = [](const PieceRateSource::Copy& a, const PieceRateSource::Copy& b) { return a.id < b.id; };
+  for (auto& [statement, kept] : copies)
+    if (!std::is_sorted(kept.begin(), kept.end(), byId)) std::sort(kept.begin(), kept.end(), byId);
   return copies;
 }
 
@@ -364,17 +374,28 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
   for (const std::string& worker : workers) found[worker];
   auto query = stores.Db().Prepare(
       "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ? "
-      "AND stated IN (SELECT value FROM json_each(?)) ORDER BY id");
+      "AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray({workers.begin(), workers.end()}, false));
   std::unordered_map<std::string, std::string> paddedOf;  // by day text: the registrations' days repeat
+  // The index mostly gives a worker's registrations one after another.
+  std::vector<DatedRework>* into = nullptr;
+  std::string intoWorker;
   while (query.Step()) {
-    const auto at = found.find(query.Text(1));
-    if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
+    if (!into || query.TextView(1) != intoWorker) {
+      intoWorker = query.Text(1);
+      const auto at = found.find(intoWorker);
+      if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
+      into = &at->second;
+    }
     const auto [day, fresh] = paddedOf.try_emplace(query.Text(2));
     if (fresh) day->second = PaddedDay(day->first);
-    at->second.push_back(
+    into->push_back(
         {day->second, {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
   }
+  const auto byId = [](const DatedRework& a, const DatedRework& b) { return a.second.id < b.second.id; };
+  for (auto& [worker, registrations] : found)
+    if (!std::is_sorted(registrations.begin(), registrations.end(), byId))
+      std::sort(registrations.begin(), registrations.end(), byId);
   return found;
 }
 
@@ -479,9 +500,8 @@ class LineText {
  public:
   explicit LineText(std::string& out) : out_(out) {}
   // "name": (a plain name); the first member of an object has no comma before it.
-  LineText& Key(const char* name, bool first = false) {
-    if (!first) out_ += ',';
-    ((out_ += '"') += name) += "\":";
+  LineText& Key(std::string_view name, bool first = false) {
+    out_.append(first ? "\"" : ",\"", first ? 1 : 2).append(name).append("\":", 2);
     return *this;
   }
   void Text(const std::string& text) {
