@@ -107,29 +107,20 @@ const KeptSums kPage{kYarnReceiptPieces,
                      PageCounts};
 const KeptSums* const kKept[] = {&kPage};
 
-// The orders' members the loss pages read, one row per order.
-struct KeptOrders {
-  static std::string Values(const std::string& row) {
-    const auto text = [&](const char* member) {
-      const std::string path = std::string("'$.") + member + "'";
-      return "CASE json_type(" + row + ".doc, " + path + ") WHEN 'text' THEN json_extract(" + row + ".doc, " + path +
-             ") END";
-    };
-    const std::string weight = "'$.fPerWeight'";
-    return row + ".id, " + row + ".ucode, json_extract(" + row + ".doc, '$.cWeaveOrder'), " + text("cKuanhao") + ", " +
-           text("dFinishedDate") + ", " + text("dRecordDate") + ", CASE WHEN json_type(" + row + ".doc, " + weight +
-           ") IN ('integer', 'real') THEN json_extract(" + row + ".doc, " + weight + ") END";
+// One row per record of a table, the members the loss pages read off it; kept by triggers on
+// the table.
+struct KeptRows {
+  const char* table;
+  const char* source;
+  std::string (*values)(const std::string& row);  // the record's id first
+  std::vector<std::string> create;
+
+  std::string Fill() const {
+    return "INSERT INTO " + std::string(table) + " SELECT " + values("r") + " FROM " + source + " AS r";
   }
-  static std::vector<std::string> Create() {
-    return {std::string("CREATE TABLE ") + kYarnOrders +
-            " (id INTEGER PRIMARY KEY, ucode, number, style, finished, recorded, per_weight)"};
-  }
-  static std::string Fill() {
-    return std::string("INSERT INTO ") + kYarnOrders + " SELECT " + Values("r") + " FROM f_order AS r";
-  }
-  static std::vector<std::pair<std::string, std::string>> Triggers() {
-    const std::string name = kYarnOrders, on = " ON f_order",
-                      add = "INSERT OR REPLACE INTO " + name + " SELECT " + Values("NEW") + "; ",
+  std::vector<std::pair<std::string, std::string>> Triggers() const {
+    const std::string name = table, on = std::string(" ON ") + source,
+                      add = "INSERT OR REPLACE INTO " + name + " SELECT " + values("NEW") + "; ",
                       remove = "DELETE FROM " + name + " WHERE id = OLD.id; ";
     return {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + remove + "END"},
             {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + add + "END"},
@@ -139,6 +130,46 @@ struct KeptOrders {
                                    remove + add + "END"}};
   }
 };
+
+// A member of the row's document: its text, else NULL.
+std::string MemberText(const std::string& row, const char* member) {
+  const std::string path = std::string("'$.") + member + "'";
+  return "CASE json_type(" + row + ".doc, " + path + ") WHEN 'text' THEN json_extract(" + row + ".doc, " + path +
+         ") END";
+}
+// A member of the row's document: its number, else NULL.
+std::string MemberNumber(const std::string& row, const char* member) {
+  const std::string path = std::string("'$.") + member + "'";
+  return "CASE WHEN json_type(" + row + ".doc, " + path + ") IN ('integer', 'real') THEN json_extract(" + row +
+         ".doc, " + path + ") END";
+}
+
+std::string OrderValues(const std::string& row) {
+  return row + ".id, " + row + ".ucode, json_extract(" + row + ".doc, '$.cWeaveOrder'), " +
+         MemberText(row, "cKuanhao") + ", " + MemberText(row, "dFinishedDate") + ", " + MemberText(row, "dRecordDate") +
+         ", " + MemberNumber(row, "fPerWeight");
+}
+// The day as the movements are sorted by it (the member as it is, of any kind), and the members
+// the rates weigh.
+std::string MoveValues(const std::string& row) {
+  return row + ".id, " + row + ".ucode, json_extract(" + row + ".doc, '$.dDate'), " + MemberText(row, "cWeaveOrder") +
+         ", " + MemberText(row, "cUserID") + ", " + MemberText(row, "cType") + ", " + MemberNumber(row, "fWeight") +
+         ", " + MemberText(row, "dDate") + ", " + MemberText(row, "cPersonName");
+}
+
+const KeptRows kOrders{kYarnOrders,
+                       "f_order",
+                       OrderValues,
+                       {std::string("CREATE TABLE ") + kYarnOrders +
+                        " (id INTEGER PRIMARY KEY, ucode, number, style, finished, recorded, per_weight)"}};
+const KeptRows kMoves{kYarnMoveUsage,
+                      "f_yarn_move",
+                      MoveValues,
+                      {std::string("CREATE TABLE ") + kYarnMoveUsage +
+                           " (id INTEGER PRIMARY KEY, ucode, day, number, worker, type, weight, dated, name)",
+                       std::string("CREATE INDEX ") + kYarnMoveUsage + "_day ON " + kYarnMoveUsage +
+                           " (ucode, day, id, number, worker, type, weight, dated, name)"}};
+const KeptRows* const kKeptRows[] = {&kOrders, &kMoves};
 
 using KeptTriggerList = std::vector<std::pair<std::string, std::string>>;
 
@@ -179,16 +210,19 @@ void EnsureYarnUsageKept(Connection& connection) {
     connection.Exec(kept->Fill());
     for (const auto& trigger : wanted) connection.Exec(trigger.second);
   }
-  if (!KeptTableExists(connection, "f_order")) return;
-  auto wanted = KeptOrders::Triggers();
-  std::sort(wanted.begin(), wanted.end());
-  if (KeptTableExists(connection, kYarnOrders) && KeptTriggers(connection, kYarnOrders, "f_order") == wanted) return;
-  for (const auto& trigger : KeptTriggers(connection, kYarnOrders, "f_order"))
-    connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
-  connection.Exec(std::string("DROP TABLE IF EXISTS ") + kYarnOrders);
-  for (const std::string& sql : KeptOrders::Create()) connection.Exec(sql);
-  connection.Exec(KeptOrders::Fill());
-  for (const auto& trigger : wanted) connection.Exec(trigger.second);
+  for (const KeptRows* kept : kKeptRows) {
+    if (!KeptTableExists(connection, kept->source)) continue;
+    auto wanted = kept->Triggers();
+    std::sort(wanted.begin(), wanted.end());
+    if (KeptTableExists(connection, kept->table) && KeptTriggers(connection, kept->table, kept->source) == wanted)
+      continue;
+    for (const auto& trigger : KeptTriggers(connection, kept->table, kept->source))
+      connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+    connection.Exec(std::string("DROP TABLE IF EXISTS ") + kept->table);
+    for (const std::string& sql : kept->create) connection.Exec(sql);
+    connection.Exec(kept->Fill());
+    for (const auto& trigger : wanted) connection.Exec(trigger.second);
+  }
 }
 
 void DropYarnUsageTriggers(Connection& connection) {

@@ -1,5 +1,6 @@
-// What the yarn loss rates keep of the receipts and the orders (the pieces per order number and
-// worker, and each order's number, style, dates and piece weight) equals
+// What the yarn loss rates keep of the receipts, the orders and the movements (the pieces per
+// order number and worker, each order's number, style, dates and piece weight, and each
+// movement's day, order, worker, kind, weight and name) equals
 // the same read from the documents after every kind of write, through the routes and straight
 // into the store; and every loss reply (the pages and the home tiles) equals the reply of the same
 // store once the kept tables are filled afresh.
@@ -46,7 +47,13 @@ const std::vector<Kept>& KeptTables() {
        "SELECT id, ucode, " + Member("cWeaveOrder") + ", " + TextOrNull("cKuanhao") + ", " +
            TextOrNull("dFinishedDate") + ", " + TextOrNull("dRecordDate") + ", CASE WHEN " + TypeOf("fPerWeight") +
            " IN ('integer', 'real') THEN " + Member("fPerWeight") + " END FROM f_order ORDER BY id",
-       7}};
+       7},
+      {"SELECT id, ucode, day, number, worker, type, weight, dated, name FROM yarn_move_usage ORDER BY ucode, day, id",
+       "SELECT id, ucode, s_dDate, " + TextOrNull("cWeaveOrder") + ", " + TextOrNull("cUserID") + ", " +
+           TextOrNull("cType") + ", CASE WHEN " + TypeOf("fWeight") + " IN ('integer', 'real') THEN " +
+           Member("fWeight") + " END, " + TextOrNull("dDate") + ", " + TextOrNull("cPersonName") +
+           " FROM f_yarn_move ORDER BY ucode, s_dDate, id",
+       9}};
   return tables;
 }
 
@@ -137,7 +144,8 @@ class YarnUsageKeptTest : public ::testing::Test {
         EXPECT_FALSE(kept.empty()) << table.kept;
         EXPECT_EQ(kept, RowsText(db, table.documents, table.columns)) << table.kept;
       }
-      for (const char* table : {"yarn_receipt_pieces", "yarn_order"}) db.Exec(std::string("DROP TABLE ") + table);
+      for (const char* table : {"yarn_receipt_pieces", "yarn_order", "yarn_move_usage"})
+        db.Exec(std::string("DROP TABLE ") + table);
     }
     server_.Restart();
     LogIn();
@@ -211,6 +219,19 @@ TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
        store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', 8.5) WHERE id = (SELECT MIN(id) FROM "
               "f_yarn_move)",
               "DELETE FROM f_yarn_move WHERE id = (SELECT MAX(id) FROM f_yarn_move)"})},
+      {"a movement added", [&] { AddMove("YK-2", "wa", "退回", 0.5); }},
+      {"a movement moved to another day, worker and order, retyped and reweighed",
+       store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.dDate', '2020-01-01', '$.cUserID', 'wb', "
+              "'$.cWeaveOrder', 'YK-2', '$.cType', '领用', '$.fWeight', 2.25) WHERE id = (SELECT MIN(id) FROM "
+              "f_yarn_move)"})},
+      {"members of other kinds on a movement",
+       store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', json('true'), '$.cPersonName', 7, "
+              "'$.cWeaveOrder', json('[1]')) WHERE id = (SELECT MAX(id) FROM f_yarn_move)",
+              "UPDATE f_yarn_move SET doc = json_remove(doc, '$.dDate', '$.cUserID') WHERE id = (SELECT MIN(id) "
+              "FROM f_yarn_move)"})},
+      {"a movement inserted as a bare document",
+       store({"INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_set(doc, '$.fWeight', '3') FROM f_yarn_move "
+              "WHERE id = (SELECT MIN(id) FROM f_yarn_move)"})},
       {"an order's style and piece weight edited",
        store({"UPDATE f_order SET doc = json_set(doc, '$.cKuanhao', 'K-NEW', '$.fPerWeight', 0.5) WHERE id = " +
               std::to_string(first)})},
