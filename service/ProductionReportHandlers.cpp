@@ -545,23 +545,19 @@ void ReadOrders(Stores& stores, const std::unordered_set<std::string_view>& numb
 }
 
 // Each pair's pieces received back (receipts, nRecordType 1) times its order's piece weight, the
-// pieces as kept per order number and staff number (the factory's read in one pass); a pair of an
-// order not found has none.
+// pieces as kept per movement's pair (only the pairs with some read); a pair of an order not found
+// has none.
 void AddReceivedWeights(Stores& stores, Usages& usages) {
-  using Key = std::pair<std::string_view, std::string_view>;  // (order, worker)
-  std::unordered_map<Key, long long, TextPairHash> pieces;
-  pieces.reserve(usages.byWorkerOrder.size());
-  for (const auto& [key, usage] : usages.byWorkerOrder) pieces.emplace(Key{key.second, key.first}, 0);
-  auto stmt = stores.Db().Prepare(std::string("SELECT number, worker, pieces FROM ") + kYarnReceiptPieces +
-                                  " WHERE ucode = ?1");
+  std::map<WorkerOrder, long long> received;
+  auto stmt = stores.Db().Prepare(std::string("SELECT worker, number, pieces FROM ") + kYarnMovePieces +
+                                  " WHERE ucode = ?1 AND pieces <> 0");
   stmt.Bind(1, stores.Factory());
-  while (stmt.Step())
-    if (auto found = pieces.find(Key{stmt.TextView(0), stmt.TextView(1)}); found != pieces.end())
-      found->second = stmt.Int(2);
+  while (stmt.Step()) received.emplace(WorkerOrder{stmt.Text(0), stmt.Text(1)}, stmt.Int(2));
   for (auto& [key, usage] : usages.byWorkerOrder) {
     auto order = usages.orders.find(key.second);
     if (order == usages.orders.end()) continue;
-    usage.piecesWeight = static_cast<double>(pieces.at(Key{key.second, key.first})) * order->second.perWeight;
+    const auto pieces = received.find(key);
+    usage.piecesWeight = static_cast<double>(pieces == received.end() ? 0 : pieces->second) * order->second.perWeight;
   }
 }
 

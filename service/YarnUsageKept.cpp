@@ -12,6 +12,8 @@ namespace yarnusage {
 
 constexpr const char* kReceiptRecords = "f_trans_record";
 
+using KeptTriggerList = std::vector<std::pair<std::string, std::string>>;
+
 // A table of sums per key over the records that count, kept by adding a record's values in and
 // taking them out again.
 struct KeptSums {
@@ -171,7 +173,52 @@ const KeptRows kMoves{kYarnMoveUsage,
                            " (ucode, day, id, number, worker, type, weight, dated, name)"}};
 const KeptRows* const kKeptRows[] = {&kOrders, &kMoves};
 
-using KeptTriggerList = std::vector<std::pair<std::string, std::string>>;
+// A text key of a kept movement as the loss pages read it: '' for NULL, up to its first NUL.
+std::string MoveKey(const std::string& column) {
+  const std::string text = "COALESCE(" + column + ", '')", bytes = "CAST(" + text + " AS BLOB)";
+  return "CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" + bytes + ", 1, instr(" + bytes +
+         ", x'00') - 1) AS TEXT) ELSE " + text + " END";
+}
+
+// The receipts' pieces of each (worker, order) pair that has movements: a row per pair ever
+// moved (a pair no longer moved is kept, and read by none), its pieces looked up as the pair
+// comes and set again by triggers on the pieces.
+struct KeptPairPieces {
+  static std::string Create() {
+    return std::string("CREATE TABLE ") + kYarnMovePieces +
+           " (ucode TEXT NOT NULL, worker TEXT NOT NULL, number TEXT NOT NULL, pieces INTEGER NOT NULL, PRIMARY "
+           "KEY(ucode, worker, number)) WITHOUT ROWID";
+  }
+  static std::string Fill() {
+    return std::string("INSERT INTO ") + kYarnMovePieces + " SELECT m.ucode, m.worker, m.number, IFNULL(p.pieces, 0) " +
+           "FROM (SELECT DISTINCT ucode, " + MoveKey("worker") + " AS worker, " + MoveKey("number") +
+           " AS number FROM " + kYarnMoveUsage + ") AS m LEFT JOIN " + kYarnReceiptPieces +
+           " AS p ON p.ucode = m.ucode AND p.number = m.number AND p.worker = m.worker";
+  }
+  static std::string Set(const std::string& row, const std::string& pieces) {
+    return std::string("UPDATE ") + kYarnMovePieces + " SET pieces = " + pieces + " WHERE ucode = " + row +
+           ".ucode AND worker = " + row + ".worker AND number = " + row + ".number; ";
+  }
+  // The triggers on the movements' kept rows and on the pieces, in that order.
+  static std::pair<KeptTriggerList, KeptTriggerList> Triggers() {
+    const std::string name = kYarnMovePieces, worker = MoveKey("NEW.worker"), number = MoveKey("NEW.number"),
+                      moves = std::string(" ON ") + kYarnMoveUsage, pieces = std::string(" ON ") + kYarnReceiptPieces;
+    const std::string add = "INSERT OR IGNORE INTO " + name + " VALUES (NEW.ucode, " + worker + ", " + number +
+                            ", IFNULL((SELECT pieces FROM " + kYarnReceiptPieces +
+                            " WHERE ucode = NEW.ucode AND number = " + number + " AND worker = " + worker + "), 0)); ";
+    KeptTriggerList onMoves = {
+        {name + "_move", "CREATE TRIGGER " + name + "_move AFTER INSERT" + moves + " BEGIN " + add + "END"}};
+    KeptTriggerList onPieces = {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + pieces +
+                                                       " BEGIN " + Set("OLD", "0") + "END"},
+                                {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + pieces +
+                                                       " BEGIN " + Set("NEW", "NEW.pieces") + "END"},
+                                {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + pieces +
+                                                       " BEGIN " + Set("OLD", "0") + Set("NEW", "NEW.pieces") + "END"}};
+    std::sort(onMoves.begin(), onMoves.end());
+    std::sort(onPieces.begin(), onPieces.end());
+    return {onMoves, onPieces};
+  }
+};
 
 KeptTriggerList KeptTriggers(Connection& connection, const char* table, const char* on = kReceiptRecords) {
   KeptTriggerList existing;
@@ -223,6 +270,21 @@ void EnsureYarnUsageKept(Connection& connection) {
     connection.Exec(kept->Fill());
     for (const auto& trigger : wanted) connection.Exec(trigger.second);
   }
+  if (!KeptTableExists(connection, kYarnMoveUsage)) return;
+  // Made again when the pieces or the movements' rows were (their triggers went with them).
+  const auto wanted = KeptPairPieces::Triggers();
+  if (KeptTableExists(connection, kYarnMovePieces) &&
+      KeptTriggers(connection, kYarnMovePieces, kYarnMoveUsage) == wanted.first &&
+      KeptTriggers(connection, kYarnMovePieces, kYarnReceiptPieces) == wanted.second)
+    return;
+  for (const char* on : {kYarnMoveUsage, kYarnReceiptPieces})
+    for (const auto& trigger : KeptTriggers(connection, kYarnMovePieces, on))
+      connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+  connection.Exec(std::string("DROP TABLE IF EXISTS ") + kYarnMovePieces);
+  connection.Exec(KeptPairPieces::Create());
+  connection.Exec(KeptPairPieces::Fill());
+  for (const auto* list : {&wanted.first, &wanted.second})
+    for (const auto& trigger : *list) connection.Exec(trigger.second);
 }
 
 void DropYarnUsageTriggers(Connection& connection) {

@@ -12,7 +12,10 @@
 // - yarn_move_usage: per yarn movement (by id) its factory, its day as the movements are sorted
 //   by it (dDate as the document holds it), order number, staff number, kind and day (texts, else
 //   NULL), weight (a number, else NULL) and name (a text, else NULL), read in the movements' order
-//   (by day, then id) off one index; kept by triggers on the movements.
+//   (by day, then id) off one index; kept by triggers on the movements;
+// - yarn_move_pieces: per factory, staff number and order number of a movement (texts, '' for
+//   none, up to a first NUL, as the pages read them) the pieces of yarn_receipt_pieces (0 for
+//   none); kept by triggers on those two tables.
 #include "Database.h"
 
 namespace loomserve {
@@ -20,6 +23,7 @@ namespace loomserve {
 inline constexpr const char* kYarnReceiptPieces = "yarn_receipt_pieces";
 inline constexpr const char* kYarnOrders = "yarn_order";
 inline constexpr const char* kYarnMoveUsage = "yarn_move_usage";
+inline constexpr const char* kYarnMovePieces = "yarn_move_pieces";
 
 // Creates the tables and their triggers, and fills them from the records when one is new or its
 // triggers changed.
