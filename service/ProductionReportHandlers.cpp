@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -468,14 +467,6 @@ struct TextHash {
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
-// A hash of a pair of texts.
-struct TextPairHash {
-  std::size_t operator()(const std::pair<std::string_view, std::string_view>& texts) const {
-    const std::hash<std::string_view> hash;
-    return hash(texts.first) * 31 + hash(texts.second);
-  }
-};
-
 struct Usages {
   std::map<WorkerOrder, Usage> byWorkerOrder;
   std::unordered_map<std::string, OrderFacts, TextHash, std::equal_to<>> orders;
@@ -578,40 +569,24 @@ std::map<std::string, std::string> StaffNames(Stores& stores, const std::set<std
 
 // The movements' sums per (worker, order), each pair's weights added in the movements' order
 // (by day, then id), and the first name given to each worker in that order, off the movements'
-// kept members. The pairs are found by hash as they come and put in order once.
+// kept members.
 void AddMoves(Stores& stores, Usages& usages) {
-  using Key = std::pair<std::string_view, std::string_view>;  // views of the pair's own texts
-  std::deque<std::pair<WorkerOrder, Usage>> pairs;
-  std::unordered_map<Key, std::size_t, TextPairHash> found;
-  std::vector<std::pair<long long, std::size_t>> moves;
   auto stmt = stores.Db().Prepare(std::string("SELECT id, number, worker, type, weight, dated, name FROM ") +
                                   kYarnMoveUsage + " WHERE ucode = ?1 ORDER BY day, id");
   stmt.Bind(1, stores.Factory());
   while (stmt.Step()) {
-    const std::string_view worker = TextViewAt(stmt, 2), order = TextViewAt(stmt, 1);
-    auto at = found.find(Key{worker, order});
-    if (at == found.end()) {
-      pairs.push_back({{std::string(worker), std::string(order)}, {}});
-      at = found.emplace(Key{pairs.back().first.first, pairs.back().first.second}, pairs.size() - 1).first;
-    }
-    moves.emplace_back(stmt.Int(0), at->second);
-    auto& [key, usage] = pairs[at->second];
+    std::string worker = TextAt(stmt, 2);
+    const auto pair = usages.byWorkerOrder.try_emplace({worker, TextAt(stmt, 1)}).first;
+    usages.moves.emplace_back(stmt.Int(0), pair);
+    Usage& usage = pair->second;
     const std::string_view type = TextViewAt(stmt, 3);
     const double weight = stmt.IsNull(4) ? 0.0 : stmt.Real(4);
     if (type == kDrawn) usage.drawn += weight;
     if (type == kReturned) usage.returned += weight;
     if (const std::string_view day = TextViewAt(stmt, 5).substr(0, 10); day > usage.lastDate) usage.lastDate = day;
-    if (const std::string_view name = TextViewAt(stmt, 6); !name.empty()) usages.names.try_emplace(key.first, name);
+    if (const std::string_view name = TextViewAt(stmt, 6); !name.empty())
+      usages.names.try_emplace(std::move(worker), name);
   }
-  std::vector<std::size_t> sorted(pairs.size());
-  std::iota(sorted.begin(), sorted.end(), std::size_t{0});
-  std::sort(sorted.begin(), sorted.end(),
-            [&](std::size_t a, std::size_t b) { return pairs[a].first < pairs[b].first; });
-  std::vector<std::map<WorkerOrder, Usage>::const_iterator> placed(pairs.size());
-  for (std::size_t i : sorted)
-    placed[i] = usages.byWorkerOrder.emplace_hint(usages.byWorkerOrder.end(), std::move(pairs[i]));
-  usages.moves.reserve(moves.size());
-  for (const auto& [id, pair] : moves) usages.moves.emplace_back(id, placed[pair]);
 }
 
 Usages ReadUsages(Stores& stores) {
