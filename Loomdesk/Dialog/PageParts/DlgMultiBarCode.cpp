@@ -141,12 +141,14 @@ void CDlgMultiBarCode::AddTicketRow(const CString& code, const CString& mainColo
 
 void CDlgMultiBarCode::RemoveTicketRow(const CString& code) {
   if (code.IsEmpty()) return;
-  std::vector<ScanTicketRow>& rows = Rows();
-  auto it = std::find_if(rows.begin(), rows.end(), [&](const ScanTicketRow& row) { return row.code == code; });
-  if (it != rows.end()) {
-    rows.erase(it);
-    ShowRows();
-  }
+  // The first row of the code only.
+  bool taken = false;
+  const auto first = [&](const ScanTicketRow& row) {
+    if (taken || row.code != code) return false;
+    taken = true;
+    return true;
+  };
+  if (RemoveRowsIf(first) > 0) ShowRows();
   RecountFooter();
 }
 

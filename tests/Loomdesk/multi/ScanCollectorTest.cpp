@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -214,6 +215,84 @@ TEST_F(TicketListTest, TheDeleteButtonAsksThePageAndTheRowStaysUntilThePageRemov
   grid.SendMessage(WM_COMMAND, ID_TICKET_ROW_DELETE, 0);
   EXPECT_EQ(asked, std::vector<CString>{u"M01P0001"});
   EXPECT_EQ(m_list.TicketRows().size(), 2u);
+}
+
+// Every cell of the list as shown (the delete column apart), top row first.
+std::vector<std::vector<CString>> ShownCells(CBarCodeGridCtrl& grid) {
+  std::vector<std::vector<CString>> rows;
+  for (int r = 0; r < grid.GetRowCount(); ++r) {
+    std::vector<CString>& cells = rows.emplace_back();
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+      if (c != CScanTicketPane::kColumnDelete) cells.push_back(CString(grid.GetRow(r)->GetItem(c)->GetLabel()));
+  }
+  return rows;
+}
+
+TEST_F(TicketListTest, ScansAndRemovalsShowTheListAsItWouldBeBuiltAfreshWithNoRowSelectedAndTheTopInView) {
+  // Each step: a scan (code, size, pieces, weight, recount) or, with remove set, the code's removal.
+  struct Step {
+    const char16_t* code;
+    const char16_t* size;
+    int pieces;
+    double weight;
+    BOOL recount;
+    bool remove = false;
+  };
+  const CString countEntry = CString(countEntryMarker) + u"2M";
+  std::vector<Step> steps;
+  for (int i = 1; i <= 12; ++i) steps.push_back({nullptr, i % 2 ? u"S" : u"M", i, 0.125 * i, i % 3 != 0});
+  const std::vector<Step> tail = {
+      {u"DUP", u"L", 4, 0.5, TRUE},  // the same code twice: two rows
+      {u"DUP", u"L", 4, 0.5, TRUE},          {countEntry.GetString(), u"M", 9, 9, TRUE},  // a count entry: no row
+      {u"T0005", nullptr, 0, 0, TRUE, true},                                              // a row in the middle
+      {u"DUP", nullptr, 0, 0, TRUE, true},                                                // the first of the two
+      {u"NONE", nullptr, 0, 0, TRUE, true},                                               // not in the list
+      {u"LAST", u"XL", 7, 1.005, FALSE},  // shown before the footer is counted again
+  };
+  steps.insert(steps.end(), tail.begin(), tail.end());
+  std::vector<std::vector<CString>> expected;  // the list built afresh: newest on top
+  CBarCodeGridCtrl& grid = m_list.TicketGrid();
+  int n = 0;
+  for (const Step& step : steps) {
+    CString code = step.code ? CString(step.code) : CString();
+    if (!step.code) code.Format(u"T%04d", ++n);
+    SCOPED_TRACE(code.ToUtf8());
+    // A row chosen further down first, the list scrolled to its end.
+    if (grid.GetRowCount() > 3) {
+      grid.SetCurSel(CBCGPGridItemID(3, 0));
+      grid.ScrollVertically(SB_BOTTOM, 0);
+      if (grid.GetRowCount() > 10) {
+        ASSERT_GT(grid.GetScrollPos(SB_VERT), 0);
+      }
+    }
+    if (step.remove) {
+      m_list.RemoveTicketRow(code);
+      const auto found =
+          std::find_if(expected.begin(), expected.end(), [&](const auto& row) { return row[0] == code; });
+      if (found != expected.end()) expected.erase(found);
+    } else {
+      m_list.AddTicketRow(code, u"C1", u"红", step.size, step.pieces, step.weight, step.recount);
+      if (code != countEntry) {
+        CString pieces, weight;
+        pieces.Format(u"%d", step.pieces);
+        weight.Format(u"%.2f", step.weight);
+        expected.insert(expected.begin(), {code, u"C1", u"红", step.size, pieces, weight});
+        EXPECT_EQ(grid.GetCurSel(), nullptr);
+        EXPECT_EQ(grid.GetScrollPos(SB_VERT), 0);
+      }
+    }
+    EXPECT_EQ(ShownCells(grid), expected);
+    ASSERT_EQ(m_list.TicketRows().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(m_list.TicketRows()[i].code, expected[i][0]);
+  }
+  // T0001..T0012 less T0005 (73 pieces, 9.125 kg), one DUP and LAST.
+  EXPECT_EQ(m_list.FooterText(CScanTicketPane::kColumnPieces), CString(u"84"));
+  EXPECT_EQ(m_list.FooterText(CScanTicketPane::kColumnWeight), CString(u"10.63"));
+  // The last scan left the shown footer as the removal before it counted it.
+  EXPECT_EQ(CString(grid.GetColumnsInfo().GetColumnFooterText(CScanTicketPane::kColumnPieces)), CString(u"77"));
+  m_list.ClearTicketRows();
+  EXPECT_EQ(grid.GetRowCount(), 0);
+  EXPECT_EQ(m_list.FooterText(CScanTicketPane::kColumnWeight), CString(u"0.00"));
 }
 
 class TicketListPictureTest : public UiTest {};
