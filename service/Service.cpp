@@ -109,6 +109,7 @@ Service::Service(Options options)
     EnsureReconciliationSums(*lease);
     EnsureSettleRecordLines(*lease);
     EnsureFgStockGroups(*lease);
+    EnsureFgLineBarcodeIndex(*lease);
     EnsureOperationLogTables(*lease);
     tx.Commit();
   }
