@@ -204,6 +204,61 @@ TEST_F(TicketListTest, TheOrderListHasOneRowPerOrderInScanOrderAndCellsCountTheC
   EXPECT_EQ(m_list.CountPieces(u"", u"C1", u"红", u"L"), 0);
 }
 
+TEST_F(TicketListTest, TheCurrentOrderBoxListsTheKeptTicketsOfTheOrderOrOfEveryScan) {
+  const auto ticket = [](const char16_t* code, const char16_t* size, int pieces) {
+    ScanRecord record;
+    record.code = code;
+    record.cMainClrName = u"C1";
+    record.cMainClrInfo = u"红";
+    record.cChiMa = size;
+    record.pieces = pieces;
+    record.weight = 0.5;
+    return record;
+  };
+  CDBWeavingOrderRd header;
+  header.cWeaveOrder = u"M01";
+  std::map<CString, OrderInputData> inputs;
+  inputs[u"M02"].header.cKuanhao = u"K-2";
+  inputs[u"M02"].tickets[u"M02P0001"] = ticket(u"M02P0001", u"L", 4);
+  inputs[u"M01"].tickets[u"M01P0002"] = ticket(u"M01P0002", u"M", 2);
+  const CString countEntry = CString(countEntryMarker) + u"1S";
+  TicketMap current;
+  for (const ScanRecord& record :
+       {ticket(u"M01P0002", u"M", 2), ticket(u"M01P0001", u"S", 1), ticket(countEntry, u"S", 9)})
+    current[record.code] = record;
+  const std::vector<std::pair<CString, CString>> scanList{
+      {u"M01P0002", u"M01"}, {u"M02P0001", u"M02"}, {u"M01P0001", u"M01"}, {u"M02P0009", u"M02"}};
+  std::map<CString, OrderScanTotals> totals;
+  m_list.ShowOrder(u"M01", inputs, scanList, totals, header);
+  m_list.SetData(scanList, totals, current, inputs, header);
+  const struct {
+    BOOL currentOnly;
+    std::vector<CString> codes;
+    const char16_t* pieces;
+    const char16_t* topSize;
+  } cases[] = {
+      // The current order's tickets, the highest code on top; no count entry.
+      {TRUE, {u"M01P0002", u"M01P0001"}, u"3", u"M"},
+      // Every scan, the last on top; a scan whose order keeps no such ticket is left out.
+      {FALSE, {u"M01P0001", u"M02P0001", u"M01P0002"}, u"7", u"S"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.currentOnly ? "current order" : "every scan");
+    auto* box = static_cast<CButton*>(m_list.GetDlgItem(IDC_BARCODE_CURRENT_ONLY));
+    ASSERT_NE(box, nullptr);
+    box->SetCheck(c.currentOnly ? BST_CHECKED : BST_UNCHECKED);
+    m_list.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BARCODE_CURRENT_ONLY, BN_CLICKED), 0);
+    EXPECT_EQ(Codes(), c.codes);
+    EXPECT_EQ(m_list.FooterText(CScanTicketPane::kColumnPieces), CString(c.pieces));
+    ASSERT_EQ(m_list.TicketGrid().GetRowCount(), static_cast<int>(c.codes.size()));
+    EXPECT_EQ(CString(m_list.TicketGrid().GetRow(0)->GetItem(3)->GetLabel()), CString(c.topSize));
+  }
+  GridTableMap rows;
+  m_list.OrderPanel()->GetTableData(rows);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows.at(2).at(u"cKuanhao").m_strText, CString(u"K-2"));
+}
+
 TEST_F(TicketListTest, TheDeleteButtonAsksThePageAndTheRowStaysUntilThePageRemovesIt) {
   std::vector<CString> asked;
   m_list.deleteCallback = [&](const CString& code) { asked.push_back(code); };
