@@ -21,6 +21,9 @@ namespace loomserve {
 
 namespace {
 
+// What the barcode lookup compares: a line's barcode with its case folded.
+std::string LineBarcodeKey() { return "LOWER(json_extract(doc, '$.cBarCode'))"; }
+
 const rapidjson::Value* Member(const rapidjson::Value& object, const char* name) {
   if (!object.IsObject()) return nullptr;
   const auto it = object.FindMember(name);
@@ -106,15 +109,14 @@ Reply Submit(Context& c) {
 }
 
 // GET /order/cy/check/barcode/exists (cBarCode, cType): the live lines of the type in the factory
-// with that barcode, case ignored, of any document.
+// with that barcode, case ignored, of any document (read through the lines' barcode index).
 Reply BarcodeUses(Context& c) {
   Stores stores = StoresOf(c);
   const std::string code = NeedParam(c, "cBarCode");
   const std::string type = NeedParam(c, "cType");
   const RecordStore& lines = stores.Of(kSfLine);
-  auto stmt =
-      stores.Db().Prepare("SELECT COUNT(*) FROM f_" + std::string(kSfLine) + " WHERE ucode = ?1 AND " +
-                          lines.FieldSql("cType") + " = ?2 AND LOWER(" + lines.FieldSql("cBarCode") + ") = LOWER(?3)");
+  auto stmt = stores.Db().Prepare("SELECT COUNT(*) FROM f_" + std::string(kSfLine) + " WHERE ucode = ?1 AND " +
+                                  lines.FieldSql("cType") + " = ?2 AND " + LineBarcodeKey() + " = LOWER(?3)");
   stmt.Bind(1, stores.Factory());
   stmt.Bind(2, type);
   stmt.Bind(3, code);
@@ -177,27 +179,35 @@ Reply AutoStockOut(Context& c) {
 
 }  // namespace
 
-// The document's nSumJianshu and fSumJE: the sums of its lines, the amount in whole cents.
+// The document's nSumJianshu and fSumJE: the sums of its lines, the amount in whole cents (read
+// from the index of the document's lines that holds both).
 void StoreDocumentSums(Stores& stores, const std::string& factory, const Row& header) {
   const RecordStore& lines = stores.Of(kSfLine);
   auto stmt =
-      stores.Db().Prepare("SELECT " + lines.FieldSql("nJianshu") + ", doc -> '$.fPrice' FROM f_" +
+      stores.Db().Prepare("SELECT " + lines.FieldSql("nJianshu") + ", " + lines.FieldSql("fPrice") + " FROM f_" +
                           std::string(kSfLine) + " WHERE ucode = ?1 AND " + lines.FieldSql("cSFMgnCode") + " = ?2");
   stmt.Bind(1, stores.Factory());
   stmt.Bind(2, header.Text("cCode"));
   long long pieces = 0, cents = 0;
   while (stmt.Step()) {
     pieces = CheckedSum(pieces, stmt.Int(0));
-    rapidjson::Document value;
-    if (const std::string text = stmt.Text(1);
-        !text.empty() && !value.Parse(text.c_str()).HasParseError() && value.IsNumber())
-      cents = CheckedSum(cents, MoneyCents(value.GetDouble()));
+    // A number only (a line without a price adds nothing).
+    if (!stmt.IsNull(1) && !stmt.IsText(1)) cents = CheckedSum(cents, MoneyCents(stmt.Real(1)));
   }
   rapidjson::Document change(rapidjson::kObjectType);
   auto& alloc = change.GetAllocator();
   change.AddMember("nSumJianshu", static_cast<int64_t>(pieces), alloc);
   change.AddMember("fSumJE", static_cast<double>(cents) / 100.0, alloc);
   StoreRecord(stores.Of(kSfDocument), change, factory, header.id);
+}
+
+void EnsureFgLineBarcodeIndex(Connection& db) {
+  const std::string table = "f_" + std::string(kSfLine);
+  auto exists = db.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  exists.Bind(1, table);
+  if (!exists.Step()) return;
+  // Named apart from the family's own indexes, which the store makes and drops by their names.
+  db.Exec("CREATE INDEX IF NOT EXISTS fg_line_barcode ON " + table + "(ucode, " + LineBarcodeKey() + ")");
 }
 
 void RegisterFgDocumentHandlers(CustomHandlers& handlers) {

@@ -141,6 +141,9 @@ std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
 void RegisterFgDocumentHandlers(CustomHandlers& handlers);
 // The document's nSumJianshu and fSumJE stored: the sums of its lines, the amount in whole cents.
 void StoreDocumentSums(Stores& stores, const std::string& factory, const Row& header);
+// The index of the finished-goods lines by factory and barcode (case folded) that the barcode
+// check reads; made where missing.
+void EnsureFgLineBarcodeIndex(Connection& db);
 // The stock document search and the deletion of whole documents (SFDocumentSearchHandlers.cpp);
 // the line list of /order/cy/get/child searches when the request gives a date.
 void RegisterSFDocumentSearchHandlers(CustomHandlers& handlers);

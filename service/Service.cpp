@@ -111,6 +111,7 @@ Service::Service(Options options)
     EnsureSettleRecordLines(*lease);
     EnsureSalaryGroups(*lease);
     EnsureFgStockGroups(*lease);
+    EnsureFgLineBarcodeIndex(*lease);
     EnsureOperationLogTables(*lease);
     tx.Commit();
   }

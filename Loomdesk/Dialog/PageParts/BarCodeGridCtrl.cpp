@@ -34,7 +34,7 @@ void CBarCodeGridCtrl::SetUpTicketColumns(const std::vector<Column>& columns) {
   GetColumnsInfo().SetFooterCaption(u"合计");
 }
 
-void CBarCodeGridCtrl::AddTicketCells(const std::vector<CString>& texts, int buttonColumn, CImageList* icon) {
+CBCGPGridRow* CBarCodeGridCtrl::MakeTicketRow(const std::vector<CString>& texts, int buttonColumn, CImageList* icon) {
   CBCGPGridRow* row = CreateRow(GetColumnCount());
   for (int column = 0; column < static_cast<int>(texts.size()) && column < GetColumnCount(); ++column) {
     if (column == buttonColumn) continue;
@@ -45,5 +45,27 @@ void CBarCodeGridCtrl::AddTicketCells(const std::vector<CString>& texts, int but
   }
   if (buttonColumn >= 0 && buttonColumn < GetColumnCount())
     row->ReplaceItem(buttonColumn, new CButtonIconItem(ID_TICKET_ROW_DELETE, icon, 0));
-  AddRow(row, FALSE);
+  return row;
+}
+
+void CBarCodeGridCtrl::AddTicketCells(const std::vector<CString>& texts, int buttonColumn, CImageList* icon) {
+  AddRow(MakeTicketRow(texts, buttonColumn, icon), FALSE);
+}
+
+void CBarCodeGridCtrl::InsertTicketCellsOnTop(const std::vector<CString>& texts, int buttonColumn, CImageList* icon) {
+  CBCGPGridRow* top = GetRow(0);
+  if (!top) {
+    AddTicketCells(texts, buttonColumn, icon);
+    return;
+  }
+  // Rows go in only after another: the top row's texts move to a new second row and the top row
+  // takes the new texts.
+  std::vector<CString> former(texts.size());
+  for (int column = 0; column < static_cast<int>(texts.size()) && column < GetColumnCount(); ++column) {
+    CBCGPGridItem* item = top->GetItem(column);
+    if (column == buttonColumn || !item) continue;
+    former[static_cast<size_t>(column)] = item->GetLabel();
+    item->SetValue(_variant_t(texts[static_cast<size_t>(column)].GetString()), FALSE);
+  }
+  InsertRowAfter(0, MakeTicketRow(former, buttonColumn, icon), FALSE);
 }

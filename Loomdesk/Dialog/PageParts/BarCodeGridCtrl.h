@@ -27,8 +27,12 @@ class CBarCodeGridCtrl : public CBCGPGridCtrlEx {
   // One row of read-only texts (a cell per column) with the delete button in its column (the
   // picture of the list when it has one); added at the end, laid out later.
   void AddTicketCells(const std::vector<CString>& texts, int buttonColumn, CImageList* icon);
+  // The same row put on top, the rows below kept as they are; laid out later.
+  void InsertTicketCellsOnTop(const std::vector<CString>& texts, int buttonColumn, CImageList* icon);
 
  protected:
   DECLARE_MESSAGE_MAP()
+  // A new row of read-only texts with the delete button, not yet in the grid.
+  CBCGPGridRow* MakeTicketRow(const std::vector<CString>& texts, int buttonColumn, CImageList* icon);
   afx_msg void OnDeleteCommand();
 };

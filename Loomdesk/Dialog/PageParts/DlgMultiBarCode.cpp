@@ -141,33 +141,56 @@ void CDlgMultiBarCode::AddTicketRow(const CString& code, const CString& mainColo
 
 void CDlgMultiBarCode::RemoveTicketRow(const CString& code) {
   if (code.IsEmpty()) return;
-  std::vector<ScanTicketRow>& rows = Rows();
-  auto it = std::find_if(rows.begin(), rows.end(), [&](const ScanTicketRow& row) { return row.code == code; });
-  if (it != rows.end()) {
-    rows.erase(it);
-    ShowRows();
-  }
+  // The first row of the code only.
+  bool taken = false;
+  const auto first = [&](const ScanTicketRow& row) {
+    if (taken || row.code != code) return false;
+    taken = true;
+    return true;
+  };
+  if (RemoveRowsIf(first) > 0) ShowRows();
   RecountFooter();
 }
 
 void CDlgMultiBarCode::ClearTicketRows() { ReplaceRows({}); }
 
+CDlgMultiBarCode::RowsByCode CDlgMultiBarCode::RowsOf(const TicketMap& tickets) {
+  RowsByCode rows;
+  for (const auto& [code, record] : tickets)
+    rows.emplace_hint(rows.end(), code,
+                      ScanTicketRow{record.code, record.cMainClrName, record.cMainClrInfo, record.cChiMa, record.pieces,
+                                    record.weight});
+  return rows;
+}
+
+void CDlgMultiBarCode::KeepOrders(const std::map<CString, OrderInputData>& orderInputs) {
+  m_orders.clear();
+  for (const auto& [order, input] : orderInputs)
+    m_orders.emplace_hint(m_orders.end(), order,
+                          ListedOrder{input.header.cKuanhao, input.header.cCusName, RowsOf(input.tickets)});
+}
+
+void CDlgMultiBarCode::KeepHeader(const CDBWeavingOrderRd& header) {
+  m_headerOrder = header.cWeaveOrder;
+  m_headerStyle = header.cKuanhao;
+  m_headerCustomer = header.cCusName;
+}
+
 void CDlgMultiBarCode::RebuildTicketRows() {
   std::vector<ScanTicketRow> rows;
-  const auto add = [&rows](const ScanRecord& record) {
-    if (IsCountEntryKey(record.code)) return;
-    rows.insert(rows.begin(), ScanTicketRow{record.code, record.cMainClrName, record.cMainClrInfo, record.cChiMa,
-                                            record.pieces, record.weight});
+  const auto add = [&rows](const ScanTicketRow& row) {
+    if (IsCountEntryKey(row.code)) return;
+    rows.insert(rows.begin(), row);
   };
   if (m_bShowCurRecord) {
-    for (const auto& [code, record] : m_currentTickets) add(record);
+    for (const auto& [code, row] : m_currentTickets) add(row);
   } else {
     for (const auto& [code, order] : m_scanList) {
-      const TicketMap* tickets = nullptr;
+      const RowsByCode* tickets = nullptr;
       if (order == m_currentOrder) {
         tickets = &m_currentTickets;
-      } else if (auto input = m_orderInputs.find(order); input != m_orderInputs.end()) {
-        tickets = &input->second.tickets;
+      } else if (auto listed = m_orders.find(order); listed != m_orders.end()) {
+        tickets = &listed->second.tickets;
       }
       if (!tickets) continue;
       if (auto found = tickets->find(code); found != tickets->end()) add(found->second);
@@ -193,19 +216,19 @@ void CDlgMultiBarCode::SetData(const std::vector<std::pair<CString, CString>>& s
                                const std::map<CString, OrderInputData>& orderInputs, const CDBWeavingOrderRd& header) {
   m_scanList = scanList;
   m_scanTotals = scanTotals;
-  m_currentTickets = currentTickets;
-  m_orderInputs = orderInputs;
-  m_header.Copy(header);
+  m_currentTickets = RowsOf(currentTickets);
+  KeepOrders(orderInputs);
+  KeepHeader(header);
   std::vector<ScanOrderRow> rows;
   for (const CString& order : OrdersInScanOrder(m_scanList)) {
     ScanOrderRow& row = rows.emplace_back();
     row.order = order;
-    if (auto input = m_orderInputs.find(order); input != m_orderInputs.end()) {
-      row.style = input->second.header.cKuanhao;
-      row.customer = input->second.header.cCusName;
-    } else if (order.CompareNoCase(m_header.cWeaveOrder) == 0) {
-      row.style = m_header.cKuanhao;
-      row.customer = m_header.cCusName;
+    if (auto listed = m_orders.find(order); listed != m_orders.end()) {
+      row.style = listed->second.style;
+      row.customer = listed->second.customer;
+    } else if (order.CompareNoCase(m_headerOrder) == 0) {
+      row.style = m_headerStyle;
+      row.customer = m_headerCustomer;
     }
     const OrderScanTotals totals = m_scanTotals.count(order) ? m_scanTotals.at(order) : OrderScanTotals{};
     row.scanned = totals.InputPiece;
@@ -224,11 +247,11 @@ void CDlgMultiBarCode::ShowOrder(const CString& order, const std::map<CString, O
   if (!m_bShowCurRecord) return;
   m_currentTickets.clear();
   if (auto input = orderInputs.find(order); input != orderInputs.end()) {
-    m_currentTickets = input->second.tickets;
-    m_orderInputs = orderInputs;
+    m_currentTickets = RowsOf(input->second.tickets);
+    KeepOrders(orderInputs);
     m_scanList = scanList;
     m_scanTotals = scanTotals;
-    m_header.Copy(header);
+    KeepHeader(header);
   }
   RebuildTicketRows();
 }

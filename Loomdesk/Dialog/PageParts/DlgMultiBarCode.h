@@ -89,9 +89,19 @@ class CDlgMultiBarCode : public CScanTicketPane, public CMultiLogic {
   BOOL m_bPrintProduct = FALSE;
   CString m_currentOrder;
   CWnd* m_pOwnerPage = nullptr;  // not owned
-  TicketMap m_currentTickets;
+  // What the list shows of the page's orders: each order's style and customer and its tickets'
+  // rows by code (taken on every scan, so no more than the rows and the order panel read).
+  using RowsByCode = std::map<CString, ScanTicketRow>;
+  struct ListedOrder {
+    CString style, customer;
+    RowsByCode tickets;
+  };
+  static RowsByCode RowsOf(const TicketMap& tickets);
+  void KeepOrders(const std::map<CString, OrderInputData>& orderInputs);
+  void KeepHeader(const CDBWeavingOrderRd& header);
+  RowsByCode m_currentTickets;
   std::vector<std::pair<CString, CString>> m_scanList;
   std::map<CString, OrderScanTotals> m_scanTotals;
-  std::map<CString, OrderInputData> m_orderInputs;
-  CDBWeavingOrderRd m_header;
+  std::map<CString, ListedOrder> m_orders;
+  CString m_headerOrder, m_headerStyle, m_headerCustomer;
 };

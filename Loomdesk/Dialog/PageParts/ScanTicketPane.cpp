@@ -143,16 +143,53 @@ void CScanTicketPane::OnClose() {
 
 // ---- the ticket rows -------------------------------------------------------------------------
 
+void CScanTicketPane::AddToTotals(const ScanTicketRow& row, int sign) {
+  m_totalPieces += sign * row.pieces;
+  m_totalWeightUnits += sign * ToWeightUnits(row.weight);
+}
+
+void CScanTicketPane::SumTotals() {
+  m_totalPieces = 0;
+  m_totalWeightUnits = 0;
+  for (const ScanTicketRow& row : m_rows) AddToTotals(row, 1);
+}
+
+std::vector<CString> CScanTicketPane::CellsOf(const ScanTicketRow& ticket) const {
+  CString weight;
+  weight.Format(u"%.2f", ticket.weight);
+  std::vector<CString> cells = {ticket.code, ticket.colour,          ticket.colourName,
+                                ticket.size, IntText(ticket.pieces), weight};
+  if (m_shape.lineIdColumn) cells.insert(cells.end(), {CString(), IntText(ticket.lineId)});
+  return cells;
+}
+
 void CScanTicketPane::InsertTopRow(ScanTicketRow row, BOOL recount) {
+  AddToTotals(row, 1);
   m_rows.insert(m_rows.begin(), std::move(row));
-  ShowRows();
+  if (m_ticketGrid.GetSafeHwnd()) {
+    // As a list shown afresh: no row chosen and the list at its top.
+    m_ticketGrid.SetRedraw(FALSE);
+    m_ticketGrid.InsertTicketCellsOnTop(CellsOf(m_rows.front()), kColumnDelete,
+                                        m_deleteIcon.GetImageCount() > 0 ? &m_deleteIcon : nullptr);
+    m_ticketGrid.SetCurSel(CBCGPGridItemID(), SM_SINGLE_ITEM | SM_SET_ACTIVE_ITEM, FALSE);
+    m_ticketGrid.ScrollVertically(SB_TOP, 0);
+    m_ticketGrid.SetRedraw(TRUE);
+    m_ticketGrid.AdjustLayout();
+  }
   if (recount) RecountFooter();
 }
 
 void CScanTicketPane::ReplaceRows(std::vector<ScanTicketRow> rows) {
   m_rows = std::move(rows);
+  SumTotals();
   ShowRows();
   RecountFooter();
+}
+
+size_t CScanTicketPane::RemoveRowsIf(const std::function<bool(const ScanTicketRow&)>& match) {
+  const size_t removed = std::erase_if(m_rows, match);
+  if (removed > 0) SumTotals();
+  return removed;
 }
 
 void CScanTicketPane::ShowRows() {
@@ -160,14 +197,7 @@ void CScanTicketPane::ShowRows() {
   m_ticketGrid.SetRedraw(FALSE);
   m_ticketGrid.RemoveAll();
   CImageList* icon = m_deleteIcon.GetImageCount() > 0 ? &m_deleteIcon : nullptr;
-  for (const ScanTicketRow& ticket : m_rows) {
-    CString weight;
-    weight.Format(u"%.2f", ticket.weight);
-    std::vector<CString> cells = {ticket.code, ticket.colour,          ticket.colourName,
-                                  ticket.size, IntText(ticket.pieces), weight};
-    if (m_shape.lineIdColumn) cells.insert(cells.end(), {CString(), IntText(ticket.lineId)});
-    m_ticketGrid.AddTicketCells(cells, kColumnDelete, icon);
-  }
+  for (const ScanTicketRow& ticket : m_rows) m_ticketGrid.AddTicketCells(CellsOf(ticket), kColumnDelete, icon);
   m_ticketGrid.SetRedraw(TRUE);
   m_ticketGrid.AdjustLayout();
 }
@@ -180,18 +210,11 @@ void CScanTicketPane::RecountFooter() {
 }
 
 CString CScanTicketPane::FooterText(int column) const {
-  int pieces = 0;
-  // Summed in whole 0.0001 kg: a thousand tickets add up without drift.
-  long long weight = 0;
-  for (const ScanTicketRow& row : m_rows) {
-    pieces += row.pieces;
-    weight += ToWeightUnits(row.weight);
-  }
   CString text;
   if (column == kColumnPieces)
-    text.Format(u"%d", pieces);
+    text.Format(u"%d", m_totalPieces);
   else
-    text.Format(u"%.2f", FromWeightUnits(weight) + 0.0);
+    text.Format(u"%.2f", FromWeightUnits(m_totalWeightUnits) + 0.0);
   return text;
 }
 

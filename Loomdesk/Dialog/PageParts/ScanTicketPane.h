@@ -106,10 +106,14 @@ class CScanTicketPane : public CGridPage {
 
   // TRUE (and logged) while the order panel edits in place: a scan is dropped then.
   BOOL DropWhileOrderPanelEdits(const CString& text) const;
+  // The row put on top of the list (the rows below stay as shown), nothing selected and the top
+  // in view; with `recount` the footer shows the new totals.
   void InsertTopRow(ScanTicketRow row, BOOL recount);
   // The rows replaced, shown and summed.
   void ReplaceRows(std::vector<ScanTicketRow> rows);
-  std::vector<ScanTicketRow>& Rows() { return m_rows; }
+  // The rows that match taken out of the list and its totals (shown once ShowRows and
+  // RecountFooter run); how many.
+  size_t RemoveRowsIf(const std::function<bool(const ScanTicketRow&)>& match);
   void ShowRows();
   void RecountFooter();
   void ShowOrderRows(const std::vector<ScanOrderRow>& orders);
@@ -124,6 +128,14 @@ class CScanTicketPane : public CGridPage {
   CSplitBarDrag m_split;
   HCURSOR m_hCursorNS = nullptr;
   std::vector<ScanTicketRow> m_rows;  // top first
+  // The rows' totals: the pieces and the weight in whole 0.0001 kg (a thousand tickets add up
+  // without drift).
+  int m_totalPieces = 0;
+  long long m_totalWeightUnits = 0;
+  void AddToTotals(const ScanTicketRow& row, int sign);
+  void SumTotals();
+  // The row's cells as the list shows them.
+  std::vector<CString> CellsOf(const ScanTicketRow& ticket) const;
   int m_barTop = 0;
   int m_leastBarTop = 230;
   int m_leastOrderHeight = 230;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -203,6 +204,61 @@ TEST_F(TicketListTest, TheOrderListHasOneRowPerOrderInScanOrderAndCellsCountTheC
   EXPECT_EQ(m_list.CountPieces(u"", u"C1", u"红", u"L"), 0);
 }
 
+TEST_F(TicketListTest, TheCurrentOrderBoxListsTheKeptTicketsOfTheOrderOrOfEveryScan) {
+  const auto ticket = [](const char16_t* code, const char16_t* size, int pieces) {
+    ScanRecord record;
+    record.code = code;
+    record.cMainClrName = u"C1";
+    record.cMainClrInfo = u"红";
+    record.cChiMa = size;
+    record.pieces = pieces;
+    record.weight = 0.5;
+    return record;
+  };
+  CDBWeavingOrderRd header;
+  header.cWeaveOrder = u"M01";
+  std::map<CString, OrderInputData> inputs;
+  inputs[u"M02"].header.cKuanhao = u"K-2";
+  inputs[u"M02"].tickets[u"M02P0001"] = ticket(u"M02P0001", u"L", 4);
+  inputs[u"M01"].tickets[u"M01P0002"] = ticket(u"M01P0002", u"M", 2);
+  const CString countEntry = CString(countEntryMarker) + u"1S";
+  TicketMap current;
+  for (const ScanRecord& record :
+       {ticket(u"M01P0002", u"M", 2), ticket(u"M01P0001", u"S", 1), ticket(countEntry, u"S", 9)})
+    current[record.code] = record;
+  const std::vector<std::pair<CString, CString>> scanList{
+      {u"M01P0002", u"M01"}, {u"M02P0001", u"M02"}, {u"M01P0001", u"M01"}, {u"M02P0009", u"M02"}};
+  std::map<CString, OrderScanTotals> totals;
+  m_list.ShowOrder(u"M01", inputs, scanList, totals, header);
+  m_list.SetData(scanList, totals, current, inputs, header);
+  const struct {
+    BOOL currentOnly;
+    std::vector<CString> codes;
+    const char16_t* pieces;
+    const char16_t* topSize;
+  } cases[] = {
+      // The current order's tickets, the highest code on top; no count entry.
+      {TRUE, {u"M01P0002", u"M01P0001"}, u"3", u"M"},
+      // Every scan, the last on top; a scan whose order keeps no such ticket is left out.
+      {FALSE, {u"M01P0001", u"M02P0001", u"M01P0002"}, u"7", u"S"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.currentOnly ? "current order" : "every scan");
+    auto* box = static_cast<CButton*>(m_list.GetDlgItem(IDC_BARCODE_CURRENT_ONLY));
+    ASSERT_NE(box, nullptr);
+    box->SetCheck(c.currentOnly ? BST_CHECKED : BST_UNCHECKED);
+    m_list.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BARCODE_CURRENT_ONLY, BN_CLICKED), 0);
+    EXPECT_EQ(Codes(), c.codes);
+    EXPECT_EQ(m_list.FooterText(CScanTicketPane::kColumnPieces), CString(c.pieces));
+    ASSERT_EQ(m_list.TicketGrid().GetRowCount(), static_cast<int>(c.codes.size()));
+    EXPECT_EQ(CString(m_list.TicketGrid().GetRow(0)->GetItem(3)->GetLabel()), CString(c.topSize));
+  }
+  GridTableMap rows;
+  m_list.OrderPanel()->GetTableData(rows);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows.at(2).at(u"cKuanhao").m_strText, CString(u"K-2"));
+}
+
 TEST_F(TicketListTest, TheDeleteButtonAsksThePageAndTheRowStaysUntilThePageRemovesIt) {
   std::vector<CString> asked;
   m_list.deleteCallback = [&](const CString& code) { asked.push_back(code); };
@@ -214,6 +270,84 @@ TEST_F(TicketListTest, TheDeleteButtonAsksThePageAndTheRowStaysUntilThePageRemov
   grid.SendMessage(WM_COMMAND, ID_TICKET_ROW_DELETE, 0);
   EXPECT_EQ(asked, std::vector<CString>{u"M01P0001"});
   EXPECT_EQ(m_list.TicketRows().size(), 2u);
+}
+
+// Every cell of the list as shown (the delete column apart), top row first.
+std::vector<std::vector<CString>> ShownCells(CBarCodeGridCtrl& grid) {
+  std::vector<std::vector<CString>> rows;
+  for (int r = 0; r < grid.GetRowCount(); ++r) {
+    std::vector<CString>& cells = rows.emplace_back();
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+      if (c != CScanTicketPane::kColumnDelete) cells.push_back(CString(grid.GetRow(r)->GetItem(c)->GetLabel()));
+  }
+  return rows;
+}
+
+TEST_F(TicketListTest, ScansAndRemovalsShowTheListAsItWouldBeBuiltAfreshWithNoRowSelectedAndTheTopInView) {
+  // Each step: a scan (code, size, pieces, weight, recount) or, with remove set, the code's removal.
+  struct Step {
+    const char16_t* code;
+    const char16_t* size;
+    int pieces;
+    double weight;
+    BOOL recount;
+    bool remove = false;
+  };
+  const CString countEntry = CString(countEntryMarker) + u"2M";
+  std::vector<Step> steps;
+  for (int i = 1; i <= 12; ++i) steps.push_back({nullptr, i % 2 ? u"S" : u"M", i, 0.125 * i, i % 3 != 0});
+  const std::vector<Step> tail = {
+      {u"DUP", u"L", 4, 0.5, TRUE},  // the same code twice: two rows
+      {u"DUP", u"L", 4, 0.5, TRUE},          {countEntry.GetString(), u"M", 9, 9, TRUE},  // a count entry: no row
+      {u"T0005", nullptr, 0, 0, TRUE, true},                                              // a row in the middle
+      {u"DUP", nullptr, 0, 0, TRUE, true},                                                // the first of the two
+      {u"NONE", nullptr, 0, 0, TRUE, true},                                               // not in the list
+      {u"LAST", u"XL", 7, 1.005, FALSE},  // shown before the footer is counted again
+  };
+  steps.insert(steps.end(), tail.begin(), tail.end());
+  std::vector<std::vector<CString>> expected;  // the list built afresh: newest on top
+  CBarCodeGridCtrl& grid = m_list.TicketGrid();
+  int n = 0;
+  for (const Step& step : steps) {
+    CString code = step.code ? CString(step.code) : CString();
+    if (!step.code) code.Format(u"T%04d", ++n);
+    SCOPED_TRACE(code.ToUtf8());
+    // A row chosen further down first, the list scrolled to its end.
+    if (grid.GetRowCount() > 3) {
+      grid.SetCurSel(CBCGPGridItemID(3, 0));
+      grid.ScrollVertically(SB_BOTTOM, 0);
+      if (grid.GetRowCount() > 10) {
+        ASSERT_GT(grid.GetScrollPos(SB_VERT), 0);
+      }
+    }
+    if (step.remove) {
+      m_list.RemoveTicketRow(code);
+      const auto found =
+          std::find_if(expected.begin(), expected.end(), [&](const auto& row) { return row[0] == code; });
+      if (found != expected.end()) expected.erase(found);
+    } else {
+      m_list.AddTicketRow(code, u"C1", u"红", step.size, step.pieces, step.weight, step.recount);
+      if (code != countEntry) {
+        CString pieces, weight;
+        pieces.Format(u"%d", step.pieces);
+        weight.Format(u"%.2f", step.weight);
+        expected.insert(expected.begin(), {code, u"C1", u"红", step.size, pieces, weight});
+        EXPECT_EQ(grid.GetCurSel(), nullptr);
+        EXPECT_EQ(grid.GetScrollPos(SB_VERT), 0);
+      }
+    }
+    EXPECT_EQ(ShownCells(grid), expected);
+    ASSERT_EQ(m_list.TicketRows().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(m_list.TicketRows()[i].code, expected[i][0]);
+  }
+  // T0001..T0012 less T0005 (73 pieces, 9.125 kg), one DUP and LAST.
+  EXPECT_EQ(m_list.FooterText(CScanTicketPane::kColumnPieces), CString(u"84"));
+  EXPECT_EQ(m_list.FooterText(CScanTicketPane::kColumnWeight), CString(u"10.63"));
+  // The last scan left the shown footer as the removal before it counted it.
+  EXPECT_EQ(CString(grid.GetColumnsInfo().GetColumnFooterText(CScanTicketPane::kColumnPieces)), CString(u"77"));
+  m_list.ClearTicketRows();
+  EXPECT_EQ(grid.GetRowCount(), 0);
+  EXPECT_EQ(m_list.FooterText(CScanTicketPane::kColumnWeight), CString(u"0.00"));
 }
 
 class TicketListPictureTest : public UiTest {};

@@ -130,7 +130,7 @@ void CDlgMultiForStockBarCode::AddTicketRow(const ScannedTicket& ticket, BOOL up
 
 void CDlgMultiForStockBarCode::RemoveTicketRow(const CString& code) {
   const CString key = ScanRecords::Key(code);
-  std::erase_if(Rows(), [&](const ScanTicketRow& row) { return ScanRecords::Key(row.code) == key; });
+  RemoveRowsIf([&](const ScanTicketRow& row) { return ScanRecords::Key(row.code) == key; });
   ShowRows();
   RecountFooter();
 }

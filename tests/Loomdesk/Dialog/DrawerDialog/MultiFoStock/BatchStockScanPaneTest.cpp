@@ -172,6 +172,40 @@ TEST_F(BatchStockScanPaneTest, RowsComeNewestOnTopWithTheirTotalsAndTheOrderBoxR
   EXPECT_EQ(m_pane.FooterText(4), u"3");
 }
 
+TEST_F(BatchStockScanPaneTest, EveryShownRowKeepsItsOwnCellsAsScansComeOnTopAndRowsGo) {
+  // Each step: a scan (code, pieces, line) or the code's removal (its rows of any case).
+  struct Step {
+    const char16_t* code;
+    int pieces = 0, lineId = 0;
+    bool remove = false;
+  };
+  const Step steps[] = {{u"T1", 1, 31}, {u"T2", 2, 32}, {u"T3", 3, 33},     {u"t2", 0, 0, true},
+                        {u"T4", 4, 34}, {u"T5", 5, 35}, {u"T9", 0, 0, true}};
+  std::vector<std::vector<CString>> expected;  // code, pieces and line of each row, top first
+  for (const Step& step : steps) {
+    SCOPED_TRACE(CString(step.code).ToUtf8());
+    if (step.remove) {
+      m_pane.RemoveTicketRow(step.code);
+      std::erase_if(expected, [&](const auto& row) { return row[0].CompareNoCase(step.code) == 0; });
+    } else {
+      m_pane.AddTicketRow(Ticket(step.code, step.pieces, 0.5, step.lineId));
+      CString pieces, line;
+      pieces.Format(u"%d", step.pieces);
+      line.Format(u"%d", step.lineId);
+      expected.insert(expected.begin(), {step.code, pieces, line});
+    }
+    std::vector<std::vector<CString>> shown;
+    CBarCodeGridCtrl& grid = m_pane.TicketGrid();
+    for (int r = 0; r < grid.GetRowCount(); ++r) {
+      CBCGPGridRow* row = grid.GetRow(r);
+      shown.push_back({row->GetItem(0)->GetLabel(), row->GetItem(4)->GetLabel(), row->GetItem(7)->GetLabel()});
+    }
+    EXPECT_EQ(shown, expected);
+  }
+  EXPECT_EQ(m_pane.FooterText(4), u"13");
+  EXPECT_EQ(m_pane.FooterText(5), u"2.00");
+}
+
 TEST_F(BatchStockScanPaneTest, TheDeleteButtonHandsTheLineAndCodeToThePage) {
   std::vector<std::pair<int, CString>> asked;
   m_pane.m_fnOnDelete = [&](int lineId, const CString& code) { asked.emplace_back(lineId, code); };
