@@ -17,6 +17,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -331,6 +332,10 @@ struct StockRowsSnapshot {
   std::vector<Row> rows;
   std::array<bool, kSnapshotFields> matchable{};
   const FieldDef* fields[kSnapshotFields] = {};
+  // The last search answered from these rows, for its next count or page.
+  mutable std::mutex lastMutex;
+  mutable std::string lastSearch;
+  mutable std::shared_ptr<const Service::KeptResult> lastFound;
 };
 
 std::shared_ptr<const StockRowsSnapshot> ReadStockRowsSnapshot(RecordStore& stock) {
@@ -396,8 +401,10 @@ bool SnapshotConditions(const StockRowsSnapshot& snapshot, const StockSearch& se
 }
 
 // The groups of a search by parts of the rows' texts from the kept rows; null when the kept rows
-// cannot answer it. The rows are read once after a write and kept in the search's place.
-std::shared_ptr<const Service::KeptResult> SnapshotGroups(Context& c, RecordStore& stock, const StockSearch& search) {
+// cannot answer it. The rows are read once after a write and kept in the search's place, with
+// the last search they answered.
+std::shared_ptr<const Service::KeptResult> SnapshotGroups(Context& c, RecordStore& stock, const StockSearch& search,
+                                                          const std::string& searchKey) {
   const bool answerable = !search.query.sortField && !search.query.descending && !search.query.limit &&
                           std::all_of(search.query.groups.begin(), search.query.groups.end(),
                                       [](const auto& group) { return group.size() == 1 && group.front().fuzzy; });
@@ -413,6 +420,10 @@ std::shared_ptr<const Service::KeptResult> SnapshotGroups(Context& c, RecordStor
     kept->object = snapshot;
     c.service.Keep(key, c.generation, std::move(kept));
   }
+  {
+    std::lock_guard lock(snapshot->lastMutex);
+    if (snapshot->lastFound && snapshot->lastSearch == searchKey) return snapshot->lastFound;
+  }
   std::vector<std::pair<int, std::string_view>> parts;
   if (!SnapshotConditions(*snapshot, search, parts)) return nullptr;
   StockGrouper grouper(search.perIssuer);
@@ -425,24 +436,27 @@ std::shared_ptr<const Service::KeptResult> SnapshotGroups(Context& c, RecordStor
     for (int field = 0; field < kIssuerColumn; ++field) texts[field] = row.texts[field];
     grouper.Add(row.id, texts, row.pieces, row.amount, row.weight);
   }
-  return grouper.Done(search.showZero);
+  auto found = grouper.Done(search.showZero);
+  std::lock_guard lock(snapshot->lastMutex);
+  snapshot->lastSearch = searchKey;
+  snapshot->lastFound = found;
+  return found;
 }
 
 // The stock rows matching cKuanhao (a part of the style number), cCangku and the list body, one
 // per style, warehouse, colours, dye lots and size (and issuer, with bFDF 0), in the body's sort
-// (else stored order); bShowZero 0 leaves out groups of no pieces. A search by the groups' keys
-// reads the groups kept beside the stock, one by parts of the rows' texts the stock rows kept in
-// memory, another one groups the stock rows; the figures (or the kept rows) are kept for the
-// search's next count or page while nothing is written.
+// (else stored order); bShowZero 0 leaves out groups of no pieces. A search by parts of the rows'
+// texts reads the stock rows kept in memory, another one by the groups' keys the groups kept
+// beside the stock, any other groups the stock rows; the figures (or the kept rows) are kept for
+// the search's next count or page while nothing is written.
 std::shared_ptr<const Service::KeptResult> StockGroups(Context& c, Stores& stores, StockSearch& search) {
   RecordStore& stock = stores.Of(kFgStock);
   search = ReadStockSearch(c, stock.GetFamily());
   const std::string key = StockSearchKey(c, search);
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
-  const bool byKeys = GroupsAnswer(search);
-  if (!byKeys)
-    if (auto found = SnapshotGroups(c, stock, search)) return found;
-  auto found = byKeys ? KeptGroups(c, stock, search) : GroupedRows(stock, search);
+  if (!search.query.groups.empty())
+    if (auto found = SnapshotGroups(c, stock, search, key)) return found;
+  auto found = GroupsAnswer(search) ? KeptGroups(c, stock, search) : GroupedRows(stock, search);
   c.service.Keep(key, c.generation, found);
   return found;
 }
