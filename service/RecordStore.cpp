@@ -564,21 +564,26 @@ std::string RecordStore::QueryPlan(const RecordQuery& query) {
   return plan;
 }
 
+bool RecordStore::AppendRecordDoc(const Statement& stmt, bool marked, std::string& out) {
+  const long long id = stmt.Int(0);
+  const size_t mark = out.size();
+  if (AppendClientDoc(stmt.TextView(2), id, stmt.TextView(1), marked && stmt.Int(3) != 0, out)) return true;
+  out.resize(mark);
+  // the document SQLite makes (another statement may run while this one is on a row)
+  auto one = connection_.Prepare("SELECT " + texts_.outputExpr + " FROM " + table_ + " WHERE id = ?");
+  one.Bind(1, id);
+  if (!one.Step()) return false;
+  out += one.TextView(0);
+  return true;
+}
+
 void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take) {
   const bool marked = !family_.secretMarker.empty();
   auto stmt = PrepareRecords("", query);
   std::string json;
   while (stmt.Step()) {
-    const long long id = stmt.Int(0);
     json.clear();
-    if (!AppendClientDoc(stmt.TextView(2), id, stmt.TextView(1), marked && stmt.Int(3) != 0, json)) {
-      // the document SQLite makes (another statement may run while this one is on a row)
-      auto one = connection_.Prepare("SELECT " + texts_.outputExpr + " FROM " + table_ + " WHERE id = ?");
-      one.Bind(1, id);
-      if (!one.Step()) continue;
-      json = one.TextView(0);
-    }
-    take(id, json);
+    if (AppendRecordDoc(stmt, marked, json)) take(stmt.Int(0), json);
   }
 }
 
@@ -588,14 +593,17 @@ std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query) {
   return out;
 }
 
+// Each document is written straight into the reply.
 void RecordStore::AppendSelected(const RecordQuery& query, std::string& out) {
+  const bool marked = !family_.secretMarker.empty();
+  auto stmt = PrepareRecords("", query);
   out += '[';
-  bool first = true;
-  EachRecord(query, [&](long long, std::string_view json) {
-    if (!first) out += ',';
-    first = false;
-    out += json;
-  });
+  const size_t open = out.size();
+  while (stmt.Step()) {
+    const size_t mark = out.size();
+    if (mark != open) out += ',';
+    if (!AppendRecordDoc(stmt, marked, out)) out.resize(mark);
+  }
   out += ']';
 }
 

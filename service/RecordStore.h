@@ -217,6 +217,9 @@ class RecordStore {
   // Each record of the query in its order: its id and its document as the client sees it
   // (valid during the call).
   void EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take);
+  // The client's document of the statement's row (PrepareRecords' columns) appended to out; false,
+  // with nothing appended, when the record is gone.
+  bool AppendRecordDoc(const Statement& stmt, bool marked, std::string& out);
 
   Connection& connection_;
   const Family& family_;

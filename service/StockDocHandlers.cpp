@@ -13,8 +13,11 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -256,50 +259,203 @@ std::shared_ptr<const Service::KeptResult> KeptGroups(Context& c, RecordStore& s
   return figures.Done();
 }
 
+// Stock rows into groups, in the order of each group's first row: a row's key texts (kGroupFields
+// up to the issuer), its pieces, amount (cents) and weight (0.0001).
+class StockGrouper {
+ public:
+  explicit StockGrouper(bool perIssuer) : perIssuer_(perIssuer) {}
+
+  void Add(long long id, const std::string_view* texts, long long pieces, long long amount, long long weight) {
+    key_.clear();
+    for (int column = 0; column < kKeyColumns; ++column) {
+      key_ += texts[column];
+      key_ += '\x1f';
+    }
+    if (perIssuer_) key_ += texts[kIssuerColumn - 1];
+    const auto [at, added] = index_.Find(key_);
+    if (added) {
+      groups_.push_back({id});
+      styles_.emplace_back(texts[0]);
+    }
+    StockGroup& group = groups_[at];
+    group.pieces += pieces;
+    group.amount += amount;
+    group.weight += weight;
+  }
+  std::shared_ptr<const Service::KeptResult> Done(bool showZero) {
+    StockFigures figures(showZero);
+    for (size_t i = 0; i < groups_.size(); ++i) figures.Add(groups_[i], styles_[i]);
+    return figures.Done();
+  }
+
+ private:
+  bool perIssuer_;
+  std::vector<StockGroup> groups_;
+  std::vector<std::string> styles_;
+  GroupIndex index_;
+  std::string key_;
+};
+
 // The groups worked out from the stock rows' columns, in the order of each group's first row.
 std::shared_ptr<const Service::KeptResult> GroupedRows(RecordStore& stock, const StockSearch& search) {
   const Family& family = stock.GetFamily();
   std::vector<const FieldDef*> fields;
   for (const char* name : kGroupFields) fields.push_back(family.Find(name));
-  std::vector<StockGroup> groups;
-  std::vector<std::string> styles;
-  GroupIndex index;
-  std::string text;
+  StockGrouper grouper(search.perIssuer);
+  std::string_view texts[kIssuerColumn];
   stock.EachRow(
       search.query, fields,
       [&](const Statement& row) {
-        text.clear();
-        for (int column = 1; column <= kKeyColumns; ++column) {
-          text += TextColumn(row, column);
-          text += '\x1f';
-        }
-        if (search.perIssuer) text += TextColumn(row, kIssuerColumn);
-        const auto [at, added] = index.Find(text);
-        if (added) {
-          groups.push_back({row.Int(0)});
-          styles.emplace_back(TextColumn(row, 1));
-        }
-        StockGroup& group = groups[at];
-        group.pieces += row.Int(kPiecesColumn);
-        group.amount += Units(row.Real(kAmountColumn), kAmountUnits);
-        group.weight += Units(row.Real(kWeightColumn), kWeightUnits);
+        for (int column = 1; column <= kIssuerColumn; ++column) texts[column - 1] = TextColumn(row, column);
+        grouper.Add(row.Int(0), texts, row.Int(kPiecesColumn), Units(row.Real(kAmountColumn), kAmountUnits),
+                    Units(row.Real(kWeightColumn), kWeightUnits));
       },
       true);
-  StockFigures figures(search.showZero);
-  for (size_t i = 0; i < groups.size(); ++i) figures.Add(groups[i], styles[i]);
-  return figures.Done();
+  return grouper.Done(search.showZero);
+}
+
+// Every stock row of the factory in stored order, kept while nothing is written, so that a search
+// by parts of the rows' texts (the transfer page asks one for each of its lines) reads no table:
+// the key texts, the two colour names, pieces, amount and weight. A member is matched as SQLite's
+// LIKE '%text%' matches it: a text holding the given one, ASCII letters in either case; a missing
+// member matches nothing. A member that holds anything but text or null in some row is left to
+// SQLite.
+constexpr const char* kSnapshotTexts[] = {"cMainClrInfo", "cMatchClrInfo"};
+constexpr int kSnapshotFields = kIssuerColumn + static_cast<int>(std::size(kSnapshotTexts));
+
+struct StockRowsSnapshot {
+  struct Row {
+    long long id = 0, pieces = 0, amount = 0, weight = 0;
+    std::array<std::string, kSnapshotFields> texts;  // empty when not text
+    unsigned short present = 0;                      // bit i: texts[i] is the member's text
+  };
+  std::vector<Row> rows;
+  std::array<bool, kSnapshotFields> matchable{};
+  const FieldDef* fields[kSnapshotFields] = {};
+  // The last search answered from these rows, for its next count or page.
+  mutable std::mutex lastMutex;
+  mutable std::string lastSearch;
+  mutable std::shared_ptr<const Service::KeptResult> lastFound;
+};
+
+std::shared_ptr<const StockRowsSnapshot> ReadStockRowsSnapshot(RecordStore& stock) {
+  const Family& family = stock.GetFamily();
+  auto snapshot = std::make_shared<StockRowsSnapshot>();
+  std::vector<const FieldDef*> fields;
+  for (const char* name : kGroupFields) fields.push_back(family.Find(name));
+  for (const char* name : kSnapshotTexts) fields.push_back(family.Find(name));
+  for (const FieldDef* field : fields)
+    if (!field) return nullptr;
+  // The snapshot's fields: the group texts up to the issuer, then the colour names.
+  constexpr int kFirstName = static_cast<int>(std::size(kGroupFields)) + 1;
+  const auto column = [](int field) { return field < kIssuerColumn ? field + 1 : kFirstName + field - kIssuerColumn; };
+  for (int field = 0; field < kSnapshotFields; ++field) snapshot->fields[field] = fields[column(field) - 1];
+  snapshot->matchable.fill(true);
+  stock.EachRow(
+      RecordQuery(), fields,
+      [&](const Statement& row) {
+        StockRowsSnapshot::Row& made = snapshot->rows.emplace_back();
+        made.id = row.Int(0);
+        made.pieces = row.Int(kPiecesColumn);
+        made.amount = Units(row.Real(kAmountColumn), kAmountUnits);
+        made.weight = Units(row.Real(kWeightColumn), kWeightUnits);
+        for (int field = 0; field < kSnapshotFields; ++field) {
+          const int at = column(field);
+          if (row.IsText(at)) {
+            made.texts[field] = row.TextView(at);
+            made.present |= static_cast<unsigned short>(1u << field);
+          } else if (!row.IsNull(at)) {
+            snapshot->matchable[field] = false;
+          }
+        }
+      },
+      true);
+  return snapshot;
+}
+
+// Whether `text` holds `part`, ASCII letters compared in either case, as LIKE '%part%' finds it.
+bool HoldsLike(std::string_view text, std::string_view part) {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (part.size() > text.size()) return false;
+  for (size_t at = 0; at + part.size() <= text.size(); ++at) {
+    size_t i = 0;
+    while (i < part.size() && fold(text[at + i]) == fold(part[i])) ++i;
+    if (i == part.size()) return true;
+  }
+  return false;
+}
+
+// The snapshot's fields the search's conditions (each a part of a text) name, with the parts;
+// false when a condition names a field the snapshot cannot match.
+bool SnapshotConditions(const StockRowsSnapshot& snapshot, const StockSearch& search,
+                        std::vector<std::pair<int, std::string_view>>& parts) {
+  for (const auto& group : search.query.groups) {
+    const Condition& condition = group.front();
+    const auto field = std::find(std::begin(snapshot.fields), std::end(snapshot.fields), condition.field);
+    if (field == std::end(snapshot.fields)) return false;
+    const int at = static_cast<int>(field - std::begin(snapshot.fields));
+    if (!snapshot.matchable[at]) return false;
+    parts.emplace_back(at, condition.text);
+  }
+  return true;
+}
+
+// The groups of a search by parts of the rows' texts from the kept rows; null when the kept rows
+// cannot answer it. The rows are read once after a write and kept in the search's place, with
+// the last search they answered.
+std::shared_ptr<const Service::KeptResult> SnapshotGroups(Context& c, RecordStore& stock, const StockSearch& search,
+                                                          const std::string& searchKey) {
+  const bool answerable = !search.query.sortField && !search.query.descending && !search.query.limit &&
+                          std::all_of(search.query.groups.begin(), search.query.groups.end(),
+                                      [](const auto& group) { return group.size() == 1 && group.front().fuzzy; });
+  if (!answerable) return nullptr;
+  const std::string key = "fg stock rows\n" + c.factory;
+  std::shared_ptr<const StockRowsSnapshot> snapshot;
+  if (auto kept = c.service.Kept(key, c.generation))
+    snapshot = std::static_pointer_cast<const StockRowsSnapshot>(kept->object);
+  if (!snapshot) {
+    snapshot = ReadStockRowsSnapshot(stock);
+    if (!snapshot) return nullptr;
+    auto kept = std::make_shared<Service::KeptResult>();
+    kept->object = snapshot;
+    c.service.Keep(key, c.generation, std::move(kept));
+  }
+  {
+    std::lock_guard lock(snapshot->lastMutex);
+    if (snapshot->lastFound && snapshot->lastSearch == searchKey) return snapshot->lastFound;
+  }
+  std::vector<std::pair<int, std::string_view>> parts;
+  if (!SnapshotConditions(*snapshot, search, parts)) return nullptr;
+  StockGrouper grouper(search.perIssuer);
+  std::string_view texts[kIssuerColumn];
+  for (const StockRowsSnapshot::Row& row : snapshot->rows) {
+    const bool matches = std::all_of(parts.begin(), parts.end(), [&](const auto& part) {
+      return (row.present >> part.first & 1u) != 0 && HoldsLike(row.texts[part.first], part.second);
+    });
+    if (!matches) continue;
+    for (int field = 0; field < kIssuerColumn; ++field) texts[field] = row.texts[field];
+    grouper.Add(row.id, texts, row.pieces, row.amount, row.weight);
+  }
+  auto found = grouper.Done(search.showZero);
+  std::lock_guard lock(snapshot->lastMutex);
+  snapshot->lastSearch = searchKey;
+  snapshot->lastFound = found;
+  return found;
 }
 
 // The stock rows matching cKuanhao (a part of the style number), cCangku and the list body, one
 // per style, warehouse, colours, dye lots and size (and issuer, with bFDF 0), in the body's sort
-// (else stored order); bShowZero 0 leaves out groups of no pieces. A search by the groups' keys
-// reads the groups kept beside the stock, another one groups the stock rows; the figures are
-// kept for the search's next count or page while nothing is written.
+// (else stored order); bShowZero 0 leaves out groups of no pieces. A search by parts of the rows'
+// texts reads the stock rows kept in memory, another one by the groups' keys the groups kept
+// beside the stock, any other groups the stock rows; the figures (or the kept rows) are kept for
+// the search's next count or page while nothing is written.
 std::shared_ptr<const Service::KeptResult> StockGroups(Context& c, Stores& stores, StockSearch& search) {
   RecordStore& stock = stores.Of(kFgStock);
   search = ReadStockSearch(c, stock.GetFamily());
   const std::string key = StockSearchKey(c, search);
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  if (!search.query.groups.empty())
+    if (auto found = SnapshotGroups(c, stock, search, key)) return found;
   auto found = GroupsAnswer(search) ? KeptGroups(c, stock, search) : GroupedRows(stock, search);
   c.service.Keep(key, c.generation, found);
   return found;
@@ -328,6 +484,7 @@ Reply StockList(Context& c) {
   rapidjson::Value rows(rapidjson::kArrayType);
   const size_t count = groups->ids.size();
   const size_t first = std::min<size_t>(count, static_cast<size_t>((page - 1) * size));
+  std::unordered_map<std::string, long long> styleIds;
   for (size_t i = first; i < count && i < first + static_cast<size_t>(size); ++i) {
     const double* sums = &groups->numbers[i * kGroupNumbers];
     const StockGroup group{groups->ids[i], static_cast<long long>(sums[0]), static_cast<long long>(sums[1]),
@@ -349,9 +506,14 @@ Reply StockList(Context& c) {
       SetText(doc, "cCusCode", "");
       SetText(doc, "cCusName", "");
     }
-    // the style of that number, the first stored when several hold it
-    const auto styles = style.empty() ? std::vector<Row>() : stores.Rows("style", {{"cStyleNo", style}});
-    SetInt(doc, "nStyleID", styles.empty() ? 0 : styles.front().id);
+    // the style of that number, the first stored when several hold it (asked once a number: a
+    // style's stock rows come together)
+    auto styleId = styleIds.find(style);
+    if (styleId == styleIds.end()) {
+      const auto styles = style.empty() ? std::vector<Row>() : stores.Rows("style", {{"cStyleNo", style}});
+      styleId = styleIds.emplace(style, styles.empty() ? 0 : styles.front().id).first;
+    }
+    SetInt(doc, "nStyleID", styleId->second);
     rows.PushBack(rapidjson::Value(doc, alloc), alloc);
   }
   const double* totals = StockTotals(*groups);

@@ -12,6 +12,7 @@
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "JsonHelpers.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNCREATE(CDBSFMgnRecordData, CDataMid)
 IMPLEMENT_DYNCREATE(CDBSFMgnRecordsData, CDataMid)
@@ -151,14 +152,11 @@ void CDBSFMgnRecordsData::FillTableRow(GridRowMap& row) const {
 }
 
 void CDBSFMgnRecordsData::WriteTableTexts(GridRowMap& row) const {
-  CString id, pieces, weightSingle, weightSingleReal, weight, priceSingle, price;
-  id.Format(u"%lld", static_cast<long long>(ID));
-  pieces.Format(u"%d", static_cast<int>(nJianshu));
-  weightSingle.Format(u"%.4f", static_cast<double>(fWeightSingle));
-  weightSingleReal.Format(u"%.4f", static_cast<double>(fWeightSingleReal));
-  weight.Format(u"%.4f", static_cast<double>(fWeight));
-  priceSingle.Format(u"%.2f", static_cast<double>(fPriceSingle));
-  price.Format(u"%.2f", static_cast<double>(fPrice));
+  // The numbers as "%lld", "%d", "%.4f" and "%.2f" write them, without a format read for each.
+  const CString id = IntText(ID), pieces = IntText(nJianshu);
+  const CString weightSingle = DBFixedText(fWeightSingle, 4), weightSingleReal = DBFixedText(fWeightSingleReal, 4),
+                weight = DBFixedText(fWeight, 4);
+  const CString priceSingle = DBMoneyText(fPriceSingle), price = DBMoneyText(fPrice);
   const CString type = SFMgnTypeLabel(cType);
   const CString* const texts[] = {&id,
                                   &cSFMgnCode,
@@ -197,8 +195,12 @@ void CDBSFMgnRecordsData::WriteTableTexts(GridRowMap& row) const {
                                   &cMaker};
 
   static_assert(std::size(texts) == 35);
+  // Most of a line's texts are empty, as are the cells of a new row.
   auto place = LineRowLayout().textOf.begin();
-  for (auto& [field, cell] : row) cell.m_strText = *texts[*place++];
+  for (auto& [field, cell] : row) {
+    const CString& text = *texts[*place++];
+    if (!text.IsEmpty() || !cell.m_strText.IsEmpty()) cell.m_strText = text;
+  }
 }
 
 void CDBSFMgnRecordsList::AddCopy(const CDBSFMgnRecordsData& line) {

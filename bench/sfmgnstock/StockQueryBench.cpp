@@ -2,9 +2,11 @@
 // 2,000 styles in three warehouses under two issuers (100,000 unless given; the test route's
 // bulk rows): one list page (count + rows of 15) over every warehouse, per issuer and of one
 // style (each asked again: the search's groups are kept), one of a new search every time, one
-// kanban page (count + cards of 60), the stock change chart by month, and a taking
-// started and cancelled over every stock row.
-// Target: a page in tens of milliseconds.
+// kanban page (count + cards of 60), the stock change chart by month, a taking started and
+// cancelled over every stock row, an open taking's lines (one per stock row) and the stock of a
+// stored transfer line asked by the nine texts of its row.
+// Target: a page in tens of milliseconds; the taking's lines within 300 ms (the page's whole
+// budget); a transfer line's stock within 1.5 ms (a transfer of 200 lines opens within 300 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
@@ -122,6 +125,55 @@ void BM_TakingStartedAndCancelled(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TakingStartedAndCancelled)->Unit(benchmark::kMillisecond);
+
+// An open taking's lines, one per stock row, as 库存盘点 reads them.
+void BM_OpenTakingLines(benchmark::State& state) {
+  HttpsClient& client = *TheBench().client;
+  const HttpReply started = client.Call("POST", "/order/cy/inv/start/check", "", "");
+  if (!started.Ok() || !started.Data().IsInt()) {
+    state.SkipWithError(started.body.substr(0, 200).c_str());
+    return;
+  }
+  const std::string id = std::to_string(started.Data().GetInt());
+  for (auto _ : state)
+    if (!Get(state, "/order/cy/inv/get/child/list", "id=" + id)) break;
+  client.Call("POST", "/order/cy/inv/cancel/check", "Id=" + id, "");
+}
+BENCHMARK(BM_OpenTakingLines)->Unit(benchmark::kMillisecond);
+
+// The stock of a stored transfer line: every warehouse, the nine texts of its stock row as parts
+// (a new search each time: the lines go through the style's rows in turn).
+void BM_StockOfATransferLine(benchmark::State& state) {
+  HttpsClient& client = *TheBench().client;
+  const HttpReply rows =
+      client.Call("GET", "/order/cy/inv/list", StockQuery("BS00012", 1) + "&nPage=1&nSize=200", kBody);
+  if (!rows.Ok() || rows.Data()["sfMgnInventoryDTOList"].Empty()) {
+    state.SkipWithError(rows.body.substr(0, 200).c_str());
+    return;
+  }
+  std::vector<std::string> bodies;
+  for (const auto& row : rows.Data()["sfMgnInventoryDTOList"].GetArray()) {
+    std::string fuzzy;
+    for (const char* name : {"cKuanhao", "cMainClrName", "cMainClrInfo", "cMainClrCylinder", "cMatchClrName",
+                             "cMatchClrInfo", "cMatchClrCylinder", "cCangKu", "cChiMa"}) {
+      const auto member = row.FindMember(name);
+      const std::string text = member != row.MemberEnd() && member->value.IsString() ? member->value.GetString() : "";
+      fuzzy += std::string(fuzzy.empty() ? "" : ",") + "\"" + name + "\": \"" + text + "\"";
+    }
+    bodies.push_back("{\"fuzzymatchMap\": {" + fuzzy +
+                     "},\"exactMatchMap\": {},\"sortMap\": {},\"statisticsMap\": {}}");
+  }
+  size_t next = 0;
+  for (auto _ : state) {
+    const HttpReply reply = client.Call("GET", "/order/cy/inv/list", StockQuery("", 1) + "&nPage=1&nSize=200",
+                                        bodies[next++ % bodies.size()]);
+    if (!reply.Ok()) {
+      state.SkipWithError(reply.body.substr(0, 200).c_str());
+      return;
+    }
+  }
+}
+BENCHMARK(BM_StockOfATransferLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

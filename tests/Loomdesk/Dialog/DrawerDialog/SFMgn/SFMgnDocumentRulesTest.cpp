@@ -214,3 +214,32 @@ TEST(SFMgnLineRow, ARowWrittenAgainInPlaceIsTheRowOfTheNewLine) {
 }
 
 }  // namespace
+
+TEST(SFMgnLineRow, TheNumbersAreWrittenAsTheirFormatsWriteThem) {
+  const struct {
+    long long id;
+    int pieces;
+    double weight, price;
+    const char16_t *idText, *piecesText, *weightText, *priceText;
+  } cases[] = {
+      {1, 3, 0.9, 12.5, u"1", u"3", u"0.9000", u"12.50"},
+      {-7, -2, -0.25, -3.005, u"-7", u"-2", u"-0.2500", u"-3.00"},
+      {2147483647, 0, 0.00005, 2.675, u"2147483647", u"0", u"0.0001", u"2.67"},
+      {0, 100000, 123456789.98765, 1e12, u"0", u"100000", u"123456789.9877", u"1000000000000.00"},
+      {5, 1, -0.0, -0.0, u"5", u"1", u"-0.0000", u"-0.00"},
+  };
+  for (const auto& c : cases) {
+    CDBSFMgnRecordsList list;
+    CDBSFMgnRecordsData& line = Add(list, u"M01", u"C01", u"S", c.pieces, c.weight, c.price);
+    line.ID = c.id;
+    line.fWeightSingle = c.weight;
+    line.fPriceSingle = c.price;
+    const GridRowMap row = line.ToTableRow();
+    SCOPED_TRACE(CString(c.weightText).ToUtf8());
+    EXPECT_EQ(row.at(u"ID").m_strText, CString(c.idText));
+    EXPECT_EQ(row.at(u"nJianshu").m_strText, CString(c.piecesText));
+    for (const char16_t* weight : {u"fWeight", u"fWeightSingle"}) EXPECT_EQ(row.at(weight).m_strText, c.weightText);
+    EXPECT_EQ(row.at(u"fWeightSingleReal").m_strText, CString(u"0.0000"));
+    for (const char16_t* price : {u"fPrice", u"fPriceSingle"}) EXPECT_EQ(row.at(price).m_strText, c.priceText);
+  }
+}
