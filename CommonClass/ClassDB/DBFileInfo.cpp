@@ -1,6 +1,8 @@
 #include "DBFileInfo.h"
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string_view>
 
 #include <rapidjson/document.h>
@@ -15,6 +17,25 @@ IMPLEMENT_DYNCREATE(CDBFileInfoData, CDataMid)
 IMPLEMENT_DYNCREATE(CDBFileInfoList, CDataListMid)
 
 namespace {
+
+// Each id once, in the order first given: a page lists one id per row, and a style's thousands
+// of stock rows would otherwise make a URL the service refuses as too long.
+CString DistinctIds(const CString& ids) {
+  const std::u16string_view all(ids.GetString(), static_cast<std::size_t>(ids.GetLength()));
+  std::set<std::u16string_view> seen;
+  CString distinct;
+  for (std::size_t start = 0; start <= all.size();) {
+    const std::size_t end = std::min(all.find(u',', start), all.size());
+    const std::u16string_view id = all.substr(start, end - start);
+    if (seen.insert(id).second) {
+      if (seen.size() > 1) distinct += u',';
+      distinct.Append(id.data(), static_cast<int>(id.size()));
+    }
+    start = end + 1;
+  }
+  return distinct;
+}
+
 // The warning look of the template library's tips, for two seconds.
 constexpr int kTipWarning = 2;
 constexpr int kTipMs = 2000;
@@ -72,7 +93,7 @@ BOOL CDBFileInfoList::RequestRepxFiles(int bPublic, int nFileType) {
 
 BOOL CDBFileInfoList::RequestMainPictures(const char16_t* path, const CString& ids) {
   if (ids.IsEmpty()) return FALSE;
-  return DBRequestList(path, this, FileClass(), HttpQueryParam(u"Ids", ids));
+  return DBRequestList(path, this, FileClass(), HttpQueryParam(u"Ids", DistinctIds(ids)));
 }
 
 BOOL CDBFileInfoList::RequestColorsMainPic(const CString& ids) {

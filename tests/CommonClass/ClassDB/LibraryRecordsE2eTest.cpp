@@ -384,6 +384,16 @@ TEST_F(LibraryE2e, FileRecordsOfEveryOwnerAreListedAndDeleted) {
   EXPECT_EQ(files.GetCount(), 1);
   EXPECT_TRUE(sent.To("/order/order/file/get/colors/main/pic").empty());
   EXPECT_TRUE(sent.To("/order/order/file/del/file/style").empty());
+  // A style's thousands of stock rows name its id once each: the pictures are asked with each id once.
+  CString repeated(u"1");
+  for (int i = 0; i < 3000; ++i) repeated += u",1";
+  sent.Clear();
+  ASSERT_TRUE(files.RequestStylesMainPic(repeated)) << "a URL the service refuses as too long";
+  EXPECT_EQ(files.GetCount(), 1);
+  const auto asked = sent.To("/order/order/file/get/styles/main/pic");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(Holds(asked, "Ids=1"));
+  EXPECT_FALSE(Holds(asked, "Ids=1%2c") || Holds(asked, "Ids=1%2C") || Holds(asked, "Ids=1,")) << asked[0].substr(0, 300);
   files.RequestStylesMainPic(u"1;DROP");
   EXPECT_TRUE(HttpLastReplyRefused()) << "ids are digits and commas";
   EXPECT_EQ(files.GetCount(), 0);
