@@ -229,9 +229,12 @@ Reply SettleShippingLines(Context& c) {
         StringOut text(body);
         BodyWriter out(text);
         out.StartArray();
+        const bool ranged = !start.empty() || !end.empty();
         for (const Row& row : lines) {
-          const std::string day = PaddedDay(row.Text("dDate"));
-          if ((!start.empty() && day < start) || (!end.empty() && day > end)) continue;
+          if (ranged) {
+            const std::string day = PaddedDay(row.Text("dDate"));
+            if ((!start.empty() && day < start) || (!end.empty() && day > end)) continue;
+          }
           out.StartObject();
           WriteInt(out, "ID", row.id);
           for (const char* field : kShippedTexts) WriteText(out, field, row.Text(field));
