@@ -6,6 +6,7 @@
 #include "IdBatch.h"
 #include "ListQuery.h"
 #include "OrderHandlers.h"
+#include "OrderSearchColumns.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Text.h"
@@ -19,6 +20,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -207,6 +209,51 @@ Search ReadSearch(Context& c) {
   return s;
 }
 
+// What a search's orders are arranged by: a member (a number where the member is one, else its
+// text), or the due date (its text, the orders without one last); newest first without a field.
+// Among equal keys the newest come first.
+struct Arrangement {
+  const char* field = nullptr;
+  bool ascending = true;
+  bool dueDate = false;
+};
+
+Arrangement ArrangementOf(const Search& s) {
+  if (s.sortField) return {s.sortField->name.c_str(), s.ascending, false};
+  if (s.sortType == 1) return {"dJiaohuoDate", true, true};
+  if (s.sortType == 2) return {"nTotalQuantity", false, false};
+  return {};
+}
+
+struct SortKey {
+  bool number = false;
+  double value = 0;
+  std::string text;
+};
+
+// The positions of `ids` (keys[i] the key of ids[i]) in the arrangement's order.
+std::vector<std::size_t> Arrange(const std::vector<long long>& ids, const std::vector<SortKey>& keys,
+                                 const Arrangement& how) {
+  std::vector<std::size_t> order(ids.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  if (!how.field) {
+    std::sort(order.begin(), order.end(), [&ids](std::size_t a, std::size_t b) { return ids[a] > ids[b]; });
+    return order;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const SortKey &x = keys[a], &y = keys[b];
+    if (how.dueDate && x.text.empty() != y.text.empty()) return y.text.empty();
+    int compare = 0;
+    if (x.number && y.number)
+      compare = x.value < y.value ? -1 : y.value < x.value;
+    else
+      compare = x.text.compare(y.text);
+    if (compare == 0) return ids[a] > ids[b];
+    return how.ascending ? compare < 0 : compare > 0;
+  });
+  return order;
+}
+
 // The orders of the search in the order asked, the view members of the print-state filters set.
 std::vector<Row> Find(Stores& stores, const Search& s) {
   std::vector<Row> rows = Stores::Parse(stores.Of("order").Select(s.query));
@@ -224,64 +271,29 @@ std::vector<Row> Find(Stores& stores, const Search& s) {
     }
     return false;
   });
-  // Each row's sort key read once: a number where the member is one, else its text.
-  struct Key {
-    bool number = false;
-    double value = 0;
-    std::string text;
-  };
-  auto sorted = [&rows](const char* field, bool ascending) {
-    std::vector<Key> keys(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const auto member = rows[i].doc.FindMember(field);
-      if (member != rows[i].doc.MemberEnd() && member->value.IsNumber())
-        keys[i] = {true, member->value.GetDouble(), {}};
-      else
-        keys[i].text = rows[i].Text(field);
-    }
-    std::vector<std::size_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      const Key &x = keys[a], &y = keys[b];
-      int compare = 0;
-      if (x.number && y.number)
-        compare = x.value < y.value ? -1 : y.value < x.value;
-      else
-        compare = x.text < y.text ? -1 : y.text < x.text;
-      if (compare == 0) return rows[a].id > rows[b].id;  // newest first among equals
-      return ascending ? compare < 0 : compare > 0;
-    });
-    std::vector<Row> out;
-    out.reserve(rows.size());
-    for (std::size_t i : order) out.push_back(std::move(rows[i]));
-    rows = std::move(out);
-  };
-  if (s.sortField) {
-    sorted(s.sortField->name.c_str(), s.ascending);
-  } else if (s.sortType == 1) {
-    // Due date, the nearest first; orders without one last.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-      const std::string p = a.Text("dJiaohuoDate"), q = b.Text("dJiaohuoDate");
-      if (p.empty() != q.empty()) return q.empty();
-      return p != q ? p < q : a.id > b.id;
-    });
-  } else if (s.sortType == 2) {
-    sorted("nTotalQuantity", false);
-  } else {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id > b.id; });
+  // Each row's sort key read once.
+  const Arrangement how = ArrangementOf(s);
+  std::vector<long long> ids(rows.size());
+  std::vector<SortKey> keys(how.field ? rows.size() : 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ids[i] = rows[i].id;
+    if (!how.field) continue;
+    const auto member = rows[i].doc.FindMember(how.field);
+    if (member == rows[i].doc.MemberEnd()) continue;
+    if (member->value.IsNumber() && !how.dueDate)
+      keys[i] = {true, member->value.GetDouble(), {}};
+    else if (member->value.IsString())
+      keys[i].text.assign(member->value.GetString(), member->value.GetStringLength());
   }
-  return rows;
+  std::vector<Row> out;
+  out.reserve(rows.size());
+  for (std::size_t i : Arrange(ids, keys, how)) out.push_back(std::move(rows[i]));
+  return out;
 }
 
-// A search newest first with no filter worked out per order (overdue, print states): the store
-// answers it from its columns and indexes, without reading every header.
-bool IsPlain(const Search& s) { return !s.overdue && s.printStates.empty() && !s.sortField && s.sortType == 0; }
-
-// Find's ids, newest first, and the statistics' sums of a plain search. A date bound excludes the
-// orders without that date, as Find does.
-void FindPlain(Stores& stores, const Search& s, Service::KeptResult& found) {
-  RecordStore& orders = stores.Of("order");
-  const Family& family = orders.GetFamily();
+// Find's query with the date bounds as conditions: a bound excludes the orders without that
+// date, as Find does.
+RecordQuery QueryWithDates(const Family& family, const Search& s) {
   RecordQuery query = s.query;
   const char* dateField = kDateFields[s.dateType];
   auto bound = [&](const std::string& day, Compare compare) {
@@ -291,6 +303,17 @@ void FindPlain(Stores& stores, const Search& s, Service::KeptResult& found) {
   };
   if (!s.start.empty() || !s.end.empty()) bound(s.start.empty() ? "0" : DayOf(s.start), Compare::DayFrom);
   if (!s.end.empty()) bound(DayOf(s.end), Compare::DayTo);
+  return query;
+}
+
+// A search newest first with no filter worked out per order (overdue, print states): the store
+// answers it from its columns and indexes, without reading every header.
+bool IsPlain(const Search& s) { return !s.overdue && s.printStates.empty() && !s.sortField && s.sortType == 0; }
+
+// Find's ids, newest first, and the statistics' sums of a plain search.
+void FindPlain(Stores& stores, const Search& s, Service::KeptResult& found) {
+  RecordStore& orders = stores.Of("order");
+  const RecordQuery query = QueryWithDates(orders.GetFamily(), s);
   found.ids = orders.SelectIds(query);
   std::reverse(found.ids.begin(), found.ids.end());
   if (s.statistics.empty()) return;
@@ -300,6 +323,70 @@ void FindPlain(Stores& stores, const Search& s, Service::KeptResult& found) {
     auto it = totals.FindMember(field->name.c_str());
     found.numbers.push_back(it != totals.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0);
   }
+}
+
+// Whether every field the query's conditions name is a kept search column.
+bool OnSearchColumns(const Family& family, const RecordQuery& query, const std::vector<const FieldDef*>& columns) {
+  const auto kept = [&family](const FieldDef* field) { return IsOrderSearchColumn(family, *field); };
+  for (const auto& group : query.groups)
+    for (const Condition& condition : group)
+      if (!kept(condition.field)) return false;
+  return std::all_of(columns.begin(), columns.end(), kept);
+}
+
+// The ids and sums Find (or FindPlain) gives, read in one pass over the sort member's and the
+// summed members' columns instead of the headers (over the kept search columns where they hold
+// every field asked): a search with no filter worked out per order, arranged by a text or
+// integer member, summing integer members. False where the values met are of another kind,
+// which only the headers order and sum as Find does.
+bool FindInOnePass(Context& c, Stores& stores, const Search& s, Service::KeptResult& found) {
+  if (s.overdue || !s.printStates.empty()) return false;
+  RecordStore& orders = stores.Of("order");
+  const Family& family = orders.GetFamily();
+  const Arrangement how = ArrangementOf(s);
+  std::vector<const FieldDef*> columns;
+  if (how.field) {
+    const FieldDef& key = NeedField(family, how.field);
+    if (key.type != FieldType::String && key.type != FieldType::Int) return false;
+    columns.push_back(&key);
+  }
+  for (const FieldDef* field : s.statistics) {
+    if (field->type != FieldType::Int) return false;
+    columns.push_back(field);
+  }
+  const int firstSum = how.field ? 2 : 1;
+  std::vector<long long> ids, sums(s.statistics.size(), 0);
+  std::vector<SortKey> keys;
+  bool known = true;
+  const auto take = [&](const Statement& row) {
+    ids.push_back(row.Int(0));
+    if (how.field) {
+      SortKey& key = keys.emplace_back();
+      if (row.IsText(1))
+        key.text = row.TextView(1);
+      else if (row.IsInteger(1))
+        key = {!how.dueDate, static_cast<double>(row.Int(1)), {}};  // by due date texts only
+      else if (!row.IsNull(1))
+        known = false;
+    }
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+      const int column = firstSum + static_cast<int>(i);
+      if (row.IsInteger(column))
+        sums[i] += row.Int(column);
+      else if (!row.IsNull(column))
+        known = false;
+    }
+  };
+  const RecordQuery query = QueryWithDates(family, s);
+  if (OnSearchColumns(family, query, columns))
+    EachOrderSearchRow(c.db, family, c.factory, query, columns, take);
+  else
+    orders.EachRow(query, columns, take);
+  if (!known) return false;
+  found.ids.reserve(ids.size());
+  for (std::size_t i : Arrange(ids, keys, how)) found.ids.push_back(ids[i]);
+  for (long long sum : sums) found.numbers.push_back(static_cast<double>(sum));
+  return true;
 }
 
 // The search as a key of the kept result: the factory, the day (overdue and the print states
@@ -324,7 +411,9 @@ std::shared_ptr<const Service::KeptResult> Found(Context& c, Stores& stores, con
   const std::string key = SearchKey(c);
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
   auto found = std::make_shared<Service::KeptResult>();
-  if (IsPlain(s)) {
+  if (FindInOnePass(c, stores, s, *found)) {
+    // answered from the columns
+  } else if (IsPlain(s)) {
     FindPlain(stores, s, *found);
   } else {
     const std::vector<Row> rows = Find(stores, s);

@@ -5,6 +5,7 @@
 #include "MoneyView.h"
 #include "ObjectStorage.h"
 #include "OperationLog.h"
+#include "OrderSearchColumns.h"
 #include "ProgressSums.h"
 #include "ReconciliationSums.h"
 #include "RecordStore.h"
@@ -108,6 +109,7 @@ Service::Service(Options options)
     EnsureTransGroupTable(*lease, routes_);
     EnsureProgressSums(*lease, routes_);
     EnsureReconciliationSums(*lease);
+    EnsureOrderSearchColumns(*lease);
     EnsureSettleRecordLines(*lease);
     EnsureSalaryGroups(*lease);
     EnsureFgStockGroups(*lease);
