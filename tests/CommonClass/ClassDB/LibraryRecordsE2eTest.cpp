@@ -393,7 +393,8 @@ TEST_F(LibraryE2e, FileRecordsOfEveryOwnerAreListedAndDeleted) {
   const auto asked = sent.To("/order/order/file/get/styles/main/pic");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(Holds(asked, "Ids=1"));
-  EXPECT_FALSE(Holds(asked, "Ids=1%2c") || Holds(asked, "Ids=1%2C") || Holds(asked, "Ids=1,")) << asked[0].substr(0, 300);
+  EXPECT_FALSE(Holds(asked, "Ids=1%2c") || Holds(asked, "Ids=1%2C") || Holds(asked, "Ids=1,"))
+      << asked[0].substr(0, 300);
   files.RequestStylesMainPic(u"1;DROP");
   EXPECT_TRUE(HttpLastReplyRefused()) << "ids are digits and commas";
   EXPECT_EQ(files.GetCount(), 0);
