@@ -1,7 +1,9 @@
 #include "Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -181,7 +183,13 @@ Database::Database(std::filesystem::path file) : file_(std::move(file)), logFile
     lease->Exec("PRAGMA journal_mode=WAL;");
   }
   Migrate();
+  // The log stays while this process holds the store open (another one's close does not remove it).
+  log_.fd = ::open(logFile_.c_str(), O_RDONLY | O_CLOEXEC);
   checkpointer_ = std::thread([this] { Checkpoints(); });
+}
+
+Database::OpenFile::~OpenFile() {
+  if (fd >= 0) ::close(fd);
 }
 
 Database::~Database() {
@@ -291,7 +299,9 @@ Database::Lease Database::Acquire() {
 
 Database::LogStamp Database::CurrentLogStamp() const {
   struct stat st {};
-  if (::stat(logFile_.c_str(), &st) != 0) return {};
+  // A log removed since it was opened is looked up again by its path.
+  const bool held = log_.fd >= 0 && ::fstat(log_.fd, &st) == 0 && st.st_nlink > 0;
+  if (!held && ::stat(logFile_.c_str(), &st) != 0) return {};
   return {static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_size),
           static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }

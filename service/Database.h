@@ -152,6 +152,15 @@ class Database {
   void Checkpoints();
   std::filesystem::path file_;
   std::string logFile_;  // file_ + "-wal"
+  // The log held open, so that its stamp needs no walk of its path; closed after the connections.
+  struct OpenFile {
+    int fd = -1;
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile();
+  };
+  OpenFile log_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
   std::mutex checkpointMutex_;

@@ -48,12 +48,13 @@ constexpr int kDrainSeconds = 1;
 constexpr int kReadTimeoutSeconds = 5;
 constexpr int kKeepAliveSeconds = 5;
 
-// The body is moved out: the request is the server's own and the handler its last user.
+// The body and the parameters are moved out: the request is the server's own and the handler
+// their last user (cpp-httplib reads its headers again once the handler is done).
 Request ToRequest(httplib::Request& in) {
   Request out;
   out.method = in.has_header(kMethodHeader) ? in.get_header_value(kMethodHeader) : in.method;
   out.path = in.path;
-  for (const auto& [key, value] : in.params) out.query.emplace(key, value);  // the first one stays
+  while (!in.params.empty()) out.query.insert(in.params.extract(in.params.begin()));  // the first one stays
   out.body = std::move(in.body);
   out.contentType = in.get_header_value("Content-Type");
   for (const auto& [name, value] : in.headers) out.headers.emplace(AsciiLower(name), value);

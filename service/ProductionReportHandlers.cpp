@@ -421,22 +421,62 @@ struct OrderFacts {
   double perWeight = 0;                   // fPerWeight
 };
 
-// The movement rows of the last request for them (a page flip asks for the count, then the page).
+// The movement rows of the last request for them (a page flip asks for the count, then the page):
+// the rows, or for a body that neither filters, sorts nor totals only the rows' ids in their
+// order, each row built for its page alone.
 struct BuiltMoves {
   rapidjson::Document scratch;
   std::vector<rapidjson::Value> rows;
+  std::vector<long long> ids;
+  bool byIds = false;
 };
-struct LastMoves {
+
+// What the last request of a kind built, kept with the usages for the next one with the same key.
+template <class Built>
+struct LastBuilt {
   std::mutex mutex;
   std::string key;
-  std::shared_ptr<const BuiltMoves> built;
+  std::shared_ptr<const Built> built;
+
+  std::shared_ptr<const Built> Get(const std::string& wanted, const std::function<std::shared_ptr<Built>()>& build) {
+    {
+      std::lock_guard lock(mutex);
+      if (built && key == wanted) return built;
+    }
+    std::shared_ptr<const Built> made = build();
+    std::lock_guard lock(mutex);
+    key = wanted;
+    built = made;
+    return made;
+  }
+};
+
+// The rates per order of a scope (OrderRates).
+struct OrderRate {
+  std::string order;
+  Usage usage;
+  double rate;
+  const OrderFacts* facts;
+};
+
+using WorkerOrder = std::pair<std::string, std::string>;  // (worker, order)
+
+// A hash of texts that finds a text by its view.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 
 struct Usages {
-  std::map<std::pair<std::string, std::string>, Usage> byWorkerOrder;  // (worker, order)
-  std::map<std::string, OrderFacts> orders;
-  std::map<std::string, std::string> names;                              // worker -> name
-  std::shared_ptr<LastMoves> lastMoves = std::make_shared<LastMoves>();  // kept with the usages
+  std::map<WorkerOrder, Usage> byWorkerOrder;
+  std::unordered_map<std::string, OrderFacts, TextHash, std::equal_to<>> orders;
+  std::map<std::string, std::string> names;  // worker -> name
+  // Each movement's id and pair, in the movements' order (by day, then id).
+  std::vector<std::pair<long long, std::map<WorkerOrder, Usage>::const_iterator>> moves;
+  // Kept with the usages.
+  std::shared_ptr<LastBuilt<BuiltMoves>> lastMoves = std::make_shared<LastBuilt<BuiltMoves>>();
+  std::shared_ptr<LastBuilt<std::vector<OrderRate>>> lastOrderRates =
+      std::make_shared<LastBuilt<std::vector<OrderRate>>>();
 };
 
 // The texts as one JSON array, bound as a single value.
@@ -458,10 +498,11 @@ std::string TextMember(const RecordStore& store, const char* name) {
          ", 1, 1) NOT IN ('{', '[') OR json_type(doc, " + path + ") = 'text') THEN " + value + " END";
 }
 // A text column of TextMember: up to its first NUL, as a parsed document gives it; "" for NULL.
-std::string TextAt(const Statement& stmt, int column) {
+std::string_view TextViewAt(const Statement& stmt, int column) {
   const std::string_view text = stmt.TextView(column);
-  return std::string(text.substr(0, text.find('\0')));
+  return text.substr(0, text.find('\0'));
 }
+std::string TextAt(const Statement& stmt, int column) { return std::string(TextViewAt(stmt, column)); }
 
 // What an equality condition on a text field with `key` matches of the field's SQL: the key
 // itself, and for "" also a missing value.
@@ -480,29 +521,34 @@ std::optional<std::string> KeyAt(const Statement& stmt, int column) {
 
 // The first order (by id) of each number, off the orders' kept members (read in the order of
 // their ids: no sort, and the numbers picked here).
-void ReadOrders(Stores& stores, const std::set<std::string>& numbers, Usages& usages) {
+void ReadOrders(Stores& stores, const std::unordered_set<std::string_view>& numbers, Usages& usages) {
   auto stmt = stores.Db().Prepare(std::string("SELECT number, style, finished, recorded, per_weight FROM ") +
                                   kYarnOrders + " NOT INDEXED WHERE ucode = ?1 ORDER BY id");
   stmt.Bind(1, stores.Factory());
+  usages.orders.reserve(numbers.size());
   while (stmt.Step()) {
-    const auto key = KeyAt(stmt, 0);
-    if (!key || !numbers.count(*key) || usages.orders.count(*key)) continue;
+    if (!stmt.IsNull(0) && !stmt.IsText(0)) continue;  // no text key is equal to it
+    const std::string_view key = stmt.TextView(0);
+    if (!numbers.count(key) || usages.orders.count(key)) continue;
     usages.orders.emplace(
-        *key, OrderFacts{TextAt(stmt, 1), TextAt(stmt, 2), TextAt(stmt, 3), stmt.IsNull(4) ? 0.0 : stmt.Real(4)});
+        key, OrderFacts{TextAt(stmt, 1), TextAt(stmt, 2), TextAt(stmt, 3), stmt.IsNull(4) ? 0.0 : stmt.Real(4)});
   }
 }
 
 // Each pair's pieces received back (receipts, nRecordType 1) times its order's piece weight, the
-// pieces as kept per order number and staff number; a pair of an order not found has none.
+// pieces as kept per movement's pair (only the pairs with some read); a pair of an order not found
+// has none.
 void AddReceivedWeights(Stores& stores, Usages& usages) {
-  auto stmt = stores.Db().Prepare(std::string("SELECT pieces FROM ") + kYarnReceiptPieces +
-                                  " WHERE ucode = ?1 AND number = ?2 AND worker = ?3");
+  std::map<WorkerOrder, long long> received;
+  auto stmt = stores.Db().Prepare(std::string("SELECT worker, number, pieces FROM ") + kYarnMovePieces +
+                                  " WHERE ucode = ?1 AND pieces <> 0");
+  stmt.Bind(1, stores.Factory());
+  while (stmt.Step()) received.emplace(WorkerOrder{stmt.Text(0), stmt.Text(1)}, stmt.Int(2));
   for (auto& [key, usage] : usages.byWorkerOrder) {
     auto order = usages.orders.find(key.second);
     if (order == usages.orders.end()) continue;
-    stmt.Reset();
-    stmt.Bind(1, stores.Factory()).Bind(2, key.second).Bind(3, key.first);
-    usage.piecesWeight = static_cast<double>(stmt.Step() ? stmt.Int(0) : 0) * order->second.perWeight;
+    const auto pieces = received.find(key);
+    usage.piecesWeight = static_cast<double>(pieces == received.end() ? 0 : pieces->second) * order->second.perWeight;
   }
 }
 
@@ -521,57 +567,33 @@ std::map<std::string, std::string> StaffNames(Stores& stores, const std::set<std
   return names;
 }
 
-// A stored column's value as Row::Text and Row::Real read the member: a text, a number, else
-// ""/0. An object or array is kept in the column as its JSON text and true as 1, so for a text
-// that starts like one and for a 1 the document tells (`member` its type there).
-std::string ColumnText(const Statement& stmt, int column, const std::function<std::string()>& member) {
-  if (!stmt.IsText(column)) return std::string();
-  std::string text = TextAt(stmt, column);
-  if (!text.empty() && (text.front() == '{' || text.front() == '[') && member() != "text") return std::string();
-  return text;
-}
-double ColumnReal(const Statement& stmt, int column, const std::function<std::string()>& member) {
-  if (stmt.IsNull(column) || stmt.IsText(column)) return 0;
-  const double real = stmt.Real(column);
-  return real == 1 && member() == "true" ? 0 : real;
-}
-
 // The movements' sums per (worker, order), each pair's weights added in the movements' order
-// (by day, then id), and the first name given to each worker in that order. The members are
-// read off the movements' compound index alone.
+// (by day, then id), and the first name given to each worker in that order, off the movements'
+// kept members.
 void AddMoves(Stores& stores, Usages& usages) {
-  const RecordStore& moves = stores.Of(kMove);
-  const char* const members[] = {"cWeaveOrder", "cUserID", "cType", "fWeight", "dDate", "cPersonName"};
-  std::string sql = "SELECT id";
-  for (const char* member : members) sql += ", " + moves.FieldSql(member);
-  auto stmt = stores.Db().Prepare(sql + " FROM f_" + kMove + " WHERE ucode = ?1 ORDER BY +" + moves.FieldSql("dDate") +
-                                  " ASC, id ASC");
-  auto typeOf = stores.Db().Prepare("SELECT json_type(doc, '$.' || ?2) FROM f_" + std::string(kMove) +
-                                    " WHERE ucode = ?1 AND id = ?3");
+  auto stmt = stores.Db().Prepare(std::string("SELECT id, number, worker, type, weight, dated, name FROM ") +
+                                  kYarnMoveUsage + " WHERE ucode = ?1 ORDER BY day, id");
   stmt.Bind(1, stores.Factory());
   while (stmt.Step()) {
-    auto member = [&](int column) {
-      return [&, column]() {
-        typeOf.Reset();
-        typeOf.Bind(1, stores.Factory()).Bind(2, members[column - 1]).Bind(3, stmt.Int(0));
-        return typeOf.Step() && !typeOf.IsNull(0) ? typeOf.Text(0) : std::string();
-      };
-    };
-    std::string worker = ColumnText(stmt, 2, member(2));
-    Usage& usage = usages.byWorkerOrder[{worker, ColumnText(stmt, 1, member(1))}];
-    const std::string type = ColumnText(stmt, 3, member(3));
-    if (type == kDrawn) usage.drawn += ColumnReal(stmt, 4, member(4));
-    if (type == kReturned) usage.returned += ColumnReal(stmt, 4, member(4));
-    usage.lastDate = std::max(usage.lastDate, Day(ColumnText(stmt, 5, member(5))));
-    if (std::string name = ColumnText(stmt, 6, member(6)); !name.empty())
-      usages.names.try_emplace(std::move(worker), std::move(name));
+    std::string worker = TextAt(stmt, 2);
+    const auto pair = usages.byWorkerOrder.try_emplace({worker, TextAt(stmt, 1)}).first;
+    usages.moves.emplace_back(stmt.Int(0), pair);
+    Usage& usage = pair->second;
+    const std::string_view type = TextViewAt(stmt, 3);
+    const double weight = stmt.IsNull(4) ? 0.0 : stmt.Real(4);
+    if (type == kDrawn) usage.drawn += weight;
+    if (type == kReturned) usage.returned += weight;
+    if (const std::string_view day = TextViewAt(stmt, 5).substr(0, 10); day > usage.lastDate) usage.lastDate = day;
+    if (const std::string_view name = TextViewAt(stmt, 6); !name.empty())
+      usages.names.try_emplace(std::move(worker), name);
   }
 }
 
 Usages ReadUsages(Stores& stores) {
   Usages usages;
   AddMoves(stores, usages);
-  std::set<std::string> numbers, unnamed;
+  std::unordered_set<std::string_view> numbers;
+  std::set<std::string> unnamed;
   for (const auto& [key, usage] : usages.byWorkerOrder) {
     numbers.insert(key.second);
     if (!usages.names.count(key.first)) unnamed.insert(key.first);
@@ -673,15 +695,21 @@ Reply LossPersonRates(Context& c) { return PersonRates(c, false); }
 // member without building the rows, the page's rows built alone.
 class OrderRates {
  public:
+  // The rows of the scope as the last request with the same scope built them while nothing has
+  // been written since (a page flip asks for the count, then the page).
   explicit OrderRates(Context& c) : kept_(CurrentUsages(c)) {
-    for (auto& [order, usage] : SumBy(*kept_, ScopeOf(c, false), [](const auto& key) { return key.second; })) {
-      auto found = kept_->orders.find(order);
-      rows_.push_back({order, usage, usage.Rate(), found == kept_->orders.end() ? &kNoFacts : &found->second});
-    }
+    rows_ = kept_->lastOrderRates->Get(ParamText(c, "cWeaveOrders") + '\n' + ParamText(c, "cPersonNames"), [&] {
+      auto rows = std::make_shared<std::vector<OrderRate>>();
+      for (auto& [order, usage] : SumBy(*kept_, ScopeOf(c, false), [](const auto& key) { return key.second; })) {
+        auto found = kept_->orders.find(order);
+        rows->push_back({order, usage, usage.Rate(), found == kept_->orders.end() ? &kNoFacts : &found->second});
+      }
+      return rows;
+    });
   }
-  std::size_t size() const { return rows_.size(); }
+  std::size_t size() const { return rows_->size(); }
   FieldValue Field(std::size_t i, std::string_view name) const {
-    const Rate& row = rows_[i];
+    const OrderRate& row = (*rows_)[i];
     if (AsciiIEquals(name, "cWeaveOrder")) return FieldValue::Text(row.order);
     if (AsciiIEquals(name, "LossRate")) return FieldValue::Number(row.rate);
     if (AsciiIEquals(name, "cKuanhao")) return FieldValue::Text(row.facts->style);
@@ -692,7 +720,7 @@ class OrderRates {
     return {};
   }
   rapidjson::Value Build(std::size_t i, Alloc& alloc) const {
-    const Rate& r = rows_[i];
+    const OrderRate& r = (*rows_)[i];
     rapidjson::Value row(rapidjson::kObjectType);
     SetText(row, "cWeaveOrder", r.order, alloc);
     SetReal(row, "LossRate", r.rate, alloc);
@@ -705,15 +733,9 @@ class OrderRates {
   }
 
  private:
-  struct Rate {
-    std::string order;
-    Usage usage;
-    double rate;
-    const OrderFacts* facts;
-  };
   static inline const OrderFacts kNoFacts{};
   std::shared_ptr<const Usages> kept_;
-  std::vector<Rate> rows_;
+  std::shared_ptr<const std::vector<OrderRate>> rows_;
 };
 
 Reply LossOrderRates(Context& c) {
@@ -730,6 +752,17 @@ Reply LossOrderRatesCount(Context& c) {
   return CountReply(FilteredIndexes(rates.size(), body, [&](std::size_t i, std::string_view name) {
                       return rates.Field(i, name);
                     }).size());
+}
+
+// A movement's row: its members, its worker's name in cUserName and its order's style in
+// cKuanhao where it has none.
+rapidjson::Value MoveRow(const Usages& usages, const Row& move, const WorkerOrder& key, Alloc& alloc) {
+  rapidjson::Value row = WithId(move, "ID", alloc);
+  if (move.Text("cUserName").empty()) SetText(row, "cUserName", usages.names.at(key.first), alloc);
+  auto order = usages.orders.find(key.second);
+  if (move.Text("cKuanhao").empty() && order != usages.orders.end())
+    SetText(row, "cKuanhao", order->second.style, alloc);
+  return row;
 }
 
 // The movements of the scope, each with its worker's name in cUserName; with a non-zero nFlag1
@@ -770,49 +803,66 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
     return Filtered(std::move(rows), body);
   }
   for (const auto& move : stores.Rows(kMove, {}, "dDate")) {
-    const std::pair<std::string, std::string> key{move.Text("cUserID"), move.Text("cWeaveOrder")};
+    const WorkerOrder key{move.Text("cUserID"), move.Text("cWeaveOrder")};
     auto usage = usages.byWorkerOrder.find(key);
     if (usage == usages.byWorkerOrder.end() || !scope.Takes(key, usage->second)) continue;
-    rapidjson::Value row = WithId(move, "ID", alloc);
-    if (move.Text("cUserName").empty()) SetText(row, "cUserName", usages.names.at(key.first), alloc);
-    auto order = usages.orders.find(key.second);
-    if (move.Text("cKuanhao").empty() && order != usages.orders.end())
-      SetText(row, "cKuanhao", order->second.style, alloc);
-    rows.push_back(std::move(row));
+    rows.push_back(MoveRow(usages, move, key, alloc));
   }
   return Filtered(std::move(rows), body);
 }
 
+// The ids of the movements of the scope, in the movements' order.
+std::vector<long long> MoveIds(Context& c, const Usages& usages, bool immediate, bool byPersons) {
+  Scope scope = ScopeOf(c, immediate);
+  if (!byPersons) scope.workers.clear();
+  std::vector<long long> ids;
+  for (const auto& [id, pair] : usages.moves)
+    if (scope.Takes(pair->first, pair->second)) ids.push_back(id);
+  return ids;
+}
+
 // MoveRows of the request, as built for the last request with the same scope and body while
-// nothing has been written since.
+// nothing has been written since; for a body that neither filters, sorts nor totals only the ids.
 std::shared_ptr<const BuiltMoves> KeptMoveRows(Context& c, const ReportBody& body, bool immediate, bool byPersons) {
   const auto kept = CurrentUsages(c);
   const std::string key = std::string(immediate ? "1" : "0") + (byPersons ? "1" : "0") + '\n' +
                           ParamText(c, "cWeaveOrders") + '\n' + ParamText(c, "cPersonNames") + '\n' + DaysAgo(30) +
                           '\n' + ToJsonText(c.Json(true));
-  LastMoves& last = *kept->lastMoves;
-  {
-    std::lock_guard lock(last.mutex);
-    if (last.built && last.key == key) return last.built;
-  }
-  auto built = std::make_shared<BuiltMoves>();
-  built->rows = MoveRows(c, body, immediate, byPersons, built->scratch.GetAllocator());
-  std::lock_guard lock(last.mutex);
-  last.key = key;
-  last.built = built;
-  return built;
+  return kept->lastMoves->Get(key, [&] {
+    auto built = std::make_shared<BuiltMoves>();
+    built->byIds = !(byPersons && body.flag1 != 0) && body.fuzzy.empty() && body.exact.empty() &&
+                   body.sortField.empty() && body.totals.empty();
+    if (built->byIds)
+      built->ids = MoveIds(c, *kept, immediate, byPersons);
+    else
+      built->rows = MoveRows(c, body, immediate, byPersons, built->scratch.GetAllocator());
+    return built;
+  });
 }
 
 template <bool Immediate, bool ByPersons>
 Reply MovesPage(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  return PageReply(c, KeptMoveRows(c, body, Immediate, ByPersons)->rows, body);
+  const auto built = KeptMoveRows(c, body, Immediate, ByPersons);
+  if (!built->byIds) return PageReply(c, built->rows, body);
+  const auto kept = CurrentUsages(c);
+  Stores stores = StoresOf(c);
+  rapidjson::Document out(rapidjson::kArrayType), data2(rapidjson::kArrayType);
+  const auto [first, count] = PageOf(c, built->ids.size());
+  for (std::size_t i = first; i < first + count; ++i) {
+    const auto move = One(stores, kMove, built->ids[i]);
+    if (!move) continue;
+    const WorkerOrder key{move->Text("cUserID"), move->Text("cWeaveOrder")};
+    out.PushBack(MoveRow(*kept, *move, key, out.GetAllocator()), out.GetAllocator());
+  }
+  return MakeSuccess(&out, &data2);
 }
 
 template <bool Immediate, bool ByPersons>
 Reply MovesCount(Context& c) {
   const ReportBody body = ReadReportBody(c);
-  return CountReply(KeptMoveRows(c, body, Immediate, ByPersons)->rows.size());
+  const auto built = KeptMoveRows(c, body, Immediate, ByPersons);
+  return CountReply(built->byIds ? built->ids.size() : built->rows.size());
 }
 
 // ---- settlements ----------------------------------------------------------------------------

@@ -203,12 +203,18 @@ bool IsReturnDocument(const std::string& document) { return document.rfind("TH",
 // The issuer's shipped lines that no live statement holds, oldest first.
 std::vector<Row> FreeIssuerLines(Stores& stores, const std::string& issuer) {
   const std::set<long long> held = HeldShippingLineIds(stores);
-  std::vector<Row> rows;
-  for (auto& row : stores.Rows(kShippedRow, {{"cCusCode", issuer}}))
-    if (!held.count(row.id)) rows.push_back(std::move(row));
-  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    return std::make_pair(a.Text("dDate"), a.id) < std::make_pair(b.Text("dDate"), b.id);
+  std::vector<Row> found = stores.Rows(kShippedRow, {{"cCusCode", issuer}});
+  // Each line's day read once: the order compares (day, id).
+  std::vector<std::pair<std::string, std::size_t>> order;
+  order.reserve(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i)
+    if (!held.count(found[i].id)) order.emplace_back(found[i].Text("dDate"), i);
+  std::sort(order.begin(), order.end(), [&found](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : found[a.second].id < found[b.second].id;
   });
+  std::vector<Row> rows;
+  rows.reserve(order.size());
+  for (const auto& [day, i] : order) rows.push_back(std::move(found[i]));
   return rows;
 }
 
@@ -217,22 +223,30 @@ Reply SettleShippingLines(Context& c) {
   if (issuer.empty()) throw RequestError("缺少 cCusCode");
   const std::string start = PaddedDay(ParamText(c, "cDateStart")), end = PaddedDay(ParamText(c, "cDateEnd"));
   Stores stores = StoresOf(c);
-  rapidjson::Document out(rapidjson::kArrayType);
-  auto& a = out.GetAllocator();
-  for (const Row& row : FreeIssuerLines(stores, issuer)) {
-    const std::string day = PaddedDay(row.Text("dDate"));
-    if ((!start.empty() && day < start) || (!end.empty() && day > end)) continue;
-    rapidjson::Value line(rapidjson::kObjectType);
-    line.AddMember("ID", static_cast<int64_t>(row.id), a);
-    for (const char* field : kShippedTexts)
-      line.AddMember(rapidjson::Value(field, a), rapidjson::Value(row.Text(field).c_str(), a), a);
-    const long long price = MoneyCents(row.Real("fPriceSingle"));
-    line.AddMember("nJianshu", static_cast<int64_t>(row.Int("nJianshu")), a);
-    line.AddMember("fPriceSingle", static_cast<double>(price) / 100.0, a);
-    line.AddMember("fPrice", static_cast<double>(row.Int("nJianshu") * price) / 100.0, a);
-    out.PushBack(line, a);
-  }
-  return MakeSuccess(&out);
+  const std::vector<Row> lines = FreeIssuerLines(stores, issuer);
+  return MakeSuccessWith(
+      [&](std::string& body) {
+        StringOut text(body);
+        BodyWriter out(text);
+        out.StartArray();
+        const bool ranged = !start.empty() || !end.empty();
+        for (const Row& row : lines) {
+          if (ranged) {
+            const std::string day = PaddedDay(row.Text("dDate"));
+            if ((!start.empty() && day < start) || (!end.empty() && day > end)) continue;
+          }
+          out.StartObject();
+          WriteInt(out, "ID", row.id);
+          for (const char* field : kShippedTexts) WriteText(out, field, row.Text(field));
+          const long long price = MoneyCents(row.Real("fPriceSingle"));
+          WriteInt(out, "nJianshu", row.Int("nJianshu"));
+          WriteReal(out, "fPriceSingle", static_cast<double>(price) / 100.0);
+          WriteReal(out, "fPrice", static_cast<double>(row.Int("nJianshu") * price) / 100.0);
+          out.EndObject();
+        }
+        out.EndArray();
+      },
+      {}, lines.size() * 400);
 }
 
 // A shipping statement: the issuer's lines (none for a statement of items alone), returns

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -188,6 +189,11 @@ void EachCopy(Stores& stores, const char* family, long long statement, Fn fn) {
 
 constexpr const char* kColours[] = {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"};
 
+// An order's style and issuer, each empty when it has none.
+struct OrderStyleAndIssuer {
+  std::string style, issuer;
+};
+
 // What the views are made from, read once and kept as plain values (a parsed row holds a
 // large allocator): each statement's kept records and the worker's rework registrations in its
 // period, and the style and issuer of each order met.
@@ -208,8 +214,8 @@ struct PieceRateSource {
     std::vector<Rework> rework;
   };
   std::vector<Statement> statements;
-  size_t copies = 0;                                             // of all the statements
-  std::unordered_map<std::string, std::string> styles, issuers;  // by order number
+  size_t copies = 0;                                            // of all the statements
+  std::unordered_map<std::string, OrderStyleAndIssuer> orders;  // by order number
 };
 
 // A registration's day (padded) beside what the views read of it.
@@ -243,11 +249,18 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
   if (statements.empty()) return copies;
   auto query = stores.Db().Prepare(
       "SELECT id, settle, weave_order, style, size, main_name, main_info, match_name, match_info, pieces, rate, "
-      "process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?)) ORDER BY id");
+      "process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
   std::unordered_map<std::string, long long> centsOf;  // by rate text: a statement's rates repeat
+  // The index mostly gives a statement's records one after another.
+  std::vector<PieceRateSource::Copy>* into = nullptr;
+  long long intoStatement = 0;
   while (query.Step()) {
-    PieceRateSource::Copy& copy = copies[query.Int(1)].emplace_back();
+    if (!into || query.Int(1) != intoStatement) {
+      intoStatement = query.Int(1);
+      into = &copies[intoStatement];
+    }
+    PieceRateSource::Copy& copy = into->emplace_back();
     copy.id = query.Int(0);
     copy.order = query.Text(2);
     copy.style = query.Text(3);
@@ -262,6 +275,9 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
     copy.rate = rate->second;
     copy.process = query.Int(11);
   }
+  const auto byId = [](const PieceRateSource::Copy& a, const PieceRateSource::Copy& b) { return a.id < b.id; };
+  for (auto& [statement, kept] : copies)
+    if (!std::is_sorted(kept.begin(), kept.end(), byId)) std::sort(kept.begin(), kept.end(), byId);
   return copies;
 }
 
@@ -306,24 +322,27 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
   return found;
 }
 
-// The style and the issuer of each numbered order (of the first order of the number), each
-// empty when it has none: read off the lines kept of the orders (SettleRecordLines.h) in one pass.
-struct OrderStyleAndIssuer {
-  std::string style, issuer;
-};
-std::map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Stores& stores, const std::set<std::string>& numbers) {
-  std::map<std::string, OrderStyleAndIssuer> texts;
+// The style and the issuer of each numbered order (of the first order of the number; the numbers
+// given once each): read off the lines kept of the orders (SettleRecordLines.h) in one pass.
+std::unordered_map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Stores& stores,
+                                                                           const std::vector<std::string>& numbers) {
+  std::unordered_map<std::string, OrderStyleAndIssuer> texts;
+  texts.reserve(numbers.size());
   std::vector<std::string> asked;
+  bool unkeyed = false;
   for (const std::string& number : numbers) {
-    texts[number];
-    if (!number.empty()) asked.push_back(number);
+    texts.try_emplace(number);
+    if (number.empty())
+      unkeyed = true;
+    else
+      asked.push_back(number);
   }
   auto query = stores.Db().Prepare(
       "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
       "json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, false));
-  std::map<std::string, long long> firstOf;
-  bool unkeyed = numbers.count(std::string()) > 0;
+  std::unordered_map<std::string, long long> firstOf;
+  firstOf.reserve(asked.size());
   while (query.Step()) {
     if (query.IsNull(1)) {
       unkeyed = true;
@@ -355,23 +374,34 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
   for (const std::string& worker : workers) found[worker];
   auto query = stores.Db().Prepare(
       "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ? "
-      "AND stated IN (SELECT value FROM json_each(?)) ORDER BY id");
+      "AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray({workers.begin(), workers.end()}, false));
   std::unordered_map<std::string, std::string> paddedOf;  // by day text: the registrations' days repeat
+  // The index mostly gives a worker's registrations one after another.
+  std::vector<DatedRework>* into = nullptr;
+  std::string intoWorker;
   while (query.Step()) {
-    const auto at = found.find(query.Text(1));
-    if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
+    if (!into || query.TextView(1) != intoWorker) {
+      intoWorker = query.Text(1);
+      const auto at = found.find(intoWorker);
+      if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
+      into = &at->second;
+    }
     const auto [day, fresh] = paddedOf.try_emplace(query.Text(2));
     if (fresh) day->second = PaddedDay(day->first);
-    at->second.push_back(
+    into->push_back(
         {day->second, {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
   }
+  const auto byId = [](const DatedRework& a, const DatedRework& b) { return a.second.id < b.second.id; };
+  for (auto& [worker, registrations] : found)
+    if (!std::is_sorted(registrations.begin(), registrations.end(), byId))
+      std::sort(registrations.begin(), registrations.end(), byId);
   return found;
 }
 
 PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatement>& statements) {
   PieceRateSource source;
-  std::set<std::string> orders, workers;
+  std::set<std::string> workers;
   std::vector<std::string> statementIds;
   for (const KeptStatement& statement : statements) {
     workers.insert(statement.owner);
@@ -388,13 +418,16 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     const auto found = copiesOf.find(statement.id);
     if (found == copiesOf.end()) continue;
     one.copies = std::move(found->second);
-    for (const PieceRateSource::Copy& copy : one.copies) orders.insert(copy.order);
     source.copies += one.copies.size();
   }
-  for (auto& [number, order] : OrderStylesAndIssuers(stores, orders)) {
-    source.styles[number] = std::move(order.style);
-    source.issuers[number] = std::move(order.issuer);
-  }
+  // The orders met, each once, in the order first met.
+  std::unordered_set<std::string_view> met;
+  met.reserve(source.copies);
+  std::vector<std::string> orders;
+  for (const PieceRateSource::Statement& statement : source.statements)
+    for (const PieceRateSource::Copy& copy : statement.copies)
+      if (met.insert(copy.order).second) orders.push_back(copy.order);
+  source.orders = OrderStylesAndIssuers(stores, orders);
   return source;
 }
 
@@ -467,9 +500,8 @@ class LineText {
  public:
   explicit LineText(std::string& out) : out_(out) {}
   // "name": (a plain name); the first member of an object has no comma before it.
-  LineText& Key(const char* name, bool first = false) {
-    if (!first) out_ += ',';
-    ((out_ += '"') += name) += "\":";
+  LineText& Key(std::string_view name, bool first = false) {
+    out_.append(first ? "\"" : ",\"", first ? 1 : 2).append(name).append("\":", 2);
     return *this;
   }
   void Text(const std::string& text) {
@@ -535,8 +567,9 @@ void WritePieceRateLines(std::string& body, const PieceRateSource& source, int v
     first = false;
     body += '{';
     out.Key("cWeaveOrder", true).Text(copy.order);
-    out.Key("cKuanhao").Text(copy.style.empty() ? source.styles.at(copy.order) : copy.style);
-    out.Key("cCusName").Text(source.issuers.at(copy.order));
+    const OrderStyleAndIssuer& order = source.orders.at(copy.order);
+    out.Key("cKuanhao").Text(copy.style.empty() ? order.style : copy.style);
+    out.Key("cCusName").Text(order.issuer);
     out.Key("cChiMa").Text(view == 0 ? kNone : copy.size);
     for (size_t i = 0; i < std::size(kColours); ++i) out.Key(kColours[i]).Text(view == 0 ? kNone : copy.colours[i]);
     out.Key("nReceiptNum").Int(group.pieces);

@@ -12,6 +12,8 @@ namespace yarnusage {
 
 constexpr const char* kReceiptRecords = "f_trans_record";
 
+using KeptTriggerList = std::vector<std::pair<std::string, std::string>>;
+
 // A table of sums per key over the records that count, kept by adding a record's values in and
 // taking them out again.
 struct KeptSums {
@@ -107,29 +109,20 @@ const KeptSums kPage{kYarnReceiptPieces,
                      PageCounts};
 const KeptSums* const kKept[] = {&kPage};
 
-// The orders' members the loss pages read, one row per order.
-struct KeptOrders {
-  static std::string Values(const std::string& row) {
-    const auto text = [&](const char* member) {
-      const std::string path = std::string("'$.") + member + "'";
-      return "CASE json_type(" + row + ".doc, " + path + ") WHEN 'text' THEN json_extract(" + row + ".doc, " + path +
-             ") END";
-    };
-    const std::string weight = "'$.fPerWeight'";
-    return row + ".id, " + row + ".ucode, json_extract(" + row + ".doc, '$.cWeaveOrder'), " + text("cKuanhao") + ", " +
-           text("dFinishedDate") + ", " + text("dRecordDate") + ", CASE WHEN json_type(" + row + ".doc, " + weight +
-           ") IN ('integer', 'real') THEN json_extract(" + row + ".doc, " + weight + ") END";
+// One row per record of a table, the members the loss pages read off it; kept by triggers on
+// the table.
+struct KeptRows {
+  const char* table;
+  const char* source;
+  std::string (*values)(const std::string& row);  // the record's id first
+  std::vector<std::string> create;
+
+  std::string Fill() const {
+    return "INSERT INTO " + std::string(table) + " SELECT " + values("r") + " FROM " + source + " AS r";
   }
-  static std::vector<std::string> Create() {
-    return {std::string("CREATE TABLE ") + kYarnOrders +
-            " (id INTEGER PRIMARY KEY, ucode, number, style, finished, recorded, per_weight)"};
-  }
-  static std::string Fill() {
-    return std::string("INSERT INTO ") + kYarnOrders + " SELECT " + Values("r") + " FROM f_order AS r";
-  }
-  static std::vector<std::pair<std::string, std::string>> Triggers() {
-    const std::string name = kYarnOrders, on = " ON f_order",
-                      add = "INSERT OR REPLACE INTO " + name + " SELECT " + Values("NEW") + "; ",
+  std::vector<std::pair<std::string, std::string>> Triggers() const {
+    const std::string name = table, on = std::string(" ON ") + source,
+                      add = "INSERT OR REPLACE INTO " + name + " SELECT " + values("NEW") + "; ",
                       remove = "DELETE FROM " + name + " WHERE id = OLD.id; ";
     return {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + remove + "END"},
             {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + add + "END"},
@@ -140,7 +133,92 @@ struct KeptOrders {
   }
 };
 
-using KeptTriggerList = std::vector<std::pair<std::string, std::string>>;
+// A member of the row's document: its text, else NULL.
+std::string MemberText(const std::string& row, const char* member) {
+  const std::string path = std::string("'$.") + member + "'";
+  return "CASE json_type(" + row + ".doc, " + path + ") WHEN 'text' THEN json_extract(" + row + ".doc, " + path +
+         ") END";
+}
+// A member of the row's document: its number, else NULL.
+std::string MemberNumber(const std::string& row, const char* member) {
+  const std::string path = std::string("'$.") + member + "'";
+  return "CASE WHEN json_type(" + row + ".doc, " + path + ") IN ('integer', 'real') THEN json_extract(" + row +
+         ".doc, " + path + ") END";
+}
+
+std::string OrderValues(const std::string& row) {
+  return row + ".id, " + row + ".ucode, json_extract(" + row + ".doc, '$.cWeaveOrder'), " +
+         MemberText(row, "cKuanhao") + ", " + MemberText(row, "dFinishedDate") + ", " + MemberText(row, "dRecordDate") +
+         ", " + MemberNumber(row, "fPerWeight");
+}
+// The day as the movements are sorted by it (the member as it is, of any kind), and the members
+// the rates weigh.
+std::string MoveValues(const std::string& row) {
+  return row + ".id, " + row + ".ucode, json_extract(" + row + ".doc, '$.dDate'), " + MemberText(row, "cWeaveOrder") +
+         ", " + MemberText(row, "cUserID") + ", " + MemberText(row, "cType") + ", " + MemberNumber(row, "fWeight") +
+         ", " + MemberText(row, "dDate") + ", " + MemberText(row, "cPersonName");
+}
+
+const KeptRows kOrders{kYarnOrders,
+                       "f_order",
+                       OrderValues,
+                       {std::string("CREATE TABLE ") + kYarnOrders +
+                        " (id INTEGER PRIMARY KEY, ucode, number, style, finished, recorded, per_weight)"}};
+const KeptRows kMoves{kYarnMoveUsage,
+                      "f_yarn_move",
+                      MoveValues,
+                      {std::string("CREATE TABLE ") + kYarnMoveUsage +
+                           " (id INTEGER PRIMARY KEY, ucode, day, number, worker, type, weight, dated, name)",
+                       std::string("CREATE INDEX ") + kYarnMoveUsage + "_day ON " + kYarnMoveUsage +
+                           " (ucode, day, id, number, worker, type, weight, dated, name)"}};
+const KeptRows* const kKeptRows[] = {&kOrders, &kMoves};
+
+// A text key of a kept movement as the loss pages read it: '' for NULL, up to its first NUL.
+std::string MoveKey(const std::string& column) {
+  const std::string text = "COALESCE(" + column + ", '')", bytes = "CAST(" + text + " AS BLOB)";
+  return "CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" + bytes + ", 1, instr(" + bytes +
+         ", x'00') - 1) AS TEXT) ELSE " + text + " END";
+}
+
+// The receipts' pieces of each (worker, order) pair that has movements: a row per pair ever
+// moved (a pair no longer moved is kept, and read by none), its pieces looked up as the pair
+// comes and set again by triggers on the pieces.
+struct KeptPairPieces {
+  static std::string Create() {
+    return std::string("CREATE TABLE ") + kYarnMovePieces +
+           " (ucode TEXT NOT NULL, worker TEXT NOT NULL, number TEXT NOT NULL, pieces INTEGER NOT NULL, PRIMARY "
+           "KEY(ucode, worker, number)) WITHOUT ROWID";
+  }
+  static std::string Fill() {
+    return std::string("INSERT INTO ") + kYarnMovePieces + " SELECT m.ucode, m.worker, m.number, IFNULL(p.pieces, 0) " +
+           "FROM (SELECT DISTINCT ucode, " + MoveKey("worker") + " AS worker, " + MoveKey("number") +
+           " AS number FROM " + kYarnMoveUsage + ") AS m LEFT JOIN " + kYarnReceiptPieces +
+           " AS p ON p.ucode = m.ucode AND p.number = m.number AND p.worker = m.worker";
+  }
+  static std::string Set(const std::string& row, const std::string& pieces) {
+    return std::string("UPDATE ") + kYarnMovePieces + " SET pieces = " + pieces + " WHERE ucode = " + row +
+           ".ucode AND worker = " + row + ".worker AND number = " + row + ".number; ";
+  }
+  // The triggers on the movements' kept rows and on the pieces, in that order.
+  static std::pair<KeptTriggerList, KeptTriggerList> Triggers() {
+    const std::string name = kYarnMovePieces, worker = MoveKey("NEW.worker"), number = MoveKey("NEW.number"),
+                      moves = std::string(" ON ") + kYarnMoveUsage, pieces = std::string(" ON ") + kYarnReceiptPieces;
+    const std::string add = "INSERT OR IGNORE INTO " + name + " VALUES (NEW.ucode, " + worker + ", " + number +
+                            ", IFNULL((SELECT pieces FROM " + kYarnReceiptPieces +
+                            " WHERE ucode = NEW.ucode AND number = " + number + " AND worker = " + worker + "), 0)); ";
+    KeptTriggerList onMoves = {
+        {name + "_move", "CREATE TRIGGER " + name + "_move AFTER INSERT" + moves + " BEGIN " + add + "END"}};
+    KeptTriggerList onPieces = {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + pieces +
+                                                       " BEGIN " + Set("OLD", "0") + "END"},
+                                {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + pieces +
+                                                       " BEGIN " + Set("NEW", "NEW.pieces") + "END"},
+                                {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + pieces +
+                                                       " BEGIN " + Set("OLD", "0") + Set("NEW", "NEW.pieces") + "END"}};
+    std::sort(onMoves.begin(), onMoves.end());
+    std::sort(onPieces.begin(), onPieces.end());
+    return {onMoves, onPieces};
+  }
+};
 
 KeptTriggerList KeptTriggers(Connection& connection, const char* table, const char* on = kReceiptRecords) {
   KeptTriggerList existing;
@@ -179,16 +257,34 @@ void EnsureYarnUsageKept(Connection& connection) {
     connection.Exec(kept->Fill());
     for (const auto& trigger : wanted) connection.Exec(trigger.second);
   }
-  if (!KeptTableExists(connection, "f_order")) return;
-  auto wanted = KeptOrders::Triggers();
-  std::sort(wanted.begin(), wanted.end());
-  if (KeptTableExists(connection, kYarnOrders) && KeptTriggers(connection, kYarnOrders, "f_order") == wanted) return;
-  for (const auto& trigger : KeptTriggers(connection, kYarnOrders, "f_order"))
-    connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
-  connection.Exec(std::string("DROP TABLE IF EXISTS ") + kYarnOrders);
-  for (const std::string& sql : KeptOrders::Create()) connection.Exec(sql);
-  connection.Exec(KeptOrders::Fill());
-  for (const auto& trigger : wanted) connection.Exec(trigger.second);
+  for (const KeptRows* kept : kKeptRows) {
+    if (!KeptTableExists(connection, kept->source)) continue;
+    auto wanted = kept->Triggers();
+    std::sort(wanted.begin(), wanted.end());
+    if (KeptTableExists(connection, kept->table) && KeptTriggers(connection, kept->table, kept->source) == wanted)
+      continue;
+    for (const auto& trigger : KeptTriggers(connection, kept->table, kept->source))
+      connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+    connection.Exec(std::string("DROP TABLE IF EXISTS ") + kept->table);
+    for (const std::string& sql : kept->create) connection.Exec(sql);
+    connection.Exec(kept->Fill());
+    for (const auto& trigger : wanted) connection.Exec(trigger.second);
+  }
+  if (!KeptTableExists(connection, kYarnMoveUsage)) return;
+  // Made again when the pieces or the movements' rows were (their triggers went with them).
+  const auto wanted = KeptPairPieces::Triggers();
+  if (KeptTableExists(connection, kYarnMovePieces) &&
+      KeptTriggers(connection, kYarnMovePieces, kYarnMoveUsage) == wanted.first &&
+      KeptTriggers(connection, kYarnMovePieces, kYarnReceiptPieces) == wanted.second)
+    return;
+  for (const char* on : {kYarnMoveUsage, kYarnReceiptPieces})
+    for (const auto& trigger : KeptTriggers(connection, kYarnMovePieces, on))
+      connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
+  connection.Exec(std::string("DROP TABLE IF EXISTS ") + kYarnMovePieces);
+  connection.Exec(KeptPairPieces::Create());
+  connection.Exec(KeptPairPieces::Fill());
+  for (const auto* list : {&wanted.first, &wanted.second})
+    for (const auto& trigger : *list) connection.Exec(trigger.second);
 }
 
 void DropYarnUsageTriggers(Connection& connection) {

@@ -8,16 +8,25 @@
 //   records;
 // - yarn_order: per order (by id) its factory, number, style, finished and record dates (texts,
 //   else NULL) and piece weight (a number, else NULL) as its document holds them; kept by
-//   triggers on the orders.
+//   triggers on the orders;
+// - yarn_move_usage: per yarn movement (by id) its factory, its day as the movements are sorted
+//   by it (dDate as the document holds it), order number, staff number, kind and day (texts, else
+//   NULL), weight (a number, else NULL) and name (a text, else NULL), read in the movements' order
+//   (by day, then id) off one index; kept by triggers on the movements;
+// - yarn_move_pieces: per factory, staff number and order number of a movement (texts, '' for
+//   none, up to a first NUL, as the pages read them) the pieces of yarn_receipt_pieces (0 for
+//   none); kept by triggers on those two tables.
 #include "Database.h"
 
 namespace loomserve {
 
 inline constexpr const char* kYarnReceiptPieces = "yarn_receipt_pieces";
 inline constexpr const char* kYarnOrders = "yarn_order";
+inline constexpr const char* kYarnMoveUsage = "yarn_move_usage";
+inline constexpr const char* kYarnMovePieces = "yarn_move_pieces";
 
-// Creates the tables and their triggers, and fills them from the records when either is new or
-// changed.
+// Creates the tables and their triggers, and fills them from the records when one is new or its
+// triggers changed.
 void EnsureYarnUsageKept(Connection& connection);
 
 // For a bulk write of records: the triggers on the records go, and EnsureYarnUsageKept fills the tables again.

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -321,23 +322,32 @@ int RequestSettledLinesInParts(const CString& ids, const char* member, Take take
   return 1;
 }
 
-// A grouped line's order, size, colours and rate ("%.2f"): the service's grouping. Each text
-// goes in behind its length, so texts that join alike give other keys.
-std::u16string PieceRateLineKey(const CDBQuerySettleData2& line) {
-  std::u16string key;
-  key.reserve(64);
-  for (const CString* text : {&line.cWeaveOrder, &line.cChiMa, &line.cMainClrName, &line.cMainClrInfo,
-                              &line.cMatchClrName, &line.cMatchClrInfo}) {
-    const auto length = static_cast<std::uint32_t>(text->GetLength());
-    key += static_cast<char16_t>(length >> 16);
-    key += static_cast<char16_t>(length & 0xFFFF);
-    key.append(text->GetString(), static_cast<size_t>(text->GetLength()));
+// A grouped line's order, size, colours and rate ("%.2f"): the service's grouping. The texts are
+// the line's own, which stays in the list while the key is used.
+class PieceRateLineKey {
+ public:
+  explicit PieceRateLineKey(const CDBQuerySettleData2& line) {
+    const CString* texts[] = {&line.cWeaveOrder,  &line.cChiMa,        &line.cMainClrName,
+                              &line.cMainClrInfo, &line.cMatchClrName, &line.cMatchClrInfo};
+    for (std::size_t i = 0; i < m_texts.size(); ++i)
+      m_texts[i] = std::u16string_view(texts[i]->GetString(), static_cast<std::size_t>(texts[i]->GetLength()));
+    std::snprintf(m_rate.data(), m_rate.size(), "%.2f", line.fUnitGongJia);
   }
-  char rate[48];
-  const int written = std::snprintf(rate, sizeof rate, "%.2f", line.fUnitGongJia);
-  for (int i = 0; i < written && i < static_cast<int>(sizeof rate); ++i) key += static_cast<char16_t>(rate[i]);
-  return key;
-}
+  bool operator==(const PieceRateLineKey&) const = default;
+  std::size_t Hash() const {
+    std::size_t hash = std::hash<std::string_view>{}(std::string_view(m_rate.data()));
+    for (const std::u16string_view text : m_texts)
+      hash ^= std::hash<std::u16string_view>{}(text) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    return hash;
+  }
+  struct Hasher {
+    std::size_t operator()(const PieceRateLineKey& key) const { return key.Hash(); }
+  };
+
+ private:
+  std::array<std::u16string_view, 6> m_texts;
+  std::array<char, 48> m_rate{};  // NUL-padded, so keys of one rate compare equal
+};
 
 double SumMoney(double a, double b) {
   return Decimal::FromDouble(a, Decimal::kMoneyPlaces).Plus(Decimal::FromDouble(b, Decimal::kMoneyPlaces)).ToDouble();
@@ -349,10 +359,10 @@ class PieceRateLineMerge {
  public:
   explicit PieceRateLineMerge(CDBQuerySettleData2List& list) : m_list(list) {}
   void operator()(std::unique_ptr<CDBQuerySettleData2> line) {
-    std::u16string key = PieceRateLineKey(*line);
+    PieceRateLineKey key(*line);
     const auto found = m_earlier.find(key);
     if (found == m_earlier.end()) {
-      m_added.emplace_back(std::move(key), line.get());
+      m_added.emplace_back(key, line.get());
       m_list.AddTail(line.release());
       return;
     }
@@ -362,14 +372,15 @@ class PieceRateLineMerge {
     into.fTotalGongJia = SumMoney(into.fTotalGongJia, line->fTotalGongJia);
   }
   void PartDone() {
+    m_earlier.reserve(m_earlier.size() + m_added.size());
     m_earlier.insert(std::make_move_iterator(m_added.begin()), std::make_move_iterator(m_added.end()));
     m_added.clear();
   }
 
  private:
   CDBQuerySettleData2List& m_list;
-  std::unordered_map<std::u16string, CDBQuerySettleData2*> m_earlier;
-  std::vector<std::pair<std::u16string, CDBQuerySettleData2*>> m_added;
+  std::unordered_map<PieceRateLineKey, CDBQuerySettleData2*, PieceRateLineKey::Hasher> m_earlier;
+  std::vector<std::pair<PieceRateLineKey, CDBQuerySettleData2*>> m_added;
 };
 
 // Every part's lines go into the list as they come.

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 #include "DBFaDanFang.h"
 #include "DBMaterialCusMgn.h"
@@ -96,7 +97,7 @@ void BM_DuplicateNameCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_DuplicateNameCheck)->Unit(benchmark::kMillisecond);
 
-// After a void the page drops the ticked rows from the panel's copy and shows the rest.
+// After a void the page takes the panel's rows, drops the ticked ones and hands the rest back.
 void BM_RowsLeftAfterVoid(benchmark::State& state) {
   CDBFaDanFangList list;
   FillIssuers(list);
@@ -106,9 +107,13 @@ void BM_RowsLeftAfterVoid(benchmark::State& state) {
   window.panel->SetTableAttr(attr, 2);
   const GridTableMap all = IssuerRows(list);
   for (auto _ : state) {
-    GridTableMap rows = all;
+    state.PauseTiming();
+    window.panel->SetTableData(all);
+    window.panel->RefreshGrid(TRUE);
+    state.ResumeTiming();
+    GridTableMap rows = window.panel->TakeTableData();
     for (std::int64_t key = 0; key < kPartners; key += 10) rows.erase(key);
-    window.panel->SetTableData(rows);
+    window.panel->SetTableData(std::move(rows));
     window.panel->RefreshGrid(TRUE);
   }
   state.counters["rows"] = window.panel->GetDataRowCount();

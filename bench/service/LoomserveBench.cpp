@@ -4,10 +4,13 @@
 // per second and the 99th-percentile latency, for 8, 32 and 64 clients. The yardstick is a
 // minimal HTTPS server (cpp-httplib, the same certificate and key, one "hello" per request) under
 // the same clients: at 8 clients, lists alone against it give the list-rate ratio (target: at
-// least 0.75). Those lists read the first ten pages again and again with nothing written between
-// them, so loomserve answers most of them from its kept replies; the mixed load's saves make it
-// read the store again after each. A last benchmark sends sequential requests on one
-// connection, where a missing TCP_NODELAY would show as ~40 ms per request.
+// least 0.75). Beside it, the same server answers the list's own request (POST, the list's query
+// and body) with a reply of the list's size: shaped_vs_hello is what the request and reply shape
+// cost cpp-httplib and the clients, list_vs_shaped what loomserve's own work costs on top (the
+// ratio is their product). Those lists read the first ten pages again and again with nothing
+// written between them, so loomserve answers most of them from its kept replies; the mixed
+// load's saves make it read the store again after each. A last benchmark sends sequential
+// requests on one connection, where a missing TCP_NODELAY would show as ~40 ms per request.
 //
 // server_cpu_us_per_list (and server_cpu_us_per_request of the mixed load) is loomserve's own
 // CPU time per request, which a loaded machine does not change as it changes the rates.
@@ -28,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -62,17 +66,23 @@ loomserve::testing::LoomserveProcess& Server() {
   return *server;
 }
 
-// The yardstick: one "hello" per request, on loomserve's certificate and key.
+// The yardstick: one "hello" per request, on loomserve's certificate and key; a POST to
+// `shapedPath` is answered with `shapedReply`.
 class HelloServer {
  public:
-  explicit HelloServer(const loomserve::testing::LoomserveProcess& loomserve)
-      : server_(loomserve.CaCertPath().c_str(), (loomserve.DataDir() + "/loomserve-key.pem").c_str()) {
+  HelloServer(const loomserve::testing::LoomserveProcess& loomserve, const std::string& shapedPath,
+              std::string shapedReply)
+      : server_(loomserve.CaCertPath().c_str(), (loomserve.DataDir() + "/loomserve-key.pem").c_str()),
+        shapedReply_(std::move(shapedReply)) {
     server_.new_task_queue = [] { return new httplib::ThreadPool(kMaxClients + 8); };
     server_.set_keep_alive_max_count(100000);
     server_.set_keep_alive_timeout(30);
     server_.set_tcp_nodelay(true);
     server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"code":"000000","data":"hello"})", "application/json");
+    });
+    server_.Post(shapedPath, [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(shapedReply_, "application/json; charset=utf-8");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -86,6 +96,7 @@ class HelloServer {
 
  private:
   httplib::SSLServer server_;
+  const std::string shapedReply_;
   int port_ = 0;
   std::thread thread_;
 };
@@ -128,8 +139,8 @@ double ThreadCpuSeconds() {
 
 // Runs one request function per client (given the client's number and its request count) on
 // its own thread until the round ends.
-LoadResult RunLoad(int clients, const std::function<HttpReply(int, long)>& request) {
-  const auto duration = std::chrono::duration<double>(RoundSeconds());
+LoadResult RunLoad(int clients, const std::function<HttpReply(int, long)>& request, double seconds = RoundSeconds()) {
+  const auto duration = std::chrono::duration<double>(seconds);
   std::vector<std::vector<double>> latencies(clients);
   std::vector<double> cpu(clients, 0.0);
   std::atomic<long> failures{0};
@@ -179,12 +190,14 @@ struct Clients {
       ids.push_back(own.Data().IsInt64() ? own.Data().GetInt64() : 0);
     }
   }
+  static constexpr const char* kListPath = "/basic/test/item/list";
   // A page of 20 rows among the first ten, as a user pages through a list (a page deep in the
   // table costs SQLite a walk over the rows before it).
-  HttpReply List(int c, long n) {
+  static HttpReply List(HttpsClient& client, int c, long n) {
     const long page = 1 + (n + c) % 10;
-    return sessions[c]->Call("POST", "/basic/test/item/list", "nPage=" + std::to_string(page) + "&nSize=20", "{}");
+    return client.Call("POST", kListPath, "nPage=" + std::to_string(page) + "&nSize=20", "{}");
   }
+  HttpReply List(int c, long n) { return List(*sessions[c], c, n); }
   HttpReply Save(int c, long n) {
     return sessions[c]->Call(
         "POST", "/basic/test/item/save", "",
@@ -224,38 +237,58 @@ BENCHMARK(BM_ListsAndSaves)
 
 // Lists alone against the hello-world server, in alternating rounds: list_vs_hello is the rate
 // of lists over the rate of hellos.
+constexpr int kTurns = 6;
+double TurnSeconds() { return 2 * RoundSeconds() / kTurns; }
 void BM_ListRateVsHelloWorld(benchmark::State& state) {
   const int clients = static_cast<int>(state.range(0));
   Clients load(clients);
-  HelloServer hello(Server());
-  std::vector<std::unique_ptr<HttpsClient>> helloClients;
-  for (int c = 0; c < clients; ++c)
+  // The list's URL path (the service prefix before the route) and a reply of its size.
+  const std::string listUrlPath = "/basic" + std::string(Clients::kListPath);
+  HelloServer hello(Server(), listUrlPath, load.List(0, 0).body);
+  std::vector<std::unique_ptr<HttpsClient>> helloClients, shapedClients;
+  for (int c = 0; c < clients; ++c) {
     helloClients.push_back(std::make_unique<HttpsClient>(hello.BaseUrl(), Server().CaCertPath()));
+    shapedClients.push_back(std::make_unique<HttpsClient>(hello.BaseUrl(), Server().CaCertPath()));
+    shapedClients.back()->token = load.sessions[c]->token;
+    shapedClients.back()->factory = load.sessions[c]->factory;
+  }
   double lists = 0, hellos = 0, listCount = 0, listCpu = 0, listClientCpu = 0, helloCount = 0, helloCpu = 0,
          helloClientCpu = 0;
+  double shapedHellos = 0, shapedCount = 0, shapedServerCpu = 0, shapedClientCpu = 0;
   LoadResult listRound;
   for (auto _ : state) {
-    for (int round = 0; round < 2; ++round) {
+    // Short rounds in turn, so that the three loads see the same share of a machine whose load moves.
+    for (int round = 0; round < kTurns; ++round) {
       const double cpuBefore = ProcessCpuSeconds(Server().Pid());
       const double clientBefore = ProcessCpuSeconds(::getpid());
-      listRound = RunLoad(clients, [&](int c, long n) { return load.List(c, n); });
+      listRound = RunLoad(
+          clients, [&](int c, long n) { return load.List(c, n); }, TurnSeconds());
       listCpu += ProcessCpuSeconds(Server().Pid()) - cpuBefore;
       const double helloBefore = ProcessCpuSeconds(::getpid());
       listClientCpu += helloBefore - clientBefore;
       listCount += listRound.requests;
       lists += listRound.requestsPerSecond;
-      const LoadResult helloRound =
-          RunLoad(clients, [&](int c, long) { return helloClients[c]->Raw("GET", "/hello"); });
+      const LoadResult helloRound = RunLoad(
+          clients, [&](int c, long) { return helloClients[c]->Raw("GET", "/hello"); }, TurnSeconds());
       helloCpu += ProcessCpuSeconds(::getpid()) - helloBefore;
       helloClientCpu += helloRound.clientCpuSeconds;
       helloCount += helloRound.requests;
       hellos += helloRound.requestsPerSecond;
+      const double shapedBefore = ProcessCpuSeconds(::getpid());
+      const LoadResult shapedRound = RunLoad(
+          clients, [&](int c, long n) { return Clients::List(*shapedClients[c], c, n); }, TurnSeconds());
+      shapedServerCpu += ProcessCpuSeconds(::getpid()) - shapedBefore - shapedRound.clientCpuSeconds;
+      shapedClientCpu += shapedRound.clientCpuSeconds;
+      shapedCount += shapedRound.requests;
+      shapedHellos += shapedRound.requestsPerSecond;
     }
-    state.SetIterationTime(2 * RoundSeconds());
+    state.SetIterationTime(3 * kTurns * TurnSeconds());
   }
   SetLoadCounters(state, listRound);
-  state.counters["hello_per_s"] = hellos / (2.0 * static_cast<double>(state.iterations()));
+  state.counters["hello_per_s"] = hellos / (kTurns * static_cast<double>(state.iterations()));
   state.counters["list_vs_hello"] = lists / hellos;
+  state.counters["shaped_vs_hello"] = shapedHellos / hellos;
+  state.counters["list_vs_shaped"] = lists / shapedHellos;
   // loomserve's own CPU per list (its share of a loaded machine does not change it)
   state.counters["server_cpu_us_per_list"] = listCount > 0 ? 1e6 * listCpu / listCount : 0;
   // The clients' CPU per list, and the hello server's with its clients' per hello (one process)
@@ -264,6 +297,9 @@ void BM_ListRateVsHelloWorld(benchmark::State& state) {
   // Of that, the hello server's own (the process's time less its client threads' own), the
   // yardstick of server_cpu_us_per_list
   state.counters["hello_server_cpu_us"] = helloCount > 0 ? 1e6 * (helloCpu - helloClientCpu) / helloCount : 0;
+  // and its own per answer of the list's shape, with its clients' per request
+  state.counters["shaped_server_cpu_us"] = shapedCount > 0 ? 1e6 * shapedServerCpu / shapedCount : 0;
+  state.counters["shaped_client_cpu_us"] = shapedCount > 0 ? 1e6 * shapedClientCpu / shapedCount : 0;
 }
 BENCHMARK(BM_ListRateVsHelloWorld)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -127,6 +127,7 @@ TEST_F(KeptListRepliesTest, AnotherQueryUserOrFactoryGetsItsOwnReply) {
   } cases[] = {
       {"the kept page", admin_, kPage, "{}", {"K1", "K2", "K3", "K4", "K5"}},
       {"the next page", admin_, "nPage=2&nSize=5", "{}", {"K6", "K7", "K8"}},
+      {"a key given twice: the first counts", admin_, "nPage=2&nSize=5&nPage=1", "{}", {"K6", "K7", "K8"}},
       {"a filter in the body", admin_, kPage, "{\"exactMatchMap\":{\"cCode\":\"K7\"}}", {"K7"}},
       {"a user with other rights", clerk, kPage, "{}", {"K1", "K2", "K3", "K4", "K5"}},
       {"another factory", other, kPage, "{}", {"O1"}},

@@ -1,9 +1,9 @@
 // The lines kept for the saved statements' line routes (the records kept with the statements, the
 // workers' rework registrations and the orders' styles and issuers) equal the lines made afresh
 // from the records, after every kind of write: the statements' seed, a seeded year, statements
-// added with odd members, registrations added, finished and deleted, and records changed,
-// removed and moved to another factory in the store itself; and the lines answer the members as
-// the records hold them.
+// added with odd members, registrations added, finished and deleted, and records and orders
+// changed, removed and moved to another factory in the store itself; and the lines answer the
+// members as the records hold them.
 #include "Database.h"
 #include "SettleRecordLines.h"
 #include "SharedServer.h"
@@ -124,7 +124,14 @@ TEST_F(SettleRecordLinesTest, KeptLinesEqualTheLinesMadeFromTheRecordsAfterEvery
        "UPDATE f_rework SET doc = json_set(doc, '$.cUserID', 7) WHERE id = (SELECT MIN(id) FROM f_rework)",
        "DELETE FROM f_salary_settle_record WHERE id = (SELECT MAX(id) FROM f_salary_settle_record)",
        "UPDATE f_salary_settle_record SET ucode = 'OTHER' WHERE id = (SELECT MAX(id) FROM "
-       "f_salary_settle_record)"});
+       "f_salary_settle_record)",
+       // An order's style and issuer changed, a number kept as no text, an order removed and one
+       // moved to another factory.
+       "UPDATE f_order SET doc = json_set(doc, '$.cKuanhao', 'K-改', '$.cCusName', '新客户') "
+       "WHERE id = (SELECT MIN(id) FROM f_order)",
+       "UPDATE f_order SET doc = json_set(doc, '$.cWeaveOrder', 12) WHERE id = (SELECT MIN(id) + 1 FROM f_order)",
+       "DELETE FROM f_order WHERE id = (SELECT MAX(id) FROM f_order)",
+       "UPDATE f_order SET ucode = 'OTHER' WHERE id = (SELECT MAX(id) FROM f_order)"});
   SameAsRecomputed("records changed, removed and moved", 2);
 }
 

@@ -1,5 +1,6 @@
-// What the yarn loss rates keep of the receipts and the orders (the pieces per order number and
-// worker, and each order's number, style, dates and piece weight) equals
+// What the yarn loss rates keep of the receipts, the orders and the movements (the pieces per
+// order number and worker, each order's number, style, dates and piece weight, and each
+// movement's day, order, worker, kind, weight and name, and the pieces of each pair moved) equals
 // the same read from the documents after every kind of write, through the routes and straight
 // into the store; and every loss reply (the pages and the home tiles) equals the reply of the same
 // store once the kept tables are filled afresh.
@@ -29,6 +30,16 @@ std::string TextOrNull(const char* name) {
   return "CASE " + TypeOf(name) + " WHEN 'text' THEN " + Member(name) + " END";
 }
 
+// A movement's key read from the document: its text, else ''.
+std::string MoveKey(const char* name) {
+  return "CASE " + TypeOf(name) + " WHEN 'text' THEN " + Member(name) + " ELSE '' END";
+}
+// The pieces of the receipts of a factory's order number and worker as the loss pages weigh them.
+std::string ReceiptPieces() {
+  return "CASE " + TypeOf("nReceiptNum") + " WHEN 'integer' THEN " + Member("nReceiptNum") + " WHEN 'real' THEN CAST(" +
+         Member("nReceiptNum") + " AS INTEGER) ELSE 0 END";
+}
+
 struct Kept {
   std::string kept, documents;
   int columns;
@@ -37,16 +48,29 @@ struct Kept {
 const std::vector<Kept>& KeptTables() {
   static const std::vector<Kept> tables = {
       {"SELECT ucode, number, worker, pieces, n FROM yarn_receipt_pieces ORDER BY 1, 2, 3",
-       "SELECT ucode, " + TextKey("cWeaveOrder") + " AS k1, " + TextKey("cUserID") + " AS k2, SUM(CASE " +
-           TypeOf("nReceiptNum") + " WHEN 'integer' THEN " + Member("nReceiptNum") + " WHEN 'real' THEN CAST(" +
-           Member("nReceiptNum") + " AS INTEGER) ELSE 0 END), COUNT(*) FROM f_trans_record WHERE " +
-           Member("nRecordType") + " = 1 AND k1 IS NOT NULL AND k2 IS NOT NULL GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
+       "SELECT ucode, " + TextKey("cWeaveOrder") + " AS k1, " + TextKey("cUserID") + " AS k2, SUM(" + ReceiptPieces() +
+           "), COUNT(*) FROM f_trans_record WHERE " + Member("nRecordType") +
+           " = 1 AND k1 IS NOT NULL AND k2 IS NOT NULL GROUP BY 1, 2, 3 ORDER BY 1, 2, 3",
        5},
       {"SELECT id, ucode, number, style, finished, recorded, per_weight FROM yarn_order ORDER BY id",
        "SELECT id, ucode, " + Member("cWeaveOrder") + ", " + TextOrNull("cKuanhao") + ", " +
            TextOrNull("dFinishedDate") + ", " + TextOrNull("dRecordDate") + ", CASE WHEN " + TypeOf("fPerWeight") +
            " IN ('integer', 'real') THEN " + Member("fPerWeight") + " END FROM f_order ORDER BY id",
-       7}};
+       7},
+      {"SELECT id, ucode, day, number, worker, type, weight, dated, name FROM yarn_move_usage ORDER BY ucode, day, id",
+       "SELECT id, ucode, s_dDate, " + TextOrNull("cWeaveOrder") + ", " + TextOrNull("cUserID") + ", " +
+           TextOrNull("cType") + ", CASE WHEN " + TypeOf("fWeight") + " IN ('integer', 'real') THEN " +
+           Member("fWeight") + " END, " + TextOrNull("dDate") + ", " + TextOrNull("cPersonName") +
+           " FROM f_yarn_move ORDER BY ucode, s_dDate, id",
+       9},
+      {"SELECT ucode, worker, number, pieces FROM yarn_move_pieces WHERE (ucode, worker, number) IN (SELECT ucode, "
+       "COALESCE(worker, ''), COALESCE(number, '') FROM yarn_move_usage) ORDER BY 1, 2, 3",
+       "SELECT m.ucode, m.worker, m.number, (SELECT IFNULL(SUM(" + ReceiptPieces() +
+           "), 0) FROM f_trans_record AS r WHERE r.ucode = m.ucode AND " + Member("nRecordType") + " = 1 AND " +
+           TextKey("cWeaveOrder") + " = m.number AND " + TextKey("cUserID") + " = m.worker) FROM (SELECT DISTINCT " +
+           "ucode, " + MoveKey("cUserID") + " AS worker, " + MoveKey("cWeaveOrder") +
+           " AS number FROM f_yarn_move) AS m ORDER BY 1, 2, 3",
+       4}};
   return tables;
 }
 
@@ -137,7 +161,8 @@ class YarnUsageKeptTest : public ::testing::Test {
         EXPECT_FALSE(kept.empty()) << table.kept;
         EXPECT_EQ(kept, RowsText(db, table.documents, table.columns)) << table.kept;
       }
-      for (const char* table : {"yarn_receipt_pieces", "yarn_order"}) db.Exec(std::string("DROP TABLE ") + table);
+      for (const char* table : {"yarn_receipt_pieces", "yarn_order", "yarn_move_usage", "yarn_move_pieces"})
+        db.Exec(std::string("DROP TABLE ") + table);
     }
     server_.Restart();
     LogIn();
@@ -211,6 +236,19 @@ TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
        store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', 8.5) WHERE id = (SELECT MIN(id) FROM "
               "f_yarn_move)",
               "DELETE FROM f_yarn_move WHERE id = (SELECT MAX(id) FROM f_yarn_move)"})},
+      {"a movement added", [&] { AddMove("YK-2", "wa", "退回", 0.5); }},
+      {"a movement moved to another day, worker and order, retyped and reweighed",
+       store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.dDate', '2020-01-01', '$.cUserID', 'wb', "
+              "'$.cWeaveOrder', 'YK-2', '$.cType', '领用', '$.fWeight', 2.25) WHERE id = (SELECT MIN(id) FROM "
+              "f_yarn_move)"})},
+      {"members of other kinds on a movement",
+       store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', json('true'), '$.cPersonName', 7, "
+              "'$.cWeaveOrder', json('[1]')) WHERE id = (SELECT MAX(id) FROM f_yarn_move)",
+              "UPDATE f_yarn_move SET doc = json_remove(doc, '$.dDate', '$.cUserID') WHERE id = (SELECT MIN(id) "
+              "FROM f_yarn_move)"})},
+      {"a movement inserted as a bare document",
+       store({"INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_set(doc, '$.fWeight', '3') FROM f_yarn_move "
+              "WHERE id = (SELECT MIN(id) FROM f_yarn_move)"})},
       {"an order's style and piece weight edited",
        store({"UPDATE f_order SET doc = json_set(doc, '$.cKuanhao', 'K-NEW', '$.fPerWeight', 0.5) WHERE id = " +
               std::to_string(first)})},

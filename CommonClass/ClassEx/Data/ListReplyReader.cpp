@@ -7,6 +7,7 @@
 
 #include "DataListMid.h"
 #include "DataMid.h"
+#include "ListRecordScanner.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ class ListReplyHandler {
   }
 
   int Added() const { return m_added; }
+  // The text the reader reads: plain records are read from it directly.
+  void ReadFrom(rapidjson::InsituStringStream& stream) { m_stream = &stream; }
 
   using Fill = CObjectReflectJson::StreamedFill;
   bool Null() {
@@ -89,15 +92,16 @@ class ListReplyHandler {
     m_fill.reset();
     m_filling = false;
     Append();
-    return true;
+    return TakeRecords(false);
   }
   bool StartArray() {
     if (!m_inArray) {
       // The records' array stays in the document as an empty one.
-      if (m_depth == 1 && m_arrayNext)
+      if (m_depth == 1 && m_arrayNext) {
         m_inArray = true;
-      else
-        ++m_depth;
+        return m_doc.StartArray() && TakeRecords(true);
+      }
+      ++m_depth;
       return m_doc.StartArray();
     }
     if (Skipping() || m_fill) return Nest(false);
@@ -166,9 +170,56 @@ class ListReplyHandler {
   // The class made no record: the rest of the array is skipped.
   void Stop() { m_stopped = true; }
 
+  // The elements that follow in the records' array, read here while they are
+  // plain records; the reader goes on from the first that is not, or from the
+  // array's end. `atValue`: the reader stands where an element comes next
+  // (just inside the array), else after one. False for a fault the reader
+  // would meet too. Called only from the events of arrays and objects: the
+  // reader's own position is stale inside those of texts and numbers.
+  bool TakeRecords(bool atValue) {
+    if (!m_stream) return true;
+    char* after = m_stream->src_;  // after the last element, or inside the array
+    bool first = true;
+    for (;;) {
+      char* at = const_cast<char*>(list_scan::SkipSpace(after));
+      if (*at == ']') {
+        m_stream->src_ = at;
+        return true;
+      }
+      if (!first || !atValue) {
+        if (*at != ',') return false;  // the reader would refuse it as well
+        at = const_cast<char*>(list_scan::SkipSpace(at + 1));
+        if (*at == ']') return false;  // a comma before the end
+      }
+      // The reader goes on from where it expects what comes next.
+      char* const resume = atValue && !first ? at : after;
+      if (*at != '{') {
+        m_stream->src_ = resume;
+        return true;
+      }
+      std::unique_ptr<CDataMid> record = m_maker.Make();
+      if (!record) {
+        m_stream->src_ = resume;
+        return true;
+      }
+      CObjectReflectJson::StreamedFill fill(*record, m_known);
+      const char* const end = list_scan::ScanRecord(at, fill);
+      if (!end) {
+        m_stream->src_ = resume;
+        return true;
+      }
+      fill.End(m_missing);
+      m_record = std::move(record);
+      Append();
+      after = const_cast<char*>(end);
+      first = false;
+    }
+  }
+
   rapidjson::Document& m_doc;
   std::string_view m_arrayName;
   CTObList& m_list;
+  rapidjson::InsituStringStream* m_stream = nullptr;  // not owned
   CRecordMaker m_maker;
   Missing m_missing;
   int m_depth = 0;            // of the document's open values
@@ -194,6 +245,7 @@ bool ReadListReply(char* text, rapidjson::Document& doc, std::string_view arrayN
   ListReplyHandler handler(doc, arrayName, list, elementClass, missing);
   auto generate = [&](rapidjson::Document& target) {
     rapidjson::InsituStringStream stream(text);
+    handler.ReadFrom(stream);
     rapidjson::Reader reader;
     parsed = !reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag>(stream, handler).IsError();
     static_cast<void>(target);

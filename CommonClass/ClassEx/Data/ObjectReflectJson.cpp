@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -178,6 +179,9 @@ void CObjectReflectJson::StreamedFill::LookUpMember(std::string_view name) {
     const int i = m_record.FindFieldIndex(name);
     const FieldDesc* field = i < 0 ? nullptr : m_record.Table().fields[static_cast<std::size_t>(i)];
     e = MemberFields::Known{i, field, field ? std::string_view(field->utf8Name) : std::string_view()};
+    e.plainName = field && std::all_of(e.name.begin(), e.name.end(), [](char c) {
+                    return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\';
+                  });
   }
   m_field = e.index >= 0 && m_seen.Mark(static_cast<std::size_t>(e.index)) ? e.field : nullptr;
 }

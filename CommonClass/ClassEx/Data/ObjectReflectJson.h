@@ -110,6 +110,7 @@ class CObjectReflectJson : public ObjectReflect {
       int index = -1;                    // -1 for a member of no field
       const FieldDesc* field = nullptr;  // null for a member of no field
       std::string_view name;             // the field's name as registered
+      bool plainName = false;            // the name stands in JSON text as it is (no quote, backslash or control)
     };
     const void* m_table = nullptr;
     std::vector<Known> m_fields;
@@ -139,6 +140,22 @@ class CObjectReflectJson : public ObjectReflect {
         }
       }
       LookUpMember(name);
+    }
+    // Member for a name read straight from the text: when the text at `name`
+    // (after the opening quote) is the name of the member at this place in
+    // the last object and its closing quote, that member is named and the
+    // position of the quote returned; else null, with nothing changed.
+    const char* MemberAt(const char* name) {
+      if (m_position >= m_known.m_fields.size()) return nullptr;
+      const MemberFields::Known& e = m_known.m_fields[m_position];
+      if (!e.plainName) return nullptr;
+      const std::size_t n = e.name.size();
+      for (std::size_t i = 0; i < n; ++i)
+        if (name[i] != e.name[i]) return nullptr;  // a NUL ends the text: it differs too
+      if (name[n] != '"') return nullptr;
+      ++m_position;
+      m_field = m_seen.Mark(static_cast<std::size_t>(e.index)) ? e.field : nullptr;
+      return name + n;
     }
     void Null() { m_field = nullptr; }
     void Bool(bool value);

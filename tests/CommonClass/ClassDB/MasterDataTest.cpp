@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "Base64.h"
 #include "DBDataDic.h"
@@ -204,6 +205,72 @@ TEST(MasterDataSizes, PartsResetKeepTheOrderInUse) {
   body.Parse(CDBSizePartList::ResetBody(u"DEMO01", names, nullptr).ToUtf8().c_str());
   EXPECT_EQ(CString::FromUtf8(body[0]["cName"].GetString()), names.begin()->first);
   EXPECT_EQ(inUse.FindByName(u"胸围")->iSort, 1);
+}
+
+// Every cell of a row as "id=text/value type/kind", in the row's order.
+std::string RowCells(const GridRowMap& row) {
+  std::string cells;
+  for (const auto& [field, cell] : row)
+    cells += field.ToUtf8() + "=" + cell.m_strText.ToUtf8() + "/" + std::to_string(cell.m_byValueType) + "/" +
+             std::to_string(cell.m_byCellKind) + " ";
+  return cells;
+}
+
+TEST(MasterDataIssuers, RowCellsOfAwkwardIssuers) {
+  const struct Case {
+    const char* name;
+    long long id;
+    double balance;
+    double shipped;
+    int deleted;
+    int level;
+    const char16_t* password;
+    const char* cells;
+  } cases[] = {
+      {"nothing filled in", 0, 0.0, 0.0, 0, 0, u"",
+       "ID=0/1/0 bDeleted=否/0/0 bOurFactory=否/0/0 cAddr=/0/0 cCusCode=/0/0 cCusMemo=/0/0 cCusName=/0/0 "
+       "cCusPhone=/0/0 cLoginAccount=/0/0 cLoginPassword=/0/32 cOAUcode=/0/0 fSumFHJE=0.00/0/0 fYuE=0.00/2/0 "
+       "iAllowLogin=否/0/0 iLevel=0/0/0 "},
+      {"negative, half cents and a voided issuer", -12, -0.005, 2.675, 1, -3, u"c2VjcmV0",
+       "ID=-12/1/0 bDeleted=是/0/0 bOurFactory=否/0/0 cAddr=/0/0 cCusCode=/0/0 cCusMemo=/0/0 cCusName=/0/0 "
+       "cCusPhone=/0/0 cLoginAccount=/0/0 cLoginPassword=******/0/32 cOAUcode=/0/0 fSumFHJE=2.67/0/0 "
+       "fYuE=-0.01/2/0 iAllowLogin=否/0/0 iLevel=-3/0/0 "},
+      {"large and many decimals", 9223372036854775807LL, 123456789012.345678, -0.0, 0, 5, u"",
+       "ID=9223372036854775807/1/0 bDeleted=否/0/0 bOurFactory=否/0/0 cAddr=/0/0 cCusCode=/0/0 cCusMemo=/0/0 "
+       "cCusName=/0/0 cCusPhone=/0/0 cLoginAccount=/0/0 cLoginPassword=/0/32 cOAUcode=/0/0 fSumFHJE=-0.00/0/0 "
+       "fYuE=123456789012.35/2/0 iAllowLogin=否/0/0 iLevel=5/0/0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDBFaDanFangData issuer;
+    issuer.ID = c.id;
+    issuer.fYuE = c.balance;
+    issuer.fSumFHJE = c.shipped;
+    issuer.bDeleted = c.deleted;
+    issuer.iLevel = c.level;
+    issuer.cLoginPassword = c.password;
+    GridRowMap row;
+    ASSERT_TRUE(CDBFaDanFangData::ToTableRow(&issuer, row));
+    EXPECT_EQ(RowCells(row), c.cells);
+  }
+  // Every text member in its own cell, long texts and texts of odd characters as they are.
+  CDBFaDanFangData issuer;
+  issuer.cCusCode = u"KH000000000001";
+  issuer.cCusName = u"杭州丝路服饰有限公司（二厂）";
+  issuer.cCusPhone = u"0571-88000001";
+  issuer.cCusMemo = u"a\"b\\c\n";
+  issuer.cOAUcode = u"OA";
+  issuer.cAddr = u"  西湖区  ";
+  issuer.cLoginAccount = u"login12345678";
+  issuer.bOurFactory = 1;
+  issuer.iAllowLogin = 1;
+  GridRowMap row;
+  ASSERT_TRUE(CDBFaDanFangData::ToTableRow(&issuer, row));
+  EXPECT_EQ(RowCells(row),
+            "ID=0/1/0 bDeleted=否/0/0 bOurFactory=是/0/0 cAddr=  西湖区  /0/0 cCusCode=KH000000000001/0/0 "
+            "cCusMemo=a\"b\\c\n/0/0 cCusName=杭州丝路服饰有限公司（二厂）/0/0 cCusPhone=0571-88000001/0/0 "
+            "cLoginAccount=login12345678/0/0 cLoginPassword=/0/32 cOAUcode=OA/0/0 fSumFHJE=0.00/0/0 fYuE=0.00/2/0 "
+            "iAllowLogin=是/0/0 iLevel=0/0/0 ");
 }
 
 TEST(MasterDataIssuers, PasswordCellIsSecretAndIdsKeepSixtyFourBits) {

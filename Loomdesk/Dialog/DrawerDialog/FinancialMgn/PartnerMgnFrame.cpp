@@ -1,6 +1,7 @@
 #include "PartnerMgnFrame.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "AppHelpers.h"
@@ -262,12 +263,12 @@ void CPartnerMgnFrame::SetInvalid(int flag) {
     ShowTipPopup(flag ? u"作废失败！" : u"取消作废失败！", kPartnerWarningLevel, kPartnerTipSeconds);
     return;
   }
-  GridTableMap rows;
-  m_pGridPanel->GetTableData(rows);
+  // The rows left are the panel's own, handed back without a copy.
+  GridTableMap rows = m_pGridPanel->TakeTableData();
   for (const auto& [key, row] : checked) rows.erase(key);
-  ShowBlueTip(flag ? u"作废成功！" : u"取消作废成功！");
-  m_pGridPanel->SetTableData(rows);
+  m_pGridPanel->SetTableData(std::move(rows));
   m_pGridPanel->RefreshGrid(TRUE);
+  ShowBlueTip(flag ? u"作废成功！" : u"取消作废成功！");
   ClearInputs();
 }
 

@@ -6,8 +6,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,62 @@ TEST(ReplyRecordsTest, AwkwardRepliesReadTheSameBothWays) {
       {"a truncated reply", Envelope(R"([{"ID":1,"cName":"one"},{"ID":2,"cNa)"), 0},
       {"a reply cut inside a nested value", Envelope(R"([{"ID":1},{"cName":{"a":[1,)"), 0},
       {"an error after the records", Envelope(R"([{"ID":1},{"ID":2}])").substr(0, 40) + "]]", 0},
+      {"plain records between records of escapes, nesting and long numbers",
+       Envelope(R"([{"ID":1,"cName":"a"},{"ID":2,"cName":"e\"s"},{"ID":3,"cName":"c"},{"ID":4,"x":{"y":1}},)"
+                R"({"ID":5},7,{"ID":6},{"ID":7,"nQty":1234567890123456789},{"ID":8},[1],{"ID":9},)"
+                R"({"ID":10,"fPrice":1.23456789012345678901234},{"ID":11}])"),
+       13},
+      {"the members' order changing mid-list",
+       Envelope(
+           R"([{"ID":1,"cName":"a","cCode":"x"},{"ID":2,"cName":"b","cCode":"y"},{"cCode":"z","ID":3,"cName":"c"},)"
+           R"({"cName":"d"},{"ID":5,"cName":"e","cCode":"w","nQty":3},{"ID":6,"cName":"f","cCode":"v"}])"),
+       6},
+      {"names that are prefixes of others",
+       Envelope(
+           R"([{"cPart":"x","cPart1":"a","cPart12":"b","cPart2":"c","I":1,"IDX":2,"ID":3},)"
+           R"({"cPart":"y","cPart1":"d","cPart12":"e","cPart2":"f","I":4,"IDX":5,"ID":6},{"cPart2":"g","cPart":"h"}])"),
+       3},
+      {"escaped names and texts mid-list",
+       Envelope(R"([{"cName":"plain","ID":1},{"c\u004eame":"n","cCode":"a\tb","ID":2},{"cName":"\u4e2d","ID\u0000":3},)"
+                R"({"cName":"x\/y","ID":4},{"cName":"plain again","ID":5}])"),
+       5},
+      {"surrogate pairs and bytes beyond ASCII in plain records",
+       Envelope("[{\"cName\":\"\xf0\x9f\x98\x80\xf0\x9d\x84\x9e\",\"cCode\":\"\\ud83d\\ude00\"},"
+                "{\"cName\":\"\xed\xa0\xbd\xed\xb8\x80\",\"cCode\":\"ab\xff\xfe\"},{\"cName\":\"\xe7\xbb\x87\"}]"),
+       3},
+      {"numbers in every form",
+       Envelope(R"([{"ID":0,"nQty":-0,"fPrice":0.0,"fRatio":-0.0,"cCode":-0},)"
+                R"({"ID":123456789012345678,"nQty":-123456789012345678,"fPrice":1E5,"fRatio":1e+5,"cCode":1e-5},)"
+                R"({"ID":999999999999999999,"nQty":-2147483648,"fPrice":-1.5e-3,"cCode":0.1e1,"fRatio":12E-1},)"
+                R"({"ID":-1234567890123456789,"fPrice":12345678901234567890.5,"cCode":1.7976931348623157e308},)"
+                R"({"fPrice":4.9e-324,"cCode":2.2250738585072011e-308,"ID":1e2,"nQty":5e-1,"fRatio":1e39},)"
+                R"({"fPrice":1e-400,"cCode":123456789012345678,"nQty":2147483647,"bDone":-7},)"
+                R"({"fPrice":0.000000000000000000001,"cCode":-0.0,"ID":-9007199254740993,"bDone":1.0}])"),
+       7},
+      {"whitespace everywhere",
+       "{ \"code\" : \"000000\" , \"data\" : [ {\"ID\" : 1 ,\"cName\"\t:\n\"a\" } ,\r\n {\"ID\":2} ,"
+       "\t{ }\n, {\"ID\":3,\"cCode\":null , \"bDone\" : true } ] } ",
+       4},
+      {"a leading zero", Envelope(R"([{"ID":1},{"ID":01}])"), 0},
+      {"a point with no fraction", Envelope(R"([{"ID":1},{"fPrice":1.}])"), 0},
+      {"a sign alone", Envelope(R"([{"ID":1},{"fPrice":-}])"), 0},
+      {"a fraction with no whole", Envelope(R"([{"ID":1},{"fPrice":.5}])"), 0},
+      {"a plus sign", Envelope(R"([{"ID":1},{"fPrice":+1}])"), 0},
+      {"an exponent with no digits", Envelope(R"([{"ID":1},{"fPrice":1e+}])"), 0},
+      {"a cut true", Envelope(R"([{"ID":1},{"bDone":tru}])"), 0},
+      {"a cut null", Envelope(R"([{"ID":1},{"cName":nul}])"), 0},
+      {"a longer false", Envelope(R"([{"ID":1},{"bDone":falsey}])"), 0},
+      {"records with no comma between", Envelope(R"([{"ID":1}{"ID":2}])"), 0},
+      {"records with a space and no comma between", Envelope(R"([{"ID":1},{"ID":2} {"ID":3}])"), 0},
+      {"a member with no colon", Envelope(R"([{"ID":1},{"ID" 2}])"), 0},
+      {"members with no comma between", Envelope(R"([{"ID":1},{"ID":2 "nQty":3}])"), 0},
+      {"a tab inside a text", Envelope("[{\"ID\":1},{\"cName\":\"a\tb\"}]"), 0},
+      {"a comma too many after plain records", Envelope(R"([{"ID":1},{"ID":2},])"), 0},
+      {"a comma too many inside a record", Envelope(R"([{"ID":1},{"ID":2,}])"), 0},
+      {"two commas", Envelope(R"([{"ID":1},,{"ID":2}])"), 0},
+      {"a comma first", Envelope(R"([,{"ID":1}])"), 0},
+      {"a text not closed", Envelope(R"([{"ID":1},{"cName":"abc)"), 0},
+      {"a record not closed", Envelope(R"([{"ID":1},{"ID":2)"), 0},
   };
   for (const auto& c : cases) {
     const BothReads r = ReadBothWays(c.reply);
@@ -274,6 +332,55 @@ TEST(ReplyRecordsTest, AwkwardRepliesReadTheSameBothWays) {
     EXPECT_EQ(r.records[1].size(), c.records) << c.name;
     for (std::size_t i = 0; i < r.records[0].size(); ++i)
       EXPECT_EQ(r.records[1][i], r.records[0][i]) << c.name << ", record " << i;
+  }
+}
+
+// Numbers of every length and exponent, written as a server might write them,
+// read into integer, real, float and text members alike both ways.
+TEST(ReplyRecordsTest, ManyNumbersReadTheSameBothWays) {
+  std::mt19937_64 random(20240131);
+  std::string data = "[";
+  char number[64];
+  const char* const forms[] = {"%.*g", "%.*e", "%.*f", "%.*E"};
+  for (int i = 0; i < 4000; ++i) {
+    const int digits = static_cast<int>(random() % 22);
+    const double magnitude = std::ldexp(static_cast<double>(random() % (1u << 20)) / (1u << 20) + 0.5,
+                                        static_cast<int>(random() % 400) - 200);
+    const double value = (random() % 2 ? -1 : 1) * (i % 5 == 0 ? std::trunc(magnitude) : magnitude);
+    const char* const form = forms[i % 4];
+    std::snprintf(number, sizeof number, form, form[3] == 'f' ? digits % 8 : digits, value);
+    if (i % 7 == 0) std::snprintf(number, sizeof number, "%lld", static_cast<long long>(random()) >> (i % 64));
+    data += std::string(i ? "," : "") + R"({"ID":)" + number + R"(,"nQty":)" + number + R"(,"fPrice":)" + number +
+            R"(,"fRatio":)" + number + R"(,"cCode":)" + number + "}";
+  }
+  data += "]";
+  const BothReads r = ReadBothWays(Envelope(data));
+  ASSERT_TRUE(r.parsed[0]);
+  ASSERT_TRUE(r.parsed[1]);
+  ASSERT_EQ(r.records[1].size(), r.records[0].size());
+  for (std::size_t i = 0; i < r.records[0].size(); ++i) EXPECT_EQ(r.records[1][i], r.records[0][i]) << "record " << i;
+}
+
+// A quote, an escape, a control character or a byte beyond ASCII at every
+// place of texts and names longer than a machine word, and plain records
+// around them.
+TEST(ReplyRecordsTest, TextsWithOddBytesAnywhereReadTheSameBothWays) {
+  const char* const odd[] = {"\\\"", "\\n", "\\u4e2d", "\t", "\x01", "\x1f", "\x7f", "\xe7\xbb\x87", "\xff", " "};
+  for (const char* o : odd) {
+    for (std::size_t at = 0; at <= 20; ++at) {
+      std::string text(20, 'x');
+      text.insert(at, o);
+      std::string name = "cName";
+      if (at < 5) name.insert(at, o);
+      const std::string data = R"([{"ID":1,"cName":"plain text of some length"},{"ID":2,"cName":")" + text +
+                               R"(","cCode":"k"},{"ID":3,")" + name + R"(":"by name","cCode":"m"},{"ID":4,"cName":")" +
+                               text + text + R"("}])";
+      const BothReads r = ReadBothWays(Envelope(data));
+      const std::string where = std::string("at ") + std::to_string(at) + ": " + data;
+      EXPECT_EQ(r.parsed[1], r.parsed[0]) << where;
+      ASSERT_EQ(r.records[1].size(), r.records[0].size()) << where;
+      for (std::size_t i = 0; i < r.records[0].size(); ++i) EXPECT_EQ(r.records[1][i], r.records[0][i]) << where;
+    }
   }
 }
 

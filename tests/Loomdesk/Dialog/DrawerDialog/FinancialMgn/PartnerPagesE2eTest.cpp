@@ -376,6 +376,12 @@ TEST_F(PartnerPagesE2eTest, VoidAndUnvoidChangeTheTickedPartnersInOneRequest) {
       Click(*page, IDC_PARTNER_SAVE);
     }
     const size_t before = Rows(*page).size();
+    // The rows a void leaves: every other one, under its own key and with its own cells.
+    GridTableMap others = Rows(*page);
+    std::erase_if(others, [&](const auto& entry) {
+      const CString name = PartnerRowText(entry.second, c.nameKey);
+      return name == added[i].first || name == added[i].second;
+    });
     ScopedRequestLog log;
     // Nothing ticked or selected.
     page->GridPanel()->GetGrid()->SetCurSel(CBCGPGridItemID(-1, -1));
@@ -396,6 +402,16 @@ TEST_F(PartnerPagesE2eTest, VoidAndUnvoidChangeTheTickedPartnersInOneRequest) {
     Click(*page, IDC_PARTNER_VOID);
     EXPECT_TRUE(HasTip(u"作废成功！")) << AllTips();
     EXPECT_EQ(Rows(*page).size(), before - 2);
+    {
+      const GridTableMap left = Rows(*page);
+      ASSERT_EQ(left.size(), others.size());
+      for (auto [l, o] = std::pair(left.begin(), others.begin()); l != left.end(); ++l, ++o) {
+        EXPECT_EQ(l->first, o->first);
+        ASSERT_EQ(l->second.size(), o->second.size());
+        for (auto [lc, oc] = std::pair(l->second.begin(), o->second.begin()); lc != l->second.end(); ++lc, ++oc)
+          EXPECT_TRUE(lc->first == oc->first && lc->second.m_strText == oc->second.m_strText) << lc->first.ToUtf8();
+      }
+    }
     EXPECT_EQ(log.Count("/invalid"), 1);
     EXPECT_EQ(log.Count(c.function == 215 ? "/basic/fadanfang/get/list" : "/get/list"), lists + 1);
     const std::string body = log.Last("/invalid");
