@@ -6,7 +6,9 @@
 
 #include "BCGPGridCtrl.h"
 #include "BCGPGridDraw_p.h"
+#include "BCGPGridState_p.h"
 #include "Gdi.h"
+#include "GdiQt.h"
 
 double CBCGPGridColumnsInfo::Scale() const { return m_pWndList ? m_pWndList->GetScale() : 1.0; }
 
@@ -286,12 +288,17 @@ void CBCGPGridColumnsInfo::DrawCellFrame(CDC* pDC, CRect rect, BOOL bIsPrinting)
 BOOL CBCGPGridColumnsInfo::DrawCellText(CDC* pDC, int nColumn, CRect rect, const CString& text,
                                         COLORREF clrText) const {
   if (text.IsEmpty() || rect.Width() <= 0) return FALSE;
-  const BOOL cut = pDC->GetTextExtent(text).cx > rect.Width() ? TRUE : FALSE;
   pDC->SetTextColor(clrText);
   pDC->SetBkMode(TRANSPARENT);
-  pDC->DrawText(
-      text, &rect,
-      loom::bcg::AlignFormat(GetHeaderAlign(nColumn)) | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE);
+  const UINT format =
+      loom::bcg::AlignFormat(GetHeaderAlign(nColumn)) | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE;
+  if (m_pWndList) {
+    const QString whole = QStringFromCString(text);
+    if (const auto* drawn = loom::bcg::DrawCutLine(pDC, m_pWndList->m_pState->labels, text, rect, format))
+      return drawn->text != whole ? TRUE : FALSE;
+  }
+  const BOOL cut = pDC->GetTextExtent(text).cx > rect.Width() ? TRUE : FALSE;
+  pDC->DrawText(text, &rect, format);
   return cut;
 }
 

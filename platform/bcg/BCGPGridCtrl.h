@@ -635,6 +635,7 @@ class CBCGPGridCtrl : public CWnd {
 
  private:
   friend class CBCGPGridItem;
+  friend class CBCGPGridColumnsInfo;
   friend class CBCGPGridRow;
   friend class CBCGPGridFilterPopupMenu;
   friend struct loom::bcg::GridState;

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "BCGPGridTypes.h"
 #include "GdiQt.h"
@@ -112,21 +114,88 @@ void FillFast(CDC* pDC, int x, int y, int cx, int cy, COLORREF colour) {
   pDC->FillSolidRect(x, y, cx, cy, colour);
 }
 
-const QStaticText& LabelCache::Get(const QFont& font, const QString& text) {
-  if (!m_hasFont || font != m_font) {
-    m_texts.clear();
-    m_font = font;
-    m_hasFont = true;
-    m_lineHeight = QFontMetrics(font).height();
-  }
-  auto it = m_texts.find(text);
-  if (it != m_texts.end()) return it->second;
-  if (m_texts.size() >= kMaxEntries) m_texts.clear();
+namespace {
+
+QStaticText LaidOut(const QString& text, const QFont& font) {
   QStaticText laidOut(text);
   laidOut.setTextFormat(Qt::PlainText);
   laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
   laidOut.prepare(QTransform(), font);
-  return m_texts.emplace(text, std::move(laidOut)).first->second;
+  return laidOut;
+}
+
+}  // namespace
+
+LabelCache::FontLabels::FontLabels(const QFont& f)
+    : font(f), metrics(f), lineHeight(metrics.height()), ascent(metrics.ascent()) {}
+
+size_t LabelCache::CutKeyHash::operator()(const CutKey& key) const noexcept {
+  return qHash(key.text) ^ (static_cast<size_t>(key.width) * 0x9E3779B97F4A7C15ull);
+}
+
+LabelCache::FontLabels& LabelCache::For(const QFont& font) {
+  if (m_current && m_current->font == font) return *m_current;
+  auto it = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const auto& f) { return f->font == font; });
+  if (it == m_fonts.end()) {
+    if (m_fonts.size() >= kMaxFonts) m_fonts.erase(m_fonts.begin());
+    m_fonts.push_back(std::make_unique<FontLabels>(font));
+    it = std::prev(m_fonts.end());
+  }
+  m_current = it->get();
+  return *m_current;
+}
+
+const QStaticText& LabelCache::Get(const QFont& font, const QString& text) {
+  FontLabels& labels = For(font);
+  auto it = labels.whole.find(text);
+  if (it != labels.whole.end()) return it->second;
+  if (labels.whole.size() >= kMaxEntries) labels.whole.clear();
+  return labels.whole.emplace(text, LaidOut(text, labels.font)).first->second;
+}
+
+const LabelCache::CutLabel& LabelCache::GetCut(const QFont& font, const QString& text, int width) {
+  FontLabels& labels = For(font);
+  CutKey key{text, width};
+  auto it = labels.cut.find(key);
+  if (it != labels.cut.end()) return it->second;
+  if (labels.cut.size() >= kMaxEntries) labels.cut.clear();
+  CutLabel cut;
+  cut.text = ElideTextLine(text, labels.metrics, width, DT_END_ELLIPSIS);
+  cut.width = labels.metrics.horizontalAdvance(cut.text);
+  // The ink in whole pixels, from the top-left of the line.
+  const QRectF ink = QFontMetricsF(labels.font).boundingRect(cut.text).translated(0, labels.ascent);
+  cut.ink = QRect(QPoint(static_cast<int>(std::floor(ink.left())), static_cast<int>(std::floor(ink.top()))),
+                  QPoint(static_cast<int>(std::ceil(ink.right())) - 1, static_cast<int>(std::ceil(ink.bottom())) - 1));
+  return labels.cut.emplace(std::move(key), std::move(cut)).first->second;
+}
+
+const LabelCache::CutLabel* DrawCutLine(CDC* pDC, LabelCache& cache, const CString& label, const CRect& rect,
+                                        UINT format) {
+  constexpr UINT kNeeded = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+  constexpr UINT kOthers =
+      DT_CALCRECT | DT_EXPANDTABS | DT_WORDBREAK | DT_EXTERNALLEADING | DT_NOCLIP | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS;
+  if ((format & kNeeded) != kNeeded || (format & kOthers) || pDC->GetBkMode() != TRANSPARENT) return nullptr;
+  QPainter* painter = SyncedPainter(pDC);
+  CFont* font = painter ? pDC->GetCurrentFont() : nullptr;
+  if (!font || !font->Data()) return nullptr;
+  const QString text = QStringFromCString(label);
+  if (text.isEmpty() || text.contains(u'\n') || text.contains(u'\r')) return nullptr;
+  const QFont& qfont = font->Data()->font;
+  const LabelCache::CutLabel& cut = cache.GetCut(qfont, text, rect.Width());
+  const int lineHeight = cache.LineHeight();
+  const int x = (format & DT_CENTER)  ? rect.left + (rect.Width() - cut.width) / 2
+                : (format & DT_RIGHT) ? rect.right - cut.width
+                                      : rect.left;
+  const int y = (format & DT_VCENTER)  ? rect.top + (rect.Height() - lineHeight) / 2
+                : (format & DT_BOTTOM) ? rect.bottom - lineHeight
+                                       : rect.top;
+  // The DC clips the line to the rectangle: drawn here only when its ink keeps inside.
+  if (!QRectFromRect(rect).contains(cut.ink.translated(x, y))) return nullptr;
+  painter->setFont(qfont);
+  painter->setPen(QColorFromColorRef(pDC->GetTextColor()));
+  painter->setBackgroundMode(Qt::TransparentMode);
+  painter->drawText(QPoint(x, y + cache.Ascent()), cut.text);
+  return &cut;
 }
 
 }  // namespace loom::bcg

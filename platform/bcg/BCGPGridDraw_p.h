@@ -5,9 +5,13 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QRect>
 #include <QStaticText>
 #include <QString>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "Gdi.h"
 
@@ -35,20 +39,57 @@ QPainter* SyncedPainter(CDC* pDC);
 // A solid rectangle, directly when the painter is in step, else through the DC.
 void FillFast(CDC* pDC, int x, int y, int cx, int cy, COLORREF colour);
 
-// Laid-out labels of one font, so that a label on screen is shaped once
-// rather than at every repaint. Bounded: it starts over when full.
+// Laid-out labels, so that a label on screen is shaped once rather than at
+// every repaint, and labels cut with an ellipsis, so that a cut is worked out
+// once per text and width; for the few fonts a grid draws in. Bounded: a
+// font's labels start over when full.
 class LabelCache {
  public:
-  // The layout of the text in the font (the cache follows the last font asked for).
+  // A label cut to a width as DrawText cuts it: the text shown, its advance
+  // and where its ink lies (from the top-left of the line).
+  struct CutLabel {
+    QString text;
+    int width = 0;
+    QRect ink;
+  };
+  // The layout of the text in the font.
   const QStaticText& Get(const QFont& font, const QString& text);
-  int LineHeight() const { return m_lineHeight; }
+  // The text cut as DrawText cuts a line that is too wide (with DT_END_ELLIPSIS).
+  const CutLabel& GetCut(const QFont& font, const QString& text, int width);
+  // The line height and the ascent of the font last asked for.
+  int LineHeight() const { return m_current ? m_current->lineHeight : 0; }
+  int Ascent() const { return m_current ? m_current->ascent : 0; }
 
  private:
   static constexpr size_t kMaxEntries = 4096;
-  QFont m_font;
-  bool m_hasFont = false;
-  int m_lineHeight = 0;
-  std::unordered_map<QString, QStaticText> m_texts;
+  static constexpr size_t kMaxFonts = 4;
+  struct CutKey {
+    QString text;
+    int width = 0;
+    bool operator==(const CutKey&) const = default;
+  };
+  struct CutKeyHash {
+    size_t operator()(const CutKey& key) const noexcept;
+  };
+  struct FontLabels {
+    explicit FontLabels(const QFont& f);
+    QFont font;
+    QFontMetrics metrics;
+    int lineHeight = 0;
+    int ascent = 0;
+    std::unordered_map<QString, QStaticText> whole;
+    std::unordered_map<CutKey, CutLabel, CutKeyHash> cut;
+  };
+  FontLabels& For(const QFont& font);
+
+  std::vector<std::unique_ptr<FontLabels>> m_fonts;
+  FontLabels* m_current = nullptr;
 };
+
+// One line as pDC->DrawText(text, rect, format) draws it with DT_SINGLELINE,
+// DT_NOPREFIX and DT_END_ELLIPSIS in a transparent DC, the cut taken from the
+// cache: when it can, and then the cut label drawn; null when the DC is to draw it.
+const LabelCache::CutLabel* DrawCutLine(CDC* pDC, LabelCache& cache, const CString& text, const CRect& rect,
+                                        UINT format);
 
 }  // namespace loom::bcg

@@ -305,21 +305,26 @@ void CBCGPGridItem::DrawLabel(CDC* pDC, CRect rect, const CString& label, COLORR
     mark.IntersectRect(&mark, &rect);
     pDC->FillSolidRect(&mark, RGB(255, 236, 110));
   }
-  // The common case: a label that fits, laid out once for all repaints.
+  // The common cases: a label that fits, laid out once for all repaints, and
+  // one cut with an ellipsis, cut once per width.
+  const UINT format = loom::bcg::AlignFormat(align) | vertical | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
   if (QPainter* painter = grid ? loom::bcg::SyncedPainter(pDC) : nullptr) {
     CFont* font = pDC->GetCurrentFont();
     if (font && font->Data()) {
       loom::bcg::LabelCache& cache = grid->m_pState->labels;
       const QStaticText& text = cache.Get(font->Data()->font, QStringFromCString(label));
       const CSize extent(static_cast<int>(std::ceil(text.size().width())), cache.LineHeight());
-      if (extent.cx <= rect.Width() && extent.cy <= rect.Height()) {
-        const CPoint at = place(extent);
-        painter->setFont(font->Data()->font);
-        painter->setPen(QColorFromColorRef(clrText));
-        // The DC's transparent mode above reaches the painter only with its next shape.
-        painter->setBackgroundMode(Qt::TransparentMode);
-        painter->drawStaticText(at.x, at.y, text);
-        return;
+      if (extent.cy <= rect.Height()) {
+        if (extent.cx <= rect.Width()) {
+          const CPoint at = place(extent);
+          painter->setFont(font->Data()->font);
+          painter->setPen(QColorFromColorRef(clrText));
+          // The DC's transparent mode above reaches the painter only with its next shape.
+          painter->setBackgroundMode(Qt::TransparentMode);
+          painter->drawStaticText(at.x, at.y, text);
+          return;
+        }
+        if (loom::bcg::DrawCutLine(pDC, cache, label, rect, format)) return;
       }
     }
   }
@@ -330,7 +335,7 @@ void CBCGPGridItem::DrawLabel(CDC* pDC, CRect rect, const CString& label, COLORR
     pDC->TextOut(at.x, at.y, label);
     return;
   }
-  pDC->DrawText(label, &rect, loom::bcg::AlignFormat(align) | vertical | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  pDC->DrawText(label, &rect, format);
 }
 
 BOOL CBCGPGridItem::IsLabelCut(CDC* pDC, CRect rect) {

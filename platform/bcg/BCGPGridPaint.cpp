@@ -177,7 +177,8 @@ void CBCGPGridCtrl::OnDrawLineNumber(CDC* pDC, CBCGPGridRow* pRow, CRect rect, B
   rect.DeflateRect(3, 0);
   pDC->SetTextColor(GetGridColor(bSelected ? GridColor::SelRowHeaderText : GridColor::RowHeaderText));
   pDC->SetBkMode(TRANSPARENT);
-  pDC->DrawText(text, &rect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  const UINT format = DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
+  if (!loom::bcg::DrawCutLine(pDC, m_pState->labels, text, rect, format)) pDC->DrawText(text, &rect, format);
 }
 
 CString CBCGPGridCtrl::GetRowHeaderText(CBCGPGridRow* pRow) {

@@ -13,6 +13,7 @@
 #include "CString.h"
 #include "Gdi.h"
 
+class QFontMetrics;
 class QPainter;
 
 // ---- conversions ------------------------------------------------------------------
@@ -59,6 +60,11 @@ QImage BitmapImage(const CBitmap& bitmap);
 // Makes the bitmap hold a copy of the image, converted to 32 bits.
 BOOL SetBitmapImage(CBitmap& bitmap, const QImage& image);
 QRegion RegionOf(const CRgn& region);
+
+// ---- text ---------------------------------------------------------------------------
+// One line as DrawText shows it in the width with the ellipsis of the format
+// (DT_END_ELLIPSIS, DT_WORD_ELLIPSIS or DT_PATH_ELLIPSIS): the line itself when it fits.
+QString ElideTextLine(const QString& line, const QFontMetrics& metrics, int width, UINT format);
 
 // ---- painting a window ---------------------------------------------------------------
 // The window layer's paint event makes one around the call of the window's

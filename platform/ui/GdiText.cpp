@@ -102,6 +102,10 @@ std::vector<QString> LayOutLines(const QString& text, const QFont& font, const Q
 
 }  // namespace
 
+QString ElideTextLine(const QString& line, const QFontMetrics& metrics, int width, UINT format) {
+  return Elide(line, metrics, width, format);
+}
+
 int CDC::Impl::DrawTextImpl(const QString& input, RECT& rect, UINT format) {
   const QFont& font = Font();
   const QFontMetrics fm(font);

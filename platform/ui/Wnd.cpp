@@ -883,25 +883,26 @@ BOOL CWnd::SetForegroundWindow() {
 
 // ---- painting -------------------------------------------------------------------------------------------
 
+// The whole client area, which leaves out the window's own scroll bars: they
+// repaint themselves when they change.
 void CWnd::Invalidate(BOOL bErase) {
   (void)bErase;
-  if (QWidget* w = GetWidget()) w->update();
+  if (QWidget* w = GetWidget()) w->update(loom::ui::ClientRectOf(*m_pState));
 }
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
-  (void)bErase;
   QWidget* w = GetWidget();
   if (!w) return;
   if (lpRect) {
     w->update(QRectOf(*lpRect));
   } else {
-    w->update();
+    Invalidate(bErase);
   }
 }
 
 void CWnd::UpdateWindow() {
   QWidget* w = GetWidget();
-  if (w && w->isVisible()) w->repaint();
+  if (w && w->isVisible()) w->repaint(loom::ui::ClientRectOf(*m_pState));
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags) {

@@ -58,6 +58,8 @@ void Apply(WndState& s, int bar, bool keep) {
 
 void PlaceScrollBars(WndState& s) {
   const QRect all = s.widget->rect();
+  // A bar that comes or goes changes the client area and the corner between the bars.
+  if ((s.vbar && s.vbar->isHidden() == s.vshown) || (s.hbar && s.hbar->isHidden() == s.hshown)) s.widget->update();
   const int v = s.vshown ? kBarWidth : 0;
   const int h = s.hshown ? kBarWidth : 0;
   if (s.vbar) {

@@ -1,7 +1,11 @@
 // A window's own scroll bars: range, page, position, the user's moves as
-// WM_VSCROLL, and the client area they leave.
+// WM_VSCROLL, the client area they leave, and what a repaint of the window
+// paints of them.
+#include <QEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QWidget>
+#include <functional>
 
 #include "Controls.h"
 #include "UiTest.h"
@@ -65,6 +69,71 @@ TEST_F(ScrollBarsTest, RangePagePositionAndTheUsersMoves) {
   wnd.SetScrollInfo(SB_VERT, &fits);
   wnd.GetClientRect(&client);
   EXPECT_EQ(300, client.Width());
+  wnd.DestroyWindow();
+}
+
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+TEST_F(ScrollBarsTest, InvalidatingTheWindowRepaintsItsClientAreaAndNotItsBars) {
+  CScrolledWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"滚动", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0};
+  ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &si));
+  ASSERT_TRUE(wnd.SetScrollInfo(SB_HORZ, &si));
+  PumpEvents();
+  auto bars = wnd.GetWidget()->findChildren<QScrollBar*>();
+  ASSERT_EQ(2, bars.size());
+  PaintCounter barPaints, windowPaints;
+  for (QScrollBar* bar : bars) bar->installEventFilter(&barPaints);
+  wnd.GetWidget()->installEventFilter(&windowPaints);
+  struct Case {
+    const char* what;
+    std::function<void()> invalidate;
+  };
+  const Case cases[] = {
+      {"Invalidate", [&] { wnd.Invalidate(FALSE); }},
+      {"InvalidateRect of all", [&] { wnd.InvalidateRect(nullptr, FALSE); }},
+      {"RedrawWindow", [&] { wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    barPaints.paints = windowPaints.paints = 0;
+    c.invalidate();
+    PumpEvents();
+    EXPECT_GE(windowPaints.paints, 1);
+    EXPECT_EQ(barPaints.paints, 0);
+  }
+  // A bar whose thumb moves paints itself.
+  barPaints.paints = 0;
+  wnd.SetScrollPos(SB_VERT, 300);
+  PumpEvents();
+  EXPECT_GE(barPaints.paints, 1);
+  // A bar that appears repaints the whole window, the corner between the bars with it.
+  SCROLLINFO fits{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 50, 100, 0, 0};
+  wnd.SetScrollInfo(SB_HORZ, &fits);
+  PumpEvents();
+  QRect painted;
+  struct RegionRecorder : QObject {
+    QRect* into;
+    explicit RegionRecorder(QRect* r) : into(r) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) *into |= static_cast<QPaintEvent*>(e)->rect();
+      return false;
+    }
+  } recorder(&painted);
+  wnd.GetWidget()->installEventFilter(&recorder);
+  wnd.SetScrollInfo(SB_HORZ, &si);
+  PumpEvents();
+  EXPECT_EQ(painted, wnd.GetWidget()->rect());
+  wnd.GetWidget()->removeEventFilter(&recorder);
   wnd.DestroyWindow();
 }
 
