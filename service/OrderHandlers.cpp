@@ -411,9 +411,8 @@ Reply OrderPrintCount(Context& c) {
 // their search text lower-cased); an empty code is held by every order.
 bool HoldsCode(const Row& order, const std::string& code) {
   if (code.empty()) return true;
-  const std::string wanted = AsciiLower(code);
   for (const char* field : {"cWeaveOrder", "cKuanhao", "cPihao"})
-    if (AsciiLower(order.Text(field)).find(wanted) != std::string::npos) return true;
+    if (AsciiIHolds(order.Text(field), code)) return true;
   return false;
 }
 

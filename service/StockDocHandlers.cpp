@@ -373,18 +373,6 @@ std::shared_ptr<const StockRowsSnapshot> ReadStockRowsSnapshot(RecordStore& stoc
   return snapshot;
 }
 
-// Whether `text` holds `part`, ASCII letters compared in either case, as LIKE '%part%' finds it.
-bool HoldsLike(std::string_view text, std::string_view part) {
-  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (part.size() > text.size()) return false;
-  for (size_t at = 0; at + part.size() <= text.size(); ++at) {
-    size_t i = 0;
-    while (i < part.size() && fold(text[at + i]) == fold(part[i])) ++i;
-    if (i == part.size()) return true;
-  }
-  return false;
-}
-
 // The snapshot's fields the search's conditions (each a part of a text) name, with the parts;
 // false when a condition names a field the snapshot cannot match.
 bool SnapshotConditions(const StockRowsSnapshot& snapshot, const StockSearch& search,
@@ -430,7 +418,7 @@ std::shared_ptr<const Service::KeptResult> SnapshotGroups(Context& c, RecordStor
   std::string_view texts[kIssuerColumn];
   for (const StockRowsSnapshot::Row& row : snapshot->rows) {
     const bool matches = std::all_of(parts.begin(), parts.end(), [&](const auto& part) {
-      return (row.present >> part.first & 1u) != 0 && HoldsLike(row.texts[part.first], part.second);
+      return (row.present >> part.first & 1u) != 0 && AsciiIHolds(row.texts[part.first], part.second);
     });
     if (!matches) continue;
     for (int field = 0; field < kIssuerColumn; ++field) texts[field] = row.texts[field];

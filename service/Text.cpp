@@ -196,6 +196,17 @@ std::string AsciiLower(std::string_view text) {
   return out;
 }
 
+bool AsciiIHolds(std::string_view text, std::string_view part) {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (part.size() > text.size()) return false;
+  for (size_t at = 0; at + part.size() <= text.size(); ++at) {
+    size_t i = 0;
+    while (i < part.size() && fold(text[at + i]) == fold(part[i])) ++i;
+    if (i == part.size()) return true;
+  }
+  return false;
+}
+
 std::string AsciiUpper(std::string_view text) {
   std::string out(text);
   for (char& c : out)

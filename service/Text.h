@@ -25,6 +25,8 @@ std::string ToHex(std::string_view bytes);
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
 bool AsciiIEquals(std::string_view a, std::string_view b);
+// Whether text holds part, ASCII letters compared in either case (as LIKE '%part%' finds it).
+bool AsciiIHolds(std::string_view text, std::string_view part);
 std::string Trim(std::string_view text);
 // Decimal integer over the whole text (optional sign); nothing otherwise.
 std::optional<long long> ParseInteger(std::string_view text);
