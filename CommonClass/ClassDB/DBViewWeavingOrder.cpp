@@ -442,7 +442,8 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         flags(4);
         break;
       case 5:
-        cell.m_strText.Format(u"%.2f%%", o.fProcess);
+        cell.m_strText = DBFixedText(o.fProcess, 2);
+        cell.m_strText += u'%';
         flags(0, 8, static_cast<int>(o.fProcess));
         break;
       case 6: {
@@ -475,13 +476,15 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         break;
       case 13: {
         flags(7, 7);
-        std::vector<int> balls = {-1};
-        for (const CString& word : words) {
-          auto colour = colours.find(word);
-          balls.push_back(colour != colours.end() ? colour->second : -1);
-        }
-        cell.m_spNumbers = std::make_shared<std::vector<int>>(std::move(balls));
-        cell.m_spOptions = std::make_shared<std::vector<CString>>(std::vector<CString>{words[0], words[1], words[2]});
+        const auto ball = [](const CString& word) {
+          const auto colour = colours.find(word);
+          return colour != colours.end() ? colour->second : -1;
+        };
+        cell.m_spNumbers = std::make_shared<std::vector<int>>(
+            std::initializer_list<int>{-1, ball(words[0]), ball(words[1]), ball(words[2])});
+        // The state column is the row's only one: its words go into the cell.
+        cell.m_spOptions = std::make_shared<std::vector<CString>>(std::make_move_iterator(std::begin(words)),
+                                                                  std::make_move_iterator(std::end(words)));
         break;
       }
       case 14:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -524,6 +525,20 @@ TEST(OrderCard, FieldForms) {
   EXPECT_EQ(Utf8(row.at(u"isChecked").m_strText), "未审核");
   EXPECT_EQ(Utf8(row.at(u"fWasteYarnWeight").m_strText), "");  // the row has no such field
   EXPECT_EQ(Utf8(row.at(u"nJiaJi").m_strText), "0");
+}
+
+// The progress text is printf's "%.2f%%" of the value, exact halves and near halves included.
+TEST(OrderCard, ProgressTextAsPrintf) {
+  for (const double progress : {0.125, 0.375, 2.675, 99.995, 99.9949, 12.5, -0.004, 0.0, 1e7, 45.678}) {
+    SCOPED_TRACE(progress);
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.2f%%", progress);
+    CDBViewWeavingOrderData order;
+    order.fProcess = progress;
+    GridRowMap row;
+    CDBViewWeavingOrderList::ToCardTableRows(order, row, {u"fProcess"}, 3);
+    EXPECT_EQ(Utf8(row.at(u"fProcess").m_strText), printed);
+  }
 }
 
 // One builder for the cards of a reply gives each order the card it gets alone: due dates read
