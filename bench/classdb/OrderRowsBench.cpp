@@ -1,8 +1,11 @@
 // 100,000 order view rows and 100,000 send/receive detail rows (30 columns): the reply parsed
-// into the list, then the list turned into table rows. The table step should take no longer than the parse.
+// into the list, then the list turned into table rows. The table step should take no longer than the parse;
+// bytes_per_row tells the memory each row of the table holds.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <rapidjson/document.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,25 @@ std::string DetailReply() {
   return text + "]";
 }
 
+// The memory a table holds per row: the row's tree node and its block of cells from the pools, and
+// each text too long for its inline buffer on the heap (with the heap's word before it). Shared
+// lists are left out.
+double BytesPerRow(const GridTableMap& rows) {
+  constexpr auto pooled = [](std::size_t bytes) { return (bytes + 15) / 16 * 16; };
+  constexpr std::size_t kNode = pooled(4 * sizeof(void*) + sizeof(GridTableMap::value_type));
+  std::size_t bytes = 0;
+  for (const auto& [key, row] : rows) {
+    bytes += kNode + pooled(row.capacity() * sizeof(GridRowMap::value_type));
+    for (const auto& [field, cell] : row) {
+      const auto* text = reinterpret_cast<const char*>(cell.m_strText.GetString());
+      const auto* inside = reinterpret_cast<const char*>(&cell.m_strText);
+      if (text < inside || text >= inside + sizeof cell.m_strText)
+        bytes += malloc_usable_size(const_cast<char*>(text)) + sizeof(std::size_t);
+    }
+  }
+  return rows.empty() ? 0 : static_cast<double>(bytes) / static_cast<double>(rows.size());
+}
+
 void Parse(const std::string& reply, CDataListMid& list, const CRuntimeClass* element) {
   rapidjson::Document doc;
   doc.Parse(reply.c_str(), reply.size());
@@ -66,6 +88,7 @@ void BM_ViewRowsToTable(benchmark::State& state) {
     GridTableMap rows = list.ToTableRows();
     benchmark::DoNotOptimize(rows.size());
   }
+  state.counters["bytes_per_row"] = BytesPerRow(list.ToTableRows());
 }
 BENCHMARK(BM_ViewRowsToTable)->Unit(benchmark::kMillisecond);
 
@@ -96,6 +119,7 @@ void BM_DetailRowsToTable(benchmark::State& state) {
     benchmark::DoNotOptimize(rows.size());
   }
   state.counters["cells"] = static_cast<double>(Columns().size());
+  state.counters["bytes_per_row"] = BytesPerRow(list.ToTableRows(Columns()));
 }
 BENCHMARK(BM_DetailRowsToTable)->Unit(benchmark::kMillisecond);
 
