@@ -2,8 +2,6 @@
 // about a tenth of a millisecond): what the wait itself adds, handing the work to a worker
 // thread and coming back through the local event loop, one wait after another as a page that
 // sends one request per row. Target: a wait on empty work within 50 microseconds (median).
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,19 +9,12 @@
 #include <vector>
 
 #include "UiThreadWait.h"
+#include "WaitUntil.h"
 
 namespace {
 
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "win_wait_bench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 void BM_WaitOnEmptyWork(benchmark::State& state) {
-  App();
+  loom::testing::CoreApplication();
   std::vector<double> each;  // microseconds
   int ran = 0;
   for (auto _ : state) {
