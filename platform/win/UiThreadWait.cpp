@@ -5,8 +5,8 @@
 #include <QThread>
 #include <atomic>
 #include <exception>
-#include <thread>
 
+#include "WaitWorkers_p.h"
 #include "WinMessages.h"
 
 namespace loom::win {
@@ -23,11 +23,13 @@ void RunBlockingOffUiThread(std::function<void()> work) {
     work();
     return;
   }
+  detail::WaitWorkers* workers = detail::WaitWorkers::OfApplication();
+  std::unique_ptr<detail::WaitWorker> worker = workers->Take();
   QEventLoop loop;
   std::atomic<bool> done{false};
   std::exception_ptr failure;
   ++g_waitDepth;
-  std::thread worker([&] {
+  worker->Start([&] {
     try {
       work();
     } catch (...) {
@@ -39,8 +41,10 @@ void RunBlockingOffUiThread(std::function<void()> work) {
         &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
   while (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  worker.join();
+  // The job may still be posting the quit; the loop lives until it has.
+  worker->Finish();
   --g_waitDepth;
+  workers->Give(std::move(worker));
   if (failure) std::rethrow_exception(failure);
 }
 
