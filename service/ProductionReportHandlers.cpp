@@ -405,6 +405,7 @@ Reply ReworkUserNums(Context& c) {
 struct Usage {
   double drawn = 0, returned = 0, piecesWeight = 0;
   std::string lastDate;
+  long long pieces = 0;  // received back
 
   void Add(const Usage& other) {
     drawn += other.drawn;
@@ -471,8 +472,6 @@ struct Usages {
   std::map<WorkerOrder, Usage> byWorkerOrder;
   std::unordered_map<std::string, OrderFacts, TextHash, std::equal_to<>> orders;
   std::map<std::string, std::string> names;  // worker -> name
-  // Each movement's id and pair, in the movements' order (by day, then id).
-  std::vector<std::pair<long long, std::map<WorkerOrder, Usage>::const_iterator>> moves;
   // Kept with the usages.
   std::shared_ptr<LastBuilt<BuiltMoves>> lastMoves = std::make_shared<LastBuilt<BuiltMoves>>();
   std::shared_ptr<LastBuilt<std::vector<OrderRate>>> lastOrderRates =
@@ -535,20 +534,12 @@ void ReadOrders(Stores& stores, const std::unordered_set<std::string_view>& numb
   }
 }
 
-// Each pair's pieces received back (receipts, nRecordType 1) times its order's piece weight, the
-// pieces as kept per movement's pair (only the pairs with some read); a pair of an order not found
-// has none.
-void AddReceivedWeights(Stores& stores, Usages& usages) {
-  std::map<WorkerOrder, long long> received;
-  auto stmt = stores.Db().Prepare(std::string("SELECT worker, number, pieces FROM ") + kYarnMovePieces +
-                                  " WHERE ucode = ?1 AND pieces <> 0");
-  stmt.Bind(1, stores.Factory());
-  while (stmt.Step()) received.emplace(WorkerOrder{stmt.Text(0), stmt.Text(1)}, stmt.Int(2));
+// Each pair's pieces received back (receipts, nRecordType 1) times its order's piece weight; a
+// pair of an order not found has none.
+void AddReceivedWeights(Usages& usages) {
   for (auto& [key, usage] : usages.byWorkerOrder) {
     auto order = usages.orders.find(key.second);
-    if (order == usages.orders.end()) continue;
-    const auto pieces = received.find(key);
-    usage.piecesWeight = static_cast<double>(pieces == received.end() ? 0 : pieces->second) * order->second.perWeight;
+    if (order != usages.orders.end()) usage.piecesWeight = static_cast<double>(usage.pieces) * order->second.perWeight;
   }
 }
 
@@ -567,31 +558,33 @@ std::map<std::string, std::string> StaffNames(Stores& stores, const std::set<std
   return names;
 }
 
-// The movements' sums per (worker, order), each pair's weights added in the movements' order
-// (by day, then id), and the first name given to each worker in that order, off the movements'
-// kept members.
-void AddMoves(Stores& stores, Usages& usages) {
-  auto stmt = stores.Db().Prepare(std::string("SELECT id, number, worker, type, weight, dated, name FROM ") +
-                                  kYarnMoveUsage + " WHERE ucode = ?1 ORDER BY day, id");
-  stmt.Bind(1, stores.Factory());
-  while (stmt.Step()) {
-    std::string worker = TextAt(stmt, 2);
-    const auto pair = usages.byWorkerOrder.try_emplace({worker, TextAt(stmt, 1)}).first;
-    usages.moves.emplace_back(stmt.Int(0), pair);
-    Usage& usage = pair->second;
-    const std::string_view type = TextViewAt(stmt, 3);
-    const double weight = stmt.IsNull(4) ? 0.0 : stmt.Real(4);
-    if (type == kDrawn) usage.drawn += weight;
-    if (type == kReturned) usage.returned += weight;
-    if (const std::string_view day = TextViewAt(stmt, 5).substr(0, 10); day > usage.lastDate) usage.lastDate = day;
-    if (const std::string_view name = TextViewAt(stmt, 6); !name.empty())
-      usages.names.try_emplace(std::move(worker), name);
+// The movements' sums per (worker, order) as kept per pair (its weights added in the movements'
+// order, by day then id), and the first name given to each worker in that order.
+void ReadPairs(Stores& stores, Usages& usages) {
+  auto pairs = stores.Db().Prepare(std::string("SELECT worker, number, pieces, drawn, returned, last FROM ") +
+                                   kYarnMovePieces + " WHERE ucode = ?1 AND n > 0 ORDER BY worker, number");
+  pairs.Bind(1, stores.Factory());
+  while (pairs.Step()) {
+    Usage& usage = usages.byWorkerOrder
+                       .emplace_hint(usages.byWorkerOrder.end(), WorkerOrder{pairs.Text(0), pairs.Text(1)}, Usage{})
+                       ->second;
+    usage.pieces = pairs.Int(2);
+    usage.drawn = pairs.Real(3);
+    usage.returned = pairs.Real(4);
+    usage.lastDate = pairs.Text(5);
   }
+  auto names =
+      stores.Db().Prepare(std::string("SELECT worker, name FROM ") + kYarnMovePieces +
+                          " WHERE ucode = ?1 AND n > 0 AND name IS NOT NULL ORDER BY worker, name_day, name_id");
+  names.Bind(1, stores.Factory());
+  while (names.Step())
+    if (usages.names.empty() || usages.names.rbegin()->first != names.TextView(0))
+      usages.names.emplace_hint(usages.names.end(), names.Text(0), names.Text(1));
 }
 
 Usages ReadUsages(Stores& stores) {
   Usages usages;
-  AddMoves(stores, usages);
+  ReadPairs(stores, usages);
   std::unordered_set<std::string_view> numbers;
   std::set<std::string> unnamed;
   for (const auto& [key, usage] : usages.byWorkerOrder) {
@@ -600,7 +593,7 @@ Usages ReadUsages(Stores& stores) {
   }
   if (usages.byWorkerOrder.empty()) return usages;
   ReadOrders(stores, numbers, usages);
-  AddReceivedWeights(stores, usages);
+  AddReceivedWeights(usages);
   if (!unnamed.empty()) usages.names.merge(StaffNames(stores, unnamed));
   return usages;
 }
@@ -811,13 +804,25 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
   return Filtered(std::move(rows), body);
 }
 
-// The ids of the movements of the scope, in the movements' order.
+// The ids of the movements of the scope, in the movements' order (by day, then id), off the
+// movements' kept members.
 std::vector<long long> MoveIds(Context& c, const Usages& usages, bool immediate, bool byPersons) {
   Scope scope = ScopeOf(c, immediate);
   if (!byPersons) scope.workers.clear();
+  const bool all = scope.orders.empty() && scope.workers.empty() && !scope.immediate;
+  Stores stores = StoresOf(c);
+  auto stmt = stores.Db().Prepare(std::string("SELECT id, worker, number FROM ") + kYarnMoveUsage +
+                                  " WHERE ucode = ?1 ORDER BY day, id");
+  stmt.Bind(1, stores.Factory());
   std::vector<long long> ids;
-  for (const auto& [id, pair] : usages.moves)
-    if (scope.Takes(pair->first, pair->second)) ids.push_back(id);
+  while (stmt.Step()) {
+    if (!all) {
+      const WorkerOrder key{TextAt(stmt, 1), TextAt(stmt, 2)};
+      const auto pair = usages.byWorkerOrder.find(key);
+      if (pair == usages.byWorkerOrder.end() || !scope.Takes(key, pair->second)) continue;
+    }
+    ids.push_back(stmt.Int(0));
+  }
   return ids;
 }
 

@@ -15,7 +15,8 @@
 //   (by day, then id) off one index; kept by triggers on the movements;
 // - yarn_move_pieces: per factory, staff number and order number of a movement (texts, '' for
 //   none, up to a first NUL, as the pages read them) the pieces of yarn_receipt_pieces (0 for
-//   none); kept by triggers on those two tables.
+//   none), and the pair's movements: their count, drawn and returned weight (added one by one in
+//   the movements' order), last day and first name; kept by triggers on those two tables.
 #include "Database.h"
 
 namespace loomserve {
