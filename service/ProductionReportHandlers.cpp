@@ -805,24 +805,29 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
 }
 
 // The ids of the movements of the scope, in the movements' order (by day, then id), off the
-// movements' kept members.
-std::vector<long long> MoveIds(Context& c, const Usages& usages, bool immediate, bool byPersons) {
+// movements' kept members; a scope that names orders or workers or takes the last 30 days reads
+// the movements of its pairs alone.
+std::vector<long long> MoveIds(Context& c, bool immediate, bool byPersons) {
   Scope scope = ScopeOf(c, immediate);
   if (!byPersons) scope.workers.clear();
-  const bool all = scope.orders.empty() && scope.workers.empty() && !scope.immediate;
   Stores stores = StoresOf(c);
-  auto stmt = stores.Db().Prepare(std::string("SELECT id, worker, number FROM ") + kYarnMoveUsage +
-                                  " WHERE ucode = ?1 ORDER BY day, id");
-  stmt.Bind(1, stores.Factory());
-  std::vector<long long> ids;
-  while (stmt.Step()) {
-    if (!all) {
-      const WorkerOrder key{TextAt(stmt, 1), TextAt(stmt, 2)};
-      const auto pair = usages.byWorkerOrder.find(key);
-      if (pair == usages.byWorkerOrder.end() || !scope.Takes(key, pair->second)) continue;
-    }
-    ids.push_back(stmt.Int(0));
+  std::string sql = std::string("SELECT id FROM ") + kYarnMoveUsage + " WHERE ucode = ?1 ORDER BY day, id";
+  if (!scope.orders.empty() || !scope.workers.empty() || scope.immediate) {
+    sql = std::string("SELECT m.id FROM ") + kYarnMovePieces + " AS p JOIN " + kYarnMoveUsage + " AS m INDEXED BY " +
+          kYarnMovePairIndex + " ON m.ucode = p.ucode AND " + YarnMoveKey("m.worker") + " = p.worker AND " +
+          YarnMoveKey("m.number") + " = p.number WHERE p.ucode = ?1 AND p.n > 0";
+    if (scope.immediate) sql += " AND p.last >= ?2";
+    if (!scope.orders.empty()) sql += " AND p.number IN (SELECT value FROM json_each(?3))";
+    if (!scope.workers.empty()) sql += " AND p.worker IN (SELECT value FROM json_each(?4))";
+    sql += " ORDER BY m.day, m.id";
   }
+  auto stmt = stores.Db().Prepare(sql);
+  stmt.Bind(1, stores.Factory());
+  if (scope.immediate) stmt.Bind(2, scope.since);
+  if (!scope.orders.empty()) stmt.Bind(3, TextArray(scope.orders));
+  if (!scope.workers.empty()) stmt.Bind(4, TextArray(scope.workers));
+  std::vector<long long> ids;
+  while (stmt.Step()) ids.push_back(stmt.Int(0));
   return ids;
 }
 
@@ -838,7 +843,7 @@ std::shared_ptr<const BuiltMoves> KeptMoveRows(Context& c, const ReportBody& bod
     built->byIds = !(byPersons && body.flag1 != 0) && body.fuzzy.empty() && body.exact.empty() &&
                    body.sortField.empty() && body.totals.empty();
     if (built->byIds)
-      built->ids = MoveIds(c, *kept, immediate, byPersons);
+      built->ids = MoveIds(c, immediate, byPersons);
     else
       built->rows = MoveRows(c, body, immediate, byPersons, built->scratch.GetAllocator());
     return built;

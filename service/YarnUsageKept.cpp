@@ -7,6 +7,12 @@
 
 namespace loomserve {
 
+std::string YarnMoveKey(const std::string& column) {
+  const std::string text = "COALESCE(" + column + ", '')", bytes = "CAST(" + text + " AS BLOB)";
+  return "CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" + bytes + ", 1, instr(" + bytes +
+         ", x'00') - 1) AS TEXT) ELSE " + text + " END";
+}
+
 namespace {
 namespace yarnusage {
 
@@ -173,12 +179,7 @@ const KeptRows kMoves{kYarnMoveUsage,
                            " (ucode, day, id, number, worker, type, weight, dated, name)"}};
 const KeptRows* const kKeptRows[] = {&kOrders, &kMoves};
 
-// A text key of a kept movement as the loss pages read it: '' for NULL, up to its first NUL.
-std::string MoveKey(const std::string& column) {
-  const std::string text = "COALESCE(" + column + ", '')", bytes = "CAST(" + text + " AS BLOB)";
-  return "CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" + bytes + ", 1, instr(" + bytes +
-         ", x'00') - 1) AS TEXT) ELSE " + text + " END";
-}
+std::string MoveKey(const std::string& column) { return YarnMoveKey(column); }
 
 // Per (worker, order) pair ever moved (a pair no longer moved is kept with n = 0, and read by
 // none): the receipts' pieces, looked up as the pair comes and set again by triggers on the
@@ -193,10 +194,9 @@ struct KeptPairPieces {
            "NOT NULL, drawn NOT NULL, returned NOT NULL, last NOT NULL, name_day, name_id, name, PRIMARY KEY(ucode, "
            "worker, number)) WITHOUT ROWID";
   }
-  // The movements looked up by pair, in their order (named where they are read: the planner
-  // does not weigh the keys' expressions).
+  // The movements looked up by pair, in their order.
   static std::string PairIndex() {
-    return std::string("CREATE INDEX IF NOT EXISTS ") + kYarnMoveUsage + "_pair ON " + kYarnMoveUsage + " (ucode, " +
+    return std::string("CREATE INDEX IF NOT EXISTS ") + kYarnMovePairIndex + " ON " + kYarnMoveUsage + " (ucode, " +
            MoveKey("worker") + ", " + MoveKey("number") + ", day, id)";
   }
   // Adds the movements `m` of `where` to their pairs' rows, one by one in the movements' order.
@@ -212,7 +212,7 @@ struct KeptPairPieces {
            weightOf("领用") + ", " + weightOf("退回") + ", IFNULL(CAST(substr(CAST(" + MoveKey("m.dated") +
            " AS BLOB), 1, 10) AS TEXT), ''), CASE WHEN " + name + " <> '' THEN m.day END, CASE WHEN " + name +
            " <> '' THEN m.id END, NULLIF(" + name + ", '') FROM " + kYarnMoveUsage + " AS m INDEXED BY " +
-           kYarnMoveUsage + "_pair WHERE " + where + " ORDER BY m.ucode, " + worker + ", " + number +
+           kYarnMovePairIndex + " WHERE " + where + " ORDER BY m.ucode, " + worker + ", " + number +
            ", m.day, m.id ON CONFLICT(ucode, worker, number) DO UPDATE SET n = n + 1, drawn = drawn + "
            "excluded.drawn, returned = returned + excluded.returned, last = max(last, excluded.last), name_day = "
            "CASE WHEN name IS NULL THEN excluded.name_day ELSE name_day END, name_id = CASE WHEN name IS NULL THEN "
