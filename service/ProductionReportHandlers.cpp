@@ -573,9 +573,9 @@ void ReadPairs(Stores& stores, Usages& usages) {
     usage.returned = pairs.Real(4);
     usage.lastDate = pairs.Text(5);
   }
-  auto names =
-      stores.Db().Prepare(std::string("SELECT worker, name FROM ") + kYarnMovePieces +
-                          " WHERE ucode = ?1 AND n > 0 AND name IS NOT NULL ORDER BY worker, name_day, name_id");
+  // A pair no longer moved has no name.
+  auto names = stores.Db().Prepare(std::string("SELECT worker, name FROM ") + kYarnMovePieces +
+                                   " WHERE ucode = ?1 AND name IS NOT NULL ORDER BY worker, name_day, name_id");
   names.Bind(1, stores.Factory());
   while (names.Step())
     if (usages.names.empty() || usages.names.rbegin()->first != names.TextView(0))

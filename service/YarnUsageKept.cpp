@@ -194,6 +194,11 @@ struct KeptPairPieces {
            "NOT NULL, drawn NOT NULL, returned NOT NULL, last NOT NULL, name_day, name_id, name, PRIMARY KEY(ucode, "
            "worker, number)) WITHOUT ROWID";
   }
+  // The named pairs of each worker in their first names' movements' order.
+  static std::string NameIndex() {
+    return std::string("CREATE INDEX IF NOT EXISTS ") + kYarnMovePieces + "_name ON " + kYarnMovePieces +
+           " (ucode, worker, name_day, name_id, name) WHERE name IS NOT NULL";
+  }
   // The movements looked up by pair, in their order.
   static std::string PairIndex() {
     return std::string("CREATE INDEX IF NOT EXISTS ") + kYarnMovePairIndex + " ON " + kYarnMoveUsage + " (ucode, " +
@@ -311,14 +316,17 @@ void EnsureYarnUsageKept(Connection& connection) {
   const auto wanted = KeptPairPieces::Triggers();
   if (KeptTableExists(connection, kYarnMovePieces) &&
       KeptTriggers(connection, kYarnMovePieces, kYarnMoveUsage) == wanted.first &&
-      KeptTriggers(connection, kYarnMovePieces, kYarnReceiptPieces) == wanted.second)
+      KeptTriggers(connection, kYarnMovePieces, kYarnReceiptPieces) == wanted.second) {
+    connection.Exec(KeptPairPieces::NameIndex());
     return;
+  }
   for (const char* on : {kYarnMoveUsage, kYarnReceiptPieces})
     for (const auto& trigger : KeptTriggers(connection, kYarnMovePieces, on))
       connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
   connection.Exec(std::string("DROP TABLE IF EXISTS ") + kYarnMovePieces);
   connection.Exec(KeptPairPieces::Create());
   connection.Exec(KeptPairPieces::Fill());
+  connection.Exec(KeptPairPieces::NameIndex());
   for (const auto* list : {&wanted.first, &wanted.second})
     for (const auto& trigger : *list) connection.Exec(trigger.second);
 }
