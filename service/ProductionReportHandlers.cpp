@@ -46,7 +46,6 @@ constexpr const char* kBind = "user_bind";
 constexpr const char* kMove = "yarn_move";
 constexpr const char* kTrans = "trans_record";
 constexpr const char* kDrawn = "领用";
-constexpr const char* kReturned = "退回";
 
 // "A,B,,C" -> A, B, C (blanks around each trimmed).
 std::vector<std::string> SplitList(const std::string& text) {
