@@ -46,7 +46,6 @@ constexpr const char* kBind = "user_bind";
 constexpr const char* kMove = "yarn_move";
 constexpr const char* kTrans = "trans_record";
 constexpr const char* kDrawn = "领用";
-constexpr const char* kReturned = "退回";
 
 // "A,B,,C" -> A, B, C (blanks around each trimmed).
 std::vector<std::string> SplitList(const std::string& text) {
@@ -405,6 +404,7 @@ Reply ReworkUserNums(Context& c) {
 struct Usage {
   double drawn = 0, returned = 0, piecesWeight = 0;
   std::string lastDate;
+  long long pieces = 0;  // received back
 
   void Add(const Usage& other) {
     drawn += other.drawn;
@@ -471,8 +471,6 @@ struct Usages {
   std::map<WorkerOrder, Usage> byWorkerOrder;
   std::unordered_map<std::string, OrderFacts, TextHash, std::equal_to<>> orders;
   std::map<std::string, std::string> names;  // worker -> name
-  // Each movement's id and pair, in the movements' order (by day, then id).
-  std::vector<std::pair<long long, std::map<WorkerOrder, Usage>::const_iterator>> moves;
   // Kept with the usages.
   std::shared_ptr<LastBuilt<BuiltMoves>> lastMoves = std::make_shared<LastBuilt<BuiltMoves>>();
   std::shared_ptr<LastBuilt<std::vector<OrderRate>>> lastOrderRates =
@@ -535,20 +533,12 @@ void ReadOrders(Stores& stores, const std::unordered_set<std::string_view>& numb
   }
 }
 
-// Each pair's pieces received back (receipts, nRecordType 1) times its order's piece weight, the
-// pieces as kept per movement's pair (only the pairs with some read); a pair of an order not found
-// has none.
-void AddReceivedWeights(Stores& stores, Usages& usages) {
-  std::map<WorkerOrder, long long> received;
-  auto stmt = stores.Db().Prepare(std::string("SELECT worker, number, pieces FROM ") + kYarnMovePieces +
-                                  " WHERE ucode = ?1 AND pieces <> 0");
-  stmt.Bind(1, stores.Factory());
-  while (stmt.Step()) received.emplace(WorkerOrder{stmt.Text(0), stmt.Text(1)}, stmt.Int(2));
+// Each pair's pieces received back (receipts, nRecordType 1) times its order's piece weight; a
+// pair of an order not found has none.
+void AddReceivedWeights(Usages& usages) {
   for (auto& [key, usage] : usages.byWorkerOrder) {
     auto order = usages.orders.find(key.second);
-    if (order == usages.orders.end()) continue;
-    const auto pieces = received.find(key);
-    usage.piecesWeight = static_cast<double>(pieces == received.end() ? 0 : pieces->second) * order->second.perWeight;
+    if (order != usages.orders.end()) usage.piecesWeight = static_cast<double>(usage.pieces) * order->second.perWeight;
   }
 }
 
@@ -567,31 +557,33 @@ std::map<std::string, std::string> StaffNames(Stores& stores, const std::set<std
   return names;
 }
 
-// The movements' sums per (worker, order), each pair's weights added in the movements' order
-// (by day, then id), and the first name given to each worker in that order, off the movements'
-// kept members.
-void AddMoves(Stores& stores, Usages& usages) {
-  auto stmt = stores.Db().Prepare(std::string("SELECT id, number, worker, type, weight, dated, name FROM ") +
-                                  kYarnMoveUsage + " WHERE ucode = ?1 ORDER BY day, id");
-  stmt.Bind(1, stores.Factory());
-  while (stmt.Step()) {
-    std::string worker = TextAt(stmt, 2);
-    const auto pair = usages.byWorkerOrder.try_emplace({worker, TextAt(stmt, 1)}).first;
-    usages.moves.emplace_back(stmt.Int(0), pair);
-    Usage& usage = pair->second;
-    const std::string_view type = TextViewAt(stmt, 3);
-    const double weight = stmt.IsNull(4) ? 0.0 : stmt.Real(4);
-    if (type == kDrawn) usage.drawn += weight;
-    if (type == kReturned) usage.returned += weight;
-    if (const std::string_view day = TextViewAt(stmt, 5).substr(0, 10); day > usage.lastDate) usage.lastDate = day;
-    if (const std::string_view name = TextViewAt(stmt, 6); !name.empty())
-      usages.names.try_emplace(std::move(worker), name);
+// The movements' sums per (worker, order) as kept per pair (its weights added in the movements'
+// order, by day then id), and the first name given to each worker in that order.
+void ReadPairs(Stores& stores, Usages& usages) {
+  auto pairs = stores.Db().Prepare(std::string("SELECT worker, number, pieces, drawn, returned, last FROM ") +
+                                   kYarnMovePieces + " WHERE ucode = ?1 AND n > 0 ORDER BY worker, number");
+  pairs.Bind(1, stores.Factory());
+  while (pairs.Step()) {
+    Usage& usage = usages.byWorkerOrder
+                       .emplace_hint(usages.byWorkerOrder.end(), WorkerOrder{pairs.Text(0), pairs.Text(1)}, Usage{})
+                       ->second;
+    usage.pieces = pairs.Int(2);
+    usage.drawn = pairs.Real(3);
+    usage.returned = pairs.Real(4);
+    usage.lastDate = pairs.Text(5);
   }
+  // A pair no longer moved has no name.
+  auto names = stores.Db().Prepare(std::string("SELECT worker, name FROM ") + kYarnMovePieces +
+                                   " WHERE ucode = ?1 AND name IS NOT NULL ORDER BY worker, name_day, name_id");
+  names.Bind(1, stores.Factory());
+  while (names.Step())
+    if (usages.names.empty() || usages.names.rbegin()->first != names.TextView(0))
+      usages.names.emplace_hint(usages.names.end(), names.Text(0), names.Text(1));
 }
 
 Usages ReadUsages(Stores& stores) {
   Usages usages;
-  AddMoves(stores, usages);
+  ReadPairs(stores, usages);
   std::unordered_set<std::string_view> numbers;
   std::set<std::string> unnamed;
   for (const auto& [key, usage] : usages.byWorkerOrder) {
@@ -600,7 +592,7 @@ Usages ReadUsages(Stores& stores) {
   }
   if (usages.byWorkerOrder.empty()) return usages;
   ReadOrders(stores, numbers, usages);
-  AddReceivedWeights(stores, usages);
+  AddReceivedWeights(usages);
   if (!unnamed.empty()) usages.names.merge(StaffNames(stores, unnamed));
   return usages;
 }
@@ -811,13 +803,30 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
   return Filtered(std::move(rows), body);
 }
 
-// The ids of the movements of the scope, in the movements' order.
-std::vector<long long> MoveIds(Context& c, const Usages& usages, bool immediate, bool byPersons) {
+// The ids of the movements of the scope, in the movements' order (by day, then id), off the
+// movements' kept members; a scope that names orders or workers or takes the last 30 days reads
+// the movements of its pairs alone.
+std::vector<long long> MoveIds(Context& c, bool immediate, bool byPersons) {
   Scope scope = ScopeOf(c, immediate);
   if (!byPersons) scope.workers.clear();
+  Stores stores = StoresOf(c);
+  std::string sql = std::string("SELECT id FROM ") + kYarnMoveUsage + " WHERE ucode = ?1 ORDER BY day, id";
+  if (!scope.orders.empty() || !scope.workers.empty() || scope.immediate) {
+    sql = std::string("SELECT m.id FROM ") + kYarnMovePieces + " AS p JOIN " + kYarnMoveUsage + " AS m INDEXED BY " +
+          kYarnMovePairIndex + " ON m.ucode = p.ucode AND " + YarnMoveKey("m.worker") + " = p.worker AND " +
+          YarnMoveKey("m.number") + " = p.number WHERE p.ucode = ?1 AND p.n > 0";
+    if (scope.immediate) sql += " AND p.last >= ?2";
+    if (!scope.orders.empty()) sql += " AND p.number IN (SELECT value FROM json_each(?3))";
+    if (!scope.workers.empty()) sql += " AND p.worker IN (SELECT value FROM json_each(?4))";
+    sql += " ORDER BY m.day, m.id";
+  }
+  auto stmt = stores.Db().Prepare(sql);
+  stmt.Bind(1, stores.Factory());
+  if (scope.immediate) stmt.Bind(2, scope.since);
+  if (!scope.orders.empty()) stmt.Bind(3, TextArray(scope.orders));
+  if (!scope.workers.empty()) stmt.Bind(4, TextArray(scope.workers));
   std::vector<long long> ids;
-  for (const auto& [id, pair] : usages.moves)
-    if (scope.Takes(pair->first, pair->second)) ids.push_back(id);
+  while (stmt.Step()) ids.push_back(stmt.Int(0));
   return ids;
 }
 
@@ -833,7 +842,7 @@ std::shared_ptr<const BuiltMoves> KeptMoveRows(Context& c, const ReportBody& bod
     built->byIds = !(byPersons && body.flag1 != 0) && body.fuzzy.empty() && body.exact.empty() &&
                    body.sortField.empty() && body.totals.empty();
     if (built->byIds)
-      built->ids = MoveIds(c, *kept, immediate, byPersons);
+      built->ids = MoveIds(c, immediate, byPersons);
     else
       built->rows = MoveRows(c, body, immediate, byPersons, built->scratch.GetAllocator());
     return built;

@@ -7,6 +7,12 @@
 
 namespace loomserve {
 
+std::string YarnMoveKey(const std::string& column) {
+  const std::string text = "COALESCE(" + column + ", '')", bytes = "CAST(" + text + " AS BLOB)";
+  return "CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" + bytes + ", 1, instr(" + bytes +
+         ", x'00') - 1) AS TEXT) ELSE " + text + " END";
+}
+
 namespace {
 namespace yarnusage {
 
@@ -173,27 +179,60 @@ const KeptRows kMoves{kYarnMoveUsage,
                            " (ucode, day, id, number, worker, type, weight, dated, name)"}};
 const KeptRows* const kKeptRows[] = {&kOrders, &kMoves};
 
-// A text key of a kept movement as the loss pages read it: '' for NULL, up to its first NUL.
-std::string MoveKey(const std::string& column) {
-  const std::string text = "COALESCE(" + column + ", '')", bytes = "CAST(" + text + " AS BLOB)";
-  return "CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" + bytes + ", 1, instr(" + bytes +
-         ", x'00') - 1) AS TEXT) ELSE " + text + " END";
-}
+std::string MoveKey(const std::string& column) { return YarnMoveKey(column); }
 
-// The receipts' pieces of each (worker, order) pair that has movements: a row per pair ever
-// moved (a pair no longer moved is kept, and read by none), its pieces looked up as the pair
-// comes and set again by triggers on the pieces.
+// Per (worker, order) pair ever moved (a pair no longer moved is kept with n = 0, and read by
+// none): the receipts' pieces, looked up as the pair comes and set again by triggers on the
+// pieces; and its movements' count, drawn and returned weight (added in the movements' order, by
+// day then id, so that the sums are those of adding them one by one), last day (up to ten bytes)
+// and first name (with that movement's day and id), made again from its movements by triggers on
+// them.
 struct KeptPairPieces {
   static std::string Create() {
     return std::string("CREATE TABLE ") + kYarnMovePieces +
-           " (ucode TEXT NOT NULL, worker TEXT NOT NULL, number TEXT NOT NULL, pieces INTEGER NOT NULL, PRIMARY "
-           "KEY(ucode, worker, number)) WITHOUT ROWID";
+           " (ucode TEXT NOT NULL, worker TEXT NOT NULL, number TEXT NOT NULL, pieces INTEGER NOT NULL, n INTEGER "
+           "NOT NULL, drawn NOT NULL, returned NOT NULL, last NOT NULL, name_day, name_id, name, PRIMARY KEY(ucode, "
+           "worker, number)) WITHOUT ROWID";
   }
-  static std::string Fill() {
-    return std::string("INSERT INTO ") + kYarnMovePieces + " SELECT m.ucode, m.worker, m.number, IFNULL(p.pieces, 0) " +
-           "FROM (SELECT DISTINCT ucode, " + MoveKey("worker") + " AS worker, " + MoveKey("number") +
-           " AS number FROM " + kYarnMoveUsage + ") AS m LEFT JOIN " + kYarnReceiptPieces +
-           " AS p ON p.ucode = m.ucode AND p.number = m.number AND p.worker = m.worker";
+  // The named pairs of each worker in their first names' movements' order.
+  static std::string NameIndex() {
+    return std::string("CREATE INDEX IF NOT EXISTS ") + kYarnMovePieces + "_name ON " + kYarnMovePieces +
+           " (ucode, worker, name_day, name_id, name) WHERE name IS NOT NULL";
+  }
+  // The movements looked up by pair, in their order.
+  static std::string PairIndex() {
+    return std::string("CREATE INDEX IF NOT EXISTS ") + kYarnMovePairIndex + " ON " + kYarnMoveUsage + " (ucode, " +
+           MoveKey("worker") + ", " + MoveKey("number") + ", day, id)";
+  }
+  // Adds the movements `m` of `where` to their pairs' rows, one by one in the movements' order.
+  static std::string AddMoves(const std::string& where) {
+    const std::string worker = MoveKey("m.worker"), number = MoveKey("m.number"), name = MoveKey("m.name");
+    auto weightOf = [](const char* type) {
+      return "0.0 + CASE WHEN " + MoveKey("m.type") + " = '" + type + "' THEN IFNULL(m.weight, 0.0) ELSE 0.0 END";
+    };
+    return std::string("INSERT INTO ") + kYarnMovePieces +
+           "(ucode, worker, number, pieces, n, drawn, returned, last, name_day, name_id, name) SELECT m.ucode, " +
+           worker + ", " + number + ", IFNULL((SELECT pieces FROM " + kYarnReceiptPieces +
+           " AS p WHERE p.ucode = m.ucode AND p.number = " + number + " AND p.worker = " + worker + "), 0), 1, " +
+           weightOf("领用") + ", " + weightOf("退回") + ", IFNULL(CAST(substr(CAST(" + MoveKey("m.dated") +
+           " AS BLOB), 1, 10) AS TEXT), ''), CASE WHEN " + name + " <> '' THEN m.day END, CASE WHEN " + name +
+           " <> '' THEN m.id END, NULLIF(" + name + ", '') FROM " + kYarnMoveUsage + " AS m INDEXED BY " +
+           kYarnMovePairIndex + " WHERE " + where + " ORDER BY m.ucode, " + worker + ", " + number +
+           ", m.day, m.id ON CONFLICT(ucode, worker, number) DO UPDATE SET n = n + 1, drawn = drawn + "
+           "excluded.drawn, returned = returned + excluded.returned, last = max(last, excluded.last), name_day = "
+           "CASE WHEN name IS NULL THEN excluded.name_day ELSE name_day END, name_id = CASE WHEN name IS NULL THEN "
+           "excluded.name_id ELSE name_id END, name = IFNULL(name, excluded.name); ";
+  }
+  static std::string Fill() { return AddMoves("1"); }
+  // The pair of the movement `row` made again from its movements.
+  static std::string Remake(const std::string& row) {
+    const std::string worker = MoveKey(row + ".worker"), number = MoveKey(row + ".number");
+    return std::string("UPDATE ") + kYarnMovePieces +
+           " SET n = 0, drawn = 0.0, returned = 0.0, last = '', name_day = NULL, name_id = NULL, name = NULL WHERE "
+           "ucode = " +
+           row + ".ucode AND worker = " + worker + " AND number = " + number + "; " +
+           AddMoves("m.ucode = " + row + ".ucode AND " + MoveKey("m.worker") + " = " + worker + " AND " +
+                    MoveKey("m.number") + " = " + number);
   }
   static std::string Set(const std::string& row, const std::string& pieces) {
     return std::string("UPDATE ") + kYarnMovePieces + " SET pieces = " + pieces + " WHERE ucode = " + row +
@@ -201,13 +240,14 @@ struct KeptPairPieces {
   }
   // The triggers on the movements' kept rows and on the pieces, in that order.
   static std::pair<KeptTriggerList, KeptTriggerList> Triggers() {
-    const std::string name = kYarnMovePieces, worker = MoveKey("NEW.worker"), number = MoveKey("NEW.number"),
-                      moves = std::string(" ON ") + kYarnMoveUsage, pieces = std::string(" ON ") + kYarnReceiptPieces;
-    const std::string add = "INSERT OR IGNORE INTO " + name + " VALUES (NEW.ucode, " + worker + ", " + number +
-                            ", IFNULL((SELECT pieces FROM " + kYarnReceiptPieces +
-                            " WHERE ucode = NEW.ucode AND number = " + number + " AND worker = " + worker + "), 0)); ";
-    KeptTriggerList onMoves = {
-        {name + "_move", "CREATE TRIGGER " + name + "_move AFTER INSERT" + moves + " BEGIN " + add + "END"}};
+    const std::string name = kYarnMovePieces, moves = std::string(" ON ") + kYarnMoveUsage,
+                      pieces = std::string(" ON ") + kYarnReceiptPieces;
+    KeptTriggerList onMoves = {{name + "_move_delete", "CREATE TRIGGER " + name + "_move_delete AFTER DELETE" + moves +
+                                                           " BEGIN " + Remake("OLD") + "END"},
+                               {name + "_move_insert", "CREATE TRIGGER " + name + "_move_insert AFTER INSERT" + moves +
+                                                           " BEGIN " + Remake("NEW") + "END"},
+                               {name + "_move_update", "CREATE TRIGGER " + name + "_move_update AFTER UPDATE" + moves +
+                                                           " BEGIN " + Remake("OLD") + Remake("NEW") + "END"}};
     KeptTriggerList onPieces = {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + pieces +
                                                        " BEGIN " + Set("OLD", "0") + "END"},
                                 {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + pieces +
@@ -271,18 +311,22 @@ void EnsureYarnUsageKept(Connection& connection) {
     for (const auto& trigger : wanted) connection.Exec(trigger.second);
   }
   if (!KeptTableExists(connection, kYarnMoveUsage)) return;
+  connection.Exec(KeptPairPieces::PairIndex());
   // Made again when the pieces or the movements' rows were (their triggers went with them).
   const auto wanted = KeptPairPieces::Triggers();
   if (KeptTableExists(connection, kYarnMovePieces) &&
       KeptTriggers(connection, kYarnMovePieces, kYarnMoveUsage) == wanted.first &&
-      KeptTriggers(connection, kYarnMovePieces, kYarnReceiptPieces) == wanted.second)
+      KeptTriggers(connection, kYarnMovePieces, kYarnReceiptPieces) == wanted.second) {
+    connection.Exec(KeptPairPieces::NameIndex());
     return;
+  }
   for (const char* on : {kYarnMoveUsage, kYarnReceiptPieces})
     for (const auto& trigger : KeptTriggers(connection, kYarnMovePieces, on))
       connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
   connection.Exec(std::string("DROP TABLE IF EXISTS ") + kYarnMovePieces);
   connection.Exec(KeptPairPieces::Create());
   connection.Exec(KeptPairPieces::Fill());
+  connection.Exec(KeptPairPieces::NameIndex());
   for (const auto* list : {&wanted.first, &wanted.second})
     for (const auto& trigger : *list) connection.Exec(trigger.second);
 }

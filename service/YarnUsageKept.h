@@ -15,7 +15,10 @@
 //   (by day, then id) off one index; kept by triggers on the movements;
 // - yarn_move_pieces: per factory, staff number and order number of a movement (texts, '' for
 //   none, up to a first NUL, as the pages read them) the pieces of yarn_receipt_pieces (0 for
-//   none); kept by triggers on those two tables.
+//   none), and the pair's movements: their count, drawn and returned weight (added one by one in
+//   the movements' order), last day and first name; kept by triggers on those two tables.
+#include <string>
+
 #include "Database.h"
 
 namespace loomserve {
@@ -24,6 +27,13 @@ inline constexpr const char* kYarnReceiptPieces = "yarn_receipt_pieces";
 inline constexpr const char* kYarnOrders = "yarn_order";
 inline constexpr const char* kYarnMoveUsage = "yarn_move_usage";
 inline constexpr const char* kYarnMovePieces = "yarn_move_pieces";
+// The kept movements by pair (ucode, the keys of worker and number, day, id); the planner does
+// not weigh the keys' expressions, so a query names it.
+inline constexpr const char* kYarnMovePairIndex = "yarn_move_usage_pair";
+
+// The SQL of a kept movement's text key as the loss pages read it (worker, number): '' for
+// NULL, up to its first NUL.
+std::string YarnMoveKey(const std::string& column);
 
 // Creates the tables and their triggers, and fills them from the records when one is new or its
 // triggers changed.

@@ -1,8 +1,9 @@
 // What the yarn loss rates keep of the receipts, the orders and the movements (the pieces per
-// order number and worker, each order's number, style, dates and piece weight, and each
-// movement's day, order, worker, kind, weight and name, and the pieces of each pair moved) equals
-// the same read from the documents after every kind of write, through the routes and straight
-// into the store; and every loss reply (the pages and the home tiles) equals the reply of the same
+// order number and worker, each order's number, style, dates and piece weight, each movement's
+// day, order, worker, kind, weight and name, and per pair moved its pieces and its movements'
+// count, weights added in their order, last day and first name) equals the same read from the
+// documents after every kind of write, through the routes, straight into the store and by the
+// year seed; and every loss reply (the pages and the home tiles) equals the reply of the same
 // store once the kept tables are filled afresh.
 #include "Database.h"
 #include "StoreRowsText.h"
@@ -11,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -38,6 +43,53 @@ std::string MoveKey(const char* name) {
 std::string ReceiptPieces() {
   return "CASE " + TypeOf("nReceiptNum") + " WHEN 'integer' THEN " + Member("nReceiptNum") + " WHEN 'real' THEN CAST(" +
          Member("nReceiptNum") + " AS INTEGER) ELSE 0 END";
+}
+
+// A weight as its bits print it, so that sums added in another order differ.
+std::string Exact(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+// Per pair kept: the movements' count, drawn and returned weight, last day and first name.
+std::string KeptPairUsages(loomserve::Connection& db) {
+  auto pairs = db.Prepare(
+      "SELECT ucode, worker, number, n, drawn, returned, last, name FROM yarn_move_pieces WHERE n > 0 ORDER BY 1, 2, "
+      "3");
+  std::string text;
+  while (pairs.Step())
+    text += pairs.Text(0) + "|" + pairs.Text(1) + "|" + pairs.Text(2) + "|" + std::to_string(pairs.Int(3)) + "|" +
+            Exact(pairs.Real(4)) + "|" + Exact(pairs.Real(5)) + "|" + pairs.Text(6) + "|" + pairs.Text(7) + "\n";
+  return text;
+}
+
+// The same from the movements' documents, each weight added to its pair's in the movements' order
+// (by day, then id).
+std::string PairUsagesFromDocuments(loomserve::Connection& db) {
+  struct Sums {
+    long long n = 0;
+    double drawn = 0, returned = 0;
+    std::string last, name;
+  };
+  std::map<std::tuple<std::string, std::string, std::string>, Sums> pairs;
+  auto moves = db.Prepare("SELECT ucode, " + MoveKey("cUserID") + ", " + MoveKey("cWeaveOrder") + ", " +
+                          MoveKey("cType") + ", CASE WHEN " + TypeOf("fWeight") + " IN ('integer', 'real') THEN " +
+                          Member("fWeight") + " ELSE 0 END, " + MoveKey("dDate") + ", " + MoveKey("cPersonName") +
+                          " FROM f_yarn_move ORDER BY ucode, s_dDate, id");
+  while (moves.Step()) {
+    Sums& sums = pairs[{moves.Text(0), moves.Text(1), moves.Text(2)}];
+    ++sums.n;
+    if (moves.Text(3) == "领用") sums.drawn += moves.Real(4);
+    if (moves.Text(3) == "退回") sums.returned += moves.Real(4);
+    sums.last = std::max(sums.last, moves.Text(5).substr(0, 10));
+    if (sums.name.empty()) sums.name = moves.Text(6);
+  }
+  std::string text;
+  for (const auto& [key, sums] : pairs)
+    text += std::get<0>(key) + "|" + std::get<1>(key) + "|" + std::get<2>(key) + "|" + std::to_string(sums.n) + "|" +
+            Exact(sums.drawn) + "|" + Exact(sums.returned) + "|" + sums.last + "|" + sums.name + "\n";
+  return text;
 }
 
 struct Kept {
@@ -100,10 +152,10 @@ class YarnUsageKeptTest : public ::testing::Test {
     HttpReply found = client_->Call("GET", "/order/mgn/get", "cOrder=" + number);
     return found.Ok() && found.Data().IsObject() && found.Data().HasMember("ID") ? found.Data()["ID"].GetInt64() : 0;
   }
-  void AddMove(const std::string& order, const std::string& worker, const char* type, double weight) {
+  void AddMove(const std::string& order, const std::string& worker, const char* type, double weight, int day = -1) {
     const std::string body = R"({"cWeaveOrder":")" + order + R"(","cUserID":")" + worker + R"(","cPersonName":"P-)" +
                              worker + R"(","cColorName":"C01","cType":")" + type + R"(","fWeight":)" +
-                             std::to_string(weight) + R"(,"dDate":")" + DayText(-1) + "\"}";
+                             std::to_string(weight) + R"(,"dDate":")" + DayText(day) + "\"}";
     EXPECT_TRUE(client_->Call("POST", "/basic/test/yarn/move/insert", "", body).Ok());
   }
   void AddReceipt(long long orderId, const std::string& order, const std::string& worker, int type, int pieces) {
@@ -113,6 +165,10 @@ class YarnUsageKeptTest : public ::testing::Test {
                              std::to_string(pieces) + R"(,"fUnitGongJia":1.0,"dRecordTime":")" + DayText(-1) +
                              " 08:00:00\"}";
     EXPECT_TRUE(client_->Call("POST", "/basic/test/trans/record/insert", "", body).Ok());
+  }
+  void Seed(const std::string& query) {
+    HttpReply seeded = client_->Call("POST", "/basic/test/seed/year", query);
+    ASSERT_TRUE(seeded.Ok()) << seeded.body;
   }
   // Writes straight into the store, the server stopped (a store kept by another program).
   void WriteStore(const std::vector<std::string>& statements) {
@@ -161,6 +217,7 @@ class YarnUsageKeptTest : public ::testing::Test {
         EXPECT_FALSE(kept.empty()) << table.kept;
         EXPECT_EQ(kept, RowsText(db, table.documents, table.columns)) << table.kept;
       }
+      EXPECT_EQ(KeptPairUsages(db), PairUsagesFromDocuments(db));
       for (const char* table : {"yarn_receipt_pieces", "yarn_order", "yarn_move_usage", "yarn_move_pieces"})
         db.Exec(std::string("DROP TABLE ") + table);
     }
@@ -255,6 +312,20 @@ TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
       {"an order renumbered",
        store({"UPDATE f_order SET doc = json_set(doc, '$.cWeaveOrder', 'YK-9') WHERE id = " + std::to_string(second)})},
       {"an order deleted", store({"DELETE FROM f_order WHERE id = " + std::to_string(second)})},
+      // Added in their days' order 0.1 + 0.2 + 0.3 is not 0.3 + 0.2 + 0.1.
+      {"movements added after later days",
+       [&] {
+         AddMove("YK-1", "wc", "领用", 0.3, -1);
+         AddMove("YK-1", "wc", "领用", 0.2, -2);
+         AddMove("YK-1", "wc", "领用", 0.1, -3);
+         AddMove("YK-1", "wc", "退回", 0.3, -4);
+       }},
+      {"an early movement deleted", store({"DELETE FROM f_yarn_move WHERE id = (SELECT id FROM f_yarn_move WHERE " +
+                                           Member("cUserID") + " = 'wc' ORDER BY s_dDate LIMIT 1)"})},
+      {"a year seeded record by record",
+       [&] { Seed("seed=4&incomes=0&orders=12&records=600&tickets=0&yarn=900&rework=0"); }},
+      {"a year seeded in bulk",
+       [&] { Seed("seed=6&incomes=97000&orders=12&records=600&tickets=0&yarn=900&rework=0"); }},
   };
   for (const Step& step : steps) {
     step.write();
