@@ -201,18 +201,13 @@ Reply SettleShippingLines(Context& c) {
   const std::string issuer = ParamText(c, "cCusCode");
   if (issuer.empty()) throw RequestError("缺少 cCusCode");
   const std::string start = PaddedDay(ParamText(c, "cDateStart")), end = PaddedDay(ParamText(c, "cDateEnd"));
-  const std::vector<ShippedLine> lines = FreeShippedLines(c.db, c.factory, issuer);
+  const std::vector<ShippedLine> lines = FreeShippedLines(c.db, c.factory, issuer, start, end);
   return MakeSuccessWith(
       [&](std::string& body) {
         StringOut text(body);
         BodyWriter out(text);
         out.StartArray();
-        const bool ranged = !start.empty() || !end.empty();
         for (const ShippedLine& line : lines) {
-          if (ranged) {
-            const std::string day = PaddedDay(line.Text(kShippedLineDay));
-            if ((!start.empty() && day < start) || (!end.empty() && day > end)) continue;
-          }
           out.StartObject();
           WriteInt(out, "ID", line.id);
           for (int i = 0; i < kShippedLineTextCount; ++i) WriteText(out, kShippedLineTexts[i], line.Text(i));

@@ -1,9 +1,12 @@
 #include "ShippedLineColumns.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "Amounts.h"
 #include "RecordStore.h"
+#include "SalarySettle.h"
 #include "SettleRecordLines.h"
 
 namespace loomserve {
@@ -23,9 +26,17 @@ std::string HeldSql(const std::string& id, const std::string& ucode) {
 
 std::string TextColumn(int index) { return "t" + std::to_string(index); }
 
+// Whether the day text starts "YYYY-MM-DD" with no digit after it: its padded day is then those
+// ten characters.
+std::string PlainDaySql(const std::string& day) {
+  const std::string digits = "[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]";
+  return "(" + day + " GLOB '" + digits + "' OR " + day + " GLOB '" + digits + "[^0-9]*')";
+}
+
 std::string LineValues(const std::string& row) {
   std::string values = row + ".id, " + row + ".ucode, " + KeptMemberSql(row, "cCusCode", KeptRead::AsItIs) + ", " +
-                       HeldSql(row + ".id", row + ".ucode");
+                       HeldSql(row + ".id", row + ".ucode") + ", " +
+                       PlainDaySql(KeptMemberSql(row, kShippedLineTexts[kShippedLineDay], KeptRead::Text));
   for (const char* member : kShippedLineTexts) values += ", " + KeptMemberSql(row, member, KeptRead::Text);
   values += ", " + KeptMemberSql(row, "nJianshu", KeptRead::Whole);
   values += ", " + KeptMemberSql(row, "fPriceSingle", KeptRead::NumberText);
@@ -39,15 +50,20 @@ std::string HoldValues(const std::string& row) {
 
 // The tables and indexes, as sqlite_master keeps them.
 std::vector<std::string> Creates() {
-  std::string columns = "id INTEGER PRIMARY KEY, ucode, issuer, held";
-  for (int i = 0; i < kShippedLineTextCount; ++i) columns += ", " + TextColumn(i);
-  columns += ", pieces, price";
+  std::string columns, covered;
+  for (int i = 0; i < kShippedLineTextCount; ++i) {
+    columns += ", " + TextColumn(i);
+    if (i != kShippedLineDay) covered += ", " + TextColumn(i);
+  }
   const std::string lines = kLines, holds = kHolds;
-  return {"CREATE TABLE " + lines + " (" + columns + ")",
-          "CREATE INDEX " + lines + "_free ON " + lines + "(ucode, issuer, held, " + TextColumn(kShippedLineDay) + ")",
-          "CREATE TABLE " + holds + " (id INTEGER PRIMARY KEY, ucode, settle, line)",
-          "CREATE INDEX " + holds + "_line ON " + holds + "(line)",
-          "CREATE INDEX " + holds + "_settle ON " + holds + "(settle)"};
+  // The index covers what the statement reads: a page's lines are read off it alone.
+  return {
+      "CREATE TABLE " + lines + " (id INTEGER PRIMARY KEY, ucode, issuer, held, plain" + columns + ", pieces, price)",
+      "CREATE INDEX " + lines + "_free ON " + lines + "(ucode, issuer, held, plain, " + TextColumn(kShippedLineDay) +
+          covered + ", pieces, price)",
+      "CREATE TABLE " + holds + " (id INTEGER PRIMARY KEY, ucode, settle, line)",
+      "CREATE INDEX " + holds + "_line ON " + holds + "(line)",
+      "CREATE INDEX " + holds + "_settle ON " + holds + "(settle)"};
 }
 const char* const kIndexNames[] = {"shipped_line_columns_free", "shipped_line_holds_line", "shipped_line_holds_settle"};
 
@@ -115,23 +131,48 @@ void EnsureShippedLineColumns(Connection& connection) {
   for (const auto& [name, sql] : triggers) EnsureTrigger(connection, name, sql);
 }
 
-std::vector<ShippedLine> FreeShippedLines(Connection& connection, const std::string& factory,
-                                          const std::string& issuer) {
-  std::string sql = "SELECT id";
-  for (int i = 0; i < kShippedLineTextCount; ++i) sql += ", " + TextColumn(i);
-  sql += ", pieces, price FROM " + std::string(kLines) + " WHERE ucode = ? AND issuer = ? AND held = 0 ORDER BY " +
-         TextColumn(kShippedLineDay) + ", id";
-  auto query = connection.Prepare(sql);
-  query.Bind(1, factory).Bind(2, issuer);
+std::vector<ShippedLine> FreeShippedLines(Connection& connection, const std::string& factory, const std::string& issuer,
+                                          const std::string& start, const std::string& end) {
+  const std::string day = TextColumn(kShippedLineDay);
+  std::string columns = "id";
+  for (int i = 0; i < kShippedLineTextCount; ++i) columns += ", " + TextColumn(i);
+  const std::string from = "SELECT " + columns + ", pieces, price FROM " + std::string(kLines) +
+                           " WHERE ucode = ?1 AND issuer = ?2 AND held = 0 AND plain = ";
+  // A plain day's padded day is its first ten characters: its range is asked of the index.
+  std::string plain = from + "1";
+  if (!start.empty()) plain += " AND " + day + " >= ?3";
+  if (!end.empty()) plain += " AND substr(" + day + ", 1, 10) <= ?4";
   StoredMoneyCents prices;
-  std::vector<ShippedLine> lines;
-  while (query.Step()) {
-    ShippedLine& line = lines.emplace_back();
-    line.id = query.Int(0);
-    line.texts.reserve(kShippedLineTextCount);
-    for (int i = 0; i < kShippedLineTextCount; ++i) line.texts.push_back(query.Text(1 + i));
-    line.pieces = query.Int(1 + kShippedLineTextCount);
-    line.priceCents = prices.Of(query.Text(2 + kShippedLineTextCount));
+  const auto read = [&](const std::string& sql, bool ranged, std::vector<ShippedLine>& lines) {
+    auto query = connection.Prepare(sql + " ORDER BY " + day + ", id");
+    query.Bind(1, factory).Bind(2, issuer);
+    if (ranged && !start.empty()) query.Bind(3, start);
+    if (ranged && !end.empty()) query.Bind(4, end);
+    while (query.Step()) {
+      if (!ranged && (!start.empty() || !end.empty())) {
+        const std::string padded = PaddedDay(query.Text(1 + kShippedLineDay));
+        if ((!start.empty() && padded < start) || (!end.empty() && padded > end)) continue;
+      }
+      ShippedLine& line = lines.emplace_back();
+      line.id = query.Int(0);
+      line.texts.reserve(kShippedLineTextCount);
+      for (int i = 0; i < kShippedLineTextCount; ++i) line.texts.push_back(query.Text(1 + i));
+      line.pieces = query.Int(1 + kShippedLineTextCount);
+      line.priceCents = prices.Of(query.Text(2 + kShippedLineTextCount));
+    }
+  };
+  std::vector<ShippedLine> lines, others;
+  read(plain, true, lines);
+  // The other days (rare) are padded here and merged in by day and id.
+  read(from + "0", false, others);
+  if (!others.empty()) {
+    const auto before = [](const ShippedLine& a, const ShippedLine& b) {
+      const std::string &x = a.Text(kShippedLineDay), &y = b.Text(kShippedLineDay);
+      return x != y ? x < y : a.id < b.id;
+    };
+    const auto middle = static_cast<std::ptrdiff_t>(lines.size());
+    lines.insert(lines.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+    std::inplace_merge(lines.begin(), lines.begin() + middle, lines.end(), before);
   }
   return lines;
 }

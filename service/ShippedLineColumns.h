@@ -2,10 +2,11 @@
 // What the shipping statement reads of every shipped line (shipped_row), kept at write time by
 // triggers (so within the writing statement's transaction, whatever route writes), one row per
 // line by its id in shipped_line_columns: its factory, the issuer member as stored, whether a
-// shipping statement that is not deleted holds it, the texts the statement shows (a member that
-// is no text reads as an empty one), the pieces (a number cut to a whole one, else 0) and the
-// unit price as the line's own number text ("0" when it is no number). Indexed by factory,
-// issuer, held and day, so an issuer's free lines come oldest first.
+// shipping statement that is not deleted holds it, whether its day is plain ("YYYY-MM-DD" with
+// no digit after it), the texts the statement shows (a member that is no text reads as an empty
+// one), the pieces (a number cut to a whole one, else 0) and the unit price as the line's own
+// number text ("0" when it is no number). Indexed by factory, issuer, held, plain and day over
+// every column read, so an issuer's free lines of a range come oldest first off the index alone.
 // Which lines are held follows the statements' copies (salary_settle_fh_line, kept by line and
 // statement in shipped_line_holds) and the statements themselves (salary_settle).
 #include <iterator>
@@ -39,8 +40,8 @@ struct ShippedLine {
 void EnsureShippedLineColumns(Connection& connection);
 
 // The issuer's lines of the factory that no live shipping statement holds, by day (the stored
-// text) and id.
-std::vector<ShippedLine> FreeShippedLines(Connection& connection, const std::string& factory,
-                                          const std::string& issuer);
+// text) and id; with `start` or `end` (padded days) only those whose padded day lies within.
+std::vector<ShippedLine> FreeShippedLines(Connection& connection, const std::string& factory, const std::string& issuer,
+                                          const std::string& start = {}, const std::string& end = {});
 
 }  // namespace loomserve

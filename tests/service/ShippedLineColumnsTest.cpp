@@ -19,10 +19,10 @@ namespace {
 
 const char* const kTexts[] = {"cCode", "cKuanhao",   "cMainClrInfo", "cMainClrName",  "cChiMa",
                               "dDate", "cSFMgnCode", "cCusName",     "cMatchClrInfo", "cMatchClrName"};
-constexpr int kColumns = 4 + static_cast<int>(std::size(kTexts)) + 2;
+constexpr int kColumns = 5 + static_cast<int>(std::size(kTexts)) + 2;
 
 std::string KeptRows() {
-  std::string columns = "id, ucode, issuer, held";
+  std::string columns = "id, ucode, issuer, held, plain";
   for (std::size_t i = 0; i < std::size(kTexts); ++i) columns += ", t" + std::to_string(i);
   return "SELECT " + columns + ", pieces, price FROM shipped_line_columns ORDER BY id";
 }
@@ -39,6 +39,10 @@ std::string DocumentRows() {
                         "s.ucode = r.ucode AND json_extract(s.doc, '$.cType') = '发货结算单' AND "
                         "IFNULL(json_extract(s.doc, '$.bIsDeleted'), 0) = 0 AND "
                         "json_type(c.doc, '$.nLineId') IN ('integer', 'real'))";
+  // A day of ten characters "YYYY-MM-DD" with no digit after them.
+  columns += ", IFNULL(json_type(r.doc, '$.dDate') = 'text' AND length(" + member("dDate") + ") >= 10 AND substr(" +
+             member("dDate") + ", 1, 10) GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' " + "AND substr(" +
+             member("dDate") + ", 11, 1) NOT GLOB '[0-9]', 0)";
   for (const char* text : kTexts)
     columns += ", CASE " + type(text) + " WHEN 'text' THEN " + member(text) + " ELSE '' END";
   columns += ", CASE WHEN " + type("nJianshu") + " IN ('integer', 'real') THEN CAST(" + member("nJianshu") +
@@ -151,6 +155,8 @@ TEST_F(ShippedLineColumnsTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) 
   ExpectKeptAsRecomputed("the seed's lines and statements");
   const long long early = AddLine("C1", "2026-4-1", 4, "1.25"), late = AddLine("C3", "2026-05-02", 7, "2.005");
   AddLine("C3", "2026-05-01", 2, "3");
+  AddLine("C1", "2026-04-0312", 1, "0.5");
+  AddLine("C1", "2026-04-04 09:00:00", 1, "0.5");
   ASSERT_TRUE(early > 0 && late > 0);
   ExpectKeptAsRecomputed("lines added through the route");
 
