@@ -3,17 +3,11 @@
 // write: lines added, repriced, changed, moved and deleted, statements saved, deleted, restored,
 // voided, retyped and removed, copies changed and removed, orders saved and deleted; and the
 // statement's replies equal those of the same store once the kept tables are filled afresh.
-#include "Database.h"
-#include "StoreRowsText.h"
-#include "testing/HttpsClient.h"
-#include "testing/LoomserveProcess.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "KeptTablesTest.h"
 
 namespace {
 
@@ -52,16 +46,11 @@ std::string DocumentRows() {
   return "SELECT " + columns + " FROM f_shipped_row AS r ORDER BY r.id";
 }
 
-class ShippedLineColumnsTest : public ::testing::Test {
+class ShippedLineColumnsTest : public KeptTablesTest {
  protected:
   void SetUp() override {
-    LogIn();
+    KeptTablesTest::SetUp();
     ASSERT_TRUE(client_->Call("POST", "/basic/test/settle/records/seed").Ok());
-  }
-  void LogIn() {
-    client_ = std::make_unique<HttpsClient>(server_);
-    client_->Login(server_.AdminUser(), server_.AdminPassword(), server_.FactoryCode());
-    ASSERT_FALSE(client_->token.empty());
   }
   long long AddLine(const std::string& issuer, const std::string& day, int pieces, const char* price) {
     const HttpReply added =
@@ -104,16 +93,6 @@ class ShippedLineColumnsTest : public ::testing::Test {
     return saved.Ok() ? saved.Data().IsString() ? saved.Data().GetString() : std::to_string(saved.Data().GetInt64())
                       : "0";
   }
-  // Writes straight into the store, the server stopped (a store kept by another program).
-  void WriteStore(const std::vector<std::string>& statements) {
-    server_.Stop();
-    {
-      loomserve::Connection db(server_.DataDir() + "/loomserve.db");
-      for (const std::string& sql : statements) db.Exec(sql);
-    }
-    server_.Restart();
-    LogIn();
-  }
   std::string Replies() {
     std::string text;
     for (const char* issuer : {"C1", "C2", "C3"})
@@ -121,34 +100,15 @@ class ShippedLineColumnsTest : public ::testing::Test {
                                 "&cDateEnd=2026-4-2", "&cDateStart=2026-5-1&cDateEnd=2026-5-31"}) {
         HttpReply reply = Free(issuer, range);
         EXPECT_TRUE(reply.Ok()) << issuer << range << " " << reply.body;
-        std::string answer = reply.body;
-        const std::string time = "\"time\":\"";
-        if (const size_t at = answer.find(time); at != std::string::npos)
-          answer.erase(at + time.size(), answer.find('"', at + time.size()) - at - time.size());
-        text += std::string(issuer) + range + "\n" + answer + "\n";
+        text += std::string(issuer) + range + "\n" + Untimed(reply) + "\n";
       }
     return text;
   }
-  // The kept table against the documents, and the replies against those of tables filled afresh.
   void ExpectKeptAsRecomputed(const std::string& step) {
-    SCOPED_TRACE(step);
-    const std::string replies = Replies();
-    server_.Stop();
-    {
-      loomserve::Connection db(server_.DataDir() + "/loomserve.db");
-      const std::string kept = RowsText(db, KeptRows(), kColumns);
-      EXPECT_FALSE(kept.empty());
-      EXPECT_EQ(kept, RowsText(db, DocumentRows(), kColumns));
-      db.Exec("DROP TABLE shipped_line_columns");
-      db.Exec("DROP TABLE shipped_line_holds");
-    }
-    server_.Restart();
-    LogIn();
-    EXPECT_EQ(replies, Replies());
+    KeptTablesTest::ExpectKeptAsRecomputed(step, {{KeptRows(), DocumentRows(), kColumns}},
+                                           {"shipped_line_columns", "shipped_line_holds"},
+                                           [this] { return Replies(); });
   }
-
-  loomserve::testing::LoomserveProcess server_;
-  std::unique_ptr<HttpsClient> client_;
 };
 
 TEST_F(ShippedLineColumnsTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
