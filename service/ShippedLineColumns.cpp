@@ -21,7 +21,8 @@ std::string HeldSql(const std::string& id, const std::string& ucode) {
   const std::string deleted = "json_extract(s.doc, '$.bIsDeleted')";
   return "EXISTS (SELECT 1 FROM " + std::string(kHolds) + " AS h JOIN f_salary_settle AS s ON s.id = h.settle WHERE " +
          id + " > 0 AND h.line = " + id + " AND h.ucode = " + ucode + " AND s.ucode = " + ucode +
-         " AND json_extract(s.doc, '$.cType') = '发货结算单' AND (" + deleted + " = 0 OR " + deleted + " IS NULL))";
+         " AND json_extract(s.doc, '$.cType') = '" + kShippingStatementType + "' AND (" + deleted + " = 0 OR " +
+         deleted + " IS NULL))";
 }
 
 std::string TextColumn(int index) { return "t" + std::to_string(index); }
