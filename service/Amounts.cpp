@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <rapidjson/reader.h>
+
 #include "Envelope.h"
 
 namespace loomserve {
@@ -94,6 +96,27 @@ long long CheckedProduct(long long a, long long b) {
   long long product = 0;
   if (__builtin_mul_overflow(a, b, &product)) throw RequestError("合计超出允许范围");
   return product;
+}
+
+long long StoredMoneyCents::Of(const std::string& numberText) {
+  const auto [at, fresh] = cents_.try_emplace(numberText, 0);
+  if (!fresh) return at->second;
+  struct Number : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Number> {
+    double value = 0;
+    bool Int(int i) { return Take(i); }
+    bool Uint(unsigned i) { return Take(i); }
+    bool Int64(int64_t i) { return Take(static_cast<double>(i)); }
+    bool Uint64(uint64_t i) { return Take(static_cast<double>(i)); }
+    bool Double(double d) { return Take(d); }
+    bool Take(double d) {
+      value = d;
+      return true;
+    }
+  } number;
+  rapidjson::Reader reader;
+  rapidjson::StringStream in(numberText.c_str());
+  reader.Parse(in, number);
+  return at->second = MoneyCents(number.value);
 }
 
 }  // namespace loomserve

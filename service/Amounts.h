@@ -2,7 +2,9 @@
 // Counts and amounts as they enter the service: each within what a factory can reach (beyond it a
 // request is refused with 100400 naming the member), money in whole cents by its decimal text, and
 // sums that refuse to overflow.
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace loomserve {
 
@@ -12,6 +14,16 @@ inline constexpr double kMaxEntryAmount = 1e9;           // money (yuan), weight
 // Money in whole cents, rounded half away from zero by the shortest decimal text that reads back
 // (1.005 is 1.005 and gives 1.01).
 long long MoneyCents(double money);
+
+// Money in whole cents of a stored number member's own text (as the stored documents' reader
+// takes it), each text read once: the rates and prices of many lines repeat.
+class StoredMoneyCents {
+ public:
+  long long Of(const std::string& numberText);
+
+ private:
+  std::unordered_map<std::string, long long> cents_;
+};
 
 // What a stored member of that name holds: a count (integer members), money or another quantity
 // (number members); Other for every other member.

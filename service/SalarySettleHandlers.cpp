@@ -17,6 +17,7 @@
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
+#include "ShippedLineColumns.h"
 #include "Text.h"
 
 namespace loomserve {
@@ -194,54 +195,25 @@ Reply SettleSaveGj(Context& c) {
 
 // ---- shipping statements ----------------------------------------------------------------------
 
-constexpr const char* kShippedRow = "shipped_row";
-constexpr const char* kShippedTexts[] = {"cCode", "cKuanhao",   "cMainClrInfo", "cMainClrName",  "cChiMa",
-                                         "dDate", "cSFMgnCode", "cCusName",     "cMatchClrInfo", "cMatchClrName"};
-
 bool IsReturnDocument(const std::string& document) { return document.rfind("TH", 0) == 0; }
-
-// The issuer's shipped lines that no live statement holds, oldest first.
-std::vector<Row> FreeIssuerLines(Stores& stores, const std::string& issuer) {
-  const std::set<long long> held = HeldShippingLineIds(stores);
-  std::vector<Row> found = stores.Rows(kShippedRow, {{"cCusCode", issuer}});
-  // Each line's day read once: the order compares (day, id).
-  std::vector<std::pair<std::string, std::size_t>> order;
-  order.reserve(found.size());
-  for (std::size_t i = 0; i < found.size(); ++i)
-    if (!held.count(found[i].id)) order.emplace_back(found[i].Text("dDate"), i);
-  std::sort(order.begin(), order.end(), [&found](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : found[a.second].id < found[b.second].id;
-  });
-  std::vector<Row> rows;
-  rows.reserve(order.size());
-  for (const auto& [day, i] : order) rows.push_back(std::move(found[i]));
-  return rows;
-}
 
 Reply SettleShippingLines(Context& c) {
   const std::string issuer = ParamText(c, "cCusCode");
   if (issuer.empty()) throw RequestError("缺少 cCusCode");
   const std::string start = PaddedDay(ParamText(c, "cDateStart")), end = PaddedDay(ParamText(c, "cDateEnd"));
-  Stores stores = StoresOf(c);
-  const std::vector<Row> lines = FreeIssuerLines(stores, issuer);
+  const std::vector<ShippedLine> lines = FreeShippedLines(c.db, c.factory, issuer, start, end);
   return MakeSuccessWith(
       [&](std::string& body) {
         StringOut text(body);
         BodyWriter out(text);
         out.StartArray();
-        const bool ranged = !start.empty() || !end.empty();
-        for (const Row& row : lines) {
-          if (ranged) {
-            const std::string day = PaddedDay(row.Text("dDate"));
-            if ((!start.empty() && day < start) || (!end.empty() && day > end)) continue;
-          }
+        for (const ShippedLine& line : lines) {
           out.StartObject();
-          WriteInt(out, "ID", row.id);
-          for (const char* field : kShippedTexts) WriteText(out, field, row.Text(field));
-          const long long price = MoneyCents(row.Real("fPriceSingle"));
-          WriteInt(out, "nJianshu", row.Int("nJianshu"));
-          WriteReal(out, "fPriceSingle", static_cast<double>(price) / 100.0);
-          WriteReal(out, "fPrice", static_cast<double>(row.Int("nJianshu") * price) / 100.0);
+          WriteInt(out, "ID", line.id);
+          for (int i = 0; i < kShippedLineTextCount; ++i) WriteText(out, kShippedLineTexts[i], line.Text(i));
+          WriteInt(out, "nJianshu", line.pieces);
+          WriteReal(out, "fPriceSingle", static_cast<double>(line.priceCents) / 100.0);
+          WriteReal(out, "fPrice", static_cast<double>(line.pieces * line.priceCents) / 100.0);
           out.EndObject();
         }
         out.EndArray();
@@ -257,9 +229,9 @@ Reply SettleSaveFh(Context& c) {
   const std::string code = SettleText(*save.settle, "cCode");
   const std::vector<long long> ids = code.empty() ? std::vector<long long>() : SettleRecordIds(code);
   Stores stores = StoresOf(c);
-  std::map<long long, Row> own;
-  for (auto& row : FreeIssuerLines(stores, issuer)) own.emplace(row.id, std::move(row));
-  std::vector<const Row*> lines;
+  std::map<long long, ShippedLine> own;
+  for (auto& line : FreeShippedLines(c.db, c.factory, issuer)) own.emplace(line.id, std::move(line));
+  std::vector<const ShippedLine*> lines;
   std::string refused;
   for (long long id : ids) {
     const auto found = own.find(id);
@@ -271,25 +243,24 @@ Reply SettleSaveFh(Context& c) {
   }
   if (!refused.empty()) throw RequestError("发货记录不属于该发单方或已结算: " + refused, kCodeRefused);
   long long pieces = 0, amount = 0;
-  for (const Row* line : lines) {
-    pieces += line->Int("nJianshu");
-    const long long price = line->Int("nJianshu") * MoneyCents(line->Real("fPriceSingle"));
-    amount += IsReturnDocument(line->Text("cSFMgnCode")) ? -price : price;
+  for (const ShippedLine* line : lines) {
+    pieces += line->pieces;
+    const long long price = line->pieces * line->priceCents;
+    amount += IsReturnDocument(line->Text(kShippedLineDocument)) ? -price : price;
   }
   CheckSaveTotals(save, pieces, amount);
   const long long settleId = StoreSaveStatement(c, stores, save, amount);
-  for (const Row* one : lines) {
+  for (const ShippedLine* one : lines) {
     rapidjson::Document copy(rapidjson::kObjectType);
     auto& ca = copy.GetAllocator();
     copy.AddMember("SalarySettleId", static_cast<int64_t>(settleId), ca);
     copy.AddMember("nLineId", static_cast<int64_t>(one->id), ca);
     copy.AddMember("cUCode", rapidjson::Value(c.factory.c_str(), ca), ca);
-    for (const char* field : kShippedTexts)
-      copy.AddMember(rapidjson::Value(field, ca), rapidjson::Value(one->Text(field).c_str(), ca), ca);
-    const long long price = MoneyCents(one->Real("fPriceSingle"));
-    copy.AddMember("nJianshu", static_cast<int64_t>(one->Int("nJianshu")), ca);
-    copy.AddMember("fPriceSingle", static_cast<double>(price) / 100.0, ca);
-    copy.AddMember("fPrice", static_cast<double>(one->Int("nJianshu") * price) / 100.0, ca);
+    for (int i = 0; i < kShippedLineTextCount; ++i)
+      copy.AddMember(rapidjson::Value(kShippedLineTexts[i], ca), rapidjson::Value(one->Text(i).c_str(), ca), ca);
+    copy.AddMember("nJianshu", static_cast<int64_t>(one->pieces), ca);
+    copy.AddMember("fPriceSingle", static_cast<double>(one->priceCents) / 100.0, ca);
+    copy.AddMember("fPrice", static_cast<double>(one->pieces * one->priceCents) / 100.0, ca);
     StoreRecord(stores.Of(kShippingLineCopies), copy, c.factory, 0);
   }
   StoreSaveItems(c, stores, save, settleId);

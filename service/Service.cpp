@@ -13,6 +13,7 @@
 #include "SalaryGroups.h"
 #include "Seed.h"
 #include "SettleRecordLines.h"
+#include "ShippedLineColumns.h"
 #include "StaffRules.h"
 #include "Text.h"
 #include "TransGroups.h"
@@ -111,6 +112,7 @@ Service::Service(Options options)
     EnsureReconciliationSums(*lease);
     EnsureOrderSearchColumns(*lease);
     EnsureSettleRecordLines(*lease);
+    EnsureShippedLineColumns(*lease);
     EnsureSalaryGroups(*lease);
     EnsureFgStockGroups(*lease);
     EnsureFgLineBarcodeIndex(*lease);

@@ -221,26 +221,6 @@ struct PieceRateSource {
 // A registration's day (padded) beside what the views read of it.
 using DatedRework = std::pair<std::string, PieceRateSource::Rework>;
 
-// A number text as the stored documents are read (the reader's own precision).
-double NumberOfText(const std::string& text) {
-  struct Number : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Number> {
-    double value = 0;
-    bool Int(int i) { return Take(i); }
-    bool Uint(unsigned i) { return Take(i); }
-    bool Int64(int64_t i) { return Take(static_cast<double>(i)); }
-    bool Uint64(uint64_t i) { return Take(static_cast<double>(i)); }
-    bool Double(double d) { return Take(d); }
-    bool Take(double d) {
-      value = d;
-      return true;
-    }
-  } number;
-  rapidjson::Reader reader;
-  rapidjson::StringStream in(text.c_str());
-  reader.Parse(in, number);
-  return number.value;
-}
-
 // The kept records of the statements (decimal ids), each statement's in id order, read off the
 // lines kept with them (SettleRecordLines.h).
 std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
@@ -251,7 +231,7 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
       "SELECT id, settle, weave_order, style, size, main_name, main_info, match_name, match_info, pieces, rate, "
       "process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
-  std::unordered_map<std::string, long long> centsOf;  // by rate text: a statement's rates repeat
+  StoredMoneyCents centsOf;
   // The index mostly gives a statement's records one after another.
   std::vector<PieceRateSource::Copy>* into = nullptr;
   long long intoStatement = 0;
@@ -270,9 +250,7 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
       (copy.colourKey += copy.colours[i]) += '\x1f';
     }
     copy.pieces = query.Int(9);
-    const auto [rate, fresh] = centsOf.try_emplace(query.Text(10), 0);
-    if (fresh) rate->second = MoneyCents(NumberOfText(rate->first));
-    copy.rate = rate->second;
+    copy.rate = centsOf.Of(query.Text(10));
     copy.process = query.Int(11);
   }
   const auto byId = [](const PieceRateSource::Copy& a, const PieceRateSource::Copy& b) { return a.id < b.id; };

@@ -9,40 +9,7 @@ namespace loomserve {
 namespace {
 namespace settle_lines {
 
-std::string Path(const char* member) { return std::string("'$.") + member + "'"; }
-
-std::string TypeOf(const std::string& row, const char* member) {
-  return "json_type(" + row + ".doc, " + Path(member) + ")";
-}
-
-std::string Extract(const std::string& row, const char* member) {
-  return "json_extract(" + row + ".doc, " + Path(member) + ")";
-}
-
-// A member as the stored documents' reader takes it: a text (else empty, or with TextOrNull
-// null), an integer (else 0), a number cut to a whole one (else 0), the number's own text (else
-// "0"), or the member as it is.
-enum class Read { Text, TextOrNull, Integer, Whole, NumberText, AsItIs };
-
-std::string ValueOf(const std::string& row, const char* member, Read read) {
-  const std::string type = TypeOf(row, member), value = Extract(row, member);
-  switch (read) {
-    case Read::Text:
-      return "CASE " + type + " WHEN 'text' THEN " + value + " ELSE '' END";
-    case Read::TextOrNull:
-      return "CASE " + type + " WHEN 'text' THEN " + value + " END";
-    case Read::Integer:
-      return "CASE " + type + " WHEN 'integer' THEN " + value + " ELSE 0 END";
-    case Read::Whole:
-      return "CASE " + type + " WHEN 'integer' THEN " + value + " WHEN 'real' THEN CAST(" + value +
-             " AS INTEGER) ELSE 0 END";
-    case Read::NumberText:
-      return "CASE WHEN " + type + " IN ('integer', 'real') THEN " + row + ".doc -> " + Path(member) + " ELSE '0' END";
-    case Read::AsItIs:
-      break;
-  }
-  return value;
-}
+using Read = KeptRead;
 
 struct Column {
   const char* name;
@@ -59,7 +26,7 @@ struct KeptLines {
 
   std::string Values(const std::string& row) const {
     std::string values = row + ".id, " + row + ".ucode";
-    for (const Column& column : columns) values += ", " + ValueOf(row, column.member, column.read);
+    for (const Column& column : columns) values += ", " + KeptMemberSql(row, column.member, column.read);
     return values;
   }
   std::vector<std::string> Create() const {
@@ -119,19 +86,13 @@ const KeptLines kOrderLines{"settle_order_line",
                              {"style", "cKuanhao", Read::TextOrNull},
                              {"issuer", "cCusName", Read::TextOrNull}}};
 
-std::string StoredSql(Connection& connection, const char* type, const std::string& name) {
-  auto kept = connection.Prepare("SELECT sql FROM sqlite_master WHERE type = ? AND name = ?");
-  kept.Bind(1, std::string_view(type)).Bind(2, name);
-  return kept.Step() ? kept.Text(0) : std::string();
-}
-
 void Ensure(Connection& connection, const KeptLines& lines) {
-  if (StoredSql(connection, "table", lines.family).empty()) return;
+  if (KeptSchemaSql(connection, "table", lines.family).empty()) return;
   const auto triggers = lines.Triggers();
   const auto made = lines.Create();
-  bool same = StoredSql(connection, "table", lines.table) == made.front() &&
-              StoredSql(connection, "index", std::string(lines.table) + "_key") == made.back();
-  for (const auto& [name, sql] : triggers) same = same && StoredSql(connection, "trigger", name) == sql;
+  bool same = KeptSchemaSql(connection, "table", lines.table) == made.front() &&
+              KeptSchemaSql(connection, "index", std::string(lines.table) + "_key") == made.back();
+  for (const auto& [name, sql] : triggers) same = same && KeptSchemaSql(connection, "trigger", name) == sql;
   if (same) return;
   for (const auto& [name, sql] : triggers) connection.Exec("DROP TRIGGER IF EXISTS " + name);
   connection.Exec(std::string("DROP TABLE IF EXISTS ") + lines.table);
@@ -147,6 +108,34 @@ void Ensure(Connection& connection, const KeptLines& lines) {
 void EnsureSettleRecordLines(Connection& connection) {
   using namespace settle_lines;
   for (const KeptLines* lines : {&kRecordLines, &kReworkLines, &kOrderLines}) Ensure(connection, *lines);
+}
+
+std::string KeptMemberSql(const std::string& row, const char* member, KeptRead read) {
+  const std::string path = std::string("'$.") + member + "'";
+  const std::string type = "json_type(" + row + ".doc, " + path + ")",
+                    value = "json_extract(" + row + ".doc, " + path + ")";
+  switch (read) {
+    case KeptRead::Text:
+      return "CASE " + type + " WHEN 'text' THEN " + value + " ELSE '' END";
+    case KeptRead::TextOrNull:
+      return "CASE " + type + " WHEN 'text' THEN " + value + " END";
+    case KeptRead::Integer:
+      return "CASE " + type + " WHEN 'integer' THEN " + value + " ELSE 0 END";
+    case KeptRead::Whole:
+      return "CASE " + type + " WHEN 'integer' THEN " + value + " WHEN 'real' THEN CAST(" + value +
+             " AS INTEGER) ELSE 0 END";
+    case KeptRead::NumberText:
+      return "CASE WHEN " + type + " IN ('integer', 'real') THEN " + row + ".doc -> " + path + " ELSE '0' END";
+    case KeptRead::AsItIs:
+      break;
+  }
+  return value;
+}
+
+std::string KeptSchemaSql(Connection& connection, const char* type, const std::string& name) {
+  auto kept = connection.Prepare("SELECT sql FROM sqlite_master WHERE type = ? AND name = ?");
+  kept.Bind(1, std::string_view(type)).Bind(2, name);
+  return kept.Step() ? kept.Text(0) : std::string();
 }
 
 }  // namespace loomserve

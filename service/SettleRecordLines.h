@@ -11,6 +11,8 @@
 // - settle_order_line (order): `stated` the number member as stored, the number, style and
 //   issuer's name each as a text or null.
 // A member that is no text reads as an empty text, one that is no integer (no number) as 0.
+#include <string>
+
 #include "Database.h"
 
 namespace loomserve {
@@ -18,5 +20,15 @@ namespace loomserve {
 // Creates the tables and their triggers, and fills them from the records when either is new or
 // changed.
 void EnsureSettleRecordLines(Connection& connection);
+
+// A member of the document of `row` (a table or trigger row name) as the stored documents' reader
+// takes it: a text (else empty, or with TextOrNull null), an integer (else 0), a number cut to a
+// whole one (else 0), the number's own text (else "0"), or the member as it is.
+enum class KeptRead { Text, TextOrNull, Integer, Whole, NumberText, AsItIs };
+std::string KeptMemberSql(const std::string& row, const char* member, KeptRead read);
+
+// The SQL text sqlite_master keeps of the table, index or trigger (`type`) of that name; empty
+// when there is none.
+std::string KeptSchemaSql(Connection& connection, const char* type, const std::string& name);
 
 }  // namespace loomserve

@@ -9,11 +9,13 @@
 // records of the year, one by one and merged, each with its count, the piece-rate statement of the worker of the
 // year's last statement for that month through its page (the request, the rows and the grid),
 // and 结算单记录 with the year's piece-rate statements: the list with the details of all, and
-// the details of one statement clicked, with the service's share of the details and items of all.
+// the details of one statement clicked, with the service's share of the details and items of all;
+// and 发货结算单 with the issuer with the most orders picked (its last statement's day, its lines
+// from that day to today, the rows and the grid), with its two requests alone.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (3); LOOMDESK_BENCH_YEAR_PARTS a smaller year.
 // Target: a page with its count under 300 ms (median), the last page within 1.5x the first; the
-// detail pop-up opened with its first page under 200 ms; a worker's month, the statement list
-// and one statement's details each under 300 ms.
+// detail pop-up opened with its first page under 200 ms; a worker's month, the statement list,
+// one statement's details and an issuer's shipping statement each under 300 ms.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "DBFaDanFang.h"
 #include "DBPersonInfo.h"
 #include "DlgBCGGrid.h"
 #include "DlgMaterialCusMgnSearchTab.h"
@@ -33,11 +36,13 @@
 #include "DlgReconciliationDetail.h"
 #include "DlgSalaryReport.h"
 #include "DlgSettleRecords.h"
+#include "DlgShipReport.h"
 #include "DlgSupplierMgnSearchTab.h"
 #include "DlgTabReconciliation.h"
 #include "FinancialMgnPages.h"
 #include "PageE2eTest.h"
 #include "PageSearchTiming.h"
+#include "StatementDates.h"
 #include "testing/HttpsClient.h"
 #include "testing/YearData.h"
 
@@ -47,6 +52,7 @@ constexpr int kIssuers = 500, kSuppliers = 200, kMaterialCustomers = 100, kMoves
 constexpr int kCustomerFunction = 228, kSupplierFunction = 236, kMaterialCusFunction = 238;
 constexpr int kIncomeDetailsFunction = 202, kIncomeEntriesLeast = 5000;
 constexpr int kSalaryDetailsFunction = 203, kSalaryRecordsLeast = 5000;
+constexpr int kShipStatementFunction = 223;
 
 int Runs() {
   const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
@@ -326,6 +332,41 @@ TEST_F(ReconciliationPagesBench, TheYearsStatementRecords) {
   std::cout << "statement records (" << page->m_pStatementGrid->GetDataRowCount() << " statements): opened " << opened
             << " ms, listed again " << Median(listed) << " ms, the details of all " << Median(all) << " ms (" << allRows
             << " rows), one statement's details " << Median(clicked) << " ms (" << runs << " runs)\n";
+}
+
+// The issuer with the most orders picked on 发货结算单: the last statement's day asked, then the
+// lines from it to today, their rows and the grid; and the two requests alone.
+TEST_F(ReconciliationPagesBench, TheIssuerWithTheMostOrdersThroughTheShippingStatement) {
+  auto* page = OpenPage<CDlgShipReport>(kShipStatementFunction);
+  ASSERT_NE(page, nullptr);
+  const CDBFaDanFangData* issuer = CDBFaDanFangList::GetShared()->FindByCode(u"KH001");
+  ASSERT_NE(issuer, nullptr);
+  CString picked[2] = {issuer->cCusName, issuer->cCusCode};
+  const int runs = Runs();
+  std::vector<double> times, service;
+  HttpsClient client(Server());
+  client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
+  client.timeoutSeconds = 600;
+  for (int r = 0; r < runs; ++r) {
+    times.push_back(Millis([&] {
+      page->SendMessage(UM_EDIT_PICKED, reinterpret_cast<WPARAM>(&page->m_editIssuer),
+                        reinterpret_cast<LPARAM>(picked));
+      QCoreApplication::processEvents();
+    }));
+    const std::string start = StatementDateSent(page->m_dateStart).ToUtf8(),
+                      end = StatementDateSent(page->m_dateEnd).ToUtf8();
+    service.push_back(Millis([&] {
+      EXPECT_TRUE(client.Call("GET", "/order/financial/settle/get/last/date", "cType=发货结算单&cCusCode=KH001").Ok());
+      EXPECT_TRUE(client
+                      .Call("GET", "/order/financial/settle/get/fh/jsd",
+                            "cCusCode=KH001&cDateStart=" + start + "&cDateEnd=" + end)
+                      .Ok());
+    }));
+  }
+  EXPECT_GT(page->m_pRecordGrid->GetDataRowCount(), 0);
+  std::cout << "shipping statement of KH001 from " << StatementDateSent(page->m_dateStart).ToUtf8() << " ("
+            << page->m_pRecordGrid->GetDataRowCount() << " lines): picked " << Median(times)
+            << " ms, its two requests alone " << Median(service) << " ms (" << runs << " runs)\n";
 }
 
 }  // namespace

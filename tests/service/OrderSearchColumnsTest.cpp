@@ -1,17 +1,11 @@
 // What the order search keeps of every order (order_search_columns) equals the same read from the
 // documents after every kind of write, through the routes and straight into the store; and the
 // search's counts and pages equal those of the same store once the kept table is filled afresh.
-#include "Database.h"
-#include "StoreRowsText.h"
-#include "testing/HttpsClient.h"
-#include "testing/LoomserveProcess.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "KeptTablesTest.h"
 
 namespace {
 
@@ -56,14 +50,8 @@ std::vector<std::string> SearchBodies() {
   return bodies;
 }
 
-class OrderSearchColumnsTest : public ::testing::Test {
+class OrderSearchColumnsTest : public KeptTablesTest {
  protected:
-  void SetUp() override { LogIn(); }
-  void LogIn() {
-    client_ = std::make_unique<HttpsClient>(server_);
-    client_->Login(server_.AdminUser(), server_.AdminPassword(), server_.FactoryCode());
-    ASSERT_FALSE(client_->token.empty());
-  }
   std::string Header(const std::string& number, const std::string& style, int pieces) {
     return R"("cWeaveOrder":")" + number + R"(","cKuanhao":")" + style + R"(","cPihao":"PH-)" + number +
            R"(","cCusCode":"KH001","cCusName":"杭州丝路服饰","nTotalQuantity":)" + std::to_string(pieces) +
@@ -80,49 +68,21 @@ class OrderSearchColumnsTest : public ::testing::Test {
     HttpReply found = client_->Call("GET", "/order/mgn/get", "cOrder=" + number);
     return found.Ok() && found.Data().IsObject() && found.Data().HasMember("ID") ? found.Data()["ID"].GetInt64() : 0;
   }
-  // Writes straight into the store, the server stopped (a store kept by another program).
-  void WriteStore(const std::vector<std::string>& statements) {
-    server_.Stop();
-    {
-      loomserve::Connection db(server_.DataDir() + "/loomserve.db");
-      for (const std::string& sql : statements) db.Exec(sql);
-    }
-    server_.Restart();
-    LogIn();
-  }
   std::string Replies() {
     std::string text;
     for (const std::string& body : SearchBodies())
       for (const char* path : {"/order/mgn/get/count", "/order/mgn/get/list"}) {
         HttpReply reply = client_->Call("POST", path, "", body);
         EXPECT_TRUE(reply.Ok()) << path << " " << body << " " << reply.body;
-        std::string answer = reply.body;
-        const std::string time = "\"time\":\"";
-        if (const size_t at = answer.find(time); at != std::string::npos)
-          answer.erase(at + time.size(), answer.find('"', at + time.size()) - at - time.size());
-        text += body + "\n" + answer + "\n";
+        text += body + "\n" + Untimed(reply) + "\n";
       }
     return text;
   }
   // The kept table against the documents, and the replies against those of a table filled afresh.
   void ExpectKeptAsRecomputed(const std::string& step) {
-    SCOPED_TRACE(step);
-    const std::string replies = Replies();
-    server_.Stop();
-    {
-      loomserve::Connection db(server_.DataDir() + "/loomserve.db");
-      const std::string kept = RowsText(db, KeptRows(), kColumns);
-      EXPECT_FALSE(kept.empty());
-      EXPECT_EQ(kept, RowsText(db, DocumentRows(), kColumns));
-      db.Exec("DROP TABLE order_search_columns");
-    }
-    server_.Restart();
-    LogIn();
-    EXPECT_EQ(replies, Replies());
+    KeptTablesTest::ExpectKeptAsRecomputed(step, {{KeptRows(), DocumentRows(), kColumns}}, {"order_search_columns"},
+                                           [this] { return Replies(); });
   }
-
-  loomserve::testing::LoomserveProcess server_;
-  std::unique_ptr<HttpsClient> client_;
 };
 
 TEST_F(OrderSearchColumnsTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {

@@ -5,22 +5,16 @@
 // documents after every kind of write, through the routes, straight into the store and by the
 // year seed; and every loss reply (the pages and the home tiles) equals the reply of the same
 // store once the kept tables are filled afresh.
-#include "Database.h"
-#include "StoreRowsText.h"
-#include "testing/HttpsClient.h"
-#include "testing/LoomserveProcess.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "KeptTablesTest.h"
 
 namespace {
 
@@ -92,10 +86,7 @@ std::string PairUsagesFromDocuments(loomserve::Connection& db) {
   return text;
 }
 
-struct Kept {
-  std::string kept, documents;
-  int columns;
-};
+using Kept = KeptTablesTest::Kept;
 
 const std::vector<Kept>& KeptTables() {
   static const std::vector<Kept> tables = {
@@ -126,14 +117,8 @@ const std::vector<Kept>& KeptTables() {
   return tables;
 }
 
-class YarnUsageKeptTest : public ::testing::Test {
+class YarnUsageKeptTest : public KeptTablesTest {
  protected:
-  void SetUp() override { LogIn(); }
-  void LogIn() {
-    client_ = std::make_unique<HttpsClient>(server_);
-    client_->Login(server_.AdminUser(), server_.AdminPassword(), server_.FactoryCode());
-    ASSERT_FALSE(client_->token.empty());
-  }
   std::string ProcessId(const std::string& name) {
     HttpReply list = client_->Call("GET", "/basic/process/list", "bDeleted=0");
     for (const auto& process : list.Data().GetArray())
@@ -170,16 +155,6 @@ class YarnUsageKeptTest : public ::testing::Test {
     HttpReply seeded = client_->Call("POST", "/basic/test/seed/year", query);
     ASSERT_TRUE(seeded.Ok()) << seeded.body;
   }
-  // Writes straight into the store, the server stopped (a store kept by another program).
-  void WriteStore(const std::vector<std::string>& statements) {
-    server_.Stop();
-    {
-      loomserve::Connection db(server_.DataDir() + "/loomserve.db");
-      for (const std::string& sql : statements) db.Exec(sql);
-    }
-    server_.Restart();
-    LogIn();
-  }
   std::string Replies() {
     const char* const asks[][3] = {
         {"GET", "/order/report/all/person/loss/rate/statistics", ""},
@@ -197,37 +172,17 @@ class YarnUsageKeptTest : public ::testing::Test {
       const bool post = std::string(ask[0]) == "POST";
       HttpReply reply = client_->Call(ask[0], ask[1], post ? "" : ask[2], post ? ask[2] : "");
       EXPECT_TRUE(reply.Ok()) << ask[1] << " " << reply.body;
-      std::string body = reply.body;
-      const std::string time = "\"time\":\"";
-      if (const size_t at = body.find(time); at != std::string::npos)
-        body.erase(at + time.size(), body.find('"', at + time.size()) - at - time.size());
-      text += std::string(ask[1]) + "\n" + body + "\n";
+      text += std::string(ask[1]) + "\n" + Untimed(reply) + "\n";
     }
     return text;
   }
   // The kept tables against the documents, and the replies against those of tables filled afresh.
   void ExpectKeptAsRecomputed(const std::string& step) {
-    SCOPED_TRACE(step);
-    const std::string replies = Replies();
-    server_.Stop();
-    {
-      loomserve::Connection db(server_.DataDir() + "/loomserve.db");
-      for (const Kept& table : KeptTables()) {
-        const std::string kept = RowsText(db, table.kept, table.columns);
-        EXPECT_FALSE(kept.empty()) << table.kept;
-        EXPECT_EQ(kept, RowsText(db, table.documents, table.columns)) << table.kept;
-      }
-      EXPECT_EQ(KeptPairUsages(db), PairUsagesFromDocuments(db));
-      for (const char* table : {"yarn_receipt_pieces", "yarn_order", "yarn_move_usage", "yarn_move_pieces"})
-        db.Exec(std::string("DROP TABLE ") + table);
-    }
-    server_.Restart();
-    LogIn();
-    EXPECT_EQ(replies, Replies());
+    KeptTablesTest::ExpectKeptAsRecomputed(
+        step, KeptTables(), {"yarn_receipt_pieces", "yarn_order", "yarn_move_usage", "yarn_move_pieces"},
+        [this] { return Replies(); },
+        [](loomserve::Connection& db) { EXPECT_EQ(KeptPairUsages(db), PairUsagesFromDocuments(db)); });
   }
-
-  loomserve::testing::LoomserveProcess server_;
-  std::unique_ptr<HttpsClient> client_;
 };
 
 TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {

@@ -31,6 +31,7 @@
 #include "PageJumpParams.h"
 #include "PageTemplate.h"
 #include "StatementItem.h"
+#include "StatementRowFill.h"
 #include "StatementTemplates.h"
 #include "TableKeys.h"
 #include "TextConvert.h"
@@ -74,19 +75,6 @@ void RegisterSettleRecordsTemplate() {
                            {ui::MenuPopup(u"", {ui::MenuCommand(u"修改结算金额", D::ID_SETTLE_CHANGE_AMOUNT)})});
 }
 
-// Money texts by value, each made once for a fill: its rates and amounts repeat.
-class DetailMoneyTexts {
- public:
-  const CString& Of(double value) {
-    const auto [at, fresh] = m_texts.try_emplace(value);
-    if (fresh) at->second = ExactMoneyText(value);
-    return at->second;
-  }
-
- private:
-  std::unordered_map<double, CString> m_texts;
-};
-
 // A details request that failed: why, in the tip the request layer shows for a refusal.
 void TipFailedRequest() {
   const CString reason = HttpLastFailureReason();
@@ -117,32 +105,7 @@ constexpr const char16_t* kShippingFields[] = {u"cSFMgnCode",   u"cCode",       
                                                u"cMainClrInfo", u"fPriceSingle", u"nJianshu",      u"fPrice",
                                                u"cCusName",     u"dDate",        u"cMatchClrName", u"cMatchClrInfo"};
 
-using DetailFields = std::span<const char16_t* const>;
-
-// Rows of one set of cells: each row starts as a copy of one blank row and has its texts
-// written into its cells, without a search or a move of cells per text.
-class DetailRowFill {
- public:
-  explicit DetailRowFill(DetailFields fields) {
-    const std::vector<GridFieldId> ids(fields.begin(), fields.end());
-    m_blank = GridBlankRow(ids);
-    for (const GridFieldId& id : ids) m_places.push_back(m_blank.find(id) - m_blank.begin());
-  }
-  // Row `number` of the map from the texts, given in the fields' order (the fields after the
-  // texts stay empty).
-  template <class... Texts>
-  void Put(GridTableMap& rows, std::int64_t number, Texts&&... texts) const {
-    static_assert(sizeof...(Texts) > 0);
-    DCHECK_LE(sizeof...(Texts), m_places.size());
-    GridRowMap& row = rows.emplace_hint(rows.end(), number, m_blank)->second;
-    size_t i = 0;
-    ((row.begin()[m_places[i++]].second.m_strText = std::forward<Texts>(texts)), ...);
-  }
-
- private:
-  GridRowMap m_blank;
-  std::vector<std::ptrdiff_t> m_places;
-};
+using DetailFields = StatementRowFields;
 
 }  // namespace
 
@@ -301,10 +264,10 @@ void CDlgSettleRecords::LoadPieceRateDetails() {
     ShowLoadingDialog(0);
     CDBQuerySettleData2List lines;
     if (!RequestSettledPieceRateLines(ids, lines)) TipFailedRequest();
-    const DetailRowFill fill(m_nMode == 0   ? DetailFields(kPieceRateByOrderFields)
-                             : m_nMode == 1 ? DetailFields(kPieceRateFields)
-                                            : DetailFields(kPieceRateRecordFields));
-    DetailMoneyTexts money;
+    const StatementRowFill fill(m_nMode == 0   ? DetailFields(kPieceRateByOrderFields)
+                                : m_nMode == 1 ? DetailFields(kPieceRateFields)
+                                               : DetailFields(kPieceRateRecordFields));
+    StatementMoneyTexts money;
     TakeEachLine<CDBQuerySettleData2>(lines, [&](int number, CDBQuerySettleData2& line) {
       if (m_nMode == 0) {
         fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia),
@@ -371,8 +334,8 @@ void CDlgSettleRecords::LoadShippingDetails() {
     CDBQuerySettleFHDataList lines, merged;
     if (!RequestSettledShippingLines(ids, lines)) TipFailedRequest();
     MergeShippingLines(lines, merged);
-    const DetailRowFill fill(kShippingFields);
-    DetailMoneyTexts money;
+    const StatementRowFill fill(kShippingFields);
+    StatementMoneyTexts money;
     TakeEachLine<CDBQuerySettleFHData>(merged, [&](int number, CDBQuerySettleFHData& line) {
       CString amount = ShippingAmountText(line.cSFMgnCode, line.fPrice);
       fill.Put(m_detailRows, number, std::move(line.cSFMgnCode), std::move(line.cCode), std::move(line.cKuanhao),

@@ -1,6 +1,7 @@
 #include "DlgShipReport.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "AppHelpers.h"
@@ -14,12 +15,14 @@
 #include "DlgModifyGj.h"
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
+#include "ListWalk.h"
 #include "PageHost.h"
 #include "PageJumpParams.h"
 #include "PageTemplate.h"
 #include "StatementDates.h"
 #include "StatementPageItems.h"
 #include "StatementPrintDataSet.h"
+#include "StatementRowFill.h"
 #include "StatementTemplates.h"
 #include "TableKeys.h"
 
@@ -61,6 +64,11 @@ void RegisterShipReportTemplate() {
                             ui::PushButton(u"结算记录", D::IDC_STATEMENT_RECORDS, 0, 0, 50, 16)});
 }
 
+// The cells of a line's row, in the order ShipStatementRows gives their texts.
+constexpr const char16_t* kShipStatementFields[] = {
+    u"ID",           u"cSFMgnCode", u"cCode",  u"cChiMa",        u"cMainClrName",  u"cMainClrInfo", u"cKuanhao",
+    u"fPriceSingle", u"nJianshu",   u"fPrice", u"dFinishedDate", u"cMatchClrName", u"cMatchClrInfo"};
+
 CString ShipIntText(int value) {
   CString text;
   text.Format(u"%d", value);
@@ -89,28 +97,16 @@ void MakeStatementPanel(CWnd& page, std::unique_ptr<CDlgBCGGrid>& panel, const C
 }  // namespace
 
 GridTableMap ShipStatementRows(const CDBQuerySettleFHDataList& lines) {
+  const StatementRowFill fill(kShipStatementFields);
+  StatementMoneyTexts prices;
   GridTableMap rows;
-  std::int64_t number = 0;
-  for (int i = 0; i < lines.GetCount(); ++i) {
-    const CDBQuerySettleFHData* line = lines.GetAtIndex(i);
-    if (!line) continue;
-    GridRowMap& row = rows[number++];
+  ForEachOf<CDBQuerySettleFHData>(lines, [&](int number, const CDBQuerySettleFHData& line) {
     CString id;
-    id.Format(u"%lld", line->ID);
-    GridRowSetCell(row, u"ID", id);
-    GridRowSetCell(row, u"cSFMgnCode", line->cSFMgnCode);
-    GridRowSetCell(row, u"cCode", line->cCode);
-    GridRowSetCell(row, u"cChiMa", line->cChiMa);
-    GridRowSetCell(row, u"cMainClrName", line->cMainClrName);
-    GridRowSetCell(row, u"cMainClrInfo", line->cMainClrInfo);
-    GridRowSetCell(row, u"cKuanhao", line->cKuanhao);
-    GridRowSetCell(row, u"fPriceSingle", ExactMoneyText(line->fPriceSingle));
-    GridRowSetCell(row, u"nJianshu", ShipIntText(line->nJianshu));
-    GridRowSetCell(row, u"fPrice", ShippingAmountText(line->cSFMgnCode, line->fPrice));
-    GridRowSetCell(row, u"dFinishedDate", line->dDate);
-    GridRowSetCell(row, u"cMatchClrName", line->cMatchClrName);
-    GridRowSetCell(row, u"cMatchClrInfo", line->cMatchClrInfo);
-  }
+    id.Format(u"%lld", line.ID);
+    fill.Put(rows, number, std::move(id), line.cSFMgnCode, line.cCode, line.cChiMa, line.cMainClrName,
+             line.cMainClrInfo, line.cKuanhao, prices.Of(line.fPriceSingle), ShipIntText(line.nJianshu),
+             ShippingAmountText(line.cSFMgnCode, line.fPrice), line.dDate, line.cMatchClrName, line.cMatchClrInfo);
+  });
   return rows;
 }
 
