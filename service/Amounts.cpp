@@ -98,8 +98,10 @@ long long CheckedProduct(long long a, long long b) {
   return product;
 }
 
-long long StoredMoneyCents::Of(const std::string& numberText) {
-  const auto [at, fresh] = cents_.try_emplace(numberText, 0);
+long long StoredMoneyCents::Of(std::string_view numberText) {
+  if (last_ && last_->first == numberText) return last_->second;
+  const auto [at, fresh] = cents_.try_emplace(std::string(numberText), 0);
+  last_ = &*at;
   if (!fresh) return at->second;
   struct Number : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Number> {
     double value = 0;
@@ -114,7 +116,7 @@ long long StoredMoneyCents::Of(const std::string& numberText) {
     }
   } number;
   rapidjson::Reader reader;
-  rapidjson::StringStream in(numberText.c_str());
+  rapidjson::StringStream in(at->first.c_str());
   reader.Parse(in, number);
   return at->second = MoneyCents(number.value);
 }

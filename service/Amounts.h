@@ -19,10 +19,11 @@ long long MoneyCents(double money);
 // takes it), each text read once: the rates and prices of many lines repeat.
 class StoredMoneyCents {
  public:
-  long long Of(const std::string& numberText);
+  long long Of(std::string_view numberText);
 
  private:
   std::unordered_map<std::string, long long> cents_;
+  const std::pair<const std::string, long long>* last_ = nullptr;  // rows in a row mostly repeat it
 };
 
 // What a stored member of that name holds: a count (integer members), money or another quantity

@@ -10,6 +10,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -250,7 +251,7 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
       (copy.colourKey += copy.colours[i]) += '\x1f';
     }
     copy.pieces = query.Int(9);
-    copy.rate = centsOf.Of(query.Text(10));
+    copy.rate = centsOf.Of(query.TextView(10));
     copy.process = query.Int(11);
   }
   const auto byId = [](const PieceRateSource::Copy& a, const PieceRateSource::Copy& b) { return a.id < b.id; };
@@ -489,7 +490,7 @@ class LineText {
     size_t plain = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
       const auto c = static_cast<unsigned char>(shown[i]);
-      if (c >= 0x20 && c != '"' && c != '\\') continue;
+      if (!kEscaped[c]) continue;
       out_.append(shown.data() + plain, i - plain);
       plain = i + 1;
       out_ += '\\';
@@ -524,13 +525,35 @@ class LineText {
     char digits[24];
     out_.append(digits, rapidjson::internal::i64toa(static_cast<int64_t>(value), digits));
   }
+  // A reply's amounts repeat (rates, and the totals of their common counts): each is written from
+  // the text it had the last time.
   void Cents(long long cents) {
-    char digits[32];
-    out_.append(digits, rapidjson::internal::dtoa(static_cast<double>(cents) / 100.0, digits));
+    Written& kept = m_cents[static_cast<unsigned long long>(cents) % kKeptCents];
+    if (kept.size == 0 || kept.cents != cents) {
+      kept.cents = cents;
+      kept.size = static_cast<unsigned char>(rapidjson::internal::dtoa(static_cast<double>(cents) / 100.0, kept.text) -
+                                             kept.text);
+    }
+    out_.append(kept.text, kept.size);
   }
 
  private:
+  // The bytes a text writes escaped: the quote, the backslash and the control characters.
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (int c = 0; c < 0x20; ++c) escaped[c] = true;
+    escaped['"'] = escaped['\\'] = true;
+    return escaped;
+  }();
+  struct Written {
+    long long cents = 0;
+    unsigned char size = 0;  // 0: nothing kept
+    char text[32];
+  };
+  static constexpr size_t kKeptCents = 1024;
+
   std::string& out_;
+  std::vector<Written> m_cents = std::vector<Written>(kKeptCents);
 };
 
 // A view's lines as a JSON array, written in one pass.
@@ -539,15 +562,21 @@ void WritePieceRateLines(std::string& body, const PieceRateSource& source, int v
   LineText out(body);
   body += '[';
   bool first = true;
+  const std::string* orderNumber = nullptr;
+  const OrderStyleAndIssuer* order = nullptr;
   for (const PieceRateGroup& group : PieceRateGroups(source, view)) {
     const PieceRateSource::Copy& copy = *group.first;
     if (!first) body += ',';
     first = false;
     body += '{';
     out.Key("cWeaveOrder", true).Text(copy.order);
-    const OrderStyleAndIssuer& order = source.orders.at(copy.order);
-    out.Key("cKuanhao").Text(copy.style.empty() ? order.style : copy.style);
-    out.Key("cCusName").Text(order.issuer);
+    // Lines of one order mostly follow one another.
+    if (!order || copy.order != *orderNumber) {
+      orderNumber = &copy.order;
+      order = &source.orders.at(copy.order);
+    }
+    out.Key("cKuanhao").Text(copy.style.empty() ? order->style : copy.style);
+    out.Key("cCusName").Text(order->issuer);
     out.Key("cChiMa").Text(view == 0 ? kNone : copy.size);
     for (size_t i = 0; i < std::size(kColours); ++i) out.Key(kColours[i]).Text(view == 0 ? kNone : copy.colours[i]);
     out.Key("nReceiptNum").Int(group.pieces);

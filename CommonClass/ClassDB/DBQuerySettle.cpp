@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "HttpIdBatch.h"
 #include "HttpUrl.h"
 #include "JsonHelpers.h"
+#include "ListReplyReader.h"
 #include "StandardResult.h"
 
 IMPLEMENT_DYNCREATE(CDBQuerySettleData1, CDataMid)
@@ -275,25 +277,34 @@ int FillSettledLines(const CString& data, const char* member, List& list) {
 }
 
 // The lines of a success's `data` (an object whose member is their array, or with member null the
-// array itself), read off the parsed reply; 0 for any other reply or none.
+// array itself), read into the list straight from the reply's text; 0 for any other reply or none.
 template <class Row, class List>
 int PostSettledIdsInto(const CString& ids, const char* member, List& list) {
   const CString body = SettleIdArray(ids);
   if (body.IsEmpty()) return 0;
+  const int before = static_cast<int>(list.GetCount());
+  const std::string_view path[] = {"data", member ? std::string_view(member) : std::string_view()};
+  const std::span<const std::string_view> toRows(path, member ? 2 : 1);
+  const auto reader = [&](char* text, rapidjson::Document& reply) {
+    int added = 0;
+    ReadListReplyAt(text, reply, toRows, list, List::GetElementClass(), added);
+  };
   int filled = 0;
-  const auto read = [&](rapidjson::Document& reply) {
+  const auto check = [&](rapidjson::Document& reply) {
     const rapidjson::Value* code = JsonFindValue(reply, "code");
     const rapidjson::Value* data = JsonFindValue(reply, "data");
     if (!code || !code->IsString() || std::string_view(code->GetString(), code->GetStringLength()) != "000000" || !data)
       return 0;
     const rapidjson::Value* rows = member ? (data->IsObject() ? JsonFindValue(*data, member) : nullptr) : data;
-    if (!rows || !rows->IsArray()) return 0;
-    FillArray<Row>(*rows, list);
-    filled = 1;
-    return 1;
+    filled = rows && rows->IsArray() ? 1 : 0;
+    return filled;
   };
-  if (!HttpPostWithCallback(kSettledDetailsPath, body, read, CString(), TRUE)) return 0;
-  return filled;
+  const BOOL answered = HttpPostReadWithCallback(kSettledDetailsPath, body, reader, check, CString(), TRUE);
+  if (!answered || !filled) {
+    list.DeleteAfter(before);
+    return 0;
+  }
+  return 1;
 }
 
 std::unique_ptr<CStandardResult> GetReprintLines(const CString& ids) {

@@ -137,6 +137,40 @@ TEST_F(SettleRecordRoutesTest, StatementsAskedTogetherKeepTheOrderAsked) {
   }
 }
 
+// Amounts whose cents differ by a multiple of 1024, and amounts met again after others, each
+// come out as its own number, line after line.
+TEST_F(SettleRecordRoutesTest, EachLinesAmountsAreItsOwn) {
+  const struct {
+    const char* rate;
+    long long pieces;
+    double shownRate, total;
+  } lines[] = {{"1.15", 1, 1.15, 1.15},    {"11.39", 1, 11.39, 11.39}, {"1.15", 2, 1.15, 2.30},
+               {"21.63", 1, 21.63, 21.63}, {"0", 4, 0.0, 0.0},         {"11.39", 3, 11.39, 34.17},
+               {"1.15", 1, 1.15, 1.15},    {"10.24", 1, 10.24, 10.24}, {"0.01", 1024, 0.01, 10.24}};
+  std::string records;
+  for (size_t i = 0; i < std::size(lines); ++i)
+    records += std::string(i ? "," : "") + R"({"nRecordId":0,"cWeaveOrder":"AM)" + std::to_string(i) +
+               R"(","cKuanhao":"K","cMainClrName":"C","cMainClrInfo":"红","cMatchClrName":"","cMatchClrInfo":"",)" +
+               R"("cChiMa":"M","nReceiptNum":)" + std::to_string(lines[i].pieces) + R"(,"fUnitGongJia":)" +
+               lines[i].rate + R"(,"dRecordTime":"2025-01-05"})";
+  const std::string statement =
+      R"([{"cType":"工价结算单","cCusCode":"WAM","cCusName":"WAM","DateStart":"2025-01-05","DateEnd":"2025-01-05",)"
+      R"("dDate":"2025-01-05 10:00:00","Operator":"admin","bIsDeleted":0,"records":[)" +
+      records + "]}]";
+  HttpReply added = client_.Call("POST", "/basic/test/settle/bulk", "", statement);
+  ASSERT_TRUE(added.Ok() && added.Data().IsArray() && added.Data().Size() == 1u) << added.body;
+  const std::string id = std::to_string(added.Data()[0].GetInt64());
+  HttpReply reply = client_.Call("POST", "/order/financial/settle/list/3-2", "", "[" + id + "]");
+  ASSERT_TRUE(reply.Ok()) << reply.body;
+  const auto& byOrder = reply.Data()["listByOrder"];
+  ASSERT_EQ(byOrder.Size(), std::size(lines)) << reply.body;
+  for (rapidjson::SizeType i = 0; i < byOrder.Size(); ++i) {
+    EXPECT_EQ(byOrder[i]["fUnitGongJia"].GetDouble(), lines[i].shownRate) << i;
+    EXPECT_EQ(byOrder[i]["fTotalGongJia"].GetDouble(), lines[i].total) << i;
+  }
+  EXPECT_TRUE(client_.Call("POST", "/order/financial/settle/del/jsd", "cMaker=admin&ID=" + id).Ok());
+}
+
 TEST_F(SettleRecordRoutesTest, ItemsOfTheStatements) {
   HttpReply items =
       client_.Call("POST", "/order/financial/settle/list/4-2", "", Array({kWorker1March, kIssuer1Second, kWorker2}));

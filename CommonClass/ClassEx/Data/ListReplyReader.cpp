@@ -4,9 +4,12 @@
 
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "DataListMid.h"
 #include "DataMid.h"
+#include "JsonHelpers.h"
 #include "ListRecordScanner.h"
 
 namespace {
@@ -17,11 +20,15 @@ using Missing = CObjectReflectJson::MissingMember;
 // other one to the document.
 class ListReplyHandler {
  public:
-  ListReplyHandler(rapidjson::Document& doc, std::string_view arrayName, CTObList& list,
-                   const CRuntimeClass* elementClass, Missing missing)
-      : m_doc(doc), m_arrayName(arrayName), m_list(list), m_maker(elementClass), m_missing(missing) {
-    m_arrayFound = !m_maker.Makes();  // a class of no records leaves the array to the document
-  }
+  ListReplyHandler(rapidjson::Document& doc, std::span<const std::string_view> arrayPath, bool ignoreCase,
+                   CTObList& list, const CRuntimeClass* elementClass, Missing missing)
+      : m_doc(doc),
+        m_path(arrayPath),
+        m_ignoreCase(ignoreCase),
+        m_list(list),
+        m_maker(elementClass),
+        m_missing(missing),
+        m_found(arrayPath.size(), !m_maker.Makes()) {}  // a class of no records leaves the array to the document
 
   int Added() const { return m_added; }
   // The text the reader reads: plain records are read from it directly.
@@ -59,9 +66,14 @@ class ListReplyHandler {
       return true;
     }
     if (!m_inArray) {
-      // A member of the root: the first of the array's name is the array when it is one.
-      m_arrayNext = m_depth == 1 && !m_arrayFound && std::string_view(s, n) == m_arrayName;
-      if (m_arrayNext) m_arrayFound = true;
+      // A member of the object the path has reached: the first of the path's next name is the
+      // next object on the path, or the array when the path ends there.
+      const std::size_t level = static_cast<std::size_t>(m_chain);
+      const bool onPath = m_chain > 0 && m_depth == m_chain && level <= m_path.size() && !m_found[level - 1] &&
+                          SameName(std::string_view(s, n), m_path[level - 1]);
+      if (onPath) m_found[level - 1] = true;
+      m_arrayNext = onPath && level == m_path.size();
+      m_objectNext = onPath && level < m_path.size();
       return m_doc.Key(s, n, copy);
     }
     if (!Skipping()) m_fill->Member(std::string_view(s, n));
@@ -70,6 +82,8 @@ class ListReplyHandler {
   bool StartObject() {
     if (!m_inArray) {
       ++m_depth;
+      if (m_depth == 1 || m_objectNext) m_chain = m_depth;
+      m_objectNext = m_arrayNext = false;
       return m_doc.StartObject();
     }
     if (Skipping() || m_fill) return Nest(true);
@@ -84,7 +98,9 @@ class ListReplyHandler {
   }
   bool EndObject(rapidjson::SizeType members) {
     if (!m_inArray) {
+      if (m_depth == m_chain) --m_chain;
       --m_depth;
+      m_objectNext = m_arrayNext = false;
       return m_doc.EndObject(members);
     }
     if (m_skip > 0) return Unnest();
@@ -97,10 +113,12 @@ class ListReplyHandler {
   bool StartArray() {
     if (!m_inArray) {
       // The records' array stays in the document as an empty one.
-      if (m_depth == 1 && m_arrayNext) {
+      if (m_arrayNext && m_depth == m_chain) {
+        m_arrayNext = false;
         m_inArray = true;
         return m_doc.StartArray() && TakeRecords(true);
       }
+      m_objectNext = m_arrayNext = false;
       ++m_depth;
       return m_doc.StartArray();
     }
@@ -129,7 +147,10 @@ class ListReplyHandler {
       toFill(*m_fill);
       return true;
     }
-    if (!m_inArray) return toDoc();
+    if (!m_inArray) {
+      m_objectNext = m_arrayNext = false;
+      return toDoc();
+    }
     if (Skipping()) return true;
     if (m_fill)
       toFill(*m_fill);
@@ -139,6 +160,10 @@ class ListReplyHandler {
   }
 
   bool Skipping() const { return m_skip > 0 || m_stopped; }
+
+  bool SameName(std::string_view name, std::string_view wanted) const {
+    return m_ignoreCase ? JsonNameEquals(name, wanted) : name == wanted;
+  }
 
   // A value of a record's member that is an object or an array: the field is
   // left alone and the values inside it skipped.
@@ -217,14 +242,17 @@ class ListReplyHandler {
   }
 
   rapidjson::Document& m_doc;
-  std::string_view m_arrayName;
+  std::span<const std::string_view> m_path;  // the members that lead from the root to the array
+  bool m_ignoreCase;
   CTObList& m_list;
   rapidjson::InsituStringStream* m_stream = nullptr;  // not owned
   CRecordMaker m_maker;
   Missing m_missing;
   int m_depth = 0;            // of the document's open values
-  bool m_arrayFound = false;  // the root's member of the array's name was met
-  bool m_arrayNext = false;   // the next value is that member's
+  int m_chain = 0;            // the open objects on the path, the root first
+  std::vector<bool> m_found;  // the path's member of each level was met
+  bool m_objectNext = false;  // the next value is the path's member of the next level
+  bool m_arrayNext = false;   // the next value is the path's last member
   bool m_inArray = false;
   int m_skip = 0;  // open values skipped inside the array
   bool m_stopped = false;
@@ -237,12 +265,14 @@ class ListReplyHandler {
 
 }  // namespace
 
-bool ReadListReply(char* text, rapidjson::Document& doc, std::string_view arrayName, CTObList& list,
-                   const CRuntimeClass* elementClass, int& added, Missing missing) {
+namespace {
+
+bool ReadList(char* text, rapidjson::Document& doc, std::span<const std::string_view> arrayPath, bool ignoreCase,
+              CTObList& list, const CRuntimeClass* elementClass, int& added, Missing missing) {
   const int before = static_cast<int>(list.GetCount());
   added = 0;
   bool parsed = false;
-  ListReplyHandler handler(doc, arrayName, list, elementClass, missing);
+  ListReplyHandler handler(doc, arrayPath, ignoreCase, list, elementClass, missing);
   auto generate = [&](rapidjson::Document& target) {
     rapidjson::InsituStringStream stream(text);
     handler.ReadFrom(stream);
@@ -259,4 +289,17 @@ bool ReadListReply(char* text, rapidjson::Document& doc, std::string_view arrayN
   }
   added = handler.Added();
   return true;
+}
+
+}  // namespace
+
+bool ReadListReply(char* text, rapidjson::Document& doc, std::string_view arrayName, CTObList& list,
+                   const CRuntimeClass* elementClass, int& added, Missing missing) {
+  return ReadList(text, doc, std::span<const std::string_view>(&arrayName, 1), false, list, elementClass, added,
+                  missing);
+}
+
+bool ReadListReplyAt(char* text, rapidjson::Document& doc, std::span<const std::string_view> arrayPath, CTObList& list,
+                     const CRuntimeClass* elementClass, int& added, Missing missing) {
+  return ReadList(text, doc, arrayPath, true, list, elementClass, added, missing);
 }

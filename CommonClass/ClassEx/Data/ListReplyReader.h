@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include <span>
 #include <string_view>
 
 #include "ObjectReflectJson.h"
@@ -22,3 +23,10 @@ struct CRuntimeClass;
 bool ReadListReply(char* text, rapidjson::Document& doc, std::string_view arrayName, CTObList& list,
                    const CRuntimeClass* elementClass, int& added,
                    CObjectReflectJson::MissingMember missing = CObjectReflectJson::MissingMember::Keep);
+
+// ReadListReply for an array further in: `arrayPath` names the members that lead to it from the
+// root, each the first member of its object whose name equals the path's ASCII case aside (as
+// JsonFindValue finds it), every one but the last an object.
+bool ReadListReplyAt(char* text, rapidjson::Document& doc, std::span<const std::string_view> arrayPath, CTObList& list,
+                     const CRuntimeClass* elementClass, int& added,
+                     CObjectReflectJson::MissingMember missing = CObjectReflectJson::MissingMember::Keep);

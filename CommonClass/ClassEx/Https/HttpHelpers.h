@@ -35,6 +35,10 @@ struct CRuntimeClass;
 
 // The parsed reply document handed to a callback; its result is not used.
 using HttpReplyCallback = std::function<int(rapidjson::Document& reply)>;
+// A caller's own reader of a reply's text: parses `text` (NUL-terminated, the reader's to change
+// in place) into `reply` as a parse would leave it, taking what it wants on the way; the
+// document's strings may point into the text.
+using HttpReplyReader = std::function<void(char* text, rapidjson::Document& reply)>;
 // Members of `data2`, name -> text.
 using HttpData2Map = std::map<CString, CString>;
 
@@ -175,3 +179,8 @@ CStandardResult* HttpPostGetResult(CString path, CString body, CString query, BO
 // (after the one resend) it shows the tip "数据获取异常请联系管理员!", except
 // for paths that begin with "/order/login", and returns FALSE.
 BOOL HttpPostWithCallback(CString path, CString body, HttpReplyCallback callback, CString query, BOOL withFactoryCode);
+
+// HttpPostWithCallback with the reply's text read by `reader` instead of parsed whole: the
+// callback gets the document the reader left, which lives only while the callback runs.
+BOOL HttpPostReadWithCallback(CString path, CString body, HttpReplyReader reader, HttpReplyCallback callback,
+                              CString query, BOOL withFactoryCode);

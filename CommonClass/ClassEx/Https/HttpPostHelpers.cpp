@@ -129,9 +129,23 @@ CStandardResult* HttpPostGetResult(CString path, CString body, CString query, BO
   return ResultRequest(Method::Post, path, query, withFactoryCode, body, nullptr);
 }
 
-BOOL HttpPostWithCallback(CString path, CString body, HttpReplyCallback callback, CString query, BOOL withFactoryCode) {
-  BOOL answered = CallbackRequest(Method::Post, path, query, withFactoryCode, body, callback);
+namespace {
+
+BOOL PostWithCallback(const CString& path, const CString& body, const HttpReplyCallback& callback, const CString& query,
+                      BOOL withFactoryCode, const HttpReplyReader* reader) {
+  BOOL answered = CallbackRequest(Method::Post, path, query, withFactoryCode, body, callback, reader);
   if (HttpLastReplyStatus().kind == HttpReplyKind::TransportFailed && path.Find(u"/order/login") != 0)
     UiHooks::Tip(u"数据获取异常请联系管理员!", 1, 2000);
   return answered;
+}
+
+}  // namespace
+
+BOOL HttpPostWithCallback(CString path, CString body, HttpReplyCallback callback, CString query, BOOL withFactoryCode) {
+  return PostWithCallback(path, body, callback, query, withFactoryCode, nullptr);
+}
+
+BOOL HttpPostReadWithCallback(CString path, CString body, HttpReplyReader reader, HttpReplyCallback callback,
+                              CString query, BOOL withFactoryCode) {
+  return PostWithCallback(path, body, callback, query, withFactoryCode, reader ? &reader : nullptr);
 }

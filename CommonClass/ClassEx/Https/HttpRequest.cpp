@@ -55,7 +55,9 @@ void Parse(Reply& reply) {
   // Either way a NUL byte ends the text.
   constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag;
   int added = 0;
-  if (reply.parseInPlace && reply.list)
+  if (reply.parseInPlace && reply.reader)
+    (*reply.reader)(reply.text.data(), reply.doc);
+  else if (reply.parseInPlace && reply.list)
     ReadListReply(reply.text.data(), reply.doc, "data", *reply.list, reply.listClass, added);
   else if (reply.parseInPlace)
     reply.doc.ParseInsitu<kFlags>(reply.text.data());

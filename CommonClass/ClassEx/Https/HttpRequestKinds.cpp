@@ -89,8 +89,10 @@ CStandardResult* ResultRequest(Method method, const CString& path, const CString
 }
 
 BOOL CallbackRequest(Method method, const CString& path, const CString& query, BOOL withFactoryCode,
-                     const CString& body, const HttpReplyCallback& callback) {
-  Reply reply(/*handedToCaller=*/true);
+                     const CString& body, const HttpReplyCallback& callback, const HttpReplyReader* reader) {
+  // A reader's document stays in the thread's buffers: it is the callback's only while it runs.
+  Reply reply(/*handedToCaller=*/reader == nullptr);
+  reply.reader = reader;
   if (!Request(method, path, query, withFactoryCode, body, reply) || !reply.isObject) return FALSE;
   if (callback) callback(reply.doc);
   return TRUE;

@@ -45,6 +45,8 @@ struct Reply {
   // unless the reply is a success.
   CTObList* list = nullptr;
   const CRuntimeClass* listClass = nullptr;
+  // A caller's reader of the text, in place of the parse (not owned).
+  const HttpReplyReader* reader = nullptr;
 
   bool HasCodeAndMesg() const { return code && mesg; }
   bool Success() const { return kind == HttpReplyKind::Success; }
@@ -93,8 +95,9 @@ CDataMid* ObjectRequest(Method method, const CString& path, const CString& query
 // A result for every reply with `code` and `mesg`; `data2` into the map.
 CStandardResult* ResultRequest(Method method, const CString& path, const CString& query, BOOL withFactoryCode,
                                const CString& body, HttpData2Map* data2);
-// The parsed reply to the callback when a JSON object came back.
+// The parsed reply to the callback when a JSON object came back; with a reader, the document the
+// reader made of the text in place.
 BOOL CallbackRequest(Method method, const CString& path, const CString& query, BOOL withFactoryCode,
-                     const CString& body, const HttpReplyCallback& callback);
+                     const CString& body, const HttpReplyCallback& callback, const HttpReplyReader* reader = nullptr);
 
 }  // namespace https_detail

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DataListMid.h"
@@ -203,23 +204,33 @@ struct BothReads {
   std::string rest[2];
 };
 
-BothReads ReadBothWays(const std::string& reply) {
+void WriteRecords(const CReplyRecordList& list, std::vector<std::string>& records) {
+  for (int i = 0; i < static_cast<int>(list.GetCount()); ++i)
+    records.push_back(Units(list.GetAtIndex(i)->ToJson(CObjectReflectJson::MemberOrder::Registration)));
+}
+
+// The records' array is the root's `data` (named exactly), or with a path the array further in
+// that JsonFindValue finds member by member along it.
+BothReads ReadBothWays(const std::string& reply, const std::vector<std::string_view>* path = nullptr) {
   BothReads r;
   {
     std::string text = reply;
     rapidjson::Document doc;
     doc.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
     r.parsed[0] = !doc.HasParseError();
-    CReplyRecordList list;
-    if (r.parsed[0] && doc.IsObject()) {
-      const auto data = doc.FindMember("data");
-      if (data != doc.MemberEnd() && data->value.IsArray()) {
-        list.AddFromJsonArray(data->value);
-        data->value.SetArray();
-      }
+    const rapidjson::Value* rows = nullptr;
+    if (r.parsed[0] && path) {
+      rows = &doc;
+      for (std::size_t i = 0; rows && i < path->size(); ++i) rows = JsonFindValue(*rows, (*path)[i]);
+    } else if (r.parsed[0] && doc.IsObject() && doc.FindMember("data") != doc.MemberEnd()) {
+      rows = &doc.FindMember("data")->value;
     }
-    for (int i = 0; i < static_cast<int>(list.GetCount()); ++i)
-      r.records[0].push_back(Units(list.GetAtIndex(i)->ToJson(CObjectReflectJson::MemberOrder::Registration)));
+    CReplyRecordList list;
+    if (rows && rows->IsArray()) {
+      list.AddFromJsonArray(*rows);
+      const_cast<rapidjson::Value*>(rows)->SetArray();
+    }
+    WriteRecords(list, r.records[0]);
     if (r.parsed[0]) r.rest[0] = Written(doc);
   }
   {
@@ -227,12 +238,22 @@ BothReads ReadBothWays(const std::string& reply) {
     rapidjson::Document doc;
     CReplyRecordList list;
     int added = 0;
-    r.parsed[1] = ReadListReply(text.data(), doc, "data", list, CReplyRecordList::GetElementClass(), added);
-    for (int i = 0; i < static_cast<int>(list.GetCount()); ++i)
-      r.records[1].push_back(Units(list.GetAtIndex(i)->ToJson(CObjectReflectJson::MemberOrder::Registration)));
+    r.parsed[1] = path ? ReadListReplyAt(text.data(), doc, *path, list, CReplyRecordList::GetElementClass(), added)
+                       : ReadListReply(text.data(), doc, "data", list, CReplyRecordList::GetElementClass(), added);
+    if (added != static_cast<int>(list.GetCount())) r.records[1].push_back("a wrong count");
+    WriteRecords(list, r.records[1]);
     if (r.parsed[1]) r.rest[1] = Written(doc);
   }
   return r;
+}
+
+void ExpectTheSame(const BothReads& r, const char* name, std::size_t records) {
+  EXPECT_EQ(r.parsed[1], r.parsed[0]) << name;
+  EXPECT_EQ(r.rest[1], r.rest[0]) << name;
+  ASSERT_EQ(r.records[1].size(), r.records[0].size()) << name;
+  EXPECT_EQ(r.records[1].size(), records) << name;
+  for (std::size_t i = 0; i < r.records[0].size(); ++i)
+    EXPECT_EQ(r.records[1][i], r.records[0][i]) << name << ", record " << i;
 }
 
 TEST(ReplyRecordsTest, AwkwardRepliesReadTheSameBothWays) {
@@ -324,15 +345,57 @@ TEST(ReplyRecordsTest, AwkwardRepliesReadTheSameBothWays) {
       {"a text not closed", Envelope(R"([{"ID":1},{"cName":"abc)"), 0},
       {"a record not closed", Envelope(R"([{"ID":1},{"ID":2)"), 0},
   };
-  for (const auto& c : cases) {
-    const BothReads r = ReadBothWays(c.reply);
-    EXPECT_EQ(r.parsed[1], r.parsed[0]) << c.name;
-    EXPECT_EQ(r.rest[1], r.rest[0]) << c.name;
-    ASSERT_EQ(r.records[1].size(), r.records[0].size()) << c.name;
-    EXPECT_EQ(r.records[1].size(), c.records) << c.name;
-    for (std::size_t i = 0; i < r.records[0].size(); ++i)
-      EXPECT_EQ(r.records[1][i], r.records[0][i]) << c.name << ", record " << i;
-  }
+  for (const auto& c : cases) ExpectTheSame(ReadBothWays(c.reply), c.name, c.records);
+}
+
+std::string Lines(const std::string& lines) { return Envelope(R"({"listByOrder":)" + lines + "}"); }
+
+TEST(ReplyRecordsTest, AwkwardRepliesReadTheSameAlongAPath) {
+  const std::vector<std::string_view> path = {"data", "listByOrder"};
+  const struct {
+    const char* name;
+    std::string reply;
+    std::size_t records;
+  } cases[] = {
+      {"an empty list", Lines("[]"), 0},
+      {"plain lines", Lines(R"([{"ID":1,"cName":"甲","nQty":3,"fPrice":1.15},{"ID":2,"cName":"乙"}])"), 2},
+      {"missing members", Lines(R"([{},{"ID":2},{"cCode":"x"}])"), 3},
+      {"nulls", Lines(R"([{"ID":null,"nQty":null,"fPrice":null,"cName":null,"bDone":null},null])"), 2},
+      {"numbers as texts and texts as numbers",
+       Lines(R"([{"ID":"42","nQty":"-3","fPrice":"1e2","fRatio":"0.25","bDone":"1","cName":12,"cCode":-0.5}])"), 1},
+      {"huge values",
+       Lines(R"([{"ID":9223372036854775808,"nQty":2147483648,"fPrice":1.7976931348623157e308,"fRatio":1e39,)"
+             R"("cCode":18446744073709551615},{"ID":-9223372036854775809,"nQty":-2147483649,"fPrice":4.9e-324}])"),
+       2},
+      {"a huge text", Lines(R"([{"cName":")" + std::string(100000, 'w') + R"("}])"), 1},
+      {"the list before the envelope",
+       R"({"data":{"x":[{"ID":9}],"listByOrder":[{"ID":1}],"y":{"listByOrder":[{"ID":8}]}},"code":"000000"})", 1},
+      {"the names in another case", R"({"code":"000000","DATA":{"ListByOrder":[{"ID":1},{"ID":2}]}})", 2},
+      {"the list named twice, the first an array",
+       R"({"code":"000000","data":{"listByOrder":[{"ID":1}],"listbyorder":[{"ID":2}]}})", 1},
+      {"the list named twice, the first not an array",
+       R"({"code":"000000","data":{"listByOrder":{"ID":1},"listByOrder":[{"ID":2}]}})", 0},
+      {"data named twice, the first not an object",
+       R"({"code":"000000","data":[{"listByOrder":[{"ID":1}]}],"data":{"listByOrder":[{"ID":2}]}})", 0},
+      {"data named twice, the first an object without the list",
+       R"({"code":"000000","data":{"other":[]},"data":{"listByOrder":[{"ID":2}]}})", 0},
+      {"the list only deeper in", R"({"code":"000000","data":{"x":{"listByOrder":[{"ID":1}]}}})", 0},
+      {"the list at the root", R"({"code":"000000","listByOrder":[{"ID":1}],"data":{}})", 0},
+      {"data a text", R"({"code":"000000","data":"{\"listByOrder\":[{\"ID\":1}]}"})", 0},
+      {"data null", R"({"code":"000000","data":null})", 0},
+      {"no data", R"({"code":"000000","mesg":"成功"})", 0},
+      {"a refusal with lines", R"({"code":"100001","mesg":"失败","data":{"listByOrder":[{"ID":1}]}})", 1},
+      {"elements that are not objects", Lines(R"([1,"x",true,null,[{"ID":1}],{"ID":2}])"), 6},
+      {"objects and arrays inside a line", Lines(R"([{"ID":1,"cName":{"listByOrder":[{"ID":5}]},"cCode":[[]]}])"), 1},
+      {"the root an array", R"([{"data":{"listByOrder":[{"ID":1}]}}])", 0},
+      {"a truncated reply", Lines(R"([{"ID":1},{"ID":2,"cNa)"), 0},
+      {"an error after the lines", Lines(R"([{"ID":1}])") + "}", 0},
+  };
+  for (const auto& c : cases) ExpectTheSame(ReadBothWays(c.reply, &path), c.name, c.records);
+  // A path of one member: `data` itself, ASCII case aside.
+  const std::vector<std::string_view> data = {"data"};
+  ExpectTheSame(ReadBothWays(Envelope(R"([{"ID":1},{"ID":2}])"), &data), "data", 2);
+  ExpectTheSame(ReadBothWays(R"({"Data":[{"ID":3}]})", &data), "Data", 1);
 }
 
 // Numbers of every length and exponent, written as a server might write them,

@@ -206,6 +206,16 @@ std::vector<HelperCase> Helpers() {
        {true, true, false, true, true},
        false,
        false},
+      {"HttpPostReadWithCallback",
+       false,
+       [](const CString& p, const CString& q) {
+         return HttpPostReadWithCallback(
+                    p, u"", [](char* text, rapidjson::Document& reply) { reply.ParseInsitu(text); },
+                    [](rapidjson::Document&) { return 0; }, q, TRUE) != 0;
+       },
+       {true, true, false, true, true},
+       false,
+       false},
   };
 }
 
@@ -353,7 +363,8 @@ TEST_F(HttpHelpersE2eTest, AListReplyThatIsNoSuccessLeavesTheListAsItWas) {
 TEST_F(HttpHelpersE2eTest, TransportFailuresFailEveryHelper) {
   for (const HelperCase& helper : Helpers()) {
     SCOPED_TRACE(helper.name);
-    const bool callbackTip = std::string(helper.name) == "HttpPostWithCallback";
+    const bool callbackTip =
+        std::string(helper.name) == "HttpPostWithCallback" || std::string(helper.name) == "HttpPostReadWithCallback";
 
     HttpResetTimeoutCount();
     tips_.Clear();
