@@ -19,6 +19,10 @@ long long MoneyCents(double money);
 // takes it), each text read once: the rates and prices of many lines repeat.
 class StoredMoneyCents {
  public:
+  StoredMoneyCents() = default;
+  StoredMoneyCents(const StoredMoneyCents&) = delete;  // last_ points into its own map
+  StoredMoneyCents& operator=(const StoredMoneyCents&) = delete;
+
   long long Of(std::string_view numberText);
 
  private:
