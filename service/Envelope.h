@@ -103,4 +103,9 @@ Reply MakeJsonReply(const rapidjson::Value& value, int status = 200);  // no env
 
 std::string ToJsonText(const rapidjson::Value& value);
 
+// A stored record's document as it reads once its "ID" is set on a parsed document (the member
+// taken out, the last member moved into its place, the id added last) and written, appended to
+// out without a document made; false, with nothing appended, for a text that is no JSON object.
+bool AppendWithIdLast(std::string_view json, long long id, std::string& out);
+
 }  // namespace loomserve

@@ -169,19 +169,35 @@ Reply DocumentLines(Context& c) {
   if (!code.empty()) filters.emplace_back("cSFMgnCode", code);
   if (!type.empty()) filters.emplace_back("cType", type);
   if (filters.empty()) throw RequestError("cSFCode 不能为空");
-  auto lines = stores.Rows(kSfLine, filters);
-  if (ParamIntOr(c, "nIncludeUnCheck", 1) == 0) {
-    std::map<std::string, bool> checked;
-    std::erase_if(lines, [&](const Row& line) {
-      const std::string of = line.Text("cSFMgnCode");
-      auto it = checked.find(of);
-      if (it == checked.end()) {
-        auto header = stores.Rows(kSfDocument, {{"cCode", of}});
-        it = checked.emplace(of, !header.empty() && header.front().Int("bIsCheck") != 0).first;
-      }
-      return !it->second;
-    });
+  if (ParamIntOr(c, "nIncludeUnCheck", 1) != 0) {
+    // Every line: written from its stored text, no document made for it (as SetId would leave it).
+    const std::vector<StoredRecord> records = stores.Records(kSfLine, filters);
+    const auto [first, count] = Page(c, records.size(), 10000);
+    size_t size = 2;
+    for (size_t i = first; i < first + count; ++i) size += records[i].json.size() + 16;
+    return MakeSuccessWith(
+        [&, first = first, count = count](std::string& body) {
+          body += '[';
+          for (size_t i = first; i < first + count; ++i) {
+            if (i > first) body += ',';
+            if (!AppendWithIdLast(records[i].json, records[i].id, body))
+              throw std::runtime_error("stored document damaged");
+          }
+          body += ']';
+        },
+        {}, size);
   }
+  auto lines = stores.Rows(kSfLine, filters);
+  std::map<std::string, bool> checked;
+  std::erase_if(lines, [&](const Row& line) {
+    const std::string of = line.Text("cSFMgnCode");
+    auto it = checked.find(of);
+    if (it == checked.end()) {
+      auto header = stores.Rows(kSfDocument, {{"cCode", of}});
+      it = checked.emplace(of, !header.empty() && header.front().Int("bIsCheck") != 0).first;
+    }
+    return !it->second;
+  });
   for (Row& line : lines) SetId(line);
   const auto [first, count] = Page(c, lines.size(), 10000);
   return ArrayReply(lines, first, count);

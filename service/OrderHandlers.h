@@ -60,12 +60,17 @@ class Stores {
   }
   std::vector<Row> Rows(const char* family, const std::vector<std::pair<const char*, std::string>>& filters,
                         const char* sortField = nullptr) {
+    return Parse(Records(family, filters, sortField));
+  }
+  // The stored records Rows parses.
+  std::vector<StoredRecord> Records(const char* family, const std::vector<std::pair<const char*, std::string>>& filters,
+                                    const char* sortField = nullptr) {
     RecordStore& store = Of(family);
     RecordQuery query;
     for (const auto& [field, value] : filters)
       AddCondition(query, MakeCondition(store.GetFamily(), field, value, false));
     if (sortField) query.sortField = store.GetFamily().Find(sortField);
-    return Parse(store.Select(query));
+    return store.Select(query);
   }
   static std::vector<Row> Parse(std::vector<StoredRecord> records) {
     std::vector<Row> rows;

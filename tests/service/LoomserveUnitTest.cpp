@@ -67,6 +67,40 @@ TEST(TextTest, ClientTextIsBase64OfGbk) {
   EXPECT_FALSE(DecodeClientText("not base64"));
 }
 
+// A document with its id set, written from the stored text, reads as the parsed document that
+// had its "ID" taken out and added again and was then written.
+TEST(EnvelopeTest, AStoredDocumentWithItsIdLastReadsAsTheParsedOneWritten) {
+  const std::vector<std::string> docs = {
+      R"({"cCode":"M01","ID":7,"cUCode":"DEMO01"})",
+      R"({"ID":7})",
+      R"({"a":1,"b":2,"ID":3})",
+      R"({"ID":3,"a":1,"b":2,"c":"x"})",
+      R"({"a":1,"ID":3,"b":2,"c":"x","d":null})",
+      R"({"a":1,"b":[1,2,{"ID":9}],"c":{"ID":8,"e":true}})",
+      R"({"a":1,"ID":2,"ID":3,"z":false})",
+      R"({})",
+      R"(  { "f" : 0.1 , "g" : 1e300, "h" : -0.0, "i": 1.0, "j": 123456789012345678901234567890, "ID": 5 , "k": -9223372036854775808 } )",
+      R"({"s":"\u00e9\u4e2d\t\"\\\/\u0000x","t":"藏青","ID":"text","u":18446744073709551615})",
+      R"({"id":1,"Id":2,"IDs":3})",
+  };
+  for (const std::string& doc : docs) {
+    SCOPED_TRACE(doc);
+    rapidjson::Document parsed;
+    parsed.Parse(doc.data(), doc.size());
+    ASSERT_FALSE(parsed.HasParseError());
+    parsed.RemoveMember("ID");
+    parsed.AddMember("ID", static_cast<int64_t>(42), parsed.GetAllocator());
+    std::string written = "[";
+    ASSERT_TRUE(AppendWithIdLast(doc, 42, written));
+    EXPECT_EQ(written, "[" + ToJsonText(parsed));
+  }
+  for (const std::string doc : {"[1,2]", "\"ID\"", "{\"a\":", "{\"a\":1} x", ""}) {
+    std::string out = "kept";
+    EXPECT_FALSE(AppendWithIdLast(doc, 1, out)) << doc;
+    EXPECT_EQ(out, "kept");
+  }
+}
+
 TEST(TextTest, Utf8CheckAndForms) {
   EXPECT_TRUE(IsValidUtf8("abc 中文 \xF0\x9F\x98\x80"));
   for (const char* bad : {"\xC3\x28", "\xE4\xB8", "\xED\xA0\x80", "\xC0\xAF", "\xF8\x88\x80\x80\x80"}) {
