@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace loomserve {
@@ -411,10 +412,9 @@ std::optional<std::string> RecordStore::ClientDocOf(std::string_view doc, long l
 bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, bool hasSecret,
                                   std::string& out) const {
   if (doc.size() < 2 || doc.front() != '{' || doc.back() != '}') return false;
-  // Each key is quoted: it can only start at a quote of the document.
-  for (size_t at = doc.find('"'); at != std::string_view::npos; at = doc.find('"', at + 1))
-    for (const std::string& key : texts_.setKeys)
-      if (doc.size() - at >= key.size() && doc[at + 1] == key[1] && doc.compare(at, key.size(), key) == 0) return false;
+  // Each key is quoted, so a key anywhere in the document stands at one of its quotes.
+  for (const std::string& key : texts_.setKeys)
+    if (memmem(doc.data(), doc.size(), key.data(), key.size()) != nullptr) return false;
   for (char c : ucode)
     if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
   out.append(doc.data(), doc.size() - 1);

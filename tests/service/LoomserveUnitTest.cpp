@@ -932,6 +932,8 @@ TEST(RecordStoreTest, ListedRecordsReadAsSqliteMakesThem) {
       R"({"nested":{"cUCode":"x"}})",
       R"({"nQty":1,"cName":"cOld"})",
       R"({"cName":"\"ID"})",
+      R"({"cOld":"1"})",         // a member's key first in the document
+      R"({"cName":"ID\"x\""})",  // its name before an escaped quote
   };
   for (const char* factory : {"F001", "F\"2", "厂3"}) {
     SCOPED_TRACE(factory);
