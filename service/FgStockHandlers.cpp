@@ -12,11 +12,14 @@
 #include "Text.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -410,9 +413,10 @@ struct BoardStyle {
   std::unordered_set<std::string> sizes;
 };
 
-// The board's styles in the order of their first stock row, with their sums; with `kinds` also
-// the colour pairs and sizes of each (the count needs none of them).
-std::vector<BoardStyle> BoardStyles(Context& c, bool kinds) {
+// The board's styles in the order of their first stock row, with their sums and the colour pairs
+// and sizes of each. Kept between requests while nothing is written: the count and the page of
+// one search read the stock rows once.
+std::shared_ptr<const std::vector<BoardStyle>> BoardStyles(Context& c) {
   Stores stores = StoresOf(c);
   RecordStore& stock = stores.Of(kFgStock);
   RecordQuery query;
@@ -425,45 +429,55 @@ std::vector<BoardStyle> BoardStyles(Context& c, bool kinds) {
     AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
   const long long showZero = ParamIntOr(c, "bShowZero", 0);
   if (showZero < 0 || showZero > 1) throw RequestError("bShowZero 须为 0 或 1");
+  rapidjson::StringBuffer bodyText;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(bodyText);
+  body.Accept(writer);
+  const std::string key = "fg board\n" + c.factory + '\n' + style + '\n' + warehouse + '\n' + (showZero ? '1' : '0') +
+                          '\n' + bodyText.GetString();
+  if (auto kept = c.service.Kept(key, c.generation))
+    return std::static_pointer_cast<const std::vector<BoardStyle>>(kept->object);
   // The stock rows' columns in the order Select gives, not their documents.
   std::vector<const FieldDef*> fields;
   for (const char* name :
        {"cKuanhao", "nJianshu", "fAllAmount", "fAllWeight", "cMainClrName", "cMatchClrName", "cChiMa"})
     fields.push_back(stock.GetFamily().Find(name));
-  std::vector<BoardStyle> styles;
+  auto styles = std::make_shared<std::vector<BoardStyle>>();
   std::unordered_map<std::string, size_t> index;
-  std::string key;
+  std::string text;
   stock.EachRow(
       query, fields,
       [&](const Statement& row) {
-        const auto text = [&row](int column) { return row.IsText(column) ? row.TextView(column) : std::string_view(); };
-        key.assign(text(1));
-        auto [at, added] = index.emplace(key, styles.size());
+        const auto column = [&row](int at) { return row.IsText(at) ? row.TextView(at) : std::string_view(); };
+        text.assign(column(1));
+        auto [at, added] = index.emplace(text, styles->size());
         if (added) {
-          styles.emplace_back();
-          styles.back().style = key;
+          styles->emplace_back();
+          styles->back().style = text;
         }
-        BoardStyle& s = styles[at->second];
+        BoardStyle& s = (*styles)[at->second];
         s.pieces += row.Int(2);
         s.amount += row.Real(3);
         s.weight += row.Real(4);
-        if (!kinds) return;
-        key.assign(text(5)).append(1, '\x1f').append(text(6));
-        if (!s.colours.contains(key)) s.colours.insert(key);
-        key.assign(text(7));
-        if (!s.sizes.contains(key)) s.sizes.insert(key);
+        text.assign(column(5)).append(1, '\x1f').append(column(6));
+        if (!s.colours.contains(text)) s.colours.insert(text);
+        text.assign(column(7));
+        if (!s.sizes.contains(text)) s.sizes.insert(text);
       },
       true);
-  if (showZero == 0) std::erase_if(styles, [](const BoardStyle& s) { return s.pieces == 0; });
+  if (showZero == 0) std::erase_if(*styles, [](const BoardStyle& s) { return s.pieces == 0; });
+  auto kept = std::make_shared<Service::KeptResult>();
+  kept->object = styles;
+  c.service.Keep(key, c.generation, std::move(kept));
   return styles;
 }
 
-Reply BoardCount(Context& c) { return MakeSuccessRaw(IntText(static_cast<long long>(BoardStyles(c, false).size()))); }
+Reply BoardCount(Context& c) { return MakeSuccessRaw(IntText(static_cast<long long>(BoardStyles(c)->size()))); }
 
 // GET /order/cy/inv/list/board: a page of styles, each with its style library fields, and in
 // data2 the numbers of its colours and sizes.
 Reply BoardList(Context& c) {
-  std::vector<BoardStyle> styles = BoardStyles(c, true);
+  const auto kept = BoardStyles(c);
+  const std::vector<BoardStyle>& styles = *kept;
   const auto [first, count] = Page(c, styles.size(), 10000);
   Stores stores = StoresOf(c);
   rapidjson::Document out(rapidjson::kArrayType), numbers(rapidjson::kArrayType);

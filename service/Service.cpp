@@ -303,17 +303,19 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
 
 std::shared_ptr<const Service::KeptResult> Service::Kept(const std::string& key, std::uint64_t generation) {
   std::lock_guard lock(keptMutex_);
-  if (!kept_ || keptKey_ != key || keptGeneration_ != generation || generation != writeGeneration_.load())
-    return nullptr;
-  return kept_;
+  if (generation != writeGeneration_.load()) return nullptr;
+  for (const KeptEntry& entry : kept_)
+    if (entry.generation == generation && entry.key == key) return entry.result;
+  return nullptr;
 }
 
 void Service::Keep(std::string key, std::uint64_t generation, std::shared_ptr<const KeptResult> result) {
   std::lock_guard lock(keptMutex_);
   if (generation != writeGeneration_.load()) return;
-  keptKey_ = std::move(key);
-  keptGeneration_ = generation;
-  kept_ = std::move(result);
+  // What an earlier generation kept answers nothing any more.
+  std::erase_if(kept_, [&](const KeptEntry& entry) { return entry.generation != generation || entry.key == key; });
+  if (kept_.size() >= kMostKept) kept_.pop_back();
+  kept_.insert(kept_.begin(), KeptEntry{std::move(key), generation, std::move(result)});
 }
 
 }  // namespace loomserve

@@ -132,7 +132,7 @@ class Service {
     std::shared_ptr<const void> object;        // what a handler built, of the kind its key names
   };
   std::shared_ptr<const KeptResult> Kept(const std::string& key, std::uint64_t generation);
-  // Keeps one result (the last), when nothing was written since the generation.
+  // Keeps the result among the last few, when nothing was written since the generation.
   void Keep(std::string key, std::uint64_t generation, std::shared_ptr<const KeptResult> result);
   // The counts of record queries kept while nothing is written (RecordStore::KeepCountsIn).
   RecordCounts& Counts() { return recordCounts_; }
@@ -155,9 +155,14 @@ class Service {
   RecordCounts recordCounts_{writeGeneration_};
   KeptReplies keptReplies_{writeGeneration_};
   std::mutex keptMutex_;
-  std::string keptKey_;
-  std::uint64_t keptGeneration_ = 0;
-  std::shared_ptr<const KeptResult> kept_;
+  struct KeptEntry {
+    std::string key;
+    std::uint64_t generation = 0;
+    std::shared_ptr<const KeptResult> result;
+  };
+  // The last kept first; a page's count, rows and statistics each keep their own.
+  static constexpr std::size_t kMostKept = 4;
+  std::vector<KeptEntry> kept_;
   struct NextReply {
     long long before = 0;  // requests to serve as usual first
     long long ms = 0;

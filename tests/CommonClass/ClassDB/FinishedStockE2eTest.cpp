@@ -641,6 +641,50 @@ TEST_F(FinishedStockE2e, TheBoardGivesOneRowPerStyleAndTheColourRowsOfOneStyle) 
   EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(u"", u"", 0, body), 0);
 }
 
+TEST_F(FinishedStockE2e, TheBoardFollowsEveryBookingWhileItsPagesAreReadAgain) {
+  // A style of its own: the other cases book onto the shared one.
+  constexpr const char16_t* style = u"FG-BOARD";
+  const auto lines = [&](std::initializer_list<CString> each) {
+    CString joined;
+    for (CString line : each) {
+      line.Replace(kStyle, style);
+      joined += (joined.IsEmpty() ? u"" : u",") + line;
+    }
+    return joined;
+  };
+  const CDBListRequestBody body;
+  const CString in = NewDocument(u"RK"), more = NewDocument(u"RK"), out = NewDocument(u"CK");
+  struct Step {
+    const char* what;
+    CString code;
+    CString lines;
+    int pieces, sizes;  // the style's card afterwards
+  } steps[] = {
+      {"stock-in", in, lines({LineJson(u"S", 10, 100.0, 3.0)}), 10, 1},
+      {"a second size", more, lines({LineJson(u"XL", 3, 30.0, 0.9)}), 13, 2},
+      {"all taken out", out, lines({LineJson(u"S", 10, 100.0, 3.0), LineJson(u"XL", 3, 30.0, 0.9)}), 0, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const auto booked = Book(step.code, step.lines);
+    ASSERT_TRUE(booked && booked->IsSuccess()) << (booked ? booked->mesg.ToUtf8() : "no reply");
+    // Each read twice, the stock list between: what a page keeps answers only its own search.
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(style, kWarehouse, 0, body), step.pieces > 0 ? 1 : 0);
+      EXPECT_EQ(CDBKanBanKCDataList::RequestBoardCount(style, kWarehouse, 1, body), 1);
+      CDBSFMgnInventoryList stock;
+      stock.RequestPage(style, kWarehouse, 1, 1, 1, 100, body);
+      EXPECT_EQ(static_cast<int>(stock.GetCount()), step.sizes);
+      CDBKanBanKCDataList board;
+      ASSERT_TRUE(board.RequestBoardPage(style, kWarehouse, 1, 1, 10, body));
+      ASSERT_EQ(board.GetCount(), 1);
+      EXPECT_EQ(board.GetAtIndex(0)->nJianshu, step.pieces);
+      EXPECT_EQ(board.GetAtIndex(0)->sizeNum, step.sizes);
+      EXPECT_EQ(board.GetAtIndex(0)->colorNum, 1);
+    }
+  }
+}
+
 // The transfer body of the records page: the factory, no dates, the fuzzy and exact maps.
 CString TransferBody(const CString& fuzzy, const CString& exact = CString()) {
   return u"{\"cucode\":\"" + Factory() +
