@@ -532,23 +532,28 @@ std::vector<std::string> CommaOrders(const std::string& text) {
   return orders;
 }
 
-// The orders of the page (not voided) with their pieces: those of the comma list, or all for an empty
-// one; ?2 the list as one JSON array value, NULL for all.
-std::string ProgressScope() {
-  return "scope AS MATERIALIZED (SELECT o.id AS oid, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
-         ", 0) AS total FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
-         ", 0) = 0 AND (?2 IS NULL OR " + J("o", "cWeaveOrder") +
-         " IN (SELECT value FROM json_each(?2))) ORDER BY o.id)";
-}
+// The orders of the page: those of the comma list in cWeaveOrders, none for all.
+struct ProgressOrders {
+  std::vector<std::string> listed;
+  explicit ProgressOrders(Context& c) : listed(CommaOrders(ParamText(c, "cWeaveOrders"))) {}
 
-void BindProgressOrders(Statement& stmt, Context& c) {
-  const std::vector<std::string> orders = CommaOrders(ParamText(c, "cWeaveOrders"));
-  stmt.Bind(1, c.factory);
-  if (orders.empty())
-    stmt.BindNull(2);
-  else
-    stmt.Bind(2, JsonArrayOf(orders));
-}
+  // The orders (not voided) with their pieces, by id: all of them, or those of the list (?2, one
+  // JSON array value) found through the number's index rather than a read of every order.
+  std::string Scope() const {
+    const std::string columns = "SELECT o.id AS oid, IFNULL(" + OrderColumn("o", "nTotalQuantity") + ", 0) AS total";
+    const std::string kept = "IFNULL(" + OrderColumn("o", "bInvalid") + ", 0) = 0";
+    if (listed.empty())
+      return "scope AS MATERIALIZED (" + columns + " FROM f_order o WHERE o.ucode = ?1 AND " + kept + " ORDER BY o.id)";
+    return "scope AS MATERIALIZED (" + columns +
+           " FROM (SELECT DISTINCT value AS v FROM json_each(?2)) AS j CROSS JOIN f_order o ON o.ucode = ?1 AND " +
+           J("o", "cWeaveOrder") + " = j.v WHERE " + kept + " ORDER BY o.id)";
+  }
+
+  void Bind(Statement& stmt, Context& c) const {
+    stmt.Bind(1, c.factory);
+    if (!listed.empty()) stmt.Bind(2, JsonArrayOf(listed));
+  }
+};
 
 // Whether the link l is one of the order `alias` at a process (the start record left out), ?3 the
 // process or 0 for all.
@@ -558,8 +563,8 @@ std::string ProgressLink(const char* alias) {
 }
 
 // Per order of the scope in id order, its grid rows: its cells times its links at the process.
-std::string ProgressCounts() {
-  return ProgressScope() +
+std::string ProgressCounts(const ProgressOrders& orders) {
+  return orders.Scope() +
          ", counts AS MATERIALIZED (SELECT s.oid AS oid, (SELECT COUNT(*) FROM f_order_cell c WHERE c.ucode = ?1 AND "
          "c.s_nOrderId = (s.oid + 0)) * (SELECT COUNT(*) FROM f_order_proset l WHERE " +
          ProgressLink("s") + ") AS n FROM scope s)";
@@ -567,22 +572,24 @@ std::string ProgressCounts() {
 
 // Per process of the factory in use that a chain of the orders holds or that has their records, in
 // iSort then id order: the pieces of those orders whose chain holds it and the pieces sent and
-// received at it. The links and the records are read order by order through their covering
-// indexes and summed here: a grouping in SQL would sort them all first.
+// received at it. The links are read order by order through their covering index, the records'
+// pieces from their kept sums per order and process, and summed here: a grouping in SQL would sort
+// them all first.
 Reply ProgressChart(Context& c) {
   struct Sums {
     long long pieces = 0, sent = 0, recv = 0;
   };
   std::unordered_map<long long, Sums> byProcess;  // the processes in a chain of the orders or with their records
   {
-    // Kind 0: an order's pieces and a process of its chain; kind 1: a record's process, type and pieces.
-    auto stmt = c.db.Prepare("WITH " + ProgressScope() +
+    // Kind 0: an order's pieces and a process of its chain; kind 1: a process of the order's records
+    // with their pieces sent and received.
+    const ProgressOrders orders(c);
+    auto stmt = c.db.Prepare("WITH " + orders.Scope() +
                              " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON l.ucode "
                              "= ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION ALL "
-                             "SELECT 1, t.s_nProcessID, t.s_nRecordType, IFNULL(t.s_nReceiptNum, 0) FROM scope s JOIN "
-                             "f_trans_record t ON t.ucode = ?1 AND t.s_nOrderId = (s.oid + 0) WHERE t.s_nProcessID "
-                             "IS NOT NULL");
-    BindProgressOrders(stmt, c);
+                             "SELECT 1, k.process, k.sent, k.recv FROM scope s JOIN progress_flow k ON k.ucode = ?1 "
+                             "AND k.order_id = (s.oid + 0)");
+    orders.Bind(stmt, c);
     // An order counts once per process, however many of its links hold it.
     struct PairHash {
       std::size_t operator()(const std::pair<long long, long long>& p) const {
@@ -597,11 +604,8 @@ Reply ProgressChart(Context& c) {
         continue;
       }
       Sums& sums = byProcess[stmt.Int(1)];
-      if (stmt.IsNull(2)) continue;
-      if (const long long type = stmt.Int(2); type == 0)
-        sums.sent += stmt.Int(3);
-      else if (type == 1)
-        sums.recv += stmt.Int(3);
+      sums.sent += stmt.Int(2);
+      sums.recv += stmt.Int(3);
     }
   }
   auto stmt = c.db.Prepare(
@@ -627,8 +631,9 @@ Reply ProgressChart(Context& c) {
 }
 
 Reply ProgressGridCount(Context& c) {
-  auto stmt = c.db.Prepare("WITH " + ProgressCounts() + " SELECT IFNULL(SUM(n), 0) FROM counts");
-  BindProgressOrders(stmt, c);
+  const ProgressOrders orders(c);
+  auto stmt = c.db.Prepare("WITH " + ProgressCounts(orders) + " SELECT IFNULL(SUM(n), 0) FROM counts");
+  orders.Bind(stmt, c);
   stmt.Bind(3, ParamIntOr(c, "nProcessID", 0));
   return MakeSuccessRaw(std::to_string(stmt.Step() ? stmt.Int(0) : 0));
 }
@@ -648,8 +653,9 @@ std::string RowRecords(const char* process, int type) {
 Reply ProgressGrid(Context& c) {
   const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 50);
   if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
+  const ProgressOrders orders(c);
   const std::string sql =
-      "WITH " + ProgressCounts() +
+      "WITH " + ProgressCounts(orders) +
       ", ranged AS (SELECT oid, n, SUM(n) OVER (ORDER BY oid ROWS UNBOUNDED PRECEDING) AS upto FROM counts WHERE n > "
       "0), "
       "pick AS MATERIALIZED (SELECT oid, upto - n AS first FROM ranged WHERE upto > ?4 AND upto - n < ?4 + ?5), "
@@ -679,7 +685,7 @@ Reply ProgressGrid(Context& c) {
       J("o", "cCusName") + ", " + J("o", "cKuanhao") +
       " FROM r JOIN f_order o ON o.id = r.oid WHERE r.at >= ?4 AND r.at < ?4 + ?5 ORDER BY r.at";
   auto stmt = c.db.Prepare(sql);
-  BindProgressOrders(stmt, c);
+  orders.Bind(stmt, c);
   stmt.Bind(3, ParamIntOr(c, "nProcessID", 0)).Bind(4, (page - 1) * size).Bind(5, size);
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();

@@ -106,6 +106,34 @@ std::string TakeStep(const std::string& row) {
          "), n = n - 1 WHERE " + StepKey(row) + "; DELETE FROM progress_step WHERE " + StepKey(row) + " AND n <= 0; ";
 }
 
+// ---- the flows -------------------------------------------------------------------------------
+
+// Per order id (as the record holds it) and process: the pieces of the send (type 0) and receive
+// (type 1) records and their number, whatever their type, as the chart reads the records.
+std::string FlowKey(const std::string& row) {
+  return "ucode = " + row + ".ucode AND order_id = " + row + ".s_nOrderId AND process = CAST(" + row +
+         ".s_nProcessID AS INTEGER)";
+}
+std::string FlowPieces(const std::string& row, int type) {
+  return "CASE WHEN " + row + ".s_nRecordType IS NOT NULL AND CAST(" + row +
+         ".s_nRecordType AS INTEGER) = " + std::to_string(type) + " THEN CAST(IFNULL(" + row +
+         ".s_nReceiptNum, 0) AS INTEGER) ELSE 0 END";
+}
+std::string Flowing(const std::string& row) {
+  return row + ".s_nOrderId IS NOT NULL AND " + row + ".s_nProcessID IS NOT NULL";
+}
+std::string AddFlow(const std::string& row) {
+  return "INSERT INTO progress_flow SELECT " + row + ".ucode, " + row + ".s_nOrderId, CAST(" + row +
+         ".s_nProcessID AS INTEGER), " + FlowPieces(row, 0) + ", " + FlowPieces(row, 1) + ", 1 WHERE " + Flowing(row) +
+         " ON CONFLICT(ucode, order_id, process) DO UPDATE SET sent = sent + excluded.sent, recv = recv + "
+         "excluded.recv, n = n + 1; ";
+}
+std::string TakeFlow(const std::string& row) {
+  return "UPDATE progress_flow SET sent = sent - (" + FlowPieces(row, 0) + "), recv = recv - (" + FlowPieces(row, 1) +
+         "), n = n - 1 WHERE " + FlowKey(row) + " AND " + Flowing(row) + "; DELETE FROM progress_flow WHERE " +
+         FlowKey(row) + " AND n <= 0; ";
+}
+
 // ---- the orders ------------------------------------------------------------------------------
 
 // The order's record date, style and number as its store reads them, from the row of f_order.
@@ -289,6 +317,8 @@ std::vector<std::pair<std::string, std::string>> Triggers(const std::string& ord
   const std::string cellChanged = ChangedOf(TextsAnd({OrderId("ROW"), Rounded("ROW", "nQuantity")}));
   const std::string stepChanged =
       ChangedOf(TextsAnd({OrderId("ROW"), AsInt("ROW", "nProcessID"), Sent("ROW"), Rounded("ROW", "nReceiptNum")}));
+  const std::string flowChanged =
+      ChangedOf({"ROW.s_nOrderId", "ROW.s_nProcessID", "ROW.s_nRecordType", "ROW.s_nReceiptNum"});
   return {
       {"progress_order_insert", "CREATE TRIGGER progress_order_insert AFTER INSERT" + orders + " BEGIN " +
                                     DropOrder("NEW") + KeepOrder(orderValues, "NEW") + "END"},
@@ -308,6 +338,12 @@ std::vector<std::pair<std::string, std::string>> Triggers(const std::string& ord
                                    " BEGIN " + TakeStep("OLD") + AddStep("NEW") + "END"},
       {"progress_step_delete",
        "CREATE TRIGGER progress_step_delete AFTER DELETE" + records + " BEGIN " + TakeStep("OLD") + "END"},
+      {"progress_step_flow_insert",
+       "CREATE TRIGGER progress_step_flow_insert AFTER INSERT" + records + " BEGIN " + AddFlow("NEW") + "END"},
+      {"progress_step_flow_update", "CREATE TRIGGER progress_step_flow_update AFTER UPDATE" + records + " WHEN " +
+                                        flowChanged + " BEGIN " + TakeFlow("OLD") + AddFlow("NEW") + "END"},
+      {"progress_step_flow_delete",
+       "CREATE TRIGGER progress_step_flow_delete AFTER DELETE" + records + " BEGIN " + TakeFlow("OLD") + "END"},
       // The sums by month and day follow the kept orders, cells and steps.
       {"progress_sums_order_insert",
        "CREATE TRIGGER progress_sums_order_insert AFTER INSERT ON progress_order BEGIN " + AddOrderSums("NEW") + "END"},
@@ -359,6 +395,11 @@ void Refill(Connection& connection, const std::string& orderValues) {
                   AsInt("r", "nProcessID") + " AS p, SUM(" + SentPieces("r") + "), SUM(" + ReceivedPieces("r") +
                   "), COUNT(*) FROM " + kRecords + " AS r JOIN progress_text AS t ON " + SameTexts("t", "r") +
                   " WHERE " + OrderId("r") + " <> 0 GROUP BY r.ucode, o, t.id, p");
+  connection.Exec(
+      "INSERT INTO progress_flow SELECT r.ucode, r.s_nOrderId AS o, CAST(r.s_nProcessID AS INTEGER) AS p, "
+      "SUM(" +
+      FlowPieces("r", 0) + "), SUM(" + FlowPieces("r", 1) + "), COUNT(*) FROM " + kRecords + " AS r WHERE " +
+      Flowing("r") + " GROUP BY r.ucode, o, p");
   for (const Span& span : kSpans) {
     const std::string from = " FROM progress_order AS o JOIN progress_";
     const std::string own = " AS k ON k.ucode = o.ucode AND k.order_id = o.id WHERE " + Summed(span, "o") +
@@ -386,13 +427,14 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table) {
     auto kept = connection.Prepare(
         "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('progress_order', 'progress_text', "
         "'progress_cell', 'progress_step', 'progress_quarter_cell', 'progress_quarter_step', 'progress_month_cell', "
-        "'progress_month_step', 'progress_day_cell', 'progress_day_step')");
-    if (kept.Step() && kept.Int(0) == 10 && existing == wanted) return;
+        "'progress_month_step', 'progress_day_cell', 'progress_day_step', 'progress_flow')");
+    if (kept.Step() && kept.Int(0) == 11 && existing == wanted) return;
   }
   for (const auto& trigger : existing)
     connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.substr(0, trigger.find('\n')) + "\"");
   for (const Span& span : kSpans)
     for (const char* table : {span.cells, span.steps}) connection.Exec(std::string("DROP TABLE IF EXISTS ") + table);
+  connection.Exec("DROP TABLE IF EXISTS progress_flow");
   connection.Exec("DROP TABLE IF EXISTS progress_step");
   connection.Exec("DROP TABLE IF EXISTS progress_cell");
   connection.Exec("DROP TABLE IF EXISTS progress_text");
@@ -412,6 +454,10 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table) {
       "CREATE TABLE progress_step (ucode TEXT NOT NULL, order_id INTEGER NOT NULL, text_id INTEGER NOT NULL, process "
       "INTEGER NOT NULL, sent INTEGER NOT NULL, recv INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(ucode, "
       "order_id, text_id, process)) WITHOUT ROWID");
+  // The order id keeps the type the record holds, so that it matches an order's id as the record's does.
+  connection.Exec(
+      "CREATE TABLE progress_flow (ucode TEXT NOT NULL, order_id NOT NULL, process INTEGER NOT NULL, sent INTEGER "
+      "NOT NULL, recv INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(ucode, order_id, process)) WITHOUT ROWID");
   // The buckets by quarter, month and day: the style keeps the type the order holds.
   connection.Exec("CREATE INDEX progress_order_style ON progress_order(ucode, style)");
   for (const Span& span : kSpans) {

@@ -91,10 +91,36 @@ class StyleScheduleSumsTest : public SharedServerTest<StyleScheduleSumsTest> {
     ASSERT_TRUE(added.Ok()) << added.body;
   }
 
+  // The pieces sent and received per order and process the chart reads, kept, and summed from the
+  // records' own columns: "factory order process sent received records" lines.
+  std::vector<std::string> KeptFlows() {
+    return Lines("SELECT ucode, order_id, process, sent, recv, n FROM progress_flow");
+  }
+  std::vector<std::string> RecordFlows() {
+    return Lines(
+        "SELECT ucode, s_nOrderId, CAST(s_nProcessID AS INTEGER) AS p, SUM(CASE WHEN s_nRecordType = 0 THEN "
+        "CAST(IFNULL(s_nReceiptNum, 0) AS INTEGER) ELSE 0 END), SUM(CASE WHEN s_nRecordType = 1 THEN "
+        "CAST(IFNULL(s_nReceiptNum, 0) AS INTEGER) ELSE 0 END), COUNT(*) FROM f_trans_record WHERE s_nOrderId IS NOT "
+        "NULL AND s_nProcessID IS NOT NULL GROUP BY ucode, s_nOrderId, p");
+  }
+  std::vector<std::string> Lines(const std::string& sql) {
+    loomserve::Connection db(server_->DataDir() + "/loomserve.db");
+    auto rows = db.Prepare(sql);
+    std::vector<std::string> lines;
+    while (rows.Step()) {
+      std::string line;
+      for (int i = 0; i < 6; ++i) line += (i ? " " : "") + (rows.IsNull(i) ? std::string("NULL") : rows.Text(i));
+      lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+
   // Every page (two rows a page, and one beyond the last) and the count of each body, kept and
   // computed, for ranges cutting across the orders, months and quarters, and for every day.
   void Same(const std::string& step) {
     SCOPED_TRACE(step);
+    EXPECT_EQ(KeptFlows(), RecordFlows());
     struct Range {
       const char* begin;
       const char* end;
@@ -239,6 +265,25 @@ TEST_F(StyleScheduleSumsTest, KeptSumsEqualTheCellsAndRecordsComputedAfterEveryW
   Same("a bulk year seeded");
   AddRecord(third, "PS-JG3", R"("cMainClrName":"C05","cChiMa":"M")", 1, 6);
   Same("a record after the bulk seed");
+
+  // Records rewritten in place: one moved to another process and type, one to another order, one
+  // left without a process.
+  const std::string moved = RecordIds("PS-JG3", {6}), other = RecordIds("PS-JG5", {6}), bare = RecordIds("PS-JG3", {4});
+  ASSERT_FALSE(moved.empty() || other.empty() || bare.empty());
+  server_->Stop();
+  {
+    loomserve::Connection db(server_->DataDir() + "/loomserve.db");
+    db.Exec(
+        "UPDATE f_trans_record SET doc = json_set(doc, '$.nProcessID', 2, '$.nRecordType', 0, '$.nReceiptNum', "
+        "9) WHERE id IN (" +
+        moved + ")");
+    db.Exec("UPDATE f_trans_record SET doc = json_set(doc, '$.nOrderId', " + std::to_string(third) + ") WHERE id IN (" +
+            other + ")");
+    db.Exec("UPDATE f_trans_record SET doc = json_remove(doc, '$.nProcessID') WHERE id IN (" + bare + ")");
+  }
+  server_->Restart();
+  client_.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+  Same("records rewritten in place");
 }
 
 // A store of a loomserve that kept no sums, or only the sums by order, gets them, made from its
@@ -252,6 +297,7 @@ TEST_F(StyleScheduleSumsTest, AStoreWithoutTheSumsHasThemMadeFromItsRowsWhenItOp
       {"no sums", {"progress_step", "progress_cell", "progress_text", "progress_order"}},
       {"no sums by month and day",
        {"progress_month_cell", "progress_month_step", "progress_day_cell", "progress_day_step"}},
+      {"no sums by order and process", {"progress_flow"}},
   };
   int pieces = 7;
   for (const Case& store : cases) {
