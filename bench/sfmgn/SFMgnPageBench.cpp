@@ -18,10 +18,7 @@
 #include <vector>
 
 #include "DBBarCodeRd.h"
-#include "DBGlobalSet.h"
 #include "DBSFMgnRecord.h"
-#include "DlgSFMgn.h"
-#include "DlgSendAndReceiveMgn.h"
 #include "HttpHelpers.h"
 #include "PageE2eTest.h"
 #include "PieceWorkPages.h"
@@ -29,6 +26,7 @@
 #include "RuzuzuZoriPages.h"
 #include "SFMgnPages.h"
 #include "StandardResult.h"
+#include "StockScanPage.h"
 
 namespace {
 
@@ -105,15 +103,9 @@ class SFMgnPageBench : public PageE2eTest {
 TEST_F(SFMgnPageBench, AScanSavedIntoADocumentOfTwoThousandLines) {
   const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
   const int runs = given ? std::max(1, std::atoi(given)) : 5;
-  ASSERT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"入库管理扫条码自动保存", theApp().g_factoryCode, 1, u"测试"));
-  ASSERT_TRUE(
-      CDBGlobalSetData::RequestUpdateInt(u"允许收发管理总件数超过发织单总件数", theApp().g_factoryCode, 1, u"测试"));
+  ASSERT_TRUE(SaveEachStockScan());
   ASSERT_TRUE(OpenFrame());
-  auto* host = dynamic_cast<CDlgSendAndReceiveMgn*>(ShowFunction(43));
-  ASSERT_NE(host, nullptr);
-  int jump = 2;
-  host->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&jump), 0);
-  auto* page = dynamic_cast<CDlgSFMgn*>(host->ChildPage());
+  CDlgSFMgn* page = OpenStockDocumentsPage(ShowFunction(43));
   ASSERT_NE(page, nullptr);
   CString lines = u"[";
   for (int i = 0; i < 2000; ++i) {
@@ -199,9 +191,7 @@ TEST_F(SFMgnPageBench, AScanSavedIntoADocumentOfTwoThousandLines) {
   std::cout << "  of which the " << page->Lines().GetCount() << " lines read again: " << Median(read)
             << " ms, shown: " << Median(filled) << " ms (rows made afresh and shown: " << Median(fresh) << " ms)"
             << std::endl;
-  EXPECT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"入库管理扫条码自动保存", theApp().g_factoryCode, 0, u"测试"));
-  EXPECT_TRUE(
-      CDBGlobalSetData::RequestUpdateInt(u"允许收发管理总件数超过发织单总件数", theApp().g_factoryCode, 0, u"测试"));
+  EXPECT_TRUE(SaveEachStockScan(false));
 
   // 10,000 lines with their issuers' names.
   CDBSFMgnRecordsList& shown = page->Lines();

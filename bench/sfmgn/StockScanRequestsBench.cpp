@@ -13,14 +13,12 @@
 #include <string>
 
 #include "DBBarCodeRd.h"
-#include "DBGlobalSet.h"
-#include "DlgSFMgn.h"
-#include "DlgSendAndReceiveMgn.h"
 #include "PageE2eTest.h"
 #include "PieceWorkPages.h"
 #include "RequestLogSink.h"
 #include "RuzuzuZoriPages.h"
 #include "SFMgnPages.h"
+#include "StockScanPage.h"
 
 namespace {
 
@@ -45,15 +43,9 @@ class StockScanRequestsBench : public PageE2eTest {
 TEST_F(StockScanRequestsBench, AScanSavedAtOnce) {
   const char* given = std::getenv("LOOMDESK_BENCH_TICKETS");
   const int tickets = given ? std::max(2, std::atoi(given)) : 10;
-  ASSERT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"入库管理扫条码自动保存", theApp().g_factoryCode, 1, u"测试"));
-  ASSERT_TRUE(
-      CDBGlobalSetData::RequestUpdateInt(u"允许收发管理总件数超过发织单总件数", theApp().g_factoryCode, 1, u"测试"));
+  ASSERT_TRUE(SaveEachStockScan());
   ASSERT_TRUE(OpenFrame());
-  auto* host = dynamic_cast<CDlgSendAndReceiveMgn*>(ShowFunction(43));
-  ASSERT_NE(host, nullptr);
-  int jump = 2;
-  host->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&jump), 0);
-  auto* page = dynamic_cast<CDlgSFMgn*>(host->ChildPage());
+  CDlgSFMgn* page = OpenStockDocumentsPage(ShowFunction(43));
   ASSERT_NE(page, nullptr);
   CDBBarCodeRdList list;
   ASSERT_TRUE(list.RequestListByWeav(u"M01"));
@@ -89,9 +81,7 @@ TEST_F(StockScanRequestsBench, AScanSavedAtOnce) {
     const auto asked = paths.find(once);
     EXPECT_TRUE(asked != paths.end() && asked->second == scans) << once << " once per scan";
   }
-  EXPECT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"入库管理扫条码自动保存", theApp().g_factoryCode, 0, u"测试"));
-  EXPECT_TRUE(
-      CDBGlobalSetData::RequestUpdateInt(u"允许收发管理总件数超过发织单总件数", theApp().g_factoryCode, 0, u"测试"));
+  EXPECT_TRUE(SaveEachStockScan(false));
 }
 
 }  // namespace

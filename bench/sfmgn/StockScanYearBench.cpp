@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "DBBarCodeRd.h"
-#include "DBGlobalSet.h"
-#include "DlgSFMgn.h"
-#include "DlgSendAndReceiveMgn.h"
 #include "HttpHelpers.h"
 #include "PieceWorkPages.h"
 #include "RuzuzuZoriPages.h"
 #include "SFMgnPages.h"
 #include "StandardResult.h"
+#include "StockScanPage.h"
 #include "YearPageBench.h"
 
 namespace {
@@ -41,15 +39,9 @@ TEST_F(StockScanYearBench, EachScanSavedAtOnceOnTheYear) {
                         HttpQueryParam(u"tickets", tickets) + HttpQueryParam(u"type", 0);
   std::unique_ptr<CStandardResult> made(HttpGetResult(u"/basic/test/scan/orders", query, FALSE, u""));
   ASSERT_TRUE(made && made->IsSuccess());
-  ASSERT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"入库管理扫条码自动保存", theApp().g_factoryCode, 1, u"测试"));
-  ASSERT_TRUE(
-      CDBGlobalSetData::RequestUpdateInt(u"允许收发管理总件数超过发织单总件数", theApp().g_factoryCode, 1, u"测试"));
+  ASSERT_TRUE(SaveEachStockScan());
   ASSERT_TRUE(OpenFrame());
-  auto* host = dynamic_cast<CDlgSendAndReceiveMgn*>(ShowFunction(43));
-  ASSERT_NE(host, nullptr);
-  int jump = 2;
-  host->SendMessage(UM_PAGE_OPEN_PARAM, reinterpret_cast<WPARAM>(&jump), 0);
-  auto* page = dynamic_cast<CDlgSFMgn*>(host->ChildPage());
+  CDlgSFMgn* page = OpenStockDocumentsPage(ShowFunction(43));
   ASSERT_NE(page, nullptr);
   CDBBarCodeRdList list;
   ASSERT_TRUE(list.RequestListByWeav(u"SY01"));
@@ -68,9 +60,7 @@ TEST_F(StockScanYearBench, EachScanSavedAtOnceOnTheYear) {
   std::cout << "入库管理, " << times.size() << " scans of SY01 on the year: median " << median << " ms, p99 " << p99
             << " ms, slowest " << *std::max_element(times.begin(), times.end()) << " ms"
             << (median <= 30 && p99 <= 30 ? "" : " MISSES 30 ms") << "\n";
-  EXPECT_TRUE(CDBGlobalSetData::RequestUpdateInt(u"入库管理扫条码自动保存", theApp().g_factoryCode, 0, u"测试"));
-  EXPECT_TRUE(
-      CDBGlobalSetData::RequestUpdateInt(u"允许收发管理总件数超过发织单总件数", theApp().g_factoryCode, 0, u"测试"));
+  EXPECT_TRUE(SaveEachStockScan(false));
   CloseTips();
 }
 
