@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -319,17 +320,23 @@ std::shared_ptr<const Service::KeptResult> GroupedRows(RecordStore& stock, const
 // the key texts, the two colour names, pieces, amount and weight. A member is matched as SQLite's
 // LIKE '%text%' matches it: a text holding the given one, ASCII letters in either case; a missing
 // member matches nothing. A member that holds anything but text or null in some row is left to
-// SQLite.
+// SQLite. Each field keeps its texts once, with the rows holding each, so that a search matches
+// every text once and reads only the rows of the texts its rarest part holds.
 constexpr const char* kSnapshotTexts[] = {"cMainClrInfo", "cMatchClrInfo"};
 constexpr int kSnapshotFields = kIssuerColumn + static_cast<int>(std::size(kSnapshotTexts));
 
 struct StockRowsSnapshot {
+  // A field's texts, number 0 for a member holding no text, and the rows of each (ascending).
+  struct Field {
+    std::vector<std::string> texts{std::string()};
+    std::vector<std::vector<uint32_t>> rows{{}};
+  };
   struct Row {
     long long id = 0, pieces = 0, amount = 0, weight = 0;
-    std::array<std::string, kSnapshotFields> texts;  // empty when not text
-    unsigned short present = 0;                      // bit i: texts[i] is the member's text
+    std::array<uint32_t, kSnapshotFields> text{};  // the number of the member's text in its field
   };
   std::vector<Row> rows;
+  std::array<Field, kSnapshotFields> texts;
   std::array<bool, kSnapshotFields> matchable{};
   const FieldDef* fields[kSnapshotFields] = {};
   // The last search answered from these rows, for its next count or page.
@@ -351,41 +358,104 @@ std::shared_ptr<const StockRowsSnapshot> ReadStockRowsSnapshot(RecordStore& stoc
   const auto column = [](int field) { return field < kIssuerColumn ? field + 1 : kFirstName + field - kIssuerColumn; };
   for (int field = 0; field < kSnapshotFields; ++field) snapshot->fields[field] = fields[column(field) - 1];
   snapshot->matchable.fill(true);
+  std::array<GroupIndex, kSnapshotFields> numbers;
   stock.EachRow(
       RecordQuery(), fields,
       [&](const Statement& row) {
+        const auto at = static_cast<uint32_t>(snapshot->rows.size());
         StockRowsSnapshot::Row& made = snapshot->rows.emplace_back();
         made.id = row.Int(0);
         made.pieces = row.Int(kPiecesColumn);
         made.amount = Units(row.Real(kAmountColumn), kAmountUnits);
         made.weight = Units(row.Real(kWeightColumn), kWeightUnits);
         for (int field = 0; field < kSnapshotFields; ++field) {
-          const int at = column(field);
-          if (row.IsText(at)) {
-            made.texts[field] = row.TextView(at);
-            made.present |= static_cast<unsigned short>(1u << field);
-          } else if (!row.IsNull(at)) {
+          StockRowsSnapshot::Field& texts = snapshot->texts[field];
+          uint32_t number = 0;
+          if (row.IsText(column(field))) {
+            const std::string_view text = row.TextView(column(field));
+            const auto [found, added] = numbers[field].Find(text);
+            number = static_cast<uint32_t>(found + 1);
+            if (added) {
+              texts.texts.emplace_back(text);
+              texts.rows.emplace_back();
+            }
+          } else if (!row.IsNull(column(field))) {
             snapshot->matchable[field] = false;
           }
+          made.text[field] = number;
+          if (number != 0) texts.rows[number].push_back(at);
         }
       },
       true);
   return snapshot;
 }
 
+// A part of a search: the field, the text it must hold and, once worked out, which of the
+// field's texts hold it.
+struct SnapshotPart {
+  int field = 0;
+  std::string_view text;
+  std::vector<char> holds;
+};
+
 // The snapshot's fields the search's conditions (each a part of a text) name, with the parts;
 // false when a condition names a field the snapshot cannot match.
 bool SnapshotConditions(const StockRowsSnapshot& snapshot, const StockSearch& search,
-                        std::vector<std::pair<int, std::string_view>>& parts) {
+                        std::vector<SnapshotPart>& parts) {
   for (const auto& group : search.query.groups) {
     const Condition& condition = group.front();
     const auto field = std::find(std::begin(snapshot.fields), std::end(snapshot.fields), condition.field);
     if (field == std::end(snapshot.fields)) return false;
     const int at = static_cast<int>(field - std::begin(snapshot.fields));
     if (!snapshot.matchable[at]) return false;
-    parts.emplace_back(at, condition.text);
+    parts.push_back({at, condition.text, {}});
   }
   return true;
+}
+
+// The rows the search reads, ascending: those of the texts holding its rarest part (the parts of
+// the fields of fewest texts matched first, up to a field of more texts than rows left), every
+// row when no part narrows them. The parts matched are left with their holds.
+std::vector<uint32_t> SnapshotCandidates(const StockRowsSnapshot& snapshot, std::vector<SnapshotPart>& parts) {
+  std::sort(parts.begin(), parts.end(), [&](const SnapshotPart& a, const SnapshotPart& b) {
+    return snapshot.texts[a.field].texts.size() < snapshot.texts[b.field].texts.size();
+  });
+  const SnapshotPart* rarest = nullptr;
+  size_t fewest = snapshot.rows.size();
+  for (SnapshotPart& part : parts) {
+    const StockRowsSnapshot::Field& field = snapshot.texts[part.field];
+    if (field.texts.size() >= fewest) break;
+    part.holds.assign(field.texts.size(), 0);
+    size_t rows = 0;
+    for (size_t number = 1; number < field.texts.size(); ++number)
+      if (AsciiIHolds(field.texts[number], part.text)) {
+        part.holds[number] = 1;
+        rows += field.rows[number].size();
+      }
+    if (rows < fewest) {
+      fewest = rows;
+      rarest = &part;
+    }
+  }
+  std::vector<uint32_t> candidates;
+  if (!rarest) {
+    candidates.resize(snapshot.rows.size());
+    for (size_t row = 0; row < candidates.size(); ++row) candidates[row] = static_cast<uint32_t>(row);
+    return candidates;
+  }
+  const StockRowsSnapshot::Field& field = snapshot.texts[rarest->field];
+  std::vector<const std::vector<uint32_t>*> lists;
+  for (size_t number = 1; number < field.texts.size(); ++number)
+    if (rarest->holds[number]) lists.push_back(&field.rows[number]);
+  if (lists.size() == 1) return *lists.front();
+  // The rows of several texts in stored order, through a mark per row.
+  std::vector<char> marked(snapshot.rows.size(), 0);
+  for (const auto* list : lists)
+    for (uint32_t row : *list) marked[row] = 1;
+  candidates.reserve(fewest);
+  for (size_t row = 0; row < marked.size(); ++row)
+    if (marked[row]) candidates.push_back(static_cast<uint32_t>(row));
+  return candidates;
 }
 
 // The groups of a search by parts of the rows' texts from the kept rows; null when the kept rows
@@ -412,16 +482,20 @@ std::shared_ptr<const Service::KeptResult> SnapshotGroups(Context& c, RecordStor
     std::lock_guard lock(snapshot->lastMutex);
     if (snapshot->lastFound && snapshot->lastSearch == searchKey) return snapshot->lastFound;
   }
-  std::vector<std::pair<int, std::string_view>> parts;
+  std::vector<SnapshotPart> parts;
   if (!SnapshotConditions(*snapshot, search, parts)) return nullptr;
+  const std::vector<uint32_t> candidates = SnapshotCandidates(*snapshot, parts);
   StockGrouper grouper(search.perIssuer);
   std::string_view texts[kIssuerColumn];
-  for (const StockRowsSnapshot::Row& row : snapshot->rows) {
-    const bool matches = std::all_of(parts.begin(), parts.end(), [&](const auto& part) {
-      return (row.present >> part.first & 1u) != 0 && AsciiIHolds(row.texts[part.first], part.second);
+  for (uint32_t at : candidates) {
+    const StockRowsSnapshot::Row& row = snapshot->rows[at];
+    const bool matches = std::all_of(parts.begin(), parts.end(), [&](const SnapshotPart& part) {
+      const uint32_t number = row.text[part.field];
+      if (!part.holds.empty()) return part.holds[number] != 0;
+      return number != 0 && AsciiIHolds(snapshot->texts[part.field].texts[number], part.text);
     });
     if (!matches) continue;
-    for (int field = 0; field < kIssuerColumn; ++field) texts[field] = row.texts[field];
+    for (int field = 0; field < kIssuerColumn; ++field) texts[field] = snapshot->texts[field].texts[row.text[field]];
     grouper.Add(row.id, texts, row.pieces, row.amount, row.weight);
   }
   auto found = grouper.Done(search.showZero);
