@@ -429,6 +429,16 @@ function(loom_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LOOMDESK_SOURCE_DIR=${PROJECT_SOURCE_DIR};LOOMDESK_BINARY_DIR=${PROJECT_BINARY_DIR};LOOMDESK_SCREENSHOT_DIR=${PROJECT_BINARY_DIR}/screenshots")
 endfunction()
 
+# loom_year_bench(name TIMEOUT seconds SOURCES ... LIBS ...): a benchmark of pages in their frame
+# against a loomserve of its own on the year seed; ./test runs it on the smaller year.
+function(loom_year_bench name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  loom_test(${name} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} LABEL bench QT TIMEOUT ${ARG_TIMEOUT})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/Loomdesk/frame)
+  add_dependencies(${name} loomserve)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT LOOMDESK_BENCH_YEAR_PARTS=1)
+endfunction()
+
 # loom_bench(name SOURCES ... LIBS ...): a Google Benchmark program, run briefly by ./test.
 function(loom_bench name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
