@@ -1659,8 +1659,7 @@ StyleCellKey CellKeyOfRow(const std::string& style, const Statement& row, int fr
 }
 
 // The orders' cells: the distinct style cells in first-come order (of their first records) with
-// their pieces, each order's own cells (their texts and the style cell each adds to), and with
-// `byOrder` the pieces of each order's cell (the key the order id, a separator, the cell's text).
+// their pieces and each order's own cells (their texts and the style cell each adds to).
 struct OwnCell {
   std::array<std::string, 5> texts;
   std::size_t cell = 0;
@@ -1670,7 +1669,6 @@ struct OrderCells {
   std::vector<StyleCellKey> cells;
   std::vector<long long> quantity;
   std::unordered_map<std::string, std::size_t> indexOf;
-  std::unordered_map<std::string, long long> byOrder;
   std::unordered_map<long long, std::vector<OwnCell>> ofOrder;
 
   // The style cell of the cell texts in the order; none when the order has no such cell.
@@ -1690,12 +1688,11 @@ std::array<std::string_view, 5> CellTexts(const Statement& row, int from) {
   return texts;
 }
 
-OrderCells ReadOrderCells(Stores& stores, const std::unordered_map<long long, ScheduleOrder>& orders, bool byOrder,
-                          const RecordQuery& query = {}) {
+OrderCells ReadOrderCells(Stores& stores, const std::unordered_map<long long, ScheduleOrder>& orders) {
   OrderCells out;
   std::vector<long long> firsts;
   std::string key;
-  ForEachRecord(stores, "order_cell", WithCellFields({"nOrderId", "nQuantity"}), query, [&](const Statement& row) {
+  ForEachRecord(stores, "order_cell", WithCellFields({"nOrderId", "nQuantity"}), {}, [&](const Statement& row) {
     auto order = orders.find(row.Int(1));
     if (order == orders.end()) return;
     const long long pieces = std::llround(row.Real(2));
@@ -1709,7 +1706,6 @@ OrderCells ReadOrderCells(Stores& stores, const std::unordered_map<long long, Sc
     }
     firsts[it->second] = std::min(firsts[it->second], row.Int(0));
     out.quantity[it->second] += pieces;
-    if (byOrder) out.byOrder[IntText(order->first) + '\x1f' + key] += pieces;
     std::vector<OwnCell>& own = out.ofOrder[order->first];
     if (std::none_of(own.begin(), own.end(), [&](const OwnCell& cell) { return cell.cell == it->second; })) {
       OwnCell cell;
@@ -1740,25 +1736,6 @@ OrderCells ReadOrderCells(Stores& stores, const std::unordered_map<long long, Sc
   return out;
 }
 
-// The cells of a few orders through the cell index (one statement text per power of two of
-// them, the last id repeated); every cell for many.
-RecordQuery CellsOfOrders(Stores& stores, const std::unordered_map<long long, ScheduleOrder>& orders) {
-  constexpr std::size_t kMostOrders = 512;
-  RecordQuery query;
-  if (orders.empty() || orders.size() > kMostOrders) return query;
-  const Family& family = stores.Of("order_cell").GetFamily();
-  std::vector<long long> ids;
-  for (const auto& [id, order] : orders) ids.push_back(id);
-  std::sort(ids.begin(), ids.end());
-  std::size_t padded = 1;
-  while (padded < ids.size()) padded *= 2;
-  ids.resize(padded, ids.back());
-  std::vector<Condition> any;
-  for (long long id : ids) any.push_back(MakeCondition(family, "nOrderId", IntText(id), false));
-  query.groups.push_back(std::move(any));
-  return query;
-}
-
 // The style cells of the orders (in the order of their first cells) with their pieces, and per
 // cell each process's pieces sent and received back.
 struct StyleCells {
@@ -1769,7 +1746,7 @@ struct StyleCells {
 
 // Read from the cells and the records themselves.
 StyleCells ScannedStyleCells(Stores& stores, const std::unordered_map<long long, ScheduleOrder>& orders) {
-  OrderCells orderCells = ReadOrderCells(stores, orders, false);
+  OrderCells orderCells = ReadOrderCells(stores, orders);
   StyleCells out;
   // Each record matched to its order's cell, else to the style cell of its order's style.
   out.steps.resize(orderCells.cells.size());
@@ -2049,10 +2026,40 @@ Reply ModifyTaxationForm(Context& c) {
   return MakeSuccessRaw(IntText(id));
 }
 
+// The orders among the ids with their style and number, and the pieces of each order's cell (by
+// order id, a separator and the cell's texts): from the kept orders and cells, or `scanned` from
+// every order and cell.
+void OrdersAndCellsOf(Context& c, Stores& stores, const std::vector<long long>& ids, bool scanned,
+                      std::unordered_map<long long, ScheduleOrder>& orders,
+                      std::unordered_map<std::string, long long>& pieces) {
+  std::string key;
+  const auto add = [&](long long id, const auto& texts, long long count) {
+    key = IntText(id);
+    for (const std::string_view text : texts) (key += '\x1f') += text;
+    pieces[key] += count;
+  };
+  if (!scanned) {
+    EachProgressOrderOf(
+        c.db, c.factory, ids,
+        [&](long long id, std::string style, std::string weaveOrder) {
+          orders[id] = {std::move(style), std::move(weaveOrder)};
+        },
+        add);
+    return;
+  }
+  auto all = OrdersById(stores, "", "");
+  for (const long long id : ids)
+    if (auto order = all.find(id); order != all.end()) orders.insert(std::move(*order));
+  ForEachRecord(stores, "order_cell", WithCellFields({"nOrderId", "nQuantity"}), {}, [&](const Statement& row) {
+    if (orders.count(row.Int(1))) add(row.Int(1), CellTexts(row, 3), std::llround(row.Real(2)));
+  });
+}
+
 // One row per worker, process, order, colour and size of the records made in the range: the
 // order's pieces of the cell and the worker's pieces sent and received back. The exact
-// cUserName of the body names the worker by id (the rows carry the name).
-std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Alloc& alloc) {
+// cUserName of the body names the worker by id (the rows carry the name). `scanned` reads the
+// orders and cells themselves instead of the kept ones.
+std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Alloc& alloc, bool scanned) {
   Stores stores = StoresOf(c);
   const auto [start, end] = BodyRange(c);
   RecordQuery query;
@@ -2065,13 +2072,12 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
     } else {
       ++it;
     }
-  const auto orders = OrdersById(stores, "", "");
-  using WorkerKey = std::tuple<std::string, long long, long long, StyleCellKey>;
+  using WorkerKey = std::tuple<std::string, long long, long long, std::array<std::string, 5>>;
   std::vector<WorkerKey> keys;
   std::vector<std::pair<long long, long long>> sums;  // sent, received
-  std::vector<std::string> cellTexts;                 // order id, separator, the cell's text
+  std::vector<std::string> cellTexts;                 // order id, separator, the cell's texts
   std::unordered_map<std::string, std::size_t> indexOf;
-  std::unordered_map<long long, ScheduleOrder> touched;  // the orders of the worker's records
+  std::vector<long long> orderIds;  // the orders of the worker's records
   std::string key, cellText;
   // The worker's records are grouped here, in one pass over the covering index: grouping them in
   // the store sorted every record by nine keys first.
@@ -2082,19 +2088,19 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
   std::vector<long long> firsts;  // each row's first record
   stores.Of(kTrans).EachRow(query, fields, [&](const Statement& row) {
     const long long orderId = row.Int(3);
-    auto order = orders.find(orderId);
-    const std::string& style = order == orders.end() ? std::string() : order->second.style;
-    if (order != orders.end()) touched.try_emplace(orderId, order->second);
-    cellText = IntText(orderId) + '\x1f';
-    AppendCellKey(cellText, style, row, 5);
+    cellText = IntText(orderId);
+    for (int i = 0; i < 5; ++i) (cellText += '\x1f') += row.TextView(5 + i);
     key.assign(row.TextView(1));
     key += '\x1f' + IntText(row.Int(2)) + '\x1f' + cellText;
     auto [it, added] = indexOf.try_emplace(key, keys.size());
     if (added) {
-      keys.emplace_back(row.Text(1), row.Int(2), orderId, CellKeyOfRow(style, row, 5));
+      std::array<std::string, 5> texts;
+      for (int i = 0; i < 5; ++i) texts[static_cast<std::size_t>(i)] = row.Text(5 + i);
+      keys.emplace_back(row.Text(1), row.Int(2), orderId, std::move(texts));
       sums.emplace_back(0, 0);
       cellTexts.push_back(cellText);
       firsts.push_back(row.Int(0));
+      orderIds.push_back(orderId);
     } else {
       firsts[it->second] = std::min(firsts[it->second], row.Int(0));
     }
@@ -2103,7 +2109,12 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
   std::vector<std::size_t> firstCome(keys.size());
   std::iota(firstCome.begin(), firstCome.end(), std::size_t{0});
   std::sort(firstCome.begin(), firstCome.end(), [&](std::size_t a, std::size_t b) { return firsts[a] < firsts[b]; });
-  const OrderCells orderCells = ReadOrderCells(stores, touched, true, CellsOfOrders(stores, touched));
+  // Only the orders of the records and their cells.
+  std::sort(orderIds.begin(), orderIds.end());
+  orderIds.erase(std::unique(orderIds.begin(), orderIds.end()), orderIds.end());
+  std::unordered_map<long long, ScheduleOrder> orders;
+  std::unordered_map<std::string, long long> ordered;  // by order id, separator, the cell's texts
+  OrdersAndCellsOf(c, stores, orderIds, scanned, orders, ordered);
   std::map<long long, std::string> processNames;
   for (const auto& process : stores.Rows("process", {})) processNames[process.id] = process.Text("cName");
   std::map<std::string, std::string> userNames;
@@ -2113,8 +2124,8 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
   std::vector<rapidjson::Value> rows;
   rows.reserve(keys.size());
   for (const std::size_t at : firstCome) {
-    const auto& [worker, processId, orderId, cell] = keys[at];
-    const auto& [style, mainName, matchName, mainInfo, matchInfo, size] = cell;
+    const auto& [worker, processId, orderId, texts] = keys[at];
+    const auto& [mainName, matchName, mainInfo, matchInfo, size] = texts;
     auto order = orders.find(orderId);
     rapidjson::Value out(rapidjson::kObjectType);
     SetText(out, "cUserID", worker, alloc);
@@ -2123,15 +2134,15 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
     auto process = processNames.find(processId);
     SetText(out, "cProName", process == processNames.end() ? "" : process->second, alloc);
     SetText(out, "cWeaveOrder", order == orders.end() ? "" : order->second.weaveOrder, alloc);
-    SetText(out, "cKuanhao", style, alloc);
+    SetText(out, "cKuanhao", order == orders.end() ? "" : order->second.style, alloc);
     SetText(out, "cMainClrName", mainName, alloc);
     SetText(out, "cMatchClrName", matchName, alloc);
     SetText(out, "cMainClrInfo", mainInfo, alloc);
     SetText(out, "cMatchClrInfo", matchInfo, alloc);
     SetText(out, "cChiMa", size, alloc);
     out.AddMember("nProcessID", static_cast<int64_t>(processId), alloc);
-    auto ordered = orderCells.byOrder.find(cellTexts[at]);
-    out.AddMember("nQuantity", static_cast<int64_t>(ordered == orderCells.byOrder.end() ? 0 : ordered->second), alloc);
+    auto pieces = ordered.find(cellTexts[at]);
+    out.AddMember("nQuantity", static_cast<int64_t>(pieces == ordered.end() ? 0 : pieces->second), alloc);
     out.AddMember("nSend", static_cast<int64_t>(sums[at].first), alloc);
     out.AddMember("nRecv", static_cast<int64_t>(sums[at].second), alloc);
     rows.push_back(std::move(out));
@@ -2139,17 +2150,22 @@ std::vector<rapidjson::Value> WorkerScheduleRows(Context& c, ReportBody body, Al
   return Filtered(std::move(rows), body);
 }
 
-Reply WorkerSchedule(Context& c) {
+Reply WorkerSchedulePage(Context& c, bool scanned) {
   const ReportBody body = ReadReportBody(c);
   rapidjson::Document scratch;
-  return RowsPage(c, WorkerScheduleRows(c, body, scratch.GetAllocator()), body);
+  return RowsPage(c, WorkerScheduleRows(c, body, scratch.GetAllocator(), scanned), body);
 }
 
-Reply WorkerScheduleCount(Context& c) {
+Reply WorkerScheduleRowCount(Context& c, bool scanned) {
   const ReportBody body = ReadReportBody(c);
   rapidjson::Document scratch;
-  return CountReply(WorkerScheduleRows(c, body, scratch.GetAllocator()).size());
+  return CountReply(WorkerScheduleRows(c, body, scratch.GetAllocator(), scanned).size());
 }
+
+Reply WorkerSchedule(Context& c) { return WorkerSchedulePage(c, false); }
+Reply WorkerScheduleCount(Context& c) { return WorkerScheduleRowCount(c, false); }
+Reply TestWorkerScheduleScanned(Context& c) { return WorkerSchedulePage(c, true); }
+Reply TestWorkerScheduleScannedCount(Context& c) { return WorkerScheduleRowCount(c, true); }
 
 // Test seed: orders in the save form, each with "trans" records as SeedTransRecords reads them.
 Reply TestScheduleSeed(Context& c) {
@@ -2223,6 +2239,8 @@ void RegisterProductionReportHandlers(CustomHandlers& handlers) {
   handlers["modifyTaxationForm"] = {ModifyTaxationForm, true};
   handlers["workerSchedule"] = {WorkerSchedule, false};
   handlers["workerScheduleCount"] = {WorkerScheduleCount, false};
+  handlers["testWorkerScheduleScanned"] = {TestWorkerScheduleScanned, false};
+  handlers["testWorkerScheduleScannedCount"] = {TestWorkerScheduleScannedCount, false};
   handlers["testScheduleSeed"] = {TestScheduleSeed, true};
 }
 

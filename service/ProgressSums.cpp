@@ -497,6 +497,29 @@ void EachProgressOrder(Connection& connection, const std::string& factory,
   while (stmt.Step()) each(stmt.Int(0), stmt.Text(1), stmt.Text(2), stmt.Text(3));
 }
 
+void EachProgressOrderOf(
+    Connection& connection, const std::string& factory, const std::vector<long long>& ids,
+    const std::function<void(long long, std::string, std::string)>& order,
+    const std::function<void(long long, const std::array<std::string_view, 5>&, long long)>& cell) {
+  auto orders = connection.Prepare("SELECT style, weave_order FROM progress_order WHERE ucode = ?1 AND id = ?2");
+  auto cells = connection.Prepare(
+      "SELECT t.c0, t.c1, t.c2, t.c3, t.c4, k.quantity FROM progress_cell AS k JOIN progress_text AS t ON t.id = "
+      "k.text_id WHERE k.ucode = ?1 AND k.order_id = ?2");
+  std::array<std::string_view, 5> texts;
+  for (const long long id : ids) {
+    orders.Reset();
+    orders.Bind(1, factory).Bind(2, id);
+    if (!orders.Step()) continue;
+    order(id, orders.Text(0), orders.Text(1));
+    cells.Reset();
+    cells.Bind(1, factory).Bind(2, id);
+    while (cells.Step()) {
+      for (int i = 0; i < 5; ++i) texts[static_cast<std::size_t>(i)] = cells.TextView(i);
+      cell(id, texts, cells.Int(5));
+    }
+  }
+}
+
 namespace {
 
 // A month "YYYY-MM" as the quarters count it: its year with the dash, and its month.

@@ -32,6 +32,13 @@ void EachProgressOrder(
     Connection& connection, const std::string& factory,
     const std::function<void(long long id, const std::string& day, std::string style, std::string weaveOrder)>& each);
 
+// The kept orders of the factory among `ids` (each once), each with its style and number, and its
+// cells' texts with their pieces (cells of the same texts summed).
+void EachProgressOrderOf(
+    Connection& connection, const std::string& factory, const std::vector<long long>& ids,
+    const std::function<void(long long id, std::string style, std::string weaveOrder)>& order,
+    const std::function<void(long long id, const std::array<std::string_view, 5>& texts, long long pieces)>& cell);
+
 // The numbered cell texts, by number.
 std::vector<std::pair<long long, std::array<std::string, 5>>> ProgressTexts(Connection& connection);
 

@@ -3,7 +3,8 @@
 // answer, over ranges within a month, across months and quarters and of a day, after every kind
 // of write that changes them: records sent, received and deleted, an order's cells saved again
 // under another style and day, an order moved within its month and to another, an order added, an
-// order's cells removed, a bulk seed.
+// order's cells removed, a bulk seed. The rows by worker, read from the kept orders and cells,
+// answer the same as from every order and cell, after the same writes.
 #include "Database.h"
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr const char* kDetails = "/order/report/production/schedule/details";
 constexpr const char* kScanned = "/order/test/schedule/details/scanned";
+constexpr const char* kWorkers = "/order/report/production/schedule/details2";
+constexpr const char* kWorkersScanned = "/order/test/schedule/details2/scanned";
 
 // A reply's text without the time it was made at.
 std::string Timeless(const std::string& body) {
@@ -146,6 +149,30 @@ class StyleScheduleSumsTest : public SharedServerTest<StyleScheduleSumsTest> {
                             {"2025/6/10", "2025/7/5"},
                             {"2025-08-04", "2025-06-10"}};
     const char* sorts[] = {"", R"("nquantity": "d")"};
+    // Each worker's rows (and everyone's, and a worker of no records), paged by three.
+    const char* workers[] = {"", "zhangsan", "lisi", "wangwu", "nobody"};
+    for (const Range& range : ranges)
+      for (const char* worker : workers) {
+        SCOPED_TRACE(std::string("worker ") + worker + " " + range.begin + ".." + range.end);
+        const std::string exact = *worker ? std::string(R"("cUserName": ")") + worker + "\"" : std::string();
+        const std::string body = R"({"fuzzymatchMap": {},"exactMatchMap": {)" + exact +
+                                 R"(},"sortMap": {},"statisticsMap": {"nQuantity": "1"},"sDateBegin": ")" +
+                                 range.begin + R"(","sDateEnd": ")" + range.end + "\"";
+        HttpReply kept = client_.Call("GET", std::string(kWorkers) + "/count", "", body + "}");
+        HttpReply scanned = client_.Call("GET", std::string(kWorkersScanned) + "/count", "", body + "}");
+        ASSERT_TRUE(kept.Ok() && scanned.Ok()) << kept.body << scanned.body;
+        EXPECT_EQ(Timeless(kept.body), Timeless(scanned.body));
+        const long long rows = kept.Data().IsInt64() ? kept.Data().GetInt64() : 0;
+        if (!*worker && !*range.begin && !*range.end) {
+          EXPECT_GT(rows, 0);
+        }
+        for (long long page = 1; page <= rows / 3 + 2; ++page) {
+          const std::string paged = body + R"(,"nPage": )" + std::to_string(page) + R"(,"nSize": 3})";
+          HttpReply a = client_.Call("GET", kWorkers, "", paged), b = client_.Call("GET", kWorkersScanned, "", paged);
+          ASSERT_TRUE(a.Ok() && b.Ok()) << a.body << b.body;
+          EXPECT_EQ(Timeless(a.body), Timeless(b.body)) << "page " << page;
+        }
+      }
     for (const Range& range : ranges)
       for (const char* sort : sorts) {
         SCOPED_TRACE(std::string(range.begin) + ".." + range.end + " " + sort);
