@@ -326,17 +326,26 @@ void CDBSFMgnInventoryList::RequestWarehouseStockRows(GridTableMap& rows, const 
 void CDBSFMgnInventoryList::ReadWarehouseStockReply(CStandardResult& result) { ReadStockRows(result, true); }
 
 void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {
+  // The style and colour cells in id order; the size cells' ids made once per size.
+  static const GridFieldId style(u"cKuanhao"), mainInfo(u"cMainClrInfo"), mainName(u"cMainClrName"),
+      matchInfo(u"cMatchClrInfo"), matchName(u"cMatchClrName");
+  std::map<CString, GridFieldId> sizeIds;
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* record = dynamic_cast<const CDBSFMgnInventory*>(GetNext(pos));
     if (!record) continue;
     GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
-    GridRowSetCell(u"cKuanhao", record->cKuanhao, row);
-    GridRowSetCell(u"cMainClrInfo", record->cMainClrInfo, row);
-    GridRowSetCell(u"cMatchClrInfo", record->cMatchClrInfo, row);
-    GridRowSetCell(u"cMainClrName", record->cMainClrName, row);
-    GridRowSetCell(u"cMatchClrName", record->cMatchClrName, row);
-    for (const auto& [size, pieces] : record->mapChiMaJianshu)
-      GridRowSetCellFormat(row, size + u"nJianshu", u"%d", pieces);
+    row.reserve(row.size() + 5 + record->mapChiMaJianshu.size());
+    // The size cells first: their ids mostly sort before the lower-case ones.
+    for (const auto& [size, pieces] : record->mapChiMaJianshu) {
+      auto id = sizeIds.find(size);
+      if (id == sizeIds.end()) id = sizeIds.emplace(size, GridFieldId(size + u"nJianshu")).first;
+      GridRowSetCell(id->second, IntText(pieces), row);
+    }
+    GridRowSetCell(style, record->cKuanhao, row);
+    GridRowSetCell(mainInfo, record->cMainClrInfo, row);
+    GridRowSetCell(mainName, record->cMainClrName, row);
+    GridRowSetCell(matchInfo, record->cMatchClrInfo, row);
+    GridRowSetCell(matchName, record->cMatchClrName, row);
   }
 }
 
