@@ -117,6 +117,13 @@ bool ReadMergeMembers(const rapidjson::Value& element, std::string& key, CString
   return true;
 }
 
+// The id and a "," after it, at the end of the text.
+void AppendId(CString& text, std::int64_t id) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+  text.str().append(static_cast<const char*>(digits), end).push_back(u',');
+}
+
 int IntStatistic(const rapidjson::Value& data, const char* name) {
   const auto it = data.FindMember(name);
   if (it == data.MemberEnd() || !it->value.IsNumber()) return 0;
@@ -151,9 +158,10 @@ const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& re
       const auto styleId = element.IsObject() ? element.FindMember("nStyleID") : element.MemberEnd();
       if (element.IsObject() && styleId != element.MemberEnd() && styleId->value.IsInt64() &&
           styleId->value.GetInt64() != 0)
-        cStyleIDs.AppendFormat(u"%lld,", static_cast<long long>(styleId->value.GetInt64()));
+        AppendId(cStyleIDs, styleId->value.GetInt64());
       // Rows that differ only in dye lot or issuer add their pieces to the size of the first.
-      if (merge && ReadMergeMembers(element, key, size, pieces))
+      const bool keyed = merge && ReadMergeMembers(element, key, size, pieces);
+      if (keyed)
         if (const auto found = merged.find(key); found != merged.end()) {
           found->second->mapChiMaJianshu[size] += pieces;
           continue;
@@ -164,7 +172,7 @@ const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& re
         record = std::make_unique<CDBSFMgnInventory>();
       record->FromJson(element, CObjectReflectJson::MissingMember::Reset, known);
       if (merge) {
-        const auto [found, added] = merged.try_emplace(StyleAndColours(*record), record.get());
+        const auto [found, added] = merged.try_emplace(keyed ? key : StyleAndColours(*record), record.get());
         if (!added) {
           found->second->mapChiMaJianshu[record->cChiMa] += record->nJianshu;
           continue;
@@ -318,17 +326,26 @@ void CDBSFMgnInventoryList::RequestWarehouseStockRows(GridTableMap& rows, const 
 void CDBSFMgnInventoryList::ReadWarehouseStockReply(CStandardResult& result) { ReadStockRows(result, true); }
 
 void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {
+  // The style and colour cells in id order; the size cells' ids made once per size.
+  static const GridFieldId style(u"cKuanhao"), mainInfo(u"cMainClrInfo"), mainName(u"cMainClrName"),
+      matchInfo(u"cMatchClrInfo"), matchName(u"cMatchClrName");
+  std::map<CString, GridFieldId> sizeIds;
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* record = dynamic_cast<const CDBSFMgnInventory*>(GetNext(pos));
     if (!record) continue;
     GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
-    GridRowSetCell(u"cKuanhao", record->cKuanhao, row);
-    GridRowSetCell(u"cMainClrInfo", record->cMainClrInfo, row);
-    GridRowSetCell(u"cMatchClrInfo", record->cMatchClrInfo, row);
-    GridRowSetCell(u"cMainClrName", record->cMainClrName, row);
-    GridRowSetCell(u"cMatchClrName", record->cMatchClrName, row);
-    for (const auto& [size, pieces] : record->mapChiMaJianshu)
-      GridRowSetCellFormat(row, size + u"nJianshu", u"%d", pieces);
+    row.reserve(row.size() + 5 + record->mapChiMaJianshu.size());
+    // The size cells first: their ids mostly sort before the lower-case ones.
+    for (const auto& [size, pieces] : record->mapChiMaJianshu) {
+      auto id = sizeIds.find(size);
+      if (id == sizeIds.end()) id = sizeIds.emplace(size, GridFieldId(size + u"nJianshu")).first;
+      GridRowSetCell(id->second, IntText(pieces), row);
+    }
+    GridRowSetCell(style, record->cKuanhao, row);
+    GridRowSetCell(mainInfo, record->cMainClrInfo, row);
+    GridRowSetCell(mainName, record->cMainClrName, row);
+    GridRowSetCell(matchInfo, record->cMatchClrInfo, row);
+    GridRowSetCell(matchName, record->cMatchClrName, row);
   }
 }
 

@@ -1,7 +1,7 @@
 // The transfer page's style candidates from one page of 100,000 stock rows of 5,000 styles
-// (four colour pairs, five sizes each): RapidJSON's parse of the reply alone, then the page's
-// read with the merge by style and colours (keyed, in first-appearance order) and the candidate
-// rows. Target: the merge adds at most the parse's time.
+// (four colour pairs, five sizes each): RapidJSON's parse of the reply alone, the reply's own
+// parse (its text to UTF-8 first), then the page's read with the merge by style and colours
+// (keyed, in first-appearance order) and the candidate rows. Target: the merge adds at most the parse's time.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -35,6 +35,14 @@ const std::string& CandidatesReply() {
   return data;
 }
 
+// The reply as the request layer hands it over.
+std::unique_ptr<CStandardResult> CandidatesResult() {
+  auto result = std::make_unique<CStandardResult>();
+  result->code = u"000000";
+  result->data = CString::FromUtf8(CandidatesReply());
+  return result;
+}
+
 void BM_CandidatesParseOnly(benchmark::State& state) {
   for (auto _ : state) {
     rapidjson::Document doc;
@@ -44,14 +52,23 @@ void BM_CandidatesParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CandidatesParseOnly)->Unit(benchmark::kMillisecond);
 
+// The reply's text as the page parses it: UTF-16 to UTF-8, then the parse in place.
+void BM_CandidatesResultParse(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto result = CandidatesResult();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(result->ParseData());
+  }
+}
+BENCHMARK(BM_CandidatesResultParse)->Unit(benchmark::kMillisecond);
+
 // The reply read and merged into the list, then one candidate row per style and colours, as the
 // transfer page makes them.
 void BM_CandidatesMerged(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto result = std::make_unique<CStandardResult>();
-    result->code = u"000000";
-    result->data = CString::FromUtf8(CandidatesReply());
+    const auto result = CandidatesResult();
     CDBSFMgnInventoryList list;
     state.ResumeTiming();
     list.ReadWarehouseStockReply(*result);

@@ -194,16 +194,55 @@ bool RunIconv(iconv_t cd, const char* in, size_t inLeft, std::string& out, OnBad
 UINT GetACP() { return CP_GBK; }
 UINT GetOEMCP() { return CP_GBK; }
 
+namespace {
+
+constexpr size_t kAsciiBlock = 16;
+
+// Whether the block of kAsciiBlock units from `at` is all ASCII.
+bool AsciiBlock(const char16_t* at) {
+  char16_t bits = 0;
+  for (size_t k = 0; k < kAsciiBlock; ++k) bits |= at[k];
+  return bits < 0x80;
+}
+
+}  // namespace
+
 std::string Utf16ToUtf8(std::u16string_view text) {
-  // Written in place into room for the longest result (three bytes a unit), then cut to size.
-  std::string out(text.size() * 3, '\0');
+  // The exact length first, so that a long text is written once into a string of its size; runs
+  // of ASCII go a block at a time.
+  const size_t n = text.size();
+  size_t length = 0;
+  for (size_t i = 0; i < n;) {
+    if (i + kAsciiBlock <= n && AsciiBlock(text.data() + i)) {
+      length += kAsciiBlock;
+      i += kAsciiBlock;
+      continue;
+    }
+    const char16_t c = text[i++];
+    if (c < 0x80)
+      length += 1;
+    else if (c < 0x800)
+      length += 2;
+    else if (IsHighSurrogate(c) && i < n && IsLowSurrogate(text[i])) {
+      length += 4;
+      ++i;
+    } else
+      length += 3;  // a lone surrogate becomes the three-byte replacement
+  }
+  std::string out(length, '\0');
   char* at = out.data();
-  for (size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
+  for (size_t i = 0; i < n;) {
+    if (i + kAsciiBlock <= n && AsciiBlock(text.data() + i)) {
+      for (size_t k = 0; k < kAsciiBlock; ++k) at[k] = static_cast<char>(text[i + k]);
+      at += kAsciiBlock;
+      i += kAsciiBlock;
+      continue;
+    }
+    const char16_t c = text[i++];
     if (c < 0x80) {
       *at++ = static_cast<char>(c);
-    } else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    } else if (IsHighSurrogate(c) && i < n && IsLowSurrogate(text[i])) {
+      char32_t cp = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i] - 0xDC00);
       at = WriteUtf8(at, cp);
       ++i;
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
@@ -212,8 +251,6 @@ std::string Utf16ToUtf8(std::u16string_view text) {
       at = WriteUtf8(at, c);
     }
   }
-  out.resize(static_cast<size_t>(at - out.data()));
-  if (out.size() > 4096 && out.capacity() > out.size() + out.size() / 2) out.shrink_to_fit();  // no room kept
   return out;
 }
 

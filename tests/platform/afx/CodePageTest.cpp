@@ -111,6 +111,23 @@ TEST(CodePageTest, Utf8Table) {
   }
   EXPECT_EQ(Utf8ToUtf16(utf8), text);
   EXPECT_EQ(Utf16ToUtf8(text), utf8);
+  // Long ASCII runs with one wider character, pair or lone surrogate at every place of them.
+  const struct {
+    std::u16string unit;
+    std::string bytes;
+  } wide[] = {{u"\u00E9", "\xC3\xA9"},
+              {u"\u8BA2", "\xE8\xAE\xA2"},
+              {u"\U0001F600", "\xF0\x9F\x98\x80"},
+              {std::u16string(1, char16_t(0xD800)), "\xEF\xBF\xBD"},
+              {std::u16string(1, char16_t(0xDFFF)), "\xEF\xBF\xBD"}};
+  for (const auto& w : wide)
+    for (size_t at = 0; at <= 40; ++at) {
+      SCOPED_TRACE(at);
+      const std::string ascii(40, 'a');
+      const std::u16string asciiText(40, u'a');
+      EXPECT_EQ(Utf16ToUtf8(asciiText.substr(0, at) + w.unit + asciiText.substr(at)),
+                ascii.substr(0, at) + w.bytes + ascii.substr(at));
+    }
 }
 
 TEST(CodePageTest, WindowsBufferRules) {

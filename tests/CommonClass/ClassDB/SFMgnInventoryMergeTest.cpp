@@ -1,0 +1,98 @@
+// The warehouse stock reply merged by style and colours: texts compared exactly, empty and
+// missing texts alike, many rows of one position summed per size, and the style ids kept.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "DBSFMgnInventory.h"
+#include "GridRowCell.h"
+#include "StandardResult.h"
+
+namespace {
+
+// The list read from one reply whose stock array is `rows`.
+void Read(CDBSFMgnInventoryList& list, const std::string& rows) {
+  CStandardResult result;
+  result.code = u"000000";
+  result.data = CString::FromUtf8(R"({"sfMgnInventoryDTOList":[)" + rows + "]}");
+  list.ReadWarehouseStockReply(result);
+}
+
+std::map<CString, int> Sizes(const CDBSFMgnInventoryList& list, int index) {
+  return list.GetAtIndex(index)->mapChiMaJianshu;
+}
+
+TEST(SFMgnInventoryMergeTest, KeysAreComparedExactly) {
+  const struct {
+    const char* what;
+    const char* second;  // the colour texts of a second row after {"cKuanhao":"K1","cMainClrName":"红"}
+    int rows;
+  } cases[] = {
+      {"same texts", R"("cKuanhao":"K1","cMainClrName":"红")", 1},
+      {"style differs in case", R"("cKuanhao":"k1","cMainClrName":"红")", 2},
+      {"style in full width", R"("cKuanhao":"Ｋ1","cMainClrName":"红")", 2},
+      {"texts moved between members", R"("cKuanhao":"K1","cMainClrInfo":"红")", 2},
+      {"a match colour added", R"("cKuanhao":"K1","cMainClrName":"红","cMatchClrName":"白")", 2},
+      {"dye lot and issuer ignored", R"("cKuanhao":"K1","cMainClrName":"红","cMainClrCylinder":"9","cCusCode":"X")", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDBSFMgnInventoryList list;
+    Read(list, std::string(R"({"cKuanhao":"K1","cMainClrName":"红","cChiMa":"S","nJianshu":2},{)") + c.second +
+                   R"(,"cChiMa":"S","nJianshu":3})");
+    ASSERT_EQ(list.GetCount(), c.rows);
+    if (c.rows == 1) {
+      EXPECT_EQ(Sizes(list, 0), (std::map<CString, int>{{u"S", 5}}));
+    } else {
+      EXPECT_EQ(Sizes(list, 0), (std::map<CString, int>{{u"S", 2}}));
+      EXPECT_EQ(Sizes(list, 1), (std::map<CString, int>{{u"S", 3}}));
+    }
+  }
+}
+
+TEST(SFMgnInventoryMergeTest, EmptyAndMissingTextsMergeAlike) {
+  CDBSFMgnInventoryList list;
+  // Missing texts, empty texts, a style that is not text and a count that is not whole all
+  // belong to the one row of empty texts.
+  Read(list, R"({"cChiMa":"S","nJianshu":1},
+      {"cKuanhao":"","cMainClrInfo":"","cMainClrName":"","cMatchClrInfo":"","cMatchClrName":"","cChiMa":"S","nJianshu":2},
+      {"cKuanhao":"","cChiMa":"","nJianshu":4},{"cKuanhao":null,"cChiMa":"M","nJianshu":8},
+      {"cChiMa":"M","nJianshu":16.0},{"cKuanhao":"K","cChiMa":"S","nJianshu":32})");
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(Sizes(list, 0), (std::map<CString, int>{{u"", 4}, {u"M", 24}, {u"S", 3}}));
+  EXPECT_EQ(Sizes(list, 1), (std::map<CString, int>{{u"S", 32}}));
+  GridTableMap rows;
+  list.ToWarehouseRows(rows);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows.at(0).at(u"nJianshu").m_strText.ToUtf8(), "4") << "an empty size has a cell of its own";
+  EXPECT_EQ(rows.at(0).at(u"MnJianshu").m_strText.ToUtf8(), "24");
+  EXPECT_EQ(rows.at(1).at(u"cKuanhao").m_strText.ToUtf8(), "K");
+}
+
+TEST(SFMgnInventoryMergeTest, ManyRowsOfOnePositionAndTheStyleIds) {
+  std::string rows;
+  for (int i = 0; i < 3000; ++i) {
+    if (!rows.empty()) rows += ',';
+    rows += R"({"ID":)" + std::to_string(i) + R"(,"cKuanhao":"款","cMainClrName":"C","cChiMa":"S)" +
+            std::to_string(i % 3) + R"(","nJianshu":1,"nStyleID":)" + std::to_string(i % 2 ? 7 : 0) + "}";
+  }
+  rows += R"(,{"cKuanhao":"款","cMainClrName":"D","cChiMa":"S0","nJianshu":5,"nStyleID":-12345678901})";
+  CDBSFMgnInventoryList list;
+  Read(list, rows);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetAtIndex(0)->ID, 0) << "the first row of the position is kept";
+  EXPECT_EQ(Sizes(list, 0), (std::map<CString, int>{{u"S0", 1000}, {u"S1", 1000}, {u"S2", 1000}}));
+  EXPECT_EQ(Sizes(list, 1), (std::map<CString, int>{{u"S0", 5}}));
+  std::string ids;
+  for (int i = 0; i < 1500; ++i) ids += "7,";
+  EXPECT_EQ(list.cStyleIDs.ToUtf8(), ids + "-12345678901") << "zero ids left out, the rest in order";
+
+  // A second reply merges into the rows already read.
+  Read(list, R"({"cKuanhao":"款","cMainClrName":"D","cChiMa":"S1","nJianshu":2})");
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(Sizes(list, 1), (std::map<CString, int>{{u"S0", 5}, {u"S1", 2}}));
+  EXPECT_TRUE(list.cStyleIDs.IsEmpty());
+}
+
+}  // namespace
