@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -344,17 +345,55 @@ std::unordered_map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Store
   return texts;
 }
 
+// The padded days (PaddedDay) that can fall in a period of the statements: from the earliest start
+// to the latest end, either unbounded when a statement has none.
+struct DayBounds {
+  std::optional<std::string> from, to;
+};
+
+DayBounds BoundsOf(const std::vector<KeptStatement>& statements) {
+  DayBounds bounds;
+  bool openStart = false, openEnd = false;
+  for (const KeptStatement& statement : statements) {
+    openStart = openStart || statement.start.empty();
+    openEnd = openEnd || statement.end.empty();
+    if (!openStart) {
+      const std::string start = PaddedDay(statement.start);
+      if (!bounds.from || start < *bounds.from) bounds.from = start;
+    }
+    if (!openEnd) {
+      const std::string end = PaddedDay(statement.end);
+      if (!bounds.to || end > *bounds.to) bounds.to = end;
+    }
+  }
+  if (openStart) bounds.from.reset();
+  if (openEnd) bounds.to.reset();
+  return bounds;
+}
+
 // The workers' rework registrations (as RecordsByText gives them), read off the kept lines
 // (SettleRecordLines.h); from the documents when a worker is empty or a registration's worker
-// member is no text.
-std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, const std::set<std::string>& workers) {
+// member is no text. Registrations whose day is written YYYY-MM-DD (its padded day its first ten
+// characters) outside the bounds are left out; the others are all read.
+std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, const std::set<std::string>& workers,
+                                                                const DayBounds& bounds) {
   if (workers.count(std::string())) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
   std::map<std::string, std::vector<DatedRework>> found;
   for (const std::string& worker : workers) found[worker];
   auto query = stores.Db().Prepare(
-      "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ? "
-      "AND stated IN (SELECT value FROM json_each(?))");
+      "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ?1 "
+      "AND stated IN (SELECT value FROM json_each(?2)) AND (worker IS NOT stated OR "
+      "day NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' OR "
+      "((?3 IS NULL OR substr(day, 1, 10) >= ?3) AND (?4 IS NULL OR substr(day, 1, 10) <= ?4)))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray({workers.begin(), workers.end()}, false));
+  if (bounds.from)
+    query.Bind(3, *bounds.from);
+  else
+    query.BindNull(3);
+  if (bounds.to)
+    query.Bind(4, *bounds.to);
+  else
+    query.BindNull(4);
   std::unordered_map<std::string, std::string> paddedOf;  // by day text: the registrations' days repeat
   // The index mostly gives a worker's registrations one after another.
   std::vector<DatedRework>* into = nullptr;
@@ -387,7 +426,7 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     statementIds.push_back(IntText(statement.id));
   }
   auto copiesOf = CopiesOf(stores, statementIds);
-  const auto reworkOf = ReworkOfWorkers(stores, workers);
+  const auto reworkOf = ReworkOfWorkers(stores, workers, BoundsOf(statements));
   for (const KeptStatement& statement : statements) {
     PieceRateSource::Statement& one = source.statements.emplace_back();
     const std::string start = PaddedDay(statement.start), end = PaddedDay(statement.end);

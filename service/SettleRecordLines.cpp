@@ -18,7 +18,8 @@ struct Column {
 };
 
 // A table of a family's records, one row per record by its id, each column a member of it;
-// indexed by the factory and the first column.
+// indexed by the factory and the first column, then the id (a value's rows in id order), the
+// index holding every column so the line routes read it alone.
 struct KeptLines {
   const char* table;
   const char* family;  // its table
@@ -30,10 +31,14 @@ struct KeptLines {
     return values;
   }
   std::vector<std::string> Create() const {
-    std::string list = "id INTEGER PRIMARY KEY, ucode TEXT";
-    for (const Column& column : columns) (list += ", ") += column.name;
+    std::string list = "id INTEGER PRIMARY KEY, ucode TEXT", indexed = "ucode";
+    for (const Column& column : columns) {
+      (list += ", ") += column.name;
+      (indexed += ", ") += column.name;
+      if (&column == &columns.front()) indexed += ", id";
+    }
     return {"CREATE TABLE " + std::string(table) + " (" + list + ")",
-            "CREATE INDEX " + std::string(table) + "_key ON " + table + "(ucode, " + columns.front().name + ")"};
+            "CREATE INDEX " + std::string(table) + "_key ON " + table + "(" + indexed + ")"};
   }
   std::string Add(const std::string& row) const {
     return "INSERT OR REPLACE INTO " + std::string(table) + " SELECT " + Values(row) + "; ";

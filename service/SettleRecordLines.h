@@ -2,7 +2,7 @@
 // What the line routes of saved piece-rate statements read of the records kept with them and of
 // the workers' rework registrations, kept at write time by triggers on their families (so within
 // the writing statement's transaction, whatever route writes), one row per record by its id with
-// its factory, indexed by the factory and `stated`:
+// its factory, indexed by the factory and `stated` (the index holding every column):
 // - settle_record_line (salary_settle_record): `stated` the statement member as stored, `settle`
 //   it cut to a whole number, the order, style, size, the four colours, pieces, the piece rate as
 //   the record's own number text and the process;

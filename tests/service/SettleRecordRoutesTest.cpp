@@ -171,6 +171,69 @@ TEST_F(SettleRecordRoutesTest, EachLinesAmountsAreItsOwn) {
   EXPECT_TRUE(client_.Call("POST", "/order/financial/settle/del/jsd", "cMaker=admin&ID=" + id).Ok());
 }
 
+// A worker's rework registrations count on the statements whose period holds their day, however
+// the day is written, whichever statements are asked together.
+TEST_F(SettleRecordRoutesTest, ReworkCountsInThePeriodsOfTheStatementsAsked) {
+  enum Period { kJanuary, kMarch, kFromApril, kTo2024 };
+  const struct {
+    const char *start, *end, *rate;
+  } periods[] = {{"2025-01-01", "2025-01-31", "1"},
+                 {"2025-3-1", "2025-3-31", "2"},
+                 {"2025-04-01", "", "3"},
+                 {"", "2024-12-31", "4"}};
+  std::string statements;
+  for (const auto& period : periods)
+    statements += std::string(statements.empty() ? "" : ",") +
+                  R"({"cType":"工价结算单","cCusCode":"WRB","cCusName":"WRB","DateStart":")" + period.start +
+                  R"(","DateEnd":")" + period.end +
+                  R"(","dDate":"2025-05-05 10:00:00","Operator":"admin","bIsDeleted":0,"records":[)"
+                  R"({"nRecordId":0,"cWeaveOrder":"RB","cKuanhao":"K","cMainClrName":"C","cMainClrInfo":"红",)"
+                  R"("cMatchClrName":"","cMatchClrInfo":"","cChiMa":"M","nReceiptNum":1,"fUnitGongJia":)" +
+                  period.rate + R"(,"dRecordTime":"2025-01-05"}]})";
+  HttpReply added = client_.Call("POST", "/basic/test/settle/bulk", "", "[" + statements + "]");
+  ASSERT_TRUE(added.Ok() && added.Data().IsArray() && added.Data().Size() == std::size(periods)) << added.body;
+  const struct {
+    const char* day;
+    long long pieces;
+  } registrations[] = {{"2025-01-10", 1},   {"2025-01-31 23:00:00", 2}, {"2025/3/5", 4},    {"2025-3-31", 8},
+                       {"2025-02-15", 16},  {"2024-12-31", 32},         {"2025-04-01", 64}, {" 2025-03-02", 128},
+                       {"2025-13-01", 256}, {"2025-1-31x", 512}};
+  for (const auto& registration : registrations) {
+    HttpReply rework =
+        client_.Call("POST", "/basic/test/rework/insert", "",
+                     std::string(R"({"cUserID":"WRB","cWeaveOrder":"RB","cMainClrName":"C","cChiMa":"M","dDate":")") +
+                         registration.day + R"(","nNum":)" + std::to_string(registration.pieces) + "}");
+    ASSERT_TRUE(rework.Ok()) << rework.body;
+  }
+  const struct {
+    std::vector<Period> asked;
+    long long rework;
+  } cases[] = {{{kJanuary}, 1 + 2 + 512},
+               {{kMarch}, 4 + 8 + 128},
+               {{kFromApril}, 64 + 256},
+               {{kTo2024}, 32},
+               {{kJanuary, kMarch}, 1 + 2 + 512 + 4 + 8 + 128},
+               {{kJanuary, kFromApril}, 1 + 2 + 512 + 64 + 256},
+               {{kTo2024, kMarch}, 32 + 4 + 8 + 128},
+               {{kMarch, kJanuary, kTo2024, kFromApril}, 1023 - 16}};
+  for (const auto& one : cases) {
+    std::string ids;
+    for (Period period : one.asked)
+      ids +=
+          (ids.empty() ? "" : ",") + std::to_string(added.Data()[static_cast<rapidjson::SizeType>(period)].GetInt64());
+    SCOPED_TRACE(ids);
+    HttpReply reply = client_.Call("POST", "/order/financial/settle/list/3-2", "", "[" + ids + "]");
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    long long rework = 0;
+    for (const auto& line : reply.Data()["listByOrder"].GetArray()) rework += line["nNum"].GetInt64();
+    EXPECT_EQ(rework, one.rework) << reply.body;
+  }
+  for (const auto& id : added.Data().GetArray())
+    EXPECT_TRUE(
+        client_.Call("POST", "/order/financial/settle/del/jsd", "cMaker=admin&ID=" + std::to_string(id.GetInt64()))
+            .Ok());
+}
+
 TEST_F(SettleRecordRoutesTest, ItemsOfTheStatements) {
   HttpReply items =
       client_.Call("POST", "/order/financial/settle/list/4-2", "", Array({kWorker1March, kIssuer1Second, kWorker2}));
