@@ -4,6 +4,7 @@
 // last stored statement (settle_statement) and the material preparation of orders.
 #include "Envelope.h"
 #include "IdBatch.h"
+#include "JsonOut.h"
 #include "OrderHandlers.h"
 #include "ProgressSums.h"
 #include "QueryParams.h"
@@ -946,6 +947,8 @@ Receipts::Receipts(Stores& stores, const std::string& worker, const std::string&
     return text.substr(0, text.find('\0'));
   };
   std::string padded;
+  double lastRate = 0;
+  long long lastCents = 0;
   while (stmt.Step()) {
     const long long id = stmt.Int(0);
     const std::string_view day = RecordDay(column(1), padded);
@@ -959,7 +962,12 @@ Receipts::Receipts(Stores& stores, const std::string& worker, const std::string&
     }
     receipt.pieces = stmt.Int(1 + kTexts);
     receipt.storedRate = stmt.Real(2 + kTexts);
-    receipt.rate = MoneyCents(receipt.storedRate);
+    // A worker's receipts mostly share a few rates.
+    if (rows_.size() == 1 || receipt.storedRate != lastRate) {
+      lastRate = receipt.storedRate;
+      lastCents = MoneyCents(lastRate);
+    }
+    receipt.rate = lastCents;
     receipt.process = stmt.Int(3 + kTexts);
   }
   // Of the period's receipts, those a saved statement holds are left out.
@@ -1083,47 +1091,41 @@ Reply SettleStatement(Context& c) {
   constexpr size_t kRecordBytes = 200, kLineBytes = 240;
   return MakeSuccessWith(
       [&](std::string& body) {
-        StringOut text(body);
-        BodyWriter out(text);
-        out.StartObject();
-        out.Key("list1");
-        out.StartArray();
+        JsonOut out(body);
+        body += "{\"list1\":[";
         for (const R::Receipt& r : receipts.Rows()) {
           const std::string_view order = receipts.Of(r, R::kOrder);
-          out.StartObject();
-          WriteInt(out, "ID", r.id);
-          WriteInt(out, "nReceiptNum", r.pieces);
-          WriteText(out, "cWeaveOrder", order);
-          WriteReal(out, "fUnitGongJia", r.storedRate);
-          WriteText(out, "cChiMa", receipts.Of(r, R::kSize));
-          for (const auto& [name, field] : colours) WriteText(out, name, receipts.Of(r, field));
-          WriteText(out, "cBarCode", receipts.Of(r, R::kBarcode));
-          WriteText(out, "dRecordTime", receipts.Of(r, R::kTime));
-          WriteText(out, "cKuanhao", orders.Of(order).first);
-          out.EndObject();
+          body += &r == receipts.Rows().data() ? "{" : ",{";
+          out.Key("ID", true).Int(r.id);
+          out.Key("nReceiptNum").Int(r.pieces);
+          out.Key("cWeaveOrder").Text(order);
+          out.Key("fUnitGongJia").Real(r.storedRate);
+          out.Key("cChiMa").Text(receipts.Of(r, R::kSize));
+          for (const auto& [name, field] : colours) out.Key(name).Text(receipts.Of(r, field));
+          out.Key("cBarCode").Text(receipts.Of(r, R::kBarcode));
+          out.Key("dRecordTime").Text(receipts.Of(r, R::kTime));
+          out.Key("cKuanhao").Text(orders.Of(order).first);
+          body += '}';
         }
-        out.EndArray();
-        out.Key("list2");
-        out.StartArray();
+        body += "],\"list2\":[";
         for (const Group& group : groups) {
           const R::Receipt& r = *group.first;
           const std::string_view order = receipts.Of(r, R::kOrder);
-          out.StartObject();
-          WriteText(out, "cWeaveOrder", order);
-          WriteText(out, "cKuanhao", orders.Of(order).first);
-          WriteText(out, "cCusName", orders.Of(order).second);
-          WriteText(out, "cChiMa", sortType == 0 ? std::string_view() : receipts.Of(r, R::kSize));
+          const auto& [style, issuer] = orders.Of(order);
+          body += &group == groups.data() ? "{" : ",{";
+          out.Key("cWeaveOrder", true).Text(order);
+          out.Key("cKuanhao").Text(style);
+          out.Key("cCusName").Text(issuer);
+          out.Key("cChiMa").Text(sortType == 0 ? std::string_view() : receipts.Of(r, R::kSize));
           for (const auto& [name, field] : colours)
-            WriteText(out, name, sortType == 0 ? std::string_view() : receipts.Of(r, field));
-          WriteInt(out, "nReceiptNum", group.pieces);
-          WriteReal(out, "fTotalGongJia", static_cast<double>(group.cents) / 100.0);
-          WriteInt(out, "nNum", group.rework);
-          const long long shown = ShownRateCents(group.rate, group.pieces, group.cents);
-          WriteReal(out, "fUnitGongJia", static_cast<double>(shown) / 100.0);
-          out.EndObject();
+            out.Key(name).Text(sortType == 0 ? std::string_view() : receipts.Of(r, field));
+          out.Key("nReceiptNum").Int(group.pieces);
+          out.Key("fTotalGongJia").Cents(group.cents);
+          out.Key("nNum").Int(group.rework);
+          out.Key("fUnitGongJia").Cents(ShownRateCents(group.rate, group.pieces, group.cents));
+          body += '}';
         }
-        out.EndArray();
-        out.EndObject();
+        body += "]}";
       },
       {}, 2 * receipts.TextBytes() + receipts.Rows().size() * kRecordBytes + groups.size() * kLineBytes);
 }

@@ -28,6 +28,7 @@
 
 #include "Envelope.h"
 #include "IdBatch.h"
+#include "JsonOut.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
@@ -512,93 +513,10 @@ void WriteCents(BodyWriter& out, const char* name, long long cents) {
   WriteReal(out, name, static_cast<double>(cents) / 100.0);
 }
 
-// JSON appended straight to a reply body, each text up to its first NUL, byte for byte as the
-// body writer writes it, without a call per character.
-class LineText {
- public:
-  explicit LineText(std::string& out) : out_(out) {}
-  // "name": (a plain name); the first member of an object has no comma before it.
-  LineText& Key(std::string_view name, bool first = false) {
-    out_.append(first ? "\"" : ",\"", first ? 1 : 2).append(name).append("\":", 2);
-    return *this;
-  }
-  void Text(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::string_view shown(text.c_str());
-    out_ += '"';
-    size_t plain = 0;
-    for (size_t i = 0; i < shown.size(); ++i) {
-      const auto c = static_cast<unsigned char>(shown[i]);
-      if (!kEscaped[c]) continue;
-      out_.append(shown.data() + plain, i - plain);
-      plain = i + 1;
-      out_ += '\\';
-      switch (c) {
-        case '"':
-        case '\\':
-          out_ += static_cast<char>(c);
-          break;
-        case '\b':
-          out_ += 'b';
-          break;
-        case '\t':
-          out_ += 't';
-          break;
-        case '\n':
-          out_ += 'n';
-          break;
-        case '\f':
-          out_ += 'f';
-          break;
-        case '\r':
-          out_ += 'r';
-          break;
-        default:
-          ((out_ += "u00") += kHex[c >> 4]) += kHex[c & 15];
-      }
-    }
-    out_.append(shown.data() + plain, shown.size() - plain);
-    out_ += '"';
-  }
-  void Int(long long value) {
-    char digits[24];
-    out_.append(digits, rapidjson::internal::i64toa(static_cast<int64_t>(value), digits));
-  }
-  // A reply's amounts repeat (rates, and the totals of their common counts): each is written from
-  // the text it had the last time.
-  void Cents(long long cents) {
-    Written& kept = m_cents[static_cast<unsigned long long>(cents) % kKeptCents];
-    if (kept.size == 0 || kept.cents != cents) {
-      kept.cents = cents;
-      kept.size = static_cast<unsigned char>(rapidjson::internal::dtoa(static_cast<double>(cents) / 100.0, kept.text) -
-                                             kept.text);
-    }
-    out_.append(kept.text, kept.size);
-  }
-
- private:
-  // The bytes a text writes escaped: the quote, the backslash and the control characters.
-  static constexpr auto kEscaped = [] {
-    std::array<bool, 256> escaped{};
-    for (int c = 0; c < 0x20; ++c) escaped[c] = true;
-    escaped['"'] = escaped['\\'] = true;
-    return escaped;
-  }();
-  struct Written {
-    long long cents = 0;
-    unsigned char size = 0;  // 0: nothing kept
-    char text[32];
-  };
-  static constexpr size_t kKeptCents = 1024;
-
-  std::string& out_;
-  std::vector<Written> m_cents = std::vector<Written>(kKeptCents);
-};
-
 // A view's lines as a JSON array, written in one pass.
 void WritePieceRateLines(std::string& body, const PieceRateSource& source, int view) {
   static const std::string kNone;
-  LineText out(body);
+  JsonOut out(body);
   body += '[';
   bool first = true;
   const std::string* orderNumber = nullptr;
@@ -661,7 +579,7 @@ Reply StatementLinesReply(Stores& stores, const std::vector<KeptStatement>& stat
         [&](std::string& body) {
           body += '{';
           for (const auto& [name, view] : views) {
-            LineText(body).Key(name.c_str(), &name == &views.front().first);
+            JsonOut(body).Key(name.c_str(), &name == &views.front().first);
             WritePieceRateLines(body, source, view);
           }
           body += '}';
