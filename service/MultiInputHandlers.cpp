@@ -3,8 +3,10 @@
 // pieces and weight of one colour and size, and the stock pieces of one colour and size.
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -137,31 +139,85 @@ Reply BookedPieces(Context& c) {
     if (added) keys.push_back(std::move(key));
     return at->second;
   };
+  // The order's cells off their covering index, in id order as the records come.
   auto orders = stores.Rows("order", {{"cWeaveOrder", order}});
-  if (!orders.empty())
-    for (const Row& cell : stores.Rows("order_cell", {{"nOrderId", IntText(orders.front().id)}}))
-      figures({cell.Text("cMainClrName"), cell.Text("cMainClrInfo"), cell.Text("cMatchClrName"), cell.Text("cChiMa")})
-          .ordered += cell.Int("nQuantity");
-  // The order's lines of the type summed per colour, size and document off the lines' covering
-  // index, in the order each first occurs: every line counts against the ordered pieces, those of
-  // verified documents (all when included) of the warehouse (any when none) as booked. Each
-  // document's header is read once.
+  if (!orders.empty()) {
+    const RecordStore& cellStore = stores.Of("order_cell");
+    const auto cell = [&](const char* name) { return TextSql(cellStore.FieldSql(name)); };
+    auto stmt = stores.Db().Prepare(
+        "SELECT " + cell("cMainClrName") + ", " + cell("cMainClrInfo") + ", " + cell("cMatchClrName") + ", " +
+        cell("cChiMa") + ", " + IntSql(cellStore.FieldSql("nQuantity")) + " FROM f_order_cell WHERE ucode = ?1 AND " +
+        cellStore.FieldSql("nOrderId") + " = ?2 ORDER BY id");
+    stmt.Bind(1, stores.Factory()).Bind(2, orders.front().id);
+    while (stmt.Step()) figures({stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3)}).ordered += stmt.Int(4);
+  }
+  // The order's lines of the type off the lines' index led by the order and type, summed here per
+  // colour, size and document (a grouping in SQL sorts them all first) in the order each first
+  // occurs: every line counts against the ordered pieces, those of verified documents (all when
+  // included) of the warehouse (any when none) as booked. Each document's header is read once.
   const RecordStore& lines = stores.Of(kSfLine);
-  const auto line = [&](const char* name) { return TextSql(lines.FieldSql(name)); };
-  auto stmt = stores.Db().Prepare("SELECT " + line("cMainClrName") + " AS m, " + line("cMainClrInfo") + " AS i, " +
-                                  line("cMatchClrName") + " AS a, " + line("cChiMa") + " AS z, " + line("cSFMgnCode") +
-                                  " AS d, SUM(" + IntSql(lines.FieldSql("nJianshu")) + ") FROM f_" + kSfLine +
-                                  " WHERE ucode = ?1 AND " + lines.FieldSql("cCode") + " = ?2 AND (?3 = '' OR " +
-                                  lines.FieldSql("cType") + " = ?3) GROUP BY m, i, a, z, d ORDER BY MIN(id)");
-  stmt.Bind(1, stores.Factory()).Bind(2, order).Bind(3, type);
+  const std::string table = std::string("f_") + kSfLine;
+  const std::string byType = type.empty() ? std::string()
+                                          : " INDEXED BY " + table + "_cover_cCode_cType_cMainClrName_cMainClrInfo_" +
+                                                "cMatchClrName_cChiMa_cSFMgnCode_nJianshu";
+  std::string columns;
+  for (const char* name : {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cChiMa", "cSFMgnCode", "nJianshu"})
+    columns += lines.FieldSql(name) + ", ";
+  auto stmt = stores.Db().Prepare("SELECT " + columns + "id FROM " + table + byType + " WHERE ucode = ?1 AND " +
+                                  lines.FieldSql("cCode") + " = ?2" +
+                                  (type.empty() ? "" : " AND " + lines.FieldSql("cType") + " = ?3"));
+  stmt.Bind(1, stores.Factory()).Bind(2, order);
+  if (!type.empty()) stmt.Bind(3, type);
+  struct Group {
+    long long first = 0, pieces = 0;
+  };
+  using GroupKey = std::pair<Key, std::string>;  // the cell and the document
+  std::map<GroupKey, Group> groups;
+  // The index holds a group's lines next to each other: a run of them is summed before its group
+  // is looked up.
+  GroupKey run;
+  Group runSums;
+  bool inRun = false;
+  const auto endRun = [&] {
+    if (!inRun) return;
+    auto [at, added] = groups.try_emplace(run, runSums);
+    if (!added) {
+      at->second.first = std::min(at->second.first, runSums.first);
+      at->second.pieces += runSums.pieces;
+    }
+  };
+  // A member as Row reads it: a text, else ""; a number's whole part, else 0.
+  const auto text = [&](int column) { return stmt.IsText(column) ? stmt.TextView(column) : std::string_view(); };
+  const auto sameRun = [&] {
+    const auto& [cell, document] = run;
+    return inRun && text(0) == std::get<0>(cell) && text(1) == std::get<1>(cell) && text(2) == std::get<2>(cell) &&
+           text(3) == std::get<3>(cell) && text(4) == document;
+  };
+  while (stmt.Step()) {
+    if (!sameRun()) {
+      endRun();
+      run = {{std::string(text(0)), std::string(text(1)), std::string(text(2)), std::string(text(3))},
+             std::string(text(4))};
+      runSums = {stmt.Int(6), 0};
+      inRun = true;
+    }
+    runSums.first = std::min(runSums.first, stmt.Int(6));
+    runSums.pieces += stmt.IsText(5) ? 0 : stmt.Int(5);
+  }
+  endRun();
+  std::vector<const std::pair<const GroupKey, Group>*> firstCome;
+  firstCome.reserve(groups.size());
+  for (const auto& group : groups) firstCome.push_back(&group);
+  std::sort(firstCome.begin(), firstCome.end(),
+            [](const auto* a, const auto* b) { return a->second.first < b->second.first; });
   const bool includeUnchecked = ParamFlag(c, "bIncludeUnCheck");
   const std::string warehouse = ParamText(c, "cCangKu");
   DocumentCache headers(stores);
-  while (stmt.Step()) {
-    Figures& f = figures({stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3)});
-    const long long pieces = stmt.Int(5);
+  for (const auto* group : firstCome) {
+    Figures& f = figures(group->first.first);
+    const long long pieces = group->second.pieces;
     f.allOfType += pieces;
-    const DocumentInfo& document = headers.Of(stmt.Text(4));
+    const DocumentInfo& document = headers.Of(group->first.second);
     if ((includeUnchecked || document.checked) && (warehouse.empty() || document.warehouse == warehouse))
       f.booked += pieces;
   }

@@ -234,6 +234,19 @@ struct KeptPairPieces {
            AddMoves("m.ucode = " + row + ".ucode AND " + MoveKey("m.worker") + " = " + worker + " AND " +
                     MoveKey("m.number") + " = " + number);
   }
+  // Whether a movement of the pair of `row` comes after it in the movements' order (NULL days first).
+  static std::string FollowedSql(const std::string& row) {
+    return std::string("EXISTS (SELECT 1 FROM ") + kYarnMoveUsage + " AS m INDEXED BY " + kYarnMovePairIndex +
+           " WHERE m.ucode = " + row + ".ucode AND " + MoveKey("m.worker") + " = " + MoveKey(row + ".worker") +
+           " AND " + MoveKey("m.number") + " = " + MoveKey(row + ".number") + " AND (m.day > " + row + ".day OR (" +
+           row + ".day IS NULL AND m.day IS NOT NULL) OR (m.day IS " + row + ".day AND m.id > " + row + ".id)))";
+  }
+  // The movement `row`, the last of its pair, added to the pair's row as the remaking would add it.
+  static std::string AddLast(const std::string& row) {
+    return AddMoves("m.ucode = " + row + ".ucode AND " + MoveKey("m.worker") + " = " + MoveKey(row + ".worker") +
+                    " AND " + MoveKey("m.number") + " = " + MoveKey(row + ".number") + " AND m.day IS " + row +
+                    ".day AND m.id = " + row + ".id");
+  }
   static std::string Set(const std::string& row, const std::string& pieces) {
     return std::string("UPDATE ") + kYarnMovePieces + " SET pieces = " + pieces + " WHERE ucode = " + row +
            ".ucode AND worker = " + row + ".worker AND number = " + row + ".number; ";
@@ -242,12 +255,16 @@ struct KeptPairPieces {
   static std::pair<KeptTriggerList, KeptTriggerList> Triggers() {
     const std::string name = kYarnMovePieces, moves = std::string(" ON ") + kYarnMoveUsage,
                       pieces = std::string(" ON ") + kYarnReceiptPieces;
-    KeptTriggerList onMoves = {{name + "_move_delete", "CREATE TRIGGER " + name + "_move_delete AFTER DELETE" + moves +
-                                                           " BEGIN " + Remake("OLD") + "END"},
-                               {name + "_move_insert", "CREATE TRIGGER " + name + "_move_insert AFTER INSERT" + moves +
-                                                           " BEGIN " + Remake("NEW") + "END"},
-                               {name + "_move_update", "CREATE TRIGGER " + name + "_move_update AFTER UPDATE" + moves +
-                                                           " BEGIN " + Remake("OLD") + Remake("NEW") + "END"}};
+    KeptTriggerList onMoves = {
+        {name + "_move_delete",
+         "CREATE TRIGGER " + name + "_move_delete AFTER DELETE" + moves + " BEGIN " + Remake("OLD") + "END"},
+        {name + "_move_insert", "CREATE TRIGGER " + name + "_move_insert AFTER INSERT" + moves + " WHEN " +
+                                    FollowedSql("NEW") + " BEGIN " + Remake("NEW") + "END"},
+        // A movement that comes last in its pair (a new one, mostly) is added alone.
+        {name + "_move_last", "CREATE TRIGGER " + name + "_move_last AFTER INSERT" + moves + " WHEN NOT " +
+                                  FollowedSql("NEW") + " BEGIN " + AddLast("NEW") + "END"},
+        {name + "_move_update", "CREATE TRIGGER " + name + "_move_update AFTER UPDATE" + moves + " BEGIN " +
+                                    Remake("OLD") + Remake("NEW") + "END"}};
     KeptTriggerList onPieces = {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + pieces +
                                                        " BEGIN " + Set("OLD", "0") + "END"},
                                 {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + pieces +

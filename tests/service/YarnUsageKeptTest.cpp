@@ -249,6 +249,16 @@ TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
               "f_yarn_move)",
               "DELETE FROM f_yarn_move WHERE id = (SELECT MAX(id) FROM f_yarn_move)"})},
       {"a movement added", [&] { AddMove("YK-2", "wa", "退回", 0.5); }},
+      {"a movement added before its pair's last day", [&] { AddMove("YK-1", "wa", "领用", 0.1, -30); }},
+      {"movements added last in their pair one by one",
+       [&] {
+         AddMove("YK-1", "wa", "领用", 0.2, 0);
+         AddMove("YK-1", "wa", "退回", 0.3, 0);
+         AddMove("YK-1", "wa", "领用", 0.7, 1);
+       }},
+      {"a movement without a day added after dated ones",
+       store({"INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_remove(doc, '$.dDate') FROM f_yarn_move WHERE "
+              "id = (SELECT MAX(id) FROM f_yarn_move)"})},
       {"a movement moved to another day, worker and order, retyped and reweighed",
        store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.dDate', '2020-01-01', '$.cUserID', 'wb', "
               "'$.cWeaveOrder', 'YK-2', '$.cType', '领用', '$.fWeight', 2.25) WHERE id = (SELECT MIN(id) FROM "
