@@ -81,7 +81,7 @@ TEST_F(UiThreadWaitTest, NestedWaitsAndExceptionsComeBack) {
 TEST_F(UiThreadWaitTest, AWaitInsideAWaitRunsBesideIt) {
   for (const bool outerEndsFirst : {false, true}) {
     SCOPED_TRACE(outerEndsFirst ? "the outer work ends first" : "the inner work ends first");
-    std::atomic<bool> innerDone{false}, outerDone{false}, innerReturned{false};
+    std::atomic<bool> innerStarted{false}, innerDone{false}, outerDone{false}, innerReturned{false};
     std::thread::id outerThread, innerThread;
     bool innerSawOuterDone = false;
     loom::win::RunBlockingOffUiThread([&] {
@@ -89,14 +89,15 @@ TEST_F(UiThreadWaitTest, AWaitInsideAWaitRunsBesideIt) {
       ASSERT_TRUE(loom::win::PostToUiThread([&] {
         loom::win::RunBlockingOffUiThread([&] {
           innerThread = std::this_thread::get_id();
+          innerStarted = true;
           if (outerEndsFirst) innerSawOuterDone = loom::testing::WaitUntil([&] { return outerDone.load(); });
           innerDone = true;
         });
         innerReturned = true;
       }));
-      if (!outerEndsFirst) {
-        EXPECT_TRUE(loom::testing::WaitUntil([&] { return innerDone.load(); }));
-      }
+      // The posted wait has begun before the outer work ends: otherwise the outer wait could
+      // return with the event still queued, to run after this frame is gone.
+      EXPECT_TRUE(loom::testing::WaitUntil([&] { return (outerEndsFirst ? innerStarted : innerDone).load(); }));
       outerDone = true;
     });
     EXPECT_TRUE(innerReturned) << "the outer wait returns after the wait inside it";
