@@ -33,12 +33,27 @@ CString StockQuery(const CString& styleNo, const CString& warehouse, int showZer
          HttpQueryParam(u"bShowZero", showZero) + HttpQueryParam(u"bFDF", bFDF);
 }
 
-// The reply's stock rows: `data`'s array "sfMgnInventoryDTOList" (exact name) on success.
-const rapidjson::Value* StockArray(CStandardResult& result) {
-  const rapidjson::Value* data = result.ParseData() ? result.GetData() : nullptr;
+// The stock rows of a success's `data`: its array "sfMgnInventoryDTOList" (exact name).
+const rapidjson::Value* StockArrayOf(const rapidjson::Value* data) {
   if (!data || !data->IsObject()) return nullptr;
   const auto stock = data->FindMember("sfMgnInventoryDTOList");
   return stock != data->MemberEnd() && stock->value.IsArray() ? &stock->value : nullptr;
+}
+
+const rapidjson::Value* StockArray(CStandardResult& result) {
+  return StockArrayOf(result.IsSuccess() && result.ParseData() ? result.GetData() : nullptr);
+}
+
+// A reply envelope's `data` when it is a success: `code` the text "000000" and a `mesg`, each
+// member by exact name, the first of a name counting.
+const rapidjson::Value* SuccessData(const rapidjson::Value& reply) {
+  if (!reply.IsObject()) return nullptr;
+  const auto code = reply.FindMember("code");
+  if (code == reply.MemberEnd() || !code->value.IsString() ||
+      std::string_view(code->value.GetString(), code->value.GetStringLength()) != "000000" || !reply.HasMember("mesg"))
+    return nullptr;
+  const auto data = reply.FindMember("data");
+  return data != reply.MemberEnd() ? &data->value : nullptr;
 }
 
 }  // namespace
@@ -93,27 +108,61 @@ std::string StyleAndColours(const CDBSFMgnInventory& r) {
   return key;
 }
 
-// The merge key, size and pieces of a reply element straight from its members, when the five
-// texts (valid UTF-8, so that the key is the one its record would give) and the size are texts
-// and the pieces a whole number (as the service sends them); false otherwise, and the element is
-// read into a record instead.
-bool ReadMergeMembers(const rapidjson::Value& element, std::string& key, CString& size, int& pieces) {
-  if (!element.IsObject()) return false;
+// The members of a reply element that the merge and the style ids read, each the first of its
+// name (as FindMember finds it), found in one walk over the element; null when missing.
+enum MergeMember { kStyle, kMainInfo, kMainName, kMatchInfo, kMatchName, kSize, kPieces, kStyleId, kMergeMembers };
+using MergeValues = std::array<const rapidjson::Value*, kMergeMembers>;
+
+// The merge member a name may be, told by its length and one letter; kMergeMembers for none.
+int MergeMemberOf(std::string_view name) {
+  switch (name.size()) {
+    case 6:
+      return kSize;
+    case 8:
+      return name[1] == 'K' ? kStyle : name[1] == 'J' ? kPieces : name[1] == 'S' ? kStyleId : kMergeMembers;
+    case 12:
+      return name[8] == 'I' ? kMainInfo : name[8] == 'N' ? kMainName : kMergeMembers;
+    case 13:
+      return name[9] == 'I' ? kMatchInfo : name[9] == 'N' ? kMatchName : kMergeMembers;
+    default:
+      return kMergeMembers;
+  }
+}
+
+MergeValues FindMergeMembers(const rapidjson::Value& element) {
+  static constexpr std::array<std::string_view, kMergeMembers> names = {
+      "cKuanhao", "cMainClrInfo", "cMainClrName", "cMatchClrInfo", "cMatchClrName", "cChiMa", "nJianshu", "nStyleID"};
+  MergeValues found{};
+  if (!element.IsObject()) return found;
+  int left = kMergeMembers;
+  for (auto m = element.MemberBegin(); m != element.MemberEnd() && left > 0; ++m) {
+    const std::string_view name(m->name.GetString(), m->name.GetStringLength());
+    const int i = MergeMemberOf(name);
+    if (i != kMergeMembers && !found[i] && name == names[i]) {
+      found[i] = &m->value;
+      --left;
+    }
+  }
+  return found;
+}
+
+// The merge key (the five texts as they came, each followed by \x1f), size and pieces of a reply
+// element, when the five texts and the size are texts and the pieces a whole number (as the
+// service sends them); false otherwise, and the element is read into a record instead. The key
+// is the one its record would give when it is valid UTF-8.
+bool ReadMergeMembers(const MergeValues& members, std::string& key, CString& size, int& pieces) {
   key.clear();
-  for (const char* name : {"cKuanhao", "cMainClrInfo", "cMainClrName", "cMatchClrInfo", "cMatchClrName"}) {
-    const auto m = element.FindMember(name);
-    if (m == element.MemberEnd() || !m->value.IsString()) return false;
-    const std::string_view text(m->value.GetString(), m->value.GetStringLength());
-    if (!IsValidUtf8(text)) return false;
-    key += text;
+  for (int i = kStyle; i <= kMatchName; ++i) {
+    const rapidjson::Value* text = members[i];
+    if (!text || !text->IsString()) return false;
+    key.append(text->GetString(), text->GetStringLength());
     key += '\x1f';
   }
-  const auto chiMa = element.FindMember("cChiMa");
-  if (chiMa == element.MemberEnd() || !chiMa->value.IsString()) return false;
-  const auto count = element.FindMember("nJianshu");
-  if (count == element.MemberEnd() || !count->value.IsInt()) return false;
-  size = CString::FromUtf8(std::string_view(chiMa->value.GetString(), chiMa->value.GetStringLength()));
-  pieces = count->value.GetInt();
+  const rapidjson::Value* chiMa = members[kSize];
+  const rapidjson::Value* count = members[kPieces];
+  if (!chiMa || !chiMa->IsString() || !count || !count->IsInt()) return false;
+  size = CString::FromUtf8(std::string_view(chiMa->GetString(), chiMa->GetStringLength()));
+  pieces = count->GetInt();
   return true;
 }
 
@@ -137,12 +186,12 @@ double RealStatistic(const rapidjson::Value& data, const char* name) {
 
 }  // namespace
 
-const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& result, bool merge) {
+void CDBSFMgnInventoryList::ReadStockRows(const rapidjson::Value* stock, bool merge) {
   cStyleIDs.Empty();
-  const rapidjson::Value* stock = result.IsSuccess() ? StockArray(result) : nullptr;
   if (stock) {
     // Merged rows by their five texts: a keyed lookup instead of a walk over earlier rows.
     std::unordered_map<std::string, CDBSFMgnInventory*> merged;
+    if (merge) merged.reserve(GetCount() + stock->Size());
     if (merge)
       for (POSITION pos = GetHeadPosition(); pos != nullptr;)
         if (auto* record = dynamic_cast<CDBSFMgnInventory*>(GetNext(pos)))
@@ -155,17 +204,20 @@ const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& re
     CString size;
     int pieces = 0;
     for (const rapidjson::Value& element : stock->GetArray()) {
-      const auto styleId = element.IsObject() ? element.FindMember("nStyleID") : element.MemberEnd();
-      if (element.IsObject() && styleId != element.MemberEnd() && styleId->value.IsInt64() &&
-          styleId->value.GetInt64() != 0)
-        AppendId(cStyleIDs, styleId->value.GetInt64());
+      const MergeValues members = FindMergeMembers(element);
+      if (const rapidjson::Value* styleId = members[kStyleId];
+          styleId && styleId->IsInt64() && styleId->GetInt64() != 0)
+        AppendId(cStyleIDs, styleId->GetInt64());
       // Rows that differ only in dye lot or issuer add their pieces to the size of the first.
-      const bool keyed = merge && ReadMergeMembers(element, key, size, pieces);
-      if (keyed)
+      // Every key kept is valid UTF-8, so a key found is its record's key; a new one is checked.
+      bool keyed = merge && ReadMergeMembers(members, key, size, pieces);
+      if (keyed) {
         if (const auto found = merged.find(key); found != merged.end()) {
           found->second->mapChiMaJianshu[size] += pieces;
           continue;
         }
+        keyed = IsValidUtf8(key);
+      }
       if (record)
         record->Reset();
       else
@@ -183,7 +235,6 @@ const rapidjson::Value* CDBSFMgnInventoryList::ReadStockRows(CStandardResult& re
     }
   }
   cStyleIDs.TrimRight(u",");
-  return stock ? result.GetData() : nullptr;
 }
 
 void CDBSFMgnInventoryList::RequestPage(const CString& styleNo, const CString& warehouse, int showZero, int bFDF,
@@ -199,7 +250,9 @@ void CDBSFMgnInventoryList::RequestPage(const CString& styleNo, const CString& w
                                                                   HttpQueryParam(u"nSize", nSize),
                                                               TRUE, body.ToJson()));
   if (!result) return;
-  if (const rapidjson::Value* data = ReadStockRows(*result, false)) {
+  const rapidjson::Value* stock = StockArray(*result);
+  ReadStockRows(stock, false);
+  if (const rapidjson::Value* data = stock ? result->GetData() : nullptr) {
     nStyleNums = IntStatistic(*data, "nStyleNums");
     nStyleJianshu = IntStatistic(*data, "nStyleJianshu");
     dStyleAllAmount = RealStatistic(*data, "dStyleAllAmount");
@@ -316,14 +369,28 @@ std::map<int, CStockChangePeriod> CDBSFMgnInventoryList::RequestChangeStatistics
 
 void CDBSFMgnInventoryList::RequestWarehouseStockRows(GridTableMap& rows, const CString& warehouse) {
   const int count = RequestCount(CString(), warehouse, 0, 1, CDBListRequestBody());
-  const std::unique_ptr<CStandardResult> result(HttpGetResult(
-      kListPath, StockQuery(CString(), warehouse, 0, 1) + HttpQueryParam(u"nPage", 1) + HttpQueryParam(u"nSize", count),
-      TRUE, CString()));
-  if (result) ReadWarehouseStockReply(*result);
+  // The reply's own text parsed in place and merged while the document lives.
+  const auto parse = [](char* text, rapidjson::Document& reply) {
+    reply.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text);
+  };
+  const auto read = [this](rapidjson::Document& reply) {
+    ReadWarehouseStockReply(reply);
+    return 0;
+  };
+  HttpGetReadWithCallback(
+      kListPath, parse, read,
+      StockQuery(CString(), warehouse, 0, 1) + HttpQueryParam(u"nPage", 1) + HttpQueryParam(u"nSize", count), TRUE,
+      CString());
   ToWarehouseRows(rows);
 }
 
-void CDBSFMgnInventoryList::ReadWarehouseStockReply(CStandardResult& result) { ReadStockRows(result, true); }
+void CDBSFMgnInventoryList::ReadWarehouseStockReply(CStandardResult& result) {
+  ReadStockRows(StockArray(result), true);
+}
+
+void CDBSFMgnInventoryList::ReadWarehouseStockReply(const rapidjson::Value& reply) {
+  ReadStockRows(StockArrayOf(SuccessData(reply)), true);
+}
 
 void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {
   // The style and colour cells in id order; the size cells' ids made once per size.

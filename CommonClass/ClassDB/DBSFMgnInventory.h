@@ -87,6 +87,9 @@ class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFM
   void RequestWarehouseStockRows(GridTableMap& rows, const CString& warehouse);
   // Its two halves: a stock reply merged into the list, and the list's rows appended.
   void ReadWarehouseStockReply(CStandardResult& result);
+  // The same from the parsed reply envelope: its stock rows only when `code` is "000000" and
+  // a `mesg` came, as a result of that reply holds them.
+  void ReadWarehouseStockReply(const rapidjson::Value& reply);
   void ToWarehouseRows(GridTableMap& rows) const;
 
   // The processing orders whose booked lines make up one stock position (bFDF 0 that issuer's,
@@ -112,9 +115,9 @@ class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFM
   CString cStyleIDs;  // the non-zero style ids of the rows read, joined by ","
 
  private:
-  // The stock rows of the reply appended (merged by style and colours when `merge`), their
-  // non-zero style ids to cStyleIDs; the parsed reply `data` when it was read.
-  const rapidjson::Value* ReadStockRows(CStandardResult& result, bool merge);
+  // The stock rows appended (merged by style and colours when `merge`), their non-zero style
+  // ids to cStyleIDs (emptied first, also without rows).
+  void ReadStockRows(const rapidjson::Value* stock, bool merge);
 };
 
 // The pieces of one warehouse; the document page fills such a list with a request of its own.

@@ -1,7 +1,8 @@
 // The transfer page's style candidates from one page of 100,000 stock rows of 5,000 styles
-// (four colour pairs, five sizes each): RapidJSON's parse of the reply alone, the reply's own
-// parse (its text to UTF-8 first), then the page's read with the merge by style and colours
-// (keyed, in first-appearance order) and the candidate rows. Target: the merge adds at most the parse's time.
+// (four colour pairs, five sizes each): RapidJSON's parse of the reply alone, a result's parse
+// of its `data` (its text to UTF-8 first), then the page's read of the reply's own UTF-8 text
+// (parsed in place) with the merge by style and colours (keyed, in first-appearance order) and
+// the candidate rows. Target: the page's read takes at most twice the parse alone.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
@@ -35,6 +36,12 @@ const std::string& CandidatesReply() {
   return data;
 }
 
+// The whole reply as the service sends it.
+const std::string& CandidatesEnvelope() {
+  static const std::string text = R"({"code":"000000","mesg":"成功","data":)" + CandidatesReply() + "}";
+  return text;
+}
+
 // The reply as the request layer hands it over.
 std::unique_ptr<CStandardResult> CandidatesResult() {
   auto result = std::make_unique<CStandardResult>();
@@ -46,7 +53,7 @@ std::unique_ptr<CStandardResult> CandidatesResult() {
 void BM_CandidatesParseOnly(benchmark::State& state) {
   for (auto _ : state) {
     rapidjson::Document doc;
-    doc.Parse(CandidatesReply().c_str(), CandidatesReply().size());
+    doc.Parse(CandidatesEnvelope().c_str(), CandidatesEnvelope().size());
     benchmark::DoNotOptimize(doc.IsObject());
   }
 }
@@ -63,15 +70,17 @@ void BM_CandidatesResultParse(benchmark::State& state) {
 }
 BENCHMARK(BM_CandidatesResultParse)->Unit(benchmark::kMillisecond);
 
-// The reply read and merged into the list, then one candidate row per style and colours, as the
-// transfer page makes them.
+// The reply's text parsed in place, as the request layer hands it to the page's reader, read and
+// merged into the list, then one candidate row per style and colours, as the transfer page makes them.
 void BM_CandidatesMerged(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    const auto result = CandidatesResult();
+    std::string text = CandidatesEnvelope();
     CDBSFMgnInventoryList list;
     state.ResumeTiming();
-    list.ReadWarehouseStockReply(*result);
+    rapidjson::Document reply;
+    reply.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
+    list.ReadWarehouseStockReply(reply);
     GridTableMap rows;
     list.ToWarehouseRows(rows);
     benchmark::DoNotOptimize(rows.size());

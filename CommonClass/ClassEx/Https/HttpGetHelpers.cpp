@@ -68,3 +68,8 @@ CStandardResult* HttpGetResultWithData2(CString path, HttpData2Map* data2, CStri
 BOOL HttpGetWithCallback(CString path, HttpReplyCallback callback, CString query, BOOL withFactoryCode, CString body) {
   return CallbackRequest(Method::Get, path, query, withFactoryCode, body, callback);
 }
+
+BOOL HttpGetReadWithCallback(CString path, HttpReplyReader reader, HttpReplyCallback callback, CString query,
+                             BOOL withFactoryCode, CString body) {
+  return CallbackRequest(Method::Get, path, query, withFactoryCode, body, callback, reader ? &reader : nullptr);
+}

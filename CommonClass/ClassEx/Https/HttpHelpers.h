@@ -121,6 +121,11 @@ CStandardResult* HttpGetResultWithData2(CString path, HttpData2Map* data2, CStri
 // an empty path, a failed transport or a reply that is not a JSON object.
 BOOL HttpGetWithCallback(CString path, HttpReplyCallback callback, CString query, BOOL withFactoryCode, CString body);
 
+// HttpGetWithCallback with the reply's text read by `reader` instead of parsed whole: the
+// callback gets the document the reader left, which lives only while the callback runs.
+BOOL HttpGetReadWithCallback(CString path, HttpReplyReader reader, HttpReplyCallback callback, CString query,
+                             BOOL withFactoryCode, CString body);
+
 // ---- POST ---------------------------------------------------------------------
 
 // TRUE when `code` is "000000"; FALSE otherwise. Nothing is shown.

@@ -1,6 +1,7 @@
 // The warehouse stock reply merged by style and colours: texts compared exactly, empty and
 // missing texts alike, many rows of one position summed per size, and the style ids kept.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <map>
 #include <string>
@@ -17,6 +18,13 @@ void Read(CDBSFMgnInventoryList& list, const std::string& rows) {
   result.code = u"000000";
   result.data = CString::FromUtf8(R"({"sfMgnInventoryDTOList":[)" + rows + "]}");
   list.ReadWarehouseStockReply(result);
+}
+
+// The list read from a whole reply's own text, parsed in place as the request layer hands it over.
+void ReadReply(CDBSFMgnInventoryList& list, std::string text) {
+  rapidjson::Document reply;
+  reply.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(text.data());
+  list.ReadWarehouseStockReply(reply);
 }
 
 std::map<CString, int> Sizes(const CDBSFMgnInventoryList& list, int index) {
@@ -93,6 +101,61 @@ TEST(SFMgnInventoryMergeTest, ManyRowsOfOnePositionAndTheStyleIds) {
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(Sizes(list, 1), (std::map<CString, int>{{u"S0", 5}, {u"S1", 2}}));
   EXPECT_TRUE(list.cStyleIDs.IsEmpty());
+}
+
+TEST(SFMgnInventoryMergeTest, OnlyASuccessReplyGivesRows) {
+  const std::string rows = R"({"sfMgnInventoryDTOList":[{"cKuanhao":"K1","cChiMa":"S","nJianshu":2,"nStyleID":4}]})";
+  const struct {
+    const char* what;
+    std::string reply;
+    int rows;
+  } cases[] = {
+      {"success", R"({"code":"000000","mesg":"","data":)" + rows + "}", 1},
+      {"members in another order", R"({"data":)" + rows + R"(,"mesg":"ok","code":"000000"})", 1},
+      {"the first code counts", R"({"code":"000000","code":"1","mesg":"","data":)" + rows + "}", 1},
+      {"a later success code does not count", R"({"code":"1","code":"000000","mesg":"","data":)" + rows + "}", 0},
+      {"refused", R"({"code":"100001","mesg":"无","data":)" + rows + "}", 0},
+      {"code not a text", R"({"code":0,"mesg":"","data":)" + rows + "}", 0},
+      {"no mesg", R"({"code":"000000","data":)" + rows + "}", 0},
+      {"code named in another case", R"({"Code":"000000","mesg":"","data":)" + rows + "}", 0},
+      {"no data", R"({"code":"000000","mesg":""})", 0},
+      {"data an array", R"({"code":"000000","mesg":"","data":[)" + rows + "]}", 0},
+      {"rows named in another case", R"({"code":"000000","mesg":"","data":{"SFMgnInventoryDTOList":[{}]}})", 0},
+      {"not an object", "[1]", 0},
+      {"not JSON", "{", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDBSFMgnInventoryList list;
+    list.cStyleIDs = u"9";
+    ReadReply(list, c.reply);
+    ASSERT_EQ(list.GetCount(), c.rows);
+    EXPECT_EQ(list.cStyleIDs.ToUtf8(), c.rows ? "4" : "") << "the ids of the last read only";
+    if (c.rows) {
+      EXPECT_EQ(Sizes(list, 0), (std::map<CString, int>{{u"S", 2}}));
+    }
+  }
+}
+
+TEST(SFMgnInventoryMergeTest, TextsThatAreNotUtf8MergeAsTheirRecordsRead) {
+  // The reply's own bytes: a style with a byte that is no UTF-8 reads as the replacement
+  // character, so it joins the row of that character written out, in either order.
+  const std::string bad = "K\xff";
+  const std::string reply = R"({"code":"000000","mesg":"","data":{"sfMgnInventoryDTOList":[)"
+                            R"({"cKuanhao":")" +
+                            bad +
+                            R"(","cChiMa":"S","nJianshu":1},)"
+                            R"({"cKuanhao":"K\ufffd","cChiMa":"S","nJianshu":2},)"
+                            R"({"cKuanhao":")" +
+                            bad +
+                            R"(","cChiMa":"M","nJianshu":4},)"
+                            R"({"cKuanhao":"K","cChiMa":"M","nJianshu":8}]}})";
+  CDBSFMgnInventoryList list;
+  ReadReply(list, reply);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetAtIndex(0)->cKuanhao, CString(u"K\ufffd"));
+  EXPECT_EQ(Sizes(list, 0), (std::map<CString, int>{{u"M", 4}, {u"S", 3}}));
+  EXPECT_EQ(Sizes(list, 1), (std::map<CString, int>{{u"M", 8}}));
 }
 
 }  // namespace

@@ -108,6 +108,16 @@ std::vector<HelperCase> Helpers() {
        {true, true, false, true, true},
        false,
        false},
+      {"HttpGetReadWithCallback",
+       false,
+       [](const CString& p, const CString& q) {
+         return HttpGetReadWithCallback(
+                    p, [](char* text, rapidjson::Document& reply) { reply.ParseInsitu(text); },
+                    [](rapidjson::Document&) { return 0; }, q, TRUE, u"") != 0;
+       },
+       {true, true, false, true, true},
+       false,
+       false},
       {"HttpPost",
        false,
        [](const CString& p, const CString& q) { return HttpPost(p, u"", q, TRUE) != 0; },
