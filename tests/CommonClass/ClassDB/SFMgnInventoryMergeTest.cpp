@@ -140,22 +140,24 @@ TEST(SFMgnInventoryMergeTest, OnlyASuccessReplyGivesRows) {
 TEST(SFMgnInventoryMergeTest, TextsThatAreNotUtf8MergeAsTheirRecordsRead) {
   // The reply's own bytes: a style with a byte that is no UTF-8 reads as the replacement
   // character, so it joins the row of that character written out, in either order.
-  const std::string bad = "K\xff";
-  const std::string reply = R"({"code":"000000","mesg":"","data":{"sfMgnInventoryDTOList":[)"
-                            R"({"cKuanhao":")" +
-                            bad +
-                            R"(","cChiMa":"S","nJianshu":1},)"
-                            R"({"cKuanhao":"K\ufffd","cChiMa":"S","nJianshu":2},)"
-                            R"({"cKuanhao":")" +
-                            bad +
-                            R"(","cChiMa":"M","nJianshu":4},)"
-                            R"({"cKuanhao":"K","cChiMa":"M","nJianshu":8}]}})";
-  CDBSFMgnInventoryList list;
-  ReadReply(list, reply);
-  ASSERT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(list.GetAtIndex(0)->cKuanhao, CString(u"K\ufffd"));
-  EXPECT_EQ(Sizes(list, 0), (std::map<CString, int>{{u"M", 4}, {u"S", 3}}));
-  EXPECT_EQ(Sizes(list, 1), (std::map<CString, int>{{u"M", 8}}));
+  const std::string bad = "K\xff", written = "K\\ufffd";
+  const auto element = [](const std::string& style, const char* size, int pieces) {
+    return R"({"cKuanhao":")" + style + R"(","cMainClrInfo":"红","cMainClrName":"C","cMatchClrInfo":"",)" +
+           R"("cMatchClrName":"","cChiMa":")" + size + R"(","nJianshu":)" + std::to_string(pieces) + "}";
+  };
+  for (const bool badFirst : {true, false}) {
+    SCOPED_TRACE(badFirst ? "the bad bytes first" : "the character written out first");
+    const std::string reply = R"({"code":"000000","mesg":"","data":{"sfMgnInventoryDTOList":[)" +
+                              element(badFirst ? bad : written, "S", 1) + "," +
+                              element(badFirst ? written : bad, "S", 2) + "," + element(bad, "M", 4) + "," +
+                              element("K", "M", 8) + "]}}";
+    CDBSFMgnInventoryList list;
+    ReadReply(list, reply);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetAtIndex(0)->cKuanhao, CString(u"K\ufffd"));
+    EXPECT_EQ(Sizes(list, 0), (std::map<CString, int>{{u"M", 4}, {u"S", 3}}));
+    EXPECT_EQ(Sizes(list, 1), (std::map<CString, int>{{u"M", 8}}));
+  }
 }
 
 }  // namespace
