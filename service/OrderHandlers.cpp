@@ -512,15 +512,20 @@ Reply OrderCommonList(Context& c) {
   const FieldDef* finishedField = store.GetFamily().Find("isFinished");
   std::vector<Row> rows = Stores::Parse(
       finished || !finishedField ? store.Select(query) : store.SelectUnless(query, *finishedField, SurelyFinished));
-  rapidjson::Document out(rapidjson::kArrayType);
-  for (auto& row : rows) {
-    if ((!oa && !row.Text("cOAUCode").empty()) || (needCheck && row.Int("isChecked") == 0) ||
-        (!finished && row.Int("isFinished") != 0) || (!invalid && row.Int("bInvalid") != 0) ||
-        (!locked && row.Int("nLock") != 0) || !HoldsCode(row, code))
-      continue;
-    out.PushBack(rapidjson::Value(row.doc, out.GetAllocator()), out.GetAllocator());
-  }
-  return MakeSuccess(&out);
+  // The orders are written as they were parsed, without a copy into one array first.
+  return MakeSuccessWith([&](std::string& body) {
+    StringOut text(body);
+    BodyWriter writer(text);
+    writer.StartArray();
+    for (const Row& row : rows) {
+      if ((!oa && !row.Text("cOAUCode").empty()) || (needCheck && row.Int("isChecked") == 0) ||
+          (!finished && row.Int("isFinished") != 0) || (!invalid && row.Int("bInvalid") != 0) ||
+          (!locked && row.Int("nLock") != 0) || !HoldsCode(row, code))
+        continue;
+      row.doc.Accept(writer);
+    }
+    writer.EndArray();
+  });
 }
 
 // ---- cells ---------------------------------------------------------------------------------
