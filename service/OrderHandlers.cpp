@@ -491,21 +491,41 @@ Reply OrderCheckSerial(Context& c) {
   return MakeSuccessRaw(IntText(used));
 }
 
+// An order that Row::Int reads as finished, told before its document is parsed: json_extract
+// gave its member a whole number other than 0 when it was stored, which Row::Int reads as it is,
+// unless the member was `true` (json_extract's 1, Row::Int's 0); a document holding that word
+// anywhere is left to the parse.
+bool SurelyFinished(const Statement& row, int column, std::string_view storedDoc) {
+  return row.IsInteger(column) && row.Int(column) != 0 && storedDoc.find("true") == std::string_view::npos;
+}
+
 Reply OrderCommonList(Context& c) {
   Stores stores = StoresOf(c);
   const bool oa = ParamFlag(c, "bIncludeOA"), needCheck = ParamFlag(c, "bNeedCheck"),
              finished = ParamFlag(c, "bIncludeFinished"), invalid = ParamFlag(c, "bIncludeInvalid"),
              locked = ParamFlag(c, "bIncludeLocked");
   const std::string code = ParamText(c, "cCode");
-  rapidjson::Document out(rapidjson::kArrayType);
-  for (auto& row : stores.Rows("order", {}, "cWeaveOrder")) {
-    if ((!oa && !row.Text("cOAUCode").empty()) || (needCheck && row.Int("isChecked") == 0) ||
-        (!finished && row.Int("isFinished") != 0) || (!invalid && row.Int("bInvalid") != 0) ||
-        (!locked && row.Int("nLock") != 0) || !HoldsCode(row, code))
-      continue;
-    out.PushBack(rapidjson::Value(row.doc, out.GetAllocator()), out.GetAllocator());
-  }
-  return MakeSuccess(&out);
+  RecordStore& store = stores.Of("order");
+  RecordQuery query;
+  query.sortField = store.GetFamily().Find("cWeaveOrder");
+  // Most of a year's orders are finished: those are not parsed at all.
+  const FieldDef* finishedField = store.GetFamily().Find("isFinished");
+  std::vector<Row> rows = Stores::Parse(
+      finished || !finishedField ? store.Select(query) : store.SelectUnless(query, *finishedField, SurelyFinished));
+  // The orders are written as they were parsed, without a copy into one array first.
+  return MakeSuccessWith([&](std::string& body) {
+    StringOut text(body);
+    BodyWriter writer(text);
+    writer.StartArray();
+    for (const Row& row : rows) {
+      if ((!oa && !row.Text("cOAUCode").empty()) || (needCheck && row.Int("isChecked") == 0) ||
+          (!finished && row.Int("isFinished") != 0) || (!invalid && row.Int("bInvalid") != 0) ||
+          (!locked && row.Int("nLock") != 0) || !HoldsCode(row, code))
+        continue;
+      row.doc.Accept(writer);
+    }
+    writer.EndArray();
+  });
 }
 
 // ---- cells ---------------------------------------------------------------------------------

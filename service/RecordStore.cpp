@@ -495,10 +495,11 @@ std::string RecordStore::OrderBy(const RecordQuery& query, bool reversed) const 
   return sql + "id" + (query.sortField ? (reversed ? " DESC" : " ASC") : direction);
 }
 
-std::string RecordStore::RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds,
-                                    bool fromEnd) const {
+std::string RecordStore::RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds, bool fromEnd,
+                                    const FieldDef* also) const {
   const bool marked = !family_.secretMarker.empty();
-  const std::string columns = std::string("SELECT id, ucode, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "");
+  const std::string columns = std::string("SELECT id, ucode, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "") +
+                              (also ? ", " + Expr(*also) : std::string());
   if (!query.limit) return columns + From(query) + Where(query, binds) + OrderBy(query);
   // A page finds its ids first, where an index holds the conditions' and the order's columns
   // from that index alone, so that the rows before it are skipped without reading them and no
@@ -545,10 +546,10 @@ RecordStore::PageWalk RecordStore::WalkOf(const RecordQuery& query) {
   return {end - query.offset, *total - end, true};
 }
 
-Statement RecordStore::PrepareRecords(const std::string& prefix, const RecordQuery& query) {
+Statement RecordStore::PrepareRecords(const std::string& prefix, const RecordQuery& query, const FieldDef* also) {
   std::vector<const Condition*> binds;
   const PageWalk walk = WalkOf(query);
-  auto stmt = connection_.Prepare(prefix + RecordsSql(query, binds, walk.fromEnd));
+  auto stmt = connection_.Prepare(prefix + RecordsSql(query, binds, walk.fromEnd, also));
   BindAll(stmt, binds, 2);
   if (query.limit) {
     int next = static_cast<int>(binds.size()) + 2;
@@ -577,20 +578,28 @@ bool RecordStore::AppendRecordDoc(const Statement& stmt, bool marked, std::strin
   return true;
 }
 
-void RecordStore::EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take) {
+std::vector<StoredRecord> RecordStore::SelectRecords(const RecordQuery& query, const FieldDef* field,
+                                                     const SkipTest* skip) {
   const bool marked = !family_.secretMarker.empty();
-  auto stmt = PrepareRecords("", query);
+  auto stmt = PrepareRecords("", query, skip ? field : nullptr);
+  const int column = marked ? 4 : 3;
+  std::vector<StoredRecord> out;
   std::string json;
   while (stmt.Step()) {
+    if (skip && (*skip)(stmt, column, stmt.TextView(2))) continue;
     json.clear();
-    if (AppendRecordDoc(stmt, marked, json)) take(stmt.Int(0), json);
+    if (AppendRecordDoc(stmt, marked, json)) out.push_back({stmt.Int(0), json});
   }
+  return out;
 }
 
 std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query) {
-  std::vector<StoredRecord> out;
-  EachRecord(query, [&out](long long id, std::string_view json) { out.push_back({id, std::string(json)}); });
-  return out;
+  return SelectRecords(query, nullptr, nullptr);
+}
+
+std::vector<StoredRecord> RecordStore::SelectUnless(const RecordQuery& query, const FieldDef& field,
+                                                    const SkipTest& skip) {
+  return SelectRecords(query, &field, &skip);
 }
 
 // Each document is written straight into the reply.

@@ -77,6 +77,12 @@ class RecordStore {
   std::optional<std::string> SecretHash(long long id);
 
   std::vector<StoredRecord> Select(const RecordQuery& query);
+  // Whether a record is left out, told from its row before its document is copied: the field's
+  // value (as json_extract gives it, from its stored column when it has one) in `column` of the
+  // statement, and the document as stored (without the id and the factory code).
+  using SkipTest = std::function<bool(const Statement& row, int column, std::string_view storedDoc)>;
+  // Select's records without those that `skip` leaves out.
+  std::vector<StoredRecord> SelectUnless(const RecordQuery& query, const FieldDef& field, const SkipTest& skip);
   // SQLite's plan of Select's statement, a line a step.
   std::string QueryPlan(const RecordQuery& query);
   // The records Select gives, appended to out as one JSON array text.
@@ -172,7 +178,9 @@ class RecordStore {
   std::string From(const RecordQuery& query) const;
   // The statement of the query's records (id, factory, document and, with a secret marker, whether
   // a secret is stored) after `prefix`, bound.
-  std::string RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds, bool fromEnd) const;
+  // With `also` that field's value as the last column.
+  std::string RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds, bool fromEnd,
+                         const FieldDef* also = nullptr) const;
   // Where the page's ids are found: skipping `offset` records in the query's order, or with
   // `fromEnd` skipping `offset` in the reverse order; `limit` of them.
   struct PageWalk {
@@ -184,7 +192,7 @@ class RecordStore {
   std::string CountKey(const RecordQuery& query) const;
   std::optional<long long> KeptCount(const RecordQuery& query);
   void KeepCount(const RecordQuery& query, long long count);
-  Statement PrepareRecords(const std::string& prefix, const RecordQuery& query);
+  Statement PrepareRecords(const std::string& prefix, const RecordQuery& query, const FieldDef* also = nullptr);
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
   // The ORDER BY clause of Select: the sort field, then the id.
   // With `reversed` the exact reverse of that order.
@@ -214,9 +222,9 @@ class RecordStore {
   // hasSecret: the record holds a secret (answered as the family's marker, when it has one).
   bool AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, bool hasSecret,
                        std::string& out) const;
-  // Each record of the query in its order: its id and its document as the client sees it
-  // (valid during the call).
-  void EachRecord(const RecordQuery& query, const std::function<void(long long, std::string_view)>& take);
+  // Each record of the query in its order: its id and its document as the client sees it; with
+  // `skip`, without the records it leaves out (`field` its column).
+  std::vector<StoredRecord> SelectRecords(const RecordQuery& query, const FieldDef* field, const SkipTest* skip);
   // The client's document of the statement's row (PrepareRecords' columns) appended to out; false,
   // with nothing appended, when the record is gone.
   bool AppendRecordDoc(const Statement& stmt, bool marked, std::string& out);

@@ -6,8 +6,9 @@
 // the production schedule opened from the drawer (the page up; then its pick list of every order,
 // fetched off the UI thread, and the first order's schedule), the picker dropped down over that
 // list, and the schedule of another order as an owner page asks for it.
-// loomserve's CPU time for each page with its count is given beside it (on a shared machine the
-// real time also holds the waits for a core). LOOMDESK_BENCH_RUNS sets the runs per figure (3).
+// loomserve's CPU time for each page with its count, and for the pick list with the first
+// order's schedule, is given beside it (on a shared machine the real time also holds the waits
+// for a core). LOOMDESK_BENCH_RUNS sets the runs per figure (3).
 // Target: each page with its count under 300 ms, the last page within 1.5x the first; the
 // schedule page open and an order's schedule each under 300 ms, the picker within 200 ms.
 #include <QCoreApplication>
@@ -123,10 +124,11 @@ TEST_F(SchedulePagesBench, TheYearsStyleRowsPageByPageWithTheirCount) {
 TEST_F(SchedulePagesBench, TheScheduleFromTheDrawerAndAnotherOrdersSchedule) {
   ASSERT_TRUE(OpenFrame());
   const int runs = Runs();
-  std::vector<double> opened, listed, dropped, refreshed;
+  std::vector<double> opened, listed, listedServerMs, dropped, refreshed;
   std::size_t orders = 0, rows = 0;
   for (int r = 0; r < runs; ++r) {
     CDlgTableProductionSchedule* page = nullptr;
+    const double serverBefore = ServerCpuMs(Server().Pid());
     const auto start = std::chrono::steady_clock::now();
     opened.push_back(Millis([&] {
       page = dynamic_cast<CDlgTableProductionSchedule*>(ShowFunction(kScheduleFunction));
@@ -136,6 +138,7 @@ TEST_F(SchedulePagesBench, TheScheduleFromTheDrawerAndAnotherOrdersSchedule) {
     // The pick list comes on a thread of its own; the first order's schedule follows it.
     ASSERT_TRUE(loom::testing::WaitUntil([&] { return !page->LoadingOrders(); }, std::chrono::minutes(2)));
     listed.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    listedServerMs.push_back(ServerCpuMs(Server().Pid()) - serverBefore);
     orders = page->Orders().size();
     ASSERT_GT(orders, 1u);
     // The picker drops down with the rows in hand (the list is fetched again behind it).
@@ -160,9 +163,10 @@ TEST_F(SchedulePagesBench, TheScheduleFromTheDrawerAndAnotherOrdersSchedule) {
     ASSERT_TRUE(OpenFrame());
   }
   std::cout << "production schedule: opened from the drawer median " << Median(opened) << " ms; its pick list of "
-            << orders << " orders and the first order's schedule in median " << Median(listed)
-            << " ms; the picker dropped down median " << Median(dropped) << " ms; another order's schedule (" << rows
-            << " rows) median " << Median(refreshed) << " ms (" << runs << " runs)\n";
+            << orders << " orders and the first order's schedule in median " << Median(listed) << " ms (loomserve CPU "
+            << Median(listedServerMs) << " ms); the picker dropped down median " << Median(dropped)
+            << " ms; another order's schedule (" << rows << " rows) median " << Median(refreshed) << " ms (" << runs
+            << " runs)\n";
 }
 
 }  // namespace

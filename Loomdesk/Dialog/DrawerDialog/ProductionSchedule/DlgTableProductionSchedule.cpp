@@ -133,11 +133,15 @@ CDlgTableProductionSchedule::OrderChoices CDlgTableProductionSchedule::FetchOrde
   orders.RequestCommonListOfFactory(FALSE, needCheck, FALSE, FALSE, FALSE, factoryCode);
   OrderChoices choices;
   choices.orders.reserve(static_cast<std::size_t>(orders.GetCount()));
-  for (int i = 0; i < orders.GetCount(); ++i) {
-    const auto* order = static_cast<const CDBWeavingOrderRd*>(orders.GetAtIndex(i));
+  // Walked by position: the list reaches an index from its head.
+  for (POSITION pos = orders.GetHeadPosition(); pos != nullptr;) {
+    const auto* order = dynamic_cast<const CDBWeavingOrderRd*>(orders.GetNext(pos));
+    if (!order) continue;
     choices.ucodes[order->cWeaveOrder] = order->cUCode;
     choices.orders.push_back(order->cWeaveOrder);
-    GridRowMap& row = choices.rows[static_cast<std::int64_t>(choices.rows.size())];
+    GridRowMap& row =
+        choices.rows.emplace_hint(choices.rows.end(), static_cast<std::int64_t>(choices.rows.size()), GridRowMap())
+            ->second;
     GridRowSetCell(row, u"cWeaveOrder", order->cWeaveOrder);
     GridRowSetCell(row, u"cPihao", order->cPihao);
     GridRowSetCell(row, u"cKuanhao", order->cKuanhao);
