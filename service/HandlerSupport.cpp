@@ -9,21 +9,6 @@ int Change::StoreEach(RecordStore& store, const std::vector<long long>& ids) con
   return store.PatchEach(IdArrayJson(ids), ToJsonText(doc_));
 }
 
-std::string Row::Text(const char* name) const {
-  auto it = doc.FindMember(name);
-  return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
-}
-
-long long Row::Int(const char* name) const {
-  auto it = doc.FindMember(name);
-  return it != doc.MemberEnd() && it->value.IsInt64() ? it->value.GetInt64() : 0;
-}
-
-double Row::Real(const char* name) const {
-  auto it = doc.FindMember(name);
-  return it != doc.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
-}
-
 const Family& FamilyOf(Context& c, const char* name) {
   const Family* family = c.service.Routes().FindFamily(name);
   if (!family) throw std::logic_error(std::string("the route table has no family ") + name);

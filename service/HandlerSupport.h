@@ -6,6 +6,7 @@
 #include "RecordHandlers.h"
 #include "RecordStore.h"
 #include "Service.h"
+#include "StoredRow.h"
 
 #include <rapidjson/document.h>
 
@@ -16,16 +17,6 @@
 #include <vector>
 
 namespace loomserve {
-
-struct Row {
-  long long id = 0;
-  std::unique_ptr<RecordPool> pool;  // the document's when parsed from a stored record
-  rapidjson::Document doc;
-
-  std::string Text(const char* name) const;
-  long long Int(const char* name) const;  // 0 when absent or not an integer
-  double Real(const char* name) const;    // 0 when absent or not a number
-};
 
 const Family& FamilyOf(Context& c, const char* name);
 RecordStore StoreOf(Context& c, const char* family);

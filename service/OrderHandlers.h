@@ -1,10 +1,11 @@
 #pragma once
-// What the order and ticket handlers share: stored rows as parsed documents, the stores of one
-// factory, the chain order of process settings, and the order save of the add route and the seed.
+// What the order and ticket handlers share: the stores of one factory and their parsed rows, the
+// chain order of process settings, and the order save of the add route and the seed.
 #include "ListQuery.h"
 #include "RecordDocument.h"
 #include "RecordStore.h"
 #include "Service.h"
+#include "StoredRow.h"
 
 #include <rapidjson/document.h>
 
@@ -21,28 +22,6 @@ inline const Family& FamilyOf(const RouteTable& routes, const char* name) {
   if (!family) throw std::logic_error(std::string("the route table has no family ") + name);
   return *family;
 }
-
-struct Row {
-  long long id = 0;
-  std::unique_ptr<RecordPool> pool;  // the document's when parsed from a stored record
-  rapidjson::Document doc;
-
-  std::string Text(const char* name) const {
-    auto it = doc.FindMember(name);
-    return it != doc.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
-  }
-  long long Int(const char* name) const {
-    auto it = doc.FindMember(name);
-    if (it == doc.MemberEnd()) return 0;
-    if (it->value.IsInt64()) return it->value.GetInt64();
-    if (it->value.IsNumber()) return static_cast<long long>(it->value.GetDouble());
-    return 0;
-  }
-  double Real(const char* name) const {
-    auto it = doc.FindMember(name);
-    return it != doc.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
-  }
-};
 
 // The stores of one factory, opened on demand.
 class Stores {
