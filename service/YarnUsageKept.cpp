@@ -234,12 +234,13 @@ struct KeptPairPieces {
            AddMoves("m.ucode = " + row + ".ucode AND " + MoveKey("m.worker") + " = " + worker + " AND " +
                     MoveKey("m.number") + " = " + number);
   }
-  // Whether a movement of the pair of `row` comes after it in the movements' order (NULL days first).
-  static std::string FollowedSql(const std::string& row) {
-    return std::string("EXISTS (SELECT 1 FROM ") + kYarnMoveUsage + " AS m INDEXED BY " + kYarnMovePairIndex +
+  // Whether the movement `row` comes last in its pair (NULL days first): one step back from the
+  // pair's end of the index, however many movements the pair holds.
+  static std::string LastSql(const std::string& row) {
+    return row + ".id IS (SELECT m.id FROM " + kYarnMoveUsage + " AS m INDEXED BY " + kYarnMovePairIndex +
            " WHERE m.ucode = " + row + ".ucode AND " + MoveKey("m.worker") + " = " + MoveKey(row + ".worker") +
-           " AND " + MoveKey("m.number") + " = " + MoveKey(row + ".number") + " AND (m.day > " + row + ".day OR (" +
-           row + ".day IS NULL AND m.day IS NOT NULL) OR (m.day IS " + row + ".day AND m.id > " + row + ".id)))";
+           " AND " + MoveKey("m.number") + " = " + MoveKey(row + ".number") +
+           " ORDER BY m.day DESC, m.id DESC LIMIT 1)";
   }
   // The movement `row`, the last of its pair, added to the pair's row as the remaking would add it.
   static std::string AddLast(const std::string& row) {
@@ -258,11 +259,11 @@ struct KeptPairPieces {
     KeptTriggerList onMoves = {
         {name + "_move_delete",
          "CREATE TRIGGER " + name + "_move_delete AFTER DELETE" + moves + " BEGIN " + Remake("OLD") + "END"},
-        {name + "_move_insert", "CREATE TRIGGER " + name + "_move_insert AFTER INSERT" + moves + " WHEN " +
-                                    FollowedSql("NEW") + " BEGIN " + Remake("NEW") + "END"},
+        {name + "_move_insert", "CREATE TRIGGER " + name + "_move_insert AFTER INSERT" + moves + " WHEN NOT " +
+                                    LastSql("NEW") + " BEGIN " + Remake("NEW") + "END"},
         // A movement that comes last in its pair (a new one, mostly) is added alone.
-        {name + "_move_last", "CREATE TRIGGER " + name + "_move_last AFTER INSERT" + moves + " WHEN NOT " +
-                                  FollowedSql("NEW") + " BEGIN " + AddLast("NEW") + "END"},
+        {name + "_move_last", "CREATE TRIGGER " + name + "_move_last AFTER INSERT" + moves + " WHEN " + LastSql("NEW") +
+                                  " BEGIN " + AddLast("NEW") + "END"},
         {name + "_move_update", "CREATE TRIGGER " + name + "_move_update AFTER UPDATE" + moves + " BEGIN " +
                                     Remake("OLD") + Remake("NEW") + "END"}};
     KeptTriggerList onPieces = {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + pieces +

@@ -287,6 +287,20 @@ TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
        }},
       {"an early movement deleted", store({"DELETE FROM f_yarn_move WHERE id = (SELECT id FROM f_yarn_move WHERE " +
                                            Member("cUserID") + " = 'wc' ORDER BY s_dDate LIMIT 1)"})},
+      // The newest movement is not the last of its pair: a number sorts before every text day,
+      // and on one day a lower id comes first; each takes its pair's first name.
+      {"a movement dated by a number added after text days",
+       store({"INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_set(doc, '$.dDate', 20991231, '$.cPersonName', "
+              "'P-number', '$.fWeight', 0.7) FROM f_yarn_move WHERE " +
+              Member("cUserID") + " = 'wc' ORDER BY id DESC LIMIT 1"})},
+      {"a movement stored with a lower id on its pair's only day",
+       [&] {
+         AddMove("YK-1", "wd", "领用", 0.4, 0);
+         WriteStore(
+             {"INSERT INTO f_yarn_move(id, ucode, doc) SELECT -1, ucode, json_set(doc, '$.cPersonName', "
+              "'P-early', '$.fWeight', 0.2) FROM f_yarn_move WHERE " +
+              Member("cUserID") + " = 'wd'"});
+       }},
       {"a year seeded record by record",
        [&] { Seed("seed=4&incomes=0&orders=12&records=600&tickets=0&yarn=900&rework=0"); }},
       {"a year seeded in bulk",
