@@ -122,6 +122,23 @@ void EnsureTrigger(Connection& connection, const std::string& name, const std::s
   if (!sql.empty()) connection.Exec(sql);
 }
 
+bool StoreHasTable(Connection& connection, const std::string& name) {
+  auto table = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  table.Bind(1, name);
+  return table.Step();
+}
+
+std::vector<std::pair<std::string, std::string>> StoreTriggers(Connection& connection, const std::string& table,
+                                                               const std::string& prefix) {
+  std::vector<std::pair<std::string, std::string>> triggers;
+  auto names = connection.Prepare(
+      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name LIKE ? || '_%' ORDER BY "
+      "name");
+  names.Bind(1, table).Bind(2, prefix);
+  while (names.Step()) triggers.emplace_back(names.Text(0), names.Text(1));
+  return triggers;
+}
+
 namespace {
 
 // The stored fields' columns, added where missing and filled from the documents, and the two

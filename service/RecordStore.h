@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace loomserve {
@@ -26,6 +27,11 @@ struct StoredRecord {
 // ..."); one of another text is replaced, an empty `sql` drops it. A start over an unchanged
 // store writes nothing.
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql);
+// Whether the store holds a table of that name.
+bool StoreHasTable(Connection& connection, const std::string& name);
+// The triggers on `table` named `prefix` + "_..." as (name, sql), by name.
+std::vector<std::pair<std::string, std::string>> StoreTriggers(Connection& connection, const std::string& table,
+                                                               const std::string& prefix);
 
 // The LIKE pattern (ESCAPE '\') of a text holding `text`, its %, _ and \ matched as themselves.
 std::string ContainsPattern(const std::string& text);
