@@ -611,7 +611,7 @@ std::vector<StoredRecord> RecordStore::Select(const RecordQuery& query) {
 }
 
 // Each document is written straight into the reply.
-void RecordStore::AppendSelected(const RecordQuery& query, std::string& out) {
+void RecordStore::AppendSelected(const RecordQuery& query, std::string& out, long long expected) {
   const bool marked = !family_.secretMarker.empty();
   auto stmt = PrepareRecords("", query);
   out += '[';
@@ -620,6 +620,12 @@ void RecordStore::AppendSelected(const RecordQuery& query, std::string& out) {
     const size_t mark = out.size();
     if (mark != open) out += ',';
     if (!AppendRecordDoc(stmt, marked, out)) out.resize(mark);
+    if (expected > 1 && mark == open && out.size() > open) {
+      // A tenth more than the first one's size for each, as their texts differ in length.
+      const size_t each = (out.size() - open) * 11 / 10 + 1;
+      out.reserve(out.size() + each * static_cast<size_t>(expected - 1) + 1);
+      expected = 0;
+    }
   }
   out += ']';
 }

@@ -85,8 +85,10 @@ class RecordStore {
   std::vector<StoredRecord> Select(const RecordQuery& query);
   // SQLite's plan of Select's statement, a line a step.
   std::string QueryPlan(const RecordQuery& query);
-  // The records Select gives, appended to out as one JSON array text.
-  void AppendSelected(const RecordQuery& query, std::string& out);
+  // The records Select gives, appended to out as one JSON array text. With `expected` (the
+  // number of them, when known) room for that many of the first one's size is made once it is
+  // read, so that a long array is not moved as it grows.
+  void AppendSelected(const RecordQuery& query, std::string& out, long long expected = 0);
   std::vector<long long> SelectIds(const RecordQuery& query);
   long long Count(const RecordQuery& query);
   // Totals of the fields over every record of the query (paging ignored), as a JSON object text.
