@@ -3,11 +3,12 @@
 // bulk rows): one list page (count + rows of 15) over every warehouse, per issuer and of one
 // style (each asked again: the search's groups are kept), one of a new search every time, one
 // kanban page (count + cards of 60) asked again and asked after a stock-in of one piece, the
-// stock change chart by month, a taking started and
-// cancelled over every stock row, an open taking's lines (one per stock row) and the stock of a
-// stored transfer line asked by the nine texts of its row.
-// Target: a page in tens of milliseconds (the kanban page after a write under 100 ms); the taking's lines within 300 ms
-// (the page's whole budget); a transfer line's stock within 1.5 ms (a transfer of 200 lines opens within 300 ms).
+// stock change chart by month, a taking started and cancelled over every stock row, an open
+// taking's lines (one per stock row) and the stock of a stored transfer line asked by the nine
+// texts of its row.
+// Target: a page in tens of milliseconds (the kanban page after a write under 100 ms); the
+// taking's lines within 300 ms (the page's whole budget); a transfer line's stock within 1.5 ms
+// (a transfer of 200 lines opens within 300 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
