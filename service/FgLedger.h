@@ -32,6 +32,17 @@ inline constexpr const char* kFgStockGroupsIssuer = "fg_stock_groups_issuer";
 // Makes the group tables and their triggers, filling them from the stock rows when new.
 void EnsureFgStockGroups(Connection& db);
 
+// The stock board's styles kept beside the stock rows by triggers (FgStockBoard.cpp). Columns of
+// the board: ucode, s_cKuanhao (the style's text, "" for none), id and last (its first and last
+// stock row), rows, pieces, amount and weight (the rows' doubles added in their order), colours
+// and sizes (the numbers of its colour pairs and sizes, kept in the other two tables as ucode,
+// s_cKuanhao, k).
+inline constexpr const char* kFgStockBoard = "fg_stock_board";
+inline constexpr const char* kFgStockBoardColours = "fg_stock_board_colours";
+inline constexpr const char* kFgStockBoardSizes = "fg_stock_board_sizes";
+// Makes the board's tables and triggers, filling them from the stock rows when new.
+void EnsureFgStockBoard(Connection& db);
+
 // The fields that name a stock position of a taking (its issuers merged).
 inline constexpr const char* kTakingPosition[] = {
     "cKuanhao", "cCangKu", "cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cChiMa"};

@@ -394,13 +394,15 @@ Reply StockTakings(Context& c) {
 }
 
 // The taking's lines as the store gives them, in id order, with no document parsed (a taking
-// holds a line per stock position: tens of thousands).
+// holds a line per stock position: tens of thousands), into a reply made large enough for them
+// once the first is read.
 Reply StockTakingLines(Context& c) {
   Stores stores = StoresOf(c);
   RecordStore& store = stores.Of(kFgStockTakingLine);
   RecordQuery query;
   AddCondition(query, MakeCondition(store.GetFamily(), "id_Inventory", IntText(NeedParamInt(c, "id")), false));
-  return MakeSuccessWith([&](std::string& out) { store.AppendSelected(query, out); });
+  const long long lines = store.Count(query);
+  return MakeSuccessWith([&](std::string& out) { store.AppendSelected(query, out, lines); });
 }
 
 // ---- the stock board by style -----------------------------------------------------------------
@@ -409,13 +411,76 @@ struct BoardStyle {
   std::string style;
   long long pieces = 0;
   double weight = 0, amount = 0;
-  std::unordered_set<std::string> colours;  // main and match colour joined by \x1f
-  std::unordered_set<std::string> sizes;
+  long long colours = 0, sizes = 0;  // the numbers of its colour pairs and sizes
 };
 
-// The board's styles in the order of their first stock row, with their sums and the colour pairs
-// and sizes of each. Kept between requests while nothing is written: the count and the page of
-// one search read the stock rows once.
+// Whether the board kept beside the stock rows answers the query: conditions on whole styles
+// only (a style's text, never the empty one, which a style of no text shares), in the order of
+// the styles' first rows.
+bool BoardKeptFor(const RecordQuery& query) {
+  if (query.sortField || query.descending) return false;
+  for (const auto& group : query.groups)
+    for (const Condition& condition : group)
+      if (condition.field->name != "cKuanhao" || condition.text.empty() ||
+          (!condition.fuzzy && condition.compare != Compare::Equal && condition.compare != Compare::Same))
+        return false;
+  return true;
+}
+
+// The styles of the kept board, read in the order of their first rows.
+void KeptBoardStyles(Context& c, RecordStore& stock, const RecordQuery& query, std::vector<BoardStyle>& styles) {
+  const RecordStore::Clauses clauses = stock.ClausesOf(query);
+  auto stmt = c.db.Prepare(std::string("SELECT s_cKuanhao, pieces, amount, weight, colours, sizes FROM ") +
+                           kFgStockBoard + " INDEXED BY " + kFgStockBoard + "_first" + clauses.where + clauses.orderBy);
+  stock.BindClauses(stmt, clauses, 2);
+  while (stmt.Step())
+    styles.push_back({stmt.Text(0), stmt.Int(1), stmt.Real(3), stmt.Real(2), stmt.Int(4), stmt.Int(5)});
+}
+
+// The styles worked out from the stock rows' columns, in the order of their first rows.
+void ScannedBoardStyles(RecordStore& stock, const RecordQuery& query, std::vector<BoardStyle>& styles) {
+  std::vector<const FieldDef*> fields;
+  for (const char* name :
+       {"cKuanhao", "nJianshu", "fAllAmount", "fAllWeight", "cMainClrName", "cMatchClrName", "cChiMa"})
+    fields.push_back(stock.GetFamily().Find(name));
+  std::unordered_map<std::string, size_t> index;
+  struct Keys {
+    std::unordered_set<std::string> colours;  // main and match colour joined by \x1f
+    std::unordered_set<std::string> sizes;
+  };
+  std::vector<Keys> keys;
+  std::string text;
+  stock.EachRow(
+      query, fields,
+      [&](const Statement& row) {
+        const auto column = [&row](int at) { return row.IsText(at) ? row.TextView(at) : std::string_view(); };
+        text.assign(column(1));
+        auto [at, added] = index.emplace(text, styles.size());
+        if (added) {
+          styles.emplace_back();
+          styles.back().style = text;
+          keys.emplace_back();
+        }
+        BoardStyle& s = styles[at->second];
+        Keys& k = keys[at->second];
+        s.pieces += row.Int(2);
+        s.amount += row.Real(3);
+        s.weight += row.Real(4);
+        text.assign(column(5)).append(1, '\x1f').append(column(6));
+        if (!k.colours.contains(text)) k.colours.insert(text);
+        text.assign(column(7));
+        if (!k.sizes.contains(text)) k.sizes.insert(text);
+      },
+      true);
+  for (size_t i = 0; i < styles.size(); ++i) {
+    styles[i].colours = static_cast<long long>(keys[i].colours.size());
+    styles[i].sizes = static_cast<long long>(keys[i].sizes.size());
+  }
+}
+
+// The board's styles in the order of their first stock row, with their sums and the numbers of
+// the colour pairs and sizes of each. Kept between requests while nothing is written: the count
+// and the page of one search read the stock rows once.
 std::shared_ptr<const std::vector<BoardStyle>> BoardStyles(Context& c) {
   Stores stores = StoresOf(c);
   RecordStore& stock = stores.Of(kFgStock);
@@ -425,8 +490,8 @@ std::shared_ptr<const std::vector<BoardStyle>> BoardStyles(Context& c) {
   const std::string style = Trim(ParamText(c, "cKuanhao")), warehouse = Trim(ParamText(c, "cCangku"));
   if (!style.empty()) AddCondition(query, MakeCondition(stock.GetFamily(), "cKuanhao", style, true));
   // "全部" is every warehouse, as on every stock route.
-  if (!warehouse.empty() && warehouse != "全部")
-    AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
+  const bool everyWarehouse = warehouse.empty() || warehouse == "全部";
+  if (!everyWarehouse) AddCondition(query, MakeCondition(stock.GetFamily(), "cCangKu", warehouse, false));
   const long long showZero = ParamIntOr(c, "bShowZero", 0);
   if (showZero < 0 || showZero > 1) throw RequestError("bShowZero 须为 0 或 1");
   rapidjson::StringBuffer bodyText;
@@ -436,34 +501,11 @@ std::shared_ptr<const std::vector<BoardStyle>> BoardStyles(Context& c) {
                           '\n' + bodyText.GetString();
   if (auto kept = c.service.Kept(key, c.generation))
     return std::static_pointer_cast<const std::vector<BoardStyle>>(kept->object);
-  // The stock rows' columns in the order Select gives, not their documents.
-  std::vector<const FieldDef*> fields;
-  for (const char* name :
-       {"cKuanhao", "nJianshu", "fAllAmount", "fAllWeight", "cMainClrName", "cMatchClrName", "cChiMa"})
-    fields.push_back(stock.GetFamily().Find(name));
   auto styles = std::make_shared<std::vector<BoardStyle>>();
-  std::unordered_map<std::string, size_t> index;
-  std::string text;
-  stock.EachRow(
-      query, fields,
-      [&](const Statement& row) {
-        const auto column = [&row](int at) { return row.IsText(at) ? row.TextView(at) : std::string_view(); };
-        text.assign(column(1));
-        auto [at, added] = index.emplace(text, styles->size());
-        if (added) {
-          styles->emplace_back();
-          styles->back().style = text;
-        }
-        BoardStyle& s = (*styles)[at->second];
-        s.pieces += row.Int(2);
-        s.amount += row.Real(3);
-        s.weight += row.Real(4);
-        text.assign(column(5)).append(1, '\x1f').append(column(6));
-        if (!s.colours.contains(text)) s.colours.insert(text);
-        text.assign(column(7));
-        if (!s.sizes.contains(text)) s.sizes.insert(text);
-      },
-      true);
+  if (everyWarehouse && BoardKeptFor(query))
+    KeptBoardStyles(c, stock, query, *styles);
+  else
+    ScannedBoardStyles(stock, query, *styles);
   if (showZero == 0) std::erase_if(*styles, [](const BoardStyle& s) { return s.pieces == 0; });
   auto kept = std::make_shared<Service::KeptResult>();
   kept->object = styles;
@@ -503,8 +545,8 @@ Reply BoardList(Context& c) {
     out.PushBack(row, alloc);
     rapidjson::Value n(rapidjson::kObjectType);
     n.AddMember("cKuanhao", rapidjson::Value(s.style.c_str(), nalloc), nalloc);
-    n.AddMember("colorNum", static_cast<int64_t>(s.colours.size()), nalloc);
-    n.AddMember("sizeNum", static_cast<int64_t>(s.sizes.size()), nalloc);
+    n.AddMember("colorNum", static_cast<int64_t>(s.colours), nalloc);
+    n.AddMember("sizeNum", static_cast<int64_t>(s.sizes), nalloc);
     numbers.PushBack(n, nalloc);
   }
   return MakeSuccess(&out, &numbers);

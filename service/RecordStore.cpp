@@ -122,6 +122,23 @@ void EnsureTrigger(Connection& connection, const std::string& name, const std::s
   if (!sql.empty()) connection.Exec(sql);
 }
 
+bool StoreHasTable(Connection& connection, const std::string& name) {
+  auto table = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+  table.Bind(1, name);
+  return table.Step();
+}
+
+std::vector<std::pair<std::string, std::string>> StoreTriggers(Connection& connection, const std::string& table,
+                                                               const std::string& prefix) {
+  std::vector<std::pair<std::string, std::string>> triggers;
+  auto names = connection.Prepare(
+      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name LIKE ? || '_%' ORDER BY "
+      "name");
+  names.Bind(1, table).Bind(2, prefix);
+  while (names.Step()) triggers.emplace_back(names.Text(0), names.Text(1));
+  return triggers;
+}
+
 namespace {
 
 // The stored fields' columns, added where missing and filled from the documents, and the two
@@ -603,7 +620,7 @@ std::vector<StoredRecord> RecordStore::SelectUnless(const RecordQuery& query, co
 }
 
 // Each document is written straight into the reply.
-void RecordStore::AppendSelected(const RecordQuery& query, std::string& out) {
+void RecordStore::AppendSelected(const RecordQuery& query, std::string& out, long long expected) {
   const bool marked = !family_.secretMarker.empty();
   auto stmt = PrepareRecords("", query);
   out += '[';
@@ -612,6 +629,12 @@ void RecordStore::AppendSelected(const RecordQuery& query, std::string& out) {
     const size_t mark = out.size();
     if (mark != open) out += ',';
     if (!AppendRecordDoc(stmt, marked, out)) out.resize(mark);
+    if (expected > 1 && mark == open && out.size() > open) {
+      // A tenth more than the first one's size for each, as their texts differ in length.
+      const size_t each = (out.size() - open) * 11 / 10 + 1;
+      out.reserve(out.size() + each * static_cast<size_t>(expected - 1) + 1);
+      expected = 0;
+    }
   }
   out += ']';
 }

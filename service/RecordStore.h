@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace loomserve {
@@ -26,6 +27,11 @@ struct StoredRecord {
 // ..."); one of another text is replaced, an empty `sql` drops it. A start over an unchanged
 // store writes nothing.
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql);
+// Whether the store holds a table of that name.
+bool StoreHasTable(Connection& connection, const std::string& name);
+// The triggers on `table` named `prefix` + "_..." as (name, sql), by name.
+std::vector<std::pair<std::string, std::string>> StoreTriggers(Connection& connection, const std::string& table,
+                                                               const std::string& prefix);
 
 // The LIKE pattern (ESCAPE '\') of a text holding `text`, its %, _ and \ matched as themselves.
 std::string ContainsPattern(const std::string& text);
@@ -85,8 +91,10 @@ class RecordStore {
   std::vector<StoredRecord> SelectUnless(const RecordQuery& query, const FieldDef& field, const SkipTest& skip);
   // SQLite's plan of Select's statement, a line a step.
   std::string QueryPlan(const RecordQuery& query);
-  // The records Select gives, appended to out as one JSON array text.
-  void AppendSelected(const RecordQuery& query, std::string& out);
+  // The records Select gives, appended to out as one JSON array text. With `expected` (the
+  // number of them, when known) room for that many of the first one's size is made once it is
+  // read, so that a long array is not moved as it grows.
+  void AppendSelected(const RecordQuery& query, std::string& out, long long expected = 0);
   std::vector<long long> SelectIds(const RecordQuery& query);
   long long Count(const RecordQuery& query);
   // Totals of the fields over every record of the query (paging ignored), as a JSON object text.

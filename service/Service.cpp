@@ -115,6 +115,7 @@ Service::Service(Options options)
     EnsureShippedLineColumns(*lease);
     EnsureSalaryGroups(*lease);
     EnsureFgStockGroups(*lease);
+    EnsureFgStockBoard(*lease);
     EnsureFgLineBarcodeIndex(*lease);
     EnsureOperationLogTables(*lease);
     tx.Commit();

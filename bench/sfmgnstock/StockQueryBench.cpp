@@ -2,11 +2,13 @@
 // 2,000 styles in three warehouses under two issuers (100,000 unless given; the test route's
 // bulk rows): one list page (count + rows of 15) over every warehouse, per issuer and of one
 // style (each asked again: the search's groups are kept), one of a new search every time, one
-// kanban page (count + cards of 60), the stock change chart by month, a taking started and
-// cancelled over every stock row, an open taking's lines (one per stock row) and the stock of a
-// stored transfer line asked by the nine texts of its row.
-// Target: a page in tens of milliseconds; the taking's lines within 300 ms (the page's whole
-// budget); a transfer line's stock within 1.5 ms (a transfer of 200 lines opens within 300 ms).
+// kanban page (count + cards of 60) asked again and asked after a stock-in of one piece, the
+// stock change chart by month, a taking started and cancelled over every stock row, an open
+// taking's lines (one per stock row) and the stock of a stored transfer line asked by the nine
+// texts of its row.
+// Target: a page in tens of milliseconds (the kanban page after a write under 100 ms); the
+// taking's lines within 300 ms (the page's whole budget); a transfer line's stock within 1.5 ms
+// (a transfer of 200 lines opens within 300 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,6 +101,40 @@ void BM_KanbanPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KanbanPage)->Unit(benchmark::kMillisecond);
+
+// The kanban page's first asking after a stock document booked one piece onto a stock row of a
+// style (untimed): nothing of the last asking is kept.
+void BM_KanbanPageAfterAStockIn(benchmark::State& state) {
+  HttpsClient& client = *TheBench().client;
+  const std::string query = "cKuanhao=&cCangku=" + UrlEscape("全部") + "&nSort=0&bShowZero=0";
+  const std::string line =
+      R"({"cType":"RK","cKuanhao":"BS00012","cMainClrName":"C00","cMatchClrName":"C02","cChiMa":"S","nJianshu":1,)"
+      R"("fPrice":12.5})";
+  for (auto _ : state) {
+    state.PauseTiming();
+    const HttpReply opened = client.Call("GET", "/order/cy/get/main/info", "cType=RK&cUserId=admin&cCusCode=BC001", "");
+    if (!opened.Ok() || !opened.Data().IsObject() || !opened.Data().HasMember("cCode")) {
+      state.SkipWithError(opened.body.substr(0, 200).c_str());
+      return;
+    }
+    const HttpReply booked =
+        client.Call("POST", "/order/cy/submit", "",
+                    std::string(R"({"sfMgnRecordDTO":{"cCode":")") + opened.Data()["cCode"].GetString() +
+                        R"(","cCangKu":"一号仓"},"sfMgnRecordsDTOList":[)" + line + "]}");
+    const HttpReply verified = booked.Ok() ? client.Call("POST", "/order/cy/verify",
+                                                         "cSFCode=" + UrlEscape(opened.Data()["cCode"].GetString()), "")
+                                           : HttpReply();
+    if (!verified.Ok()) {
+      state.SkipWithError((booked.Ok() ? verified : booked).body.substr(0, 200).c_str());
+      return;
+    }
+    state.ResumeTiming();
+    if (!Get(state, "/order/cy/inv/count/board", query)) return;
+    if (!Get(state, "/order/cy/inv/list/board", query + "&nPage=1&nSize=60")) return;
+    if (!Get(state, "/order/cy/inv/list", StockQuery("", 1) + "&nPage=1&nSize=0")) return;
+  }
+}
+BENCHMARK(BM_KanbanPageAfterAStockIn)->Unit(benchmark::kMillisecond);
 
 void BM_ChangeChartByMonth(benchmark::State& state) {
   TheBench();

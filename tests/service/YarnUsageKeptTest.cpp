@@ -39,13 +39,6 @@ std::string ReceiptPieces() {
          Member("nReceiptNum") + " AS INTEGER) ELSE 0 END";
 }
 
-// A weight as its bits print it, so that sums added in another order differ.
-std::string Exact(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
-
 // Per pair kept: the movements' count, drawn and returned weight, last day and first name.
 std::string KeptPairUsages(loomserve::Connection& db) {
   auto pairs = db.Prepare(
@@ -54,7 +47,8 @@ std::string KeptPairUsages(loomserve::Connection& db) {
   std::string text;
   while (pairs.Step())
     text += pairs.Text(0) + "|" + pairs.Text(1) + "|" + pairs.Text(2) + "|" + std::to_string(pairs.Int(3)) + "|" +
-            Exact(pairs.Real(4)) + "|" + Exact(pairs.Real(5)) + "|" + pairs.Text(6) + "|" + pairs.Text(7) + "\n";
+            ExactText(pairs.Real(4)) + "|" + ExactText(pairs.Real(5)) + "|" + pairs.Text(6) + "|" + pairs.Text(7) +
+            "\n";
   return text;
 }
 
@@ -82,7 +76,7 @@ std::string PairUsagesFromDocuments(loomserve::Connection& db) {
   std::string text;
   for (const auto& [key, sums] : pairs)
     text += std::get<0>(key) + "|" + std::get<1>(key) + "|" + std::get<2>(key) + "|" + std::to_string(sums.n) + "|" +
-            Exact(sums.drawn) + "|" + Exact(sums.returned) + "|" + sums.last + "|" + sums.name + "\n";
+            ExactText(sums.drawn) + "|" + ExactText(sums.returned) + "|" + sums.last + "|" + sums.name + "\n";
   return text;
 }
 

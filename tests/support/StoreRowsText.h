@@ -1,5 +1,6 @@
 #pragma once
 // Texts that service tests compare: a day near today, and the rows of a query on the store.
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -24,5 +25,12 @@ inline std::string RowsText(loomserve::Connection& db, const std::string& sql, i
       text += stmt.IsNull(i) ? std::string("NULL|") : stmt.Text(i) + (stmt.IsText(i) ? "'|" : "|");
     text += "\n";
   }
+  return text;
+}
+
+// A double as its bits print it, so that sums added in another order differ.
+inline std::string ExactText(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", value);
   return text;
 }
