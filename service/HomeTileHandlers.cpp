@@ -11,6 +11,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -436,31 +437,27 @@ std::string JsonArrayOf(const std::vector<std::string>& items) {
 // left out): the order's fields, the pieces sent out and received back at the process, the
 // pieces shipped (the lines of 发货 documents of the order) and the expected finish (the day it
 // finished, else the chain's latest due day). The open orders, or the listed ones (not voided),
-// by id. The order's own figures are read once per order, from its kept columns; the links from
-// their kept columns, and the records through the index of their order, process and type.
+// by id. The order's own figures are read once per order from its kept columns, the links' from
+// theirs, and the records' pieces from their sums kept per order and process.
 std::string BacklogSql(bool listed) {
-  const std::string scope =
-      listed ? "SELECT o.id AS id FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
-                   ", 0) = 0 AND " + J("o", "cWeaveOrder") + " IN (SELECT value FROM json_each(?2))"
-             : "SELECT o.id AS id FROM order_search_columns o WHERE o.ucode = ?1 AND " + OpenOrder("o");
-  const std::string pieces =
-      "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND t.s_nOrderId = "
-      "(ord.oid + 0) AND t.s_nProcessID = l.s_nProcessID AND t.s_nRecordType = ";
-  return "WITH scope AS MATERIALIZED (" + scope +
-         "), ord AS MATERIALIZED (SELECT o.id AS oid, o.s_cWeaveOrder AS num, o.s_cPihao AS pihao, o.s_cKuanhao AS "
+  const std::string scope = listed ? "IFNULL(" + OrderColumn("o", "bInvalid") +
+                                         ", 0) = 0 AND o.id IN (SELECT f.id FROM f_order f WHERE f.ucode = ?1 AND " +
+                                         J("f", "cWeaveOrder") + " IN (SELECT value FROM json_each(?2)))"
+                                   : OpenOrder("o");
+  return "WITH ord AS MATERIALIZED (SELECT o.id AS oid, o.s_cWeaveOrder AS num, o.s_cPihao AS pihao, o.s_cKuanhao AS "
          "kuanhao, IFNULL(o.s_nTotalQuantity, 0) AS total, (SELECT IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s "
          "WHERE s.ucode = ?1 AND s.s_cCode = o.s_cWeaveOrder AND EXISTS (SELECT 1 FROM f_sf_document d WHERE d.ucode "
          "= ?1 AND json_extract(d.doc, '$.cCode') = s.s_cSFMgnCode AND json_extract(d.doc, '$.cType') = 'FH')) AS "
          "shipped, o.s_dJiaohuoDate AS due, IFNULL(NULLIF(o.s_dFinishedDate, ''), (SELECT MAX(l.s_cDeliveryDate) FROM "
          "f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID = (o.id + 0))) AS expected, o.s_cCusCode AS cus, "
-         "o.s_cCusName AS cusname FROM scope JOIN order_search_columns o ON o.id = scope.id WHERE EXISTS (SELECT 1 "
-         "FROM "
-         "f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID = (o.id + 0) AND IFNULL(l.s_nProcessID, 0) <> 0)) "
-         "SELECT ord.num, ord.pihao, ord.kuanhao, IFNULL(NULLIF(l.s_cProcessName, ''), (SELECT json_extract(pr.doc, "
-         "'$.cName') FROM f_process pr WHERE pr.ucode = ?1 AND pr.id = l.s_nProcessID)), " +
-         pieces + "0), " + pieces +
-         "1), ord.total, ord.shipped, ord.due, ord.expected, ord.cus, ord.cusname FROM ord JOIN f_order_proset l ON "
-         "l.ucode = ?1 AND l.s_nWeavID = (ord.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 ORDER BY ord.oid, l.id";
+         "o.s_cCusName AS cusname FROM order_search_columns o WHERE o.ucode = ?1 AND " +
+         scope +
+         ") SELECT ord.num, ord.pihao, ord.kuanhao, IFNULL(NULLIF(l.s_cProcessName, ''), (SELECT json_extract(pr.doc, "
+         "'$.cName') FROM f_process pr WHERE pr.ucode = ?1 AND pr.id = l.s_nProcessID)), IFNULL(k.sent, 0), "
+         "IFNULL(k.recv, 0), ord.total, ord.shipped, ord.due, ord.expected, ord.cus, ord.cusname FROM ord JOIN "
+         "f_order_proset l ON l.ucode = ?1 AND l.s_nWeavID = (ord.oid + 0) LEFT JOIN progress_flow k ON k.ucode = ?1 "
+         "AND k.order_id = (ord.oid + 0) AND k.process = l.s_nProcessID WHERE IFNULL(l.s_nProcessID, 0) <> 0 ORDER BY "
+         "ord.oid, l.id";
 }
 
 // The backlog's elements, written once: each element's JSON text followed by a comma.
@@ -483,7 +480,11 @@ std::shared_ptr<const BacklogElements> Backlog(Context& c, const std::string& li
   const char* texts[] = {"cWeaveOrder", "cPihao", "cKuanhao", "cur_pro_name"};
   const char* numbers[] = {"nSendNum", "nRecvNum", "nTotalQuantity", "nShipNum"};
   const char* tail[] = {"dJiaohuoDate", "cExpectedDate", "cCusCode", "cCusName"};
-  const auto text = [&stmt, &out](int at) { out.Text(stmt.IsNull(at) ? std::string() : stmt.Text(at)); };
+  // A text up to its first NUL, as a parsed document keeps it; none for NULL.
+  const auto text = [&stmt, &out](int at) {
+    const std::string_view value = stmt.TextView(at);
+    out.Text(value.substr(0, value.find('\0')));
+  };
   while (stmt.Step()) {
     made->starts.push_back(made->text.size());
     made->text += '{';
