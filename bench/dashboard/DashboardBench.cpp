@@ -371,14 +371,14 @@ void ProcessBacklog(benchmark::State& state, bool afterWrite) {
     }
     pagesMs += since(start);
     start = std::chrono::steady_clock::now();
-    const GridTableMap built = gxbacklog::BuildRows(all, options);
+    GridTableMap built = gxbacklog::BuildRows(all, options);
     rowsMs += since(start);
-    start = std::chrono::steady_clock::now();
-    panel.SetTableData(built);
-    panel.RefreshGrid(1);
-    gridMs += since(start);
     records = all.size();
     rows = built.size();
+    start = std::chrono::steady_clock::now();
+    panel.SetTableData(std::move(built));
+    panel.RefreshGrid(1);
+    gridMs += since(start);
   }
   state.counters["records"] = static_cast<double>(records);
   state.counters["rows"] = static_cast<double>(rows);

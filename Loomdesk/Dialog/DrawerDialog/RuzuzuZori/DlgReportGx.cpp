@@ -213,7 +213,7 @@ LRESULT CDlgReportGx::OnRowsReady(WPARAM wParam, LPARAM) {
   std::optional<GridTableMap> rows = m_rowsRequest.Take(wParam);
   if (!latest) return 0;
   if (rows && m_pGrid && m_pGrid->GetSafeHwnd()) {
-    m_pGrid->SetTableData(*rows);
+    m_pGrid->SetTableData(std::move(*rows));
     m_pGrid->RefreshGrid(1);
   }
   StopLoading();
