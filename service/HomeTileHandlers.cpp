@@ -433,32 +433,39 @@ std::string JsonArrayOf(const std::vector<std::string>& items) {
   return text.GetString();
 }
 
-// Per order and process of its chain (the links in the order they were stored, the start record
-// left out): the order's fields, the pieces sent out and received back at the process, the
-// pieces shipped (the lines of 发货 documents of the order) and the expected finish (the day it
-// finished, else the chain's latest due day). The open orders, or the listed ones (not voided),
-// by id. The order's own figures are read once per order from its kept columns, the links' from
-// theirs, and the records' pieces from their sums kept per order and process.
-std::string BacklogSql(bool listed) {
+// The backlog: per order and process of its chain (the links in the order they were stored, the
+// start record left out) the order's fields, the pieces sent out and received back at the
+// process, the pieces shipped (the lines of 发货 documents of the order) and the expected finish
+// (the day it finished, else the chain's latest due day). The open orders, or the listed ones (not
+// voided), by id.
+
+// The orders with their own figures, by id, from their kept columns.
+std::string BacklogOrdersSql(bool listed) {
   const std::string scope = listed ? "IFNULL(" + OrderColumn("o", "bInvalid") +
                                          ", 0) = 0 AND o.id IN (SELECT f.id FROM f_order f WHERE f.ucode = ?1 AND " +
                                          J("f", "cWeaveOrder") + " IN (SELECT value FROM json_each(?2)))"
                                    : OpenOrder("o");
-  return "WITH ord AS MATERIALIZED (SELECT o.id AS oid, o.s_cWeaveOrder AS num, o.s_cPihao AS pihao, o.s_cKuanhao AS "
-         "kuanhao, IFNULL(o.s_nTotalQuantity, 0) AS total, (SELECT IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s "
-         "WHERE s.ucode = ?1 AND s.s_cCode = o.s_cWeaveOrder AND EXISTS (SELECT 1 FROM f_sf_document d WHERE d.ucode "
-         "= ?1 AND json_extract(d.doc, '$.cCode') = s.s_cSFMgnCode AND json_extract(d.doc, '$.cType') = 'FH')) AS "
-         "shipped, o.s_dJiaohuoDate AS due, IFNULL(NULLIF(o.s_dFinishedDate, ''), (SELECT MAX(l.s_cDeliveryDate) FROM "
-         "f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID = (o.id + 0))) AS expected, o.s_cCusCode AS cus, "
-         "o.s_cCusName AS cusname FROM order_search_columns o WHERE o.ucode = ?1 AND " +
-         scope +
-         ") SELECT ord.num, ord.pihao, ord.kuanhao, IFNULL(NULLIF(l.s_cProcessName, ''), (SELECT json_extract(pr.doc, "
-         "'$.cName') FROM f_process pr WHERE pr.ucode = ?1 AND pr.id = l.s_nProcessID)), IFNULL(k.sent, 0), "
-         "IFNULL(k.recv, 0), ord.total, ord.shipped, ord.due, ord.expected, ord.cus, ord.cusname FROM ord JOIN "
-         "f_order_proset l ON l.ucode = ?1 AND l.s_nWeavID = (ord.oid + 0) LEFT JOIN progress_flow k ON k.ucode = ?1 "
-         "AND k.order_id = (ord.oid + 0) AND k.process = l.s_nProcessID WHERE IFNULL(l.s_nProcessID, 0) <> 0 ORDER BY "
-         "ord.oid, l.id";
+  return "SELECT o.id, o.s_cWeaveOrder, o.s_cPihao, o.s_cKuanhao, IFNULL(o.s_nTotalQuantity, 0), (SELECT "
+         "IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s WHERE s.ucode = ?1 AND s.s_cCode = o.s_cWeaveOrder AND EXISTS "
+         "(SELECT 1 FROM f_sf_document d WHERE d.ucode = ?1 AND json_extract(d.doc, '$.cCode') = s.s_cSFMgnCode AND "
+         "json_extract(d.doc, '$.cType') = 'FH')), o.s_dJiaohuoDate, o.s_dFinishedDate, o.s_cCusCode, o.s_cCusName "
+         "FROM order_search_columns o WHERE o.ucode = ?1 AND " +
+         scope + " ORDER BY o.id";
 }
+
+// Every link of the order ?2, by id, from the links' kept columns: whether it is a process's, the
+// process's name, the pieces sent and received there (from the records' sums kept per order and
+// process) and the link's due day.
+constexpr char kBacklogLinksSql[] =
+    "SELECT IFNULL(l.s_nProcessID, 0) <> 0 AS shown, CASE WHEN IFNULL(l.s_nProcessID, 0) <> 0 THEN "
+    "IFNULL(NULLIF(l.s_cProcessName, ''), (SELECT json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = "
+    "?1 AND pr.id = l.s_nProcessID)) END, IFNULL(k.sent, 0), IFNULL(k.recv, 0), l.s_cDeliveryDate FROM "
+    "f_order_proset l LEFT JOIN progress_flow k ON k.ucode = ?1 AND k.order_id = ?2 AND k.process = l.s_nProcessID "
+    "WHERE l.ucode = ?1 AND l.s_nWeavID = ?2 ORDER BY l.id";
+
+// The chain's latest due day where a due day is no text (SQL's order of kinds decides).
+constexpr char kBacklogLatestSql[] =
+    "SELECT MAX(l.s_cDeliveryDate) FROM f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID = ?2";
 
 // The backlog's elements, written once: each element's JSON text followed by a comma.
 struct BacklogElements {
@@ -466,38 +473,88 @@ struct BacklogElements {
   std::vector<std::size_t> starts;  // where each element begins, and the end
 };
 
+// A text up to its first NUL, as a parsed document keeps it; none for NULL.
+std::string_view StoredText(const Statement& stmt, int column) {
+  const std::string_view value = stmt.TextView(column);
+  return value.substr(0, value.find('\0'));
+}
+
 // The elements of the open or listed orders: read once, then kept while nothing is written, so
-// that the pages after the first are cut from them.
+// that the pages after the first are cut from them. The links are read order by order, so that
+// neither the orders nor the elements are sorted.
 std::shared_ptr<const BacklogElements> Backlog(Context& c, const std::string& listed) {
   const std::string key = "gx backlog\n" + c.factory + '\n' + listed;
   if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
     return std::static_pointer_cast<const BacklogElements>(kept->object);
-  auto stmt = c.db.Prepare(BacklogSql(!listed.empty()));
-  stmt.Bind(1, c.factory);
-  if (!listed.empty()) stmt.Bind(2, JsonArrayOf(QuotedOrders(listed)));
+  auto orders = c.db.Prepare(BacklogOrdersSql(!listed.empty()));
+  orders.Bind(1, c.factory);
+  if (!listed.empty()) orders.Bind(2, JsonArrayOf(QuotedOrders(listed)));
+  auto links = c.db.Prepare(kBacklogLinksSql);
+  struct Link {
+    std::string name;
+    long long sent = 0, received = 0;
+  };
+  std::vector<Link> shown;
+  std::string latest;
   auto made = std::make_shared<BacklogElements>();
   JsonOut out(made->text);
-  const char* texts[] = {"cWeaveOrder", "cPihao", "cKuanhao", "cur_pro_name"};
-  const char* numbers[] = {"nSendNum", "nRecvNum", "nTotalQuantity", "nShipNum"};
-  const char* tail[] = {"dJiaohuoDate", "cExpectedDate", "cCusCode", "cCusName"};
-  // A text up to its first NUL, as a parsed document keeps it; none for NULL.
-  const auto text = [&stmt, &out](int at) {
-    const std::string_view value = stmt.TextView(at);
-    out.Text(value.substr(0, value.find('\0')));
-  };
-  while (stmt.Step()) {
-    made->starts.push_back(made->text.size());
-    made->text += '{';
-    for (int i = 0; i < 4; ++i) {
-      out.Key(texts[i], i == 0);
-      text(i);
+  while (orders.Step()) {
+    const long long order = orders.Int(0);
+    links.Reset();
+    links.Bind(1, c.factory).Bind(2, order);
+    shown.clear();
+    latest.clear();
+    bool anyDue = false, allText = true;
+    while (links.Step()) {
+      if (links.Int(0) != 0) shown.push_back({std::string(StoredText(links, 1)), links.Int(2), links.Int(3)});
+      if (links.IsNull(4)) continue;
+      if (!links.IsText(4)) {
+        allText = false;
+        continue;
+      }
+      // Texts compare byte by byte, as SQL's MAX compares them.
+      const std::string_view due = links.TextView(4);
+      if (!anyDue || due > std::string_view(latest)) latest.assign(due);
+      anyDue = true;
     }
-    for (int i = 0; i < 4; ++i) out.Key(numbers[i]).Int(stmt.Int(4 + i));
-    for (int i = 0; i < 4; ++i) {
-      out.Key(tail[i]);
-      text(8 + i);
+    if (shown.empty()) continue;
+    // The finishing day, else the chain's latest due day.
+    std::string_view expected;
+    if (!orders.IsNull(7) && !(orders.IsText(7) && orders.TextView(7).empty())) {
+      expected = StoredText(orders, 7);
+    } else if (allText) {
+      expected = std::string_view(latest).substr(0, latest.find('\0'));
+    } else {
+      auto latestOf = c.db.Prepare(kBacklogLatestSql);
+      latestOf.Bind(1, c.factory).Bind(2, order);
+      latest = latestOf.Step() ? std::string(StoredText(latestOf, 0)) : std::string();
+      expected = latest;
     }
-    made->text += "},";
+    for (const Link& link : shown) {
+      made->starts.push_back(made->text.size());
+      made->text += '{';
+      out.Key("cWeaveOrder", true);
+      out.Text(StoredText(orders, 1));
+      out.Key("cPihao");
+      out.Text(StoredText(orders, 2));
+      out.Key("cKuanhao");
+      out.Text(StoredText(orders, 3));
+      out.Key("cur_pro_name");
+      out.Text(std::string_view(link.name));
+      out.Key("nSendNum").Int(link.sent);
+      out.Key("nRecvNum").Int(link.received);
+      out.Key("nTotalQuantity").Int(orders.Int(4));
+      out.Key("nShipNum").Int(orders.Int(5));
+      out.Key("dJiaohuoDate");
+      out.Text(StoredText(orders, 6));
+      out.Key("cExpectedDate");
+      out.Text(expected);
+      out.Key("cCusCode");
+      out.Text(StoredText(orders, 8));
+      out.Key("cCusName");
+      out.Text(StoredText(orders, 9));
+      made->text += "},";
+    }
   }
   made->starts.push_back(made->text.size());
   auto kept = std::make_shared<Service::KeptResult>();
