@@ -1,6 +1,6 @@
 // The home page's order lists, order output, process statistics, worker output and yarn loss tiles, the process
-// backlog and the production progress page, each one SQL statement over the orders, send/receive records,
-// rework registrations and yarn movements.
+// backlog and the production progress page, read in SQL over the orders, send/receive records, rework
+// registrations and yarn movements and the sums kept of them.
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
