@@ -1,6 +1,6 @@
 // The home page's order lists, order output, process statistics, worker output and yarn loss tiles, the process
-// backlog and the production progress page, each one SQL statement over the orders, send/receive records,
-// rework registrations and yarn movements.
+// backlog and the production progress page, read in SQL over the orders, send/receive records, rework
+// registrations and yarn movements and the sums kept of them.
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -21,6 +21,7 @@
 #include "Envelope.h"
 #include "HomePeriods.h"
 #include "HomeTileSums.h"
+#include "JsonOut.h"
 #include "QueryParams.h"
 #include "Service.h"
 #include "Text.h"
@@ -432,88 +433,156 @@ std::string JsonArrayOf(const std::vector<std::string>& items) {
   return text.GetString();
 }
 
-// Per order and process of its chain (the links in the order they were stored, the start record
-// left out): the order's fields, the pieces sent out and received back at the process, the
-// pieces shipped (the lines of 发货 documents of the order) and the expected finish (the day it
-// finished, else the chain's latest due day). The open orders, or the listed ones
-// (not voided), by id; a page of nSize (1 to 1000, default 200) of those rows.
-// Where the last page of a backlog asked for ended (its page number and last order and link), by
-// factory, list and page size: the next page continues from there instead of counting its offset
-// again. A page asked out of turn counts its offset.
-struct BacklogCursor {
-  long long page = 0, order = 0, link = 0;
-};
-std::mutex g_backlogCursorsMutex;
-std::map<std::string, BacklogCursor> g_backlogCursors;
-constexpr std::size_t kMaxBacklogCursors = 256;
+// The backlog: per order and process of its chain (the links in the order they were stored, the
+// start record left out) the order's fields, the pieces sent out and received back at the
+// process, the pieces shipped (the lines of 发货 documents of the order) and the expected finish
+// (the day it finished, else the chain's latest due day). The open orders, or the listed ones (not
+// voided), by id.
 
+// The orders with their own figures, by id, from their kept columns.
+std::string BacklogOrdersSql(bool listed) {
+  const std::string scope = listed ? "IFNULL(" + OrderColumn("o", "bInvalid") +
+                                         ", 0) = 0 AND o.id IN (SELECT f.id FROM f_order f WHERE f.ucode = ?1 AND " +
+                                         J("f", "cWeaveOrder") + " IN (SELECT value FROM json_each(?2)))"
+                                   : OpenOrder("o");
+  return "SELECT o.id, o.s_cWeaveOrder, o.s_cPihao, o.s_cKuanhao, IFNULL(o.s_nTotalQuantity, 0), (SELECT "
+         "IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s WHERE s.ucode = ?1 AND s.s_cCode = o.s_cWeaveOrder AND EXISTS "
+         "(SELECT 1 FROM f_sf_document d WHERE d.ucode = ?1 AND json_extract(d.doc, '$.cCode') = s.s_cSFMgnCode AND "
+         "json_extract(d.doc, '$.cType') = 'FH')), o.s_dJiaohuoDate, o.s_dFinishedDate, o.s_cCusCode, o.s_cCusName "
+         "FROM order_search_columns o WHERE o.ucode = ?1 AND " +
+         scope + " ORDER BY o.id";
+}
+
+// Every link of the order ?2, by id, from the links' kept columns: whether it is a process's, the
+// process's name, the pieces sent and received there (from the records' sums kept per order and
+// process) and the link's due day.
+constexpr char kBacklogLinksSql[] =
+    "SELECT IFNULL(l.s_nProcessID, 0) <> 0 AS shown, CASE WHEN IFNULL(l.s_nProcessID, 0) <> 0 THEN "
+    "IFNULL(NULLIF(l.s_cProcessName, ''), (SELECT json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = "
+    "?1 AND pr.id = l.s_nProcessID)) END, IFNULL(k.sent, 0), IFNULL(k.recv, 0), l.s_cDeliveryDate FROM "
+    "f_order_proset l LEFT JOIN progress_flow k ON k.ucode = ?1 AND k.order_id = ?2 AND k.process = l.s_nProcessID "
+    "WHERE l.ucode = ?1 AND l.s_nWeavID = ?2 ORDER BY l.id";
+
+// The chain's latest due day where a due day is no text (SQL's order of kinds decides).
+constexpr char kBacklogLatestSql[] =
+    "SELECT MAX(l.s_cDeliveryDate) FROM f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID = ?2";
+
+// The backlog's elements, written once: each element's JSON text followed by a comma.
+struct BacklogElements {
+  std::string text;
+  std::vector<std::size_t> starts;  // where each element begins, and the end
+};
+
+// A text up to its first NUL, as a parsed document keeps it; none for NULL.
+std::string_view StoredText(const Statement& stmt, int column) {
+  const std::string_view value = stmt.TextView(column);
+  return value.substr(0, value.find('\0'));
+}
+
+// The elements of the open or listed orders: read once, then kept while nothing is written, so
+// that the pages after the first are cut from them. The links are read order by order, so that
+// neither the orders nor the elements are sorted.
+std::shared_ptr<const BacklogElements> Backlog(Context& c, const std::string& listed) {
+  const std::string key = "gx backlog\n" + c.factory + '\n' + listed;
+  if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
+    return std::static_pointer_cast<const BacklogElements>(kept->object);
+  auto orders = c.db.Prepare(BacklogOrdersSql(!listed.empty()));
+  orders.Bind(1, c.factory);
+  if (!listed.empty()) orders.Bind(2, JsonArrayOf(QuotedOrders(listed)));
+  auto links = c.db.Prepare(kBacklogLinksSql);
+  struct Link {
+    std::string name;
+    long long sent = 0, received = 0;
+  };
+  std::vector<Link> shown;
+  std::string latest;
+  auto made = std::make_shared<BacklogElements>();
+  JsonOut out(made->text);
+  while (orders.Step()) {
+    const long long order = orders.Int(0);
+    links.Reset();
+    links.Bind(1, c.factory).Bind(2, order);
+    shown.clear();
+    latest.clear();
+    bool anyDue = false, allText = true;
+    while (links.Step()) {
+      if (links.Int(0) != 0) shown.push_back({std::string(StoredText(links, 1)), links.Int(2), links.Int(3)});
+      if (links.IsNull(4)) continue;
+      if (!links.IsText(4)) {
+        allText = false;
+        continue;
+      }
+      // Texts compare byte by byte, as SQL's MAX compares them.
+      const std::string_view due = links.TextView(4);
+      if (!anyDue || due > std::string_view(latest)) latest.assign(due);
+      anyDue = true;
+    }
+    if (shown.empty()) continue;
+    // The finishing day, else the chain's latest due day.
+    std::string_view expected;
+    if (!orders.IsNull(7) && !(orders.IsText(7) && orders.TextView(7).empty())) {
+      expected = StoredText(orders, 7);
+    } else if (allText) {
+      expected = std::string_view(latest).substr(0, latest.find('\0'));
+    } else {
+      auto latestOf = c.db.Prepare(kBacklogLatestSql);
+      latestOf.Bind(1, c.factory).Bind(2, order);
+      latest = latestOf.Step() ? std::string(StoredText(latestOf, 0)) : std::string();
+      expected = latest;
+    }
+    for (const Link& link : shown) {
+      made->starts.push_back(made->text.size());
+      made->text += '{';
+      out.Key("cWeaveOrder", true);
+      out.Text(StoredText(orders, 1));
+      out.Key("cPihao");
+      out.Text(StoredText(orders, 2));
+      out.Key("cKuanhao");
+      out.Text(StoredText(orders, 3));
+      out.Key("cur_pro_name");
+      out.Text(std::string_view(link.name));
+      out.Key("nSendNum").Int(link.sent);
+      out.Key("nRecvNum").Int(link.received);
+      out.Key("nTotalQuantity").Int(orders.Int(4));
+      out.Key("nShipNum").Int(orders.Int(5));
+      out.Key("dJiaohuoDate");
+      out.Text(StoredText(orders, 6));
+      out.Key("cExpectedDate");
+      out.Text(expected);
+      out.Key("cCusCode");
+      out.Text(StoredText(orders, 8));
+      out.Key("cCusName");
+      out.Text(StoredText(orders, 9));
+      made->text += "},";
+    }
+  }
+  made->starts.push_back(made->text.size());
+  auto kept = std::make_shared<Service::KeptResult>();
+  kept->object = made;
+  c.service.Keep(key, c.generation, std::move(kept));
+  return made;
+}
+
+// A page of nSize (1 to 1000, default 200) of the backlog's elements.
 Reply ProcessBacklog(Context& c) {
   const std::string listed = Trim(ParamText(c, "cWeaveOrders"));
   const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 200);
   if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
-  const std::string scope = listed.empty() ? OpenOrder("o")
-                                           : "IFNULL(" + OrderColumn("o", "bInvalid") + ", 0) = 0 AND " +
-                                                 J("o", "cWeaveOrder") + " IN (SELECT value FROM json_each(?2))";
-  const std::string pieces =
-      "(SELECT IFNULL(SUM(t.s_nReceiptNum), 0) FROM f_trans_record t WHERE t.ucode = ?1 AND "
-      "t.s_nOrderId = (pg.oid + 0) AND t.s_nRecordType = ";
-  const std::string sql =
-      "WITH pg AS MATERIALIZED (SELECT o.id AS oid, l.id AS lid, l.s_nProcessID AS p, "
-      "json_extract(l.doc, '$.cProcessName') AS pname FROM f_order o JOIN f_order_proset l ON l.ucode = ?1 AND "
-      "l.s_nWeavID = (o.id + 0) WHERE o.ucode = ?1 AND " +
-      scope +
-      " AND IFNULL(l.s_nProcessID, 0) <> 0 AND o.id >= ?5 AND (o.id > ?5 OR l.id > ?6) "
-      "ORDER BY o.id, l.id LIMIT ?3 OFFSET ?4) "
-      "SELECT " +
-      J("o", "cWeaveOrder") + ", " + J("o", "cPihao") + ", " + J("o", "cKuanhao") +
-      ", IFNULL(NULLIF(pg.pname, ''), (SELECT json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = ?1 "
-      "AND pr.id = pg.p)), " +
-      pieces + "0 AND +t.s_nProcessID = pg.p), " + pieces + "1 AND +t.s_nProcessID = pg.p), IFNULL(" +
-      OrderColumn("o", "nTotalQuantity") +
-      ", 0), (SELECT IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s WHERE s.ucode = ?1 AND s.s_cCode = " +
-      J("o", "cWeaveOrder") +
-      " AND EXISTS (SELECT 1 FROM f_sf_document d WHERE d.ucode = ?1 AND json_extract(d.doc, '$.cCode') = "
-      "s.s_cSFMgnCode AND json_extract(d.doc, '$.cType') = 'FH')), " +
-      OrderColumn("o", "dJiaohuoDate") + ", IFNULL(NULLIF(" + OrderColumn("o", "dFinishedDate") +
-      ", ''), (SELECT MAX(json_extract(l.doc, '$.cDeliveryDate')) FROM f_order_proset l WHERE l.ucode = ?1 AND "
-      "l.s_nWeavID = (pg.oid + 0))), " +
-      J("o", "cCusCode") + ", " + J("o", "cCusName") +
-      ", pg.oid, pg.lid FROM pg JOIN f_order o ON o.id = pg.oid ORDER BY pg.oid, pg.lid";
-  auto stmt = c.db.Prepare(sql);
-  stmt.Bind(1, c.factory);
-  if (!listed.empty()) stmt.Bind(2, JsonArrayOf(QuotedOrders(listed)));
-  const std::string key = c.factory + '\x1f' + listed + '\x1f' + std::to_string(size);
-  BacklogCursor from;
-  {
-    std::lock_guard lock(g_backlogCursorsMutex);
-    if (auto it = g_backlogCursors.find(key); it != g_backlogCursors.end() && it->second.page == page - 1)
-      from = it->second;
-  }
-  const bool continues = page > 1 && from.page == page - 1;
-  stmt.Bind(3, size).Bind(4, continues ? 0 : (page - 1) * size);
-  stmt.Bind(5, continues ? from.order : 0).Bind(6, continues ? from.link : 0);
-  rapidjson::Document out(rapidjson::kArrayType);
-  auto& alloc = out.GetAllocator();
-  const char* texts[] = {"cWeaveOrder", "cPihao", "cKuanhao", "cur_pro_name"};
-  const char* numbers[] = {"nSendNum", "nRecvNum", "nTotalQuantity", "nShipNum"};
-  const char* tail[] = {"dJiaohuoDate", "cExpectedDate", "cCusCode", "cCusName"};
-  BacklogCursor last;
-  while (stmt.Step()) {
-    rapidjson::Value row(rapidjson::kObjectType);
-    for (int i = 0; i < 4; ++i) AddText(row, texts[i], stmt.IsNull(i) ? "" : stmt.Text(i), out);
-    for (int i = 0; i < 4; ++i)
-      row.AddMember(rapidjson::StringRef(numbers[i]), static_cast<int64_t>(stmt.Int(4 + i)), alloc);
-    for (int i = 0; i < 4; ++i) AddText(row, tail[i], stmt.IsNull(8 + i) ? "" : stmt.Text(8 + i), out);
-    out.PushBack(row, alloc);
-    last = {page, stmt.Int(12), stmt.Int(13)};
-  }
-  std::lock_guard lock(g_backlogCursorsMutex);
-  if (g_backlogCursors.size() >= kMaxBacklogCursors) g_backlogCursors.clear();
-  if (out.Size() == static_cast<rapidjson::SizeType>(size))
-    g_backlogCursors[key] = last;
-  else
-    g_backlogCursors.erase(key);
-  return MakeSuccess(&out);
+  const auto backlog = Backlog(c, listed);
+  const std::size_t count = backlog->starts.size() - 1, pageSize = static_cast<std::size_t>(size);
+  const std::size_t first = static_cast<std::size_t>(page - 1) <= count / pageSize
+                                ? std::min(count, static_cast<std::size_t>(page - 1) * pageSize)
+                                : count;
+  const std::size_t last = std::min(count, first + pageSize);
+  const std::size_t from = backlog->starts[first], to = backlog->starts[last];
+  return MakeSuccessWith(
+      [&](std::string& body) {
+        body += '[';
+        // The elements without the last one's comma.
+        body.append(backlog->text, from, to > from ? to - from - 1 : 0);
+        body += ']';
+      },
+      {}, to - from + 2);
 }
 
 // ---- the production progress page ---------------------------------------------------------

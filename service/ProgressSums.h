@@ -7,8 +7,8 @@
 // each order's record date, style and number are kept in progress_order. The cells and steps are
 // summed again by the orders' month and day, style and cell text (progress_month_*, progress_day_*),
 // so that a range reads the months it holds whole and the days of its part months. For the
-// production progress chart, the records' pieces sent and received and their number are kept per
-// order and process in progress_flow.
+// production progress chart and the process backlog, the records' pieces sent and received and their
+// number are kept per order and process in progress_flow.
 #include "Database.h"
 #include "RouteTable.h"
 

@@ -3,7 +3,9 @@
 // and expense entries over the last 365 days): for each tile the request (the route's round trip
 // over HTTPS on loopback, one kept-alive connection) and the render (OnDataReady and one offscreen
 // paint of the container at a tile's size). Target: each tile's request under 300 ms; a full
-// refresh of every tile within 1 s. Here the income tile in its four views and seven ranges; the
+// refresh of every tile within 1 s; the process backlog (every page of its open orders read, its
+// rows built and the grid panel filled) within a tile's 300 ms, also when a write came before it
+// and loomserve reads it afresh. Here the income tile in its four views and seven ranges; the
 // order lists, the order output, the process statistics (today and a one-year range), the worker
 // output and the yarn loss tiles in every list, time type and view, the chart tiles as columns and
 // as a curve; a full refresh of the page's tiles one after the other; the process backlog and the
@@ -316,8 +318,10 @@ struct GridWindow {
 };
 
 // The backlog of the open orders: every page of 200 until a short one, the rows built and the
-// grid panel filled, as the backlog's worker and its message do.
-void BM_ProcessBacklog(benchmark::State& state) {
+// grid panel filled, as the backlog's worker and its message do. With `afterWrite`, a record is
+// written before each run (not timed), so that loomserve reads the backlog afresh instead of
+// answering from what it kept.
+void ProcessBacklog(benchmark::State& state, bool afterWrite) {
   Fixture& f = Shared();
   GridWindow window(u"工序待产表", 30);
   CDlgBCGGrid& panel = window.panel;
@@ -333,7 +337,21 @@ void BM_ProcessBacklog(benchmark::State& state) {
   }
   panel.SetTableAttrEx(attr, 2);
   size_t records = 0, rows = 0;
+  // Each part's own time, summed over the runs: the pages read, the rows built, the grid filled.
+  double pagesMs = 0, rowsMs = 0, gridMs = 0;
+  const auto since = [](std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
   for (auto _ : state) {
+    if (afterWrite) {
+      state.PauseTiming();
+      // A code of its own each time: the items' codes are unique.
+      const std::string item = R"({"cCode":"backlog-bench-)" +
+                               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + R"("})";
+      if (!f.client->Call("POST", "/basic/test/item/insert", "", item).Ok()) state.SkipWithError("the write failed");
+      state.ResumeTiming();
+    }
+    auto start = std::chrono::steady_clock::now();
     std::vector<GxBacklogRecord> all;
     for (int page = 1;; ++page) {
       HttpReply reply = f.client->Call("GET", "/order/report/gx/expectant",
@@ -351,15 +369,27 @@ void BM_ProcessBacklog(benchmark::State& state) {
       }
       if (reply.Data().Size() < 200) break;
     }
-    const GridTableMap built = gxbacklog::BuildRows(all, options);
-    panel.SetTableData(built);
-    panel.RefreshGrid(1);
+    pagesMs += since(start);
+    start = std::chrono::steady_clock::now();
+    GridTableMap built = gxbacklog::BuildRows(all, options);
+    rowsMs += since(start);
     records = all.size();
     rows = built.size();
+    start = std::chrono::steady_clock::now();
+    panel.SetTableData(std::move(built));
+    panel.RefreshGrid(1);
+    gridMs += since(start);
   }
   state.counters["records"] = static_cast<double>(records);
   state.counters["rows"] = static_cast<double>(rows);
+  const double runs = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["pages_ms"] = pagesMs / runs;
+  state.counters["rows_ms"] = rowsMs / runs;
+  state.counters["grid_ms"] = gridMs / runs;
 }
+
+void BM_ProcessBacklog(benchmark::State& state) { ProcessBacklog(state, false); }
+void BM_ProcessBacklogAfterWrite(benchmark::State& state) { ProcessBacklog(state, true); }
 
 // The production progress page over all orders as it loads: the chart, the grid's count and its
 // first page of 50 rows, those rows built and the grid panel filled.
@@ -429,6 +459,7 @@ BENCHMARK(BM_TileRequest)->Apply(TileAskRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileRender)->Apply(TileRenderRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessBacklog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBacklogAfterWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -313,6 +313,67 @@ TEST_F(HomeTileRoutesTest, TheBacklogListsEachOrdersChainForTheOpenOrListedOrder
   EXPECT_EQ(ask("'HT-GX1', 'HT-GX2'", 0, 10).Code(), "100400");
 }
 
+// The backlog's chain as the order keeps it: the link's own process name before the process's, the
+// latest due day of the chain (its start record's too) as the expected finish unless the order
+// has its finishing day; and a page read after a write (a receipt, a new order) shows it, however
+// the pages before were read.
+TEST_F(HomeTileRoutesTest, TheBacklogReadsTheChainsNamesAndDueDaysAndFollowsEveryWrite) {
+  const std::string knit = ProcessIdOf(client_, "横机"), join = ProcessIdOf(client_, "套口");
+  const auto addOrder = [&](const std::string& number, const std::string& extra) {
+    const std::string body =
+        R"({"rd":{"cWeaveOrder":")" + number + R"(","nTotalQuantity":8)" + extra +
+        R"(},"details":[{"nRowNo":0,"nQuantity":8,"cChiMa":"S","cMainClrName":"C01"}],"prosetWeavList":[)" +
+        R"({"nProcessID":0,"nNextProcessID":)" + knit + R"(,"cDeliveryDate":"2031-05-09"},)" + R"({"nProcessID":)" +
+        knit + R"(,"nNextProcessID":)" + join + R"(,"cProcessName":"机织","cDeliveryDate":"2031-05-01"},)" +
+        R"({"nProcessID":)" + join + R"(,"nNextProcessID":0,"cDeliveryDate":"2031-05-03"}]})";
+    EXPECT_TRUE(client_.Call("POST", "/order/mgn/add", "", body).Ok()) << number;
+    HttpReply found = client_.Call("GET", "/order/mgn/get", "cOrder=" + number);
+    return found.Ok() && found.Data().IsObject() ? found.Data()["ID"].GetInt64() : 0;
+  };
+  const long long open = addOrder("HT-GXD1", "");
+  addOrder("HT-GXD2", R"(,"dFinishedDate":"2031-04-30")");
+  const auto ask = [&](const std::string& orders, int page, int size) {
+    return client_.Call(
+        "GET", "/order/report/gx/expectant",
+        "cWeaveOrders=" + UrlEscape(orders) + "&nPage=" + std::to_string(page) + "&nSize=" + std::to_string(size));
+  };
+  struct Case {
+    int element;
+    const char *number, *process, *expected;
+  } cases[] = {{0, "HT-GXD1", "机织", "2031-05-09"},
+               {1, "HT-GXD1", "套口", "2031-05-09"},
+               {2, "HT-GXD2", "机织", "2031-04-30"},
+               {3, "HT-GXD2", "套口", "2031-04-30"}};
+  HttpReply listed = ask("'HT-GXD1','HT-GXD2'", 1, 10);
+  ASSERT_TRUE(listed.Ok()) << listed.body;
+  ASSERT_EQ(listed.Data().Size(), 4u) << listed.body;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    const auto& e = listed.Data()[c.element];
+    EXPECT_EQ(std::string(e["cWeaveOrder"].GetString()), c.number);
+    EXPECT_EQ(std::string(e["cur_pro_name"].GetString()), c.process);
+    EXPECT_EQ(std::string(e["cExpectedDate"].GetString()), c.expected);
+  }
+  // The first page read, a receipt written, the second page: it shows the receipt.
+  ASSERT_EQ(ask("'HT-GXD1','HT-GXD2'", 1, 1).Data()[0]["nRecvNum"].GetInt64(), 0);
+  AddRecord(client_, open, "HT-GXD1", join, "ht-gx", 1, 6, 1.0, "2030-01-03 08:00:00");
+  HttpReply second = ask("'HT-GXD1','HT-GXD2'", 2, 1);
+  ASSERT_EQ(second.Data().Size(), 1u);
+  EXPECT_EQ(second.Data()[0]["nRecvNum"].GetInt64(), 6);
+  // All open orders: a new one shows on the page read after it was written.
+  const auto openNumbers = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : ask("", 1, 1000).Data().GetArray()) found.push_back(e["cWeaveOrder"].GetString());
+    return found;
+  };
+  const auto before = openNumbers();
+  EXPECT_EQ(std::count(before.begin(), before.end(), "HT-GXD3"), 0);
+  addOrder("HT-GXD3", "");
+  const auto after = openNumbers();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "HT-GXD3"), 2) << "one element per process of its chain";
+  EXPECT_EQ(ask("", 1000000, 1000).Data().Size(), 0u) << "a page past the end";
+}
+
 // The production progress page: per process the pieces of the listed orders, and one grid row per
 // order, cell and link, the previous process's receipts as what waits at the next one.
 TEST_F(HomeTileRoutesTest, ProgressChartAndGridSumTheListedOrdersPerCellAndLinkAPageAtATime) {

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 
 #include "AppHelpers.h"
 #include "DBProcess.h"
@@ -35,9 +39,16 @@ void RegisterReportGxTemplate() {
                            u"工序待产表", ui::kPopupDialogStyle | WS_THICKFRAME);
 }
 
+// The number as "%d" writes it, appended to the text.
+void AppendBacklogNumber(CString& text, int value) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  for (const char* c = digits; c != end; ++c) text.AppendChar(static_cast<char16_t>(*c));
+}
+
 CString BacklogNumber(int value) {
   CString text;
-  text.Format(u"%d", value);
+  AppendBacklogNumber(text, value);
   return text;
 }
 
@@ -51,37 +62,67 @@ int Percent(int nPart, int nTotal) {
 }
 
 GridTableMap BuildRows(const std::vector<GxBacklogRecord>& records, const tagGxBacklogOptions& options) {
-  std::vector<CString> orders;
-  std::map<CString, std::vector<const GxBacklogRecord*>> groups;
+  // The groups in the order their number first comes; a number's records mostly follow one another.
+  std::vector<std::vector<const GxBacklogRecord*>> groups;
+  std::unordered_map<std::u16string_view, std::size_t> groupOf;
   for (const GxBacklogRecord& r : records) {
-    auto& group = groups[r.cWeaveOrder];
-    if (group.empty()) orders.push_back(r.cWeaveOrder);
-    group.push_back(&r);
+    const std::u16string_view order = r.cWeaveOrder;
+    if (groups.empty() || std::u16string_view(groups.back().front()->cWeaveOrder) != order) {
+      const auto [at, added] = groupOf.try_emplace(order, groups.size());
+      if (added) groups.emplace_back();
+      groups[at->second].push_back(&r);
+    } else {
+      groups.back().push_back(&r);
+    }
   }
+  // The ids named once for the whole table, the fixed ones in the row's order.
+  const GridFieldId fhNum(u"FhNum"), jianshu(u"Jianshu"), cusName(u"cCusName"), expected(u"cExpectedDate"),
+      kuanhao(u"cKuanhao"), pihao(u"cPihao"), weaveOrder(u"cWeaveOrder"), due(u"dJiaohuoDate");
+  std::vector<GridFieldId> processIds(options.processNames.begin(), options.processNames.end());
+  std::unordered_map<std::u16string_view, GridFieldId> idOf;
+  const auto processId = [&idOf](const CString& name) {
+    auto at = idOf.find(name);
+    if (at == idOf.end()) at = idOf.emplace(name, GridFieldId(name)).first;
+    return at->second;
+  };
+  // A row's process cells in the order they are put; the first under an id wins.
+  std::vector<std::pair<GridFieldId, GridRowCell>> cells;
   GridTableMap rows;
   std::int64_t key = 0;
-  for (const CString& order : orders) {
-    const std::vector<const GxBacklogRecord*>& group = groups[order];
+  for (const std::vector<const GxBacklogRecord*>& group : groups) {
     const GxBacklogRecord& first = *group.front();
     GridRowMap row;
-    GridRowSetCell(row, u"cWeaveOrder", first.cWeaveOrder);
-    GridRowSetCell(row, u"cPihao", first.cPihao);
-    GridRowSetCell(row, u"cKuanhao", first.cKuanhao);
-    GridRowSetCell(row, u"Jianshu", BacklogNumber(first.nTotalQuantity));
-    GridRowSetCell(row, u"dJiaohuoDate", first.dJiaohuoDate);
-    GridRowSetCell(row, u"cExpectedDate", first.cExpectedDate);
-    GridRowSetCell(row, u"cCusName", first.cCusName);
-    GridRowSetCell(row, u"FhNum", BacklogNumber(first.nShipNum));
+    row.reserve(8 + group.size() + processIds.size());
+    GridRowSetCell(row, fhNum, BacklogNumber(first.nShipNum));
+    GridRowSetCell(row, jianshu, BacklogNumber(first.nTotalQuantity));
+    GridRowSetCell(row, cusName, first.cCusName);
+    GridRowSetCell(row, expected, first.cExpectedDate);
+    GridRowSetCell(row, kuanhao, first.cKuanhao);
+    GridRowSetCell(row, pihao, first.cPihao);
+    GridRowSetCell(row, weaveOrder, first.cWeaveOrder);
+    GridRowSetCell(row, due, first.dJiaohuoDate);
+    cells.clear();
     for (const GxBacklogRecord* r : group) {
       const int shown = options.nBacklogMode == 0 ? std::max(r->nTotalQuantity - r->nRecvNum, 0) : r->nRecvNum;
-      CString text = BacklogNumber(shown);
-      if (options.bShowSent && r->nSendNum > 0) text.Format(u"%d(%d)", shown, r->nSendNum);
-      GridRowSetCell(row, r->cur_pro_name, text, 0, kGxBarCell, {}, {}, Percent(shown, r->nTotalQuantity));
+      GridRowCell& cell = cells.emplace_back(processId(r->cur_pro_name), GridRowCell()).second;
+      AppendBacklogNumber(cell.m_strText, shown);
+      if (options.bShowSent && r->nSendNum > 0) {
+        cell.m_strText.AppendChar(u'(');
+        AppendBacklogNumber(cell.m_strText, r->nSendNum);
+        cell.m_strText.AppendChar(u')');
+      }
+      cell.m_byCellKind = kGxBarCell;
+      cell.m_nValue1 = Percent(shown, r->nTotalQuantity);
     }
-    for (const CString& name : options.processNames)
-      if (row.find(name) == row.end())
-        GridRowSetCell(row, name, CString(), 0, 0, {static_cast<int>(kGxNoRecordColour)});
-    rows[key++] = std::move(row);
+    for (const GridFieldId& id : processIds) {
+      GridRowCell& cell = cells.emplace_back(id, GridRowCell()).second;
+      cell.m_spNumbers = std::make_shared<std::vector<int>>(1, static_cast<int>(kGxNoRecordColour));
+    }
+    // Put in the ids' order (the first of equal ids kept first), so that no cell moves.
+    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [id, cell] : cells)
+      if (row.find(id) == row.end()) row.try_emplace(row.end(), id, std::move(cell));
+    rows.emplace_hint(rows.end(), key++, std::move(row));
   }
   return rows;
 }
@@ -172,7 +213,7 @@ LRESULT CDlgReportGx::OnRowsReady(WPARAM wParam, LPARAM) {
   std::optional<GridTableMap> rows = m_rowsRequest.Take(wParam);
   if (!latest) return 0;
   if (rows && m_pGrid && m_pGrid->GetSafeHwnd()) {
-    m_pGrid->SetTableData(*rows);
+    m_pGrid->SetTableData(std::move(*rows));
     m_pGrid->RefreshGrid(1);
   }
   StopLoading();

@@ -50,6 +50,27 @@ TEST(ReportGxRows, EachOrderIsOneRowWithItsProcessesAndGreyCellsForTheOthers) {
   EXPECT_EQ(grey, 3);
 }
 
+// A chain that holds a process twice shows its first record; a process outside the factory's list
+// still gets its bar; a name listed twice gets one grey cell; an order's records need not follow
+// one another.
+TEST(ReportGxRows, TheFirstRecordOfAProcessWinsAndEveryNameHasOneCell) {
+  const tagGxBacklogOptions options{CString(), FALSE, 0, {u"横机", u"套口", u"套口", u"整烫"}};
+  const auto rows = gxbacklog::BuildRows({Record(u"A1", u"横机", 10, 10, 4), Record(u"B2", u"整烫", 5, 5, 5),
+                                          Record(u"A1", u"横机", 10, 10, 9), Record(u"A1", u"外发", 10, 3, 1)},
+                                         options);
+  ASSERT_EQ(rows.size(), 2u);
+  const GridRowMap& a1 = rows.at(0);
+  EXPECT_EQ(a1.at(GridFieldId(u"横机")).m_strText, CString(u"6")) << "the first record of the process";
+  EXPECT_EQ(a1.at(GridFieldId(u"外发")).m_byCellKind, 8);
+  EXPECT_EQ(a1.at(GridFieldId(u"外发")).m_strText, CString(u"9"));
+  EXPECT_TRUE(a1.at(GridFieldId(u"套口")).m_strText.IsEmpty());
+  EXPECT_EQ(a1.size(), 8u + 4u) << "the order's fields, two bars and two grey cells";
+  const GridRowMap& b2 = rows.at(1);
+  EXPECT_EQ(b2.at(GridFieldId(u"cWeaveOrder")).m_strText, CString(u"B2"));
+  EXPECT_EQ(b2.at(GridFieldId(u"整烫")).m_nValue1, 0);
+  EXPECT_EQ(b2.size(), 8u + 3u);
+}
+
 TEST(ReportGxRows, PendingAndCompletedCountsWithTheSentPiecesAndBoundedBars) {
   struct Case {
     const char* name;
@@ -68,6 +89,7 @@ TEST(ReportGxRows, PendingAndCompletedCountsWithTheSentPiecesAndBoundedBars) {
       {"completed", 1, FALSE, 10, 6, 4, u"4", 40},
       {"completed with sent", 1, TRUE, 10, 6, 4, u"4(6)", 40},
       {"completed beyond the order", 1, FALSE, 10, 15, 15, u"15", 100},
+      {"a negative count as it stands", 1, TRUE, 10, 4, -3, u"-3(4)", 0},
   };
   for (const Case& c : cases) {
     const tagGxBacklogOptions options{CString(), c.showSent, c.mode, {u"横机"}};
