@@ -1,5 +1,7 @@
 #include "HomeTileSums.h"
 
+#include "RecordStore.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -171,24 +173,12 @@ const std::vector<Kept>& IncomeKeptTables() {
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
 
 TriggerList Existing(Connection& connection, const Kept& kept) {
-  TriggerList existing;
-  auto names = connection.Prepare(
-      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name LIKE ? || '_%' ORDER BY "
-      "name");
-  names.Bind(1, std::string(kept.source)).Bind(2, kept.table);
-  while (names.Step()) existing.emplace_back(names.Text(0), names.Text(1));
-  return existing;
+  return StoreTriggers(connection, std::string(kept.source), kept.table);
 }
 
 TriggerList Sorted(TriggerList list) {
   std::sort(list.begin(), list.end());
   return list;
-}
-
-bool TableExists(Connection& connection, const std::string& name) {
-  auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-  kept.Bind(1, name);
-  return kept.Step();
 }
 
 void Make(Connection& connection, const Kept& kept) {
@@ -204,11 +194,11 @@ void Drop(Connection& connection, const TriggerList& triggers) {
 
 void EnsureHomeTileSums(Connection& connection) {
   std::vector<tilesql::Kept> all = tilesql::KeptTables();
-  if (tilesql::TableExists(connection, "f_income"))
+  if (StoreHasTable(connection, "f_income"))
     all.insert(all.end(), tilesql::IncomeKeptTables().begin(), tilesql::IncomeKeptTables().end());
   for (const auto& kept : all) {
     const auto existing = tilesql::Existing(connection, kept);
-    if (tilesql::TableExists(connection, kept.table) && existing == tilesql::Sorted(kept.Triggers())) continue;
+    if (StoreHasTable(connection, kept.table) && existing == tilesql::Sorted(kept.Triggers())) continue;
     tilesql::Drop(connection, existing);
     connection.Exec("DROP TABLE IF EXISTS " + kept.table);
     connection.Exec(kept.Create());
@@ -223,7 +213,7 @@ void DropHomeTileSumTriggers(Connection& connection) {
 
 void AddBulkHomeTileSums(Connection& connection, long long lastId) {
   for (const auto& kept : tilesql::KeptTables())
-    if (!tilesql::TableExists(connection, kept.table)) return EnsureHomeTileSums(connection);
+    if (!StoreHasTable(connection, kept.table)) return EnsureHomeTileSums(connection);
   for (const auto& kept : tilesql::KeptTables()) {
     connection.Prepare(kept.AddAbove()).Bind(1, lastId).Run();
     tilesql::Make(connection, kept);

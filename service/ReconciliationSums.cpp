@@ -1,5 +1,7 @@
 #include "ReconciliationSums.h"
 
+#include "RecordStore.h"
+
 #include <algorithm>
 #include <string>
 #include <tuple>
@@ -243,23 +245,9 @@ const Projection kDocuments{
 
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
 
-TriggerList Existing(Connection& connection, const std::string& on, const std::string& prefix) {
-  TriggerList existing;
-  auto names = connection.Prepare(
-      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name LIKE ? || '_%' ORDER BY "
-      "name");
-  names.Bind(1, on).Bind(2, prefix);
-  while (names.Step()) existing.emplace_back(names.Text(0), names.Text(1));
-  return existing;
+bool FamilyExists(Connection& connection, const std::string& family) {
+  return StoreHasTable(connection, "f_" + family);
 }
-
-bool TableExists(Connection& connection, const std::string& name) {
-  auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-  kept.Bind(1, name);
-  return kept.Step();
-}
-
-bool FamilyExists(Connection& connection, const std::string& family) { return TableExists(connection, "f_" + family); }
 
 // Every trigger the kept tables want, by the table it is on.
 std::vector<std::pair<std::string, TriggerList>> Wanted() {
@@ -291,12 +279,12 @@ void EnsureReconciliationSums(Connection& connection) {
   bool same = true;
   for (const char* table :
        {"recon_order_yarn", "recon_document_lines", "recon_order_cells", "recon_order", "recon_document"})
-    same = same && TableExists(connection, table);
+    same = same && StoreHasTable(connection, table);
   for (const auto& [on, triggers] : wanted)
-    same = same && Existing(connection, on, TriggerPrefix(triggers)) == triggers;
+    same = same && StoreTriggers(connection, on, TriggerPrefix(triggers)) == triggers;
   if (same) return;
   for (const auto& [on, triggers] : wanted) {
-    for (const auto& trigger : Existing(connection, on, TriggerPrefix(triggers)))
+    for (const auto& trigger : StoreTriggers(connection, on, TriggerPrefix(triggers)))
       connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
   }
   for (const char* table :

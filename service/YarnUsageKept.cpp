@@ -1,5 +1,7 @@
 #include "YarnUsageKept.h"
 
+#include "RecordStore.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -279,19 +281,7 @@ struct KeptPairPieces {
 };
 
 KeptTriggerList KeptTriggers(Connection& connection, const char* table, const char* on = kReceiptRecords) {
-  KeptTriggerList existing;
-  auto names = connection.Prepare(
-      "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? AND name LIKE ? || '_%' ORDER BY "
-      "name");
-  names.Bind(1, std::string(on)).Bind(2, std::string(table));
-  while (names.Step()) existing.emplace_back(names.Text(0), names.Text(1));
-  return existing;
-}
-
-bool KeptTableExists(Connection& connection, const std::string& name) {
-  auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-  kept.Bind(1, name);
-  return kept.Step();
+  return StoreTriggers(connection, on, table);
 }
 
 }  // namespace yarnusage
@@ -299,7 +289,7 @@ bool KeptTableExists(Connection& connection, const std::string& name) {
 
 void EnsureYarnUsageKept(Connection& connection) {
   using namespace yarnusage;
-  if (!KeptTableExists(connection, kReceiptRecords)) return;
+  if (!StoreHasTable(connection, kReceiptRecords)) return;
   // The receipts' pieces per order id an earlier build kept for the home page's tiles.
   for (const auto& trigger : KeptTriggers(connection, "yarn_receipt_order_pieces"))
     connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
@@ -307,7 +297,7 @@ void EnsureYarnUsageKept(Connection& connection) {
   for (const KeptSums* kept : kKept) {
     auto wanted = kept->Triggers();
     std::sort(wanted.begin(), wanted.end());
-    if (KeptTableExists(connection, kept->table) && KeptTriggers(connection, kept->table) == wanted) continue;
+    if (StoreHasTable(connection, kept->table) && KeptTriggers(connection, kept->table) == wanted) continue;
     for (const auto& trigger : KeptTriggers(connection, kept->table))
       connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
     connection.Exec(std::string("DROP TABLE IF EXISTS ") + kept->table);
@@ -316,10 +306,10 @@ void EnsureYarnUsageKept(Connection& connection) {
     for (const auto& trigger : wanted) connection.Exec(trigger.second);
   }
   for (const KeptRows* kept : kKeptRows) {
-    if (!KeptTableExists(connection, kept->source)) continue;
+    if (!StoreHasTable(connection, kept->source)) continue;
     auto wanted = kept->Triggers();
     std::sort(wanted.begin(), wanted.end());
-    if (KeptTableExists(connection, kept->table) && KeptTriggers(connection, kept->table, kept->source) == wanted)
+    if (StoreHasTable(connection, kept->table) && KeptTriggers(connection, kept->table, kept->source) == wanted)
       continue;
     for (const auto& trigger : KeptTriggers(connection, kept->table, kept->source))
       connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
@@ -328,11 +318,11 @@ void EnsureYarnUsageKept(Connection& connection) {
     connection.Exec(kept->Fill());
     for (const auto& trigger : wanted) connection.Exec(trigger.second);
   }
-  if (!KeptTableExists(connection, kYarnMoveUsage)) return;
+  if (!StoreHasTable(connection, kYarnMoveUsage)) return;
   connection.Exec(KeptPairPieces::PairIndex());
   // Made again when the pieces or the movements' rows were (their triggers went with them).
   const auto wanted = KeptPairPieces::Triggers();
-  if (KeptTableExists(connection, kYarnMovePieces) &&
+  if (StoreHasTable(connection, kYarnMovePieces) &&
       KeptTriggers(connection, kYarnMovePieces, kYarnMoveUsage) == wanted.first &&
       KeptTriggers(connection, kYarnMovePieces, kYarnReceiptPieces) == wanted.second) {
     connection.Exec(KeptPairPieces::NameIndex());
