@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -562,12 +563,23 @@ std::string ProgressLink(const char* alias) {
          ".oid + 0) AND IFNULL(l.s_nProcessID, 0) <> 0 AND (?3 = 0 OR l.s_nProcessID = ?3)";
 }
 
-// Per order of the scope in id order, its grid rows: its cells times its links at the process.
-std::string ProgressCounts(const ProgressOrders& orders) {
-  return orders.Scope() +
-         ", counts AS MATERIALIZED (SELECT s.oid AS oid, (SELECT COUNT(*) FROM f_order_cell c WHERE c.ucode = ?1 AND "
-         "c.s_nOrderId = (s.oid + 0)) * (SELECT COUNT(*) FROM f_order_proset l WHERE " +
-         ProgressLink("s") + ") AS n FROM scope s)";
+// Per order of the scope with its grid rows (its cells times its links at the process): `scanned`
+// counts every order's cells and links, else their kept counts are read (for all orders, those of
+// the live orders' ids).
+std::string ProgressCounts(const ProgressOrders& orders, bool scanned) {
+  if (scanned)
+    return orders.Scope() +
+           ", counts AS MATERIALIZED (SELECT s.oid AS oid, (SELECT COUNT(*) FROM f_order_cell c WHERE c.ucode = ?1 AND "
+           "c.s_nOrderId = (s.oid + 0)) * (SELECT COUNT(*) FROM f_order_proset l WHERE " +
+           ProgressLink("s") + ") AS n FROM scope s)";
+  const std::string rows =
+      "a.cells * CASE WHEN ?3 = 0 THEN a.links ELSE IFNULL((SELECT l.n FROM progress_grid_link AS l WHERE l.ucode = ?1 "
+      "AND l.process = ?3 AND l.order_id = a.order_id), 0) END AS n";
+  if (orders.listed.empty())
+    return "counts AS MATERIALIZED (SELECT CAST(a.order_id AS INTEGER) AS oid, " + rows +
+           " FROM progress_grid_order AS a WHERE a.ucode = ?1 AND a.live = 1)";
+  return orders.Scope() + ", counts AS MATERIALIZED (SELECT s.oid AS oid, " + rows +
+         " FROM scope AS s JOIN progress_grid_order AS a ON a.ucode = ?1 AND a.order_id = (s.oid + 0))";
 }
 
 // Per process of the factory in use that a chain of the orders holds or that has their records, in
@@ -630,12 +642,49 @@ Reply ProgressChart(Context& c) {
   return MakeSuccess(&out);
 }
 
-Reply ProgressGridCount(Context& c) {
-  const ProgressOrders orders(c);
-  auto stmt = c.db.Prepare("WITH " + ProgressCounts(orders) + " SELECT IFNULL(SUM(n), 0) FROM counts");
+// The orders of the scope with grid rows at the process, in id order, each with the end of its rows
+// (the rows of all orders before it and its own), kept for the count and the pages that follow
+// while nothing is written.
+std::shared_ptr<const Service::KeptResult> KeptGridOrders(Context& c, const ProgressOrders& orders, long long process,
+                                                          bool scanned) {
+  std::string key =
+      std::string(scanned ? "scanned " : "") + "progress grid\n" + c.factory + '\n' + std::to_string(process);
+  for (const std::string& order : orders.listed) key += '\n' + std::to_string(order.size()) + ':' + order;
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  auto made = std::make_shared<Service::KeptResult>();
+  auto stmt =
+      c.db.Prepare("WITH " + ProgressCounts(orders, scanned) + " SELECT oid, n FROM counts WHERE n > 0 ORDER BY oid");
   orders.Bind(stmt, c);
-  stmt.Bind(3, ParamIntOr(c, "nProcessID", 0));
-  return MakeSuccessRaw(std::to_string(stmt.Step() ? stmt.Int(0) : 0));
+  stmt.Bind(3, process);
+  long long rows = 0;
+  while (stmt.Step()) {
+    rows += stmt.Int(1);
+    made->ids.push_back(stmt.Int(0));
+    made->numbers.push_back(static_cast<double>(rows));
+  }
+  c.service.Keep(std::move(key), c.generation, made);
+  return made;
+}
+
+Reply GridCount(Context& c, bool scanned) {
+  const ProgressOrders orders(c);
+  const auto kept = KeptGridOrders(c, orders, ParamIntOr(c, "nProcessID", 0), scanned);
+  return MakeSuccessRaw(std::to_string(kept->numbers.empty() ? 0 : static_cast<long long>(kept->numbers.back())));
+}
+
+// The orders whose rows reach into the rows from `start`, `size` of them, each with its first
+// row: "[[id, first], ...]".
+std::string PickedOrders(const Service::KeptResult& kept, long long start, long long size) {
+  const auto& ends = kept.numbers;
+  std::string picked = "[";
+  auto at = std::upper_bound(ends.begin(), ends.end(), static_cast<double>(start));
+  for (; at != ends.end(); ++at) {
+    const auto i = static_cast<std::size_t>(at - ends.begin());
+    const long long first = i == 0 ? 0 : static_cast<long long>(ends[i - 1]);
+    if (first >= start + size) break;
+    picked += (picked.size() > 1 ? ",[" : "[") + std::to_string(kept.ids[i]) + ',' + std::to_string(first) + ']';
+  }
+  return picked + ']';
 }
 
 // The pieces of the records of one type at a process for the row's order, colours and size.
@@ -649,16 +698,17 @@ std::string RowRecords(const char* process, int type) {
 }
 
 // One row per order, cell (colour group and size) and link at the process, by order id, link and
-// the cell's row: a page of them (the orders the page reaches found from their row counts).
-Reply ProgressGrid(Context& c) {
+// the cell's row: a page of them (the orders the page reaches found from their rows' ends, counted
+// afresh when `scanned`).
+Reply Grid(Context& c, bool scanned) {
   const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 50);
   if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
   const ProgressOrders orders(c);
+  const long long process = ParamIntOr(c, "nProcessID", 0);
+  const std::string picked = PickedOrders(*KeptGridOrders(c, orders, process, scanned), (page - 1) * size, size);
   const std::string sql =
-      "WITH " + ProgressCounts(orders) +
-      ", ranged AS (SELECT oid, n, SUM(n) OVER (ORDER BY oid ROWS UNBOUNDED PRECEDING) AS upto FROM counts WHERE n > "
-      "0), "
-      "pick AS MATERIALIZED (SELECT oid, upto - n AS first FROM ranged WHERE upto > ?4 AND upto - n < ?4 + ?5), "
+      "WITH pick AS MATERIALIZED (SELECT json_extract(j.value, '$[0]') AS oid, json_extract(j.value, '$[1]') AS first "
+      "FROM json_each(?2) AS j), "
       "r AS MATERIALIZED (SELECT pick.oid AS oid, l.s_nProcessID AS p, l.doc AS link, IFNULL(c.s_cMainClrName, '') AS "
       "main, IFNULL(c.s_cMainClrInfo, '') AS mainInfo, IFNULL(c.s_cMatchClrName, '') AS match, "
       "IFNULL(c.s_cMatchClrInfo, "
@@ -685,8 +735,7 @@ Reply ProgressGrid(Context& c) {
       J("o", "cCusName") + ", " + J("o", "cKuanhao") +
       " FROM r JOIN f_order o ON o.id = r.oid WHERE r.at >= ?4 AND r.at < ?4 + ?5 ORDER BY r.at";
   auto stmt = c.db.Prepare(sql);
-  orders.Bind(stmt, c);
-  stmt.Bind(3, ParamIntOr(c, "nProcessID", 0)).Bind(4, (page - 1) * size).Bind(5, size);
+  stmt.Bind(1, c.factory).Bind(2, picked).Bind(3, process).Bind(4, (page - 1) * size).Bind(5, size);
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
   const char* texts[] = {"cWeaveOrder", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa"};
@@ -702,6 +751,11 @@ Reply ProgressGrid(Context& c) {
   }
   return MakeSuccess(&out);
 }
+
+Reply ProgressGridCount(Context& c) { return GridCount(c, false); }
+Reply ProgressGrid(Context& c) { return Grid(c, false); }
+Reply TestProgressGridScannedCount(Context& c) { return GridCount(c, true); }
+Reply TestProgressGridScanned(Context& c) { return Grid(c, true); }
 
 // ---- yarn loss ------------------------------------------------------------------------------
 
@@ -802,6 +856,8 @@ void RegisterHomeTileHandlers(CustomHandlers& handlers) {
   handlers["progressChart"] = {homepage::ProgressChart, false};
   handlers["progressGridCount"] = {homepage::ProgressGridCount, false};
   handlers["progressGrid"] = {homepage::ProgressGrid, false};
+  handlers["testProgressGridScannedCount"] = {homepage::TestProgressGridScannedCount, false};
+  handlers["testProgressGridScanned"] = {homepage::TestProgressGridScanned, false};
   handlers["homeWorkerAverageLoss"] = {homepage::WorkerAverageLoss, false};
   handlers["homeOrderLoss"] = {homepage::OrderLoss, false};
   handlers["homeWorkerImmediateLoss"] = {homepage::WorkerImmediateLoss, false};
