@@ -563,23 +563,28 @@ std::string ProgressLink(const char* alias) {
          ".oid + 0) AND IFNULL(l.s_nProcessID, 0) <> 0 AND (?3 = 0 OR l.s_nProcessID = ?3)";
 }
 
-// Per order of the scope with its grid rows (its cells times its links at the process): `scanned`
-// counts every order's cells and links, else their kept counts are read (for all orders, those of
-// the live orders' ids).
-std::string ProgressCounts(const ProgressOrders& orders, bool scanned) {
+// The orders of the scope with grid rows (their cells times their links at the process ?3, 0 for
+// all) in id order, each with its rows: `scanned` counts every order's cells and links, else their
+// kept counts are read (for all orders, those of the live orders' ids in the order of their keys).
+std::string ProgressCounts(const ProgressOrders& orders, long long process, bool scanned) {
   if (scanned)
-    return orders.Scope() +
+    return "WITH " + orders.Scope() +
            ", counts AS MATERIALIZED (SELECT s.oid AS oid, (SELECT COUNT(*) FROM f_order_cell c WHERE c.ucode = ?1 AND "
            "c.s_nOrderId = (s.oid + 0)) * (SELECT COUNT(*) FROM f_order_proset l WHERE " +
-           ProgressLink("s") + ") AS n FROM scope s)";
-  const std::string rows =
-      "a.cells * CASE WHEN ?3 = 0 THEN a.links ELSE IFNULL((SELECT l.n FROM progress_grid_link AS l WHERE l.ucode = ?1 "
-      "AND l.process = ?3 AND l.order_id = a.order_id), 0) END AS n";
-  if (orders.listed.empty())
-    return "counts AS MATERIALIZED (SELECT CAST(a.order_id AS INTEGER) AS oid, " + rows +
-           " FROM progress_grid_order AS a WHERE a.ucode = ?1 AND a.live = 1)";
-  return orders.Scope() + ", counts AS MATERIALIZED (SELECT s.oid AS oid, " + rows +
-         " FROM scope AS s JOIN progress_grid_order AS a ON a.ucode = ?1 AND a.order_id = (s.oid + 0))";
+           ProgressLink("s") + ") AS n FROM scope s) SELECT oid, n FROM counts WHERE n > 0 ORDER BY oid";
+  const std::string links =
+      "IFNULL((SELECT l.n FROM progress_grid_link AS l WHERE l.ucode = ?1 AND l.process = ?3 AND "
+      "l.order_id = a.order_id), 0)";
+  if (!orders.listed.empty())
+    return "WITH " + orders.Scope() + " SELECT s.oid, a.cells * " + (process == 0 ? "a.links" : links) +
+           " AS n FROM scope AS s JOIN progress_grid_order AS a ON a.ucode = ?1 AND a.order_id = (s.oid + 0) WHERE n > "
+           "0 ORDER BY s.oid";
+  if (process == 0)
+    return "SELECT CAST(a.order_id AS INTEGER), a.cells * a.links AS n FROM progress_grid_order AS a WHERE a.ucode = "
+           "?1 AND a.live = 1 AND n > 0 ORDER BY a.order_id";
+  return "SELECT CAST(l.order_id AS INTEGER), a.cells * l.n AS n FROM progress_grid_link AS l JOIN progress_grid_order "
+         "AS a ON a.ucode = l.ucode AND a.order_id = l.order_id WHERE l.ucode = ?1 AND l.process = ?3 AND a.live = 1 "
+         "AND n > 0 ORDER BY l.order_id";
 }
 
 // Per process of the factory in use that a chain of the orders holds or that has their records, in
@@ -652,10 +657,9 @@ std::shared_ptr<const Service::KeptResult> KeptGridOrders(Context& c, const Prog
   for (const std::string& order : orders.listed) key += '\n' + std::to_string(order.size()) + ':' + order;
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
   auto made = std::make_shared<Service::KeptResult>();
-  auto stmt =
-      c.db.Prepare("WITH " + ProgressCounts(orders, scanned) + " SELECT oid, n FROM counts WHERE n > 0 ORDER BY oid");
+  auto stmt = c.db.Prepare(ProgressCounts(orders, process, scanned));
   orders.Bind(stmt, c);
-  stmt.Bind(3, process);
+  if (scanned || process != 0) stmt.Bind(3, process);  // the kept links of all processes ask for none
   long long rows = 0;
   while (stmt.Step()) {
     rows += stmt.Int(1);
