@@ -587,26 +587,24 @@ std::string ProgressCounts(const ProgressOrders& orders, long long process, bool
          "AND n > 0 ORDER BY l.order_id";
 }
 
+// Whether the kept order id `column` is a number equal to a whole one, as an order's id can be.
+std::string WholeNumber(const char* column) {
+  return std::string("typeof(") + column + ") IN ('integer', 'real') AND " + column + " = CAST(" + column +
+         " AS INTEGER)";
+}
+
 // Per process of the factory in use that a chain of the orders holds or that has their records, in
 // iSort then id order: the pieces of those orders whose chain holds it and the pieces sent and
-// received at it. The links are read order by order through their covering index, the records'
-// pieces from their kept sums per order and process, and summed here: a grouping in SQL would sort
-// them all first.
+// received at it. For listed orders their links are read order by order through their covering
+// index and the records' pieces from their kept sums per order and process; for all orders the
+// orders' pieces are read by id and the kept links and sums whole, each taken for a live order of
+// its id. They are summed here: a grouping in SQL would sort them all first.
 Reply ProgressChart(Context& c) {
   struct Sums {
     long long pieces = 0, sent = 0, recv = 0;
   };
   std::unordered_map<long long, Sums> byProcess;  // the processes in a chain of the orders or with their records
   {
-    // Kind 0: an order's pieces and a process of its chain; kind 1: a process of the order's records
-    // with their pieces sent and received.
-    const ProgressOrders orders(c);
-    auto stmt = c.db.Prepare("WITH " + orders.Scope() +
-                             " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON l.ucode "
-                             "= ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION ALL "
-                             "SELECT 1, k.process, k.sent, k.recv FROM scope s JOIN progress_flow k ON k.ucode = ?1 "
-                             "AND k.order_id = (s.oid + 0)");
-    orders.Bind(stmt, c);
     // An order counts once per process, however many of its links hold it.
     struct PairHash {
       std::size_t operator()(const std::pair<long long, long long>& p) const {
@@ -614,15 +612,50 @@ Reply ProgressChart(Context& c) {
       }
     };
     std::unordered_set<std::pair<long long, long long>, PairHash> seen;
-    while (stmt.Step()) {
-      if (stmt.Int(0) == 0) {
-        const long long process = stmt.Int(3);
-        if (seen.emplace(stmt.Int(1), process).second) byProcess[process].pieces += stmt.Int(2);
-        continue;
+    const auto link = [&](long long order, long long pieces, long long process) {
+      if (seen.emplace(order, process).second) byProcess[process].pieces += pieces;
+    };
+    const auto flow = [&](long long process, long long sent, long long recv) {
+      Sums& sums = byProcess[process];
+      sums.sent += sent;
+      sums.recv += recv;
+    };
+    const ProgressOrders orders(c);
+    if (!orders.listed.empty()) {
+      // Kind 0: an order's pieces and a process of its chain; kind 1: a process of the order's
+      // records with their pieces sent and received.
+      auto stmt = c.db.Prepare("WITH " + orders.Scope() +
+                               " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON "
+                               "l.ucode = ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION "
+                               "ALL SELECT 1, k.process, k.sent, k.recv FROM scope s JOIN progress_flow k ON k.ucode = "
+                               "?1 AND k.order_id = (s.oid + 0)");
+      orders.Bind(stmt, c);
+      while (stmt.Step()) {
+        if (stmt.Int(0) == 0)
+          link(stmt.Int(1), stmt.Int(2), stmt.Int(3));
+        else
+          flow(stmt.Int(1), stmt.Int(2), stmt.Int(3));
       }
-      Sums& sums = byProcess[stmt.Int(1)];
-      sums.sent += stmt.Int(2);
-      sums.recv += stmt.Int(3);
+    } else {
+      std::unordered_map<long long, long long> pieces;  // the live orders' pieces by id
+      auto live = c.db.Prepare("SELECT o.id, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+                               ", 0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
+                               ", 0) = 0");
+      live.Bind(1, c.factory);
+      while (live.Step()) pieces.emplace(live.Int(0), live.Int(1));
+      auto links =
+          c.db.Prepare("SELECT CAST(order_id AS INTEGER), process FROM progress_grid_link WHERE ucode = ?1 AND " +
+                       WholeNumber("order_id"));
+      links.Bind(1, c.factory);
+      while (links.Step())
+        if (const auto order = pieces.find(links.Int(0)); order != pieces.end())
+          link(order->first, order->second, links.Int(1));
+      auto flows = c.db.Prepare(
+          "SELECT CAST(order_id AS INTEGER), process, sent, recv FROM progress_flow WHERE ucode = ?1 AND " +
+          WholeNumber("order_id"));
+      flows.Bind(1, c.factory);
+      while (flows.Step())
+        if (pieces.count(flows.Int(0))) flow(flows.Int(1), flows.Int(2), flows.Int(3));
     }
   }
   auto stmt = c.db.Prepare(

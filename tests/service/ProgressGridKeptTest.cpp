@@ -4,7 +4,7 @@
 // write, through the routes, straight into the store and by the year seed; and the grid's count
 // and pages, for all orders and listed ones, at every process, equal those counted afresh from
 // every order's cells and links, and those of the same store once the kept tables are filled
-// afresh.
+// afresh; the chart of all orders, read from the kept links, equals that of every order listed.
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,7 +92,20 @@ class ProgressGridKeptTest : public KeptTablesTest {
           text += path + " " + asks[i] + "\n" + Untimed(kept) + "\n";
         }
       }
-    return text;
+    // The chart of all orders, read from the kept links, equals the chart of every order listed by
+    // number, read from the links themselves.
+    std::string numbers;
+    {
+      loomserve::Connection db(server_.DataDir() + "/loomserve.db");
+      auto stmt = db.Prepare("SELECT DISTINCT " + Member("cWeaveOrder") + " FROM f_order WHERE ucode = 'DEMO01'");
+      while (stmt.Step()) numbers += (numbers.empty() ? "" : ",") + stmt.Text(0);
+    }
+    HttpReply all = client_->Call("GET", "/order/report/production/progress/chart", "cWeaveOrders=");
+    HttpReply listed =
+        client_->Call("GET", "/order/report/production/progress/chart", "cWeaveOrders=" + UrlEscape(numbers));
+    EXPECT_TRUE(all.Ok() && all.Data().IsArray() && all.Data().Size() > 0) << all.body;
+    EXPECT_EQ(Untimed(all), Untimed(listed)) << numbers;
+    return text + "chart\n" + Untimed(all) + "\n";
   }
   void ExpectKeptAsRecomputed(const std::string& step) {
     KeptTablesTest::ExpectKeptAsRecomputed(
