@@ -631,34 +631,48 @@ std::string ProgressLink(const char* alias) {
          ".oid + 0) AND IFNULL(l.s_nProcessID, 0) <> 0 AND (?3 = 0 OR l.s_nProcessID = ?3)";
 }
 
-// Per order of the scope in id order, its grid rows: its cells times its links at the process.
-std::string ProgressCounts(const ProgressOrders& orders) {
-  return orders.Scope() +
-         ", counts AS MATERIALIZED (SELECT s.oid AS oid, (SELECT COUNT(*) FROM f_order_cell c WHERE c.ucode = ?1 AND "
-         "c.s_nOrderId = (s.oid + 0)) * (SELECT COUNT(*) FROM f_order_proset l WHERE " +
-         ProgressLink("s") + ") AS n FROM scope s)";
+// The orders of the scope with grid rows (their cells times their links at the process ?3, 0 for
+// all) in id order, each with its rows: `scanned` counts every order's cells and links, else their
+// kept counts are read (for all orders, those of the live orders' ids in the order of their keys).
+std::string ProgressCounts(const ProgressOrders& orders, long long process, bool scanned) {
+  if (scanned)
+    return "WITH " + orders.Scope() +
+           ", counts AS MATERIALIZED (SELECT s.oid AS oid, (SELECT COUNT(*) FROM f_order_cell c WHERE c.ucode = ?1 AND "
+           "c.s_nOrderId = (s.oid + 0)) * (SELECT COUNT(*) FROM f_order_proset l WHERE " +
+           ProgressLink("s") + ") AS n FROM scope s) SELECT oid, n FROM counts WHERE n > 0 ORDER BY oid";
+  const std::string links =
+      "IFNULL((SELECT l.n FROM progress_grid_link AS l WHERE l.ucode = ?1 AND l.process = ?3 AND "
+      "l.order_id = a.order_id), 0)";
+  if (!orders.listed.empty())
+    return "WITH " + orders.Scope() + " SELECT s.oid, a.cells * " + (process == 0 ? "a.links" : links) +
+           " AS n FROM scope AS s JOIN progress_grid_order AS a ON a.ucode = ?1 AND a.order_id = (s.oid + 0) WHERE n > "
+           "0 ORDER BY s.oid";
+  if (process == 0)
+    return "SELECT CAST(a.order_id AS INTEGER), a.cells * a.links AS n FROM progress_grid_order AS a WHERE a.ucode = "
+           "?1 AND a.live = 1 AND n > 0 ORDER BY a.order_id";
+  return "SELECT CAST(l.order_id AS INTEGER), a.cells * l.n AS n FROM progress_grid_link AS l JOIN progress_grid_order "
+         "AS a ON a.ucode = l.ucode AND a.order_id = l.order_id WHERE l.ucode = ?1 AND l.process = ?3 AND a.live = 1 "
+         "AND n > 0 ORDER BY l.order_id";
+}
+
+// Whether the kept order id `column` is a number equal to a whole one, as an order's id can be.
+std::string WholeNumber(const char* column) {
+  return std::string("typeof(") + column + ") IN ('integer', 'real') AND " + column + " = CAST(" + column +
+         " AS INTEGER)";
 }
 
 // Per process of the factory in use that a chain of the orders holds or that has their records, in
 // iSort then id order: the pieces of those orders whose chain holds it and the pieces sent and
-// received at it. The links are read order by order through their covering index, the records'
-// pieces from their kept sums per order and process, and summed here: a grouping in SQL would sort
-// them all first.
+// received at it. For listed orders their links are read order by order through their covering
+// index and the records' pieces from their kept sums per order and process; for all orders the
+// orders' pieces are read by id and the kept links and sums whole, each taken for a live order of
+// its id. They are summed here: a grouping in SQL would sort them all first.
 Reply ProgressChart(Context& c) {
   struct Sums {
     long long pieces = 0, sent = 0, recv = 0;
   };
   std::unordered_map<long long, Sums> byProcess;  // the processes in a chain of the orders or with their records
   {
-    // Kind 0: an order's pieces and a process of its chain; kind 1: a process of the order's records
-    // with their pieces sent and received.
-    const ProgressOrders orders(c);
-    auto stmt = c.db.Prepare("WITH " + orders.Scope() +
-                             " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON l.ucode "
-                             "= ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION ALL "
-                             "SELECT 1, k.process, k.sent, k.recv FROM scope s JOIN progress_flow k ON k.ucode = ?1 "
-                             "AND k.order_id = (s.oid + 0)");
-    orders.Bind(stmt, c);
     // An order counts once per process, however many of its links hold it.
     struct PairHash {
       std::size_t operator()(const std::pair<long long, long long>& p) const {
@@ -666,15 +680,50 @@ Reply ProgressChart(Context& c) {
       }
     };
     std::unordered_set<std::pair<long long, long long>, PairHash> seen;
-    while (stmt.Step()) {
-      if (stmt.Int(0) == 0) {
-        const long long process = stmt.Int(3);
-        if (seen.emplace(stmt.Int(1), process).second) byProcess[process].pieces += stmt.Int(2);
-        continue;
+    const auto link = [&](long long order, long long pieces, long long process) {
+      if (seen.emplace(order, process).second) byProcess[process].pieces += pieces;
+    };
+    const auto flow = [&](long long process, long long sent, long long recv) {
+      Sums& sums = byProcess[process];
+      sums.sent += sent;
+      sums.recv += recv;
+    };
+    const ProgressOrders orders(c);
+    if (!orders.listed.empty()) {
+      // Kind 0: an order's pieces and a process of its chain; kind 1: a process of the order's
+      // records with their pieces sent and received.
+      auto stmt = c.db.Prepare("WITH " + orders.Scope() +
+                               " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON "
+                               "l.ucode = ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION "
+                               "ALL SELECT 1, k.process, k.sent, k.recv FROM scope s JOIN progress_flow k ON k.ucode = "
+                               "?1 AND k.order_id = (s.oid + 0)");
+      orders.Bind(stmt, c);
+      while (stmt.Step()) {
+        if (stmt.Int(0) == 0)
+          link(stmt.Int(1), stmt.Int(2), stmt.Int(3));
+        else
+          flow(stmt.Int(1), stmt.Int(2), stmt.Int(3));
       }
-      Sums& sums = byProcess[stmt.Int(1)];
-      sums.sent += stmt.Int(2);
-      sums.recv += stmt.Int(3);
+    } else {
+      std::unordered_map<long long, long long> pieces;  // the live orders' pieces by id
+      auto live = c.db.Prepare("SELECT o.id, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+                               ", 0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
+                               ", 0) = 0");
+      live.Bind(1, c.factory);
+      while (live.Step()) pieces.emplace(live.Int(0), live.Int(1));
+      auto links =
+          c.db.Prepare("SELECT CAST(order_id AS INTEGER), process FROM progress_grid_link WHERE ucode = ?1 AND " +
+                       WholeNumber("order_id"));
+      links.Bind(1, c.factory);
+      while (links.Step())
+        if (const auto order = pieces.find(links.Int(0)); order != pieces.end())
+          link(order->first, order->second, links.Int(1));
+      auto flows = c.db.Prepare(
+          "SELECT CAST(order_id AS INTEGER), process, sent, recv FROM progress_flow WHERE ucode = ?1 AND " +
+          WholeNumber("order_id"));
+      flows.Bind(1, c.factory);
+      while (flows.Step())
+        if (pieces.count(flows.Int(0))) flow(flows.Int(1), flows.Int(2), flows.Int(3));
     }
   }
   auto stmt = c.db.Prepare(
@@ -699,12 +748,48 @@ Reply ProgressChart(Context& c) {
   return MakeSuccess(&out);
 }
 
-Reply ProgressGridCount(Context& c) {
-  const ProgressOrders orders(c);
-  auto stmt = c.db.Prepare("WITH " + ProgressCounts(orders) + " SELECT IFNULL(SUM(n), 0) FROM counts");
+// The orders of the scope with grid rows at the process, in id order, each with the end of its rows
+// (the rows of all orders before it and its own), kept for the count and the pages that follow
+// while nothing is written.
+std::shared_ptr<const Service::KeptResult> KeptGridOrders(Context& c, const ProgressOrders& orders, long long process,
+                                                          bool scanned) {
+  std::string key =
+      std::string(scanned ? "scanned " : "") + "progress grid\n" + c.factory + '\n' + std::to_string(process);
+  for (const std::string& order : orders.listed) key += '\n' + std::to_string(order.size()) + ':' + order;
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  auto made = std::make_shared<Service::KeptResult>();
+  auto stmt = c.db.Prepare(ProgressCounts(orders, process, scanned));
   orders.Bind(stmt, c);
-  stmt.Bind(3, ParamIntOr(c, "nProcessID", 0));
-  return MakeSuccessRaw(std::to_string(stmt.Step() ? stmt.Int(0) : 0));
+  if (scanned || process != 0) stmt.Bind(3, process);  // the kept links of all processes ask for none
+  long long rows = 0;
+  while (stmt.Step()) {
+    rows += stmt.Int(1);
+    made->ids.push_back(stmt.Int(0));
+    made->numbers.push_back(static_cast<double>(rows));
+  }
+  c.service.Keep(std::move(key), c.generation, made);
+  return made;
+}
+
+Reply GridCount(Context& c, bool scanned) {
+  const ProgressOrders orders(c);
+  const auto kept = KeptGridOrders(c, orders, ParamIntOr(c, "nProcessID", 0), scanned);
+  return MakeSuccessRaw(std::to_string(kept->numbers.empty() ? 0 : static_cast<long long>(kept->numbers.back())));
+}
+
+// The orders whose rows reach into the rows from `start`, `size` of them, each with its first
+// row: "[[id, first], ...]".
+std::string PickedOrders(const Service::KeptResult& kept, long long start, long long size) {
+  const auto& ends = kept.numbers;
+  std::string picked = "[";
+  auto at = std::upper_bound(ends.begin(), ends.end(), static_cast<double>(start));
+  for (; at != ends.end(); ++at) {
+    const auto i = static_cast<std::size_t>(at - ends.begin());
+    const long long first = i == 0 ? 0 : static_cast<long long>(ends[i - 1]);
+    if (first >= start + size) break;
+    picked += (picked.size() > 1 ? ",[" : "[") + std::to_string(kept.ids[i]) + ',' + std::to_string(first) + ']';
+  }
+  return picked + ']';
 }
 
 // The pieces of the records of one type at a process for the row's order, colours and size.
@@ -718,16 +803,17 @@ std::string RowRecords(const char* process, int type) {
 }
 
 // One row per order, cell (colour group and size) and link at the process, by order id, link and
-// the cell's row: a page of them (the orders the page reaches found from their row counts).
-Reply ProgressGrid(Context& c) {
+// the cell's row: a page of them (the orders the page reaches found from their rows' ends, counted
+// afresh when `scanned`).
+Reply Grid(Context& c, bool scanned) {
   const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 50);
   if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
   const ProgressOrders orders(c);
+  const long long process = ParamIntOr(c, "nProcessID", 0);
+  const std::string picked = PickedOrders(*KeptGridOrders(c, orders, process, scanned), (page - 1) * size, size);
   const std::string sql =
-      "WITH " + ProgressCounts(orders) +
-      ", ranged AS (SELECT oid, n, SUM(n) OVER (ORDER BY oid ROWS UNBOUNDED PRECEDING) AS upto FROM counts WHERE n > "
-      "0), "
-      "pick AS MATERIALIZED (SELECT oid, upto - n AS first FROM ranged WHERE upto > ?4 AND upto - n < ?4 + ?5), "
+      "WITH pick AS MATERIALIZED (SELECT json_extract(j.value, '$[0]') AS oid, json_extract(j.value, '$[1]') AS first "
+      "FROM json_each(?2) AS j), "
       "r AS MATERIALIZED (SELECT pick.oid AS oid, l.s_nProcessID AS p, l.doc AS link, IFNULL(c.s_cMainClrName, '') AS "
       "main, IFNULL(c.s_cMainClrInfo, '') AS mainInfo, IFNULL(c.s_cMatchClrName, '') AS match, "
       "IFNULL(c.s_cMatchClrInfo, "
@@ -754,8 +840,7 @@ Reply ProgressGrid(Context& c) {
       J("o", "cCusName") + ", " + J("o", "cKuanhao") +
       " FROM r JOIN f_order o ON o.id = r.oid WHERE r.at >= ?4 AND r.at < ?4 + ?5 ORDER BY r.at";
   auto stmt = c.db.Prepare(sql);
-  orders.Bind(stmt, c);
-  stmt.Bind(3, ParamIntOr(c, "nProcessID", 0)).Bind(4, (page - 1) * size).Bind(5, size);
+  stmt.Bind(1, c.factory).Bind(2, picked).Bind(3, process).Bind(4, (page - 1) * size).Bind(5, size);
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
   const char* texts[] = {"cWeaveOrder", "cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo", "cChiMa"};
@@ -771,6 +856,11 @@ Reply ProgressGrid(Context& c) {
   }
   return MakeSuccess(&out);
 }
+
+Reply ProgressGridCount(Context& c) { return GridCount(c, false); }
+Reply ProgressGrid(Context& c) { return Grid(c, false); }
+Reply TestProgressGridScannedCount(Context& c) { return GridCount(c, true); }
+Reply TestProgressGridScanned(Context& c) { return Grid(c, true); }
 
 // ---- yarn loss ------------------------------------------------------------------------------
 
@@ -871,6 +961,8 @@ void RegisterHomeTileHandlers(CustomHandlers& handlers) {
   handlers["progressChart"] = {homepage::ProgressChart, false};
   handlers["progressGridCount"] = {homepage::ProgressGridCount, false};
   handlers["progressGrid"] = {homepage::ProgressGrid, false};
+  handlers["testProgressGridScannedCount"] = {homepage::TestProgressGridScannedCount, false};
+  handlers["testProgressGridScanned"] = {homepage::TestProgressGridScanned, false};
   handlers["homeWorkerAverageLoss"] = {homepage::WorkerAverageLoss, false};
   handlers["homeOrderLoss"] = {homepage::OrderLoss, false};
   handlers["homeWorkerImmediateLoss"] = {homepage::WorkerImmediateLoss, false};

@@ -1,5 +1,6 @@
 #include "ProgressSums.h"
 
+#include "ProgressGridCounts.h"
 #include "RecordStore.h"
 #include "SalarySettle.h"
 
@@ -311,7 +312,7 @@ std::vector<std::string> TextsAnd(std::vector<std::string> values) {
 }
 
 // The trigger texts, by name.
-std::vector<std::pair<std::string, std::string>> Triggers(const std::string& orderValues) {
+std::vector<std::pair<std::string, std::string>> SumTriggers(const std::string& orderValues) {
   const std::string orders = std::string(" ON ") + kOrders;
   const std::string cells = std::string(" ON ") + kCells, records = std::string(" ON ") + kRecords;
   const std::string cellChanged = ChangedOf(TextsAnd({OrderId("ROW"), Rounded("ROW", "nQuantity")}));
@@ -374,6 +375,13 @@ std::vector<std::pair<std::string, std::string>> Triggers(const std::string& ord
   };
 }
 
+// With those of the grid's counts.
+std::vector<std::pair<std::string, std::string>> Triggers(const std::string& orderValues) {
+  auto triggers = SumTriggers(orderValues);
+  for (auto& trigger : ProgressGridTriggers()) triggers.push_back(std::move(trigger));
+  return triggers;
+}
+
 std::vector<std::string> ExistingTriggers(Connection& connection) {
   std::vector<std::string> existing;
   auto names = connection.Prepare(
@@ -400,6 +408,7 @@ void Refill(Connection& connection, const std::string& orderValues) {
       "SUM(" +
       FlowPieces("r", 0) + "), SUM(" + FlowPieces("r", 1) + "), COUNT(*) FROM " + kRecords + " AS r WHERE " +
       Flowing("r") + " GROUP BY r.ucode, o, p");
+  FillProgressGridTables(connection);
   for (const Span& span : kSpans) {
     const std::string from = " FROM progress_order AS o JOIN progress_";
     const std::string own = " AS k ON k.ucode = o.ucode AND k.order_id = o.id WHERE " + Summed(span, "o") +
@@ -416,7 +425,9 @@ void Refill(Connection& connection, const std::string& orderValues) {
 
 void EnsureProgressSums(Connection& connection, const RouteTable& table) {
   const Family* orders = table.FindFamily("order");
-  if (!orders || !table.FindFamily("order_cell") || !table.FindFamily("trans_record")) return;
+  if (!orders || !table.FindFamily("order_cell") || !table.FindFamily("trans_record") ||
+      !table.FindFamily("order_proset"))
+    return;
   const std::string orderValues = OrderValues(connection, *orders);
   const auto triggers = Triggers(orderValues);
   std::vector<std::string> existing = ExistingTriggers(connection), wanted;
@@ -427,8 +438,9 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table) {
     auto kept = connection.Prepare(
         "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('progress_order', 'progress_text', "
         "'progress_cell', 'progress_step', 'progress_quarter_cell', 'progress_quarter_step', 'progress_month_cell', "
-        "'progress_month_step', 'progress_day_cell', 'progress_day_step', 'progress_flow')");
-    if (kept.Step() && kept.Int(0) == 11 && existing == wanted) return;
+        "'progress_month_step', 'progress_day_cell', 'progress_day_step', 'progress_flow', 'progress_grid_order', "
+        "'progress_grid_link')");
+    if (kept.Step() && kept.Int(0) == 13 && existing == wanted) return;
   }
   for (const auto& trigger : existing)
     connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.substr(0, trigger.find('\n')) + "\"");
@@ -439,6 +451,7 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table) {
   connection.Exec("DROP TABLE IF EXISTS progress_cell");
   connection.Exec("DROP TABLE IF EXISTS progress_text");
   connection.Exec("DROP TABLE IF EXISTS progress_order");
+  CreateProgressGridTables(connection);
   // The values keep the types the orders hold.
   connection.Exec(
       "CREATE TABLE progress_order (ucode TEXT NOT NULL, id INTEGER NOT NULL, day, style, weave_order, PRIMARY "

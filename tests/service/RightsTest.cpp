@@ -595,6 +595,11 @@ TEST_F(RightsTest, EveryWritingRouteRefusesWhoLacksItsRightAndStoresNothing) {
        text("cWeaveOrders=&nProcessID=0"), none, {}, {}, false, "GET"},
       {"read the production progress rows", "/order/report/production/progress/grid", kFeature,
        text("cWeaveOrders=&nProcessID=0&nPage=1&nSize=50"), none, {}, {}, false, "GET"},
+      // The test routes that count the same rows from every order's cells and links.
+      {"count the scanned production progress rows", "/order/test/production/progress/grid/scanned/count", kFeature,
+       text("cWeaveOrders=&nProcessID=0"), none, {}, {}, false, "GET"},
+      {"read the scanned production progress rows", "/order/test/production/progress/grid/scanned", kFeature,
+       text("cWeaveOrders=&nProcessID=0&nPage=1&nSize=50"), none, {}, {}, false, "GET"},
       {"read the home page's worker output", "/order/report/homepage/worker/output/statistics", kAdminOnly,
        text("nProcessID=0&sDateStart=2024-01-01&sDateEnd=2024-12-31"), none, {}, {}, false, "GET"},
       {"read the workers' average yarn loss", "/order/report/homepage/worker/average/lossrate", kAdminOnly,

@@ -113,12 +113,6 @@ const std::vector<Kept>& KeptTables() {
 
 class YarnUsageKeptTest : public KeptTablesTest {
  protected:
-  std::string ProcessId(const std::string& name) {
-    HttpReply list = client_->Call("GET", "/basic/process/list", "bDeleted=0");
-    for (const auto& process : list.Data().GetArray())
-      if (name == process["cName"].GetString()) return std::to_string(process["ID"].GetInt64());
-    return "0";
-  }
   long long AddOrder(const std::string& number, double perWeight) {
     const std::string today = DayText(0);
     HttpReply added =

@@ -30,6 +30,14 @@ class KeptTablesTest : public ::testing::Test {
     client_->Login(server_.AdminUser(), server_.AdminPassword(), server_.FactoryCode());
     ASSERT_FALSE(client_->token.empty());
   }
+  // The id of the process of that name, "0" for none.
+  std::string ProcessId(const std::string& name) {
+    HttpReply list = client_->Call("GET", "/basic/process/list", "bDeleted=0");
+    if (list.Data().IsArray())
+      for (const auto& process : list.Data().GetArray())
+        if (name == process["cName"].GetString()) return std::to_string(process["ID"].GetInt64());
+    return "0";
+  }
   // Writes straight into the store, the server stopped (a store kept by another program).
   void WriteStore(const std::vector<std::string>& statements) {
     server_.Stop();
