@@ -314,21 +314,26 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
 void ReadOrderStylesAndIssuers(Stores& stores, PieceRateSource& source) {
   JsonTexts& texts = source.texts;
   source.orders.assign(source.orderNumbers.size(), {});
-  std::vector<std::string> asked;
-  asked.reserve(source.orderNumbers.size());
+  // The numbers that are not empty as a JSON array.
+  std::string asked = "[";
+  JsonOut out(asked);
   bool unkeyed = false;
-  for (const JsonTexts::Id number : source.orderNumbers)
-    if (number == JsonTexts::kEmpty)
+  for (const JsonTexts::Id number : source.orderNumbers) {
+    if (number == JsonTexts::kEmpty) {
       unkeyed = true;
-    else
-      asked.emplace_back(texts.Text(number));
+      continue;
+    }
+    if (asked.size() > 1) asked += ',';
+    out.Text(texts.Text(number));
+  }
+  asked += ']';
   // Each order met by its number's id, for the query's rows.
   std::vector<std::uint32_t> orderOf(texts.Size(), 0);
   for (std::uint32_t at = 0; at < source.orderNumbers.size(); ++at) orderOf[source.orderNumbers[at]] = at;
   auto query = stores.Db().Prepare(
       "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
       "json_each(?))");
-  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, false));
+  query.Bind(1, stores.Factory()).Bind(2, asked);
   constexpr long long kNone = -1;
   std::vector<long long> firstOf(source.orderNumbers.size(), kNone);  // the first order's id
   JsonTextColumn style, issuer;
