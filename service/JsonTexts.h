@@ -2,6 +2,7 @@
 // The texts of one reply, each kept once with its JSON form: the rows a reply is made of repeat
 // their texts, so each is copied and escaped once however many rows write it.
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -53,10 +54,20 @@ class JsonTexts {
   static constexpr Id kFree = UINT32_MAX;
   static constexpr std::size_t kFirstSlots = 1024;  // a power of two
 
-  // FNV-1a, mixed so that the low bits pick the slot.
+  // Eight bytes at a time, mixed so that the low bits pick the slot.
   static std::uint64_t Hash(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
+    std::uint64_t hash = text.size() * kMix;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, text.data() + at, 8);
+      hash = (hash ^ chunk) * kMix;
+      hash ^= hash >> 31;
+    }
+    std::uint64_t tail = 0;
+    if (at < text.size()) std::memcpy(&tail, text.data() + at, text.size() - at);
+    hash = (hash ^ tail) * kMix;
     return hash ^ (hash >> 29);
   }
   std::size_t Slot(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & (slots_.size() - 1); }

@@ -366,18 +366,31 @@ struct DayBounds {
   std::optional<std::string> from, to;
 };
 
-DayBounds BoundsOf(const std::vector<KeptStatement>& statements) {
+// The padded days (PaddedDay) of the texts met, each worked out once: the days repeat.
+class PaddedDays {
+ public:
+  const std::string& Of(const std::string& text) {
+    const auto [at, fresh] = padded_.try_emplace(text);
+    if (fresh) at->second = PaddedDay(text);
+    return at->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> padded_;
+};
+
+DayBounds BoundsOf(const std::vector<KeptStatement>& statements, PaddedDays& days) {
   DayBounds bounds;
   bool openStart = false, openEnd = false;
   for (const KeptStatement& statement : statements) {
     openStart = openStart || statement.start.empty();
     openEnd = openEnd || statement.end.empty();
     if (!openStart) {
-      const std::string start = PaddedDay(statement.start);
+      const std::string& start = days.Of(statement.start);
       if (!bounds.from || start < *bounds.from) bounds.from = start;
     }
     if (!openEnd) {
-      const std::string end = PaddedDay(statement.end);
+      const std::string& end = days.Of(statement.end);
       if (!bounds.to || end > *bounds.to) bounds.to = end;
     }
   }
@@ -391,7 +404,7 @@ DayBounds BoundsOf(const std::vector<KeptStatement>& statements) {
 // member is no text. Registrations whose day is written YYYY-MM-DD (its padded day its first ten
 // characters) outside the bounds are left out; the others are all read.
 std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, const std::set<std::string>& workers,
-                                                                const DayBounds& bounds) {
+                                                                const DayBounds& bounds, PaddedDays& days) {
   if (workers.count(std::string())) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
   std::map<std::string, std::vector<DatedRework>> found;
   for (const std::string& worker : workers) found[worker];
@@ -409,7 +422,6 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
     query.Bind(4, *bounds.to);
   else
     query.BindNull(4);
-  std::unordered_map<std::string, std::string> paddedOf;  // by day text: the registrations' days repeat
   // The index mostly gives a worker's registrations one after another.
   std::vector<DatedRework>* into = nullptr;
   std::string intoWorker;
@@ -420,10 +432,8 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
       if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
       into = &at->second;
     }
-    const auto [day, fresh] = paddedOf.try_emplace(query.Text(2));
-    if (fresh) day->second = PaddedDay(day->first);
-    into->push_back(
-        {day->second, {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
+    into->push_back({days.Of(query.Text(2)),
+                     {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
   }
   const auto byId = [](const DatedRework& a, const DatedRework& b) { return a.second.id < b.second.id; };
   for (auto& [worker, registrations] : found)
@@ -441,10 +451,11 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     statementIds.push_back(IntText(statement.id));
   }
   auto copiesOf = CopiesOf(stores, statementIds, source.texts);
-  const auto reworkOf = ReworkOfWorkers(stores, workers, BoundsOf(statements));
+  PaddedDays days;
+  const auto reworkOf = ReworkOfWorkers(stores, workers, BoundsOf(statements, days), days);
   for (const KeptStatement& statement : statements) {
     PieceRateSource::Statement& one = source.statements.emplace_back();
-    const std::string start = PaddedDay(statement.start), end = PaddedDay(statement.end);
+    const std::string &start = days.Of(statement.start), &end = days.Of(statement.end);
     for (const auto& [day, registration] : reworkOf.at(statement.owner))
       if ((statement.start.empty() || day >= start) && (statement.end.empty() || day <= end))
         one.rework.push_back(registration);
