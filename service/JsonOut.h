@@ -67,6 +67,7 @@ class JsonOut {
   // A reply's amounts repeat (rates, and the totals of their common counts): each is written from
   // the text it had the last time.
   void Cents(long long cents) {
+    if (m_cents.empty()) m_cents.resize(kKeptCents);  // made on first use: most writers write no amounts
     Written& kept = m_cents[static_cast<unsigned long long>(cents) % kKeptCents];
     if (kept.size == 0 || kept.cents != cents) {
       kept.cents = cents;
@@ -97,7 +98,7 @@ class JsonOut {
   static constexpr size_t kKeptCents = 1024;
 
   std::string& out_;
-  std::vector<Written> m_cents = std::vector<Written>(kKeptCents);
+  std::vector<Written> m_cents;
 };
 
 }  // namespace loomserve

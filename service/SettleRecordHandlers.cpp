@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -22,13 +23,13 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "Envelope.h"
 #include "IdBatch.h"
 #include "JsonOut.h"
+#include "JsonTexts.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
@@ -192,19 +193,20 @@ void EachCopy(Stores& stores, const char* family, long long statement, Fn fn) {
 
 constexpr const char* kColours[] = {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"};
 
-// An order's style and issuer, each empty when it has none.
+// An order's style and issuer (texts of the source), each empty when it has none.
 struct OrderStyleAndIssuer {
-  std::string style, issuer;
+  JsonTexts::Id style = JsonTexts::kEmpty, issuer = JsonTexts::kEmpty;
 };
 
 // What the views are made from, read once and kept as plain values (a parsed row holds a
 // large allocator): each statement's kept records and the worker's rework registrations in its
-// period, and the style and issuer of each order met.
+// period, and the style and issuer of each order met. The records' texts are kept once each.
 struct PieceRateSource {
   struct Copy {
     long long id = 0;
-    std::string order, style, size, colours[std::size(kColours)];
-    std::string colourKey;           // the four colours, each closed by '\x1f'
+    JsonTexts::Id order = JsonTexts::kEmpty, style = JsonTexts::kEmpty, size = JsonTexts::kEmpty;
+    JsonTexts::Id colours[std::size(kColours)] = {};
+    std::uint32_t orderAt = 0;       // its order in `orders`
     long long pieces = 0, rate = 0;  // rate in cents
     long long process = 0;
   };
@@ -216,18 +218,21 @@ struct PieceRateSource {
     std::vector<Copy> copies;
     std::vector<Rework> rework;
   };
+  JsonTexts texts;
   std::vector<Statement> statements;
-  size_t copies = 0;                                            // of all the statements
-  std::unordered_map<std::string, OrderStyleAndIssuer> orders;  // by order number
+  size_t copies = 0;                        // of all the statements
+  std::vector<JsonTexts::Id> orderNumbers;  // the orders met, each once, in the order first met
+  std::vector<OrderStyleAndIssuer> orders;  // beside them
 };
 
 // A registration's day (padded) beside what the views read of it.
 using DatedRework = std::pair<std::string, PieceRateSource::Rework>;
 
 // The kept records of the statements (decimal ids), each statement's in id order, read off the
-// lines kept with them (SettleRecordLines.h).
+// lines kept with them (SettleRecordLines.h), their texts kept in `texts`.
 std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
-                                                                 const std::vector<std::string>& statements) {
+                                                                 const std::vector<std::string>& statements,
+                                                                 JsonTexts& texts) {
   std::map<long long, std::vector<PieceRateSource::Copy>> copies;
   if (statements.empty()) return copies;
   auto query = stores.Db().Prepare(
@@ -235,6 +240,7 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
       "process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
   StoredMoneyCents centsOf;
+  JsonTextColumn order, style, size, colours[std::size(kColours)];
   // The index mostly gives a statement's records one after another.
   std::vector<PieceRateSource::Copy>* into = nullptr;
   long long intoStatement = 0;
@@ -245,13 +251,11 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
     }
     PieceRateSource::Copy& copy = into->emplace_back();
     copy.id = query.Int(0);
-    copy.order = query.Text(2);
-    copy.style = query.Text(3);
-    copy.size = query.Text(4);
-    for (size_t i = 0; i < std::size(kColours); ++i) {
-      copy.colours[i] = query.Text(5 + static_cast<int>(i));
-      (copy.colourKey += copy.colours[i]) += '\x1f';
-    }
+    copy.order = order.Of(texts, query.TextView(2));
+    copy.style = style.Of(texts, query.TextView(3));
+    copy.size = size.Of(texts, query.TextView(4));
+    for (size_t i = 0; i < std::size(kColours); ++i)
+      copy.colours[i] = colours[i].Of(texts, query.TextView(5 + static_cast<int>(i)));
     copy.pieces = query.Int(9);
     copy.rate = centsOf.Of(query.TextView(10));
     copy.process = query.Int(11);
@@ -303,47 +307,56 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
   return found;
 }
 
-// The style and the issuer of each numbered order (of the first order of the number; the numbers
-// given once each): read off the lines kept of the orders (SettleRecordLines.h) in one pass.
-std::unordered_map<std::string, OrderStyleAndIssuer> OrderStylesAndIssuers(Stores& stores,
-                                                                           const std::vector<std::string>& numbers) {
-  std::unordered_map<std::string, OrderStyleAndIssuer> texts;
-  texts.reserve(numbers.size());
-  std::vector<std::string> asked;
+// The style and the issuer of each order of the source (of the first order of the number): read
+// off the lines kept of the orders (SettleRecordLines.h) in one pass, their texts kept with the
+// source's.
+void ReadOrderStylesAndIssuers(Stores& stores, PieceRateSource& source) {
+  JsonTexts& texts = source.texts;
+  source.orders.assign(source.orderNumbers.size(), {});
+  // The numbers that are not empty as a JSON array.
+  std::string asked = "[";
+  JsonOut out(asked);
   bool unkeyed = false;
-  for (const std::string& number : numbers) {
-    texts.try_emplace(number);
-    if (number.empty())
+  for (const JsonTexts::Id number : source.orderNumbers) {
+    if (number == JsonTexts::kEmpty) {
       unkeyed = true;
-    else
-      asked.push_back(number);
+      continue;
+    }
+    if (asked.size() > 1) asked += ',';
+    out.Text(texts.Text(number));
   }
+  asked += ']';
+  // Each order met by its number's id, for the query's rows.
+  std::vector<std::uint32_t> orderOf(texts.Size(), 0);
+  for (std::uint32_t at = 0; at < source.orderNumbers.size(); ++at) orderOf[source.orderNumbers[at]] = at;
   auto query = stores.Db().Prepare(
       "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
       "json_each(?))");
-  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, false));
-  std::unordered_map<std::string, long long> firstOf;
-  firstOf.reserve(asked.size());
+  query.Bind(1, stores.Factory()).Bind(2, asked);
+  constexpr long long kNone = -1;
+  std::vector<long long> firstOf(source.orderNumbers.size(), kNone);  // the first order's id
+  JsonTextColumn style, issuer;
   while (query.Step()) {
     if (query.IsNull(1)) {
       unkeyed = true;
       continue;
     }
-    const auto [first, fresh] = firstOf.try_emplace(query.Text(1), query.Int(0));
-    if (!fresh && first->second < query.Int(0)) continue;
-    first->second = query.Int(0);
-    OrderStyleAndIssuer& order = texts[first->first];
-    order.style = query.IsNull(2) ? std::string() : query.Text(2);
-    order.issuer = query.IsNull(3) ? std::string() : query.Text(3);
+    const JsonTexts::Id number = texts.Find(query.TextView(1), JsonTexts::kEmpty);
+    if (number == JsonTexts::kEmpty || number >= orderOf.size()) continue;
+    const std::uint32_t at = orderOf[number];
+    if (source.orderNumbers[at] != number) continue;
+    if (firstOf[at] != kNone && firstOf[at] < query.Int(0)) continue;
+    firstOf[at] = query.Int(0);
+    source.orders[at] = {query.IsNull(2) ? JsonTexts::kEmpty : style.Of(texts, query.TextView(2)),
+                         query.IsNull(3) ? JsonTexts::kEmpty : issuer.Of(texts, query.TextView(3))};
   }
   // A number kept as no text, or none: each number asked alone as the order search asks it.
   if (unkeyed)
-    for (auto& [number, order] : texts) {
-      const auto rows = stores.Rows("order", {{"cWeaveOrder", number}});
-      order.style = rows.empty() ? std::string() : rows.front().Text("cKuanhao");
-      order.issuer = rows.empty() ? std::string() : rows.front().Text("cCusName");
+    for (std::uint32_t at = 0; at < source.orderNumbers.size(); ++at) {
+      const auto rows = stores.Rows("order", {{"cWeaveOrder", std::string(texts.Text(source.orderNumbers[at]))}});
+      source.orders[at] = {texts.Of(rows.empty() ? std::string() : rows.front().Text("cKuanhao")),
+                           texts.Of(rows.empty() ? std::string() : rows.front().Text("cCusName"))};
     }
-  return texts;
 }
 
 // The padded days (PaddedDay) that can fall in a period of the statements: from the earliest start
@@ -352,18 +365,31 @@ struct DayBounds {
   std::optional<std::string> from, to;
 };
 
-DayBounds BoundsOf(const std::vector<KeptStatement>& statements) {
+// The padded days (PaddedDay) of the texts met, each worked out once: the days repeat.
+class PaddedDays {
+ public:
+  const std::string& Of(const std::string& text) {
+    const auto [at, fresh] = padded_.try_emplace(text);
+    if (fresh) at->second = PaddedDay(text);
+    return at->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> padded_;
+};
+
+DayBounds BoundsOf(const std::vector<KeptStatement>& statements, PaddedDays& days) {
   DayBounds bounds;
   bool openStart = false, openEnd = false;
   for (const KeptStatement& statement : statements) {
     openStart = openStart || statement.start.empty();
     openEnd = openEnd || statement.end.empty();
     if (!openStart) {
-      const std::string start = PaddedDay(statement.start);
+      const std::string& start = days.Of(statement.start);
       if (!bounds.from || start < *bounds.from) bounds.from = start;
     }
     if (!openEnd) {
-      const std::string end = PaddedDay(statement.end);
+      const std::string& end = days.Of(statement.end);
       if (!bounds.to || end > *bounds.to) bounds.to = end;
     }
   }
@@ -377,7 +403,7 @@ DayBounds BoundsOf(const std::vector<KeptStatement>& statements) {
 // member is no text. Registrations whose day is written YYYY-MM-DD (its padded day its first ten
 // characters) outside the bounds are left out; the others are all read.
 std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, const std::set<std::string>& workers,
-                                                                const DayBounds& bounds) {
+                                                                const DayBounds& bounds, PaddedDays& days) {
   if (workers.count(std::string())) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
   std::map<std::string, std::vector<DatedRework>> found;
   for (const std::string& worker : workers) found[worker];
@@ -395,7 +421,6 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
     query.Bind(4, *bounds.to);
   else
     query.BindNull(4);
-  std::unordered_map<std::string, std::string> paddedOf;  // by day text: the registrations' days repeat
   // The index mostly gives a worker's registrations one after another.
   std::vector<DatedRework>* into = nullptr;
   std::string intoWorker;
@@ -406,10 +431,8 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
       if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
       into = &at->second;
     }
-    const auto [day, fresh] = paddedOf.try_emplace(query.Text(2));
-    if (fresh) day->second = PaddedDay(day->first);
-    into->push_back(
-        {day->second, {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
+    into->push_back({days.Of(query.Text(2)),
+                     {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
   }
   const auto byId = [](const DatedRework& a, const DatedRework& b) { return a.second.id < b.second.id; };
   for (auto& [worker, registrations] : found)
@@ -426,11 +449,12 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     workers.insert(statement.owner);
     statementIds.push_back(IntText(statement.id));
   }
-  auto copiesOf = CopiesOf(stores, statementIds);
-  const auto reworkOf = ReworkOfWorkers(stores, workers, BoundsOf(statements));
+  auto copiesOf = CopiesOf(stores, statementIds, source.texts);
+  PaddedDays days;
+  const auto reworkOf = ReworkOfWorkers(stores, workers, BoundsOf(statements, days), days);
   for (const KeptStatement& statement : statements) {
     PieceRateSource::Statement& one = source.statements.emplace_back();
-    const std::string start = PaddedDay(statement.start), end = PaddedDay(statement.end);
+    const std::string &start = days.Of(statement.start), &end = days.Of(statement.end);
     for (const auto& [day, registration] : reworkOf.at(statement.owner))
       if ((statement.start.empty() || day >= start) && (statement.end.empty() || day <= end))
         one.rework.push_back(registration);
@@ -440,13 +464,18 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     source.copies += one.copies.size();
   }
   // The orders met, each once, in the order first met.
-  std::unordered_set<std::string_view> met;
-  met.reserve(source.copies);
-  std::vector<std::string> orders;
-  for (const PieceRateSource::Statement& statement : source.statements)
-    for (const PieceRateSource::Copy& copy : statement.copies)
-      if (met.insert(copy.order).second) orders.push_back(copy.order);
-  source.orders = OrderStylesAndIssuers(stores, orders);
+  constexpr std::uint32_t kUnmet = UINT32_MAX;
+  std::vector<std::uint32_t> orderAt(source.texts.Size(), kUnmet);
+  for (PieceRateSource::Statement& statement : source.statements)
+    for (PieceRateSource::Copy& copy : statement.copies) {
+      std::uint32_t& at = orderAt[copy.order];
+      if (at == kUnmet) {
+        at = static_cast<std::uint32_t>(source.orderNumbers.size());
+        source.orderNumbers.push_back(copy.order);
+      }
+      copy.orderAt = at;
+    }
+  ReadOrderStylesAndIssuers(stores, source);
   return source;
 }
 
@@ -461,43 +490,55 @@ struct PieceRateGroup {
 // colours, size and rate, 2 one line per record; in the order first met. Each registration in
 // the period of a statement counts once (views 0 and 1): on the first line of its order (view 0),
 // or of its order, main colour and size on the process it was registered at, else on any process.
-using GroupKey = std::tuple<std::string_view, std::string_view, std::string_view, long long, long long>;
+// Records of one line: of one order (view 0), also of the same colours, size and rate (view 1),
+// or the record itself (view 2); texts compare by their ids.
+bool SameLine(const PieceRateSource::Copy& a, const PieceRateSource::Copy& b, int view) {
+  if (a.order != b.order) return false;
+  if (view == 0) return true;
+  if (view == 2) return a.id == b.id;
+  return a.size == b.size && a.rate == b.rate && std::equal(std::begin(a.colours), std::end(a.colours), b.colours);
+}
 
-struct GroupKeyHash {
-  size_t operator()(const GroupKey& key) const {
-    size_t hash = 0;
-    const auto mix = [&hash](size_t part) { hash ^= part + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2); };
-    mix(std::hash<std::string_view>{}(std::get<0>(key)));
-    mix(std::hash<std::string_view>{}(std::get<1>(key)));
-    mix(std::hash<std::string_view>{}(std::get<2>(key)));
-    mix(std::hash<long long>{}(std::get<3>(key)));
-    mix(std::hash<long long>{}(std::get<4>(key)));
-    return hash;
+std::uint64_t LineHash(const PieceRateSource::Copy& copy, int view) {
+  std::uint64_t hash = copy.order;
+  const auto mix = [&hash](std::uint64_t part) { hash = (hash ^ part) * 0x9e3779b97f4a7c15ULL; };
+  mix(0);
+  if (view == 2) mix(static_cast<std::uint64_t>(copy.id));
+  if (view == 1) {
+    for (const JsonTexts::Id colour : copy.colours) mix(colour);
+    mix(copy.size);
+    mix(static_cast<std::uint64_t>(copy.rate));
   }
-};
+  return hash ^ (hash >> 32);
+}
 
 std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int view) {
-  using Key = GroupKey;
   std::vector<PieceRateGroup> groups;
-  std::unordered_map<Key, size_t, GroupKeyHash> index;
-  index.reserve(source.copies);
+  groups.reserve(view == 0 ? source.orders.size() : source.copies);
+  // Open addressing over the groups by their first record, at most half full.
+  constexpr std::uint32_t kFree = UINT32_MAX;
+  size_t size = 16;
+  while (size < 2 * (view == 0 ? source.orders.size() : source.copies)) size *= 2;
+  std::vector<std::uint32_t> slots(size, kFree);
   for (const PieceRateSource::Statement& statement : source.statements)
     for (const PieceRateSource::Copy& copy : statement.copies) {
-      const Key key = view == 0   ? Key{copy.order, {}, {}, 0, 0}
-                      : view == 1 ? Key{copy.order, copy.colourKey, copy.size, copy.rate, 0}
-                                  : Key{copy.order, copy.colourKey, copy.size, copy.rate, copy.id};
-      const auto [found, made] = index.try_emplace(key, groups.size());
-      if (made) groups.emplace_back().first = &copy;
-      PieceRateGroup& group = groups[found->second];
+      size_t at = LineHash(copy, view) & (size - 1);
+      while (slots[at] != kFree && !SameLine(*groups[slots[at]].first, copy, view)) at = (at + 1) & (size - 1);
+      if (slots[at] == kFree) {
+        slots[at] = static_cast<std::uint32_t>(groups.size());
+        groups.emplace_back().first = &copy;
+      }
+      PieceRateGroup& group = groups[slots[at]];
       group.pieces += copy.pieces;
       group.cents += copy.pieces * copy.rate;
       group.rate = group.rate == -1 || group.rate == copy.rate ? copy.rate : -2;
     }
   if (view == 2) return groups;
   std::set<long long> counted;
-  const ReworkTakers takers(groups, [](const PieceRateGroup& group) {
+  const JsonTexts& texts = source.texts;
+  const ReworkTakers takers(groups, [&texts](const PieceRateGroup& group) {
     const PieceRateSource::Copy& copy = *group.first;
-    return ReworkPlace{copy.order, copy.colours[0], copy.size, copy.process};
+    return ReworkPlace{texts.Text(copy.order), texts.Text(copy.colours[0]), texts.Text(copy.size), copy.process};
   });
   for (const PieceRateSource::Statement& statement : source.statements)
     for (const PieceRateSource::Rework& registration : statement.rework) {
@@ -513,29 +554,31 @@ void WriteCents(BodyWriter& out, const char* name, long long cents) {
   WriteReal(out, name, static_cast<double>(cents) / 100.0);
 }
 
-// A view's lines as a JSON array, written in one pass.
+// A view's lines as a JSON array, written in one pass from the texts' JSON forms.
 void WritePieceRateLines(std::string& body, const PieceRateSource& source, int view) {
-  static const std::string kNone;
+  const JsonTexts& texts = source.texts;
+  const std::string& none = texts.Json(JsonTexts::kEmpty);
   JsonOut out(body);
   body += '[';
   bool first = true;
-  const std::string* orderNumber = nullptr;
-  const OrderStyleAndIssuer* order = nullptr;
   for (const PieceRateGroup& group : PieceRateGroups(source, view)) {
     const PieceRateSource::Copy& copy = *group.first;
+    const OrderStyleAndIssuer& order = source.orders[copy.orderAt];
     if (!first) body += ',';
     first = false;
     body += '{';
-    out.Key("cWeaveOrder", true).Text(copy.order);
-    // Lines of one order mostly follow one another.
-    if (!order || copy.order != *orderNumber) {
-      orderNumber = &copy.order;
-      order = &source.orders.at(copy.order);
+    out.Key("cWeaveOrder", true);
+    body += texts.Json(copy.order);
+    out.Key("cKuanhao");
+    body += texts.Json(texts.Text(copy.style).empty() ? order.style : copy.style);
+    out.Key("cCusName");
+    body += texts.Json(order.issuer);
+    out.Key("cChiMa");
+    body += view == 0 ? none : texts.Json(copy.size);
+    for (size_t i = 0; i < std::size(kColours); ++i) {
+      out.Key(kColours[i]);
+      body += view == 0 ? none : texts.Json(copy.colours[i]);
     }
-    out.Key("cKuanhao").Text(copy.style.empty() ? order->style : copy.style);
-    out.Key("cCusName").Text(order->issuer);
-    out.Key("cChiMa").Text(view == 0 ? kNone : copy.size);
-    for (size_t i = 0; i < std::size(kColours); ++i) out.Key(kColours[i]).Text(view == 0 ? kNone : copy.colours[i]);
     out.Key("nReceiptNum").Int(group.pieces);
     out.Key("nNum").Int(group.rework);
     out.Key("fUnitGongJia").Cents(ShownRateCents(group.rate, group.pieces, group.cents));

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -321,14 +320,16 @@ namespace {
 template <class Row, class List, class Take>
 int RequestSettledLinesInParts(const CString& ids, const char* member, Take take) {
   if (SettleIdArray(ids).IsEmpty()) return 0;
+  bool first = true;
   for (const CString& part : HttpIdListParts(ids)) {
     List lines;
     if (!PostSettledIdsInto<Row>(part, member, lines)) return 0;
+    if (!first) take.NextPart();
+    first = false;
     while (!lines.IsEmpty()) {
       std::unique_ptr<CObject> line(lines.RemoveHead());
       if (dynamic_cast<Row*>(line.get())) take(std::unique_ptr<Row>(static_cast<Row*>(line.release())));
     }
-    take.PartDone();
   }
   return 1;
 }
@@ -365,15 +366,14 @@ double SumMoney(double a, double b) {
 }
 
 // A later part's line that one request would have grouped with a line of an earlier part adds
-// into it; the others go into the list.
+// into it; the others go into the list. A part's lines are keyed only when another part follows.
 class PieceRateLineMerge {
  public:
   explicit PieceRateLineMerge(CDBQuerySettleData2List& list) : m_list(list) {}
   void operator()(std::unique_ptr<CDBQuerySettleData2> line) {
-    PieceRateLineKey key(*line);
-    const auto found = m_earlier.find(key);
+    const auto found = m_earlier.empty() ? m_earlier.end() : m_earlier.find(PieceRateLineKey(*line));
     if (found == m_earlier.end()) {
-      m_added.emplace_back(key, line.get());
+      m_added.push_back(line.get());
       m_list.AddTail(line.release());
       return;
     }
@@ -382,16 +382,17 @@ class PieceRateLineMerge {
     into.nNum += line->nNum;
     into.fTotalGongJia = SumMoney(into.fTotalGongJia, line->fTotalGongJia);
   }
-  void PartDone() {
+  // The lines taken so far are an earlier part's from here on.
+  void NextPart() {
     m_earlier.reserve(m_earlier.size() + m_added.size());
-    m_earlier.insert(std::make_move_iterator(m_added.begin()), std::make_move_iterator(m_added.end()));
+    for (CDBQuerySettleData2* line : m_added) m_earlier.emplace(PieceRateLineKey(*line), line);
     m_added.clear();
   }
 
  private:
   CDBQuerySettleData2List& m_list;
   std::unordered_map<PieceRateLineKey, CDBQuerySettleData2*, PieceRateLineKey::Hasher> m_earlier;
-  std::vector<std::pair<PieceRateLineKey, CDBQuerySettleData2*>> m_added;
+  std::vector<CDBQuerySettleData2*> m_added;  // in the list, not owned
 };
 
 // Every part's lines go into the list as they come.
@@ -399,7 +400,7 @@ class ShippingLineTake {
  public:
   explicit ShippingLineTake(CDBQuerySettleFHDataList& list) : m_list(list) {}
   void operator()(std::unique_ptr<CDBQuerySettleFHData> line) { m_list.AddTail(line.release()); }
-  void PartDone() {}
+  void NextPart() {}
 
  private:
   CDBQuerySettleFHDataList& m_list;

@@ -171,6 +171,55 @@ TEST_F(SettleRecordRoutesTest, EachLinesAmountsAreItsOwn) {
   EXPECT_TRUE(client_.Call("POST", "/order/financial/settle/del/jsd", "cMaker=admin&ID=" + id).Ok());
 }
 
+// Records group by each colour and the size on their own: colours that only split one text at
+// another place are lines of their own, and a text met in several members comes out in each,
+// escaped as it was stored.
+TEST_F(SettleRecordRoutesTest, LinesGroupByEachColourAndKeepTheirTexts) {
+  const struct {
+    const char* main;
+    const char* info;
+    const char* size;
+    long long pieces;
+  } records[] = {{R"(a\u001f)", "b", "M", 1},
+                 {"a", R"(\u001fb)", "M", 2},
+                 {R"(a\u001f)", "b", "M", 4},
+                 {R"(引\"号\\)", R"(换\n行)", R"(引\"号\\)", 8}};
+  std::string copies;
+  for (const auto& r : records)
+    copies += std::string(copies.empty() ? "" : ",") + R"({"nRecordId":0,"cWeaveOrder":"GC1","cKuanhao":"K",)" +
+              R"("cMainClrName":")" + r.main + R"(","cMainClrInfo":")" + r.info +
+              R"(","cMatchClrName":"","cMatchClrInfo":"","cChiMa":")" + r.size + R"(","nReceiptNum":)" +
+              std::to_string(r.pieces) + R"(,"fUnitGongJia":1,"dRecordTime":"2025-02-05"})";
+  HttpReply added = client_.Call(
+      "POST", "/basic/test/settle/bulk", "",
+      R"([{"cType":"工价结算单","cCusCode":"WGC","cCusName":"WGC","DateStart":"2025-02-05","DateEnd":"2025-02-05",)"
+      R"("dDate":"2025-02-05 10:00:00","Operator":"admin","bIsDeleted":0,"records":[)" +
+          copies + "]}]");
+  ASSERT_TRUE(added.Ok() && added.Data().IsArray() && added.Data().Size() == 1u) << added.body;
+  const std::string id = std::to_string(added.Data()[0].GetInt64());
+  HttpReply reply = client_.Call("POST", "/order/financial/settle/list/3-2", "", "[" + id + "]");
+  ASSERT_TRUE(reply.Ok()) << reply.body;
+  const struct {
+    std::string main, info, size;
+    long long pieces;
+  } lines[] = {{"a\x1f", "b", "M", 5},
+               {"a",
+                "\x1f"
+                "b",
+                "M", 2},
+               {"引\"号\\", "换\n行", "引\"号\\", 8}};
+  const auto& byOrder = reply.Data()["listByOrder"];
+  ASSERT_EQ(byOrder.Size(), std::size(lines)) << reply.body;
+  for (rapidjson::SizeType i = 0; i < byOrder.Size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(byOrder[i]["cMainClrName"].GetString(), lines[i].main);
+    EXPECT_EQ(byOrder[i]["cMainClrInfo"].GetString(), lines[i].info);
+    EXPECT_EQ(byOrder[i]["cChiMa"].GetString(), lines[i].size);
+    EXPECT_EQ(byOrder[i]["nReceiptNum"].GetInt64(), lines[i].pieces);
+  }
+  EXPECT_TRUE(client_.Call("POST", "/order/financial/settle/del/jsd", "cMaker=admin&ID=" + id).Ok());
+}
+
 // A worker's rework registrations count on the statements whose period holds their day, however
 // the day is written, whichever statements are asked together.
 TEST_F(SettleRecordRoutesTest, ReworkCountsInThePeriodsOfTheStatementsAsked) {
