@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <new>
@@ -79,6 +81,7 @@ class CList : public CObject {
     head_ = tail_ = free_ = nullptr;
     count_ = 0;
     blocks_.clear();
+    seen_.Forget();
   }
 
   POSITION GetHeadPosition() const { return Pos(head_); }
@@ -138,17 +141,63 @@ class CList : public CObject {
       if (n->data == value) return Pos(n);
     return nullptr;
   }
-  // The place of the index-th element (from 0), null when out of range.
+  // The place of the index-th element (from 0), null when out of range. The walk starts from
+  // the head, the tail or the place found last, whichever is nearest, so reading a list by
+  // rising or falling index is one step per element.
   POSITION FindIndex(INT_PTR index) const {
     if (index < 0 || index >= count_) return nullptr;
     CNode* n = head_;
-    while (index-- > 0) n = n->pNext;
+    INT_PTR at = 0;
+    if (count_ - 1 - index < index) {
+      n = tail_;
+      at = count_ - 1;
+    }
+    if (const auto seen = seen_.Read(); seen.node && std::abs(seen.index - index) < std::abs(at - index)) {
+      n = seen.node;
+      at = seen.index;
+    }
+    for (; at < index; ++at) n = n->pNext;
+    for (; at > index; --at) n = n->pPrev;
+    seen_.Write(n, index);
     return Pos(n);
   }
 
  private:
   struct alignas(CNode) Storage {
     unsigned char bytes[sizeof(CNode)];
+  };
+
+  // The place FindIndex found last. Readers on several threads may share a list, so it is kept
+  // under a sequence count: a write that meets another one gives up, and a read that meets a
+  // write finds nothing. Any change of the list's nodes forgets it.
+  class SeenPlace {
+   public:
+    struct Place {
+      CNode* node = nullptr;
+      INT_PTR index = 0;
+    };
+    Place Read() const noexcept {
+      const unsigned before = sequence_.load(std::memory_order_acquire);
+      if (before & 1u) return {};
+      const Place place{node_.load(std::memory_order_relaxed), index_.load(std::memory_order_relaxed)};
+      std::atomic_thread_fence(std::memory_order_acquire);
+      return sequence_.load(std::memory_order_relaxed) == before ? place : Place{};
+    }
+    void Write(CNode* node, INT_PTR index) const noexcept {
+      unsigned before = sequence_.load(std::memory_order_relaxed);
+      if ((before & 1u) || !sequence_.compare_exchange_strong(before, before + 1, std::memory_order_acquire)) return;
+      std::atomic_thread_fence(std::memory_order_release);
+      node_.store(node, std::memory_order_relaxed);
+      index_.store(index, std::memory_order_relaxed);
+      sequence_.store(before + 2, std::memory_order_release);
+    }
+    // Only while no other thread reads the list.
+    void Forget() noexcept { node_.store(nullptr, std::memory_order_relaxed); }
+
+   private:
+    mutable std::atomic<unsigned> sequence_{0};
+    mutable std::atomic<CNode*> node_{nullptr};
+    mutable std::atomic<INT_PTR> index_{0};
   };
 
   static POSITION Pos(CNode* n) { return reinterpret_cast<POSITION>(n); }
@@ -172,6 +221,7 @@ class CList : public CObject {
       }
       blocks_.push_back(std::move(block));
     }
+    seen_.Forget();
     CNode* slot = free_;
     CNode* nextFree = *reinterpret_cast<CNode**>(slot);
     CNode* n = ::new (static_cast<void*>(slot)) CNode{next, prev, TYPE(value)};
@@ -180,6 +230,7 @@ class CList : public CObject {
     return n;
   }
   void FreeNode(CNode* n) {
+    seen_.Forget();
     n->~CNode();
     *reinterpret_cast<CNode**>(n) = free_;
     free_ = n;
@@ -192,6 +243,7 @@ class CList : public CObject {
   INT_PTR count_ = 0;
   INT_PTR blockSize_;
   std::vector<std::unique_ptr<Storage[]>> blocks_;
+  SeenPlace seen_;
 };
 
 // A list of CObject pointers. The list does not own them.

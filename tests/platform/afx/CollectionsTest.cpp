@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Archive.h"
 #include "File.h"
@@ -131,6 +135,80 @@ TEST(ObListTest, ManyNodesThroughSmallBlocks) {
     list.RemoveAll();
     EXPECT_TRUE(list.IsEmpty());
   }
+}
+
+// Every element by index, in rising, falling and jumping order, against the list's own order.
+void ExpectIndexesMatch(const CList<int, int>& list, const std::vector<int>& expected, const char* step) {
+  ASSERT_EQ(list.GetCount(), static_cast<INT_PTR>(expected.size())) << step;
+  const INT_PTR n = list.GetCount();
+  std::vector<INT_PTR> order;
+  for (INT_PTR i = 0; i < n; ++i) order.push_back(i);
+  for (INT_PTR i = n - 1; i >= 0; --i) order.push_back(i);
+  for (INT_PTR i = 0; i < n; ++i) order.push_back((i * 7919) % n);
+  for (const INT_PTR i : order) {
+    const POSITION pos = list.FindIndex(i);
+    ASSERT_NE(pos, nullptr) << step << " at " << i;
+    EXPECT_EQ(list.GetAt(pos), expected[static_cast<std::size_t>(i)]) << step << " at " << i;
+  }
+  EXPECT_EQ(list.FindIndex(n), nullptr) << step;
+}
+
+TEST(ObListTest, FindIndexAfterEveryChange) {
+  CList<int, int> list(4);
+  std::vector<int> expected;
+  int next = 0;
+  const auto at = [&](std::size_t i) { return list.FindIndex(static_cast<INT_PTR>(i)); };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"fill",
+       [&] {
+         for (int i = 0; i < 40; ++i) list.AddTail(next), expected.push_back(next++);
+       }},
+      {"add head", [&] { list.AddHead(next), expected.insert(expected.begin(), next++); }},
+      {"insert before the middle",
+       [&] { list.InsertBefore(at(20), next), expected.insert(expected.begin() + 20, next++); }},
+      {"insert after the middle",
+       [&] { list.InsertAfter(at(20), next), expected.insert(expected.begin() + 21, next++); }},
+      {"remove the middle", [&] { list.RemoveAt(at(25)), expected.erase(expected.begin() + 25); }},
+      {"remove head", [&] { list.RemoveHead(), expected.erase(expected.begin()); }},
+      {"remove tail", [&] { list.RemoveTail(), expected.pop_back(); }},
+      {"set in the middle", [&] { list.SetAt(at(10), -1), expected[10] = -1; }},
+      {"empty by removals",
+       [&] {
+         while (!list.IsEmpty()) list.RemoveTail();
+         expected.clear();
+       }},
+      {"refill",
+       [&] {
+         for (int i = 0; i < 9; ++i) list.AddHead(next), expected.insert(expected.begin(), next++);
+       }},
+      {"remove all and one back", [&] { list.RemoveAll(), list.AddTail(next), expected.assign(1, next++); }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    ExpectIndexesMatch(list, expected, step.name);
+  }
+}
+
+TEST(ObListTest, FindIndexFromSeveralReadersAtOnce) {
+  CList<int, int> list;
+  constexpr int kCount = 2000;
+  for (int i = 0; i < kCount; ++i) list.AddTail(i);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (unsigned seed = 1; seed <= 4; ++seed)
+    readers.emplace_back([&, seed] {
+      unsigned state = seed;
+      for (int k = 0; k < 20000; ++k) {
+        state = state * 1103515245u + 12345u;
+        const int index = static_cast<int>((state >> 8) % kCount);
+        if (list.GetAt(list.FindIndex(index)) != index) ++wrong;
+      }
+    });
+  for (auto& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ObListTest, SerializesObjectsByClassName) {
