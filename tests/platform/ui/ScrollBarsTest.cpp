@@ -137,4 +137,42 @@ TEST_F(ScrollBarsTest, InvalidatingTheWindowRepaintsItsClientAreaAndNotItsBars) 
   wnd.DestroyWindow();
 }
 
+// A new range of one bar paints that bar alone, the other left as it was; a child made after
+// the bars still goes below them.
+TEST_F(ScrollBarsTest, ANewRangeOfOneBarLeavesTheOtherUnpaintedAndBothAboveLaterChildren) {
+  CScrolledWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"滚动", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0};
+  ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &si));
+  ASSERT_TRUE(wnd.SetScrollInfo(SB_HORZ, &si));
+  PumpEvents();
+  QScrollBar* vertical = nullptr;
+  QScrollBar* horizontal = nullptr;
+  for (QScrollBar* bar : wnd.GetWidget()->findChildren<QScrollBar*>())
+    (bar->orientation() == Qt::Vertical ? vertical : horizontal) = bar;
+  ASSERT_TRUE(vertical && horizontal);
+  PaintCounter verticalPaints, horizontalPaints;
+  vertical->installEventFilter(&verticalPaints);
+  horizontal->installEventFilter(&horizontalPaints);
+  for (const int max : {1999, 2999, 3999}) {
+    SCOPED_TRACE(max);
+    verticalPaints.paints = horizontalPaints.paints = 0;
+    SCROLLINFO longer{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, max, 100, 0, 0};
+    ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &longer));
+    PumpEvents();
+    EXPECT_GE(verticalPaints.paints, 1);
+    EXPECT_EQ(horizontalPaints.paints, 0);
+  }
+  auto* later = new QWidget(wnd.GetWidget());  // owned by the window
+  later->setGeometry(wnd.GetWidget()->rect());
+  later->show();
+  ASSERT_TRUE(wnd.SetScrollInfo(SB_HORZ, &si));
+  const QObjectList& children = wnd.GetWidget()->children();
+  EXPECT_GT(children.indexOf(vertical), children.indexOf(later));
+  EXPECT_GT(children.indexOf(horizontal), children.indexOf(later));
+  vertical->removeEventFilter(&verticalPaints);
+  horizontal->removeEventFilter(&horizontalPaints);
+  wnd.DestroyWindow();
+}
+
 }  // namespace
