@@ -30,7 +30,19 @@ BEGIN_MESSAGE_MAP(CScrolledWnd, CWnd)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-class ScrollBarsTest : public UiTest {};
+class ScrollBarsTest : public UiTest {
+ protected:
+  // The range both bars get: 1,000 units, a page of 100.
+  static SCROLLINFO LongRange() { return {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0}; }
+  // A 300 x 200 window with both bars of LongRange shown.
+  void ShowBothBars(CScrolledWnd& wnd) {
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"滚动", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    SCROLLINFO si = LongRange();
+    ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &si));
+    ASSERT_TRUE(wnd.SetScrollInfo(SB_HORZ, &si));
+    PumpEvents();
+  }
+};
 
 TEST_F(ScrollBarsTest, RangePagePositionAndTheUsersMoves) {
   CScrolledWnd wnd;
@@ -84,11 +96,8 @@ class PaintCounter : public QObject {
 
 TEST_F(ScrollBarsTest, InvalidatingTheWindowRepaintsItsClientAreaAndNotItsBars) {
   CScrolledWnd wnd;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"滚动", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0};
-  ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &si));
-  ASSERT_TRUE(wnd.SetScrollInfo(SB_HORZ, &si));
-  PumpEvents();
+  ASSERT_NO_FATAL_FAILURE(ShowBothBars(wnd));
+  SCROLLINFO si = LongRange();
   auto bars = wnd.GetWidget()->findChildren<QScrollBar*>();
   ASSERT_EQ(2, bars.size());
   PaintCounter barPaints, windowPaints;
@@ -141,11 +150,8 @@ TEST_F(ScrollBarsTest, InvalidatingTheWindowRepaintsItsClientAreaAndNotItsBars) 
 // the bars still goes below them.
 TEST_F(ScrollBarsTest, ANewRangeOfOneBarLeavesTheOtherUnpaintedAndBothAboveLaterChildren) {
   CScrolledWnd wnd;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"滚动", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0};
-  ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &si));
-  ASSERT_TRUE(wnd.SetScrollInfo(SB_HORZ, &si));
-  PumpEvents();
+  ASSERT_NO_FATAL_FAILURE(ShowBothBars(wnd));
+  SCROLLINFO si = LongRange();
   QScrollBar* vertical = nullptr;
   QScrollBar* horizontal = nullptr;
   for (QScrollBar* bar : wnd.GetWidget()->findChildren<QScrollBar*>())
