@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,17 @@ long long MoneyCents(double money) {
   for (; places < 2; ++places) cents *= 10;
   const long long units = whole * 100 + cents + (roundUp ? 1 : 0);
   return negative ? -units : units;
+}
+
+long long MoneyCentsMemo::Of(double money) {
+  const auto bits = std::bit_cast<std::uint64_t>(money);
+  if (hasLast_ && bits == lastBits_) return lastCents_;
+  const auto [at, fresh] = cents_.try_emplace(bits, 0);
+  if (fresh) at->second = MoneyCents(money);
+  hasLast_ = true;
+  lastBits_ = bits;
+  lastCents_ = at->second;
+  return lastCents_;
 }
 
 EntryKind EntryKindOf(std::string_view member, bool integer) {

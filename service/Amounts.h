@@ -2,6 +2,7 @@
 // Counts and amounts as they enter the service: each within what a factory can reach (beyond it a
 // request is refused with 100400 naming the member), money in whole cents by its decimal text, and
 // sums that refuse to overflow.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,6 +29,18 @@ class StoredMoneyCents {
  private:
   std::unordered_map<std::string, long long> cents_;
   const std::pair<const std::string, long long>* last_ = nullptr;  // rows in a row mostly repeat it
+};
+
+// MoneyCents of numbers that mostly repeat (the prices of many rows), each number worked out once.
+class MoneyCentsMemo {
+ public:
+  long long Of(double money);
+
+ private:
+  std::unordered_map<std::uint64_t, long long> cents_;  // by the number's bits
+  std::uint64_t lastBits_ = 0;
+  long long lastCents_ = 0;
+  bool hasLast_ = false;
 };
 
 // What a stored member of that name holds: a count (integer members), money or another quantity

@@ -5,6 +5,7 @@
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Service.h"
+#include "TableStamp.h"
 #include "Text.h"
 
 #include <rapidjson/document.h>
@@ -14,20 +15,20 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace loomserve {
 
 namespace {
-
-struct Output {
-  long long todaySend = 0, todayRecv = 0, monthSend = 0, monthRecv = 0;
-  long long todayCents = 0, monthCents = 0;
-};
 
 // The service's local day ("%Y-%m-%d"), test clock shift included.
 std::string LocalDay(Context& c) {
@@ -41,8 +42,18 @@ std::string LocalDay(Context& c) {
   return text;
 }
 
+struct Output {
+  long long todaySend = 0, todayRecv = 0, monthSend = 0, monthRecv = 0;
+  long long todayCents = 0, monthCents = 0;
+};
+
+// (worker, process) -> the sums.
+using OutputSums = std::map<std::pair<std::string, long long>, Output>;
+
+constexpr const char* kRecordTable = "f_trans_record";
+
 // The answers of the last few asks (the output windows ask every five seconds), each valid while
-// nothing has been written since it was made.
+// nothing has been written since it was made, and their record sums, valid while no record is.
 class KeptAnswers {
  public:
   using Key = std::tuple<const Service*, std::string, long long, std::string>;  // service, factory, process, day
@@ -58,15 +69,72 @@ class KeptAnswers {
     if (answers_.size() >= 64) answers_.clear();
     answers_[key] = {generation, std::move(data)};
   }
+  // By the records' stamp (TableStamp).
+  std::shared_ptr<const OutputSums> FindSums(const Key& key, long long recordStamp) {
+    std::lock_guard lock(mutex_);
+    auto found = sums_.find(key);
+    return found == sums_.end() || found->second.first != recordStamp ? nullptr : found->second.second;
+  }
+  void KeepSums(const Key& key, long long recordStamp, std::shared_ptr<const OutputSums> sums) {
+    std::lock_guard lock(mutex_);
+    if (sums_.size() >= 64) sums_.clear();
+    sums_[key] = {recordStamp, std::move(sums)};
+  }
 
  private:
   std::mutex mutex_;
   std::map<Key, std::pair<std::uint64_t, std::string>> answers_;
+  std::map<Key, std::pair<long long, std::shared_ptr<const OutputSums>>> sums_;
 };
 
 KeptAnswers& Kept() {
   static KeptAnswers kept;
   return kept;
+}
+
+// This month's records up to today (of the process, or of every one for 0), summed per worker,
+// process and direction in one pass over the records' own columns (grouping them in the store
+// sorted every record first).
+OutputSums RecordSums(RecordStore& records, long long process, const std::string& today) {
+  const Family& family = records.GetFamily();
+  RecordQuery query;
+  Condition first = MakeCondition(family, "dRecordTime", today.substr(0, 8) + "01", false);
+  first.compare = Compare::AtLeast;
+  AddCondition(query, std::move(first));
+  Condition last = MakeCondition(family, "dRecordTime", DayAfter(today), false);
+  last.compare = Compare::Below;
+  AddCondition(query, std::move(last));
+  if (process != 0) AddCondition(query, MakeCondition(family, "nProcessID", std::to_string(process), false));
+  std::vector<const FieldDef*> fields;
+  for (const char* name : {"cUserID", "nProcessID", "nRecordType", "dRecordTime", "nReceiptNum", "fUnitGongJia"})
+    fields.push_back(family.Find(name));
+  OutputSums outputs;
+  // Each worker's sums found by the row's own text, per process; the map's sums stay where they are.
+  std::unordered_map<long long, std::unordered_map<std::string, Output*, TextHash, std::equal_to<>>> slots;
+  MoneyCentsMemo prices;
+  records.EachRow(query, fields, [&](const Statement& row) {
+    const std::string_view worker = row.TextView(1);
+    const long long processId = row.Int(2);
+    auto& ofProcess = slots[processId];
+    auto slot = ofProcess.find(worker);
+    if (slot == ofProcess.end())
+      slot = ofProcess.emplace(std::string(worker), &outputs[{std::string(worker), processId}]).first;
+    Output& out = *slot->second;
+    const bool received = row.Int(3) != 0;
+    const bool ofToday = row.TextView(4).substr(0, today.size()) == today;
+    const long long pieces = row.Int(5);
+    // The pay of a receipt to the cent, as the record lists give it.
+    const long long cents = received ? CheckedProduct(pieces, prices.Of(row.Real(6))) : 0;
+    long long& month = received ? out.monthRecv : out.monthSend;
+    month = CheckedSum(month, pieces);
+    out.monthCents = CheckedSum(out.monthCents, cents);
+    if (ofToday) {
+      long long& todays = received ? out.todayRecv : out.todaySend;
+      todays = CheckedSum(todays, pieces);
+      out.todayCents = CheckedSum(out.todayCents, cents);
+    }
+  });
+  return outputs;
 }
 
 std::string OutputJson(const rapidjson::Document& data) {
@@ -79,7 +147,6 @@ std::string OutputJson(const rapidjson::Document& data) {
 Reply EmployeeOutput(Context& c) {
   const long long process = ParamIntOr(c, "nProcessID", 0);
   const std::string today = LocalDay(c);
-  const std::string monthStart = today.substr(0, 8) + "01";
   const KeptAnswers::Key key{&c.service, c.factory, process, today};
   // Only when nothing was written before this request began: what it reads is that state.
   const bool current = c.generation == c.service.WriteGeneration();
@@ -91,47 +158,19 @@ Reply EmployeeOutput(Context& c) {
   std::map<std::string, std::string> names;
   for (const auto& row : stores.Rows("user", {})) names[row.Text("cUserID")] = row.Text("cUserName");
 
-  // (worker, process) -> the sums; the workers bound to the process start at nothing.
-  std::map<std::pair<std::string, long long>, Output> outputs;
+  // The record sums stay valid while no record is written, whatever else is.
+  const std::optional<long long> recordStamp = TableStamp(c.db, kRecordTable);
+  std::shared_ptr<const OutputSums> sums = recordStamp ? Kept().FindSums(key, *recordStamp) : nullptr;
+  if (!sums) {
+    sums = std::make_shared<const OutputSums>(RecordSums(stores.Of("trans_record"), process, today));
+    if (recordStamp) Kept().KeepSums(key, *recordStamp, sums);
+  }
+  // The workers bound to the process start at nothing.
+  OutputSums outputs = *sums;
   std::vector<std::pair<const char*, std::string>> bound;
   if (process != 0) bound.emplace_back("nProcessID", std::to_string(process));
   for (const auto& row : stores.Rows("user_bind", bound))
     if (!row.Text("cUserID").empty()) outputs[{row.Text("cUserID"), row.Int("nProcessID")}];
-
-  // This month's records up to today, summed per worker, process and direction in one pass over
-  // the records' own columns (grouping them in the store sorted every record first).
-  RecordStore& records = stores.Of("trans_record");
-  const Family& family = records.GetFamily();
-  RecordQuery query;
-  Condition first = MakeCondition(family, "dRecordTime", monthStart, false);
-  first.compare = Compare::AtLeast;
-  AddCondition(query, std::move(first));
-  Condition last = MakeCondition(family, "dRecordTime", DayAfter(today), false);
-  last.compare = Compare::Below;
-  AddCondition(query, std::move(last));
-  if (process != 0) AddCondition(query, MakeCondition(family, "nProcessID", std::to_string(process), false));
-  std::vector<const FieldDef*> fields;
-  for (const char* name : {"cUserID", "nProcessID", "nRecordType", "dRecordTime", "nReceiptNum", "fUnitGongJia"})
-    fields.push_back(family.Find(name));
-  std::pair<std::string, long long> slot;  // worker, process
-  records.EachRow(query, fields, [&](const Statement& row) {
-    slot.first.assign(row.TextView(1));
-    slot.second = row.Int(2);
-    Output& out = outputs[slot];
-    const bool received = row.Int(3) != 0;
-    const bool ofToday = row.TextView(4).substr(0, today.size()) == today;
-    const long long pieces = row.Int(5);
-    // The pay of a receipt to the cent, as the record lists give it.
-    const long long cents = received ? CheckedProduct(pieces, MoneyCents(row.Real(6))) : 0;
-    long long& month = received ? out.monthRecv : out.monthSend;
-    month = CheckedSum(month, pieces);
-    out.monthCents = CheckedSum(out.monthCents, cents);
-    if (ofToday) {
-      long long& today = received ? out.todayRecv : out.todaySend;
-      today = CheckedSum(today, pieces);
-      out.todayCents = CheckedSum(out.todayCents, cents);
-    }
-  });
 
   rapidjson::Document data(rapidjson::kArrayType);
   auto& alloc = data.GetAllocator();

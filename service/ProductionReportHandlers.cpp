@@ -462,12 +462,6 @@ struct OrderRate {
 
 using WorkerOrder = std::pair<std::string, std::string>;  // (worker, order)
 
-// A hash of texts that finds a text by its view.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-};
-
 struct Usages {
   std::map<WorkerOrder, Usage> byWorkerOrder;
   std::unordered_map<std::string, OrderFacts, TextHash, std::equal_to<>> orders;

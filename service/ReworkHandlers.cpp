@@ -94,14 +94,17 @@ ReworkSearch ReadReworkSearch(Context& c, RecordStore& store) {
   return search;
 }
 
+// The count is kept for the page that follows it: a page in the later half is read from the end.
 Reply ReworkCount(Context& c) {
   RecordStore store(c.db, FamilyOf(c.service.Routes(), kRework), c.factory);
+  store.KeepCountsIn(c.service.Counts(), c.generation);
   ReworkSearch search = ReadReworkSearch(c, store);
   return MakeSuccessRaw(IntText(store.Count(search.query)));
 }
 
 Reply ReworkList(Context& c) {
   RecordStore store(c.db, FamilyOf(c.service.Routes(), kRework), c.factory);
+  store.KeepCountsIn(c.service.Counts(), c.generation);
   ReworkSearch search = ReadReworkSearch(c, store);
   std::string data2;
   if (!search.body.statistics.empty()) data2 = "[" + store.Totals(search.query, search.body.statistics) + "]";

@@ -15,6 +15,7 @@
 #include "SettleRecordLines.h"
 #include "ShippedLineColumns.h"
 #include "StaffRules.h"
+#include "TableStamp.h"
 #include "Text.h"
 #include "TransGroups.h"
 #include "YarnLedger.h"
@@ -108,6 +109,7 @@ Service::Service(Options options)
     RecordStore::EnsureTables(*lease, routes_);
     EnsureYarnLotTable(*lease);
     EnsureTransGroupTable(*lease, routes_);
+    EnsureTableStamp(*lease, "f_trans_record");
     EnsureProgressSums(*lease, routes_);
     EnsureReconciliationSums(*lease);
     EnsureOrderSearchColumns(*lease);

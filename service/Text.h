@@ -1,5 +1,6 @@
 #pragma once
 // Text helpers of loomserve: Base64, code pages, URL forms, case-blind comparison.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,5 +36,11 @@ std::optional<long long> ParseInteger(std::string_view text);
 std::string NowText();
 // The day after "YYYY-MM-DD"; empty for another text.
 std::string DayAfter(const std::string& day);
+
+// A hash of texts that finds a text by its view (with std::equal_to<> in an unordered map).
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
 
 }  // namespace loomserve

@@ -54,6 +54,17 @@ void Apply(WndState& s, int bar, bool keep) {
   TellSize(s);
 }
 
+// Raises the bar above its siblings unless only the other bar (or no widget) lies above it: a
+// raise that reorders the two bars repaints both, at every change of the scroll range.
+void RaiseBar(QWidget* bar, const QWidget* other) {
+  const QObjectList& siblings = bar->parentWidget()->children();
+  for (auto it = siblings.rbegin(); it != siblings.rend() && *it != bar; ++it)
+    if (*it != other && (*it)->isWidgetType()) {
+      bar->raise();
+      return;
+    }
+}
+
 }  // namespace
 
 void PlaceScrollBars(WndState& s) {
@@ -65,12 +76,12 @@ void PlaceScrollBars(WndState& s) {
   if (s.vbar) {
     s.vbar->setGeometry(all.right() - kBarWidth + 1, 0, kBarWidth, all.height() - h);
     s.vbar->setVisible(s.vshown);
-    s.vbar->raise();
+    RaiseBar(s.vbar, s.hbar);
   }
   if (s.hbar) {
     s.hbar->setGeometry(0, all.bottom() - kBarWidth + 1, all.width() - v, kBarWidth);
     s.hbar->setVisible(s.hshown);
-    s.hbar->raise();
+    RaiseBar(s.hbar, s.vbar);
   }
 }
 

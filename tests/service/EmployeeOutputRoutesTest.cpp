@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -123,6 +124,80 @@ TEST_F(EmployeeOutputRoutesTest, BoundWorkersWithoutRecordsEveryProcessAndUnknow
   EXPECT_EQ(wide.Data().Size(), 0u);
   HttpReply bad = client_.Call("GET", "/order/report/employee/output", "nProcessID=abc");
   EXPECT_FALSE(bad.Ok());
+}
+
+// The sums follow every write of the records, a bulk one and a deletion included, and the names
+// follow the writes of the processes, while the records' sums are kept across those.
+TEST_F(EmployeeOutputRoutesTest, SumsFollowEveryWriteOfTheRecordsAndNamesEveryOtherWrite) {
+  ASSERT_TRUE(client_.Call("POST", "/basic/process/insert", "", R"({"cName":"写后测","dPrice":0.35})").Ok());
+  const std::string process = ProcessId("写后测");
+  const std::string today = LocalDay(-1);
+  // Two ten-piece tickets sent and received back today.
+  const auto history = [&](const char* prefix, const char* processName, const char* worker) {
+    return client_.Call("GET", "/basic/test/trans/history",
+                        std::string("prefix=") + prefix + "&orders=1&tickets=2&processes=" + processName +
+                            "&workers=" + worker + "&days=1&from=" + today);
+  };
+  ASSERT_TRUE(history("EOW", "写后测", "zhangsan").Ok());
+  std::string added;  // the id of the record added by hand
+  const struct {
+    const char* write;
+    std::function<HttpReply()> make;
+    const char* name;          // the process's name in the rows
+    long long zhangsan, lisi;  // pieces received this month; -1 no row
+    double zhangsanPay;
+  } steps[] = {
+      {"none", nullptr, "写后测", 20, -1, 7.0},
+      {"another process", [&] { return client_.Call("POST", "/basic/process/insert", "", R"({"cName":"写后另"})"); },
+       "写后测", 20, -1, 7.0},
+      {"the process renamed",
+       [&] {
+         return client_.Call("POST", "/basic/process/update", "",
+                             R"({"ID":)" + process + R"(,"cName":"写后测名","dPrice":0.35})");
+       },
+       "写后测名", 20, -1, 7.0},
+      {"a receipt added",
+       [&] {
+         HttpReply made = client_.Call(
+             "POST", "/basic/test/trans/record/insert", "",
+             R"({"cUserID":"zhangsan","nProcessID":)" + process +
+                 R"(,"cProName":"写后测名","nRecordType":1,"nReceiptNum":5,"fUnitGongJia":1.005,"dRecordTime":")" +
+                 today + R"( 10:00:00"})");
+         if (made.Ok()) added = made.body.substr(made.body.find("\"data\":") + 7, std::string::npos);
+         return made;
+       },
+       "写后测名", 25, -1, 12.05},
+      {"a bulk of records", [&] { return history("EOX", "写后测名", "lisi"); }, "写后测名", 25, 20, 12.05},
+      {"the receipt deleted",
+       [&] {
+         return client_.Call("GET", "/order/trans/del/data/by/ids",
+                             "IDs=" + added.substr(0, added.find_first_of(",}")));
+       },
+       "写后测名", 20, 20, 7.0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.write);
+    if (step.make) {
+      HttpReply made = step.make();
+      ASSERT_TRUE(made.Ok()) << made.body;
+    }
+    for (int ask = 0; ask < 2; ++ask) {  // afresh, then as kept
+      HttpReply reply = client_.Call("GET", "/order/report/employee/output", "nProcessID=" + process);
+      ASSERT_TRUE(reply.Ok()) << reply.body;
+      const auto rows = RowsOf(reply, step.name);
+      EXPECT_EQ(rows.size(), reply.Data().Size());
+      ASSERT_EQ(rows.count("zhangsan"), 1u);
+      EXPECT_EQ((*rows.at("zhangsan"))["month_recv"].GetInt64(), step.zhangsan);
+      EXPECT_EQ((*rows.at("zhangsan"))["today_recv"].GetInt64(), step.zhangsan);
+      EXPECT_DOUBLE_EQ((*rows.at("zhangsan"))["month_output"].GetDouble(), step.zhangsanPay);
+      if (step.lisi < 0) {
+        EXPECT_EQ(rows.count("lisi"), 0u);
+        continue;
+      }
+      ASSERT_EQ(rows.count("lisi"), 1u);
+      EXPECT_EQ((*rows.at("lisi"))["month_recv"].GetInt64(), step.lisi);
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Unit tests of loomserve's pieces that need no server: texts, passwords, object keys, the
 // route table's checks, query plans and the data folder.
+#include "Amounts.h"
 #include "Crypto.h"
 #include "Database.h"
 #include "EmbeddedData.h"
@@ -14,6 +15,7 @@
 #include "Seed.h"
 #include "Service.h"
 #include "Sessions.h"
+#include "TableStamp.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,49 @@ struct TempDir {
     std::filesystem::remove_all(path, error);
   }
 };
+
+// The memo answers each number as MoneyCents does, a number met again and one between included.
+TEST(AmountsTest, TheMemoAnswersAsMoneyCents) {
+  MoneyCentsMemo memo;
+  const double numbers[] = {0.35, 0.35, 1.005, 0.35, -0.0, 0.0, -1.005, 2.675, 1e20, NAN, INFINITY, 1.005, 0.1 + 0.2};
+  for (const double number : numbers) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(memo.Of(number), MoneyCents(number));
+  }
+}
+
+// Every row written, inserted, changed or deleted, draws a new stamp, within its transaction; a
+// write of another table and a second EnsureTableStamp leave it.
+TEST(TableStampTest, EveryRowWrittenOfTheTableDrawsANewStamp) {
+  TempDir dir;
+  Connection db(dir.path / "stamps.db");
+  db.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER); CREATE TABLE other (v INTEGER)");
+  EnsureTableStamp(db, "t");
+  const struct {
+    const char* sql;
+    bool moves;
+  } writes[] = {{"INSERT INTO t VALUES (1, 0)", true},
+                {"INSERT INTO other VALUES (1)", false},
+                {"UPDATE t SET v = 2", true},
+                {"UPDATE t SET v = 2 WHERE id = 5", false},
+                {"INSERT INTO t VALUES (2, 0), (3, 0)", true},
+                {"DELETE FROM t WHERE id = 2", true},
+                {"DELETE FROM t", true}};
+  for (const auto& write : writes) {
+    SCOPED_TRACE(write.sql);
+    const auto before = TableStamp(db, "t");
+    ASSERT_TRUE(before);
+    db.Exec(write.sql);
+    EXPECT_EQ(TableStamp(db, "t") != before, write.moves);
+  }
+  const auto kept = TableStamp(db, "t");
+  db.Exec("BEGIN; INSERT INTO t VALUES (9, 9); ROLLBACK");
+  EXPECT_EQ(TableStamp(db, "t"), kept);
+  const long long changes = db.TotalChanges();
+  EnsureTableStamp(db, "t");
+  EXPECT_EQ(TableStamp(db, "t"), kept);
+  EXPECT_EQ(db.TotalChanges(), changes);
+}
 
 TEST(TextTest, Base64RoundTripsAndRefusesBadInput) {
   for (std::string bytes :

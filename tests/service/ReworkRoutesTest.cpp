@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +143,37 @@ TEST_F(ReworkRoutesTest, PagesComeNewestFirstWithTotalsOfEveryMatch) {
   ASSERT_TRUE(reply.Ok()) << reply.body;
   EXPECT_EQ(reply.Data().Size(), 1u);
   EXPECT_NE(reply.body.find("\"nNum\":17"), std::string::npos) << reply.body;
+}
+
+// A page asked after its count (as the page asks them) is the slice of the whole list, in the
+// later half too, where the service reads from the end: each order, ties on the sorted member
+// included, at every page size.
+TEST_F(ReworkRoutesTest, EachPageAfterItsCountIsTheSliceOfTheWholeList) {
+  const auto ids = [this](const std::string& body) {
+    HttpReply reply = client_.Call("POST", "/order/rework/get/list", "", body);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    std::vector<long long> listed;
+    if (reply.Data().IsArray())
+      for (const auto& row : reply.Data().GetArray()) listed.push_back(row["ID"].GetInt64());
+    return listed;
+  };
+  for (const char* sort : {"", R"(,"sortMap": {"dDate": "a"})", R"(,"sortMap": {"cUserID": "d"})",
+                           R"(,"sortMap": {"nFinishState": "a"})"}) {
+    const std::string maps = std::string(R"("exactMatchMap": {"cWeaveOrder": "RW-T"})") + sort;
+    const std::vector<long long> whole = ids(Body(R"("npage": "1","nsize": "100")", maps));
+    ASSERT_EQ(whole.size(), std::size(kRegistrations)) << sort;
+    for (const std::size_t size : {1u, 2u, 4u}) {
+      for (std::size_t first = 0; first < whole.size(); first += size) {
+        SCOPED_TRACE(std::string(sort) + " size " + std::to_string(size) + " from " + std::to_string(first));
+        const std::string body =
+            Body("\"npage\": \"" + std::to_string(first / size + 1) + "\",\"nsize\": \"" + std::to_string(size) + "\"",
+                 maps);
+        EXPECT_EQ(Count(body), static_cast<long long>(whole.size()));
+        const auto end = whole.begin() + static_cast<std::ptrdiff_t>(std::min(whole.size(), first + size));
+        EXPECT_EQ(ids(body), std::vector<long long>(whole.begin() + static_cast<std::ptrdiff_t>(first), end));
+      }
+    }
+  }
 }
 
 TEST_F(ReworkRoutesTest, BadMembersAreRefused) {

@@ -30,7 +30,19 @@ BEGIN_MESSAGE_MAP(CScrolledWnd, CWnd)
   ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-class ScrollBarsTest : public UiTest {};
+class ScrollBarsTest : public UiTest {
+ protected:
+  // The range both bars get: 1,000 units, a page of 100.
+  static SCROLLINFO LongRange() { return {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0}; }
+  // A 300 x 200 window with both bars of LongRange shown.
+  void ShowBothBars(CScrolledWnd& wnd) {
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"滚动", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    SCROLLINFO si = LongRange();
+    ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &si));
+    ASSERT_TRUE(wnd.SetScrollInfo(SB_HORZ, &si));
+    PumpEvents();
+  }
+};
 
 TEST_F(ScrollBarsTest, RangePagePositionAndTheUsersMoves) {
   CScrolledWnd wnd;
@@ -84,11 +96,8 @@ class PaintCounter : public QObject {
 
 TEST_F(ScrollBarsTest, InvalidatingTheWindowRepaintsItsClientAreaAndNotItsBars) {
   CScrolledWnd wnd;
-  ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"滚动", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
-  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0};
-  ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &si));
-  ASSERT_TRUE(wnd.SetScrollInfo(SB_HORZ, &si));
-  PumpEvents();
+  ASSERT_NO_FATAL_FAILURE(ShowBothBars(wnd));
+  SCROLLINFO si = LongRange();
   auto bars = wnd.GetWidget()->findChildren<QScrollBar*>();
   ASSERT_EQ(2, bars.size());
   PaintCounter barPaints, windowPaints;
@@ -134,6 +143,41 @@ TEST_F(ScrollBarsTest, InvalidatingTheWindowRepaintsItsClientAreaAndNotItsBars) 
   PumpEvents();
   EXPECT_EQ(painted, wnd.GetWidget()->rect());
   wnd.GetWidget()->removeEventFilter(&recorder);
+  wnd.DestroyWindow();
+}
+
+// A new range of one bar paints that bar alone, the other left as it was; a child made after
+// the bars still goes below them.
+TEST_F(ScrollBarsTest, ANewRangeOfOneBarLeavesTheOtherUnpaintedAndBothAboveLaterChildren) {
+  CScrolledWnd wnd;
+  ASSERT_NO_FATAL_FAILURE(ShowBothBars(wnd));
+  SCROLLINFO si = LongRange();
+  QScrollBar* vertical = nullptr;
+  QScrollBar* horizontal = nullptr;
+  for (QScrollBar* bar : wnd.GetWidget()->findChildren<QScrollBar*>())
+    (bar->orientation() == Qt::Vertical ? vertical : horizontal) = bar;
+  ASSERT_TRUE(vertical && horizontal);
+  PaintCounter verticalPaints, horizontalPaints;
+  vertical->installEventFilter(&verticalPaints);
+  horizontal->installEventFilter(&horizontalPaints);
+  for (const int max : {1999, 2999, 3999}) {
+    SCOPED_TRACE(max);
+    verticalPaints.paints = horizontalPaints.paints = 0;
+    SCROLLINFO longer{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, max, 100, 0, 0};
+    ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &longer));
+    PumpEvents();
+    EXPECT_GE(verticalPaints.paints, 1);
+    EXPECT_EQ(horizontalPaints.paints, 0);
+  }
+  auto* later = new QWidget(wnd.GetWidget());  // owned by the window
+  later->setGeometry(wnd.GetWidget()->rect());
+  later->show();
+  ASSERT_TRUE(wnd.SetScrollInfo(SB_HORZ, &si));
+  const QObjectList& children = wnd.GetWidget()->children();
+  EXPECT_GT(children.indexOf(vertical), children.indexOf(later));
+  EXPECT_GT(children.indexOf(horizontal), children.indexOf(later));
+  vertical->removeEventFilter(&verticalPaints);
+  horizontal->removeEventFilter(&horizontalPaints);
   wnd.DestroyWindow();
 }
 
