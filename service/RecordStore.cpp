@@ -4,6 +4,8 @@
 #include "Envelope.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -62,11 +64,28 @@ std::shared_ptr<const StoreTexts> MakeStoreTexts(const Family& family) {
                    : ", CASE WHEN COALESCE(secret, '') = '' THEN '' ELSE '" + family.secretMarker + "' END");
   for (const auto& t : family.transient) output += ", " + JsonPath(t) + ", ''";
   output += ")";
-  auto key = [&texts](const std::string& name) { texts->setKeys.push_back("\"" + name + "\""); };
+  auto key = [&texts](const std::string& name) {
+    texts->setKeys.push_back("\"" + name + "\"");
+    texts->setMembers.push_back(",\"" + name + "\":");
+  };
   if (!family.idField.empty()) key(family.idField);
   if (!family.factoryField.empty()) key(family.factoryField);
   if (!family.secretField.empty()) key(family.secretField);
   for (const auto& t : family.transient) key(t);
+  // The documents' texts are mostly the field names, so a key's byte rare among them is rarely met.
+  for (const std::string& quoted : texts->setKeys) {
+    size_t probe = 0, fewest = SIZE_MAX;
+    for (size_t at = 1; at + 1 < quoted.size(); ++at) {
+      size_t seen = 0;
+      for (const auto& field : family.fields)
+        seen += static_cast<size_t>(std::count(field.name.begin(), field.name.end(), quoted[at]));
+      if (seen < fewest) {
+        fewest = seen;
+        probe = at;
+      }
+    }
+    texts->keyProbes.push_back(probe);
+  }
   // The stored fields' columns are taken from the document as it is written, as the insert
   // trigger would copy them.
   std::string& columns = texts->storedColumns;
@@ -86,6 +105,27 @@ std::shared_ptr<const StoreTexts> MakeStoreTexts(const Family& family) {
   return texts;
 }
 
+}  // namespace
+
+bool StoreTexts::HoldsSetKey(std::string_view doc) const {
+  const char* const begin = doc.data();
+  const char* const end = begin + doc.size();
+  for (size_t k = 0; k < setKeys.size(); ++k) {
+    const std::string& key = setKeys[k];
+    const size_t probe = keyProbes[k];
+    if (doc.size() < key.size()) continue;
+    // A key starting at s has its probe byte at s + probe, s from 0 to size - key size.
+    const char* const last = end - key.size() + probe;
+    for (const char* at = begin + probe; at <= last; ++at) {
+      at = static_cast<const char*>(std::memchr(at, key[probe], static_cast<size_t>(last - at) + 1));
+      if (!at) break;
+      if (std::memcmp(at - probe, key.data(), key.size()) == 0) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
 const StoreTexts& TextsOf(const Family& family) {
   std::call_once(family.storeTextsMade, [&family] { family.storeTexts = MakeStoreTexts(family); });
   return *family.storeTexts;
@@ -429,37 +469,35 @@ std::optional<std::string> RecordStore::ClientDocOf(std::string_view doc, long l
 bool RecordStore::AppendClientDoc(std::string_view doc, long long id, std::string_view ucode, bool hasSecret,
                                   std::string& out) const {
   if (doc.size() < 2 || doc.front() != '{' || doc.back() != '}') return false;
-  // Each key is quoted, so a key anywhere in the document stands at one of its quotes.
-  for (const std::string& key : texts_.setKeys)
-    if (memmem(doc.data(), doc.size(), key.data(), key.size()) != nullptr) return false;
+  if (texts_.HoldsSetKey(doc)) return false;
   for (char c : ucode)
     if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
   out.append(doc.data(), doc.size() - 1);
   bool first = doc.size() == 2;
-  auto member = [&](const std::string& key) {
-    if (!first) out += ',';
+  auto member = [&](size_t key) {
+    std::string_view text = texts_.setMembers[key];
+    if (first) text.remove_prefix(1);
     first = false;
-    out += key;
-    out += ':';
+    out += text;
   };
   if (!family_.idField.empty()) {
-    member(texts_.setKeys[0]);
-    out += std::to_string(id);
+    member(0);
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, id).ptr);
   }
   size_t next = family_.idField.empty() ? 0 : 1;
   if (!family_.factoryField.empty()) {
-    member(texts_.setKeys[next++]);
+    member(next++);
     out += '"';
-    out.append(ucode.data(), ucode.size());
+    out += ucode;
     out += '"';
   }
   for (const size_t secretAt = family_.secretField.empty() ? texts_.setKeys.size() : next; next < texts_.setKeys.size();
        ++next) {
-    member(texts_.setKeys[next]);
-    if (next == secretAt && hasSecret && !family_.secretMarker.empty())
-      out += '"' + family_.secretMarker + '"';
-    else
-      out += "\"\"";
+    member(next);
+    out += '"';
+    if (next == secretAt && hasSecret) out += family_.secretMarker;
+    out += '"';
   }
   out += '}';
   return true;
@@ -515,7 +553,8 @@ std::string RecordStore::OrderBy(const RecordQuery& query, bool reversed) const 
 std::string RecordStore::RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds, bool fromEnd,
                                     const FieldDef* also) const {
   const bool marked = !family_.secretMarker.empty();
-  const std::string columns = std::string("SELECT id, ucode, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "") +
+  // The factory code is the one the conditions fix, not read from the rows.
+  const std::string columns = std::string("SELECT id, doc") + (marked ? ", COALESCE(secret, '') <> ''" : "") +
                               (also ? ", " + Expr(*also) : std::string());
   if (!query.limit) return columns + From(query) + Where(query, binds) + OrderBy(query);
   // A page finds its ids first, where an index holds the conditions' and the order's columns
@@ -585,7 +624,7 @@ std::string RecordStore::QueryPlan(const RecordQuery& query) {
 bool RecordStore::AppendRecordDoc(const Statement& stmt, bool marked, std::string& out) {
   const long long id = stmt.Int(0);
   const size_t mark = out.size();
-  if (AppendClientDoc(stmt.TextView(2), id, stmt.TextView(1), marked && stmt.Int(3) != 0, out)) return true;
+  if (AppendClientDoc(stmt.TextView(1), id, factory_, marked && stmt.Int(2) != 0, out)) return true;
   out.resize(mark);
   // the document SQLite makes (another statement may run while this one is on a row)
   auto one = connection_.Prepare("SELECT " + texts_.outputExpr + " FROM " + table_ + " WHERE id = ?");
@@ -599,11 +638,11 @@ std::vector<StoredRecord> RecordStore::SelectRecords(const RecordQuery& query, c
                                                      const SkipTest* skip) {
   const bool marked = !family_.secretMarker.empty();
   auto stmt = PrepareRecords("", query, skip ? field : nullptr);
-  const int column = marked ? 4 : 3;
+  const int column = marked ? 3 : 2;
   std::vector<StoredRecord> out;
   std::string json;
   while (stmt.Step()) {
-    if (skip && (*skip)(stmt, column, stmt.TextView(2))) continue;
+    if (skip && (*skip)(stmt, column, stmt.TextView(1))) continue;
     json.clear();
     if (AppendRecordDoc(stmt, marked, json)) out.push_back({stmt.Int(0), json});
   }

@@ -41,10 +41,16 @@ std::string ContainsPattern(const std::string& text);
 struct StoreTexts {
   std::string outputExpr;
   std::vector<std::string> setKeys;
+  std::vector<std::string> setMembers;  // each set key as the member it starts: ,"key":
+  // Where each set key is looked for first: its byte least common in the family's field names.
+  std::vector<size_t> keyProbes;
   std::string insertSql;       // the stored columns extracted from the text ?2
   std::string insertBoundSql;  // the stored columns bound from ?4 on
   std::string storedColumns;   // ", s_<field>" for each stored field
   std::string storedOfDoc;     // their values taken from the column doc, in that order
+
+  // Whether one of the set keys stands anywhere in the document.
+  bool HoldsSetKey(std::string_view doc) const;
 };
 
 class RecordStore {

@@ -977,8 +977,11 @@ TEST(RecordStoreTest, ListedRecordsReadAsSqliteMakesThem) {
       R"({"nested":{"cUCode":"x"}})",
       R"({"nQty":1,"cName":"cOld"})",
       R"({"cName":"\"ID"})",
-      R"({"cOld":"1"})",         // a member's key first in the document
-      R"({"cName":"ID\"x\""})",  // its name before an escaped quote
+      R"({"cOld":"1"})",                          // a member's key first in the document
+      R"({"cName":"ID\"x\""})",                   // its name before an escaped quote
+      R"({"cName":"IIDD PPss cUCod","ID":5})",    // a member's letters often before it, its key last
+      R"({"cName":"\"cUCod\"cPas\"I\"D\"cOl"})",  // keys cut short, next to quotes
+      R"({"cName":"x\"cOld"})",                   // a key's name whose quote ends the document
   };
   for (const char* factory : {"F001", "F\"2", "厂3"}) {
     SCOPED_TRACE(factory);
