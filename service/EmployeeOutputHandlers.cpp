@@ -4,6 +4,7 @@
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "RecordWriteLog.h"
 #include "Service.h"
 #include "TableStamp.h"
 #include "Text.h"
@@ -45,15 +46,23 @@ std::string LocalDay(Context& c) {
 struct Output {
   long long todaySend = 0, todayRecv = 0, monthSend = 0, monthRecv = 0;
   long long todayCents = 0, monthCents = 0;
+  long long records = 0;  // the records summed, so that a worker whose last one goes goes too
 };
 
 // (worker, process) -> the sums.
 using OutputSums = std::map<std::pair<std::string, long long>, Output>;
 
+// The record sums and where they stand: the records' stamp and the newest entry of their write log.
+struct RecordSumsAt {
+  OutputSums sums;
+  long long recordStamp = 0;
+  std::optional<RecordLogMark> mark;
+};
+
 constexpr const char* kRecordTable = "f_trans_record";
 
 // The answers of the last few asks (the output windows ask every five seconds), each valid while
-// nothing has been written since it was made, and their record sums, valid while no record is.
+// nothing has been written since it was made, and their record sums.
 class KeptAnswers {
  public:
   using Key = std::tuple<const Service*, std::string, long long, std::string>;  // service, factory, process, day
@@ -69,27 +78,44 @@ class KeptAnswers {
     if (answers_.size() >= 64) answers_.clear();
     answers_[key] = {generation, std::move(data)};
   }
-  // By the records' stamp (TableStamp).
-  std::shared_ptr<const OutputSums> FindSums(const Key& key, long long recordStamp) {
+  std::shared_ptr<const RecordSumsAt> FindSums(const Key& key) {
     std::lock_guard lock(mutex_);
     auto found = sums_.find(key);
-    return found == sums_.end() || found->second.first != recordStamp ? nullptr : found->second.second;
+    return found == sums_.end() ? nullptr : found->second;
   }
-  void KeepSums(const Key& key, long long recordStamp, std::shared_ptr<const OutputSums> sums) {
+  void KeepSums(const Key& key, std::shared_ptr<const RecordSumsAt> sums) {
     std::lock_guard lock(mutex_);
     if (sums_.size() >= 64) sums_.clear();
-    sums_[key] = {recordStamp, std::move(sums)};
+    sums_[key] = std::move(sums);
   }
 
  private:
   std::mutex mutex_;
   std::map<Key, std::pair<std::uint64_t, std::string>> answers_;
-  std::map<Key, std::pair<long long, std::shared_ptr<const OutputSums>>> sums_;
+  std::map<Key, std::shared_ptr<const RecordSumsAt>> sums_;
 };
 
 KeptAnswers& Kept() {
   static KeptAnswers kept;
   return kept;
+}
+
+// Adds (sign 1) or takes away (-1) one record, its fields in columns 1.. in the order of
+// RecordLogFields: the worker, process, direction, time, pieces and rate.
+void AddRecord(Output& out, const Statement& row, long long sign, const std::string& today, MoneyCentsMemo& prices) {
+  const bool received = row.Int(3) != 0;
+  const bool ofToday = row.TextView(4).substr(0, today.size()) == today;
+  const long long pieces = row.Int(5);
+  // The pay of a receipt to the cent, as the record lists give it.
+  const long long cents = received ? CheckedProduct(pieces, prices.Of(row.Real(6))) : 0;
+  const auto add = [sign](long long& total, long long value) { total = CheckedSum(total, sign * value); };
+  add(out.records, 1);
+  add(received ? out.monthRecv : out.monthSend, pieces);
+  add(out.monthCents, cents);
+  if (ofToday) {
+    add(received ? out.todayRecv : out.todaySend, pieces);
+    add(out.todayCents, cents);
+  }
 }
 
 // This month's records up to today (of the process, or of every one for 0), summed per worker,
@@ -106,8 +132,7 @@ OutputSums RecordSums(RecordStore& records, long long process, const std::string
   AddCondition(query, std::move(last));
   if (process != 0) AddCondition(query, MakeCondition(family, "nProcessID", std::to_string(process), false));
   std::vector<const FieldDef*> fields;
-  for (const char* name : {"cUserID", "nProcessID", "nRecordType", "dRecordTime", "nReceiptNum", "fUnitGongJia"})
-    fields.push_back(family.Find(name));
+  for (const auto& name : RecordLogFields()) fields.push_back(family.Find(name));
   OutputSums outputs;
   // Each worker's sums found by the row's own text, per process; the map's sums stay where they are.
   std::unordered_map<long long, std::unordered_map<std::string, Output*, TextHash, std::equal_to<>>> slots;
@@ -119,22 +144,54 @@ OutputSums RecordSums(RecordStore& records, long long process, const std::string
     auto slot = ofProcess.find(worker);
     if (slot == ofProcess.end())
       slot = ofProcess.emplace(std::string(worker), &outputs[{std::string(worker), processId}]).first;
-    Output& out = *slot->second;
-    const bool received = row.Int(3) != 0;
-    const bool ofToday = row.TextView(4).substr(0, today.size()) == today;
-    const long long pieces = row.Int(5);
-    // The pay of a receipt to the cent, as the record lists give it.
-    const long long cents = received ? CheckedProduct(pieces, prices.Of(row.Real(6))) : 0;
-    long long& month = received ? out.monthRecv : out.monthSend;
-    month = CheckedSum(month, pieces);
-    out.monthCents = CheckedSum(out.monthCents, cents);
-    if (ofToday) {
-      long long& todays = received ? out.todayRecv : out.todaySend;
-      todays = CheckedSum(todays, pieces);
-      out.todayCents = CheckedSum(out.todayCents, cents);
-    }
+    AddRecord(*slot->second, row, 1, today, prices);
   });
   return outputs;
+}
+
+// The sums taken on by the records written after `since` (the log's entries of the factory's records
+// the month's query would read, as it compares them); false when a bulk write came in between.
+bool FoldWrites(Connection& db, const std::string& factory, long long process, const std::string& today,
+                const RecordLogMark& since, OutputSums& sums) {
+  std::string columns;
+  for (const auto& name : RecordLogFields()) columns += ", " + name;
+  auto entries = db.Prepare("SELECT seq" + columns +
+                            ", sign FROM trans_record_log WHERE seq > ?1 AND (sign = 0 OR (ucode = ?2 AND dRecordTime "
+                            ">= ?3 AND dRecordTime < ?4 AND (?5 = 0 OR nProcessID = ?5))) ORDER BY seq");
+  entries.Bind(1, since.seq).Bind(2, factory).Bind(3, today.substr(0, 8) + "01").Bind(4, DayAfter(today));
+  entries.Bind(5, process);
+  MoneyCentsMemo prices;
+  const int sign = static_cast<int>(RecordLogFields().size()) + 1;
+  while (entries.Step()) {
+    if (entries.Int(sign) == 0) return false;
+    const std::pair<std::string, long long> key{std::string(entries.TextView(1)), entries.Int(2)};
+    Output& out = sums[key];
+    AddRecord(out, entries, entries.Int(sign), today, prices);
+    if (out.records == 0) sums.erase(key);
+  }
+  return true;
+}
+
+// The record sums as the request's transaction sees them: kept while no record is written, the
+// records written since taken in, or worked out anew.
+std::shared_ptr<const RecordSumsAt> CurrentRecordSums(Context& c, Stores& stores, const KeptAnswers::Key& key,
+                                                      long long process, const std::string& today) {
+  const std::optional<long long> recordStamp = TableStamp(c.db, kRecordTable);
+  std::shared_ptr<const RecordSumsAt> kept = Kept().FindSums(key);
+  if (kept && recordStamp && kept->recordStamp == *recordStamp) return kept;
+  auto made = std::make_shared<RecordSumsAt>();
+  made->mark = LatestRecordLogMark(c.db);
+  bool folded = false;
+  if (kept && kept->mark && made->mark && RecordLogHolds(c.db, *kept->mark)) {
+    made->sums = kept->sums;
+    folded = FoldWrites(c.db, c.factory, process, today, *kept->mark, made->sums);
+  }
+  if (!folded) made->sums = RecordSums(stores.Of("trans_record"), process, today);
+  if (recordStamp) {
+    made->recordStamp = *recordStamp;
+    Kept().KeepSums(key, made);
+  }
+  return made;
 }
 
 std::string OutputJson(const rapidjson::Document& data) {
@@ -158,15 +215,9 @@ Reply EmployeeOutput(Context& c) {
   std::map<std::string, std::string> names;
   for (const auto& row : stores.Rows("user", {})) names[row.Text("cUserID")] = row.Text("cUserName");
 
-  // The record sums stay valid while no record is written, whatever else is.
-  const std::optional<long long> recordStamp = TableStamp(c.db, kRecordTable);
-  std::shared_ptr<const OutputSums> sums = recordStamp ? Kept().FindSums(key, *recordStamp) : nullptr;
-  if (!sums) {
-    sums = std::make_shared<const OutputSums>(RecordSums(stores.Of("trans_record"), process, today));
-    if (recordStamp) Kept().KeepSums(key, *recordStamp, sums);
-  }
+  const std::shared_ptr<const RecordSumsAt> sums = CurrentRecordSums(c, stores, key, process, today);
   // The workers bound to the process start at nothing.
-  OutputSums outputs = *sums;
+  OutputSums outputs = sums->sums;
   std::vector<std::pair<const char*, std::string>> bound;
   if (process != 0) bound.emplace_back("nProcessID", std::to_string(process));
   for (const auto& row : stores.Rows("user_bind", bound))

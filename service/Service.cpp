@@ -9,6 +9,7 @@
 #include "ProgressSums.h"
 #include "ReconciliationSums.h"
 #include "RecordStore.h"
+#include "RecordWriteLog.h"
 #include "Rights.h"
 #include "SalaryGroups.h"
 #include "Seed.h"
@@ -110,6 +111,7 @@ Service::Service(Options options)
     EnsureYarnLotTable(*lease);
     EnsureTransGroupTable(*lease, routes_);
     EnsureTableStamp(*lease, "f_trans_record");
+    EnsureRecordWriteLog(*lease, routes_);
     EnsureProgressSums(*lease, routes_);
     EnsureReconciliationSums(*lease);
     EnsureOrderSearchColumns(*lease);

@@ -3,6 +3,7 @@
 #include "HomeTileSums.h"
 #include "ProgressSums.h"
 #include "RecordStore.h"
+#include "RecordWriteLog.h"
 #include "SalaryGroups.h"
 #include "TransStatGroups.h"
 #include "TransStatTotals.h"
@@ -284,6 +285,7 @@ long long DropTransGroupTriggers(Connection& connection) {
   DropHomeTileSumTriggers(connection);
   DropYarnUsageTriggers(connection);
   DropSalaryGroupTriggers(connection);
+  DropRecordLogTriggers(connection);
   auto last = connection.Prepare(std::string("SELECT IFNULL(MAX(id), 0) FROM ") + kRecords);
   return last.Step() ? last.Int(0) : 0;
 }
@@ -299,6 +301,7 @@ void AddBulkTransRecords(Connection& connection, const RouteTable& table, long l
   AddBulkHomeTileSums(connection, lastId);
   EnsureYarnUsageKept(connection);
   AddBulkSalaryGroups(connection);
+  RemakeRecordLogTriggers(connection, table);
   {
     auto kept = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'trans_group'");
     if (!kept.Step()) return EnsureTransGroupTable(connection, table);

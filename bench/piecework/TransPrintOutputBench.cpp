@@ -2,7 +2,8 @@
 // - the detail data sets of 500 checked records of 20 workers over 40 orders: the whole build
 //   and the requests it makes (target: within 2 s; each month total and order asked once);
 // - the merged layouts on 500 and 5,000 rows (target: linear);
-// - /order/report/employee/output over 100,000 records (target: 50 ms median).
+// - /order/report/employee/output over 100,000 records (target: 50 ms median), and its first ask
+//   after a record written (added, its rate changed, deleted; target: 50 ms median).
 // LOOMDESK_BENCH_OUTPUT_RECORDS sets the number of records of the last one (100,000 by default).
 #include <algorithm>
 #include <chrono>
@@ -193,8 +194,35 @@ TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
       RequestEmployeeOutput(id, output);
       fresh.push_back(Ms(start));
     }
+    // The first ask after a record of the process written: added, its rate changed, deleted.
+    std::vector<double> added, edited, deleted;
+    const auto ask = [&](std::vector<double>& into) {
+      std::vector<CDBEmployeeOutputData> output;
+      start = Clock::now();
+      RequestEmployeeOutput(id, output);
+      into.push_back(Ms(start));
+    };
+    for (int i = 0; i < 7; ++i) {
+      std::unique_ptr<CStandardResult> made(HttpPostGetResult(
+          u"/basic/test/trans/record/insert",
+          CString::FromUtf8(
+              R"({"cUserID":"pb1","nProcessID":)" + std::to_string(process) +
+              R"(,"cProName":"产量基准","nRecordType":1,"nReceiptNum":5,"fUnitGongJia":0.35,"dRecordTime":")" +
+              today.ToUtf8() + R"( 10:00:00"})"),
+          CString(), TRUE));
+      ASSERT_TRUE(made && made->IsSuccess()) << (made ? made->mesg.ToUtf8() : std::string("no reply"));
+      const CString record = made->data;
+      ask(added);
+      ASSERT_TRUE(CDBTransceiveRecordsData::RequestChangePrice(0.4, record));
+      ask(edited);
+      ASSERT_GT(CDBTransceiveRecordsData::RequestDeleteByIds(record, u"pb1"), 0);
+      ask(deleted);
+    }
     std::cout << "employee output, process " << id << ": median " << Median(times) << " ms (kept), " << Median(fresh)
               << " ms after a write, " << rows << " rows\n";
+    std::cout << "employee output, process " << id << ", first ask after a record write (target: 50 ms): median "
+              << Median(added) << " ms added, " << Median(edited) << " ms edited, " << Median(deleted)
+              << " ms deleted\n";
   }
   google::RemoveLogSink(&log);
 }

@@ -1,6 +1,7 @@
 // 员工生产日报's route on loomserve: each worker's pieces sent and received at a process today and
 // this month and the pay of his receipts, workers bound to the process with zeros, every process
 // at 0, outputs always reals, the whole 64-bit process id, and what it refuses.
+#include "LocalDayText.h"
 #include "SharedServer.h"
 #include "testing/LoomserveProcess.h"
 
@@ -12,21 +13,6 @@
 #include <string>
 
 namespace {
-
-// Today (day < 0) or that day of this month (0: the last day of last month), local time.
-std::string LocalDay(int day) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  if (day >= 0) {
-    local.tm_mday = day;
-    local.tm_isdst = -1;
-    std::mktime(&local);
-  }
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
 
 class EmployeeOutputRoutesTest : public SharedServerTest<EmployeeOutputRoutesTest> {
  public:
