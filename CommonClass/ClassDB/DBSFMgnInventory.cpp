@@ -389,7 +389,15 @@ void CDBSFMgnInventoryList::ReadWarehouseStockReply(CStandardResult& result) {
 }
 
 void CDBSFMgnInventoryList::ReadWarehouseStockReply(const rapidjson::Value& reply) {
-  ReadStockRows(StockArrayOf(SuccessData(reply)), true);
+  const rapidjson::Value* data = SuccessData(reply);
+  if (data && data->IsString()) {
+    // A data sent as text is read from the JSON it holds, as a result's data text is.
+    rapidjson::Document held;
+    held.Parse<rapidjson::kParseFullPrecisionFlag>(data->GetString(), data->GetStringLength());
+    ReadStockRows(held.HasParseError() ? nullptr : StockArrayOf(&held), true);
+    return;
+  }
+  ReadStockRows(StockArrayOf(data), true);
 }
 
 void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {

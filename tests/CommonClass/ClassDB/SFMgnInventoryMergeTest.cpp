@@ -120,6 +120,11 @@ TEST(SFMgnInventoryMergeTest, OnlyASuccessReplyGivesRows) {
       {"code named in another case", R"({"Code":"000000","mesg":"","data":)" + rows + "}", 0},
       {"no data", R"({"code":"000000","mesg":""})", 0},
       {"data an array", R"({"code":"000000","mesg":"","data":[)" + rows + "]}", 0},
+      {"data the rows' JSON as a text",
+       R"({"code":"000000","mesg":"","data":"{\"sfMgnInventoryDTOList\":[{\"cKuanhao\":\"K1\",\"cChiMa\":\"S\",)"
+       R"(\"nJianshu\":2,\"nStyleID\":4}]}"})",
+       1},
+      {"data a text that is no JSON", R"({"code":"000000","mesg":"","data":"{"})", 0},
       {"rows named in another case", R"({"code":"000000","mesg":"","data":{"SFMgnInventoryDTOList":[{}]}})", 0},
       {"not an object", "[1]", 0},
       {"not JSON", "{", 0},
