@@ -5,15 +5,10 @@
 #include <httplib.h>
 
 #include "Text.h"
+#include "TlsServer.h"
 
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <openssl/ssl.h>
-#include <poll.h>
 #include <sys/socket.h>
-
-#include <cerrno>
-#include <chrono>
 
 #include <condition_variable>
 #include <deque>
@@ -42,8 +37,6 @@ constexpr std::ptrdiff_t kMaxWorkers = 1024;
 // cpp-httplib listens with a backlog of 5: a burst of connections beyond it waits for SYN
 // retries (1 s, 3 s, ...). The listening socket gets the system's largest instead.
 constexpr int kListenBacklog = SOMAXCONN;
-// How long the rest of a refused request is read and dropped before the connection is closed.
-constexpr int kDrainSeconds = 1;
 // A connection that sends nothing for this long, or waits this long between two requests, is closed.
 constexpr int kReadTimeoutSeconds = 5;
 constexpr int kKeepAliveSeconds = 5;
@@ -150,42 +143,17 @@ void Answer(httplib::Response& res, Reply reply) {
   SetBody(res, std::move(reply.body), reply.contentType);
 }
 
-// cpp-httplib writes a reply's head and body apart, each a TLS record of its own. Held from the
-// handler's end until the reply is written, they leave in one segment, so that the client
-// reads the whole reply at one wake-up.
-void HoldSegments(const httplib::Request& req, bool hold) {
-  const int fd = req.ssl ? SSL_get_fd(req.ssl) : -1;
-  if (fd < 0) return;
-  const int on = hold ? 1 : 0;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
-}
-
-// After a refusal sent before the rest of the request: the end of the stream follows the reply,
-// and what the client still sends is read and dropped for a moment (never kept), so that the
-// close does not reset the connection, which would discard the reply unread by the client.
-void EndAfterReply(int fd) {
-  ::shutdown(fd, SHUT_WR);
-  char dropped[16384];
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kDrainSeconds);
-  while (std::chrono::steady_clock::now() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    ssize_t n = ::recv(fd, dropped, sizeof dropped, MSG_DONTWAIT);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
-  }
-}
-
 // A refusal after which the rest of the request is not read: the connection is closed. A
 // "Connection: close" of the reply alone does not close it (cpp-httplib would read what follows
 // as further requests); a reply whose writer reports a failure once it has written does.
 void AnswerAndClose(const httplib::Request& req, httplib::Response& res, Reply reply) {
   res.status = reply.status;
   res.set_header("Connection", "close");
+  TlsServer::EndAfterReply(req);
   auto body = std::make_shared<std::string>(std::move(reply.body));
-  const int fd = req.ssl ? SSL_get_fd(req.ssl) : -1;
   res.set_content_provider(body->size(), reply.contentType,
-                           [body, fd](size_t offset, size_t length, httplib::DataSink& sink) {
-                             if (sink.write(body->data() + offset, length) && fd >= 0) EndAfterReply(fd);
+                           [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                             sink.write(body->data() + offset, length);
                              return false;
                            });
 }
@@ -227,7 +195,7 @@ struct HttpServer::Impl {
   Impl(Service& s, const std::filesystem::path& cert, const std::filesystem::path& key, int threads)
       : service(s), server(cert.c_str(), key.c_str()), workers(threads) {}
   Service& service;  // not owned
-  httplib::SSLServer server;
+  TlsServer server;
   std::counting_semaphore<kMaxWorkers> workers;  // requests handled at once
   int listener = -1;                             // the listening socket, once made
 
@@ -324,7 +292,6 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
       reply.body.assign(std::istreambuf_iterator<char>(in), {});
     }
     Answer(res, std::move(reply));
-    HoldSegments(req, true);
   };
   server.Get(".*", [this, serve](const httplib::Request& req, httplib::Response& res) {
     serve(const_cast<httplib::Request&>(req), res, impl_->Take(req));
@@ -350,8 +317,6 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
   server.Put(".*", withBody);
   server.Delete(".*", withBody);
   server.Patch(".*", withBody);
-  // The logger runs once the reply is written.
-  server.set_logger([](const httplib::Request& req, const httplib::Response&) { HoldSegments(req, false); });
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;
     res.set_content("{\"code\":\"100500\",\"mesg\":\"服务内部错误\"}", "application/json; charset=utf-8");

@@ -1,0 +1,261 @@
+#include "TlsServer.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace loomserve {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// A TLS record holds up to 16 kB of data: one read takes in a whole request of the usual size.
+constexpr size_t kReadBlock = 16 * 1024;
+// A reply is sent once it is complete, or as soon as this much of it is waiting.
+constexpr size_t kMostHeld = 64 * 1024;
+// An idle kept-alive connection checks this often whether the server is stopping.
+constexpr auto kStopCheck = std::chrono::milliseconds(100);
+// Tries of a transfer that TLS asks to be repeated (records without data) before it gives up.
+constexpr int kMostRetries = 1000;
+// How long the rest of a refused request is read and dropped before the connection is closed.
+constexpr auto kDrainTime = std::chrono::seconds(1);
+
+int Milliseconds(time_t seconds, time_t microseconds) {
+  return static_cast<int>(std::min<long long>(static_cast<long long>(seconds) * 1000 + microseconds / 1000, INT_MAX));
+}
+
+// >0: ready, 0: timed out, <0: failed.
+int Wait(int fd, short events, int milliseconds) {
+  pollfd p{fd, events, 0};
+  int ready = 0;
+  do ready = ::poll(&p, 1, milliseconds);
+  while (ready < 0 && errno == EINTR);
+  return ready;
+}
+
+void SetTimeout(int fd, int option, time_t seconds, time_t microseconds) {
+  timeval tv{seconds, static_cast<suseconds_t>(microseconds)};
+  ::setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
+}
+
+bool SetBlocking(int fd, bool blocking) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
+}
+
+// The numeric address and port of a socket's end, as cpp-httplib gives them to a request.
+void AddressOf(int fd, bool peer, std::string& ip, int& port) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  auto* raw = reinterpret_cast<sockaddr*>(&address);
+  if ((peer ? ::getpeername(fd, raw, &length) : ::getsockname(fd, raw, &length)) != 0) return;
+  char host[NI_MAXHOST] = {};
+  if (::getnameinfo(raw, length, host, sizeof host, nullptr, 0, NI_NUMERICHOST) == 0) ip = host;
+  if (address.ss_family == AF_INET) port = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+  if (address.ss_family == AF_INET6) port = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+}
+
+// The handshake on the socket made non-blocking, so that it takes at most the time-out per step.
+bool Accept(int fd, SSL* ssl, int milliseconds) {
+  if (!SetBlocking(fd, false)) return false;
+  BIO* bio = BIO_new_socket(fd, BIO_NOCLOSE);
+  if (!bio) return false;
+  SSL_set_bio(ssl, bio, bio);
+  int done = 0;
+  while ((done = SSL_accept(ssl)) != 1) {
+    const int error = SSL_get_error(ssl, done);
+    if (error == SSL_ERROR_WANT_READ && Wait(fd, POLLIN, milliseconds) > 0) continue;
+    if (error == SSL_ERROR_WANT_WRITE && Wait(fd, POLLOUT, milliseconds) > 0) continue;
+    SSL_shutdown(ssl);
+    return false;
+  }
+  return SetBlocking(fd, true);
+}
+
+// The end of the stream follows what was sent, and what the client still sends is read and
+// dropped for a moment (never kept).
+void Drain(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  char dropped[16384];
+  const auto end = Clock::now() + kDrainTime;
+  while (Clock::now() < end) {
+    if (Wait(fd, POLLIN, 50) <= 0) continue;
+    ssize_t n = ::recv(fd, dropped, sizeof dropped, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
+  }
+}
+
+class TlsStream final : public httplib::Stream {
+ public:
+  TlsStream(int fd, SSL* ssl, int readMs, int writeMs) : fd_(fd), ssl_(ssl), readMs_(readMs), writeMs_(writeMs) {
+    AddressOf(fd, true, remoteIp_, remotePort_);
+    AddressOf(fd, false, localIp_, localPort_);
+  }
+
+  static TlsStream* Of(const SSL* ssl) { return ssl ? static_cast<TlsStream*>(SSL_get_app_data(ssl)) : nullptr; }
+
+  bool is_readable() const override { return Buffered() || Wait(fd_, POLLIN, readMs_) > 0; }
+  bool is_writable() const override { return held_.size() < kMostHeld || Wait(fd_, POLLOUT, writeMs_) > 0; }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (at_ == read_) {
+      if (size >= kReadBlock) return Receive(ptr, size);
+      const ssize_t n = Receive(in_.get(), kReadBlock);
+      at_ = read_ = 0;
+      if (n <= 0) return n;
+      read_ = static_cast<size_t>(n);
+    }
+    const size_t n = std::min(size, read_ - at_);
+    std::memcpy(ptr, in_.get() + at_, n);
+    at_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (held_.size() + size > kMostHeld && !Flush()) return -1;
+    if (size <= kMostHeld) {
+      held_.append(ptr, size);
+    } else {
+      for (size_t done = 0; done < size;) {
+        const int n = Send(ptr + done, size - done);
+        if (n <= 0) return -1;
+        done += static_cast<size_t>(n);
+      }
+    }
+    return static_cast<ssize_t>(size);
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = remoteIp_;
+    port = remotePort_;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = localIp_;
+    port = localPort_;
+  }
+  socket_t socket() const override { return fd_; }
+
+  // Sends what the reply wrote so far.
+  bool Flush() {
+    bool sent = true;
+    for (size_t done = 0; sent && done < held_.size();) {
+      const int n = Send(held_.data() + done, held_.size() - done);
+      sent = n > 0;
+      done += sent ? static_cast<size_t>(n) : 0;
+    }
+    held_.clear();
+    return sent;
+  }
+
+  // Waits up to the keep-alive time for the next request; false when none comes, the connection
+  // ended or the server stops.
+  bool WaitForRequest(int keepAliveMs, const std::atomic<socket_t>& listener) {
+    if (Buffered()) return true;
+    const auto end = Clock::now() + std::chrono::milliseconds(keepAliveMs);
+    while (listener != INVALID_SOCKET) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+      if (left.count() <= 0) return false;
+      const int ready = Wait(fd_, POLLIN, static_cast<int>(std::min(left, kStopCheck).count()));
+      if (ready < 0) return false;
+      if (ready > 0) {
+        readable_ = true;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool endAfterReply = false;
+
+ private:
+  bool Buffered() const { return at_ < read_ || SSL_has_pending(ssl_) == 1; }
+
+  // Reads what the next records hold: >0 bytes, 0 at the end of the stream, <0 on failure or time-out.
+  ssize_t Receive(char* into, size_t size) {
+    // Whatever waits for this input (a "100 Continue") goes first.
+    if (!held_.empty() && !Flush()) return -1;
+    for (int tries = 0; tries < kMostRetries; ++tries) {
+      if (!readable_ && SSL_has_pending(ssl_) != 1 && Wait(fd_, POLLIN, readMs_) <= 0) return -1;
+      readable_ = false;
+      const int n = SSL_read(ssl_, into, static_cast<int>(std::min<size_t>(size, INT_MAX)));
+      if (n > 0) return n;
+      const int error = SSL_get_error(ssl_, n);
+      if (error == SSL_ERROR_ZERO_RETURN) return 0;
+      if (error != SSL_ERROR_WANT_READ) return -1;
+    }
+    return -1;
+  }
+
+  int Send(const char* data, size_t size) {
+    for (int tries = 0; tries < kMostRetries; ++tries) {
+      const int n = SSL_write(ssl_, data, static_cast<int>(std::min<size_t>(size, INT_MAX)));
+      if (n > 0) return n;
+      const int error = SSL_get_error(ssl_, n);
+      if (error != SSL_ERROR_WANT_WRITE || Wait(fd_, POLLOUT, writeMs_) <= 0) return -1;
+    }
+    return -1;
+  }
+
+  const int fd_;
+  SSL* const ssl_;  // not owned
+  const int readMs_;
+  const int writeMs_;
+  std::string remoteIp_, localIp_;
+  int remotePort_ = 0, localPort_ = 0;
+  std::unique_ptr<char[]> in_ = std::make_unique<char[]>(kReadBlock);  // the last records read
+  size_t read_ = 0;                                                    // their size
+  size_t at_ = 0;                                                      // what of them was taken
+  std::string held_;                                                   // what the reply wrote, not sent yet
+  bool readable_ = false;  // the socket was found readable and not read since
+};
+}  // namespace
+
+void TlsServer::EndAfterReply(const httplib::Request& request) {
+  if (TlsStream* connection = TlsStream::Of(request.ssl)) connection->endAfterReply = true;
+}
+
+bool TlsServer::process_and_close_socket(socket_t sock) {
+  bool served = false;
+  std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(ssl_context()), SSL_free);
+  const int readMs = Milliseconds(read_timeout_sec_, read_timeout_usec_);
+  if (ssl && Accept(sock, ssl.get(), readMs)) {
+    SetTimeout(sock, SO_RCVTIMEO, read_timeout_sec_, read_timeout_usec_);
+    SetTimeout(sock, SO_SNDTIMEO, write_timeout_sec_, write_timeout_usec_);
+    // Every read takes in what has come, not a record's head and then its rest.
+    SSL_set_read_ahead(ssl.get(), 1);
+    TlsStream connection(sock, ssl.get(), readMs, Milliseconds(write_timeout_sec_, write_timeout_usec_));
+    SSL_set_app_data(ssl.get(), &connection);
+    const int keepAliveMs = Milliseconds(keep_alive_timeout_sec_, 0);
+    for (size_t left = keep_alive_max_count_; left > 0 && connection.WaitForRequest(keepAliveMs, svr_sock_); --left) {
+      bool closed = false;
+      served = process_request(connection, left == 1, closed, [&ssl](httplib::Request& req) { req.ssl = ssl.get(); });
+      if (!connection.Flush()) served = false;
+      if (connection.endAfterReply) {
+        Drain(sock);
+        served = false;
+      }
+      if (!served || closed) break;
+    }
+    SSL_set_app_data(ssl.get(), nullptr);
+    if (served) SSL_shutdown(ssl.get());
+  }
+  ssl.reset();
+  ::shutdown(sock, SHUT_RDWR);
+  ::close(sock);
+  return served;
+}
+
+}  // namespace loomserve
