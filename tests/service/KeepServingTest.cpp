@@ -1,6 +1,6 @@
 // loomserve keeps serving: idle, silent and trickling connections don't hold it up, bodies are
 // refused before they are read or as soon as they pass their limit, malformed framing is refused,
-// exact matches use the indexes.
+// kept connections answer every request they carry, exact matches use the indexes.
 #include "Text.h"
 #include "WaitUntil.h"
 #include "testing/HttpsClient.h"
@@ -191,6 +191,76 @@ TEST_F(KeepServingTest, MalformedFramingIsRefusedAndMissingBodiesAreNotAwaited) 
     std::string answer = tls.Receive(std::chrono::seconds(20));
     EXPECT_EQ(answer.rfind(c.status, 0), 0u) << answer;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "waited for a body";
+  }
+}
+
+// How often `what` occurs in `text`.
+size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+  return count;
+}
+
+// What the connection receives until `replies` replies are in, it closes or 20 s pass.
+std::string ReceiveReplies(RawTls& tls, size_t replies) {
+  std::string answer;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Occurrences(answer, "HTTP/1.1 200") < replies && std::chrono::steady_clock::now() < end) {
+    answer += tls.Receive(std::chrono::seconds(1));
+    if (tls.PollNow(&answer) == RawTls::Peek::kClosed) break;
+  }
+  return answer;
+}
+
+// The bytes on a kept-alive connection: requests sent together in one record are each answered
+// in turn, an expected "100 Continue" comes before the body is sent, and a reply far larger than
+// one record comes whole with the connection serving on.
+TEST_F(KeepServingTest, KeptConnectionsAnswerEveryRequestTheyCarry) {
+  auto echo = [](const std::string& body, const std::string& extra = "") {
+    return "POST /basic/basic/test/echo HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" + extra +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  {
+    SCOPED_TRACE("three requests in one record");
+    RawTls tls(*server_);
+    ASSERT_TRUE(tls.Ok());
+    ASSERT_TRUE(tls.Send(echo("{\"n\":\"first\"}") + echo("{\"n\":\"second\"}") + echo("{\"n\":\"third\"}")));
+    const std::string answer = ReceiveReplies(tls, 3);
+    EXPECT_EQ(Occurrences(answer, "HTTP/1.1 200"), 3u) << answer;
+    const size_t first = answer.find("first"), second = answer.find("second"), third = answer.find("third");
+    EXPECT_TRUE(first < second && second < third && third != std::string::npos) << answer;
+  }
+  {
+    SCOPED_TRACE("a body sent once the service asks for it");
+    RawTls tls(*server_);
+    ASSERT_TRUE(tls.Ok());
+    const std::string request = echo("{\"n\":\"awaited\"}", "Expect: 100-continue\r\n");
+    const size_t head = request.find("\r\n\r\n") + 4;
+    ASSERT_TRUE(tls.Send(request.substr(0, head)));
+    std::string answer = tls.Receive(std::chrono::seconds(20));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 100 Continue\r\n\r\n", 0), 0u) << answer;
+    ASSERT_TRUE(tls.Send(request.substr(head)));
+    answer += ReceiveReplies(tls, 1);
+    EXPECT_EQ(Occurrences(answer, "HTTP/1.1 200"), 1u) << answer;
+    EXPECT_NE(answer.find("awaited"), std::string::npos) << answer;
+  }
+  {
+    SCOPED_TRACE("a reply of many records");
+    HttpsClient admin(*server_);
+    admin.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+    std::string rows = "[";
+    for (int i = 0; i < 3000; ++i)
+      rows += std::string(i ? "," : "") + "{\"cCode\":\"MANY" + std::to_string(i) +
+              "\",\"cName\":\"毛衣\",\"nQty\":" + std::to_string(i) + "}";
+    ASSERT_TRUE(admin.Call("POST", "/basic/test/item/replace", "", rows + "]").Ok());
+    HttpReply many = admin.Call("POST", "/basic/test/item/list", "nPage=1&nSize=3000", "{}");
+    ASSERT_TRUE(many.Ok()) << many.body.substr(0, 300);
+    EXPECT_GT(many.body.size(), 200u * 1024);
+    ASSERT_TRUE(many.Data().IsArray());
+    EXPECT_EQ(many.Data().Size(), 3000u);
+    EXPECT_EQ(many.body.rfind("}"), many.body.size() - 1);
+    EXPECT_EQ(admin.Call("GET", "/basic/test/item/count").Data().GetInt(), 3000);
+    EXPECT_TRUE(admin.Call("POST", "/basic/test/item/replace", "", "[]").Ok());
   }
 }
 
