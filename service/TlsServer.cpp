@@ -113,6 +113,7 @@ class TlsStream final : public httplib::Stream {
   ssize_t read(char* ptr, size_t size) override {
     if (at_ == read_) {
       if (size >= kReadBlock) return Receive(ptr, size);
+      if (!in_) in_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
       const ssize_t n = Receive(in_.get(), kReadBlock);
       at_ = read_ = 0;
       if (n <= 0) return n;
@@ -157,6 +158,8 @@ class TlsStream final : public httplib::Stream {
       done += sent ? static_cast<size_t>(n) : 0;
     }
     held_.clear();
+    // A large reply's room is given back: the connection may stay idle for long.
+    if (held_.capacity() > kReadBlock) held_.shrink_to_fit();
     return sent;
   }
 
@@ -174,6 +177,9 @@ class TlsStream final : public httplib::Stream {
         readable_ = true;
         return true;
       }
+      // Quiet for a while: an idle connection keeps no buffer of its own.
+      in_.reset();
+      held_.shrink_to_fit();
     }
     return false;
   }
@@ -215,11 +221,11 @@ class TlsStream final : public httplib::Stream {
   const int writeMs_;
   std::string remoteIp_, localIp_;
   int remotePort_ = 0, localPort_ = 0;
-  std::unique_ptr<char[]> in_ = std::make_unique<char[]>(kReadBlock);  // the last records read
-  size_t read_ = 0;                                                    // their size
-  size_t at_ = 0;                                                      // what of them was taken
-  std::string held_;                                                   // what the reply wrote, not sent yet
-  bool readable_ = false;  // the socket was found readable and not read since
+  std::unique_ptr<char[]> in_;  // the last records read
+  size_t read_ = 0;             // their size
+  size_t at_ = 0;               // what of them was taken
+  std::string held_;            // what the reply wrote, not sent yet
+  bool readable_ = false;       // the socket was found readable and not read since
 };
 }  // namespace
 
