@@ -33,6 +33,7 @@
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
+#include "SettleRecordLines.h"
 #include "Text.h"
 
 namespace loomserve {
@@ -236,11 +237,14 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
   std::map<long long, std::vector<PieceRateSource::Copy>> copies;
   if (statements.empty()) return copies;
   auto query = stores.Db().Prepare(
-      "SELECT id, settle, weave_order, style, size, main_name, main_info, match_name, match_info, pieces, rate, "
-      "process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
+      "SELECT id, settle, texts, pieces, process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value "
+      "FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
   StoredMoneyCents centsOf;
-  JsonTextColumn order, style, size, colours[std::size(kColours)];
+  JsonTextColumn order, style, size, colours[std::size(kColours)], rate;
+  std::vector<std::optional<long long>> centsOfRate;  // by the rate text's id
+  // The order, style, size, colours and rate, packed in one column.
+  std::array<std::string_view, 4 + std::size(kColours)> packed;
   // The index mostly gives a statement's records one after another.
   std::vector<PieceRateSource::Copy>* into = nullptr;
   long long intoStatement = 0;
@@ -249,16 +253,19 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
       intoStatement = query.Int(1);
       into = &copies[intoStatement];
     }
+    if (!UnpackTexts(query.TextView(2), packed)) throw std::runtime_error("kept statement line damaged");
     PieceRateSource::Copy& copy = into->emplace_back();
     copy.id = query.Int(0);
-    copy.order = order.Of(texts, query.TextView(2));
-    copy.style = style.Of(texts, query.TextView(3));
-    copy.size = size.Of(texts, query.TextView(4));
-    for (size_t i = 0; i < std::size(kColours); ++i)
-      copy.colours[i] = colours[i].Of(texts, query.TextView(5 + static_cast<int>(i)));
-    copy.pieces = query.Int(9);
-    copy.rate = centsOf.Of(query.TextView(10));
-    copy.process = query.Int(11);
+    copy.order = order.Of(texts, packed[0]);
+    copy.style = style.Of(texts, packed[1]);
+    copy.size = size.Of(texts, packed[2]);
+    for (size_t i = 0; i < std::size(kColours); ++i) copy.colours[i] = colours[i].Of(texts, packed[3 + i]);
+    const JsonTexts::Id rateText = rate.Of(texts, packed.back());
+    if (rateText >= centsOfRate.size()) centsOfRate.resize(texts.Size());
+    if (!centsOfRate[rateText]) centsOfRate[rateText] = centsOf.Of(packed.back());
+    copy.rate = *centsOfRate[rateText];
+    copy.pieces = query.Int(3);
+    copy.process = query.Int(4);
   }
   const auto byId = [](const PieceRateSource::Copy& a, const PieceRateSource::Copy& b) { return a.id < b.id; };
   for (auto& [statement, kept] : copies)
@@ -313,26 +320,33 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
 void ReadOrderStylesAndIssuers(Stores& stores, PieceRateSource& source) {
   JsonTexts& texts = source.texts;
   source.orders.assign(source.orderNumbers.size(), {});
-  // The numbers that are not empty as a JSON array.
+  // A seek per number costs about what five rows read in a row cost: many numbers read the
+  // factory's orders in one pass instead (no more of them than the highest id).
+  long long highest = 0;
+  if (auto top = stores.Db().Prepare("SELECT max(id) FROM settle_order_line"); top.Step()) highest = top.Int(0);
+  const bool scan = static_cast<long long>(source.orderNumbers.size()) * 5 >= highest;
+  // Else the numbers that are not empty as a JSON array.
   std::string asked = "[";
   JsonOut out(asked);
   bool unkeyed = false;
   for (const JsonTexts::Id number : source.orderNumbers) {
     if (number == JsonTexts::kEmpty) {
       unkeyed = true;
-      continue;
+    } else if (!scan) {
+      if (asked.size() > 1) asked += ',';
+      out.Text(texts.Text(number));
     }
-    if (asked.size() > 1) asked += ',';
-    out.Text(texts.Text(number));
   }
   asked += ']';
   // Each order met by its number's id, for the query's rows.
   std::vector<std::uint32_t> orderOf(texts.Size(), 0);
   for (std::uint32_t at = 0; at < source.orderNumbers.size(); ++at) orderOf[source.orderNumbers[at]] = at;
   auto query = stores.Db().Prepare(
-      "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
-      "json_each(?))");
-  query.Bind(1, stores.Factory()).Bind(2, asked);
+      scan ? "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND number IS NOT NULL"
+           : "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
+             "json_each(?))");
+  query.Bind(1, stores.Factory());
+  if (!scan) query.Bind(2, asked);
   constexpr long long kNone = -1;
   std::vector<long long> firstOf(source.orderNumbers.size(), kNone);  // the first order's id
   JsonTextColumn style, issuer;
@@ -554,35 +568,44 @@ void WriteCents(BodyWriter& out, const char* name, long long cents) {
   WriteReal(out, name, static_cast<double>(cents) / 100.0);
 }
 
+// The members of the colours as a line writes them, and view 0's empty size and colours.
+constexpr std::string_view kColourKeys[] = {
+    ",\"cMainClrName\":", ",\"cMainClrInfo\":", ",\"cMatchClrName\":", ",\"cMatchClrInfo\":"};
+static_assert(std::size(kColourKeys) == std::size(kColours));
+constexpr const char* kNoSizeNorColours =
+    ",\"cChiMa\":\"\",\"cMainClrName\":\"\",\"cMainClrInfo\":\"\",\"cMatchClrName\":\"\",\"cMatchClrInfo\":\"\"";
+
 // A view's lines as a JSON array, written in one pass from the texts' JSON forms.
 void WritePieceRateLines(std::string& body, const PieceRateSource& source, int view) {
   const JsonTexts& texts = source.texts;
-  const std::string& none = texts.Json(JsonTexts::kEmpty);
   JsonOut out(body);
   body += '[';
   bool first = true;
   for (const PieceRateGroup& group : PieceRateGroups(source, view)) {
     const PieceRateSource::Copy& copy = *group.first;
     const OrderStyleAndIssuer& order = source.orders[copy.orderAt];
-    if (!first) body += ',';
+    body.append(first ? "{\"cWeaveOrder\":" : ",{\"cWeaveOrder\":");
     first = false;
-    body += '{';
-    out.Key("cWeaveOrder", true);
     body += texts.Json(copy.order);
-    out.Key("cKuanhao");
+    body.append(",\"cKuanhao\":");
     body += texts.Json(texts.Text(copy.style).empty() ? order.style : copy.style);
-    out.Key("cCusName");
+    body.append(",\"cCusName\":");
     body += texts.Json(order.issuer);
-    out.Key("cChiMa");
-    body += view == 0 ? none : texts.Json(copy.size);
-    for (size_t i = 0; i < std::size(kColours); ++i) {
-      out.Key(kColours[i]);
-      body += view == 0 ? none : texts.Json(copy.colours[i]);
+    if (view == 0) {
+      body.append(kNoSizeNorColours);
+    } else {
+      body.append(",\"cChiMa\":");
+      body += texts.Json(copy.size);
+      for (size_t i = 0; i < std::size(kColours); ++i) (body += kColourKeys[i]) += texts.Json(copy.colours[i]);
     }
-    out.Key("nReceiptNum").Int(group.pieces);
-    out.Key("nNum").Int(group.rework);
-    out.Key("fUnitGongJia").Cents(ShownRateCents(group.rate, group.pieces, group.cents));
-    out.Key("fTotalGongJia").Cents(group.cents);
+    body.append(",\"nReceiptNum\":");
+    out.Int(group.pieces);
+    body.append(",\"nNum\":");
+    out.Int(group.rework);
+    body.append(",\"fUnitGongJia\":");
+    out.Cents(ShownRateCents(group.rate, group.pieces, group.cents));
+    body.append(",\"fTotalGongJia\":");
+    out.Cents(group.cents);
     body += '}';
   }
   body += ']';
@@ -707,13 +730,49 @@ Reply SettleDetails(Context& c) {
   return StatementLinesReply(stores, BodyStatements(c, stores), {{"listByOrder", 1}});
 }
 
+// The items of the statements in one query: each statement's in id order, the statements in
+// the order given.
 Reply SettleItems(Context& c) {
   Stores stores = StoresOf(c);
   const rapidjson::Value& body = c.Json();
   if (!body.IsArray()) throw RequestError("请求体必须是结算单ID数组");
+  std::map<long long, size_t> placeOf;
+  std::vector<std::string> asked;
+  for (const KeptStatement& statement : LiveStatements(stores, ReadIdBatch(body, true))) {
+    placeOf.emplace(statement.id, placeOf.size());
+    asked.push_back(IntText(statement.id));
+  }
+  RecordStore& store = stores.Of(kItem);
+  struct Found {
+    size_t place = 0;
+    long long id = 0;
+    std::string json;
+  };
+  std::vector<Found> found;
+  if (!asked.empty()) {
+    const std::string settle = store.FieldSql("SalarySettleId");
+    auto query = stores.Db().Prepare("SELECT id, doc, " + settle + " FROM f_" + std::string(kItem) +
+                                     " WHERE ucode = ? AND " + settle + " IN (SELECT value FROM json_each(?))");
+    query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, true));
+    while (query.Step()) {
+      const auto place = placeOf.find(query.Int(2));
+      if (place == placeOf.end()) continue;
+      found.push_back({place->second, query.Int(0), query.Text(1)});
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return std::tie(a.place, a.id) < std::tie(b.place, b.id); });
   std::vector<Row> items;
-  for (const KeptStatement& statement : LiveStatements(stores, ReadIdBatch(body, true)))
-    for (auto& item : stores.Rows(kItem, {{"SalarySettleId", IntText(statement.id)}})) items.push_back(std::move(item));
+  items.reserve(found.size());
+  for (const Found& item : found) {
+    std::optional<std::string> shown = store.ClientDocOf(item.json, item.id);
+    if (!shown)
+      if (const auto kept = store.Get(item.id)) shown = kept->json;
+    if (!shown) continue;
+    Row& row = items.emplace_back();
+    row.id = item.id;
+    ParseRecordText(*shown, row.pool, row.doc);
+  }
   return RowsReply(items);
 }
 

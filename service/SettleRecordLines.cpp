@@ -1,6 +1,10 @@
 #include "SettleRecordLines.h"
 
+#include <charconv>
+#include <span>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -15,6 +19,7 @@ struct Column {
   const char* name;
   const char* member;
   Read read;
+  std::vector<std::pair<const char*, Read>> packed = {};  // when set: these members in one text
 };
 
 // A table of a family's records, one row per record by its id, each column a member of it;
@@ -27,7 +32,15 @@ struct KeptLines {
 
   std::string Values(const std::string& row) const {
     std::string values = row + ".id, " + row + ".ucode";
-    for (const Column& column : columns) values += ", " + KeptMemberSql(row, column.member, column.read);
+    for (const Column& column : columns) {
+      if (column.packed.empty()) {
+        values += ", " + KeptMemberSql(row, column.member, column.read);
+        continue;
+      }
+      std::vector<std::string> parts;
+      for (const auto& [member, read] : column.packed) parts.push_back(KeptMemberSql(row, member, read));
+      values += ", " + PackedTextsSql(parts);
+    }
     return values;
   }
   std::vector<std::string> Create() const {
@@ -62,15 +75,18 @@ const KeptLines kRecordLines{"settle_record_line",
                              "f_salary_settle_record",
                              {{"stated", "SalarySettleId", Read::AsItIs},
                               {"settle", "SalarySettleId", Read::Whole},
-                              {"weave_order", "cWeaveOrder", Read::Text},
-                              {"style", "cKuanhao", Read::Text},
-                              {"size", "cChiMa", Read::Text},
-                              {"main_name", "cMainClrName", Read::Text},
-                              {"main_info", "cMainClrInfo", Read::Text},
-                              {"match_name", "cMatchClrName", Read::Text},
-                              {"match_info", "cMatchClrInfo", Read::Text},
+                              {"texts",
+                               "",
+                               Read::AsItIs,
+                               {{"cWeaveOrder", Read::Text},
+                                {"cKuanhao", Read::Text},
+                                {"cChiMa", Read::Text},
+                                {"cMainClrName", Read::Text},
+                                {"cMainClrInfo", Read::Text},
+                                {"cMatchClrName", Read::Text},
+                                {"cMatchClrInfo", Read::Text},
+                                {"fUnitGongJia", Read::NumberText}}},
                               {"pieces", "nReceiptNum", Read::Integer},
-                              {"rate", "fUnitGongJia", Read::NumberText},
                               {"process", "nProcessID", Read::Integer}}};
 
 const KeptLines kReworkLines{"settle_rework_line",
@@ -135,6 +151,32 @@ std::string KeptMemberSql(const std::string& row, const char* member, KeptRead r
       break;
   }
   return value;
+}
+
+std::string PackedTextsSql(const std::vector<std::string>& texts) {
+  std::string lengths, joined;
+  for (const std::string& text : texts) {
+    (lengths += lengths.empty() ? "" : " || ',' || ") += "length(CAST(" + text + " AS BLOB))";
+    (joined += " || ") += text;
+  }
+  return "(" + lengths + " || ';'" + joined + ")";
+}
+
+bool UnpackTexts(std::string_view packed, std::span<std::string_view> texts) {
+  const size_t head = packed.find(';');
+  if (head == std::string_view::npos) return false;
+  size_t at = 0, from = head + 1;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    size_t length = 0;
+    const char* end = packed.data() + head;
+    const auto [next, error] = std::from_chars(packed.data() + at, end, length);
+    if (error != std::errc() || (i + 1 < texts.size() ? next == end || *next != ',' : next != end)) return false;
+    if (length > packed.size() - from) return false;
+    texts[i] = packed.substr(from, length);
+    from += length;
+    at = static_cast<size_t>(next - packed.data()) + 1;
+  }
+  return from == packed.size();
 }
 
 std::string KeptSchemaSql(Connection& connection, const char* type, const std::string& name) {

@@ -4,14 +4,17 @@
 // the writing statement's transaction, whatever route writes), one row per record by its id with
 // its factory, indexed by the factory and `stated` (the index holding every column):
 // - settle_record_line (salary_settle_record): `stated` the statement member as stored, `settle`
-//   it cut to a whole number, the order, style, size, the four colours, pieces, the piece rate as
-//   the record's own number text and the process;
+//   it cut to a whole number, `texts` the order, style, size, the four colours and the piece rate
+//   as the record's own number text packed in one text (PackedTextsSql), pieces and the process;
 // - settle_rework_line (rework): `stated` the worker member as stored, `worker` it as a text,
 //   the day, order, main colour and size as texts, the process and pieces cut to whole numbers;
 // - settle_order_line (order): `stated` the number member as stored, the number, style and
 //   issuer's name each as a text or null.
 // A member that is no text reads as an empty text, one that is no integer (no number) as 0.
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Database.h"
 
@@ -26,6 +29,12 @@ void EnsureSettleRecordLines(Connection& connection);
 // whole one (else 0), the number's own text (else "0"), or the member as it is.
 enum class KeptRead { Text, TextOrNull, Integer, Whole, NumberText, AsItIs };
 std::string KeptMemberSql(const std::string& row, const char* member, KeptRead read);
+
+// The SQL of texts packed in one: their lengths in bytes as "n,n,...;", then the texts.
+std::string PackedTextsSql(const std::vector<std::string>& texts);
+// The texts of such a packed text, as many as `texts` holds; false when it holds another number
+// of them or is damaged.
+bool UnpackTexts(std::string_view packed, std::span<std::string_view> texts);
 
 // The SQL text sqlite_master keeps of the table, index or trigger (`type`) of that name; empty
 // when there is none.

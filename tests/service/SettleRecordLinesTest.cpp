@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -166,6 +167,40 @@ TEST_F(SettleRecordLinesTest, LinesAnswerTheMembersAsTheRecordsHoldThem) {
     EXPECT_EQ(lines[i]["nReceiptNum"].GetInt64(), want.pieces);
     EXPECT_DOUBLE_EQ(lines[i]["fUnitGongJia"].GetDouble(), want.rate);
   }
+}
+
+// The texts packed by SQLite come back as written: lengths in bytes, not characters, and texts
+// holding the packing's own separators, digits or a NUL; a packed text that does not hold as
+// many texts as asked, or whose lengths do not add up, is refused.
+TEST(PackedTexts, UnpackGivesTheTextsSqlitePacked) {
+  loomserve::Connection db(std::filesystem::path(":memory:"));
+  using namespace std::string_literals;
+  const std::vector<std::vector<std::string>> cases = {
+      {"", "", ""},
+      {"JG2026", "藏青", "3.6"},
+      {"1,2;3", ";", ","},
+      {"a\0b"s, "", "12"},
+      {std::string(300, 'x'), "米白\n\x01", "-0.5"},
+  };
+  for (const auto& texts : cases) {
+    SCOPED_TRACE(texts.front());
+    std::vector<std::string> binds;
+    for (size_t i = 0; i < texts.size(); ++i) binds.push_back("?" + std::to_string(i + 1));
+    auto packed = db.Prepare("SELECT " + loomserve::PackedTextsSql(binds));
+    for (size_t i = 0; i < texts.size(); ++i) packed.Bind(static_cast<int>(i + 1), texts[i]);
+    ASSERT_TRUE(packed.Step());
+    std::string_view got[3];
+    ASSERT_TRUE(loomserve::UnpackTexts(packed.TextView(0), got));
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(got[i], texts[i]) << i;
+    std::string_view more[4];
+    EXPECT_FALSE(loomserve::UnpackTexts(packed.TextView(0), more));
+  }
+  std::string_view two[2];
+  for (const char* damaged : {"", "abc", "1,2;ab", "1,2;abcd", "1;a", "1,x;ab", "1,,2;abc", "9999999999999999999,1;a"})
+    EXPECT_FALSE(loomserve::UnpackTexts(damaged, two)) << damaged;
+  ASSERT_TRUE(loomserve::UnpackTexts("1,2;abc", two));
+  EXPECT_EQ(two[0], "a");
+  EXPECT_EQ(two[1], "bc");
 }
 
 }  // namespace
