@@ -237,35 +237,29 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
   std::map<long long, std::vector<PieceRateSource::Copy>> copies;
   if (statements.empty()) return copies;
   auto query = stores.Db().Prepare(
-      "SELECT id, settle, texts, pieces, process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value "
-      "FROM json_each(?))");
+      "SELECT settle, lines FROM settle_statement_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
   StoredMoneyCents centsOf;
   JsonTextColumn order, style, size, colours[std::size(kColours)], rate;
   std::vector<std::optional<long long>> centsOfRate;  // by the rate text's id
-  // The order, style, size, colours and rate, packed in one column.
-  std::array<std::string_view, 4 + std::size(kColours)> packed;
-  // The index mostly gives a statement's records one after another.
-  std::vector<PieceRateSource::Copy>* into = nullptr;
-  long long intoStatement = 0;
+  KeptRecordLine line;
   while (query.Step()) {
-    if (!into || query.Int(1) != intoStatement) {
-      intoStatement = query.Int(1);
-      into = &copies[intoStatement];
+    std::vector<PieceRateSource::Copy>& into = copies[query.Int(0)];
+    for (std::string_view lines = query.TextView(1); !lines.empty();) {
+      if (!UnpackRecordLine(lines, line)) throw std::runtime_error("kept statement lines damaged");
+      PieceRateSource::Copy& copy = into.emplace_back();
+      copy.id = line.id;
+      copy.order = order.Of(texts, line.texts[0]);
+      copy.style = style.Of(texts, line.texts[1]);
+      copy.size = size.Of(texts, line.texts[2]);
+      for (size_t i = 0; i < std::size(kColours); ++i) copy.colours[i] = colours[i].Of(texts, line.texts[3 + i]);
+      const JsonTexts::Id rateText = rate.Of(texts, line.texts.back());
+      if (rateText >= centsOfRate.size()) centsOfRate.resize(texts.Size());
+      if (!centsOfRate[rateText]) centsOfRate[rateText] = centsOf.Of(line.texts.back());
+      copy.rate = *centsOfRate[rateText];
+      copy.pieces = line.pieces;
+      copy.process = line.process;
     }
-    if (!UnpackTexts(query.TextView(2), packed)) throw std::runtime_error("kept statement line damaged");
-    PieceRateSource::Copy& copy = into->emplace_back();
-    copy.id = query.Int(0);
-    copy.order = order.Of(texts, packed[0]);
-    copy.style = style.Of(texts, packed[1]);
-    copy.size = size.Of(texts, packed[2]);
-    for (size_t i = 0; i < std::size(kColours); ++i) copy.colours[i] = colours[i].Of(texts, packed[3 + i]);
-    const JsonTexts::Id rateText = rate.Of(texts, packed.back());
-    if (rateText >= centsOfRate.size()) centsOfRate.resize(texts.Size());
-    if (!centsOfRate[rateText]) centsOfRate[rateText] = centsOf.Of(packed.back());
-    copy.rate = *centsOfRate[rateText];
-    copy.pieces = query.Int(3);
-    copy.process = query.Int(4);
   }
   const auto byId = [](const PieceRateSource::Copy& a, const PieceRateSource::Copy& b) { return a.id < b.id; };
   for (auto& [statement, kept] : copies)

@@ -1,10 +1,10 @@
 #include "SettleRecordLines.h"
 
 #include <charconv>
-#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -123,12 +123,81 @@ void Ensure(Connection& connection, const KeptLines& lines) {
   for (const auto& [name, sql] : triggers) connection.Exec(sql);
 }
 
+// The kept records' lines of each statement, one row per factory and statement member.
+struct KeptStatementLines {
+  static constexpr const char* kTable = "settle_statement_line";
+
+  // The statements' rows of the kept record lines that meet the condition.
+  static std::string Of(const std::string& where) {
+    return std::string(
+               "SELECT ucode, stated, settle, group_concat(line, '') FROM (SELECT ucode, stated, settle, id || "
+               "',' || pieces || ',' || process || ',' || texts AS line FROM ") +
+           kRecordLines.table + " WHERE " + where + " ORDER BY ucode, stated, id) GROUP BY ucode, stated";
+  }
+  // The row of the statement of the kept record line `row` made again.
+  static std::string Remade(const std::string& row) {
+    const std::string same = "ucode = " + row + ".ucode AND stated = " + row + ".stated";
+    return "DELETE FROM " + std::string(kTable) + " WHERE " + same + "; INSERT INTO " + kTable + " " + Of(same) + "; ";
+  }
+  static std::string Create() {
+    return "CREATE TABLE " + std::string(kTable) +
+           " (ucode TEXT NOT NULL, stated NOT NULL, settle, lines TEXT, PRIMARY KEY (ucode, stated)) WITHOUT ROWID";
+  }
+  static std::vector<std::pair<std::string, std::string>> Triggers() {
+    const std::string name = kTable, on = std::string(" ON ") + kRecordLines.table;
+    return {
+        {name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + Remade("OLD") + "END"},
+        {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + Remade("NEW") + "END"},
+        {name + "_update",
+         "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " BEGIN " + Remade("OLD") + Remade("NEW") + "END"}};
+  }
+  // Made again when it or its triggers are not as they are made here, after the record lines.
+  static void Ensure(Connection& connection) {
+    if (KeptSchemaSql(connection, "table", kRecordLines.table).empty()) return;
+    const auto triggers = Triggers();
+    bool same = KeptSchemaSql(connection, "table", kTable) == Create();
+    for (const auto& [name, sql] : triggers) same = same && KeptSchemaSql(connection, "trigger", name) == sql;
+    if (same) return;
+    for (const auto& [name, sql] : triggers) connection.Exec("DROP TRIGGER IF EXISTS " + name);
+    connection.Exec(std::string("DROP TABLE IF EXISTS ") + kTable);
+    connection.Exec(Create());
+    connection.Exec("INSERT INTO " + std::string(kTable) + " " + Of("stated IS NOT NULL"));
+    for (const auto& [name, sql] : triggers) connection.Exec(sql);
+  }
+};
+
 }  // namespace settle_lines
 }  // namespace
 
 void EnsureSettleRecordLines(Connection& connection) {
   using namespace settle_lines;
   for (const KeptLines* lines : {&kRecordLines, &kReworkLines, &kOrderLines}) Ensure(connection, *lines);
+  // A record lines table made again drops these triggers, so the statements' lines are made again too.
+  KeptStatementLines::Ensure(connection);
+}
+
+bool UnpackRecordLine(std::string_view& lines, KeptRecordLine& line) {
+  // The id, pieces, process and the texts' lengths, then the texts.
+  constexpr size_t kNumbers = 3 + std::tuple_size_v<decltype(line.texts)>;
+  long long numbers[kNumbers];
+  const char* at = lines.data();
+  const char* const end = lines.data() + lines.size();
+  for (size_t i = 0; i < kNumbers; ++i) {
+    const auto [next, error] = std::from_chars(at, end, numbers[i]);
+    if (error != std::errc() || next == end || *next != (i + 1 < kNumbers ? ',' : ';')) return false;
+    at = next + 1;
+  }
+  line.id = numbers[0];
+  line.pieces = numbers[1];
+  line.process = numbers[2];
+  for (size_t i = 0; i < line.texts.size(); ++i) {
+    const long long length = numbers[3 + i];
+    if (length < 0 || length > end - at) return false;
+    line.texts[i] = std::string_view(at, static_cast<size_t>(length));
+    at += length;
+  }
+  lines.remove_prefix(static_cast<size_t>(at - lines.data()));
+  return true;
 }
 
 std::string KeptMemberSql(const std::string& row, const char* member, KeptRead read) {
@@ -160,23 +229,6 @@ std::string PackedTextsSql(const std::vector<std::string>& texts) {
     (joined += " || ") += text;
   }
   return "(" + lengths + " || ';'" + joined + ")";
-}
-
-bool UnpackTexts(std::string_view packed, std::span<std::string_view> texts) {
-  const size_t head = packed.find(';');
-  if (head == std::string_view::npos) return false;
-  size_t at = 0, from = head + 1;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    size_t length = 0;
-    const char* end = packed.data() + head;
-    const auto [next, error] = std::from_chars(packed.data() + at, end, length);
-    if (error != std::errc() || (i + 1 < texts.size() ? next == end || *next != ',' : next != end)) return false;
-    if (length > packed.size() - from) return false;
-    texts[i] = packed.substr(from, length);
-    from += length;
-    at = static_cast<size_t>(next - packed.data()) + 1;
-  }
-  return from == packed.size();
 }
 
 std::string KeptSchemaSql(Connection& connection, const char* type, const std::string& name) {

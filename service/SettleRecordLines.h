@@ -11,7 +11,10 @@
 // - settle_order_line (order): `stated` the number member as stored, the number, style and
 //   issuer's name each as a text or null.
 // A member that is no text reads as an empty text, one that is no integer (no number) as 0.
-#include <span>
+// And settle_statement_line, kept by triggers on settle_record_line: one row per factory and
+// statement member (`stated`, with `settle`) holding the lines of its kept records in id order in
+// one text (`lines`, read by UnpackRecordLine).
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +35,15 @@ std::string KeptMemberSql(const std::string& row, const char* member, KeptRead r
 
 // The SQL of texts packed in one: their lengths in bytes as "n,n,...;", then the texts.
 std::string PackedTextsSql(const std::vector<std::string>& texts);
-// The texts of such a packed text, as many as `texts` holds; false when it holds another number
-// of them or is damaged.
-bool UnpackTexts(std::string_view packed, std::span<std::string_view> texts);
+
+// A kept record's line of a statement's `lines`: its id, pieces, process and the texts packed
+// in its `texts` (the order, style, size, the four colours and the rate).
+struct KeptRecordLine {
+  long long id = 0, pieces = 0, process = 0;
+  std::array<std::string_view, 8> texts;
+};
+// The first line of `lines`, which it then no longer holds; false when it is damaged.
+bool UnpackRecordLine(std::string_view& lines, KeptRecordLine& line);
 
 // The SQL text sqlite_master keeps of the table, index or trigger (`type`) of that name; empty
 // when there is none.

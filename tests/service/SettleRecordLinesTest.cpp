@@ -1,9 +1,9 @@
-// The lines kept for the saved statements' line routes (the records kept with the statements, the
-// workers' rework registrations and the orders' styles and issuers) equal the lines made afresh
-// from the records, after every kind of write: the statements' seed, a seeded year, statements
-// added with odd members, registrations added, finished and deleted, and records and orders
-// changed, removed and moved to another factory in the store itself; and the lines answer the
-// members as the records hold them.
+// The lines kept for the saved statements' line routes (the records kept with the statements and
+// each statement's lines of them, the workers' rework registrations and the orders' styles and
+// issuers) equal the lines made afresh from the records, after every kind of write: the
+// statements' seed, a seeded year, statements added with odd members, registrations added,
+// finished and deleted, and records and orders changed, removed and moved to another factory in
+// the store itself; and the lines answer the members as the records hold them.
 #include "Database.h"
 #include "SettleRecordLines.h"
 #include "SharedServer.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr const char* kKeptTables[] = {"settle_record_line", "settle_rework_line", "settle_order_line"};
+constexpr const char* kKeptTables[] = {"settle_record_line", "settle_rework_line", "settle_order_line",
+                                       "settle_statement_line"};
 
 // A worker's statement of March whose records hold texts to escape, a rate on a half cent and
 // members left out.
@@ -169,38 +171,70 @@ TEST_F(SettleRecordLinesTest, LinesAnswerTheMembersAsTheRecordsHoldThem) {
   }
 }
 
-// The texts packed by SQLite come back as written: lengths in bytes, not characters, and texts
-// holding the packing's own separators, digits or a NUL; a packed text that does not hold as
-// many texts as asked, or whose lengths do not add up, is refused.
-TEST(PackedTexts, UnpackGivesTheTextsSqlitePacked) {
+// The lines of each statement as kept, read back record by record: texts holding the packing's
+// own separators, digits, quotes or characters of several bytes come back as the records hold
+// them, in id order, whether kept at the start or by the triggers since, and without the
+// records deleted; a damaged line is refused.
+TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
   loomserve::Connection db(std::filesystem::path(":memory:"));
-  using namespace std::string_literals;
-  const std::vector<std::vector<std::string>> cases = {
-      {"", "", ""},
-      {"JG2026", "藏青", "3.6"},
-      {"1,2;3", ";", ","},
-      {"a\0b"s, "", "12"},
-      {std::string(300, 'x'), "米白\n\x01", "-0.5"},
+  db.Exec(
+      "CREATE TABLE f_salary_settle_record (id INTEGER PRIMARY KEY AUTOINCREMENT, ucode TEXT NOT NULL, doc TEXT NOT "
+      "NULL, secret TEXT)");
+  const auto add = [&db](long long id, long long statement, const std::string& order, const std::string& more) {
+    db.Exec("INSERT INTO f_salary_settle_record (id, ucode, doc) VALUES (" + std::to_string(id) + ", 'F', '" +
+            R"({"SalarySettleId":)" + std::to_string(statement) + R"(,"cWeaveOrder":)" + order + more + "}')");
   };
-  for (const auto& texts : cases) {
-    SCOPED_TRACE(texts.front());
-    std::vector<std::string> binds;
-    for (size_t i = 0; i < texts.size(); ++i) binds.push_back("?" + std::to_string(i + 1));
-    auto packed = db.Prepare("SELECT " + loomserve::PackedTextsSql(binds));
-    for (size_t i = 0; i < texts.size(); ++i) packed.Bind(static_cast<int>(i + 1), texts[i]);
-    ASSERT_TRUE(packed.Step());
-    std::string_view got[3];
-    ASSERT_TRUE(loomserve::UnpackTexts(packed.TextView(0), got));
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(got[i], texts[i]) << i;
-    std::string_view more[4];
-    EXPECT_FALSE(loomserve::UnpackTexts(packed.TextView(0), more));
+  add(3, 7, R"("JG,1;2")",
+      R"(,"cKuanhao":"K","cChiMa":"M","cMainClrName":"藏青","nReceiptNum":4,"fUnitGongJia":3.6,"nProcessID":2)");
+  add(1, 7, R"("a\"b")", R"(,"fUnitGongJia":-0.5)");
+  loomserve::EnsureSettleRecordLines(db);
+  add(2, 7, "12", R"(,"cMatchClrInfo":"米白\n\u0001","nReceiptNum":1,"fUnitGongJia":2)");
+  add(4, 8, '"' + std::string(300, 'x') + '"', R"(,"cChiMa":";","cMatchClrName":",","nReceiptNum":9)");
+  add(5, 8, R"("Q")", "");
+  db.Exec("DELETE FROM f_salary_settle_record WHERE id = 5");
+
+  struct Line {
+    long long statement, id, pieces, process;
+    std::array<std::string, 8> texts;  // order, style, size, the four colours, rate
+  };
+  const std::vector<Line> expected = {
+      {7, 1, 0, 0, {"a\"b", "", "", "", "", "", "", "-0.5"}},
+      {7, 2, 1, 0, {"", "", "", "", "", "", "米白\n\x01", "2"}},
+      {7, 3, 4, 2, {"JG,1;2", "K", "M", "藏青", "", "", "", "3.6"}},
+      {8, 4, 9, 0, {std::string(300, 'x'), "", ";", "", "", ",", "", "0"}},
+  };
+  std::vector<Line> read;
+  auto rows = db.Prepare("SELECT settle, lines FROM settle_statement_line WHERE ucode = 'F' ORDER BY settle");
+  while (rows.Step()) {
+    std::string_view lines = rows.TextView(1);
+    loomserve::KeptRecordLine line;
+    while (!lines.empty()) {
+      ASSERT_TRUE(loomserve::UnpackRecordLine(lines, line)) << lines;
+      Line& got = read.emplace_back(Line{rows.Int(0), line.id, line.pieces, line.process, {}});
+      for (size_t i = 0; i < line.texts.size(); ++i) got.texts[i] = line.texts[i];
+    }
   }
-  std::string_view two[2];
-  for (const char* damaged : {"", "abc", "1,2;ab", "1,2;abcd", "1;a", "1,x;ab", "1,,2;abc", "9999999999999999999,1;a"})
-    EXPECT_FALSE(loomserve::UnpackTexts(damaged, two)) << damaged;
-  ASSERT_TRUE(loomserve::UnpackTexts("1,2;abc", two));
-  EXPECT_EQ(two[0], "a");
-  EXPECT_EQ(two[1], "bc");
+  ASSERT_EQ(read.size(), expected.size());
+  for (size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].statement, expected[i].statement);
+    EXPECT_EQ(read[i].id, expected[i].id);
+    EXPECT_EQ(read[i].pieces, expected[i].pieces);
+    EXPECT_EQ(read[i].process, expected[i].process);
+    for (size_t t = 0; t < expected[i].texts.size(); ++t) EXPECT_EQ(read[i].texts[t], expected[i].texts[t]) << t;
+  }
+
+  db.Exec("DELETE FROM f_salary_settle_record WHERE id = 4");
+  auto left = db.Prepare("SELECT COUNT(*) FROM settle_statement_line WHERE settle = 8");
+  ASSERT_TRUE(left.Step());
+  EXPECT_EQ(left.Int(0), 0);
+
+  loomserve::KeptRecordLine line;
+  for (const char* damaged : {"", "1,2,3", "1,2,3,0,0,0,0,0,0,0,0", "1,2,3,0,0,0,0,0,0,0,1;", "1,2,3,0,0,0,0,0,0,0,-1;",
+                              "1,2,3,0,0,0,0,0,0,0,x;", "1,2,3,0,0,0,0,0,0,0;"}) {
+    std::string_view lines = damaged;
+    EXPECT_FALSE(loomserve::UnpackRecordLine(lines, line)) << damaged;
+  }
 }
 
 }  // namespace
