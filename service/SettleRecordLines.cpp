@@ -137,11 +137,14 @@ struct KeptStatementLines {
   // The row of the statement of the kept record line `row` made again.
   static std::string Remade(const std::string& row) {
     const std::string same = "ucode = " + row + ".ucode AND stated = " + row + ".stated";
-    return "DELETE FROM " + std::string(kTable) + " WHERE " + same + "; INSERT INTO " + kTable + " " + Of(same) + "; ";
+    return "DELETE FROM " + std::string(kTable) + " WHERE " + same + "; INSERT INTO " + kTable +
+           " (ucode, stated, settle, lines) " + Of(same) + "; ";
   }
-  static std::string Create() {
-    return "CREATE TABLE " + std::string(kTable) +
-           " (ucode TEXT NOT NULL, stated NOT NULL, settle, lines TEXT, PRIMARY KEY (ucode, stated)) WITHOUT ROWID";
+  // A row of its own with the lines in the table, the key in the index: the lines of a statement
+  // fit a page of the table, not one of an index.
+  static std::vector<std::string> Create() {
+    return {"CREATE TABLE " + std::string(kTable) + " (id INTEGER PRIMARY KEY, ucode TEXT, stated, settle, lines TEXT)",
+            "CREATE INDEX " + std::string(kTable) + "_key ON " + kTable + "(ucode, stated)"};
   }
   static std::vector<std::pair<std::string, std::string>> Triggers() {
     const std::string name = kTable, on = std::string(" ON ") + kRecordLines.table;
@@ -155,13 +158,16 @@ struct KeptStatementLines {
   static void Ensure(Connection& connection) {
     if (KeptSchemaSql(connection, "table", kRecordLines.table).empty()) return;
     const auto triggers = Triggers();
-    bool same = KeptSchemaSql(connection, "table", kTable) == Create();
+    const auto made = Create();
+    bool same = KeptSchemaSql(connection, "table", kTable) == made.front() &&
+                KeptSchemaSql(connection, "index", std::string(kTable) + "_key") == made.back();
     for (const auto& [name, sql] : triggers) same = same && KeptSchemaSql(connection, "trigger", name) == sql;
     if (same) return;
     for (const auto& [name, sql] : triggers) connection.Exec("DROP TRIGGER IF EXISTS " + name);
     connection.Exec(std::string("DROP TABLE IF EXISTS ") + kTable);
-    connection.Exec(Create());
-    connection.Exec("INSERT INTO " + std::string(kTable) + " " + Of("stated IS NOT NULL"));
+    for (const std::string& sql : made) connection.Exec(sql);
+    connection.Exec("INSERT INTO " + std::string(kTable) + " (ucode, stated, settle, lines) " +
+                    Of("stated IS NOT NULL"));
     for (const auto& [name, sql] : triggers) connection.Exec(sql);
   }
 };

@@ -15,12 +15,18 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr const char* kKeptTables[] = {"settle_record_line", "settle_rework_line", "settle_order_line",
-                                       "settle_statement_line"};
+// Each kept table with what is compared of it: a statement's row takes the next free id when it
+// is made again.
+constexpr std::pair<const char*, const char*> kKeptTables[] = {
+    {"settle_record_line", "*"},
+    {"settle_rework_line", "*"},
+    {"settle_order_line", "*"},
+    {"settle_statement_line", "ucode, stated, settle, lines"}};
 
 // A worker's statement of March whose records hold texts to escape, a rate on a half cent and
 // members left out.
@@ -45,22 +51,23 @@ class SettleRecordLinesTest : public SharedServerTest<SettleRecordLinesTest> {
     std::filesystem::copy_file(live, fresh, std::filesystem::copy_options::overwrite_existing);
     {
       loomserve::Connection made(fresh);
-      for (const char* table : kKeptTables) made.Exec(std::string("DROP TABLE ") + table);
+      for (const auto& [table, compared] : kKeptTables) made.Exec(std::string("DROP TABLE ") + table);
       loomserve::EnsureSettleRecordLines(made);
     }
     {
       loomserve::Connection db(live);
       db.Exec("ATTACH DATABASE '" + fresh.string() + "' AS fresh");
-      for (const std::string table : kKeptTables) {
+      for (const auto& [name, compared] : kKeptTables) {
+        const std::string table = name, columns = compared;
         const auto count = [&db](const std::string& sql) {
           auto query = db.Prepare(sql);
           return query.Step() ? query.Int(0) : -1;
         };
         EXPECT_GE(count("SELECT COUNT(*) FROM main." + table), least) << table;
         EXPECT_EQ(count("SELECT COUNT(*) FROM main." + table), count("SELECT COUNT(*) FROM fresh." + table)) << table;
-        EXPECT_EQ(
-            count("SELECT COUNT(*) FROM (SELECT * FROM main." + table + " EXCEPT SELECT * FROM fresh." + table + ")"),
-            0)
+        EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT " + columns + " FROM main." + table + " EXCEPT SELECT " +
+                        columns + " FROM fresh." + table + ")"),
+                  0)
             << table;
       }
       db.Exec("DETACH DATABASE fresh");
