@@ -23,6 +23,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -376,14 +377,15 @@ struct DayBounds {
 // The padded days (PaddedDay) of the texts met, each worked out once: the days repeat.
 class PaddedDays {
  public:
-  const std::string& Of(const std::string& text) {
-    const auto [at, fresh] = padded_.try_emplace(text);
-    if (fresh) at->second = PaddedDay(text);
-    return at->second;
+  const std::string& Of(std::string_view text) {
+    if (const auto kept = padded_.find(text); kept != padded_.end()) return kept->second;
+    std::string day(text);
+    std::string padded = PaddedDay(day);
+    return padded_.emplace(std::move(day), std::move(padded)).first->second;
   }
 
  private:
-  std::unordered_map<std::string, std::string> padded_;
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> padded_;
 };
 
 DayBounds BoundsOf(const std::vector<KeptStatement>& statements, PaddedDays& days) {
@@ -417,9 +419,9 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
   for (const std::string& worker : workers) found[worker];
   auto query = stores.Db().Prepare(
       "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ?1 "
-      "AND stated IN (SELECT value FROM json_each(?2)) AND (worker IS NOT stated OR "
-      "day NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' OR "
-      "((?3 IS NULL OR substr(day, 1, 10) >= ?3) AND (?4 IS NULL OR substr(day, 1, 10) <= ?4)))");
+      "AND stated IN (SELECT value FROM json_each(?2)) AND (((?3 IS NULL OR substr(day, 1, 10) >= ?3) AND (?4 IS NULL "
+      "OR substr(day, 1, 10) <= ?4)) OR worker IS NOT stated OR day NOT GLOB "
+      "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray({workers.begin(), workers.end()}, false));
   if (bounds.from)
     query.Bind(3, *bounds.from);
@@ -439,7 +441,7 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
       if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
       into = &at->second;
     }
-    into->push_back({days.Of(query.Text(2)),
+    into->push_back({days.Of(query.TextView(2)),
                      {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
   }
   const auto byId = [](const DatedRework& a, const DatedRework& b) { return a.second.id < b.second.id; };
@@ -542,7 +544,7 @@ std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int v
       group.rate = group.rate == -1 || group.rate == copy.rate ? copy.rate : -2;
     }
   if (view == 2) return groups;
-  std::set<long long> counted;
+  std::unordered_set<long long> counted;  // the registrations met
   const JsonTexts& texts = source.texts;
   const ReworkTakers takers(groups, [&texts](const PieceRateGroup& group) {
     const PieceRateSource::Copy& copy = *group.first;
