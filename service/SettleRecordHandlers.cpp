@@ -177,18 +177,29 @@ std::vector<KeptStatement> StatementsOfOneKind(std::vector<KeptStatement> statem
   return statements;
 }
 
-// The kept copies of one statement, in id order.
-std::vector<StoredRecord> KeptCopies(Stores& stores, const char* family, long long statement) {
-  RecordStore& store = stores.Of(family);
-  RecordQuery query;
-  AddCondition(query, MakeCondition(store.GetFamily(), "SalarySettleId", IntText(statement), false));
-  return store.Select(query);
-}
-
-// The kept copies of one statement, each read as a SmallDoc, in id order.
-template <class Fn>
-void EachCopy(Stores& stores, const char* family, long long statement, Fn fn) {
-  for (const StoredRecord& record : KeptCopies(stores, family, statement)) fn(record.id, SmallDoc(record.json));
+// The records of the family kept under the statements (by SalarySettleId), read in one query:
+// beside each statement its records' ids and stored documents, in id order.
+std::vector<std::vector<StoredRecord>> KeptUnder(Stores& stores, const char* family,
+                                                 const std::vector<KeptStatement>& statements) {
+  std::vector<std::vector<StoredRecord>> kept(statements.size());
+  if (statements.empty()) return kept;
+  std::map<long long, size_t> placeOf;
+  std::vector<std::string> asked;
+  for (const KeptStatement& statement : statements) {
+    placeOf.emplace(statement.id, placeOf.size());
+    asked.push_back(IntText(statement.id));
+  }
+  const std::string settle = stores.Of(family).FieldSql("SalarySettleId");
+  auto query = stores.Db().Prepare("SELECT id, doc, " + settle + " FROM f_" + std::string(family) +
+                                   " WHERE ucode = ? AND " + settle + " IN (SELECT value FROM json_each(?))");
+  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, true));
+  while (query.Step())
+    if (const auto place = placeOf.find(query.Int(2)); place != placeOf.end())
+      kept[place->second].push_back({query.Int(0), query.Text(1)});
+  const auto byId = [](const StoredRecord& a, const StoredRecord& b) { return a.id < b.id; };
+  for (auto& records : kept)
+    if (!std::is_sorted(records.begin(), records.end(), byId)) std::sort(records.begin(), records.end(), byId);
+  return kept;
 }
 
 // ---- piece-rate lines -------------------------------------------------------------------------
@@ -615,17 +626,18 @@ constexpr const char* kShippingTexts[] = {"cCode", "cKuanhao",   "cMainClrInfo",
 // The kept shipping lines of the statements, as stored: a return positive under its "TH" document.
 void WriteShippingLines(BodyWriter& out, Stores& stores, const std::vector<KeptStatement>& statements) {
   out.StartArray();
-  for (const KeptStatement& statement : statements)
-    EachCopy(stores, kShippingCopy, statement.id, [&](long long id, const SmallDoc& copy) {
+  for (const auto& lines : KeptUnder(stores, kShippingCopy, statements))
+    for (const StoredRecord& line : lines) {
+      const SmallDoc copy(line.json);
       out.StartObject();
-      WriteInt(out, "ID", copy.Int("nLineId") > 0 ? copy.Int("nLineId") : id);
+      WriteInt(out, "ID", copy.Int("nLineId") > 0 ? copy.Int("nLineId") : line.id);
       for (const char* field : kShippingTexts) WriteText(out, field, copy.Text(field));
       WriteInt(out, "nJianshu", copy.Int("nJianshu"));
       const long long price = MoneyCents(copy.Real("fPriceSingle"));
       WriteCents(out, "fPriceSingle", price);
       WriteCents(out, "fPrice", copy.Int("nJianshu") * price);
       out.EndObject();
-    });
+    }
   out.EndArray();
 }
 
@@ -732,43 +744,18 @@ Reply SettleItems(Context& c) {
   Stores stores = StoresOf(c);
   const rapidjson::Value& body = c.Json();
   if (!body.IsArray()) throw RequestError("请求体必须是结算单ID数组");
-  std::map<long long, size_t> placeOf;
-  std::vector<std::string> asked;
-  for (const KeptStatement& statement : LiveStatements(stores, ReadIdBatch(body, true))) {
-    placeOf.emplace(statement.id, placeOf.size());
-    asked.push_back(IntText(statement.id));
-  }
   RecordStore& store = stores.Of(kItem);
-  struct Found {
-    size_t place = 0;
-    long long id = 0;
-    std::string json;
-  };
-  std::vector<Found> found;
-  if (!asked.empty()) {
-    const std::string settle = store.FieldSql("SalarySettleId");
-    auto query = stores.Db().Prepare("SELECT id, doc, " + settle + " FROM f_" + std::string(kItem) +
-                                     " WHERE ucode = ? AND " + settle + " IN (SELECT value FROM json_each(?))");
-    query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, true));
-    while (query.Step()) {
-      const auto place = placeOf.find(query.Int(2));
-      if (place == placeOf.end()) continue;
-      found.push_back({place->second, query.Int(0), query.Text(1)});
-    }
-  }
-  std::sort(found.begin(), found.end(),
-            [](const Found& a, const Found& b) { return std::tie(a.place, a.id) < std::tie(b.place, b.id); });
   std::vector<Row> items;
-  items.reserve(found.size());
-  for (const Found& item : found) {
-    std::optional<std::string> shown = store.ClientDocOf(item.json, item.id);
-    if (!shown)
-      if (const auto kept = store.Get(item.id)) shown = kept->json;
-    if (!shown) continue;
-    Row& row = items.emplace_back();
-    row.id = item.id;
-    ParseRecordText(*shown, row.pool, row.doc);
-  }
+  for (const auto& kept : KeptUnder(stores, kItem, LiveStatements(stores, ReadIdBatch(body, true))))
+    for (const StoredRecord& item : kept) {
+      std::optional<std::string> shown = store.ClientDocOf(item.json, item.id);
+      if (!shown)
+        if (const auto stored = store.Get(item.id)) shown = stored->json;
+      if (!shown) continue;
+      Row& row = items.emplace_back();
+      row.id = item.id;
+      ParseRecordText(*shown, row.pool, row.doc);
+    }
   return RowsReply(items);
 }
 
