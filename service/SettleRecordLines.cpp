@@ -126,25 +126,31 @@ void Ensure(Connection& connection, const KeptLines& lines) {
 // The kept records' lines of each statement, one row per factory and statement member.
 struct KeptStatementLines {
   static constexpr const char* kTable = "settle_statement_line";
+  // Records of a statement a row holds at most (by their ids' run of this many), so that a
+  // record written makes one short row again however many records the statement holds.
+  static constexpr int kRun = 32;
 
   // The statements' rows of the kept record lines that meet the condition.
   static std::string Of(const std::string& where) {
-    return std::string(
-               "SELECT ucode, stated, settle, group_concat(line, '') FROM (SELECT ucode, stated, settle, id || "
-               "',' || pieces || ',' || process || ',' || texts AS line FROM ") +
-           kRecordLines.table + " WHERE " + where + " ORDER BY ucode, stated, id) GROUP BY ucode, stated";
+    return "SELECT ucode, stated, run, settle, group_concat(line, '') FROM (SELECT ucode, stated, id / " +
+           std::to_string(kRun) +
+           " AS run, settle, id || ',' || pieces || ',' || process || ',' || texts AS line FROM " + kRecordLines.table +
+           " WHERE " + where + " ORDER BY ucode, stated, id) GROUP BY ucode, stated, run";
   }
-  // The row of the statement of the kept record line `row` made again.
+  // The row of the kept record line `row` made again.
   static std::string Remade(const std::string& row) {
-    const std::string same = "ucode = " + row + ".ucode AND stated = " + row + ".stated";
-    return "DELETE FROM " + std::string(kTable) + " WHERE " + same + "; INSERT INTO " + kTable +
-           " (ucode, stated, settle, lines) " + Of(same) + "; ";
+    const std::string run = std::to_string(kRun), first = row + ".id / " + run + " * " + run,
+                      same = "ucode = " + row + ".ucode AND stated = " + row + ".stated";
+    return "DELETE FROM " + std::string(kTable) + " WHERE " + same + " AND run = " + row + ".id / " + run +
+           "; INSERT INTO " + kTable + " (ucode, stated, run, settle, lines) " +
+           Of(same + " AND id BETWEEN " + first + " AND " + first + " + " + std::to_string(kRun - 1)) + "; ";
   }
-  // A row of its own with the lines in the table, the key in the index: the lines of a statement
-  // fit a page of the table, not one of an index.
+  // A row of its own with the lines in the table, the key in the index: the lines fit a page of
+  // the table, not one of an index.
   static std::vector<std::string> Create() {
-    return {"CREATE TABLE " + std::string(kTable) + " (id INTEGER PRIMARY KEY, ucode TEXT, stated, settle, lines TEXT)",
-            "CREATE INDEX " + std::string(kTable) + "_key ON " + kTable + "(ucode, stated)"};
+    return {"CREATE TABLE " + std::string(kTable) +
+                " (id INTEGER PRIMARY KEY, ucode TEXT, stated, run, settle, lines TEXT)",
+            "CREATE INDEX " + std::string(kTable) + "_key ON " + kTable + "(ucode, stated, run)"};
   }
   static std::vector<std::pair<std::string, std::string>> Triggers() {
     const std::string name = kTable, on = std::string(" ON ") + kRecordLines.table;
@@ -166,7 +172,7 @@ struct KeptStatementLines {
     for (const auto& [name, sql] : triggers) connection.Exec("DROP TRIGGER IF EXISTS " + name);
     connection.Exec(std::string("DROP TABLE IF EXISTS ") + kTable);
     for (const std::string& sql : made) connection.Exec(sql);
-    connection.Exec("INSERT INTO " + std::string(kTable) + " (ucode, stated, settle, lines) " +
+    connection.Exec("INSERT INTO " + std::string(kTable) + " (ucode, stated, run, settle, lines) " +
                     Of("stated IS NOT NULL"));
     for (const auto& [name, sql] : triggers) connection.Exec(sql);
   }

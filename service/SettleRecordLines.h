@@ -11,9 +11,10 @@
 // - settle_order_line (order): `stated` the number member as stored, the number, style and
 //   issuer's name each as a text or null.
 // A member that is no text reads as an empty text, one that is no integer (no number) as 0.
-// And settle_statement_line, kept by triggers on settle_record_line: one row per factory and
-// statement member (`stated`, with `settle`) holding the lines of its kept records in id order in
-// one text (`lines`, read by UnpackRecordLine).
+// And settle_statement_line, kept by triggers on settle_record_line: one row per factory,
+// statement member (`stated`, with `settle`) and run of record ids (`run`), holding the lines of
+// those kept records in id order in one text (`lines`, read by UnpackRecordLine); a statement's
+// rows by rising `run` give its records in id order.
 #include <array>
 #include <string>
 #include <string_view>

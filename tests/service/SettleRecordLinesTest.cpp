@@ -26,7 +26,7 @@ constexpr std::pair<const char*, const char*> kKeptTables[] = {
     {"settle_record_line", "*"},
     {"settle_rework_line", "*"},
     {"settle_order_line", "*"},
-    {"settle_statement_line", "ucode, stated, settle, lines"}};
+    {"settle_statement_line", "ucode, stated, run, settle, lines"}};
 
 // A worker's statement of March whose records hold texts to escape, a rate on a half cent and
 // members left out.
@@ -180,8 +180,8 @@ TEST_F(SettleRecordLinesTest, LinesAnswerTheMembersAsTheRecordsHoldThem) {
 
 // The lines of each statement as kept, read back record by record: texts holding the packing's
 // own separators, digits, quotes or characters of several bytes come back as the records hold
-// them, in id order, whether kept at the start or by the triggers since, and without the
-// records deleted; a damaged line is refused.
+// them, in id order over a statement's rows, whether kept at the start or by the triggers since,
+// and without the records deleted; a damaged line is refused.
 TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
   loomserve::Connection db(std::filesystem::path(":memory:"));
   db.Exec(
@@ -198,6 +198,7 @@ TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
   add(2, 7, "12", R"(,"cMatchClrInfo":"米白\n\u0001","nReceiptNum":1,"fUnitGongJia":2)");
   add(4, 8, '"' + std::string(300, 'x') + '"', R"(,"cChiMa":";","cMatchClrName":",","nReceiptNum":9)");
   add(5, 8, R"("Q")", "");
+  add(40, 7, R"("Z")", R"(,"nProcessID":1)");
   db.Exec("DELETE FROM f_salary_settle_record WHERE id = 5");
 
   struct Line {
@@ -208,10 +209,11 @@ TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
       {7, 1, 0, 0, {"a\"b", "", "", "", "", "", "", "-0.5"}},
       {7, 2, 1, 0, {"", "", "", "", "", "", "米白\n\x01", "2"}},
       {7, 3, 4, 2, {"JG,1;2", "K", "M", "藏青", "", "", "", "3.6"}},
+      {7, 40, 0, 1, {"Z", "", "", "", "", "", "", "0"}},
       {8, 4, 9, 0, {std::string(300, 'x'), "", ";", "", "", ",", "", "0"}},
   };
   std::vector<Line> read;
-  auto rows = db.Prepare("SELECT settle, lines FROM settle_statement_line WHERE ucode = 'F' ORDER BY settle");
+  auto rows = db.Prepare("SELECT settle, lines FROM settle_statement_line WHERE ucode = 'F' ORDER BY settle, run");
   while (rows.Step()) {
     std::string_view lines = rows.TextView(1);
     loomserve::KeptRecordLine line;
