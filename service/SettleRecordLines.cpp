@@ -15,6 +15,16 @@ namespace settle_lines {
 
 using Read = KeptRead;
 
+// The SQL of texts packed in one: their lengths in bytes as "n,n,...;", then the texts.
+std::string PackedTextsSql(const std::vector<std::string>& texts) {
+  std::string lengths, joined;
+  for (const std::string& text : texts) {
+    (lengths += lengths.empty() ? "" : " || ',' || ") += "length(CAST(" + text + " AS BLOB))";
+    (joined += " || ") += text;
+  }
+  return "(" + lengths + " || ';'" + joined + ")";
+}
+
 struct Column {
   const char* name;
   const char* member;
@@ -123,7 +133,8 @@ void Ensure(Connection& connection, const KeptLines& lines) {
   for (const auto& [name, sql] : triggers) connection.Exec(sql);
 }
 
-// The kept records' lines of each statement, one row per factory and statement member.
+// The kept records' lines of each statement, one row per factory, statement member and run of
+// record ids.
 struct KeptStatementLines {
   static constexpr const char* kTable = "settle_statement_line";
   // Records of a statement a row holds at most (by their ids' run of this many), so that a
@@ -232,15 +243,6 @@ std::string KeptMemberSql(const std::string& row, const char* member, KeptRead r
       break;
   }
   return value;
-}
-
-std::string PackedTextsSql(const std::vector<std::string>& texts) {
-  std::string lengths, joined;
-  for (const std::string& text : texts) {
-    (lengths += lengths.empty() ? "" : " || ',' || ") += "length(CAST(" + text + " AS BLOB))";
-    (joined += " || ") += text;
-  }
-  return "(" + lengths + " || ';'" + joined + ")";
 }
 
 std::string KeptSchemaSql(Connection& connection, const char* type, const std::string& name) {

@@ -5,7 +5,8 @@
 // its factory, indexed by the factory and `stated` (the index holding every column):
 // - settle_record_line (salary_settle_record): `stated` the statement member as stored, `settle`
 //   it cut to a whole number, `texts` the order, style, size, the four colours and the piece rate
-//   as the record's own number text packed in one text (PackedTextsSql), pieces and the process;
+//   as the record's own number text packed in one text (their lengths in bytes as "n,n,...;",
+//   then the texts), pieces and the process;
 // - settle_rework_line (rework): `stated` the worker member as stored, `worker` it as a text,
 //   the day, order, main colour and size as texts, the process and pieces cut to whole numbers;
 // - settle_order_line (order): `stated` the number member as stored, the number, style and
@@ -13,12 +14,12 @@
 // A member that is no text reads as an empty text, one that is no integer (no number) as 0.
 // And settle_statement_line, kept by triggers on settle_record_line: one row per factory,
 // statement member (`stated`, with `settle`) and run of record ids (`run`), holding the lines of
-// those kept records in id order in one text (`lines`, read by UnpackRecordLine); a statement's
-// rows by rising `run` give its records in id order.
+// those kept records in id order in one text (`lines`: each record's id, pieces, process and
+// `texts`, read by UnpackRecordLine); a statement's rows by rising `run` give its records in id
+// order.
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "Database.h"
 
@@ -33,9 +34,6 @@ void EnsureSettleRecordLines(Connection& connection);
 // whole one (else 0), the number's own text (else "0"), or the member as it is.
 enum class KeptRead { Text, TextOrNull, Integer, Whole, NumberText, AsItIs };
 std::string KeptMemberSql(const std::string& row, const char* member, KeptRead read);
-
-// The SQL of texts packed in one: their lengths in bytes as "n,n,...;", then the texts.
-std::string PackedTextsSql(const std::vector<std::string>& texts);
 
 // A kept record's line of a statement's `lines`: its id, pieces, process and the texts packed
 // in its `texts` (the order, style, size, the four colours and the rate).
