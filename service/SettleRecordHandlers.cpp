@@ -23,6 +23,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
+#include "SettleRecordLines.h"
 #include "Text.h"
 
 namespace loomserve {
@@ -175,18 +177,29 @@ std::vector<KeptStatement> StatementsOfOneKind(std::vector<KeptStatement> statem
   return statements;
 }
 
-// The kept copies of one statement, in id order.
-std::vector<StoredRecord> KeptCopies(Stores& stores, const char* family, long long statement) {
-  RecordStore& store = stores.Of(family);
-  RecordQuery query;
-  AddCondition(query, MakeCondition(store.GetFamily(), "SalarySettleId", IntText(statement), false));
-  return store.Select(query);
-}
-
-// The kept copies of one statement, each read as a SmallDoc, in id order.
-template <class Fn>
-void EachCopy(Stores& stores, const char* family, long long statement, Fn fn) {
-  for (const StoredRecord& record : KeptCopies(stores, family, statement)) fn(record.id, SmallDoc(record.json));
+// The records of the family kept under the statements (by SalarySettleId), read in one query:
+// beside each statement its records' ids and stored documents, in id order.
+std::vector<std::vector<StoredRecord>> KeptUnder(Stores& stores, const char* family,
+                                                 const std::vector<KeptStatement>& statements) {
+  std::vector<std::vector<StoredRecord>> kept(statements.size());
+  if (statements.empty()) return kept;
+  std::map<long long, size_t> placeOf;
+  std::vector<std::string> asked;
+  for (const KeptStatement& statement : statements) {
+    placeOf.emplace(statement.id, placeOf.size());
+    asked.push_back(IntText(statement.id));
+  }
+  const std::string settle = stores.Of(family).FieldSql("SalarySettleId");
+  auto query = stores.Db().Prepare("SELECT id, doc, " + settle + " FROM f_" + std::string(family) +
+                                   " WHERE ucode = ? AND " + settle + " IN (SELECT value FROM json_each(?))");
+  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(asked, true));
+  while (query.Step())
+    if (const auto place = placeOf.find(query.Int(2)); place != placeOf.end())
+      kept[place->second].push_back({query.Int(0), query.Text(1)});
+  const auto byId = [](const StoredRecord& a, const StoredRecord& b) { return a.id < b.id; };
+  for (auto& records : kept)
+    if (!std::is_sorted(records.begin(), records.end(), byId)) std::sort(records.begin(), records.end(), byId);
+  return kept;
 }
 
 // ---- piece-rate lines -------------------------------------------------------------------------
@@ -236,29 +249,29 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
   std::map<long long, std::vector<PieceRateSource::Copy>> copies;
   if (statements.empty()) return copies;
   auto query = stores.Db().Prepare(
-      "SELECT id, settle, weave_order, style, size, main_name, main_info, match_name, match_info, pieces, rate, "
-      "process FROM settle_record_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
+      "SELECT settle, lines FROM settle_statement_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
   StoredMoneyCents centsOf;
-  JsonTextColumn order, style, size, colours[std::size(kColours)];
-  // The index mostly gives a statement's records one after another.
-  std::vector<PieceRateSource::Copy>* into = nullptr;
-  long long intoStatement = 0;
+  JsonTextColumn order, style, size, colours[std::size(kColours)], rate;
+  std::vector<std::optional<long long>> centsOfRate;  // by the rate text's id
+  KeptRecordLine line;
   while (query.Step()) {
-    if (!into || query.Int(1) != intoStatement) {
-      intoStatement = query.Int(1);
-      into = &copies[intoStatement];
+    std::vector<PieceRateSource::Copy>& into = copies[query.Int(0)];
+    for (std::string_view lines = query.TextView(1); !lines.empty();) {
+      if (!UnpackRecordLine(lines, line)) throw std::runtime_error("kept statement lines damaged");
+      PieceRateSource::Copy& copy = into.emplace_back();
+      copy.id = line.id;
+      copy.order = order.Of(texts, line.texts[0]);
+      copy.style = style.Of(texts, line.texts[1]);
+      copy.size = size.Of(texts, line.texts[2]);
+      for (size_t i = 0; i < std::size(kColours); ++i) copy.colours[i] = colours[i].Of(texts, line.texts[3 + i]);
+      const JsonTexts::Id rateText = rate.Of(texts, line.texts.back());
+      if (rateText >= centsOfRate.size()) centsOfRate.resize(texts.Size());
+      if (!centsOfRate[rateText]) centsOfRate[rateText] = centsOf.Of(line.texts.back());
+      copy.rate = *centsOfRate[rateText];
+      copy.pieces = line.pieces;
+      copy.process = line.process;
     }
-    PieceRateSource::Copy& copy = into->emplace_back();
-    copy.id = query.Int(0);
-    copy.order = order.Of(texts, query.TextView(2));
-    copy.style = style.Of(texts, query.TextView(3));
-    copy.size = size.Of(texts, query.TextView(4));
-    for (size_t i = 0; i < std::size(kColours); ++i)
-      copy.colours[i] = colours[i].Of(texts, query.TextView(5 + static_cast<int>(i)));
-    copy.pieces = query.Int(9);
-    copy.rate = centsOf.Of(query.TextView(10));
-    copy.process = query.Int(11);
   }
   const auto byId = [](const PieceRateSource::Copy& a, const PieceRateSource::Copy& b) { return a.id < b.id; };
   for (auto& [statement, kept] : copies)
@@ -313,26 +326,33 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
 void ReadOrderStylesAndIssuers(Stores& stores, PieceRateSource& source) {
   JsonTexts& texts = source.texts;
   source.orders.assign(source.orderNumbers.size(), {});
-  // The numbers that are not empty as a JSON array.
+  // A seek per number costs about what five rows read in a row cost: many numbers read the
+  // factory's orders in one pass instead (no more of them than the highest id).
+  long long highest = 0;
+  if (auto top = stores.Db().Prepare("SELECT max(id) FROM settle_order_line"); top.Step()) highest = top.Int(0);
+  const bool scan = static_cast<long long>(source.orderNumbers.size()) * 5 >= highest;
+  // Else the numbers that are not empty as a JSON array.
   std::string asked = "[";
   JsonOut out(asked);
   bool unkeyed = false;
   for (const JsonTexts::Id number : source.orderNumbers) {
     if (number == JsonTexts::kEmpty) {
       unkeyed = true;
-      continue;
+    } else if (!scan) {
+      if (asked.size() > 1) asked += ',';
+      out.Text(texts.Text(number));
     }
-    if (asked.size() > 1) asked += ',';
-    out.Text(texts.Text(number));
   }
   asked += ']';
   // Each order met by its number's id, for the query's rows.
   std::vector<std::uint32_t> orderOf(texts.Size(), 0);
   for (std::uint32_t at = 0; at < source.orderNumbers.size(); ++at) orderOf[source.orderNumbers[at]] = at;
   auto query = stores.Db().Prepare(
-      "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
-      "json_each(?))");
-  query.Bind(1, stores.Factory()).Bind(2, asked);
+      scan ? "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND number IS NOT NULL"
+           : "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
+             "json_each(?))");
+  query.Bind(1, stores.Factory());
+  if (!scan) query.Bind(2, asked);
   constexpr long long kNone = -1;
   std::vector<long long> firstOf(source.orderNumbers.size(), kNone);  // the first order's id
   JsonTextColumn style, issuer;
@@ -368,14 +388,15 @@ struct DayBounds {
 // The padded days (PaddedDay) of the texts met, each worked out once: the days repeat.
 class PaddedDays {
  public:
-  const std::string& Of(const std::string& text) {
-    const auto [at, fresh] = padded_.try_emplace(text);
-    if (fresh) at->second = PaddedDay(text);
-    return at->second;
+  const std::string& Of(std::string_view text) {
+    if (const auto kept = padded_.find(text); kept != padded_.end()) return kept->second;
+    std::string day(text);
+    std::string padded = PaddedDay(day);
+    return padded_.emplace(std::move(day), std::move(padded)).first->second;
   }
 
  private:
-  std::unordered_map<std::string, std::string> padded_;
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> padded_;
 };
 
 DayBounds BoundsOf(const std::vector<KeptStatement>& statements, PaddedDays& days) {
@@ -409,9 +430,9 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
   for (const std::string& worker : workers) found[worker];
   auto query = stores.Db().Prepare(
       "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ?1 "
-      "AND stated IN (SELECT value FROM json_each(?2)) AND (worker IS NOT stated OR "
-      "day NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' OR "
-      "((?3 IS NULL OR substr(day, 1, 10) >= ?3) AND (?4 IS NULL OR substr(day, 1, 10) <= ?4)))");
+      "AND stated IN (SELECT value FROM json_each(?2)) AND (((?3 IS NULL OR substr(day, 1, 10) >= ?3) AND (?4 IS NULL "
+      "OR substr(day, 1, 10) <= ?4)) OR worker IS NOT stated OR day NOT GLOB "
+      "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray({workers.begin(), workers.end()}, false));
   if (bounds.from)
     query.Bind(3, *bounds.from);
@@ -431,7 +452,7 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
       if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
       into = &at->second;
     }
-    into->push_back({days.Of(query.Text(2)),
+    into->push_back({days.Of(query.TextView(2)),
                      {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
   }
   const auto byId = [](const DatedRework& a, const DatedRework& b) { return a.second.id < b.second.id; };
@@ -534,7 +555,7 @@ std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int v
       group.rate = group.rate == -1 || group.rate == copy.rate ? copy.rate : -2;
     }
   if (view == 2) return groups;
-  std::set<long long> counted;
+  std::unordered_set<long long> counted;  // the registrations met
   const JsonTexts& texts = source.texts;
   const ReworkTakers takers(groups, [&texts](const PieceRateGroup& group) {
     const PieceRateSource::Copy& copy = *group.first;
@@ -554,35 +575,44 @@ void WriteCents(BodyWriter& out, const char* name, long long cents) {
   WriteReal(out, name, static_cast<double>(cents) / 100.0);
 }
 
+// The members of the colours as a line writes them, and view 0's empty size and colours.
+constexpr std::string_view kColourKeys[] = {
+    ",\"cMainClrName\":", ",\"cMainClrInfo\":", ",\"cMatchClrName\":", ",\"cMatchClrInfo\":"};
+static_assert(std::size(kColourKeys) == std::size(kColours));
+constexpr const char* kNoSizeNorColours =
+    ",\"cChiMa\":\"\",\"cMainClrName\":\"\",\"cMainClrInfo\":\"\",\"cMatchClrName\":\"\",\"cMatchClrInfo\":\"\"";
+
 // A view's lines as a JSON array, written in one pass from the texts' JSON forms.
 void WritePieceRateLines(std::string& body, const PieceRateSource& source, int view) {
   const JsonTexts& texts = source.texts;
-  const std::string& none = texts.Json(JsonTexts::kEmpty);
   JsonOut out(body);
   body += '[';
   bool first = true;
   for (const PieceRateGroup& group : PieceRateGroups(source, view)) {
     const PieceRateSource::Copy& copy = *group.first;
     const OrderStyleAndIssuer& order = source.orders[copy.orderAt];
-    if (!first) body += ',';
+    body.append(first ? "{\"cWeaveOrder\":" : ",{\"cWeaveOrder\":");
     first = false;
-    body += '{';
-    out.Key("cWeaveOrder", true);
     body += texts.Json(copy.order);
-    out.Key("cKuanhao");
+    body.append(",\"cKuanhao\":");
     body += texts.Json(texts.Text(copy.style).empty() ? order.style : copy.style);
-    out.Key("cCusName");
+    body.append(",\"cCusName\":");
     body += texts.Json(order.issuer);
-    out.Key("cChiMa");
-    body += view == 0 ? none : texts.Json(copy.size);
-    for (size_t i = 0; i < std::size(kColours); ++i) {
-      out.Key(kColours[i]);
-      body += view == 0 ? none : texts.Json(copy.colours[i]);
+    if (view == 0) {
+      body.append(kNoSizeNorColours);
+    } else {
+      body.append(",\"cChiMa\":");
+      body += texts.Json(copy.size);
+      for (size_t i = 0; i < std::size(kColours); ++i) (body += kColourKeys[i]) += texts.Json(copy.colours[i]);
     }
-    out.Key("nReceiptNum").Int(group.pieces);
-    out.Key("nNum").Int(group.rework);
-    out.Key("fUnitGongJia").Cents(ShownRateCents(group.rate, group.pieces, group.cents));
-    out.Key("fTotalGongJia").Cents(group.cents);
+    body.append(",\"nReceiptNum\":");
+    out.Int(group.pieces);
+    body.append(",\"nNum\":");
+    out.Int(group.rework);
+    body.append(",\"fUnitGongJia\":");
+    out.Cents(ShownRateCents(group.rate, group.pieces, group.cents));
+    body.append(",\"fTotalGongJia\":");
+    out.Cents(group.cents);
     body += '}';
   }
   body += ']';
@@ -596,17 +626,18 @@ constexpr const char* kShippingTexts[] = {"cCode", "cKuanhao",   "cMainClrInfo",
 // The kept shipping lines of the statements, as stored: a return positive under its "TH" document.
 void WriteShippingLines(BodyWriter& out, Stores& stores, const std::vector<KeptStatement>& statements) {
   out.StartArray();
-  for (const KeptStatement& statement : statements)
-    EachCopy(stores, kShippingCopy, statement.id, [&](long long id, const SmallDoc& copy) {
+  for (const auto& lines : KeptUnder(stores, kShippingCopy, statements))
+    for (const StoredRecord& line : lines) {
+      const SmallDoc copy(line.json);
       out.StartObject();
-      WriteInt(out, "ID", copy.Int("nLineId") > 0 ? copy.Int("nLineId") : id);
+      WriteInt(out, "ID", copy.Int("nLineId") > 0 ? copy.Int("nLineId") : line.id);
       for (const char* field : kShippingTexts) WriteText(out, field, copy.Text(field));
       WriteInt(out, "nJianshu", copy.Int("nJianshu"));
       const long long price = MoneyCents(copy.Real("fPriceSingle"));
       WriteCents(out, "fPriceSingle", price);
       WriteCents(out, "fPrice", copy.Int("nJianshu") * price);
       out.EndObject();
-    });
+    }
   out.EndArray();
 }
 
@@ -707,13 +738,24 @@ Reply SettleDetails(Context& c) {
   return StatementLinesReply(stores, BodyStatements(c, stores), {{"listByOrder", 1}});
 }
 
+// The items of the statements in one query: each statement's in id order, the statements in
+// the order given.
 Reply SettleItems(Context& c) {
   Stores stores = StoresOf(c);
   const rapidjson::Value& body = c.Json();
   if (!body.IsArray()) throw RequestError("请求体必须是结算单ID数组");
+  RecordStore& store = stores.Of(kItem);
   std::vector<Row> items;
-  for (const KeptStatement& statement : LiveStatements(stores, ReadIdBatch(body, true)))
-    for (auto& item : stores.Rows(kItem, {{"SalarySettleId", IntText(statement.id)}})) items.push_back(std::move(item));
+  for (const auto& kept : KeptUnder(stores, kItem, LiveStatements(stores, ReadIdBatch(body, true))))
+    for (const StoredRecord& item : kept) {
+      std::optional<std::string> shown = store.ClientDocOf(item.json, item.id);
+      if (!shown)
+        if (const auto stored = store.Get(item.id)) shown = stored->json;
+      if (!shown) continue;
+      Row& row = items.emplace_back();
+      row.id = item.id;
+      ParseRecordText(*shown, row.pool, row.doc);
+    }
   return RowsReply(items);
 }
 

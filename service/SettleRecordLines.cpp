@@ -1,6 +1,10 @@
 #include "SettleRecordLines.h"
 
+#include <charconv>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -11,10 +15,21 @@ namespace settle_lines {
 
 using Read = KeptRead;
 
+// The SQL of texts packed in one: their lengths in bytes as "n,n,...;", then the texts.
+std::string PackedTextsSql(const std::vector<std::string>& texts) {
+  std::string lengths, joined;
+  for (const std::string& text : texts) {
+    (lengths += lengths.empty() ? "" : " || ',' || ") += "length(CAST(" + text + " AS BLOB))";
+    (joined += " || ") += text;
+  }
+  return "(" + lengths + " || ';'" + joined + ")";
+}
+
 struct Column {
   const char* name;
   const char* member;
   Read read;
+  std::vector<std::pair<const char*, Read>> packed = {};  // when set: these members in one text
 };
 
 // A table of a family's records, one row per record by its id, each column a member of it;
@@ -27,7 +42,15 @@ struct KeptLines {
 
   std::string Values(const std::string& row) const {
     std::string values = row + ".id, " + row + ".ucode";
-    for (const Column& column : columns) values += ", " + KeptMemberSql(row, column.member, column.read);
+    for (const Column& column : columns) {
+      if (column.packed.empty()) {
+        values += ", " + KeptMemberSql(row, column.member, column.read);
+        continue;
+      }
+      std::vector<std::string> parts;
+      for (const auto& [member, read] : column.packed) parts.push_back(KeptMemberSql(row, member, read));
+      values += ", " + PackedTextsSql(parts);
+    }
     return values;
   }
   std::vector<std::string> Create() const {
@@ -62,15 +85,18 @@ const KeptLines kRecordLines{"settle_record_line",
                              "f_salary_settle_record",
                              {{"stated", "SalarySettleId", Read::AsItIs},
                               {"settle", "SalarySettleId", Read::Whole},
-                              {"weave_order", "cWeaveOrder", Read::Text},
-                              {"style", "cKuanhao", Read::Text},
-                              {"size", "cChiMa", Read::Text},
-                              {"main_name", "cMainClrName", Read::Text},
-                              {"main_info", "cMainClrInfo", Read::Text},
-                              {"match_name", "cMatchClrName", Read::Text},
-                              {"match_info", "cMatchClrInfo", Read::Text},
+                              {"texts",
+                               "",
+                               Read::AsItIs,
+                               {{"cWeaveOrder", Read::Text},
+                                {"cKuanhao", Read::Text},
+                                {"cChiMa", Read::Text},
+                                {"cMainClrName", Read::Text},
+                                {"cMainClrInfo", Read::Text},
+                                {"cMatchClrName", Read::Text},
+                                {"cMatchClrInfo", Read::Text},
+                                {"fUnitGongJia", Read::NumberText}}},
                               {"pieces", "nReceiptNum", Read::Integer},
-                              {"rate", "fUnitGongJia", Read::NumberText},
                               {"process", "nProcessID", Read::Integer}}};
 
 const KeptLines kReworkLines{"settle_rework_line",
@@ -107,12 +133,94 @@ void Ensure(Connection& connection, const KeptLines& lines) {
   for (const auto& [name, sql] : triggers) connection.Exec(sql);
 }
 
+// The kept records' lines of each statement, one row per factory, statement member and run of
+// record ids.
+struct KeptStatementLines {
+  static constexpr const char* kTable = "settle_statement_line";
+  // Records of a statement a row holds at most (by their ids' run of this many), so that a
+  // record written makes one short row again however many records the statement holds.
+  static constexpr int kRun = 32;
+
+  // The statements' rows of the kept record lines that meet the condition.
+  static std::string Of(const std::string& where) {
+    return "SELECT ucode, stated, run, settle, group_concat(line, '') FROM (SELECT ucode, stated, id / " +
+           std::to_string(kRun) +
+           " AS run, settle, id || ',' || pieces || ',' || process || ',' || texts AS line FROM " + kRecordLines.table +
+           " WHERE " + where + " ORDER BY ucode, stated, id) GROUP BY ucode, stated, run";
+  }
+  // The row of the kept record line `row` made again.
+  static std::string Remade(const std::string& row) {
+    const std::string run = std::to_string(kRun), first = row + ".id / " + run + " * " + run,
+                      same = "ucode = " + row + ".ucode AND stated = " + row + ".stated";
+    return "DELETE FROM " + std::string(kTable) + " WHERE " + same + " AND run = " + row + ".id / " + run +
+           "; INSERT INTO " + kTable + " (ucode, stated, run, settle, lines) " +
+           Of(same + " AND id BETWEEN " + first + " AND " + first + " + " + std::to_string(kRun - 1)) + "; ";
+  }
+  // A row of its own with the lines in the table, the key in the index: the lines fit a page of
+  // the table, not one of an index.
+  static std::vector<std::string> Create() {
+    return {"CREATE TABLE " + std::string(kTable) +
+                " (id INTEGER PRIMARY KEY, ucode TEXT, stated, run, settle, lines TEXT)",
+            "CREATE INDEX " + std::string(kTable) + "_key ON " + kTable + "(ucode, stated, run)"};
+  }
+  static std::vector<std::pair<std::string, std::string>> Triggers() {
+    const std::string name = kTable, on = std::string(" ON ") + kRecordLines.table;
+    return {
+        {name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + Remade("OLD") + "END"},
+        {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + Remade("NEW") + "END"},
+        {name + "_update",
+         "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " BEGIN " + Remade("OLD") + Remade("NEW") + "END"}};
+  }
+  // Made again when it or its triggers are not as they are made here, after the record lines.
+  static void Ensure(Connection& connection) {
+    if (KeptSchemaSql(connection, "table", kRecordLines.table).empty()) return;
+    const auto triggers = Triggers();
+    const auto made = Create();
+    bool same = KeptSchemaSql(connection, "table", kTable) == made.front() &&
+                KeptSchemaSql(connection, "index", std::string(kTable) + "_key") == made.back();
+    for (const auto& [name, sql] : triggers) same = same && KeptSchemaSql(connection, "trigger", name) == sql;
+    if (same) return;
+    for (const auto& [name, sql] : triggers) connection.Exec("DROP TRIGGER IF EXISTS " + name);
+    connection.Exec(std::string("DROP TABLE IF EXISTS ") + kTable);
+    for (const std::string& sql : made) connection.Exec(sql);
+    connection.Exec("INSERT INTO " + std::string(kTable) + " (ucode, stated, run, settle, lines) " +
+                    Of("stated IS NOT NULL"));
+    for (const auto& [name, sql] : triggers) connection.Exec(sql);
+  }
+};
+
 }  // namespace settle_lines
 }  // namespace
 
 void EnsureSettleRecordLines(Connection& connection) {
   using namespace settle_lines;
   for (const KeptLines* lines : {&kRecordLines, &kReworkLines, &kOrderLines}) Ensure(connection, *lines);
+  // A record lines table made again drops these triggers, so the statements' lines are made again too.
+  KeptStatementLines::Ensure(connection);
+}
+
+bool UnpackRecordLine(std::string_view& lines, KeptRecordLine& line) {
+  // The id, pieces, process and the texts' lengths, then the texts.
+  constexpr size_t kNumbers = 3 + std::tuple_size_v<decltype(line.texts)>;
+  long long numbers[kNumbers];
+  const char* at = lines.data();
+  const char* const end = lines.data() + lines.size();
+  for (size_t i = 0; i < kNumbers; ++i) {
+    const auto [next, error] = std::from_chars(at, end, numbers[i]);
+    if (error != std::errc() || next == end || *next != (i + 1 < kNumbers ? ',' : ';')) return false;
+    at = next + 1;
+  }
+  line.id = numbers[0];
+  line.pieces = numbers[1];
+  line.process = numbers[2];
+  for (size_t i = 0; i < line.texts.size(); ++i) {
+    const long long length = numbers[3 + i];
+    if (length < 0 || length > end - at) return false;
+    line.texts[i] = std::string_view(at, static_cast<size_t>(length));
+    at += length;
+  }
+  lines.remove_prefix(static_cast<size_t>(at - lines.data()));
+  return true;
 }
 
 std::string KeptMemberSql(const std::string& row, const char* member, KeptRead read) {

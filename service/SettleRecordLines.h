@@ -4,14 +4,22 @@
 // the writing statement's transaction, whatever route writes), one row per record by its id with
 // its factory, indexed by the factory and `stated` (the index holding every column):
 // - settle_record_line (salary_settle_record): `stated` the statement member as stored, `settle`
-//   it cut to a whole number, the order, style, size, the four colours, pieces, the piece rate as
-//   the record's own number text and the process;
+//   it cut to a whole number, `texts` the order, style, size, the four colours and the piece rate
+//   as the record's own number text packed in one text (their lengths in bytes as "n,n,...;",
+//   then the texts), pieces and the process;
 // - settle_rework_line (rework): `stated` the worker member as stored, `worker` it as a text,
 //   the day, order, main colour and size as texts, the process and pieces cut to whole numbers;
 // - settle_order_line (order): `stated` the number member as stored, the number, style and
 //   issuer's name each as a text or null.
 // A member that is no text reads as an empty text, one that is no integer (no number) as 0.
+// And settle_statement_line, kept by triggers on settle_record_line: one row per factory,
+// statement member (`stated`, with `settle`) and run of record ids (`run`), holding the lines of
+// those kept records in id order in one text (`lines`: each record's id, pieces, process and
+// `texts`, read by UnpackRecordLine); a statement's rows by rising `run` give its records in id
+// order.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "Database.h"
 
@@ -26,6 +34,15 @@ void EnsureSettleRecordLines(Connection& connection);
 // whole one (else 0), the number's own text (else "0"), or the member as it is.
 enum class KeptRead { Text, TextOrNull, Integer, Whole, NumberText, AsItIs };
 std::string KeptMemberSql(const std::string& row, const char* member, KeptRead read);
+
+// A kept record's line of a statement's `lines`: its id, pieces, process and the texts packed
+// in its `texts` (the order, style, size, the four colours and the rate).
+struct KeptRecordLine {
+  long long id = 0, pieces = 0, process = 0;
+  std::array<std::string_view, 8> texts;
+};
+// The first line of `lines`, which it then no longer holds; false when it is damaged.
+bool UnpackRecordLine(std::string_view& lines, KeptRecordLine& line);
 
 // The SQL text sqlite_master keeps of the table, index or trigger (`type`) of that name; empty
 // when there is none.

@@ -1,9 +1,9 @@
-// The lines kept for the saved statements' line routes (the records kept with the statements, the
-// workers' rework registrations and the orders' styles and issuers) equal the lines made afresh
-// from the records, after every kind of write: the statements' seed, a seeded year, statements
-// added with odd members, registrations added, finished and deleted, and records and orders
-// changed, removed and moved to another factory in the store itself; and the lines answer the
-// members as the records hold them.
+// The lines kept for the saved statements' line routes (the records kept with the statements and
+// each statement's lines of them, the workers' rework registrations and the orders' styles and
+// issuers) equal the lines made afresh from the records, after every kind of write: the
+// statements' seed, a seeded year, statements added with odd members, registrations added,
+// finished and deleted, and records and orders changed, removed and moved to another factory in
+// the store itself; and the lines answer the members as the records hold them.
 #include "Database.h"
 #include "SettleRecordLines.h"
 #include "SharedServer.h"
@@ -11,13 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr const char* kKeptTables[] = {"settle_record_line", "settle_rework_line", "settle_order_line"};
+// Each kept table with what is compared of it: a statement's row takes the next free id when it
+// is made again.
+constexpr std::pair<const char*, const char*> kKeptTables[] = {
+    {"settle_record_line", "*"},
+    {"settle_rework_line", "*"},
+    {"settle_order_line", "*"},
+    {"settle_statement_line", "ucode, stated, run, settle, lines"}};
 
 // A worker's statement of March whose records hold texts to escape, a rate on a half cent and
 // members left out.
@@ -42,22 +51,23 @@ class SettleRecordLinesTest : public SharedServerTest<SettleRecordLinesTest> {
     std::filesystem::copy_file(live, fresh, std::filesystem::copy_options::overwrite_existing);
     {
       loomserve::Connection made(fresh);
-      for (const char* table : kKeptTables) made.Exec(std::string("DROP TABLE ") + table);
+      for (const auto& [table, compared] : kKeptTables) made.Exec(std::string("DROP TABLE ") + table);
       loomserve::EnsureSettleRecordLines(made);
     }
     {
       loomserve::Connection db(live);
       db.Exec("ATTACH DATABASE '" + fresh.string() + "' AS fresh");
-      for (const std::string table : kKeptTables) {
+      for (const auto& [name, compared] : kKeptTables) {
+        const std::string table = name, columns = compared;
         const auto count = [&db](const std::string& sql) {
           auto query = db.Prepare(sql);
           return query.Step() ? query.Int(0) : -1;
         };
         EXPECT_GE(count("SELECT COUNT(*) FROM main." + table), least) << table;
         EXPECT_EQ(count("SELECT COUNT(*) FROM main." + table), count("SELECT COUNT(*) FROM fresh." + table)) << table;
-        EXPECT_EQ(
-            count("SELECT COUNT(*) FROM (SELECT * FROM main." + table + " EXCEPT SELECT * FROM fresh." + table + ")"),
-            0)
+        EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT " + columns + " FROM main." + table + " EXCEPT SELECT " +
+                        columns + " FROM fresh." + table + ")"),
+                  0)
             << table;
       }
       db.Exec("DETACH DATABASE fresh");
@@ -165,6 +175,74 @@ TEST_F(SettleRecordLinesTest, LinesAnswerTheMembersAsTheRecordsHoldThem) {
     EXPECT_EQ(std::string(lines[i]["cMainClrInfo"].GetString()), want.mainInfo);
     EXPECT_EQ(lines[i]["nReceiptNum"].GetInt64(), want.pieces);
     EXPECT_DOUBLE_EQ(lines[i]["fUnitGongJia"].GetDouble(), want.rate);
+  }
+}
+
+// The lines of each statement as kept, read back record by record: texts holding the packing's
+// own separators, digits, quotes or characters of several bytes come back as the records hold
+// them, in id order over a statement's rows, whether kept at the start or by the triggers since,
+// and without the records deleted; a damaged line is refused.
+TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
+  loomserve::Connection db(std::filesystem::path(":memory:"));
+  db.Exec(
+      "CREATE TABLE f_salary_settle_record (id INTEGER PRIMARY KEY AUTOINCREMENT, ucode TEXT NOT NULL, doc TEXT NOT "
+      "NULL, secret TEXT)");
+  const auto add = [&db](long long id, long long statement, const std::string& order, const std::string& more) {
+    db.Exec("INSERT INTO f_salary_settle_record (id, ucode, doc) VALUES (" + std::to_string(id) + ", 'F', '" +
+            R"({"SalarySettleId":)" + std::to_string(statement) + R"(,"cWeaveOrder":)" + order + more + "}')");
+  };
+  add(3, 7, R"("JG,1;2")",
+      R"(,"cKuanhao":"K","cChiMa":"M","cMainClrName":"藏青","nReceiptNum":4,"fUnitGongJia":3.6,"nProcessID":2)");
+  add(1, 7, R"("a\"b")", R"(,"fUnitGongJia":-0.5)");
+  loomserve::EnsureSettleRecordLines(db);
+  add(2, 7, "12", R"(,"cMatchClrInfo":"米白\n\u0001","nReceiptNum":1,"fUnitGongJia":2)");
+  add(4, 8, '"' + std::string(300, 'x') + '"', R"(,"cChiMa":";","cMatchClrName":",","nReceiptNum":9)");
+  add(5, 8, R"("Q")", "");
+  add(40, 7, R"("Z")", R"(,"nProcessID":1)");
+  db.Exec("DELETE FROM f_salary_settle_record WHERE id = 5");
+
+  struct Line {
+    long long statement, id, pieces, process;
+    std::array<std::string, 8> texts;  // order, style, size, the four colours, rate
+  };
+  const std::vector<Line> expected = {
+      {7, 1, 0, 0, {"a\"b", "", "", "", "", "", "", "-0.5"}},
+      {7, 2, 1, 0, {"", "", "", "", "", "", "米白\n\x01", "2"}},
+      {7, 3, 4, 2, {"JG,1;2", "K", "M", "藏青", "", "", "", "3.6"}},
+      {7, 40, 0, 1, {"Z", "", "", "", "", "", "", "0"}},
+      {8, 4, 9, 0, {std::string(300, 'x'), "", ";", "", "", ",", "", "0"}},
+  };
+  std::vector<Line> read;
+  auto rows = db.Prepare("SELECT settle, lines FROM settle_statement_line WHERE ucode = 'F' ORDER BY settle, run");
+  while (rows.Step()) {
+    std::string_view lines = rows.TextView(1);
+    loomserve::KeptRecordLine line;
+    while (!lines.empty()) {
+      ASSERT_TRUE(loomserve::UnpackRecordLine(lines, line)) << lines;
+      Line& got = read.emplace_back(Line{rows.Int(0), line.id, line.pieces, line.process, {}});
+      for (size_t i = 0; i < line.texts.size(); ++i) got.texts[i] = line.texts[i];
+    }
+  }
+  ASSERT_EQ(read.size(), expected.size());
+  for (size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(read[i].statement, expected[i].statement);
+    EXPECT_EQ(read[i].id, expected[i].id);
+    EXPECT_EQ(read[i].pieces, expected[i].pieces);
+    EXPECT_EQ(read[i].process, expected[i].process);
+    for (size_t t = 0; t < expected[i].texts.size(); ++t) EXPECT_EQ(read[i].texts[t], expected[i].texts[t]) << t;
+  }
+
+  db.Exec("DELETE FROM f_salary_settle_record WHERE id = 4");
+  auto left = db.Prepare("SELECT COUNT(*) FROM settle_statement_line WHERE settle = 8");
+  ASSERT_TRUE(left.Step());
+  EXPECT_EQ(left.Int(0), 0);
+
+  loomserve::KeptRecordLine line;
+  for (const char* damaged : {"", "1,2,3", "1,2,3,0,0,0,0,0,0,0,0", "1,2,3,0,0,0,0,0,0,0,1;", "1,2,3,0,0,0,0,0,0,0,-1;",
+                              "1,2,3,0,0,0,0,0,0,0,x;", "1,2,3,0,0,0,0,0,0,0;"}) {
+    std::string_view lines = damaged;
+    EXPECT_FALSE(loomserve::UnpackRecordLine(lines, line)) << damaged;
   }
 }
 
