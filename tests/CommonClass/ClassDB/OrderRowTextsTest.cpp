@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "DBListHelpers.h"
 #include "DBTransceiveRecords.h"
 #include "DBViewWeavingOrder.h"
+#include "TextConvert.h"
 
 namespace {
 
@@ -367,6 +372,58 @@ TEST(OrderRowTexts, DetailRowsOfAwkwardRecords) {
                                                "nRecordType=收回",
                                            },
                                        });
+}
+
+// The numbers of the rows as printf writes them: halves and near halves, signs and negative
+// zero, the edge of exact whole scaled values, and many random values of each magnitude.
+TEST(OrderRowTexts, FixedAndIntegerTextsAsPrintf) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.125,
+                                -0.125,
+                                2.675,
+                                0.375,
+                                99.995,
+                                1e-7,
+                                -1e-7,
+                                0.1,
+                                3.3,
+                                45.5,
+                                3640,
+                                -1234567.125,
+                                4503599627370495.0,
+                                4503599627370496.0,
+                                4503599627370497.0,
+                                9007199254740993.0,
+                                1e15,
+                                1e20,
+                                -1.7976931348623157e308,
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(20260105);
+  for (int magnitude = -8; magnitude <= 16; ++magnitude) {
+    std::uniform_real_distribution<double> spread(-std::pow(10.0, magnitude), std::pow(10.0, magnitude));
+    for (int i = 0; i < 200; ++i) {
+      const double v = spread(random);
+      values.push_back(v);
+      // Values with few decimals, as prices and weights come.
+      values.push_back(std::round(v * 100) / 100);
+      values.push_back(std::round(v * 10000) / 10000);
+    }
+  }
+  for (const double v : values) {
+    for (int places = 0; places <= 10; ++places) {
+      char printed[400];
+      std::snprintf(printed, sizeof printed, "%.*f", places, v);
+      ASSERT_EQ(Utf8(DBFixedText(v, places)), printed) << places << " places of " << v;
+    }
+  }
+  for (const long long n : {0LL, -1LL, 7LL, -2147483648LL, 2147483647LL, std::numeric_limits<long long>::min(),
+                            std::numeric_limits<long long>::max()}) {
+    EXPECT_EQ(Utf8(IntText(n)), std::to_string(n));
+  }
 }
 
 }  // namespace
