@@ -148,11 +148,20 @@ GridRowMap::iterator GridRowMap::erase(const_iterator first, const_iterator last
 
 void GridRowMap::ThrowMissing() { throw std::out_of_range("GridRowMap::at"); }
 
+GridRowPlan::GridRowPlan(const std::vector<GridFieldId>& ids) {
+  std::vector<std::size_t> order(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&ids](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+  order.erase(
+      std::unique(order.begin(), order.end(), [&ids](std::size_t a, std::size_t b) { return ids[a] == ids[b]; }),
+      order.end());
+  ids_.reserve(order.size());
+  for (std::size_t i : order) ids_.push_back(ids[i]);
+  from_ = std::move(order);
+}
+
 GridRowMap GridBlankRow(const std::vector<GridFieldId>& ids) {
-  GridRowMap row;
-  row.reserve(ids.size());
-  for (const GridFieldId& id : ids) row.try_emplace(id);
-  return row;
+  return GridRowPlan(ids).Make([](std::size_t, GridRowCell&) {});
 }
 
 void GridRowSetCell(GridRowMap& row, const GridFieldId& field, CString text, BYTE valueType, BYTE cellKind,

@@ -279,6 +279,8 @@ class GridRowMap {
   [[noreturn]] static void ThrowMissing();
   void Drop() noexcept;
 
+  friend class GridRowPlan;
+
   value_type* cells_ = nullptr;
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = 0;
@@ -288,9 +290,36 @@ class GridRowMap {
 using GridTableMap = std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
                               GridNodeAllocator<std::pair<const std::int64_t, GridRowMap>>>;
 
-// A row of plain empty cells under the ids (equal ids give one cell): the start of each row of a
-// fill, copied and then written in key order. A copy keeps the row's tree as it is, where putting
-// cell after cell rebalances it.
+// The cells of the rows of one fill: the ids put in key order once (the first of equal ids kept),
+// so that each row is one block whose cells are made in place, front to back.
+class GridRowPlan {
+ public:
+  GridRowPlan() = default;
+  explicit GridRowPlan(const std::vector<GridFieldId>& ids);
+
+  // The number of cells of a row.
+  std::size_t size() const noexcept { return ids_.size(); }
+  // A row of plain empty cells, each handed to fill(index of its id among the ids given, cell)
+  // as it is made, in key order.
+  template <class Fill>
+  GridRowMap Make(Fill&& fill) const {
+    GridRowMap row;
+    row.reserve(ids_.size());
+    for (std::size_t i = 0; i < ids_.size(); ++i) {
+      auto* made = ::new (static_cast<void*>(row.cells_ + i))
+          GridRowMap::value_type(std::piecewise_construct, std::forward_as_tuple(ids_[i]), std::forward_as_tuple());
+      ++row.size_;
+      fill(from_[i], made->second);
+    }
+    return row;
+  }
+
+ private:
+  std::vector<GridFieldId> ids_;   // key order, each once
+  std::vector<std::size_t> from_;  // each one's index among the ids given
+};
+
+// A row of plain empty cells under the ids (equal ids give one cell).
 GridRowMap GridBlankRow(const std::vector<GridFieldId>& ids);
 
 // Puts one cell under the field id. When the row already holds a cell under exactly that id,

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "CodePage.h"
+#include "TextConvert.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ void WriteText(const CString& text, Writer& writer) {
     const std::string utf8 = Utf16ToUtf8(text.str());
     writer.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
   }
-}
-
-CString AsciiText(const char* text, std::size_t length) {
-  CString r;
-  char16_t* out = r.GetBufferSetLength(static_cast<int>(length));
-  for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
-  return r;
 }
 
 }  // namespace

@@ -16,9 +16,14 @@ constexpr std::size_t kOemSizeWhenUnknown = 30000;
 CString IntText(long long value) {
   char digits[24];
   char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  CString text;
-  text.str().assign(digits, end);
-  return text;
+  return AsciiText(digits, static_cast<std::size_t>(end - digits));
+}
+
+CString AsciiText(const char* text, std::size_t length) {
+  CString r;
+  char16_t* out = r.GetBufferSetLength(static_cast<int>(length));
+  for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
+  return r;
 }
 
 std::string CStringToUtf8(const CString& text) { return Utf16ToUtf8(text.str()); }

@@ -10,6 +10,8 @@
 
 // An integer in decimal digits, a minus sign first when negative ("%lld").
 CString IntText(long long value);
+// ASCII characters (digits, a sign, a point) as text, in one allocation at most.
+CString AsciiText(const char* text, std::size_t length);
 
 // The text as UTF-8, without a byte-order mark; an empty text gives an empty string.
 std::string CStringToUtf8(const CString& text);

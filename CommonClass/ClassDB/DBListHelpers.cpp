@@ -1,9 +1,37 @@
 #include "DBListHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "TextConvert.h"
+
+namespace {
+
+// "%.*f" of a value whose scaled value value * 10^places comes out a whole number below 2^52:
+// the product then lies within a quarter of the exact one, so that whole number is printf's
+// rounding, and its digits with the point put in are the text. False for other values.
+bool WholeScaledText(double value, int places, char* out, std::size_t& length) {
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (places < 0 || places > 9) return false;
+  const double scaled = std::fabs(value * kScale[places]);
+  if (!(scaled < 4503599627370496.0) || scaled != std::trunc(scaled)) return false;
+  auto whole = static_cast<unsigned long long>(scaled);
+  char digits[32];
+  char* at = digits + sizeof digits;
+  for (int i = 0; i < places; ++i, whole /= 10) *--at = static_cast<char>('0' + whole % 10);
+  if (places > 0) *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (std::signbit(value)) *--at = '-';
+  length = static_cast<std::size_t>(digits + sizeof digits - at);
+  std::copy(at, digits + sizeof digits, out);
+  return true;
+}
+
+}  // namespace
 
 CString DBFixedText(double value, int places) {
   if (!std::isfinite(value)) {
@@ -12,10 +40,11 @@ CString DBFixedText(double value, int places) {
     return text;
   }
   char digits[400];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, places).ptr;
-  CString text;
-  text.str().assign(digits, end);
-  return text;
+  std::size_t length = 0;
+  if (!WholeScaledText(value, places, digits, length))
+    length = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, places).ptr - digits);
+  return AsciiText(digits, length);
 }
 
 void DBRowIdCell(GridRowMap& row, const GridFieldId& field, long long id) {

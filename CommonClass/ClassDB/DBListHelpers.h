@@ -57,6 +57,12 @@ void DBRowMoneyCell(GridRowMap& row, const GridFieldId& field, double value);   
 void DBRowWeightCell(GridRowMap& row, const GridFieldId& field, double value);  // "%.4f"
 void DBRowFlagCell(GridRowMap& row, const GridFieldId& field, bool value);      // "是" or "否"
 
+// A hint that the bytes at `object` are read soon.
+inline void DBPrefetch(const void* object, std::size_t bytes) {
+  const auto* at = static_cast<const char*>(object);
+  for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(at + line);
+}
+
 // Empties the row set, then one row per record in list order, numbered 0, 1,
 // 2 ...; null elements (and those of another class) get no row.
 template <class Element>
@@ -65,6 +71,8 @@ void DBToTableRows(const CTObList& list, GridTableMap& rows,
   rows.clear();
   for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
     const auto* record = dynamic_cast<const Element*>(list.GetNext(pos));
+    // The next record is read from memory while this one's row is made.
+    if (pos != nullptr) DBPrefetch(list.GetAt(pos), sizeof(Element));
     if (record == nullptr) continue;
     GridRowMap row;
     fillRow(*record, row);

@@ -426,10 +426,10 @@ class CDBViewWeightReceiveDetailData::RowPlan {
     GridFieldId id;
   };
 
-  // Names that give no cell are left out; the cells are in key order, the first of two equal
-  // names kept, so that a row is filled from its end.
+  // Names that give no cell are left out; of two equal names the first is kept.
   RowPlan(const Detail& sample, const std::vector<CString>& fields) : m_identity(sample.FieldTableIdentity()) {
     m_cells.reserve(fields.size());
+    std::vector<GridFieldId> ids;
     for (const CString& name : fields) {
       Cell cell{DetailColumnOf(name), nullptr, GridFieldId(name)};
       if (cell.column.kind == DetailColumn::kText) {
@@ -437,37 +437,30 @@ class CDBViewWeightReceiveDetailData::RowPlan {
         cell.field = sample.FindField(name);
         if (cell.field == nullptr || cell.field->type != ObjectReflect::FieldType::String) continue;
       }
+      ids.push_back(cell.id);
       m_cells.push_back(std::move(cell));
     }
-    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.id < b.id; });
-    m_cells.erase(
-        std::unique(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.id == b.id; }),
-        m_cells.end());
-    std::vector<GridFieldId> ids;
-    for (const Cell& cell : m_cells) ids.push_back(cell.id);
-    m_blank = GridBlankRow(ids);
-    auto at = m_blank.begin();
-    for (const Cell& cell : m_cells) (at++)->second.m_byValueType = cell.column.valueType;
+    m_row = GridRowPlan(ids);
   }
 
   // Records of another layout find their fields elsewhere.
   bool Fits(const Detail& record) const { return record.FieldTableIdentity() == m_identity; }
   const std::vector<Cell>& Cells() const { return m_cells; }
-  // A cell of each, with its value type, to copy for every row.
-  const GridRowMap& Blank() const { return m_blank; }
+  // The row's cells in key order.
+  const GridRowPlan& Row() const { return m_row; }
 
  private:
   const void* m_identity;
   std::vector<Cell> m_cells;
-  GridRowMap m_blank;
+  GridRowPlan m_row;
 };
 
 void CDBViewWeightReceiveDetailData::FillTableRow(const RowPlan& plan, GridRowMap& row) const {
-  row = plan.Blank();
-  auto at = row.begin();
-  for (const RowPlan::Cell& cell : plan.Cells()) {
+  row = plan.Row().Make([&](std::size_t place, GridRowCell& made) {
+    const RowPlan::Cell& cell = plan.Cells()[place];
     const DetailColumn& column = cell.column;
-    CString& text = (at++)->second.m_strText;
+    made.m_byValueType = column.valueType;
+    CString& text = made.m_strText;
     switch (column.kind) {
       case DetailColumn::kId:
         text = IntText(ID);
@@ -496,7 +489,7 @@ void CDBViewWeightReceiveDetailData::FillTableRow(const RowPlan& plan, GridRowMa
         break;
       }
     }
-  }
+  });
 }
 
 GridRowMap CDBViewWeightReceiveDetailData::ToTableRow(const std::vector<CString>& fields) const {

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -153,15 +154,71 @@ const GridFieldId& Key(int cell) {
   return keys[static_cast<std::size_t>(cell)];
 }
 
-// The cells in the order of their field names, so that a row is filled front to back.
-const std::vector<int>& CellsByKey() {
-  static const std::vector<int> order = [] {
-    std::vector<int> cells(kCells);
-    for (int i = 0; i < kCells; ++i) cells[static_cast<std::size_t>(i)] = i;
-    std::sort(cells.begin(), cells.end(), [](int a, int b) { return Key(a) < Key(b); });
-    return cells;
+// What each cell shows of the order: a text as it is, an integer's digits or an amount as "%f"
+// prints it; none of them for the shipped cell.
+struct CellSource {
+  CString CDBViewWeavingOrderData::*text = nullptr;
+  int CDBViewWeavingOrderData::*integer = nullptr;
+  double CDBViewWeavingOrderData::*real = nullptr;
+};
+
+const std::array<CellSource, kCells>& CellSources() {
+  using O = CDBViewWeavingOrderData;
+  static const std::array<CellSource, kCells> sources = [] {
+    std::array<CellSource, kCells> m{};
+    CString O::*const texts[] = {&O::cWeaveOrder,
+                                 &O::cPihao,
+                                 &O::cKuanhao,
+                                 &O::cCusKuanhao,
+                                 &O::cCusCode,
+                                 &O::cCusName,
+                                 &O::cNeedleType,
+                                 nullptr,
+                                 &O::cPriceUnit,
+                                 &O::cKuanMemo,
+                                 &O::dOrderDate,
+                                 &O::dRecordDate,
+                                 &O::dJiaohuoDate,
+                                 nullptr,
+                                 &O::cMemo,
+                                 &O::cMerchandiser,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 &O::cMaker,
+                                 &O::cContractor,
+                                 &O::dFinishedDate,
+                                 &O::cOAUCode,
+                                 nullptr,
+                                 nullptr,
+                                 &O::cUserDefine1,
+                                 &O::cUserDefine2,
+                                 &O::cUserDefine3,
+                                 &O::cUserDefine4,
+                                 &O::cUserDefine5,
+                                 &O::cUserDefine6,
+                                 &O::cUserDefine7,
+                                 &O::cUserDefine8,
+                                 &O::cUserDefine9,
+                                 &O::cUserDefine10,
+                                 &O::cMainClrName,
+                                 &O::cMainClrInfo,
+                                 &O::cMainClrCylinder,
+                                 &O::cMatchClrName,
+                                 &O::cMatchClrInfo,
+                                 &O::cMatchClrCylinder};
+    static_assert(std::size(texts) == kPrintCount);
+    for (int i = 0; i < kPrintCount; ++i) m[static_cast<std::size_t>(i)].text = texts[i];
+    m[kPerPack].integer = &O::nQuantityPerPack;
+    m[kTotal].integer = &O::nTotalQuantity;
+    m[kChecked].integer = &O::isChecked;
+    m[kFinished].integer = &O::isFinished;
+    m[kPrintCount].integer = &O::nPrintCount;
+    m[kUnitPrice].real = &O::fUnitPrice;
+    m[kSumPrice].real = &O::fSumPrice;
+    return m;
   }();
-  return order;
+  return sources;
 }
 
 // As "%f" prints it.
@@ -170,57 +227,30 @@ CString Fixed6(double value) { return DBFixedText(value, 6); }
 }  // namespace
 
 GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
-  static const GridRowMap blank = [] {
+  static const GridRowPlan plan = [] {
     std::vector<GridFieldId> keys;
     for (int cell = 0; cell < kCells; ++cell) keys.push_back(Key(cell));
-    return GridBlankRow(keys);
+    return GridRowPlan(keys);
   }();
+  const auto& sources = CellSources();
   // One list for the printed rows of this fill: a cell that changes colour gets its own.
   const auto printed = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
   GridTableMap rows;
   DBToTableRows<CDBViewWeavingOrderData>(*this, rows, [&](const CDBViewWeavingOrderData& o, GridRowMap& row) {
-    // Each cell's text: a member of the order, or one of the few made here; copied once into the row.
-    static const CString none;
-    static const CString shipped = u"已发货";
-    CString made[7] = {Fixed6(o.fUnitPrice),  IntText(o.nQuantityPerPack), IntText(o.nTotalQuantity),
-                       IntText(o.isChecked),  IntText(o.isFinished),       Fixed6(o.fSumPrice),
-                       IntText(o.nPrintCount)};
-    const CString* texts[kCells] = {};
-    const CString* own[] = {&o.cWeaveOrder, &o.cPihao,   &o.cKuanhao,   &o.cCusKuanhao,
-                            &o.cCusCode,    &o.cCusName, &o.cNeedleType};
-    for (int i = 0; i < 7; ++i) texts[kWeaveOrder + i] = own[i];
-    texts[kUnitPrice] = &made[0];
-    const CString* more[] = {&o.cPriceUnit, &o.cKuanMemo, &o.dOrderDate, &o.dRecordDate, &o.dJiaohuoDate};
-    for (int i = 0; i < 5; ++i) texts[kPriceUnit + i] = more[i];
-    texts[kPerPack] = &made[1];
-    texts[kMemo] = &o.cMemo;
-    texts[kMerchandiser] = &o.cMerchandiser;
-    texts[kTotal] = &made[2];
-    texts[kChecked] = &made[3];
-    texts[kFinished] = &made[4];
-    const CString* people[] = {&o.cMaker, &o.cContractor, &o.dFinishedDate, &o.cOAUCode};
-    for (int i = 0; i < 4; ++i) texts[kMaker + i] = people[i];
-    texts[kShipped] = o.nQuantityFahuo >= o.nTotalQuantity ? &shipped : &none;
-    texts[kSumPrice] = &made[5];
-    const CString* defines[] = {&o.cUserDefine1, &o.cUserDefine2, &o.cUserDefine3, &o.cUserDefine4, &o.cUserDefine5,
-                                &o.cUserDefine6, &o.cUserDefine7, &o.cUserDefine8, &o.cUserDefine9, &o.cUserDefine10};
-    for (int i = 0; i < 10; ++i) texts[kDefine1 + i] = defines[i];
-    const CString* colours[] = {&o.cMainClrName,  &o.cMainClrInfo,  &o.cMainClrCylinder,
-                                &o.cMatchClrName, &o.cMatchClrInfo, &o.cMatchClrCylinder};
-    for (int i = 0; i < 6; ++i) texts[kMainName + i] = colours[i];
-    texts[kPrintCount] = &made[6];
-    // Plain text cells as GridRowSetCell makes them, written in key order.
-    row = blank;
-    auto at = row.begin();
-    for (int cell : CellsByKey()) {
-      GridRowCell& put = (at++)->second;
-      const std::less<const CString*> before;
-      if (!before(texts[cell], std::begin(made)) && before(texts[cell], std::end(made)))
-        put.m_strText = std::move(made[texts[cell] - std::begin(made)]);
-      else
-        put.m_strText = *texts[cell];
+    // Plain text cells as GridRowSetCell makes them.
+    row = plan.Make([&](std::size_t cell, GridRowCell& put) {
+      const CellSource& source = sources[cell];
+      if (source.text) {
+        if (!(o.*source.text).IsEmpty()) put.m_strText = o.*source.text;
+      } else if (source.integer) {
+        put.m_strText = IntText(o.*source.integer);
+      } else if (source.real) {
+        put.m_strText = Fixed6(o.*source.real);
+      } else if (o.nQuantityFahuo >= o.nTotalQuantity) {
+        put.m_strText = u"已发货";
+      }
       if (cell == kPrintCount && o.nPrintCount > 0) put.m_spNumbers = printed;
-    }
+    });
   });
   static_assert(kCells == 42);
   return rows;
@@ -347,18 +377,13 @@ CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, 
   library_ = library;
   libraryPresent_ = FileExists(library_) != FALSE;
   const auto& index = CardFieldIndex();
+  std::vector<GridFieldId> names;
   for (const CString& name : fields) {
     auto found = index.find(name);
     fields_.push_back({name, found == index.end() ? -1 : found->second, nullptr});
+    names.push_back(fields_.back().name);
   }
-  // Key order, the first of a name twice kept.
-  std::stable_sort(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return a.name < b.name; });
-  fields_.erase(
-      std::unique(fields_.begin(), fields_.end(), [](const Field& a, const Field& b) { return a.name == b.name; }),
-      fields_.end());
-  std::vector<GridFieldId> names;
-  for (const Field& field : fields_) names.push_back(field.name);
-  blank_ = GridBlankRow(names);
+  plan_ = GridRowPlan(names);
   printed_ = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
 }
 
@@ -375,13 +400,11 @@ void CDBViewWeavingOrderData::CardRows::PutText(const CDBViewWeavingOrderData& o
     return;
   }
   if (v.kind == FieldValue::Int) {
-    char digits[24];
-    text.str().assign(digits, std::to_chars(digits, digits + sizeof digits, v.i).ptr);
+    text = IntText(v.i);
     return;
   }
   if (std::isfinite(v.d)) {
-    char digits[400];
-    text.str().assign(digits, std::to_chars(digits, digits + sizeof digits, v.d, std::chars_format::fixed, 6).ptr);
+    text = DBFixedText(v.d, 6);
     return;
   }
   char digits[32];
@@ -414,11 +437,9 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
   CString words[3];
   OrderStateWords(o, nNearDueDays_, words,
                   [this](const CString& text, std::time_t& moment) { return DueMoment(text, moment); });
-  GridRowMap row = blank_;
-  auto at = row.begin();
-  // Each cell of the blank row is a plain one: its text and flags are written in place.
-  for (const Field& field : fields_) {
-    GridRowCell& cell = (at++)->second;
+  // Each cell is made a plain one: its text and flags are written in place.
+  return plan_.Make([&](std::size_t place, GridRowCell& cell) {
+    const Field& field = fields_[place];
     auto flags = [&cell](BYTE valueType, BYTE cellKind = 0, int value1 = -1) {
       cell.m_byValueType = valueType;
       cell.m_byCellKind = cellKind;
@@ -502,8 +523,7 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         PutText(o, field, cell.m_strText);
         break;
     }
-  }
-  return row;
+  });
 }
 
 std::unique_ptr<CStandardResult> CDBViewWeavingOrderList::RequestSearchCount(const CString& body) {

@@ -108,8 +108,8 @@ class CDBViewWeavingOrderData : public CDataMid {
     void PutText(const CDBViewWeavingOrderData& order, const Field& field, CString& text) const;
     bool DueMoment(const CString& text, std::time_t& moment) const;
 
-    mutable std::vector<Field> fields_;  // by name, each once
-    GridRowMap blank_;                   // a cell for each of them, copied for every row
+    mutable std::vector<Field> fields_;  // as given
+    GridRowPlan plan_;                   // their cells in key order, the first of a name twice kept
     // The printed rows' one colour list: a cell that changes colour gets a list of its own.
     std::shared_ptr<std::vector<int>> printed_;
     int nNearDueDays_;

@@ -308,4 +308,49 @@ TEST(GridRowCellTest, TablesKeyRowsBy64BitKeys) {
   EXPECT_EQ(table.rbegin()->second.at(u"k").m_strText, CString(u"8589934592"));
 }
 
+// A plan's rows: the ids in key order, the first of equal ids the one filled, every cell made
+// plain before its fill, and a fill that throws passes the failure on (the address sanitizer
+// build sees the cells made so far ended).
+TEST(GridRowCellTest, PlannedRowsFillEachIdOnceInKeyOrder) {
+  struct Case {
+    const char* name;
+    std::vector<GridFieldId> ids;
+    std::vector<std::pair<std::string, std::size_t>> cells;  // id, index filled
+  } cases[] = {
+      {"none", {}, {}},
+      {"in order", {u"a", u"b", u"c"}, {{"a", 0}, {"b", 1}, {"c", 2}}},
+      {"reversed", {u"c", u"b", u"a"}, {{"a", 2}, {"b", 1}, {"c", 0}}},
+      {"twice: the first", {u"b", u"a", u"b", u"a"}, {{"a", 1}, {"b", 0}}},
+      {"case counts", {u"id", u"ID", u"Id"}, {{"ID", 1}, {"Id", 2}, {"id", 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GridRowPlan plan(c.ids);
+    EXPECT_EQ(plan.size(), c.cells.size());
+    std::vector<std::size_t> filled;
+    const GridRowMap row = plan.Make([&](std::size_t index, GridRowCell& cell) {
+      ExpectCell(cell, CString(), 0, 0, nullptr, nullptr, -1, -1);
+      filled.push_back(index);
+      cell.m_strText = CString(std::to_string(index).c_str());
+    });
+    ASSERT_EQ(row.size(), c.cells.size());
+    std::size_t at = 0;
+    for (const auto& [id, cell] : row) {
+      EXPECT_EQ(id.ToUtf8(), c.cells[at].first);
+      EXPECT_EQ(filled[at], c.cells[at].second);
+      EXPECT_EQ(cell.m_strText.ToUtf8(), std::to_string(c.cells[at].second));
+      EXPECT_EQ(row.find(id), row.begin() + at);
+      ++at;
+    }
+    EXPECT_EQ(GridBlankRow(c.ids).size(), c.cells.size());
+  }
+  const GridRowPlan plan({u"a", u"b", u"c"});
+  int made = 0;
+  EXPECT_THROW(plan.Make([&](std::size_t, GridRowCell& cell) {
+    cell.m_strText = u"a text too long for the inline buffer";
+    if (++made == 2) throw std::runtime_error("fill failed");
+  }),
+               std::runtime_error);
+}
+
 }  // namespace
