@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 
 #include "CodePage.h"
 
@@ -16,9 +17,9 @@ constexpr std::size_t kOemSizeWhenUnknown = 30000;
 CString IntText(long long value) {
   char digits[24];
   char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  CString text;
-  text.str().assign(digits, end);
-  return text;
+  // Widened as the text is made: one allocation at most (assigning from narrow characters
+  // would build a second text first).
+  return CString(std::u16string(digits, end));
 }
 
 std::string CStringToUtf8(const CString& text) { return Utf16ToUtf8(text.str()); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <string>
 
 #include "TextConvert.h"
 
@@ -45,9 +46,7 @@ CString DBFixedText(double value, int places) {
   }
   char digits[400];
   const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, places).ptr;
-  CString text;
-  text.str().assign(digits, end);
-  return text;
+  return CString(std::u16string(digits, end));  // widened as it is made, as IntText does
 }
 
 void DBRowIdCell(GridRowMap& row, const GridFieldId& field, long long id) {
