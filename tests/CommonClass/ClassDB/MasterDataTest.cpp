@@ -15,6 +15,7 @@
 #include "DBMenuTree.h"
 #include "DBSizePart.h"
 #include "DBTreeClassSet.h"
+#include "GridRowCellsText.h"
 
 namespace {
 
@@ -205,15 +206,6 @@ TEST(MasterDataSizes, PartsResetKeepTheOrderInUse) {
   body.Parse(CDBSizePartList::ResetBody(u"DEMO01", names, nullptr).ToUtf8().c_str());
   EXPECT_EQ(CString::FromUtf8(body[0]["cName"].GetString()), names.begin()->first);
   EXPECT_EQ(inUse.FindByName(u"胸围")->iSort, 1);
-}
-
-// Every cell of a row as "id=text/value type/kind", in the row's order.
-std::string RowCells(const GridRowMap& row) {
-  std::string cells;
-  for (const auto& [field, cell] : row)
-    cells += field.ToUtf8() + "=" + cell.m_strText.ToUtf8() + "/" + std::to_string(cell.m_byValueType) + "/" +
-             std::to_string(cell.m_byCellKind) + " ";
-  return cells;
 }
 
 TEST(MasterDataIssuers, RowCellsOfAwkwardIssuers) {

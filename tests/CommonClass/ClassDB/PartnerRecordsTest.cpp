@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "DBMaterialCusStatements.h"
 #include "DBSupplierMgn.h"
 #include "DBSupplierStatements.h"
+#include "GridRowCellsText.h"
 #include "HttpSession.h"
 
 namespace {
@@ -178,6 +180,68 @@ TEST(PartnerRecords, TheVoidBodyIsAnArrayOfWholeRecords) {
                              "bInvalid", "cAddr", "cType"})
       EXPECT_TRUE(item.HasMember(name)) << name;
     EXPECT_EQ(item["bInvalid"].GetInt(), 1);
+  }
+}
+
+// Each customer's row, alone and among the list's rows, cell by cell.
+TEST(PartnerRecords, YarnCustomerRowsOfAwkwardCustomers) {
+  const struct Case {
+    const char* name;
+    long long id;
+    const char16_t* code;
+    const char16_t* customer;
+    const char16_t* phone;
+    const char16_t* memo;
+    double arrears;
+    int invalid;
+    const char16_t* addr;
+    const char16_t* kind;
+    const char* cells;
+  } cases[] = {
+      {"nothing filled in", 0, u"", u"", u"", u"", 0.0, 0, u"", u"",
+       "ID=0/1/0 bInvalid=否/0/0 cAddr=/0/0 cMaterialCusCode=/0/0 cMaterialCusName=/0/0 cMemo=/0/0 cPhone=/0/0 "
+       "cType=/0/0 fOpeningArrears=0.00/2/0 "},
+      {"voided, owing us", 7, u"YK7", u"临平", u"0571-1", u"月结", -1234.5, 1, u"", u"原料客户",
+       "ID=7/1/0 bInvalid=是/0/0 cAddr=/0/0 cMaterialCusCode=YK7/0/0 cMaterialCusName=临平/0/0 cMemo=月结/0/0 "
+       "cPhone=0571-1/0/0 cType=原料客户/0/0 fOpeningArrears=-1234.50/2/0 "},
+      {"a negative under a cent", 8, u"YK8", u"余杭", u"", u"", -0.004, 0, u"", u"纱线客户",
+       "ID=8/1/0 bInvalid=否/0/0 cAddr=/0/0 cMaterialCusCode=YK8/0/0 cMaterialCusName=余杭/0/0 cMemo=/0/0 "
+       "cPhone=/0/0 cType=纱线客户/0/0 fOpeningArrears=-0.00/2/0 "},
+      {"long texts kept as they are", 5000000001LL, u" YK 0000000000009 ",
+       u"浙江省杭州市临平区东湖街道某某纺织品贸易有限公司（第二分公司）", u"0571-88000001 转 8001", u"a\"b\\c\n",
+       123456789.987, 0, u"  西湖区  ", u"纱线客户",
+       "ID=5000000001/1/0 bInvalid=否/0/0 cAddr=  西湖区  /0/0 cMaterialCusCode= YK 0000000000009 /0/0 "
+       "cMaterialCusName=浙江省杭州市临平区东湖街道某某纺织品贸易有限公司（第二分公司）/0/0 cMemo=a\"b\\c\n/0/0 "
+       "cPhone=0571-88000001 转 8001/0/0 cType=纱线客户/0/0 fOpeningArrears=123456789.99/2/0 "},
+  };
+  CDBMaterialCusMgnList list;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto customer = std::make_unique<CDBMaterialCusMgnData>();
+    customer->ID = c.id;
+    customer->cMaterialCusCode = c.code;
+    customer->cMaterialCusName = c.customer;
+    customer->cPhone = c.phone;
+    customer->cMemo = c.memo;
+    customer->fOpeningArrears = c.arrears;
+    customer->bInvalid = c.invalid;
+    customer->cAddr = c.addr;
+    customer->cType = c.kind;
+    customer->cUCode = u"F1";
+    GridRowMap row;
+    ASSERT_TRUE(CDBMaterialCusMgnData::ToTableRow(customer.get(), row));
+    EXPECT_EQ(RowCells(row), c.cells);
+    list.AddTail(customer.release());
+  }
+  for (const int invalid : {0, 1}) {
+    SCOPED_TRACE(invalid);
+    GridTableMap rows;
+    list.ToTableRows(rows, CString(), invalid);
+    std::vector<std::string> expected, got;
+    for (const Case& c : cases)
+      if (c.invalid == invalid) expected.push_back(c.cells);
+    for (const auto& [number, row] : rows) got.push_back(RowCells(row));
+    EXPECT_EQ(got, expected);
   }
 }
 

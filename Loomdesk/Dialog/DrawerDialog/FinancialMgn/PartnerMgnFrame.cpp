@@ -158,7 +158,7 @@ void CPartnerMgnFrame::LoadList() {
   GridTableMap rows;
   // A failed request leaves the rows as they are shown.
   if (m_book->LoadRows(rows, ShowsVoided() ? 1 : 0)) {
-    m_pGridPanel->SetTableData(rows);
+    m_pGridPanel->SetTableData(std::move(rows));
     m_pGridPanel->RefreshGrid(TRUE);
   }
   HideLoadingDialog();
