@@ -421,18 +421,27 @@ void CDlgSFMgn::CreateRowsGrid() {
   m_pRowsGrid->ShowWindow(SW_SHOW);
 }
 
-void CDlgSFMgn::FillRowsGrid() {
-  if (!m_pRowsGrid || !m_pRowsGrid->GetSafeHwnd()) return;
-  // The issuers' names by code, once per fill.
-  std::map<CString, CString> issuerNames;
+namespace {
+
+// The issuers' names by code (the first issuer of a code), read once per fill.
+std::map<CString, CString> IssuerNames() {
+  std::map<CString, CString> names;
   CDBFaDanFangList* issuers = CDBFaDanFangList::GetShared();
   for (int i = 0; i < static_cast<int>(issuers->GetCount()); ++i)
-    if (const CDBFaDanFangData* issuer = issuers->GetAtIndex(i))
-      issuerNames.emplace(issuer->cCusCode, issuer->cCusName);
-  static const GridFieldId kIssuer(u"cCusCode");
+    if (const CDBFaDanFangData* issuer = issuers->GetAtIndex(i)) names.emplace(issuer->cCusCode, issuer->cCusName);
+  return names;
+}
+
+}  // namespace
+
+void CDlgSFMgn::FillRowsGrid() {
+  if (!m_pRowsGrid || !m_pRowsGrid->GetSafeHwnd()) return;
+  const std::map<CString, CString> issuerNames = IssuerNames();
   // The rows shown so far are written again in place: a save adds one line to a document whose
   // other rows only get their texts back, without a new cell or text storage each.
   GridTableMap rows = m_pRowsGrid->TakeTableData();
+  m_lineKeys.clear();
+  m_lineKeys.reserve(m_lines.GetCount());
   auto at = rows.begin();
   std::int64_t key = 0;
   for (POSITION pos = m_lines.GetHeadPosition(); pos; ++key) {
@@ -443,14 +452,45 @@ void CDlgSFMgn::FillRowsGrid() {
       line->FillTableRow(at->second);
     else
       at = rows.emplace_hint(at, key, line->ToTableRow());
-    GridRowMap& row = (at++)->second;
-    if (!line->cCusCode.IsEmpty())
-      if (const auto name = issuerNames.find(line->cCusCode); name != issuerNames.end())
-        row.find(kIssuer)->second.m_strText = name->second;
+    NameLineIssuer(*line, issuerNames, (at++)->second);
+    m_lineKeys.emplace(line->ID, key);
   }
   rows.erase(at, rows.end());
   m_pRowsGrid->SetTableData(std::move(rows));
   m_pRowsGrid->RefreshGrid(TRUE);
+}
+
+BOOL CDlgSFMgn::ShowSavedLine(long long id) {
+  if (id <= 0 || !m_pRowsGrid || !m_pRowsGrid->GetSafeHwnd()) return FALSE;
+  // The rows shown are the lines held, as the last fill left them.
+  const auto count = static_cast<std::int64_t>(m_lines.GetCount());
+  if (static_cast<std::int64_t>(m_lineKeys.size()) != count || m_pRowsGrid->GetDataRowCount() != count) return FALSE;
+  const auto known = m_lineKeys.find(id);
+  const std::int64_t key = known == m_lineKeys.end() ? count : known->second;
+  CDBSFMgnRecordsList read;
+  if (!read.RequestDocumentLineAt(m_document.cCode, static_cast<int>(key))) return FALSE;
+  const CDBSFMgnRecordsData* saved = read.GetAtIndex(0);
+  // Not the saved line at its place: the document's lines changed meanwhile.
+  if (!saved || saved->ID != id) return FALSE;
+  if (known == m_lineKeys.end()) {
+    m_lines.AddCopy(*saved);
+    m_lineKeys.emplace(id, key);
+  } else if (CDBSFMgnRecordsData* line = m_lines.GetAtIndex(static_cast<int>(key))) {
+    line->Copy(*saved);
+  } else {
+    return FALSE;
+  }
+  GridRowMap row = saved->ToTableRow();
+  NameLineIssuer(*saved, IssuerNames(), row);
+  return m_pRowsGrid->SetDataRow(key, std::move(row));
+}
+
+void CDlgSFMgn::NameLineIssuer(const CDBSFMgnRecordsData& line, const std::map<CString, CString>& issuerNames,
+                               GridRowMap& row) {
+  static const GridFieldId kIssuer(u"cCusCode");
+  if (line.cCusCode.IsEmpty()) return;
+  if (const auto name = issuerNames.find(line.cCusCode); name != issuerNames.end())
+    row.find(kIssuer)->second.m_strText = name->second;
 }
 
 LRESULT CDlgSFMgn::OnFieldSetChanged(WPARAM, LPARAM) {

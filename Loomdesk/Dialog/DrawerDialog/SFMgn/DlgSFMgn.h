@@ -4,9 +4,11 @@
 // the kind (0 RK, 1 CK, 2 FH, 3 TH) is fixed at construction.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "BCGPMenuButton.h"
 #include "DBGridFieldSet.h"
@@ -198,6 +200,13 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
                             const CString& previousWarehouse);
   CString HeaderValue(const CString& key) const;
   void SetHeaderValue(const CString& key, const CString& value);
+  // The grid row of a line, its issuer named.
+  static void NameLineIssuer(const CDBSFMgnRecordsData& line, const std::map<CString, CString>& issuerNames,
+                             GridRowMap& row);
+  // The line the service saved under `id` read alone and shown in its row (a new line at the end,
+  // a line the save went into in its place). FALSE when the lines held are not known to be the
+  // document's with that one, or the read failed: the caller reads them all again.
+  BOOL ShowSavedLine(long long id);
 
   int m_nKind;
   CString m_strCaption;
@@ -224,6 +233,8 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   CDBSFMgnRecordData m_document;
   CDBSFMgnRecordsData m_line;
   CDBSFMgnRecordsList m_lines;
+  // Line ID -> its row key in the rows grid (its place in m_lines), as the rows were last shown.
+  std::unordered_map<long long, std::int64_t> m_lineKeys;
 
   CBCGPMenuButton m_btnMore;
   CComboBox m_comboKind;
