@@ -15,8 +15,32 @@ namespace {
 
 COLORREF ColumnColour(int c) { return RGB(20 + c * 10, 220 - c * 7, 60 + (c * 37) % 150); }
 
+// How many cell values the counting items drew.
+int drawn = 0;
+
+// A program item that counts its drawing.
+class CCountingItem : public CBCGPGridItem {
+ public:
+  void OnDrawValue(CDC* pDC, CRect rect) override {
+    ++drawn;
+    CBCGPGridItem::OnDrawValue(pDC, rect);
+  }
+};
+
 class GridPaintTest : public GridFixture<> {
  protected:
+  // Rows of counting items in columns of 80 pixels, then one layout.
+  void AddCountingRows(int rows, int columns) {
+    AddColumns(columns, 80);
+    grid->SendMessage(WM_SETREDRAW, FALSE);
+    for (int r = 0; r < rows; ++r) {
+      CBCGPGridRow* row = grid->CreateRow(0);
+      for (int c = 0; c < columns; ++c) row->AddItem(new CCountingItem);
+      grid->AddRow(row, FALSE);
+    }
+    grid->SendMessage(WM_SETREDRAW, TRUE);
+    grid->AdjustLayout();
+  }
   // 20 columns of 80 pixels, each with a colour of its own and no text; two
   // frozen at the left, the last one at the right; a footer with texts.
   void BuildColouredGrid(int rows = 40) {
@@ -181,24 +205,7 @@ TEST_F(GridPaintTest, CutCellTextsShowWholeAsATip) {
 }
 
 TEST_F(GridPaintTest, OneRepaintTouchesOnlyTheRowsOnScreen) {
-  // A program item that counts its drawing.
-  static int drawn = 0;
-  class CCountingItem : public CBCGPGridItem {
-   public:
-    void OnDrawValue(CDC* pDC, CRect rect) override {
-      ++drawn;
-      CBCGPGridItem::OnDrawValue(pDC, rect);
-    }
-  };
-  AddColumns(3, 80);
-  grid->SendMessage(WM_SETREDRAW, FALSE);
-  for (int r = 0; r < 5000; ++r) {
-    CBCGPGridRow* row = grid->CreateRow(0);
-    for (int c = 0; c < 3; ++c) row->AddItem(new CCountingItem);
-    grid->AddRow(row, FALSE);
-  }
-  grid->SendMessage(WM_SETREDRAW, TRUE);
-  grid->AdjustLayout();
+  AddCountingRows(5000, 3);
   drawn = 0;
   Grab();
   const int rowsOnScreen = grid->GetListRect().Height() / grid->GetRowHeight() + 1;
@@ -239,23 +246,7 @@ TEST_F(GridPaintTest, APaintOfPartOfTheWindowDrawsItAsAWholePaintDoes) {
 }
 
 TEST_F(GridPaintTest, APaintOfOneCellDrawsOnlyTheCellsItTouches) {
-  static int drawn = 0;
-  class CCountingItem : public CBCGPGridItem {
-   public:
-    void OnDrawValue(CDC* pDC, CRect rect) override {
-      ++drawn;
-      CBCGPGridItem::OnDrawValue(pDC, rect);
-    }
-  };
-  AddColumns(5, 80);
-  grid->SendMessage(WM_SETREDRAW, FALSE);
-  for (int r = 0; r < 50; ++r) {
-    CBCGPGridRow* row = grid->CreateRow(0);
-    for (int c = 0; c < 5; ++c) row->AddItem(new CCountingItem);
-    grid->AddRow(row, FALSE);
-  }
-  grid->SendMessage(WM_SETREDRAW, TRUE);
-  grid->AdjustLayout();
+  AddCountingRows(50, 5);
   Grab();
   const CRect cell = grid->GetRow(3)->GetItem(2)->GetRect();
   QImage target(grid->GetWidget()->size(), QImage::Format_ARGB32);
