@@ -65,6 +65,11 @@ void CDBSFMgnRecordsData::Copy(const CDBSFMgnRecordsData& other) {
   mapChiMaAmount = other.mapChiMaAmount;
 }
 
+bool CDBSFMgnRecordsData::SameAs(const CDBSFMgnRecordsData& other) const {
+  return LOOM_SAME_FIELDS(LOOM_SF_MGN_RECORDS_FIELDS, other) && mapChiMaJianshu == other.mapChiMaJianshu &&
+         mapChiMaWeight == other.mapChiMaWeight && mapChiMaAmount == other.mapChiMaAmount;
+}
+
 namespace {
 
 // A line's grid row: its fields, the row of empty text cells every row starts from and, for each
@@ -244,38 +249,20 @@ int CDBSFMgnRecordData::RequestNewCode(CDBSFMgnRecordData& target, const CString
   return 1;
 }
 
-namespace {
-
-// One page of a document's lines added to the list: FALSE without a list or on a refusal.
-BOOL RequestDocumentLinesPage(CDBSFMgnRecordsList& list, const CString& documentCode, int page, int size) {
-  const CString query = HttpQueryParam(u"cType", CString()) + HttpQueryParam(u"nPage", page) +
-                        HttpQueryParam(u"nSize", size) + HttpQueryParam(u"cSFCode", documentCode) +
-                        HttpQueryParam(u"nIncludeUnCheck", 1);
-  return HttpGetList(u"/order/cy/get/child", &list, RUNTIME_CLASS(CDBSFMgnRecordsData), query, TRUE, kEmptyListBody) &&
-         !HttpLastReplyRefused();
-}
-
-}  // namespace
-
 int CDBSFMgnRecordsList::RequestByDocument(const CString& documentCode) {
   DeleteAll();
   for (int page = 1;; ++page) {
     const auto before = GetCount();
-    if (!RequestDocumentLinesPage(*this, documentCode, page, kLinePage)) {
+    const CString query = HttpQueryParam(u"cType", CString()) + HttpQueryParam(u"nPage", page) +
+                          HttpQueryParam(u"nSize", kLinePage) + HttpQueryParam(u"cSFCode", documentCode) +
+                          HttpQueryParam(u"nIncludeUnCheck", 1);
+    if (!HttpGetList(u"/order/cy/get/child", this, RUNTIME_CLASS(CDBSFMgnRecordsData), query, TRUE, kEmptyListBody) ||
+        HttpLastReplyRefused()) {
       DeleteAll();  // no part of a document
       return 0;
     }
     if (GetCount() - before < kLinePage) return 1;
   }
-}
-
-int CDBSFMgnRecordsList::RequestDocumentLineAt(const CString& documentCode, int place) {
-  DeleteAll();
-  if (place < 0 || !RequestDocumentLinesPage(*this, documentCode, place + 1, 1) || GetCount() != 1) {
-    DeleteAll();
-    return 0;
-  }
-  return 1;
 }
 
 BOOL CDBSFMgnRecordsList::RequestUnsentNum(const CString& orderNo, const CString& type) {

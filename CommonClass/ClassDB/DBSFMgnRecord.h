@@ -152,6 +152,8 @@ class CDBSFMgnRecordsData : public CDataMid {
   void RegisterFields() override;
   // Every field and the three size tallies.
   void Copy(const CDBSFMgnRecordsData& other);
+  // Every field and the three size tallies alike: the two show the same grid row.
+  bool SameAs(const CDBSFMgnRecordsData& other) const;
 
   // The grid row; the type cell shows the type's label, the record keeps its code.
   GridRowMap ToTableRow() const;
@@ -177,9 +179,6 @@ class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRe
   // Every line of the document, page after page of 10000 until a short page: 1 when all came,
   // 0 and an empty list on a refusal or without a reply, on any page.
   int RequestByDocument(const CString& documentCode);
-  // The one line at a place (from 0) of the document's lines in the order RequestByDocument reads
-  // them (their page of one line): 1 with the list holding it, else 0 and an empty list.
-  int RequestDocumentLineAt(const CString& documentCode, int place);
   // The order's lines not yet handled for the type, each with nunSend.
   BOOL RequestUnsentNum(const CString& orderNo, const CString& type);
   // The document lines behind one stock row (bFDF 0 per issuer, 1 merged).

@@ -4,8 +4,8 @@
 // Target: at most 9 requests per scan (it took 10, the code's uses and its ticket asked twice),
 // and those two once: the save a scan makes at once takes the scan's answers for its code and
 // the order the scan loaded. The rest are the scan's steps: the order, its detail counts, the
-// stock taking's state, the quantity rule's count, the submit and the saved line read back (and
-// now and then the settings list).
+// stock taking's state, the quantity rule's count, the submit and the document's lines read again
+// (and now and then the settings list).
 // LOOMDESK_BENCH_TICKETS sets the tickets scanned (10 by default).
 #include <cstdlib>
 #include <iostream>

@@ -1,7 +1,7 @@
 // A ticket scanned on 入库管理 with 自动保存 against loomserve on a factory's year (the year
 // seed's 20,000 finished-goods documents among its stock): the tickets of an order scanned one
 // after the other into the page's document, each from its code to its saved line shown, the
-// saved line read back and its row drawn included.
+// document's lines read again and the grid filled included.
 // Target: a scan within 30 ms, its median and its p99 alike. LOOMDESK_BENCH_TICKETS sets the
 // tickets scanned (60 by default); LOOMDESK_BENCH_YEAR_PARTS seeds a smaller year.
 #include <algorithm>

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "AppHelpers.h"
 #include "AreaWindows.h"
@@ -440,8 +441,6 @@ void CDlgSFMgn::FillRowsGrid() {
   // The rows shown so far are written again in place: a save adds one line to a document whose
   // other rows only get their texts back, without a new cell or text storage each.
   GridTableMap rows = m_pRowsGrid->TakeTableData();
-  m_lineKeys.clear();
-  m_lineKeys.reserve(m_lines.GetCount());
   auto at = rows.begin();
   std::int64_t key = 0;
   for (POSITION pos = m_lines.GetHeadPosition(); pos; ++key) {
@@ -453,36 +452,47 @@ void CDlgSFMgn::FillRowsGrid() {
     else
       at = rows.emplace_hint(at, key, line->ToTableRow());
     NameLineIssuer(*line, issuerNames, (at++)->second);
-    m_lineKeys.emplace(line->ID, key);
   }
   rows.erase(at, rows.end());
   m_pRowsGrid->SetTableData(std::move(rows));
   m_pRowsGrid->RefreshGrid(TRUE);
 }
 
-BOOL CDlgSFMgn::ShowSavedLine(long long id) {
-  if (id <= 0 || !m_pRowsGrid || !m_pRowsGrid->GetSafeHwnd()) return FALSE;
-  // The rows shown are the lines held, as the last fill left them.
-  const auto count = static_cast<std::int64_t>(m_lines.GetCount());
-  if (static_cast<std::int64_t>(m_lineKeys.size()) != count || m_pRowsGrid->GetDataRowCount() != count) return FALSE;
-  const auto known = m_lineKeys.find(id);
-  const std::int64_t key = known == m_lineKeys.end() ? count : known->second;
-  CDBSFMgnRecordsList read;
-  if (!read.RequestDocumentLineAt(m_document.cCode, static_cast<int>(key))) return FALSE;
-  const CDBSFMgnRecordsData* saved = read.GetAtIndex(0);
-  // Not the saved line at its place: the document's lines changed meanwhile.
-  if (!saved || saved->ID != id) return FALSE;
-  if (known == m_lineKeys.end()) {
-    m_lines.AddCopy(*saved);
-    m_lineKeys.emplace(id, key);
-  } else if (CDBSFMgnRecordsData* line = m_lines.GetAtIndex(static_cast<int>(key))) {
-    line->Copy(*saved);
-  } else {
-    return FALSE;
+void CDlgSFMgn::ShowLinesReadAgain(CDBSFMgnRecordsList& fresh, long long savedId) {
+  const auto held = static_cast<std::int64_t>(m_lines.GetCount());
+  const auto read = static_cast<std::int64_t>(fresh.GetCount());
+  // The one place where the lines read differ from those held, or the saved line's place.
+  std::optional<std::int64_t> changed, saved;
+  bool oneLine = m_pRowsGrid && m_pRowsGrid->GetSafeHwnd() && m_pRowsGrid->GetDataRowCount() == held &&
+                 (read == held || read == held + 1);
+  POSITION was = m_lines.GetHeadPosition();
+  std::int64_t key = 0;
+  for (POSITION now = fresh.GetHeadPosition(); oneLine && now; ++key) {
+    const auto* line = dynamic_cast<const CDBSFMgnRecordsData*>(fresh.GetNext(now));
+    const auto* before = was ? dynamic_cast<const CDBSFMgnRecordsData*>(m_lines.GetNext(was)) : nullptr;
+    if (!line) break;
+    if (line->ID == savedId && savedId > 0) saved = key;
+    if (before && line->SameAs(*before)) continue;
+    oneLine = !changed;
+    changed = key;
   }
-  GridRowMap row = saved->ToTableRow();
-  NameLineIssuer(*saved, IssuerNames(), row);
-  return m_pRowsGrid->SetDataRow(key, std::move(row));
+  if (!oneLine || key != read) {
+    m_lines.DeleteAll();
+    m_lines.AddTail(&fresh);
+    fresh.RemoveAll();  // the records are m_lines' now
+    FillRowsGrid();
+    return;
+  }
+  if (!changed) changed = saved;
+  if (!changed) return;
+  const CDBSFMgnRecordsData* line = fresh.GetAtIndex(static_cast<int>(*changed));
+  if (*changed == held)
+    m_lines.AddCopy(*line);
+  else if (CDBSFMgnRecordsData* heldLine = m_lines.GetAtIndex(static_cast<int>(*changed)))
+    heldLine->Copy(*line);
+  GridRowMap row = line->ToTableRow();
+  NameLineIssuer(*line, IssuerNames(), row);
+  m_pRowsGrid->SetDataRow(*changed, std::move(row));
 }
 
 void CDlgSFMgn::NameLineIssuer(const CDBSFMgnRecordsData& line, const std::map<CString, CString>& issuerNames,

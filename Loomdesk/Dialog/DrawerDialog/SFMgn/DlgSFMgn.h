@@ -8,7 +8,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 #include "BCGPMenuButton.h"
 #include "DBGridFieldSet.h"
@@ -203,10 +202,11 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   // The grid row of a line, its issuer named.
   static void NameLineIssuer(const CDBSFMgnRecordsData& line, const std::map<CString, CString>& issuerNames,
                              GridRowMap& row);
-  // The line the service saved under `id` read alone and shown in its row (a new line at the end,
-  // a line the save went into in its place). FALSE when the lines held are not known to be the
-  // document's with that one, or the read failed: the caller reads them all again.
-  BOOL ShowSavedLine(long long id);
+  // The document's lines read again after a save shown: when they differ from the lines held in
+  // one line at most (the saved one, in its place or added at the end), only that line's row (or
+  // the row of the line the save names) is written; otherwise the lines are taken and every row
+  // filled again.
+  void ShowLinesReadAgain(CDBSFMgnRecordsList& fresh, long long savedId);
 
   int m_nKind;
   CString m_strCaption;
@@ -233,8 +233,6 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
   CDBSFMgnRecordData m_document;
   CDBSFMgnRecordsData m_line;
   CDBSFMgnRecordsList m_lines;
-  // Line ID -> its row key in the rows grid (its place in m_lines), as the rows were last shown.
-  std::unordered_map<long long, std::int64_t> m_lineKeys;
 
   CBCGPMenuButton m_btnMore;
   CComboBox m_comboKind;

@@ -522,12 +522,10 @@ BOOL CDlgSFMgn::SaveEntryLine(const CString& justScanned) {
       WithdrawAutoStockOut(*verdict.autoStockOut, verdict.autoWarehouse, m_line.nJianshu, warehouseBefore);
     return FALSE;
   }
-  // The saved line alone into its row; all the lines again when that cannot be told.
-  const long long id = reply->data.Find(u',') < 0 ? CDBSFMgnRecordsList::FirstSubmittedId(reply->data) : 0;
-  if (!ShowSavedLine(id)) {
-    m_lines.RequestByDocument(m_document.cCode);
-    FillRowsGrid();
-  }
+  // The document's lines read again; the rows that did not change stay as they are.
+  CDBSFMgnRecordsList fresh;
+  fresh.RequestByDocument(m_document.cCode);
+  ShowLinesReadAgain(fresh, CDBSFMgnRecordsList::FirstSubmittedId(reply->data));
   ClearEntryGrid(FALSE);
   m_line.Reset();
   ShowColoredTip(SFMgnSavedTip(m_nKind), kTipBlue, 2);
