@@ -65,6 +65,11 @@ void CDBSFMgnRecordsData::Copy(const CDBSFMgnRecordsData& other) {
   mapChiMaAmount = other.mapChiMaAmount;
 }
 
+bool CDBSFMgnRecordsData::SameAs(const CDBSFMgnRecordsData& other) const {
+  return LOOM_SAME_FIELDS(LOOM_SF_MGN_RECORDS_FIELDS, other) && mapChiMaJianshu == other.mapChiMaJianshu &&
+         mapChiMaWeight == other.mapChiMaWeight && mapChiMaAmount == other.mapChiMaAmount;
+}
+
 namespace {
 
 // A line's grid row: its fields, the row of empty text cells every row starts from and, for each

@@ -152,6 +152,8 @@ class CDBSFMgnRecordsData : public CDataMid {
   void RegisterFields() override;
   // Every field and the three size tallies.
   void Copy(const CDBSFMgnRecordsData& other);
+  // Every field and the three size tallies alike: the two show the same grid row.
+  bool SameAs(const CDBSFMgnRecordsData& other) const;
 
   // The grid row; the type cell shows the type's label, the record keeps its code.
   GridRowMap ToTableRow() const;

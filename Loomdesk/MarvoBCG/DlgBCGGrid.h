@@ -182,6 +182,11 @@ class CDlgBCGGrid : public CTabDialog {
   void RefreshGrid(BOOL bUnused = TRUE);
   // The same along m_mapIndexField (the shown-columns set-up), with the merged ranges.
   void ReloadGrid(BOOL bUnused = TRUE);
+  // One data row under its key after a RefreshGrid: a key after the last adds its row at the end,
+  // a known key's row takes the new cells in place; only that row and the totals row are drawn
+  // again, and the grid shows what a RefreshGrid of the same data would show. Any other key, or
+  // rows not built from the data as it is, rebuild the whole grid. FALSE without a grid window.
+  BOOL SetDataRow(std::int64_t key, GridRowMap row);
   // Ranges merged at the next ReloadGrid; while set, sort, filter bar, whole-row selection and
   // check boxes are off in the column set-up.
   void SetMergeRanges(std::vector<CBCGPGridRange>& ranges, BOOL bRedraw);
@@ -462,6 +467,13 @@ class CDlgBCGGrid : public CTabDialog {
   struct RowBuild;
   // Adds a row per data row whose items wait until they are first shown or read (MakeCell).
   void AddDataRows(BOOL bReload);
+  // The grid row of one data row's cells, added at the end with its items waiting.
+  CBCGPGridRow* AddDataRow(GridRowMap& cells);
+  // The item of a made cell made again from the row's cells, as MakeCell makes it.
+  void RemakeCell(CBCGPGridRow& row, int column);
+  // The totals row's texts (and its height when it changed), without a new layout; FALSE without
+  // a totals row.
+  BOOL WriteFooterTexts(CBCGPGridCtrl* pGrid, BOOL bCompute);
   // The grid's item maker: the item of the row's cell in the column, set up as a rebuild sets it.
   void MakeCell(CBCGPGridRow& row, int column);
   // The grid's value reader: for a cell that takes the grid's default item, the value (and label

@@ -116,6 +116,7 @@ struct ColumnSetup {
 void CDlgBCGGrid::TearDownColumns(std::map<CString, CString>& filterTexts) {
   CMarvoBCGGridCtrl& grid = *m_pGrid;
   for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
+  m_bRowsFromData = FALSE;  // no row is built for the columns to come
   SaveFilterBarTexts(filterTexts);
   ClearFilterBarEdits(grid);
   grid.DeleteAllColumns();

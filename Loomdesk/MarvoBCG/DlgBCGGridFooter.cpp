@@ -137,6 +137,13 @@ BOOL FooterFromRows(CBCGPGridCtrl& grid, int column, BYTE type, BYTE numberForma
 }  // namespace
 
 BOOL CDlgBCGGrid::UpdateFooter(CBCGPGridCtrl* pGrid, BOOL bCompute) {
+  if (!WriteFooterTexts(pGrid, bCompute)) return FALSE;
+  pGrid->AdjustLayout();
+  if (!(m_bPaging && m_nPagingMode == 2)) UpdateSelectionCount(CountCheckedRows());
+  return TRUE;
+}
+
+BOOL CDlgBCGGrid::WriteFooterTexts(CBCGPGridCtrl* pGrid, BOOL bCompute) {
   if (!pGrid || !m_tableAttr.isShowSumBar) return FALSE;
   CBCGPGridColumnsInfo& info = pGrid->GetColumnsInfo();
   if (!info.IsShowFooterCaption()) return FALSE;
@@ -167,8 +174,7 @@ BOOL CDlgBCGGrid::UpdateFooter(CBCGPGridCtrl* pGrid, BOOL bCompute) {
     if (made) info.SetColumnFooterText(c, footer);
   }
   info.SetShowFooterCaption(TRUE);
-  pGrid->SetGridFooterHeight(m_tableAttr.FooterHeight);
-  pGrid->AdjustLayout();
-  if (!(m_bPaging && m_nPagingMode == 2)) UpdateSelectionCount(CountCheckedRows());
+  if (pGrid->GetGridFooterHeight() != static_cast<int>(m_tableAttr.FooterHeight))
+    pGrid->SetGridFooterHeight(m_tableAttr.FooterHeight);
   return TRUE;
 }

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <filesystem>
 
@@ -348,17 +349,66 @@ void CDlgBCGGrid::AddDataRows(BOOL bReload) {
   grid.SetDeferredValueReader([this](const CBCGPGridRow& row, int column, CBCGPGridWaitingValue& value) {
     return ReadPlainCell(row, column, value);
   });
-  const int columns = grid.GetColumnCount();
-  // Each row gets a place per column; its items are made when they are first shown or read.
-  for (auto& [key, cells] : m_mapData) {
-    CBCGPGridRow* row = grid.CreateNewRow();
-    row->SetOwnerList(&grid);
-    row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
-    row->SetItemSource(reinterpret_cast<DWORD_PTR>(&cells));
-    row->DeferItems(columns);
-    grid.AddRow(row, FALSE);
-  }
+  for (auto& [key, cells] : m_mapData) AddDataRow(cells);
   m_bRowsFromData = TRUE;
+}
+
+CBCGPGridRow* CDlgBCGGrid::AddDataRow(GridRowMap& cells) {
+  CMarvoBCGGridCtrl& grid = *m_pGrid;
+  // A place per column; the items are made when they are first shown or read.
+  CBCGPGridRow* row = grid.CreateNewRow();
+  row->SetOwnerList(&grid);
+  row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
+  row->SetItemSource(reinterpret_cast<DWORD_PTR>(&cells));
+  row->DeferItems(grid.GetColumnCount());
+  grid.AddRow(row, FALSE);
+  return row;
+}
+
+void CDlgBCGGrid::RemakeCell(CBCGPGridRow& row, int column) {
+  const GridRowMap::value_type* placed = PlacedCell(row, column);
+  const RowBuild how{m_cellPlan.bReload};
+  CBCGPGridItem* own = placed ? MakeKindItem(column, placed->second, how.bReload) : nullptr;
+  row.ReplaceItem(column, own ? own : m_pGrid->CreateItem(row.GetRowIndex(), column), FALSE, FALSE);
+  if (placed) SetUpCell(&row, column, placed->first.Name(), placed->second, how, own != nullptr);
+}
+
+BOOL CDlgBCGGrid::SetDataRow(std::int64_t key, GridRowMap row) {
+  if (!HasGridWindow()) return FALSE;
+  CMarvoBCGGridCtrl& grid = *m_pGrid;
+  const auto at = m_mapData.find(key);
+  const bool last = m_mapData.empty() || key > m_mapData.rbegin()->first;
+  const bool inStep = m_bRowsFromData && !(m_cellPlan.bReload && m_bHasMergedRanges) &&
+                      grid.GetRowCount() == static_cast<int>(m_mapData.size());
+  // The rebuild the rows came from.
+  const auto rebuild = [this] { m_cellPlan.bReload ? ReloadGrid(TRUE) : RefreshGrid(TRUE); };
+  if (!inStep || (at == m_mapData.end() && !last)) {
+    m_mapData[key] = std::move(row);
+    rebuild();
+    return TRUE;
+  }
+  CBCGPGridRow* shown = nullptr;
+  if (at == m_mapData.end()) {
+    shown = AddDataRow(m_mapData.emplace_hint(m_mapData.end(), key, std::move(row))->second);
+  } else {
+    const int id = static_cast<int>(std::distance(m_mapData.begin(), at));
+    shown = FindRowByIdFast(id);
+    if (!shown || RowCells(shown) != &at->second) {
+      at->second = std::move(row);
+      rebuild();
+      return TRUE;
+    }
+    at->second = std::move(row);
+    // The cells the value reader knew of this row are gone; its made items are made again.
+    for (std::vector<KnownCell>& known : m_knownCells)
+      if (static_cast<size_t>(id) < known.size()) known[static_cast<size_t>(id)] = {};
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+      if (shown->GetMadeItem(c)) RemakeCell(*shown, c);
+  }
+  grid.AdjustLayoutForRows({shown});
+  if (WriteFooterTexts(m_pGrid, m_mapFieldText.empty()) && !(m_bPaging && m_nPagingMode == 2))
+    UpdateSelectionCount(CountCheckedRows());
+  return TRUE;
 }
 
 void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {

@@ -307,7 +307,11 @@ void CDlgBCGGrid::UpdateSelectionCount(int count) {
   else if (count >= 2)
     prefix.Format(u"选中(%d),", count);
   info.SetColumnFooterText(first, prefix + rest);
-  if (painted) m_pGrid->Invalidate(FALSE);
+  // Only the totals row shows the count.
+  if (const CRect footer = m_pGrid->GetGridFooterRect(); painted && !footer.IsRectEmpty())
+    m_pGrid->InvalidateRect(&footer, FALSE);
+  else if (painted)
+    m_pGrid->Invalidate(FALSE);
   m_nCountColumn = first;
 }
 

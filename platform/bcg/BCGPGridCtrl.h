@@ -516,6 +516,13 @@ class CBCGPGridCtrl : public CWnd {
   // ---- layout and drawing ------------------------------------------------------------------
   // Lays out rows, columns and scroll bars once (after bulk changes) and redraws.
   virtual void AdjustLayout();
+  // Lays out after the rows were added at the end or their items written again, and redraws those
+  // rows (with their row header cells) and the totals row only; everything when the layout moved
+  // anything else (scroll bars, offsets, columns, a sort or merged cells).
+  void AdjustLayoutForRows(const std::vector<const CBCGPGridRow*>& changed);
+  // Whether the rectangle lies wholly outside the area of the paint in progress (FALSE outside a
+  // paint): what it covers need not be drawn.
+  BOOL IsOutsidePaint(const CRect& rect) const;
   BOOL IsRedrawSuspended() const;
   CRect GetListRect() const;
   CRect GetHeaderRect() const;

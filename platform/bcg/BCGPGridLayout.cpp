@@ -31,6 +31,52 @@ void CBCGPGridCtrl::AdjustLayout() {
   Invalidate(FALSE);
 }
 
+namespace {
+
+// What a layout decides apart from the rows at the end: when it comes out the same, rows added
+// there or written again in place leave the rest of the window as it was drawn.
+struct LayoutMarks {
+  CRect list, header, rowHeader, footer, filterBar;
+  int vertOffset = 0, horzOffset = 0;
+  std::vector<int> shownColumns;
+  std::vector<std::pair<int, int>> columns;  // left and width by column
+  bool operator==(const LayoutMarks&) const = default;
+};
+
+LayoutMarks MarksOf(const loom::bcg::GridState& st) {
+  LayoutMarks marks{st.m_rectList,          st.m_rectHeader,    st.m_rectRowHeader,
+                    st.m_rectFooter,        st.m_rectFilterBar, st.m_nVertScrollOffset,
+                    st.m_nHorzScrollOffset, st.shownColumns,    {}};
+  marks.columns.reserve(st.places.size());
+  for (const auto& place : st.places) marks.columns.emplace_back(place.left, place.width);
+  return marks;
+}
+
+}  // namespace
+
+void CBCGPGridCtrl::AdjustLayoutForRows(const std::vector<const CBCGPGridRow*>& changed) {
+  auto& st = *m_pState;
+  if (!m_hWnd || st.m_bNoRedraw || GetColumnsInfo().GetSortColumnCount() > 0 || !st.merged.empty()) {
+    AdjustLayout();
+    return;
+  }
+  const LayoutMarks before = MarksOf(st);
+  LayOut();
+  if (!(MarksOf(st) == before)) {
+    Invalidate(FALSE);
+    return;
+  }
+  for (const CBCGPGridRow* row : changed) InvalidateRow(row);
+  if (!st.m_rectFooter.IsRectEmpty()) InvalidateRect(&st.m_rectFooter, FALSE);
+}
+
+BOOL CBCGPGridCtrl::IsOutsidePaint(const CRect& rect) const {
+  const CRect& area = m_pState->paintArea;
+  if (area.IsRectEmpty()) return FALSE;
+  CRect common;
+  return common.IntersectRect(&rect, &area) ? FALSE : TRUE;
+}
+
 void CBCGPGridCtrl::LayOut() {
   auto& st = *m_pState;
   if (st.inLayout) return;

@@ -31,7 +31,10 @@ BOOL CBCGPGridCtrl::OnEraseBkgnd(CDC* pDC) {
 
 void CBCGPGridCtrl::OnPaint() {
   CPaintDC dc(this);
+  // Rows and cells outside the area are left as they are on screen.
+  m_pState->paintArea = dc.m_ps.rcPaint;
   OnDraw(&dc);
+  m_pState->paintArea.SetRectEmpty();
 }
 
 CRect CBCGPGridCtrl::OnGetHeaderRect(CDC* pDC, const CRect& rectDraw) {
@@ -93,9 +96,16 @@ void CBCGPGridCtrl::OnFillBackground(CDC* pDC, CRect rect) {
 void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
   auto& st = *m_pState;
   if (m_pState->m_rectList.IsRectEmpty() || st.shown.empty() || m_nRowHeight <= 0) return;
-  const int first = m_pState->m_nVertScrollOffset / m_nRowHeight;
-  const int last = std::min(static_cast<int>(st.shown.size()) - 1,
-                            (m_pState->m_nVertScrollOffset + m_pState->m_rectList.Height()) / m_nRowHeight);
+  int first = m_pState->m_nVertScrollOffset / m_nRowHeight;
+  int last = std::min(static_cast<int>(st.shown.size()) - 1,
+                      (m_pState->m_nVertScrollOffset + m_pState->m_rectList.Height()) / m_nRowHeight);
+  if (const CRect& area = st.paintArea; !area.IsRectEmpty()) {
+    // Only the rows the paint covers.
+    const int top = std::max<int>(area.top, m_pState->m_rectList.top) - m_pState->m_rectList.top;
+    const int bottom = std::min<int>(area.bottom, m_pState->m_rectList.bottom) - m_pState->m_rectList.top;
+    first = std::max(first, (m_pState->m_nVertScrollOffset + top) / m_nRowHeight);
+    last = bottom <= top ? first - 1 : std::min(last, (m_pState->m_nVertScrollOffset + bottom - 1) / m_nRowHeight);
+  }
   pDC->SaveDC();
   pDC->IntersectClipRect(&m_pState->m_rectList);
   DrawRowsRange(pDC, first, last);
@@ -223,7 +233,7 @@ void DrawColumnBand(CBCGPGridCtrl& grid, const loom::bcg::GridState& st, CDC* pD
       CRect clip;
       const CRect regionClip = grid.GetColumnClipRect(c);
       clip.IntersectRect(&cell, &regionClip);
-      if (clip.IsRectEmpty()) continue;
+      if (clip.IsRectEmpty() || grid.IsOutsidePaint(clip)) continue;
       pDC->SaveDC();
       pDC->IntersectClipRect(&clip);
       drawCell(c, cell);

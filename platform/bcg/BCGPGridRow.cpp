@@ -161,7 +161,7 @@ void CBCGPGridRow::OnDrawItems(CDC* pDC, CRect rect) {
     const CRect regionClip = grid->GetColumnClipRect(c);
     clip.IntersectRect(&cell, &regionClip);
     clip.IntersectRect(&clip, &rect);
-    if (clip.IsRectEmpty()) continue;
+    if (clip.IsRectEmpty() || grid->IsOutsidePaint(clip)) continue;
     const bool partial = clip != cell;
     if (partial) {
       pDC->SaveDC();

@@ -135,6 +135,7 @@ struct GridState : GridMembers {
   bool positionsDirty = true;
   bool layoutPending = true;
   bool inLayout = false;  // rows or columns changed since the last layout
+  CRect paintArea;        // what the paint in progress covers (client), empty outside a paint
 
   std::vector<CBCGPGridRange> selection;
   CBCGPGridItemID current;

@@ -37,7 +37,9 @@
 // line's continuation.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -97,6 +99,20 @@ void ResetField(T (&members)[N], const V& value) {
   for (T& member : members) ResetField(member, value);
 }
 
+// Two values of a field alike as stored: a real by its bits, so that what is shown of them is too.
+template <class T>
+bool SameField(const T& a, const T& b) {
+  return a == b;
+}
+inline bool SameField(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+inline bool SameField(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+template <class T, std::size_t N>
+bool SameField(const T (&a)[N], const T (&b)[N]) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (!SameField(a[i], b[i])) return false;
+  return true;
+}
+
 template <class T>
 void RegisterField(ObjectReflect& record, T& member, std::u16string_view name, std::u16string_view type) {
   record.RegisterField(&member, name, type);
@@ -122,6 +138,7 @@ void RegisterField(ObjectReflect& record, T (&members)[N], std::u16string_view n
                 "the type name of field " #name " does not fit its member");             \
   std::type_identity_t<type> name{init};
 #define LOOM_FIELD_RESET_(type, name, init, ...) ::record_fields::ResetField(name, init);
+#define LOOM_FIELD_SAME_(type, name, init, ...) &&::record_fields::SameField(name, loomOther_.name)
 #define LOOM_FIELD_REGISTER_(type, name, init, ...)      \
   ::record_fields::RegisterField(*this, name, u"" #name, \
                                  ::record_fields::TypeName<type>(LOOM_FIELD_TYPE_NAME_(__VA_ARGS__)));
@@ -130,6 +147,8 @@ void RegisterField(ObjectReflect& record, T (&members)[N], std::u16string_view n
 #define LOOM_DECLARE_FIELDS(LIST) LIST(LOOM_FIELD_MEMBER_)
 // In Reset: every field of the list back to its default.
 #define LOOM_RESET_FIELDS(LIST) LIST(LOOM_FIELD_RESET_) static_cast<void>(0)
+// In a member function: whether every field of the list is alike in `other`, a record of the class.
+#define LOOM_SAME_FIELDS(LIST, other) [&](const auto& loomOther_) { return true LIST(LOOM_FIELD_SAME_); }(other)
 // In RegisterFields: every field of the list, in its order. The registrations
 // run for the first record of the class (from each table it starts from); the
 // others take the table they led to.

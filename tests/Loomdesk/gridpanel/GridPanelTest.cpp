@@ -1,6 +1,7 @@
 // The grid panel as pages use it: built in the pages' order inside a page in
 // a frame, then driven through its grid and its messages.
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "BCGPGridItemMid.h"
@@ -66,6 +67,8 @@ class PanelTest : public GridPanelTest {
     CBCGPGridRow* r = panel.GetGrid()->GetRow(row);
     return r ? r->GetItem(column) : nullptr;
   }
+  // The cases of ARowSetByItsKeyShowsWhatARebuildOfTheSameDataShows under the key's style.
+  void SetRowsAndCompare();
   static CString StoredText(CDlgBCGGrid& panel, std::int64_t key, const CString& field) {
     GridTableMap data;
     panel.GetTableData(data);
@@ -779,6 +782,101 @@ TEST_F(PanelTest, RowsOutOfViewShowTheirOwnCellsWhenFirstRead) {
   int waiting = 0;
   for (int r = 0; r < grid.GetRowCount(); ++r) waiting += grid.GetRow(r)->HasDeferredItems() ? 1 : 0;
   EXPECT_GT(waiting, 2900) << "the other columns still wait";
+}
+
+// What the window shows on screen, as its last paints left it (not drawn afresh).
+QImage OnScreen(CDlgBCGGrid& panel) {
+  QWidget* grid = panel.GetGrid()->GetWidget();
+  QWidget* top = grid->window();
+  const QPoint at = grid->mapTo(top, QPoint(0, 0));
+  return top->screen()->grabWindow(top->winId(), at.x(), at.y(), grid->width(), grid->height()).toImage();
+}
+
+// Every row's number and cell labels in row order, then the totals row.
+std::vector<std::vector<CString>> Labels(CDlgBCGGrid& panel) {
+  std::vector<std::vector<CString>> labels;
+  CBCGPGridCtrl& grid = *panel.GetGrid();
+  for (int r = 0; r < grid.GetRowCount(); ++r) {
+    std::vector<CString> row{grid.GetRowHeaderText(grid.GetRow(r))};
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+      row.push_back(grid.GetRow(r)->GetItem(c) ? grid.GetRow(r)->GetItem(c)->GetLabel() : CString(u"(none)"));
+    labels.push_back(std::move(row));
+  }
+  std::vector<CString> footer;
+  for (int c = 0; c < grid.GetColumnCount(); ++c) footer.emplace_back(grid.GetColumnsInfo().GetColumnFooterText(c));
+  labels.push_back(std::move(footer));
+  return labels;
+}
+
+// A row set by its key shows what a rebuild of the same data shows, label for label and on screen
+// pixel for pixel after drawing only what changed: a row after the last (in view, beyond the view,
+// and one that brings the scroll bar), a shown row and a waiting row written again, and a key
+// between the others (which rebuilds the grid).
+TEST_F(PanelTest, ARowSetByItsKeyShowsWhatARebuildOfTheSameDataShows) {
+  for (const bool totals : {true, false}) {
+    SCOPED_TRACE(totals ? "with the totals row" : "without the totals row");
+    tag_GridCtrl_TableAtrri attr = StandardAttr();
+    if (totals) {
+      attr.mapColumns[u"nQty"].enColSumType = 1;
+      attr.mapColumns[u"fPrice"].enColSumType = 1;
+      attr.isShowSumBar = 1;
+    }
+    WriteUserStyle(kKey, attr);
+    SetRowsAndCompare();
+  }
+}
+
+void PanelTest::SetRowsAndCompare() {
+  const struct {
+    const char* name;
+    int rows;
+    std::int64_t key;
+    bool keepsRows;
+  } cases[] = {{"after the last, in view", 5, 5, true},
+               {"after the last, beyond the view", 300, 300, true},
+               {"after the last, the scroll bar comes", 0, 0, true},
+               {"a shown row again", 5, 2, true},
+               {"a waiting row again", 300, 250, true},
+               {"a key between the others", 5, -1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridTableMap rows = StandardRows(c.rows);
+    std::int64_t key = c.key;
+    if (key < 0) {
+      rows.erase(2);
+      key = 2;
+    }
+    int rowsInView = 0;
+    if (c.rows == 0) {
+      // As many rows as fit: the next one needs the scroll bar.
+      CDlgBCGGrid& probe = MakePanel(kKey, StandardRows(1));
+      rowsInView = probe.GetGrid()->GetListRect().Height() / probe.GetGrid()->GetRowHeight();
+      rows = StandardRows(rowsInView);
+      key = rowsInView;
+      panels.clear();
+    }
+    CDlgBCGGrid& panel = MakePanel(kKey, rows);
+    CBCGPGridCtrl& grid = *panel.GetGrid();
+    CBCGPGridRow* first = grid.GetRow(0);
+    GridRowMap row = StandardRows(static_cast<int>(key) + 1)[key];
+    GridRowSetCell(row, u"cName", u"新的一行", 6);
+    GridRowSetCellFormat(row, u"nQty", u"%d", 7);
+    ASSERT_TRUE(panel.SetDataRow(key, row));
+    rows[key] = row;
+    PumpEvents();
+    if (c.keepsRows) {
+      EXPECT_EQ(grid.GetRow(0), first) << "the other rows stay";
+    }
+    const QImage drawn = OnScreen(panel);
+    ASSERT_FALSE(drawn.isNull());
+    grid.Invalidate(FALSE);
+    PumpEvents();
+    EXPECT_TRUE(drawn == OnScreen(panel)) << "what was drawn again is what a whole paint draws";
+    const std::vector<std::vector<CString>> labels = Labels(panel);
+    EXPECT_EQ(labels, Labels(MakePanel(kKey, rows)));
+    panels.clear();
+    PumpEvents();
+  }
 }
 
 // Sorting, filtering and sums read the cells of plain kinds without making their items, and find

@@ -1,6 +1,7 @@
 // What the grid draws, checked by pixels: frozen columns at both edges stay
 // put in body, header and footer while the rest scrolls; footer texts are cut
 // with an ellipsis and their full text shows as a tooltip; cut cell texts too.
+#include <QPainter>
 #include <QToolTip>
 
 #include "GdiQt.h"
@@ -14,8 +15,32 @@ namespace {
 
 COLORREF ColumnColour(int c) { return RGB(20 + c * 10, 220 - c * 7, 60 + (c * 37) % 150); }
 
+// How many cell values the counting items drew.
+int drawn = 0;
+
+// A program item that counts its drawing.
+class CCountingItem : public CBCGPGridItem {
+ public:
+  void OnDrawValue(CDC* pDC, CRect rect) override {
+    ++drawn;
+    CBCGPGridItem::OnDrawValue(pDC, rect);
+  }
+};
+
 class GridPaintTest : public GridFixture<> {
  protected:
+  // Rows of counting items in columns of 80 pixels, then one layout.
+  void AddCountingRows(int rows, int columns) {
+    AddColumns(columns, 80);
+    grid->SendMessage(WM_SETREDRAW, FALSE);
+    for (int r = 0; r < rows; ++r) {
+      CBCGPGridRow* row = grid->CreateRow(0);
+      for (int c = 0; c < columns; ++c) row->AddItem(new CCountingItem);
+      grid->AddRow(row, FALSE);
+    }
+    grid->SendMessage(WM_SETREDRAW, TRUE);
+    grid->AdjustLayout();
+  }
   // 20 columns of 80 pixels, each with a colour of its own and no text; two
   // frozen at the left, the last one at the right; a footer with texts.
   void BuildColouredGrid(int rows = 40) {
@@ -180,29 +205,55 @@ TEST_F(GridPaintTest, CutCellTextsShowWholeAsATip) {
 }
 
 TEST_F(GridPaintTest, OneRepaintTouchesOnlyTheRowsOnScreen) {
-  // A program item that counts its drawing.
-  static int drawn = 0;
-  class CCountingItem : public CBCGPGridItem {
-   public:
-    void OnDrawValue(CDC* pDC, CRect rect) override {
-      ++drawn;
-      CBCGPGridItem::OnDrawValue(pDC, rect);
-    }
-  };
-  AddColumns(3, 80);
-  grid->SendMessage(WM_SETREDRAW, FALSE);
-  for (int r = 0; r < 5000; ++r) {
-    CBCGPGridRow* row = grid->CreateRow(0);
-    for (int c = 0; c < 3; ++c) row->AddItem(new CCountingItem);
-    grid->AddRow(row, FALSE);
-  }
-  grid->SendMessage(WM_SETREDRAW, TRUE);
-  grid->AdjustLayout();
+  AddCountingRows(5000, 3);
   drawn = 0;
   Grab();
   const int rowsOnScreen = grid->GetListRect().Height() / grid->GetRowHeight() + 1;
   EXPECT_GT(drawn, 0);
   EXPECT_LE(drawn, rowsOnScreen * 3);
+}
+
+// A paint of part of the window draws that part as a paint of the whole draws it (and leaves the
+// rest alone), for parts in each band and across cell edges; a paint of one cell draws its row's
+// cells that it touches only.
+TEST_F(GridPaintTest, APaintOfPartOfTheWindowDrawsItAsAWholePaintDoes) {
+  BuildColouredGrid();
+  QWidget* widget = grid->GetWidget();
+  const QImage whole = Grab();
+  const CRect list = grid->GetListRect(), header = grid->GetHeaderRect(), footer = grid->GetGridFooterRect();
+  const int h = grid->GetRowHeight();
+  const struct {
+    const char* name;
+    QRect part;
+  } cases[] = {
+      {"inside one cell", QRect(list.left + 85, list.top + h + 3, 20, h - 6)},
+      {"across rows and columns", QRect(list.left + 70, list.top + h / 2, 100, 3 * h)},
+      {"a strip at the right edge", QRect(list.right - 17, 0, 17, widget->height())},
+      {"the frozen columns and the row header", QRect(0, list.top, list.left + 100, list.Height())},
+      {"the header", QRect(header.left + 30, header.top, 200, header.Height())},
+      {"the totals row", QRect(footer.left + 150, footer.top, 300, footer.Height())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage part = whole.copy();
+    {
+      QPainter blot(&part);
+      blot.fillRect(c.part, Qt::magenta);
+    }
+    widget->render(&part, c.part.topLeft(), QRegion(c.part));
+    EXPECT_TRUE(part == whole);
+  }
+}
+
+TEST_F(GridPaintTest, APaintOfOneCellDrawsOnlyTheCellsItTouches) {
+  AddCountingRows(50, 5);
+  Grab();
+  const CRect cell = grid->GetRow(3)->GetItem(2)->GetRect();
+  QImage target(grid->GetWidget()->size(), QImage::Format_ARGB32);
+  drawn = 0;
+  grid->GetWidget()->render(&target, QPoint(cell.left + 2, cell.top + 2),
+                            QRegion(QRect(cell.left + 2, cell.top + 2, cell.Width() - 4, cell.Height() - 4)));
+  EXPECT_EQ(drawn, 1);
 }
 
 TEST_F(GridPaintTest, ScreenshotWithFrozenColumnsFooterAndChineseHeader) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "AppHelpers.h"
 #include "AreaWindows.h"
@@ -421,15 +422,22 @@ void CDlgSFMgn::CreateRowsGrid() {
   m_pRowsGrid->ShowWindow(SW_SHOW);
 }
 
-void CDlgSFMgn::FillRowsGrid() {
-  if (!m_pRowsGrid || !m_pRowsGrid->GetSafeHwnd()) return;
-  // The issuers' names by code, once per fill.
-  std::map<CString, CString> issuerNames;
+namespace {
+
+// The issuers' names by code (the first issuer of a code), read once per fill.
+std::map<CString, CString> IssuerNames() {
+  std::map<CString, CString> names;
   CDBFaDanFangList* issuers = CDBFaDanFangList::GetShared();
   for (int i = 0; i < static_cast<int>(issuers->GetCount()); ++i)
-    if (const CDBFaDanFangData* issuer = issuers->GetAtIndex(i))
-      issuerNames.emplace(issuer->cCusCode, issuer->cCusName);
-  static const GridFieldId kIssuer(u"cCusCode");
+    if (const CDBFaDanFangData* issuer = issuers->GetAtIndex(i)) names.emplace(issuer->cCusCode, issuer->cCusName);
+  return names;
+}
+
+}  // namespace
+
+void CDlgSFMgn::FillRowsGrid() {
+  if (!m_pRowsGrid || !m_pRowsGrid->GetSafeHwnd()) return;
+  const std::map<CString, CString> issuerNames = IssuerNames();
   // The rows shown so far are written again in place: a save adds one line to a document whose
   // other rows only get their texts back, without a new cell or text storage each.
   GridTableMap rows = m_pRowsGrid->TakeTableData();
@@ -443,14 +451,56 @@ void CDlgSFMgn::FillRowsGrid() {
       line->FillTableRow(at->second);
     else
       at = rows.emplace_hint(at, key, line->ToTableRow());
-    GridRowMap& row = (at++)->second;
-    if (!line->cCusCode.IsEmpty())
-      if (const auto name = issuerNames.find(line->cCusCode); name != issuerNames.end())
-        row.find(kIssuer)->second.m_strText = name->second;
+    NameLineIssuer(*line, issuerNames, (at++)->second);
   }
   rows.erase(at, rows.end());
   m_pRowsGrid->SetTableData(std::move(rows));
   m_pRowsGrid->RefreshGrid(TRUE);
+}
+
+void CDlgSFMgn::ShowLinesReadAgain(CDBSFMgnRecordsList& fresh, long long savedId) {
+  const auto held = static_cast<std::int64_t>(m_lines.GetCount());
+  const auto read = static_cast<std::int64_t>(fresh.GetCount());
+  // The one place where the lines read differ from those held, or the saved line's place.
+  std::optional<std::int64_t> changed, saved;
+  bool oneLine = m_pRowsGrid && m_pRowsGrid->GetSafeHwnd() && m_pRowsGrid->GetDataRowCount() == held &&
+                 (read == held || read == held + 1);
+  POSITION was = m_lines.GetHeadPosition();
+  std::int64_t key = 0;
+  for (POSITION now = fresh.GetHeadPosition(); oneLine && now; ++key) {
+    const auto* line = dynamic_cast<const CDBSFMgnRecordsData*>(fresh.GetNext(now));
+    const auto* before = was ? dynamic_cast<const CDBSFMgnRecordsData*>(m_lines.GetNext(was)) : nullptr;
+    if (!line) break;
+    if (line->ID == savedId && savedId > 0) saved = key;
+    if (before && line->SameAs(*before)) continue;
+    oneLine = !changed;
+    changed = key;
+  }
+  if (!oneLine || key != read) {
+    m_lines.DeleteAll();
+    m_lines.AddTail(&fresh);
+    fresh.RemoveAll();  // the records are m_lines' now
+    FillRowsGrid();
+    return;
+  }
+  if (!changed) changed = saved;
+  if (!changed) return;
+  const CDBSFMgnRecordsData* line = fresh.GetAtIndex(static_cast<int>(*changed));
+  if (*changed == held)
+    m_lines.AddCopy(*line);
+  else if (CDBSFMgnRecordsData* heldLine = m_lines.GetAtIndex(static_cast<int>(*changed)))
+    heldLine->Copy(*line);
+  GridRowMap row = line->ToTableRow();
+  NameLineIssuer(*line, IssuerNames(), row);
+  m_pRowsGrid->SetDataRow(*changed, std::move(row));
+}
+
+void CDlgSFMgn::NameLineIssuer(const CDBSFMgnRecordsData& line, const std::map<CString, CString>& issuerNames,
+                               GridRowMap& row) {
+  static const GridFieldId kIssuer(u"cCusCode");
+  if (line.cCusCode.IsEmpty()) return;
+  if (const auto name = issuerNames.find(line.cCusCode); name != issuerNames.end())
+    row.find(kIssuer)->second.m_strText = name->second;
 }
 
 LRESULT CDlgSFMgn::OnFieldSetChanged(WPARAM, LPARAM) {

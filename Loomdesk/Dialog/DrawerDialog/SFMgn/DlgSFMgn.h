@@ -4,6 +4,7 @@
 // the kind (0 RK, 1 CK, 2 FH, 3 TH) is fixed at construction.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -198,6 +199,14 @@ class CDlgSFMgn : public CTabDialog, public CMultiForStockLogic {
                             const CString& previousWarehouse);
   CString HeaderValue(const CString& key) const;
   void SetHeaderValue(const CString& key, const CString& value);
+  // The grid row of a line, its issuer named.
+  static void NameLineIssuer(const CDBSFMgnRecordsData& line, const std::map<CString, CString>& issuerNames,
+                             GridRowMap& row);
+  // The document's lines read again after a save shown: when they differ from the lines held in
+  // one line at most (the saved one, in its place or added at the end), only that line's row (or
+  // the row of the line the save names) is written; otherwise the lines are taken and every row
+  // filled again.
+  void ShowLinesReadAgain(CDBSFMgnRecordsList& fresh, long long savedId);
 
   int m_nKind;
   CString m_strCaption;

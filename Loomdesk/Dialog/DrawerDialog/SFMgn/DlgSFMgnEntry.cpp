@@ -522,8 +522,10 @@ BOOL CDlgSFMgn::SaveEntryLine(const CString& justScanned) {
       WithdrawAutoStockOut(*verdict.autoStockOut, verdict.autoWarehouse, m_line.nJianshu, warehouseBefore);
     return FALSE;
   }
-  m_lines.RequestByDocument(m_document.cCode);
-  FillRowsGrid();
+  // The document's lines read again; the rows that did not change stay as they are.
+  CDBSFMgnRecordsList fresh;
+  fresh.RequestByDocument(m_document.cCode);
+  ShowLinesReadAgain(fresh, CDBSFMgnRecordsList::FirstSubmittedId(reply->data));
   ClearEntryGrid(FALSE);
   m_line.Reset();
   ShowColoredTip(SFMgnSavedTip(m_nKind), kTipBlue, 2);

@@ -243,3 +243,36 @@ TEST(SFMgnLineRow, TheNumbersAreWrittenAsTheirFormatsWriteThem) {
     for (const char16_t* price : {u"fPrice", u"fPriceSingle"}) EXPECT_EQ(row.at(price).m_strText, c.priceText);
   }
 }
+
+// A line read again is taken as the one shown only when nothing it shows could differ.
+TEST(SFMgnLineRow, LinesAreAlikeOnlyWhenEveryFieldAndTallyIs) {
+  CDBSFMgnRecordsData shown;
+  shown.ID = 7;
+  shown.cBarCode = u"JG01P1";
+  shown.nJianshu = 10;
+  shown.fWeight = 3.5;
+  shown.cUserDefine10 = u"十";
+  struct Case {
+    const char* what;
+    std::function<void(CDBSFMgnRecordsData&)> change;
+    bool alike;
+  };
+  const Case cases[] = {
+      {"a copy", [](CDBSFMgnRecordsData&) {}, true},
+      {"another text", [](CDBSFMgnRecordsData& l) { l.cBarCode = u"JG01P2"; }, false},
+      {"a text cut short", [](CDBSFMgnRecordsData& l) { l.cBarCode = u"JG01P"; }, false},
+      {"another count", [](CDBSFMgnRecordsData& l) { l.nJianshu = 11; }, false},
+      {"a weight's sign", [](CDBSFMgnRecordsData& l) { l.fWeight = -3.5; }, false},
+      {"a negative zero", [](CDBSFMgnRecordsData& l) { l.fPrice = -0.0; }, false},
+      {"the last user field", [](CDBSFMgnRecordsData& l) { l.cUserDefine10 = u"九"; }, false},
+      {"a size tally", [](CDBSFMgnRecordsData& l) { l.mapChiMaJianshu[u"S"] = 1; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDBSFMgnRecordsData read;
+    read.Copy(shown);
+    c.change(read);
+    EXPECT_EQ(read.SameAs(shown), c.alike);
+    EXPECT_EQ(shown.SameAs(read), c.alike);
+  }
+}

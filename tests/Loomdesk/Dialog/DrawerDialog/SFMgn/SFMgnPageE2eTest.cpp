@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <tuple>
+#include <vector>
 
 #include "AppHelpers.h"
 #include "BCGPGridItem.h"
@@ -436,6 +438,118 @@ TEST_F(SFMgnPageE2eTest, AScannedTicketIsSavedToTheOpenStockInDocumentOnce) {
   NextRefusal(u"/order/cy/check/barcode/exists");
   EXPECT_EQ(stockOut->IsBarcodeScanned(ticket.cBarCode), -1);
   EXPECT_EQ(LastTip(), u"测试拒绝");
+  CloseTips();
+}
+
+// What the rows grid shows: each row's number and cell texts in row order, then the totals row.
+std::vector<std::vector<CString>> ShownTexts(CDlgBCGGrid& panel) {
+  std::vector<std::vector<CString>> shown;
+  CBCGPGridCtrl* grid = panel.GetGrid();
+  for (int r = 0; grid && r < grid->GetRowCount(); ++r) {
+    CBCGPGridRow* row = grid->GetRow(r);
+    std::vector<CString> texts{grid->GetRowHeaderText(row)};
+    for (int c = 0; c < grid->GetColumnCount(); ++c)
+      texts.push_back(row->GetItem(c) ? row->GetItem(c)->FormatItem() : CString(u"(none)"));
+    shown.push_back(std::move(texts));
+  }
+  std::vector<CString> footer;
+  for (int c = 0; grid && c < grid->GetColumnCount(); ++c)
+    footer.emplace_back(grid->GetColumnsInfo().GetColumnFooterText(c));
+  shown.push_back(std::move(footer));
+  return shown;
+}
+
+TEST_F(SFMgnPageE2eTest, EachScanShowsItsSavedLineAsTheWholeDocumentReadAgainWould) {
+  Setting(u"入库管理扫条码自动保存", 1);
+  Setting(u"允许收发管理总件数超过发织单总件数", 1);
+  // Order GX01: six ten-piece tickets of one colour group, two in each of sizes S, M and L.
+  std::unique_ptr<CStandardResult> made(HttpGetResult(u"/basic/test/scan/orders",
+                                                      HttpQueryParam(u"prefix", u"GX") + HttpQueryParam(u"orders", 1) +
+                                                          HttpQueryParam(u"tickets", 6) + HttpQueryParam(u"type", 0),
+                                                      FALSE, u""));
+  ASSERT_TRUE(made && made->IsSuccess());
+  CDBBarCodeRdList tickets;
+  ASSERT_TRUE(tickets.RequestListByWeav(u"GX01"));
+  ASSERT_EQ(tickets.GetCount(), 6);
+  // Its tickets by size: the first and the second of each.
+  std::map<CString, std::vector<CString>> codes;
+  for (int i = 0; i < 6; ++i) codes[tickets.GetAtIndex(i)->cChiMa].push_back(tickets.GetAtIndex(i)->cBarCode);
+  for (const char16_t* size : {u"S", u"M", u"L"}) ASSERT_EQ(codes[size].size(), 2u) << CString(size).ToUtf8();
+  CDlgSendAndReceiveMgn* host = OpenHost();
+  ASSERT_NE(host, nullptr);
+  CDlgSFMgn* page = Jump(*host, 2);
+  ASSERT_NE(page, nullptr);
+  CDlgBCGGrid& panel = *page->RowsGrid();
+  const auto scan = [&](const CString& code) {
+    m_responder.AnswerMessageBoxContaining(u"将超出是否继续", IDYES);
+    page->HandleInputString(code);
+    PumpEvents();
+  };
+  // The page's rows against the same document read again and shown afresh.
+  const auto expectAsReadAgain = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const std::vector<std::vector<CString>> shown = ShownTexts(panel);
+    const size_t lines = page->Lines().GetCount();
+    page->Lines().RequestByDocument(page->Document().cCode);
+    EXPECT_EQ(page->Lines().GetCount(), lines);
+    page->FillRowsGrid();
+    EXPECT_EQ(shown, ShownTexts(panel));
+  };
+  // A document with a line already, so that the rows shown before a scan stay.
+  scan(codes[u"S"][0]);
+  ASSERT_GT(panel.GetGrid()->GetRowCount(), 0);
+  const size_t first = page->Lines().GetCount();
+  CBCGPGridRow* kept = panel.GetGrid()->GetRow(0);
+  struct Step {
+    const char* what;
+    CString code;
+  };
+  const Step steps[] = {{"a line of another size", codes[u"M"][0]},
+                        {"the same order, colour and size again", codes[u"S"][1]},
+                        {"a third size", codes[u"L"][0]}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const size_t before = page->Lines().GetCount();
+    scan(step.code);
+    ASSERT_EQ(page->Lines().GetCount(), before + 1);
+    EXPECT_EQ(page->Lines().GetAtIndex(static_cast<int>(before))->cBarCode, step.code);
+    EXPECT_EQ(panel.GetGrid()->GetRow(0), kept) << "the rows shown before stay";
+  }
+  expectAsReadAgain("three scans in a row");
+
+  // A line booked into the document behind the page's back: the scan after it reads every line.
+  CString booked;
+  booked.Format(
+      uR"({"cCode":"%s","lines":[{"cCode":"GX01","cKuanhao":"KS-GX01","cMainClrName":"C01","cChiMa":"XL","nJianshu":4,"cBarCode":"ELSEWHERE1"}]})",
+      page->Document().cCode.GetString());
+  std::unique_ptr<CStandardResult> other(HttpPostGetResult(u"/basic/test/fg/lines/book", booked, u"", TRUE));
+  ASSERT_TRUE(other && other->IsSuccess());
+  const size_t before = page->Lines().GetCount();
+  scan(codes[u"M"][1]);
+  ASSERT_EQ(page->Lines().GetCount(), before + 2);
+  expectAsReadAgain("a line booked elsewhere");
+
+  // The service saves a scan into a line it holds (its reply names that line): the line is read
+  // again into its own row, whatever the row showed.
+  const int merged = static_cast<int>(first) - 1;
+  const long long into = page->Lines().GetAtIndex(merged)->ID;
+  ASSERT_TRUE(panel.SetCellText(u"stale", merged, u"cBarCode"));
+  std::unique_ptr<CStandardResult> set(
+      HttpGetResult(u"/basic/test/next/reply",
+                    HttpQueryParam(u"path", u"/order/cy/submit") +
+                        HttpQueryParam(u"data", CString::FromUtf8("[" + std::to_string(into) + "]")),
+                    FALSE, u""));
+  ASSERT_TRUE(set && set->IsSuccess());
+  const size_t lines = page->Lines().GetCount();
+  kept = panel.GetGrid()->GetRow(0);
+  scan(codes[u"L"][1]);
+  EXPECT_EQ(page->Lines().GetCount(), lines);
+  EXPECT_EQ(panel.GetGrid()->GetRow(0), kept);
+  EXPECT_EQ(page->Lines().GetAtIndex(merged)->ID, into);
+  CString barcode;
+  ASSERT_TRUE(panel.GetCellText(barcode, merged, u"cBarCode"));
+  EXPECT_EQ(barcode, codes[u"S"][0]);
+  expectAsReadAgain("a line the save went into");
   CloseTips();
 }
 
