@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <span>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
+#include "HttpSideBySide.h"
 #include "ListWalk.h"
 #include "Menu.h"
 #include "PageHost.h"
@@ -76,8 +78,7 @@ void RegisterSettleRecordsTemplate() {
 }
 
 // A details request that failed: why, in the tip the request layer shows for a refusal.
-void TipFailedRequest() {
-  const CString reason = HttpLastFailureReason();
+void TipFailedRequest(const CString& reason) {
   if (!reason.IsEmpty()) ShowTipPopup(reason, 1, 2);
 }
 
@@ -258,30 +259,35 @@ void CDlgSettleRecords::RefreshStatementList() {
 }
 
 void CDlgSettleRecords::LoadPieceRateDetails() {
-  m_detailRows.clear();
+  CDBQuerySettleData2List lines;
   const CString ids = PickedStatementIds();
-  if (!ids.IsEmpty()) {
+  const bool asking = !ids.IsEmpty();
+  if (asking) {
     ShowLoadingDialog(0);
-    CDBQuerySettleData2List lines;
-    if (!RequestSettledPieceRateLines(ids, lines)) TipFailedRequest();
-    const StatementRowFill fill(m_nMode == 0   ? DetailFields(kPieceRateByOrderFields)
-                                : m_nMode == 1 ? DetailFields(kPieceRateFields)
-                                               : DetailFields(kPieceRateRecordFields));
-    StatementMoneyTexts money;
-    TakeEachLine<CDBQuerySettleData2>(lines, [&](int number, CDBQuerySettleData2& line) {
-      if (m_nMode == 0) {
-        fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia),
-                 DetailInt(line.nReceiptNum), money.Of(line.fTotalGongJia), DetailInt(line.nNum),
-                 std::move(line.cKuanhao));
-        return;
-      }
-      fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), DetailInt(line.nReceiptNum),
-               money.Of(line.fUnitGongJia), DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2),
-               std::move(line.cKuanhao), std::move(line.cChiMa), std::move(line.cMainClrName),
-               std::move(line.cMainClrInfo), std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
-    });
-    HideLoadingDialog();
+    if (!RequestSettledPieceRateLines(ids, lines)) TipFailedRequest(HttpLastFailureReason());
   }
+  ShowPieceRateLines(lines);
+  if (asking) HideLoadingDialog();
+}
+
+void CDlgSettleRecords::ShowPieceRateLines(CDBQuerySettleData2List& lines) {
+  m_detailRows.clear();
+  const StatementRowFill fill(m_nMode == 0   ? DetailFields(kPieceRateByOrderFields)
+                              : m_nMode == 1 ? DetailFields(kPieceRateFields)
+                                             : DetailFields(kPieceRateRecordFields));
+  StatementMoneyTexts money;
+  TakeEachLine<CDBQuerySettleData2>(lines, [&](int number, CDBQuerySettleData2& line) {
+    if (m_nMode == 0) {
+      fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia),
+               DetailInt(line.nReceiptNum), money.Of(line.fTotalGongJia), DetailInt(line.nNum),
+               std::move(line.cKuanhao));
+      return;
+    }
+    fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), DetailInt(line.nReceiptNum),
+             money.Of(line.fUnitGongJia), DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2),
+             std::move(line.cKuanhao), std::move(line.cChiMa), std::move(line.cMainClrName),
+             std::move(line.cMainClrInfo), std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
+  });
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
@@ -326,61 +332,78 @@ void MergeShippingLines(const CDBQuerySettleFHDataList& lines, CDBQuerySettleFHD
   });
 }
 
-void CDlgSettleRecords::LoadShippingDetails() {
-  ShowLoadingDialog(0);
+void CDlgSettleRecords::ShowShippingLines(const CDBQuerySettleFHDataList& lines) {
   m_detailRows.clear();
-  const CString ids = PickedStatementIds();
-  if (!ids.IsEmpty()) {
-    CDBQuerySettleFHDataList lines, merged;
-    if (!RequestSettledShippingLines(ids, lines)) TipFailedRequest();
-    MergeShippingLines(lines, merged);
-    const StatementRowFill fill(kShippingFields);
-    StatementMoneyTexts money;
-    TakeEachLine<CDBQuerySettleFHData>(merged, [&](int number, CDBQuerySettleFHData& line) {
-      CString amount = ShippingAmountText(line.cSFMgnCode, line.fPrice);
-      fill.Put(m_detailRows, number, std::move(line.cSFMgnCode), std::move(line.cCode), std::move(line.cKuanhao),
-               std::move(line.cMainClrName), std::move(line.cMainClrInfo), money.Of(line.fPriceSingle),
-               DetailInt(line.nJianshu), std::move(amount), std::move(line.cCusName), std::move(line.dDate),
-               std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
-    });
-  }
+  CDBQuerySettleFHDataList merged;
+  MergeShippingLines(lines, merged);
+  const StatementRowFill fill(kShippingFields);
+  StatementMoneyTexts money;
+  TakeEachLine<CDBQuerySettleFHData>(merged, [&](int number, CDBQuerySettleFHData& line) {
+    CString amount = ShippingAmountText(line.cSFMgnCode, line.fPrice);
+    fill.Put(m_detailRows, number, std::move(line.cSFMgnCode), std::move(line.cCode), std::move(line.cKuanhao),
+             std::move(line.cMainClrName), std::move(line.cMainClrInfo), money.Of(line.fPriceSingle),
+             DetailInt(line.nJianshu), std::move(amount), std::move(line.cCusName), std::move(line.dDate),
+             std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
+  });
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
   }
-  HideLoadingDialog();
 }
 
-void CDlgSettleRecords::LoadStatementItems() {
-  ShowLoadingDialog(0);
+void CDlgSettleRecords::ShowItems(const CDBSalaryItemList& items, BOOL answered) {
   m_itemRows.clear();
-  const CString ids = PickedStatementIds();
-  CDBSalaryItemList items;
-  if (!ids.IsEmpty() && items.RequestOfStatements(ids)) items.ToTableRows(m_itemRows);
+  if (answered) items.ToTableRows(m_itemRows);
   if (m_pItemGrid) {
     m_pItemGrid->SetTableData(std::move(m_itemRows));
     m_pItemGrid->RefreshGrid(TRUE);
   }
-  HideLoadingDialog();
 }
 
-void CDlgSettleRecords::LoadDetailsOfKind() {
-  if (m_nKind == 0) {
-    LoadPieceRateDetails();
-  } else if (m_nKind == 1) {
-    LoadShippingDetails();
-  } else if (m_pDetailGrid) {
-    // Material statements have no detail lines: nothing of the kind before stays.
-    m_detailRows.clear();
-    m_pDetailGrid->SetTableData(std::move(m_detailRows));
-    m_pDetailGrid->RefreshGrid(TRUE);
-  }
+void CDlgSettleRecords::ShowNoDetails() {
+  // Material statements have no detail lines: nothing of the kind before stays.
+  if (!m_pDetailGrid) return;
+  m_detailRows.clear();
+  m_pDetailGrid->SetTableData(std::move(m_detailRows));
+  m_pDetailGrid->RefreshGrid(TRUE);
+}
+
+void CDlgSettleRecords::LoadItemsAndDetails() {
+  ShowLoadingDialog(0);
+  const CString ids = PickedStatementIds();
+  const int kind = m_nKind;
+  CDBSalaryItemList items;
+  BOOL itemsAnswered = FALSE;
+  CDBQuerySettleData2List pieceRateLines;
+  CDBQuerySettleFHDataList shippingLines;
+  CString linesFailure;  // why the details request failed, taken on its own thread
+  const std::function<bool()> requests[] = {[&] {
+                                              itemsAnswered = !ids.IsEmpty() && items.RequestOfStatements(ids);
+                                              return itemsAnswered != FALSE;
+                                            },
+                                            [&] {
+                                              if (ids.IsEmpty() || kind == 2) return true;
+                                              const int answered =
+                                                  kind == 0 ? RequestSettledPieceRateLines(ids, pieceRateLines)
+                                                            : RequestSettledShippingLines(ids, shippingLines);
+                                              if (!answered) linesFailure = HttpLastFailureReason();
+                                              return answered != 0;
+                                            }};
+  HttpRunSideBySide(requests);
+  ShowItems(items, itemsAnswered);
+  TipFailedRequest(linesFailure);
+  if (kind == 0)
+    ShowPieceRateLines(pieceRateLines);
+  else if (kind == 1)
+    ShowShippingLines(shippingLines);
+  else
+    ShowNoDetails();
+  HideLoadingDialog();
 }
 
 void CDlgSettleRecords::QueryAll() {
   RefreshStatementList();
-  LoadStatementItems();
-  LoadDetailsOfKind();
+  LoadItemsAndDetails();
 }
 
 void CDlgSettleRecords::EmptyDetailsAndItems() {
@@ -422,8 +445,7 @@ void CDlgSettleRecords::OnModeChanged() {
 
 LRESULT CDlgSettleRecords::OnGridClicked(WPARAM wParam, LPARAM) {
   if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pStatementGrid.get()) return 0;
-  LoadStatementItems();
-  LoadDetailsOfKind();
+  LoadItemsAndDetails();
   return 0;
 }
 

@@ -15,7 +15,9 @@
 #include "TabDialog.h"
 
 class CDlgBCGGrid;
+class CDBQuerySettleData2List;
 class CDBQuerySettleFHDataList;
+class CDBSalaryItemList;
 
 // Shipping lines of one order, style, colours and unit price merged, their pieces and prices
 // summed, in the order the groups are first met; a return merges only with returns. The first
@@ -46,8 +48,6 @@ class CDlgSettleRecords : public CTabDialog {
 
   void RefreshStatementList();
   void LoadPieceRateDetails();
-  void LoadShippingDetails();
-  void LoadStatementItems();
   void SetupDetailGrid(BOOL reloadStyles);
   void KeepDetailGridLayout();
   void ShowModeControls();
@@ -87,7 +87,12 @@ class CDlgSettleRecords : public CTabDialog {
 
  private:
   StatementKind Kind() const;
-  void LoadDetailsOfKind();
+  // The items and the details of the picked statements, their requests sent side by side.
+  void LoadItemsAndDetails();
+  void ShowItems(const CDBSalaryItemList& items, BOOL answered);
+  void ShowPieceRateLines(CDBQuerySettleData2List& lines);
+  void ShowShippingLines(const CDBQuerySettleFHDataList& lines);
+  void ShowNoDetails();
   void QueryAll();
   void EmptyDetailsAndItems();
   void LayoutRightPane();

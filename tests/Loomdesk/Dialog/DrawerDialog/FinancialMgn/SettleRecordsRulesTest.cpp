@@ -2,7 +2,9 @@
 // style, colours and unit price, in the order the groups are first met.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,45 @@ TEST(MergeShippingLines, ManyGroupsMergeEachIntoItsFirstLine) {
   EXPECT_EQ(merged.front(), "FH001 O0 10 10.00 1 M d1 c1");
   EXPECT_EQ(merged[100], "FH001 O0 10 20.00 101 M d101 c101");
   EXPECT_EQ(merged.back(), "FH001 O99 10 20.00 200 M d200 c200");
+}
+
+// The rate text that groups piece-rate lines is the formatter's "%.2f" for every value: whole
+// cents, ties and near-ties of the rounding, signed zeros, the largest values and the non-finite.
+TEST(SettleRateText, IsTheFormattersTwoPlacesText) {
+  const double values[] = {0.0,
+                           -0.0,
+                           0.29,
+                           1.5,
+                           1.005,
+                           2.675,
+                           0.125,
+                           0.375,
+                           -0.001,
+                           -0.005,
+                           -12.34,
+                           0.1 + 0.2,
+                           1.0049999999,
+                           123456.78,
+                           -7.0,
+                           100.0,
+                           1e12 + 0.01,
+                           9999999999999.99,
+                           1e13,
+                           -1e13 - 0.5,
+                           1e15 + 0.25,
+                           1e300,
+                           5e-324,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()};
+  for (const double value : values) {
+    std::array<char, 48> expected{}, text;
+    text.fill('x');
+    std::snprintf(expected.data(), expected.size(), "%.2f", value);
+    SettleRateText(value, text);
+    EXPECT_EQ(std::string(text.data(), text.size()), std::string(expected.data(), expected.size()))
+        << "value " << value << " (" << expected.data() << ")";
+  }
 }
 
 }  // namespace
