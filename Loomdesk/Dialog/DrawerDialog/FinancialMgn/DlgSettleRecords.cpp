@@ -84,12 +84,14 @@ void TipFailedRequest(const CString& reason) {
 
 CString DetailInt(long long value) { return IntText(value); }
 
-// Each line of the list, whose texts the caller may take, in order with its number from 0.
-template <class Line, class List, class Fn>
-void TakeEachLine(List& lines, Fn fn) {
-  int number = 0;
+// The lines of the list in order, whose texts the caller may take.
+template <class Line, class List>
+std::vector<Line*> LinesOf(List& lines) {
+  std::vector<Line*> all;
+  all.reserve(static_cast<std::size_t>(lines.GetCount()));
   for (POSITION pos = lines.GetHeadPosition(); pos != nullptr;)
-    if (auto* line = dynamic_cast<Line*>(lines.GetNext(pos))) fn(number++, *line);
+    if (auto* line = dynamic_cast<Line*>(lines.GetNext(pos))) all.push_back(line);
+  return all;
 }
 
 // The cells of the detail rows, in the order their texts are given.
@@ -271,22 +273,23 @@ void CDlgSettleRecords::LoadPieceRateDetails() {
 }
 
 void CDlgSettleRecords::ShowPieceRateLines(CDBQuerySettleData2List& lines) {
-  m_detailRows.clear();
   const StatementRowFill fill(m_nMode == 0   ? DetailFields(kPieceRateByOrderFields)
                               : m_nMode == 1 ? DetailFields(kPieceRateFields)
                                              : DetailFields(kPieceRateRecordFields));
-  StatementMoneyTexts money;
-  TakeEachLine<CDBQuerySettleData2>(lines, [&](int number, CDBQuerySettleData2& line) {
-    if (m_nMode == 0) {
-      fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia),
-               DetailInt(line.nReceiptNum), money.Of(line.fTotalGongJia), DetailInt(line.nNum),
-               std::move(line.cKuanhao));
+  const bool byOrder = m_nMode == 0;
+  const std::vector<CDBQuerySettleData2*> all = LinesOf<CDBQuerySettleData2>(lines);
+  m_detailRows = PutRowsSideBySide(all.size(), [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+    CDBQuerySettleData2& line = *all[number];
+    const auto at = static_cast<std::int64_t>(number);
+    if (byOrder) {
+      fill.Put(rows, at, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia), DetailInt(line.nReceiptNum),
+               money.Of(line.fTotalGongJia), DetailInt(line.nNum), std::move(line.cKuanhao));
       return;
     }
-    fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), DetailInt(line.nReceiptNum),
-             money.Of(line.fUnitGongJia), DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2),
-             std::move(line.cKuanhao), std::move(line.cChiMa), std::move(line.cMainClrName),
-             std::move(line.cMainClrInfo), std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
+    fill.Put(rows, at, std::move(line.cWeaveOrder), DetailInt(line.nReceiptNum), money.Of(line.fUnitGongJia),
+             DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2), std::move(line.cKuanhao),
+             std::move(line.cChiMa), std::move(line.cMainClrName), std::move(line.cMainClrInfo),
+             std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
   });
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(std::move(m_detailRows));
@@ -333,17 +336,17 @@ void MergeShippingLines(const CDBQuerySettleFHDataList& lines, CDBQuerySettleFHD
 }
 
 void CDlgSettleRecords::ShowShippingLines(const CDBQuerySettleFHDataList& lines) {
-  m_detailRows.clear();
   CDBQuerySettleFHDataList merged;
   MergeShippingLines(lines, merged);
   const StatementRowFill fill(kShippingFields);
-  StatementMoneyTexts money;
-  TakeEachLine<CDBQuerySettleFHData>(merged, [&](int number, CDBQuerySettleFHData& line) {
+  const std::vector<CDBQuerySettleFHData*> all = LinesOf<CDBQuerySettleFHData>(merged);
+  m_detailRows = PutRowsSideBySide(all.size(), [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+    CDBQuerySettleFHData& line = *all[number];
     CString amount = ShippingAmountText(line.cSFMgnCode, line.fPrice);
-    fill.Put(m_detailRows, number, std::move(line.cSFMgnCode), std::move(line.cCode), std::move(line.cKuanhao),
-             std::move(line.cMainClrName), std::move(line.cMainClrInfo), money.Of(line.fPriceSingle),
-             DetailInt(line.nJianshu), std::move(amount), std::move(line.cCusName), std::move(line.dDate),
-             std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
+    fill.Put(rows, static_cast<std::int64_t>(number), std::move(line.cSFMgnCode), std::move(line.cCode),
+             std::move(line.cKuanhao), std::move(line.cMainClrName), std::move(line.cMainClrInfo),
+             money.Of(line.fPriceSingle), DetailInt(line.nJianshu), std::move(amount), std::move(line.cCusName),
+             std::move(line.dDate), std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
   });
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(std::move(m_detailRows));

@@ -1,15 +1,20 @@
 // 结算记录's rules without windows: the shipping lines of the picked statements merged by order,
-// style, colours and unit price, in the order the groups are first met.
+// style, colours and unit price, in the order the groups are first met; the rate text that groups
+// piece-rate lines; the detail rows made in slices.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DBQuerySettle.h"
 #include "DlgSettleRecords.h"
+#include "StatementRowFill.h"
+#include "TextConvert.h"
 
 namespace {
 
@@ -169,6 +174,39 @@ TEST(SettleRateText, IsTheFormattersTwoPlacesText) {
     EXPECT_EQ(std::string(text.data(), text.size()), std::string(expected.data(), expected.size()))
         << "value " << value << " (" << expected.data() << ")";
   }
+}
+
+// Rows made in slices come out as one table in number order with each row's own texts, whatever
+// the number of rows against the slices' size; a slice's failure comes out after the others end.
+TEST(PutRowsSideBySide, MakesEveryRowInOrderAndPassesOnAFailure) {
+  constexpr const char16_t* kFields[] = {u"nNum", u"fPrice"};
+  const StatementRowFill fill(kFields);
+  const auto put = [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+    fill.Put(rows, static_cast<std::int64_t>(number), IntText(static_cast<long long>(number)),
+             money.Of(static_cast<double>(number % 7) + 0.5));
+  };
+  for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
+                                  std::size_t{3 * 4096 + 5}, std::size_t{50000}}) {
+    SCOPED_TRACE(count);
+    const GridTableMap rows = PutRowsSideBySide(count, put);
+    ASSERT_EQ(rows.size(), count);
+    std::int64_t expected = 0;
+    for (const auto& [number, row] : rows) {
+      ASSERT_EQ(number, expected++);
+      ASSERT_EQ(row.size(), 2u);
+      EXPECT_EQ(row.find(CString(u"nNum"))->second.m_strText, IntText(number));
+      EXPECT_EQ(row.find(CString(u"fPrice"))->second.m_strText, ExactMoneyText(static_cast<double>(number % 7) + 0.5));
+    }
+  }
+  std::atomic<int> made{0};
+  EXPECT_THROW(PutRowsSideBySide(20000,
+                                 [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+                                   if (number == 19999) throw std::runtime_error("no room");
+                                   put(rows, number, money);
+                                   ++made;
+                                 }),
+               std::runtime_error);
+  EXPECT_EQ(made.load(), 19999);
 }
 
 }  // namespace
