@@ -33,18 +33,24 @@ void RunOne(const std::function<bool()>& request, Outcome& outcome) {
 
 }  // namespace
 
-bool HttpRunSideBySide(std::span<const std::function<bool()>> requests) {
+bool HttpRunSideBySide(std::span<const std::function<bool()>> requests, const std::function<void()>& meanwhile) {
   std::vector<Outcome> outcomes(requests.size());
-  RunHttpTransfer([&] {
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-      for (std::size_t i = next++; i < requests.size(); i = next++) RunOne(requests[i], outcomes[i]);
-    };
-    std::vector<std::jthread> helpers;
-    const std::size_t threads = std::min(requests.size(), kHttpSideBySideLimit);
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-  });
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < requests.size(); i = next++) RunOne(requests[i], outcomes[i]);
+  };
+  std::vector<std::jthread> threads;
+  for (std::size_t t = 0; t < std::min(requests.size(), kHttpSideBySideLimit); ++t) threads.emplace_back(work);
+  std::exception_ptr meanwhileFailure;
+  try {
+    if (meanwhile) meanwhile();
+  } catch (...) {
+    meanwhileFailure = std::current_exception();
+  }
+  if (!threads.empty())
+    RunHttpTransfer([&] {
+      for (std::jthread& thread : threads) thread.join();
+    });
   bool all = true;
   const Outcome* told = outcomes.empty() ? nullptr : &outcomes.back();
   for (const Outcome& outcome : outcomes) {
@@ -55,5 +61,6 @@ bool HttpRunSideBySide(std::span<const std::function<bool()>> requests) {
   if (told) https_detail::RecordStatus(told->status);
   for (const Outcome& outcome : outcomes)
     if (outcome.failure) std::rethrow_exception(outcome.failure);
+  if (meanwhileFailure) std::rethrow_exception(meanwhileFailure);
   return all;
 }

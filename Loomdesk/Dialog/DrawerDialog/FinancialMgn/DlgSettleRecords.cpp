@@ -160,7 +160,16 @@ BOOL CDlgSettleRecords::OnInitDialog() {
   m_comboKind.SetCurSel(0);
   m_nKind = 0;
   RestoreDateRangeButton(m_btnRange, kSection);
+  // The statements are asked for while the grids are made.
+  RefreshStatementList([this] { MakeGrids(); });
+  LoadItemsAndDetails();
+  CRect client;
+  GetClientRect(&client);
+  OnSize(SIZE_RESTORED, client.Width(), client.Height());
+  return TRUE;
+}
 
+void CDlgSettleRecords::MakeGrids() {
   tag_GridCtrl_TableAtrri attr;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::StatementRecords1, attr);
   attr.isMultiRowSelect = 1;  // statements are checked to delete or reprint them
@@ -180,11 +189,6 @@ BOOL CDlgSettleRecords::OnInitDialog() {
   // nothing to do: they stay in place, disabled.
   m_btnAdd.EnableWindow(FALSE);
   m_btnRemove.EnableWindow(FALSE);
-  QueryAll();
-  CRect client;
-  GetClientRect(&client);
-  OnSize(SIZE_RESTORED, client.Width(), client.Height());
-  return TRUE;
 }
 
 std::unique_ptr<CDlgBCGGrid> CDlgSettleRecords::MakePanel(const char16_t* caption) {
@@ -245,14 +249,20 @@ CString CDlgSettleRecords::PickedStatementIds() const {
   return ids;
 }
 
-void CDlgSettleRecords::RefreshStatementList() {
+void CDlgSettleRecords::RefreshStatementList(const std::function<void()>& meanwhile) {
   ShowLoadingDialog(0);
   CString start, end;
   m_btnRange.GetDateRangeText(start, end);
-  m_statementRows.clear();
+  const CString kind = kKindTexts[std::clamp(m_nKind, 0, 2)];
   CDBSalarySettleList statements;
-  if (statements.RequestByPeriod(kKindTexts[std::clamp(m_nKind, 0, 2)], start, end))
-    statements.ToTableRows(m_statementRows);
+  BOOL listed = FALSE;
+  const std::function<bool()> request[] = {[&] {
+    listed = statements.RequestByPeriod(kind, start, end);
+    return listed != FALSE;
+  }};
+  HttpRunSideBySide(request, meanwhile);
+  m_statementRows.clear();
+  if (listed) statements.ToTableRows(m_statementRows);
   if (m_pStatementGrid) {
     m_pStatementGrid->SetTableData(std::move(m_statementRows));
     m_pStatementGrid->RefreshGrid(TRUE);

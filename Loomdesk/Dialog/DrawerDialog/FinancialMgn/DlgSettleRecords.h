@@ -3,6 +3,7 @@
 // deletion of the checked ones and their reprint through the statement templates.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "BCGPComboBox.h"
@@ -46,7 +47,8 @@ class CDlgSettleRecords : public CTabDialog {
   explicit CDlgSettleRecords(CWnd* pParent = nullptr);
   ~CDlgSettleRecords() override;
 
-  void RefreshStatementList();
+  // The statements of the kind in the range; `meanwhile` runs while the service is asked.
+  void RefreshStatementList(const std::function<void()>& meanwhile = {});
   void LoadPieceRateDetails();
   void SetupDetailGrid(BOOL reloadStyles);
   void KeepDetailGridLayout();
@@ -97,6 +99,7 @@ class CDlgSettleRecords : public CTabDialog {
   void EmptyDetailsAndItems();
   void LayoutRightPane();
   std::unique_ptr<CDlgBCGGrid> MakePanel(const char16_t* caption);
+  void MakeGrids();
   tag_GridCtrl_TableAtrri& DetailAttr();
 
   CBCGPButton m_btnAdd;

@@ -1,6 +1,6 @@
 // Requests side by side against loomserve: they wait on the service at once, at most the limit
-// of them; their tips come in the requests' order, the caller's last status is the first
-// failure's, and an exception of one comes out after all are done.
+// of them, while the caller's own work goes on; their tips come in the requests' order, the
+// caller's last status is the first failure's, and an exception comes out after all are done.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -113,6 +113,33 @@ TEST_F(HttpSideBySideTest, AnExceptionComesOutAfterEveryRequestIsDone) {
   EXPECT_THROW(HttpRunSideBySide(requests), std::runtime_error);
   EXPECT_TRUE(otherDone.load());
   EXPECT_EQ(list.GetCount(), 1);
+}
+
+// The caller's work runs on its own thread while the requests are under way: they wait for it.
+TEST_F(HttpSideBySideTest, TheCallersWorkRunsWhileTheRequestsAreUnderWay) {
+  struct Case {
+    const char* name;
+    bool fails;
+  } cases[] = {{"done", false}, {"throws", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> worked{false};
+    std::thread::id workedOn;
+    CDataListMid list;
+    const std::function<bool()> requests[] = {
+        [&] { return AwaitFor([&] { return worked.load(); }) && ListSeed(list); }};
+    const auto meanwhile = [&] {
+      workedOn = std::this_thread::get_id();
+      worked = true;
+      if (c.fails) throw std::runtime_error("no grid");
+    };
+    if (c.fails)
+      EXPECT_THROW(HttpRunSideBySide(requests, meanwhile), std::runtime_error);
+    else
+      EXPECT_TRUE(HttpRunSideBySide(requests, meanwhile));
+    EXPECT_EQ(workedOn, std::this_thread::get_id());
+    EXPECT_EQ(list.GetCount(), 1);
+  }
 }
 
 }  // namespace
