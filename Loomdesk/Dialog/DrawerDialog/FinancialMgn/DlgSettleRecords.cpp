@@ -402,7 +402,8 @@ void CDlgSettleRecords::LoadItemsAndDetails() {
                                               if (!answered) linesFailure = HttpLastFailureReason();
                                               return answered != 0;
                                             }};
-  HttpRunSideBySide(requests);
+  // The rows shown before go while the service is asked.
+  HttpRunSideBySide(requests, [this] { EmptyDetailsAndItems(); });
   ShowItems(items, itemsAnswered);
   TipFailedRequest(linesFailure);
   if (kind == 0)
