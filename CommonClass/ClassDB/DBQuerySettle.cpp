@@ -250,10 +250,9 @@ CString SettleIdArray(const CString& ids) {
 
 namespace {
 
-rapidjson::Document ParsedData(const CString& data) {
+rapidjson::Document ParsedData(std::string_view text) {
   rapidjson::Document doc;
-  const std::string text = data.ToUtf8();
-  doc.Parse(text.c_str(), text.size());
+  doc.Parse(text.data(), text.size());
   if (doc.HasParseError()) doc.SetNull();
   return doc;
 }
@@ -264,9 +263,10 @@ void FillArray(const rapidjson::Value& rows, List& list) {
   if (rows.IsArray()) list.AddFromJsonArray(rows);
 }
 
-// A reply's `data`, an object whose member is the array of lines, or (member null) the array itself.
+// A reply's `data` as JSON text, an object whose member is the array of lines, or (member null)
+// the array itself.
 template <class Row, class List>
-int FillSettledLines(const CString& data, const char* member, List& list) {
+int FillSettledLines(std::string_view data, const char* member, List& list) {
   const rapidjson::Document doc = ParsedData(data);
   if (!member) {
     FillArray<Row>(doc, list);
@@ -279,32 +279,75 @@ int FillSettledLines(const CString& data, const char* member, List& list) {
   return 1;
 }
 
+template <class Row, class List>
+int FillSettledLines(const CString& data, const char* member, List& list) {
+  const std::string text = data.ToUtf8();
+  return FillSettledLines<Row>(std::string_view(text), member, list);
+}
+
 // The lines of a success's `data` (an object whose member is their array, or with member null the
-// array itself), read into the list straight from the reply's text; 0 for any other reply or none.
+// array itself) read into the list straight from the reply's text; a `data` text is read from the
+// JSON it holds, as a result's data text is.
+template <class Row, class List>
+class SettledLinesReply {
+ public:
+  SettledLinesReply(const char* member, List& list)
+      : m_member(member), m_list(list), m_before(static_cast<int>(list.GetCount())) {}
+
+  // The request layer's reader of the text (changed in place).
+  void Read(char* text, rapidjson::Document& reply) {
+    const std::string_view path[] = {"data", m_member ? std::string_view(m_member) : std::string_view()};
+    int added = 0;
+    ReadListReplyAt(text, reply, std::span<const std::string_view>(path, m_member ? 2 : 1), m_list,
+                    List::GetElementClass(), added);
+  }
+  // After the read: whether the reply was a success whose data held the lines.
+  bool Found(const rapidjson::Value& reply) {
+    const rapidjson::Value* code = JsonFindValue(reply, "code");
+    const rapidjson::Value* data = JsonFindValue(reply, "data");
+    if (!code || !code->IsString() || std::string_view(code->GetString(), code->GetStringLength()) != "000000" || !data)
+      return false;
+    if (data->IsString())
+      return FillSettledLines<Row>(std::string_view(data->GetString(), data->GetStringLength()), m_member, m_list) != 0;
+    const rapidjson::Value* rows = m_member ? (data->IsObject() ? JsonFindValue(*data, m_member) : nullptr) : data;
+    return rows && rows->IsArray();
+  }
+  // The lines of a reply that did not hold them go again.
+  void Drop() { m_list.DeleteAfter(m_before); }
+
+ private:
+  const char* m_member;
+  List& m_list;
+  int m_before;
+};
+
+// 1 when the reply's text held the lines, which are appended; else 0, nothing appended.
+template <class Row, class List>
+int ReadSettledLinesReply(char* text, const char* member, List& list) {
+  SettledLinesReply<Row, List> read(member, list);
+  rapidjson::Document reply;
+  read.Read(text, reply);
+  if (reply.IsObject() && read.Found(reply)) return 1;
+  read.Drop();
+  return 0;
+}
+
+// The lines of a part of the statements (SettledLinesReply); 0 for any other reply or none.
 template <class Row, class List>
 int PostSettledIdsInto(const CString& ids, const char* member, List& list) {
   const CString body = SettleIdArray(ids);
   if (body.IsEmpty()) return 0;
-  const int before = static_cast<int>(list.GetCount());
-  const std::string_view path[] = {"data", member ? std::string_view(member) : std::string_view()};
-  const std::span<const std::string_view> toRows(path, member ? 2 : 1);
-  const auto reader = [&](char* text, rapidjson::Document& reply) {
-    int added = 0;
-    ReadListReplyAt(text, reply, toRows, list, List::GetElementClass(), added);
-  };
+  SettledLinesReply<Row, List> read(member, list);
   int filled = 0;
-  const auto check = [&](rapidjson::Document& reply) {
-    const rapidjson::Value* code = JsonFindValue(reply, "code");
-    const rapidjson::Value* data = JsonFindValue(reply, "data");
-    if (!code || !code->IsString() || std::string_view(code->GetString(), code->GetStringLength()) != "000000" || !data)
-      return 0;
-    const rapidjson::Value* rows = member ? (data->IsObject() ? JsonFindValue(*data, member) : nullptr) : data;
-    filled = rows && rows->IsArray() ? 1 : 0;
-    return filled;
-  };
-  const BOOL answered = HttpPostReadWithCallback(kSettledDetailsPath, body, reader, check, CString(), TRUE);
+  const BOOL answered = HttpPostReadWithCallback(
+      kSettledDetailsPath, body, [&](char* text, rapidjson::Document& reply) { read.Read(text, reply); },
+      [&](rapidjson::Document& reply) {
+        filled = read.Found(reply) ? 1 : 0;
+        return filled;
+      },
+      CString(), TRUE);
   if (!answered || !filled) {
-    list.DeleteAfter(before);
+    read.Drop();
     return 0;
   }
   return 1;
@@ -518,6 +561,14 @@ int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& li
   const int answered = RequestSettledLinesInParts<CDBQuerySettleFHData>(ids, nullptr, ShippingLineTake(list));
   if (!answered) list.DeleteAll();
   return answered;
+}
+
+int ReadSettledPieceRateReply(char* text, CDBQuerySettleData2List& list) {
+  return ReadSettledLinesReply<CDBQuerySettleData2>(text, "listByOrder", list);
+}
+
+int ReadSettledShippingReply(char* text, CDBQuerySettleFHDataList& list) {
+  return ReadSettledLinesReply<CDBQuerySettleFHData>(text, nullptr, list);
 }
 
 int ReadReprintPieceRateLines(const CString& data, int mode, CDBQuerySettleData2List& list) {

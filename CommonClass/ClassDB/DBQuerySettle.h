@@ -171,6 +171,11 @@ CString SettleIdArray(const CString& ids);
 // the `data` array. A part that fails leaves the list empty (HttpLastFailureReason tells why, of
 // the first part that failed).
 int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& list);
+// A reply of those details read as the requests read it (in place: the text is changed): the
+// lines of a success's `data`, or of the JSON a `data` text holds, appended; 1 when they were
+// there, else 0 with nothing appended.
+int ReadSettledPieceRateReply(char* text, CDBQuerySettleData2List& list);
+int ReadSettledShippingReply(char* text, CDBQuerySettleFHDataList& list);
 // The "%.2f" text of a piece-rate line's rate (NUL-padded), by which the lines of several parts
 // group; a rate of whole cents, as the service writes rates, is written without the formatter.
 void SettleRateText(double value, std::array<char, 48>& text);

@@ -3,6 +3,7 @@
 // piece-rate lines; the detail rows made in slices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -207,6 +208,75 @@ TEST(PutRowsSideBySide, MakesEveryRowInOrderAndPassesOnAFailure) {
                                  }),
                std::runtime_error);
   EXPECT_EQ(made.load(), 19999);
+}
+
+// A details reply read in place: only a success whose data holds the lines (as an object or
+// array, or as the JSON a data text holds) adds them; any other reply adds nothing and leaves the
+// lines already in the list.
+TEST(SettledDetailsReply, OnlyASuccessWithItsLinesAddsThem) {
+  const std::string pieceRate =
+      R"([{"cWeaveOrder":"A1","nReceiptNum":3,"fUnitGongJia":1.5,"cChiMa":"M"},{"cWeaveOrder":"A2","nReceiptNum":4}])";
+  const std::string shipping = R"([{"cSFMgnCode":"FH1","cCode":"A1","nJianshu":2,"fPriceSingle":1.25}])";
+  const auto quoted = [](const std::string& json) {
+    std::string text = "\"";
+    for (const char c : json) text += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return text + "\"";
+  };
+  const auto reply = [](const std::string& data) { return R"({"code":"000000","mesg":"","data":)" + data + "}"; };
+  const struct {
+    const char* what;
+    bool shippingLines;
+    std::string text;
+    int lines;
+  } cases[] = {
+      {"piece-rate lines under their member", false, reply(R"({"listByOrder":)" + pieceRate + "}"), 2},
+      {"the member named in another case", false, reply(R"({"ListByOrder":)" + pieceRate + "}"), 2},
+      {"piece-rate data as JSON text", false, reply(quoted(R"({"listByOrder":)" + pieceRate + "}")), 2},
+      {"no piece-rate lines", false, reply(R"({"listByOrder":[]})"), 0},
+      {"data without the member", false, reply(R"({"list1":)" + pieceRate + "}"), -1},
+      {"piece-rate data an array", false, reply(pieceRate), -1},
+      {"data an empty text", false, reply(R"("")"), -1},
+      {"data a text that is no JSON", false, reply(R"("{")"), -1},
+      {"data null", false, reply("null"), -1},
+      {"no data", false, R"({"code":"000000","mesg":""})", -1},
+      {"refused", false, R"({"code":"100001","mesg":"服务忙","data":{"listByOrder":)" + pieceRate + "}}", -1},
+      {"code not a text", false, R"({"code":0,"mesg":"","data":{"listByOrder":)" + pieceRate + "}}", -1},
+      {"not an object", false, "[1]", -1},
+      {"not JSON", false, R"({"code":"000000","mesg":"","data":{"listByOrder":[{)", -1},
+      {"empty", false, "", -1},
+      {"shipping lines", true, reply(shipping), 1},
+      {"shipping data as JSON text", true, reply(quoted(shipping)), 1},
+      {"shipping data an object", true, reply(R"({"list":)" + shipping + "}"), -1},
+      {"shipping refused", true, R"({"code":"100001","mesg":"","data":)" + shipping + "}", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.text;  // read in place
+    CDBQuerySettleData2List pieceRateLines;
+    CDBQuerySettleFHDataList shippingLines;
+    pieceRateLines.AddCopy(CDBQuerySettleData2());
+    shippingLines.AddCopy(CDBQuerySettleFHData());
+    const int read = c.shippingLines ? ReadSettledShippingReply(text.data(), shippingLines)
+                                     : ReadSettledPieceRateReply(text.data(), pieceRateLines);
+    EXPECT_EQ(read, c.lines >= 0 ? 1 : 0);
+    const int count = static_cast<int>(c.shippingLines ? shippingLines.GetCount() : pieceRateLines.GetCount());
+    EXPECT_EQ(count, 1 + std::max(c.lines, 0)) << "the line already there stays";
+    if (c.lines > 0 && !c.shippingLines) {
+      const auto* first = dynamic_cast<const CDBQuerySettleData2*>(pieceRateLines.GetAtIndex(1));
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(first->cWeaveOrder, CString(u"A1"));
+      EXPECT_EQ(first->nReceiptNum, 3);
+      EXPECT_DOUBLE_EQ(first->fUnitGongJia, 1.5);
+      EXPECT_EQ(first->cChiMa, CString(u"M"));
+    }
+    if (c.lines > 0 && c.shippingLines) {
+      const auto* first = dynamic_cast<const CDBQuerySettleFHData*>(shippingLines.GetAtIndex(1));
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(first->cSFMgnCode, CString(u"FH1"));
+      EXPECT_EQ(first->nJianshu, 2);
+      EXPECT_DOUBLE_EQ(first->fPriceSingle, 1.25);
+    }
+  }
 }
 
 }  // namespace
