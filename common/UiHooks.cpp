@@ -20,6 +20,8 @@ Hooks& TheHooks() {
   return hooks;
 }
 
+thread_local TipCapture* t_capture = nullptr;
+
 }  // namespace
 
 MessageBoxFn SetMessageBox(MessageBoxFn fn) {
@@ -48,6 +50,10 @@ int MessageBox(const CString& text, const CString& caption, unsigned flags) {
 }
 
 void Tip(const CString& text, int level, int closeMs) {
+  if (t_capture) {
+    t_capture->m_tips.push_back({text, level, closeMs});
+    return;
+  }
   TipFn fn;
   {
     Hooks& h = TheHooks();
@@ -59,6 +65,14 @@ void Tip(const CString& text, int level, int closeMs) {
     return;
   }
   LOG(INFO) << "Tip (level " << level << ") " << text;
+}
+
+TipCapture::TipCapture() : m_outer(std::exchange(t_capture, this)) {}
+
+TipCapture::~TipCapture() { t_capture = m_outer; }
+
+void TipCapture::Replay(const std::vector<HeldTip>& tips) {
+  for (const HeldTip& tip : tips) Tip(tip.text, tip.level, tip.closeMs);
 }
 
 }  // namespace UiHooks

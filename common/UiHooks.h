@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "CString.h"
 
@@ -38,7 +40,32 @@ TipFn SetTip(TipFn fn);
 
 // Shows a message box through the hook and returns its answer; IDOK without one.
 int MessageBox(const CString& text, const CString& caption, unsigned flags);
-// Shows a tip through the hook; without one the text is only logged.
+// Shows a tip through the hook; without one the text is only logged. While a TipCapture lives on
+// the calling thread, the tip goes into it instead.
 void Tip(const CString& text, int level, int closeMs);
+
+struct HeldTip {
+  CString text;
+  int level = 0;
+  int closeMs = 0;
+};
+
+// Holds the tips shown on the thread that makes it while it lives (a capture it replaced holds
+// none meanwhile); Replay shows held tips in order on the calling thread.
+class TipCapture {
+ public:
+  TipCapture();
+  ~TipCapture();
+  TipCapture(const TipCapture&) = delete;
+  TipCapture& operator=(const TipCapture&) = delete;
+
+  std::vector<HeldTip> Take() { return std::exchange(m_tips, {}); }
+  static void Replay(const std::vector<HeldTip>& tips);
+
+ private:
+  friend void Tip(const CString& text, int level, int closeMs);
+  std::vector<HeldTip> m_tips;
+  TipCapture* m_outer;  // the capture this one replaced on its thread, not owned
+};
 
 }  // namespace UiHooks

@@ -2,20 +2,24 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DBRequests.h"
 #include "Decimal.h"
 #include "HttpHelpers.h"
 #include "HttpIdBatch.h"
+#include "HttpSideBySide.h"
 #include "HttpUrl.h"
 #include "JsonHelpers.h"
 #include "ListReplyReader.h"
@@ -246,10 +250,9 @@ CString SettleIdArray(const CString& ids) {
 
 namespace {
 
-rapidjson::Document ParsedData(const CString& data) {
+rapidjson::Document ParsedData(std::string_view text) {
   rapidjson::Document doc;
-  const std::string text = data.ToUtf8();
-  doc.Parse(text.c_str(), text.size());
+  doc.Parse(text.data(), text.size());
   if (doc.HasParseError()) doc.SetNull();
   return doc;
 }
@@ -260,9 +263,10 @@ void FillArray(const rapidjson::Value& rows, List& list) {
   if (rows.IsArray()) list.AddFromJsonArray(rows);
 }
 
-// A reply's `data`, an object whose member is the array of lines, or (member null) the array itself.
+// A reply's `data` as JSON text, an object whose member is the array of lines, or (member null)
+// the array itself.
 template <class Row, class List>
-int FillSettledLines(const CString& data, const char* member, List& list) {
+int FillSettledLines(std::string_view data, const char* member, List& list) {
   const rapidjson::Document doc = ParsedData(data);
   if (!member) {
     FillArray<Row>(doc, list);
@@ -275,32 +279,75 @@ int FillSettledLines(const CString& data, const char* member, List& list) {
   return 1;
 }
 
+template <class Row, class List>
+int FillSettledLines(const CString& data, const char* member, List& list) {
+  const std::string text = data.ToUtf8();
+  return FillSettledLines<Row>(std::string_view(text), member, list);
+}
+
 // The lines of a success's `data` (an object whose member is their array, or with member null the
-// array itself), read into the list straight from the reply's text; 0 for any other reply or none.
+// array itself) read into the list straight from the reply's text; a `data` text is read from the
+// JSON it holds, as a result's data text is.
+template <class Row, class List>
+class SettledLinesReply {
+ public:
+  SettledLinesReply(const char* member, List& list)
+      : m_member(member), m_list(list), m_before(static_cast<int>(list.GetCount())) {}
+
+  // The request layer's reader of the text (changed in place).
+  void Read(char* text, rapidjson::Document& reply) {
+    const std::string_view path[] = {"data", m_member ? std::string_view(m_member) : std::string_view()};
+    int added = 0;
+    ReadListReplyAt(text, reply, std::span<const std::string_view>(path, m_member ? 2 : 1), m_list,
+                    List::GetElementClass(), added);
+  }
+  // After the read: whether the reply was a success whose data held the lines.
+  bool Found(const rapidjson::Value& reply) {
+    const rapidjson::Value* code = JsonFindValue(reply, "code");
+    const rapidjson::Value* data = JsonFindValue(reply, "data");
+    if (!code || !code->IsString() || std::string_view(code->GetString(), code->GetStringLength()) != "000000" || !data)
+      return false;
+    if (data->IsString())
+      return FillSettledLines<Row>(std::string_view(data->GetString(), data->GetStringLength()), m_member, m_list) != 0;
+    const rapidjson::Value* rows = m_member ? (data->IsObject() ? JsonFindValue(*data, m_member) : nullptr) : data;
+    return rows && rows->IsArray();
+  }
+  // The lines of a reply that did not hold them go again.
+  void Drop() { m_list.DeleteAfter(m_before); }
+
+ private:
+  const char* m_member;
+  List& m_list;
+  int m_before;
+};
+
+// 1 when the reply's text held the lines, which are appended; else 0, nothing appended.
+template <class Row, class List>
+int ReadSettledLinesReply(char* text, const char* member, List& list) {
+  SettledLinesReply<Row, List> read(member, list);
+  rapidjson::Document reply;
+  read.Read(text, reply);
+  if (reply.IsObject() && read.Found(reply)) return 1;
+  read.Drop();
+  return 0;
+}
+
+// The lines of a part of the statements (SettledLinesReply); 0 for any other reply or none.
 template <class Row, class List>
 int PostSettledIdsInto(const CString& ids, const char* member, List& list) {
   const CString body = SettleIdArray(ids);
   if (body.IsEmpty()) return 0;
-  const int before = static_cast<int>(list.GetCount());
-  const std::string_view path[] = {"data", member ? std::string_view(member) : std::string_view()};
-  const std::span<const std::string_view> toRows(path, member ? 2 : 1);
-  const auto reader = [&](char* text, rapidjson::Document& reply) {
-    int added = 0;
-    ReadListReplyAt(text, reply, toRows, list, List::GetElementClass(), added);
-  };
+  SettledLinesReply<Row, List> read(member, list);
   int filled = 0;
-  const auto check = [&](rapidjson::Document& reply) {
-    const rapidjson::Value* code = JsonFindValue(reply, "code");
-    const rapidjson::Value* data = JsonFindValue(reply, "data");
-    if (!code || !code->IsString() || std::string_view(code->GetString(), code->GetStringLength()) != "000000" || !data)
-      return 0;
-    const rapidjson::Value* rows = member ? (data->IsObject() ? JsonFindValue(*data, member) : nullptr) : data;
-    filled = rows && rows->IsArray() ? 1 : 0;
-    return filled;
-  };
-  const BOOL answered = HttpPostReadWithCallback(kSettledDetailsPath, body, reader, check, CString(), TRUE);
+  const BOOL answered = HttpPostReadWithCallback(
+      kSettledDetailsPath, body, [&](char* text, rapidjson::Document& reply) { read.Read(text, reply); },
+      [&](rapidjson::Document& reply) {
+        filled = read.Found(reply) ? 1 : 0;
+        return filled;
+      },
+      CString(), TRUE);
   if (!answered || !filled) {
-    list.DeleteAfter(before);
+    read.Drop();
     return 0;
   }
   return 1;
@@ -315,27 +362,52 @@ std::unique_ptr<CStandardResult> GetReprintLines(const CString& ids) {
 
 namespace {
 
-// The ids in parts the service takes, each line of each part handed over to `take` in order; 0 at
-// the first part that fails (nothing after it is sent), or at once when an id is no whole number.
-template <class Row, class List, class Take>
-int RequestSettledLinesInParts(const CString& ids, const char* member, Take take) {
+// The ids in parts the service takes, sent side by side, each part's lines read and prepared on
+// its own thread and handed over to `merge` in the parts' order; 0 when a part fails (nothing
+// handed over), or at once when an id is no whole number.
+template <class Row, class Merge>
+int RequestSettledLinesInParts(const CString& ids, const char* member, Merge merge) {
   if (SettleIdArray(ids).IsEmpty()) return 0;
-  bool first = true;
-  for (const CString& part : HttpIdListParts(ids)) {
-    List lines;
-    if (!PostSettledIdsInto<Row>(part, member, lines)) return 0;
-    if (!first) take.NextPart();
-    first = false;
-    while (!lines.IsEmpty()) {
-      std::unique_ptr<CObject> line(lines.RemoveHead());
-      if (dynamic_cast<Row*>(line.get())) take(std::unique_ptr<Row>(static_cast<Row*>(line.release())));
-    }
-  }
+  const std::vector<CString> ranges = HttpIdListParts(ids);
+  std::vector<typename Merge::Part> parts(ranges.size());
+  std::vector<std::function<bool()>> requests;
+  requests.reserve(ranges.size());
+  for (std::size_t i = 0; i < ranges.size(); ++i)
+    requests.emplace_back([&, i] {
+      if (!PostSettledIdsInto<Row>(ranges[i], member, parts[i].lines)) return false;
+      Merge::Prepare(parts[i], ranges.size() > 1);
+      return true;
+    });
+  if (!HttpRunSideBySide(requests)) return 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) merge.Take(parts[i], i + 1 == parts.size());
   return 1;
 }
 
+}  // namespace
+
+void SettleRateText(double value, std::array<char, 48>& text) {
+  text.fill('\0');
+  const double cents = std::nearbyint(value * 100);
+  if (!(std::fabs(value) < 1e13) || cents / 100 != value) {
+    std::snprintf(text.data(), text.size(), "%.2f", value);
+    return;
+  }
+  const long long whole = static_cast<long long>(std::fabs(cents));
+  char* at = text.data();
+  if (std::signbit(value)) *at++ = '-';
+  char digits[24];
+  int n = 0;
+  for (long long left = whole / 100; n == 0 || left > 0; left /= 10) digits[n++] = static_cast<char>('0' + left % 10);
+  while (n > 0) *at++ = digits[--n];
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + whole / 10 % 10);
+  *at++ = static_cast<char>('0' + whole % 10);
+}
+
+namespace {
+
 // A grouped line's order, size, colours and rate ("%.2f"): the service's grouping. The texts are
-// the line's own, which stays in the list while the key is used.
+// the line's own, which stays in its list while the key is used; the hash is made once.
 class PieceRateLineKey {
  public:
   explicit PieceRateLineKey(const CDBQuerySettleData2& line) {
@@ -343,20 +415,16 @@ class PieceRateLineKey {
                               &line.cMainClrInfo, &line.cMatchClrName, &line.cMatchClrInfo};
     for (std::size_t i = 0; i < m_texts.size(); ++i)
       m_texts[i] = std::u16string_view(texts[i]->GetString(), static_cast<std::size_t>(texts[i]->GetLength()));
-    std::snprintf(m_rate.data(), m_rate.size(), "%.2f", line.fUnitGongJia);
+    SettleRateText(line.fUnitGongJia, m_rate);
+    m_hash = std::hash<std::string_view>{}(std::string_view(m_rate.data()));
+    for (const std::u16string_view text : m_texts)
+      m_hash ^= std::hash<std::u16string_view>{}(text) + 0x9e3779b97f4a7c15ULL + (m_hash << 6) + (m_hash >> 2);
   }
   bool operator==(const PieceRateLineKey&) const = default;
-  std::size_t Hash() const {
-    std::size_t hash = std::hash<std::string_view>{}(std::string_view(m_rate.data()));
-    for (const std::u16string_view text : m_texts)
-      hash ^= std::hash<std::u16string_view>{}(text) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-    return hash;
-  }
-  struct Hasher {
-    std::size_t operator()(const PieceRateLineKey& key) const { return key.Hash(); }
-  };
+  std::size_t Hash() const { return m_hash; }
 
  private:
+  std::size_t m_hash = 0;  // first: keys of other hashes differ at once
   std::array<std::u16string_view, 6> m_texts;
   std::array<char, 48> m_rate{};  // NUL-padded, so keys of one rate compare equal
 };
@@ -366,41 +434,114 @@ double SumMoney(double a, double b) {
 }
 
 // A later part's line that one request would have grouped with a line of an earlier part adds
-// into it; the others go into the list. A part's lines are keyed only when another part follows.
+// into it; the others go into the list. Lines are keyed only when there are several parts, and
+// those of the last part are only looked for.
 class PieceRateLineMerge {
  public:
+  struct Part {
+    CDBQuerySettleData2List lines;
+    std::vector<PieceRateLineKey> keys;  // of the lines in order, when keyed
+  };
   explicit PieceRateLineMerge(CDBQuerySettleData2List& list) : m_list(list) {}
-  void operator()(std::unique_ptr<CDBQuerySettleData2> line) {
-    const auto found = m_earlier.empty() ? m_earlier.end() : m_earlier.find(PieceRateLineKey(*line));
-    if (found == m_earlier.end()) {
-      m_added.push_back(line.get());
-      m_list.AddTail(line.release());
-      return;
-    }
-    CDBQuerySettleData2& into = *found->second;
-    into.nReceiptNum += line->nReceiptNum;
-    into.nNum += line->nNum;
-    into.fTotalGongJia = SumMoney(into.fTotalGongJia, line->fTotalGongJia);
+
+  // On the part's own thread: the keys of its lines while they are at hand.
+  static void Prepare(Part& part, bool several) {
+    if (!several) return;
+    part.keys.reserve(static_cast<std::size_t>(part.lines.GetCount()));
+    for (POSITION pos = part.lines.GetHeadPosition(); pos != nullptr;)
+      if (const auto* line = dynamic_cast<const CDBQuerySettleData2*>(part.lines.GetNext(pos)))
+        part.keys.emplace_back(*line);
   }
-  // The lines taken so far are an earlier part's from here on.
-  void NextPart() {
-    m_earlier.reserve(m_earlier.size() + m_added.size());
-    for (CDBQuerySettleData2* line : m_added) m_earlier.emplace(PieceRateLineKey(*line), line);
-    m_added.clear();
+  // The part's lines, after those of the parts before it; the part outlives the merge's use of
+  // its keys.
+  void Take(Part& part, bool last) {
+    std::vector<std::pair<const PieceRateLineKey*, CDBQuerySettleData2*>> added;
+    std::size_t at = 0;
+    while (!part.lines.IsEmpty()) {
+      std::unique_ptr<CObject> object(part.lines.RemoveHead());
+      auto* line = dynamic_cast<CDBQuerySettleData2*>(object.get());
+      if (!line) continue;
+      const PieceRateLineKey* key = at < part.keys.size() ? &part.keys[at++] : nullptr;
+      CDBQuerySettleData2* into = key ? Find(*key) : nullptr;
+      if (!into) {
+        if (key && !last) added.emplace_back(key, line);
+        m_list.AddTail(object.release());
+        continue;
+      }
+      into->nReceiptNum += line->nReceiptNum;
+      into->nNum += line->nNum;
+      into->fTotalGongJia = SumMoney(into->fTotalGongJia, line->fTotalGongJia);
+    }
+    for (const auto& [key, line] : added) Add(*key, line);
   }
 
  private:
+  // An open-addressed table of the earlier parts' lines: the slots hold the keys' hashes, so a
+  // look-up reads a key only when its hash matches.
+  struct Slot {
+    std::size_t hash = 0;
+    std::uint32_t entry = 0;  // 0 empty, else the entry's index + 1
+  };
+  struct Entry {
+    const PieceRateLineKey* key;  // in its part, not owned
+    CDBQuerySettleData2* line;    // in the list, not owned
+  };
+
+  CDBQuerySettleData2* Find(const PieceRateLineKey& key) const {
+    if (m_entries.empty()) return nullptr;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = key.Hash() & mask;; i = (i + 1) & mask) {
+      const Slot& slot = m_slots[i];
+      if (slot.entry == 0) return nullptr;
+      if (slot.hash == key.Hash() && *m_entries[slot.entry - 1].key == key) return m_entries[slot.entry - 1].line;
+    }
+  }
+  // The first line of a key stays the one found.
+  void Add(const PieceRateLineKey& key, CDBQuerySettleData2* line) {
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) Grow();
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = key.Hash() & mask;; i = (i + 1) & mask) {
+      Slot& slot = m_slots[i];
+      if (slot.entry != 0) {
+        if (slot.hash == key.Hash() && *m_entries[slot.entry - 1].key == key) return;
+        continue;
+      }
+      m_entries.push_back({&key, line});
+      slot = {key.Hash(), static_cast<std::uint32_t>(m_entries.size())};
+      return;
+    }
+  }
+  void Grow() {
+    const std::vector<Slot> old =
+        std::exchange(m_slots, std::vector<Slot>(std::max<std::size_t>(1024, m_slots.size() * 2)));
+    const std::size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.entry == 0) continue;
+      std::size_t i = slot.hash & mask;
+      while (m_slots[i].entry != 0) i = (i + 1) & mask;
+      m_slots[i] = slot;
+    }
+  }
+
   CDBQuerySettleData2List& m_list;
-  std::unordered_map<PieceRateLineKey, CDBQuerySettleData2*, PieceRateLineKey::Hasher> m_earlier;
-  std::vector<CDBQuerySettleData2*> m_added;  // in the list, not owned
+  std::vector<Slot> m_slots;  // a power of two of them, at most half full
+  std::vector<Entry> m_entries;
 };
 
 // Every part's lines go into the list as they come.
 class ShippingLineTake {
  public:
+  struct Part {
+    CDBQuerySettleFHDataList lines;
+  };
   explicit ShippingLineTake(CDBQuerySettleFHDataList& list) : m_list(list) {}
-  void operator()(std::unique_ptr<CDBQuerySettleFHData> line) { m_list.AddTail(line.release()); }
-  void NextPart() {}
+  static void Prepare(Part&, bool) {}
+  void Take(Part& part, bool) {
+    while (!part.lines.IsEmpty()) {
+      std::unique_ptr<CObject> line(part.lines.RemoveHead());
+      if (dynamic_cast<CDBQuerySettleFHData*>(line.get())) m_list.AddTail(line.release());
+    }
+  }
 
  private:
   CDBQuerySettleFHDataList& m_list;
@@ -410,18 +551,24 @@ class ShippingLineTake {
 
 int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& list) {
   list.DeleteAll();
-  const int answered = RequestSettledLinesInParts<CDBQuerySettleData2, CDBQuerySettleData2List>(
-      ids, "listByOrder", PieceRateLineMerge(list));
+  const int answered = RequestSettledLinesInParts<CDBQuerySettleData2>(ids, "listByOrder", PieceRateLineMerge(list));
   if (!answered) list.DeleteAll();
   return answered;
 }
 
 int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& list) {
   list.DeleteAll();
-  const int answered =
-      RequestSettledLinesInParts<CDBQuerySettleFHData, CDBQuerySettleFHDataList>(ids, nullptr, ShippingLineTake(list));
+  const int answered = RequestSettledLinesInParts<CDBQuerySettleFHData>(ids, nullptr, ShippingLineTake(list));
   if (!answered) list.DeleteAll();
   return answered;
+}
+
+int ReadSettledPieceRateReply(char* text, CDBQuerySettleData2List& list) {
+  return ReadSettledLinesReply<CDBQuerySettleData2>(text, "listByOrder", list);
+}
+
+int ReadSettledShippingReply(char* text, CDBQuerySettleFHDataList& list) {
+  return ReadSettledLinesReply<CDBQuerySettleFHData>(text, nullptr, list);
 }
 
 int ReadReprintPieceRateLines(const CString& data, int mode, CDBQuerySettleData2List& list) {

@@ -3,6 +3,7 @@
 // requests that read the statement and correct rates and unit prices.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "CString.h"
@@ -164,11 +165,20 @@ CString SettleIdArray(const CString& ids);
 // The lines kept with saved statements, for statement ids "1,2,3" (whole numbers only: any other
 // text sends nothing). The list is emptied first; 1 when the service answered in the expected
 // shape, else 0.
-// Their details (POST list/3-2 with the ids as a JSON array, in parts the service takes, one after
-// the other): piece-rate lines under `data`'s "listByOrder", a line of a later part that repeats
+// Their details (POST list/3-2 with the ids as a JSON array, in parts the service takes, sent side
+// by side): piece-rate lines under `data`'s "listByOrder", a line of a later part that repeats
 // the order, size, colours and rate of an earlier part's line summed into it; shipping lines as
-// the `data` array. A part that fails leaves the list empty (HttpLastFailureReason tells why).
+// the `data` array. A part that fails leaves the list empty (HttpLastFailureReason tells why, of
+// the first part that failed).
 int RequestSettledPieceRateLines(const CString& ids, CDBQuerySettleData2List& list);
+// A reply of those details read as the requests read it (in place: the text is changed): the
+// lines of a success's `data`, or of the JSON a `data` text holds, appended; 1 when they were
+// there, else 0 with nothing appended.
+int ReadSettledPieceRateReply(char* text, CDBQuerySettleData2List& list);
+int ReadSettledShippingReply(char* text, CDBQuerySettleFHDataList& list);
+// The "%.2f" text of a piece-rate line's rate (NUL-padded), by which the lines of several parts
+// group; a rate of whole cents, as the service writes rates, is written without the formatter.
+void SettleRateText(double value, std::array<char, 48>& text);
 int RequestSettledShippingLines(const CString& ids, CDBQuerySettleFHDataList& list);
 // Their reprint lines (GET list/5 with "IDs"): piece-rate lines under `data`'s "list<mode>",
 // shipping lines as the `data` array.

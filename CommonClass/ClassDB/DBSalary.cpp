@@ -5,10 +5,12 @@
 #include "DBListHelpers.h"
 #include "DBQuerySettle.h"
 #include "DBRequests.h"
+#include "GridCellPlaces.h"
 #include "HttpHelpers.h"
 #include "HttpIdBatch.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNCREATE(CDBSalaryItem, CDataMid)
 IMPLEMENT_DYNCREATE(CDBSalarySettle, CDataMid)
@@ -29,16 +31,34 @@ void CDBSalaryItem::Reset() {
 
 void CDBSalaryItem::RegisterFields() { LOOM_REGISTER_FIELDS(LOOM_SALARY_ITEM_FIELDS); }
 
+namespace {
+
+using Item = CDBSalaryItem;
+
+// An item's row: a copy of the blank row, written in one walk over its cells.
+const GridRecordLayout<Item, 9>& ItemRowLayout() {
+  static const GridRecordLayout<Item, 9> layout(
+      {{
+          {u"ID", [](const Item& i) { return IntText(i.ID); }},
+          {u"SalarySettleId", [](const Item& i) { return IntText(i.SalarySettleId); }},
+          {u"cCode", [](const Item& i) { return i.cCode; }},
+          {u"itemName", [](const Item& i) { return i.itemName; }},
+          {u"itemJe", [](const Item& i) { return DBMoneyText(i.itemJe); }},
+          {u"ddate", [](const Item& i) { return i.ddate; }},
+          {u"remark", [](const Item& i) { return i.remark; }},
+          {u"cUCode", [](const Item& i) { return i.cUCode; }},
+          {u"cOperator", [](const Item& i) { return i.cOperator; }},
+      }},
+      [](GridRowMap&) {});
+  return layout;
+}
+
+}  // namespace
+
 void CDBSalaryItem::ToTableRow(const CDBSalaryItem& item, GridRowMap& row) {
-  DBRowIntCell(row, u"ID", item.ID);
-  DBRowIntCell(row, u"SalarySettleId", item.SalarySettleId);
-  DBRowTextCell(row, u"cCode", item.cCode);
-  DBRowTextCell(row, u"itemName", item.itemName);
-  DBRowMoneyCell(row, u"itemJe", item.itemJe);
-  DBRowTextCell(row, u"ddate", item.ddate);
-  DBRowTextCell(row, u"remark", item.remark);
-  DBRowTextCell(row, u"cUCode", item.cUCode);
-  DBRowTextCell(row, u"cOperator", item.cOperator);
+  const auto& layout = ItemRowLayout();
+  row = layout.blank;
+  layout.Fill(row, item);
 }
 
 CDBSalarySettle::CDBSalarySettle() {
@@ -58,28 +78,46 @@ void CDBSalarySettle::Copy(const CDBSalarySettle& other) {
   cDeletedDate = deletedDate;
 }
 
+namespace {
+
+using Settle = CDBSalarySettle;
+
+// A statement's row: a copy of the blank row, written in one walk over its cells.
+const GridRecordLayout<Settle, 21>& SettleRowLayout() {
+  static const GridRecordLayout<Settle, 21> layout(
+      {{
+          {u"ID", [](const Settle& s) { return IntText(s.ID); }},
+          {u"nFgNum", [](const Settle& s) { return IntText(s.nFgNum); }},
+          {u"nTotalNum", [](const Settle& s) { return IntText(s.nTotalNum); }},
+          {u"cCode", [](const Settle& s) { return s.cCode; }},
+          {u"JE", [](const Settle& s) { return DBMoneyText(s.JE); }},
+          {u"Remark", [](const Settle& s) { return s.Remark; }},
+          {u"DateStart", [](const Settle& s) { return s.DateStart; }},
+          {u"DateEnd", [](const Settle& s) { return s.DateEnd; }},
+          {u"cCusName", [](const Settle& s) { return s.cCusName; }},
+          {u"cCusCode", [](const Settle& s) { return s.cCusCode; }},
+          {u"cUCode", [](const Settle& s) { return s.cUCode; }},
+          {u"dDate", [](const Settle& s) { return s.dDate; }},
+          {u"Operator", [](const Settle& s) { return s.Operator; }},
+          {u"zgj", [](const Settle& s) { return DBMoneyText(s.zgj); }},
+          {u"sfje", [](const Settle& s) { return DBMoneyText(s.sfje); }},
+          {u"cType", [](const Settle& s) { return s.cType; }},
+          {u"cGroupType", [](const Settle& s) { return s.cGroupType; }},
+          {u"cGxName", [](const Settle& s) { return s.cGxName; }},
+          {u"cSFMgnCode", [](const Settle& s) { return s.cSFMgnCode; }},
+          {u"bIsDeleted", [](const Settle& s) { return IntText(s.bIsDeleted); }},
+          {u"欠款", [](const Settle& s) { return DBMoneyText(s.JE - s.sfje); }},
+      }},
+      [](GridRowMap&) {});
+  return layout;
+}
+
+}  // namespace
+
 void CDBSalarySettle::ToTableRow(const CDBSalarySettle& settle, GridRowMap& row) {
-  DBRowIntCell(row, u"ID", settle.ID);
-  DBRowIntCell(row, u"nFgNum", settle.nFgNum);
-  DBRowIntCell(row, u"nTotalNum", settle.nTotalNum);
-  DBRowTextCell(row, u"cCode", settle.cCode);
-  DBRowMoneyCell(row, u"JE", settle.JE);
-  DBRowTextCell(row, u"Remark", settle.Remark);
-  DBRowTextCell(row, u"DateStart", settle.DateStart);
-  DBRowTextCell(row, u"DateEnd", settle.DateEnd);
-  DBRowTextCell(row, u"cCusName", settle.cCusName);
-  DBRowTextCell(row, u"cCusCode", settle.cCusCode);
-  DBRowTextCell(row, u"cUCode", settle.cUCode);
-  DBRowTextCell(row, u"dDate", settle.dDate);
-  DBRowTextCell(row, u"Operator", settle.Operator);
-  DBRowMoneyCell(row, u"zgj", settle.zgj);
-  DBRowMoneyCell(row, u"sfje", settle.sfje);
-  DBRowTextCell(row, u"cType", settle.cType);
-  DBRowTextCell(row, u"cGroupType", settle.cGroupType);
-  DBRowTextCell(row, u"cGxName", settle.cGxName);
-  DBRowTextCell(row, u"cSFMgnCode", settle.cSFMgnCode);
-  DBRowIntCell(row, u"bIsDeleted", settle.bIsDeleted);
-  DBRowMoneyCell(row, u"欠款", settle.JE - settle.sfje);
+  const auto& layout = SettleRowLayout();
+  row = layout.blank;
+  layout.Fill(row, settle);
 }
 
 namespace {

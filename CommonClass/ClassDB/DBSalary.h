@@ -22,7 +22,7 @@ class CDBSalaryItem : public CDataMid {
   void Reset() override;
   void RegisterFields() override;
 
-  // The item's nine cells.
+  // The item's nine cells; they replace what the row held.
   static void ToTableRow(const CDBSalaryItem& item, GridRowMap& row);
 
   LOOM_DECLARE_FIELDS(LOOM_SALARY_ITEM_FIELDS)
@@ -68,7 +68,8 @@ class CDBSalarySettle : public CDataMid {
   // Every member of the other settlement except cDeletedMan and
   // cDeletedDate, which keep this settlement's values.
   void Copy(const CDBSalarySettle& other);
-  // The settlement's twenty-one cells, the last the balance JE - sfje under "欠款".
+  // The settlement's twenty-one cells, the last the balance JE - sfje under "欠款"; they replace
+  // what the row held.
   static void ToTableRow(const CDBSalarySettle& settle, GridRowMap& row);
 
   LOOM_DECLARE_FIELDS(LOOM_SALARY_SETTLE_FIELDS)

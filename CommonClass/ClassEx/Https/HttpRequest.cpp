@@ -128,6 +128,8 @@ void RecordNotSent() { t_lastStatus = CHttpReplyStatus{HttpReplyKind::NotSent, 0
 
 void RecordKind(HttpReplyKind kind) { t_lastStatus.kind = kind; }
 
+void RecordStatus(const CHttpReplyStatus& status) { t_lastStatus = status; }
+
 bool Request(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
              Reply& reply) {
   if (path.IsEmpty()) {

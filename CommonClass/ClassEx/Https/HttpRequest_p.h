@@ -65,6 +65,8 @@ bool Request(Method method, const CString& path, const CString& query, BOOL with
 void RecordNotSent();
 // Changes the kind of the recorded status (a reply without envelope).
 void RecordKind(HttpReplyKind kind);
+// Makes the status the thread's last one (a request run on another thread for it).
+void RecordStatus(const CHttpReplyStatus& status);
 
 // The tip with the reply's `mesg`.
 void ShowMesgTip(const Reply& reply);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,6 +67,35 @@ TEST(UiHooksTest, CallsAndInstallsFromManyThreads) {
   }
   for (auto& th : threads) th.join();
   EXPECT_GT(calls.load(), 0);
+}
+
+// A capture holds its own thread's tips only, an inner one holds them while it lives, and a
+// replay shows them through the hook in order.
+TEST(UiHooksTest, ACaptureHoldsItsThreadsTipsUntilTheyAreReplayed) {
+  HookReset reset;
+  std::vector<std::string> shown;
+  UiHooks::SetTip([&shown](const CString& text, int level, int ms) {
+    shown.push_back(text.ToUtf8() + "/" + std::to_string(level) + "/" + std::to_string(ms));
+  });
+  std::vector<UiHooks::HeldTip> outer, inner;
+  {
+    UiHooks::TipCapture capture;
+    UiHooks::Tip(u"一", 1, 2000);
+    std::thread([] { UiHooks::Tip(u"other thread", 2, 0); }).join();
+    {
+      UiHooks::TipCapture nested;
+      UiHooks::Tip(u"二", 2, 3000);
+      inner = nested.Take();
+    }
+    UiHooks::Tip(u"三", 1, 0);
+    outer = capture.Take();
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"other thread/2/0"});
+  UiHooks::Tip(u"after", 0, 0);
+  UiHooks::TipCapture::Replay(outer);
+  UiHooks::TipCapture::Replay(inner);
+  UiHooks::TipCapture::Replay({});
+  EXPECT_EQ(shown, (std::vector<std::string>{"other thread/2/0", "after/0/0", "一/1/2000", "三/1/0", "二/2/3000"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <span>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "FileHelpers.h"
 #include "GridCtrlTableAttributeOp.h"
 #include "HttpHelpers.h"
+#include "HttpSideBySide.h"
 #include "ListWalk.h"
 #include "Menu.h"
 #include "PageHost.h"
@@ -76,19 +78,20 @@ void RegisterSettleRecordsTemplate() {
 }
 
 // A details request that failed: why, in the tip the request layer shows for a refusal.
-void TipFailedRequest() {
-  const CString reason = HttpLastFailureReason();
+void TipFailedRequest(const CString& reason) {
   if (!reason.IsEmpty()) ShowTipPopup(reason, 1, 2);
 }
 
 CString DetailInt(long long value) { return IntText(value); }
 
-// Each line of the list, whose texts the caller may take, in order with its number from 0.
-template <class Line, class List, class Fn>
-void TakeEachLine(List& lines, Fn fn) {
-  int number = 0;
+// The lines of the list in order, whose texts the caller may take.
+template <class Line, class List>
+std::vector<Line*> LinesOf(List& lines) {
+  std::vector<Line*> all;
+  all.reserve(static_cast<std::size_t>(lines.GetCount()));
   for (POSITION pos = lines.GetHeadPosition(); pos != nullptr;)
-    if (auto* line = dynamic_cast<Line*>(lines.GetNext(pos))) fn(number++, *line);
+    if (auto* line = dynamic_cast<Line*>(lines.GetNext(pos))) all.push_back(line);
+  return all;
 }
 
 // The cells of the detail rows, in the order their texts are given.
@@ -157,7 +160,16 @@ BOOL CDlgSettleRecords::OnInitDialog() {
   m_comboKind.SetCurSel(0);
   m_nKind = 0;
   RestoreDateRangeButton(m_btnRange, kSection);
+  // The statements are asked for while the grids are made.
+  RefreshStatementList([this] { MakeGrids(); });
+  LoadItemsAndDetails();
+  CRect client;
+  GetClientRect(&client);
+  OnSize(SIZE_RESTORED, client.Width(), client.Height());
+  return TRUE;
+}
 
+void CDlgSettleRecords::MakeGrids() {
   tag_GridCtrl_TableAtrri attr;
   CGridCtrlTableAttributeOp::GetInstance()->GetTableAttr(tablekey::StatementRecords1, attr);
   attr.isMultiRowSelect = 1;  // statements are checked to delete or reprint them
@@ -177,11 +189,6 @@ BOOL CDlgSettleRecords::OnInitDialog() {
   // nothing to do: they stay in place, disabled.
   m_btnAdd.EnableWindow(FALSE);
   m_btnRemove.EnableWindow(FALSE);
-  QueryAll();
-  CRect client;
-  GetClientRect(&client);
-  OnSize(SIZE_RESTORED, client.Width(), client.Height());
-  return TRUE;
 }
 
 std::unique_ptr<CDlgBCGGrid> CDlgSettleRecords::MakePanel(const char16_t* caption) {
@@ -242,14 +249,20 @@ CString CDlgSettleRecords::PickedStatementIds() const {
   return ids;
 }
 
-void CDlgSettleRecords::RefreshStatementList() {
+void CDlgSettleRecords::RefreshStatementList(const std::function<void()>& meanwhile) {
   ShowLoadingDialog(0);
   CString start, end;
   m_btnRange.GetDateRangeText(start, end);
-  m_statementRows.clear();
+  const CString kind = kKindTexts[std::clamp(m_nKind, 0, 2)];
   CDBSalarySettleList statements;
-  if (statements.RequestByPeriod(kKindTexts[std::clamp(m_nKind, 0, 2)], start, end))
-    statements.ToTableRows(m_statementRows);
+  BOOL listed = FALSE;
+  const std::function<bool()> request[] = {[&] {
+    listed = statements.RequestByPeriod(kind, start, end);
+    return listed != FALSE;
+  }};
+  HttpRunSideBySide(request, meanwhile);
+  m_statementRows.clear();
+  if (listed) statements.ToTableRows(m_statementRows);
   if (m_pStatementGrid) {
     m_pStatementGrid->SetTableData(std::move(m_statementRows));
     m_pStatementGrid->RefreshGrid(TRUE);
@@ -258,30 +271,36 @@ void CDlgSettleRecords::RefreshStatementList() {
 }
 
 void CDlgSettleRecords::LoadPieceRateDetails() {
-  m_detailRows.clear();
+  CDBQuerySettleData2List lines;
   const CString ids = PickedStatementIds();
-  if (!ids.IsEmpty()) {
+  const bool asking = !ids.IsEmpty();
+  if (asking) {
     ShowLoadingDialog(0);
-    CDBQuerySettleData2List lines;
-    if (!RequestSettledPieceRateLines(ids, lines)) TipFailedRequest();
-    const StatementRowFill fill(m_nMode == 0   ? DetailFields(kPieceRateByOrderFields)
-                                : m_nMode == 1 ? DetailFields(kPieceRateFields)
-                                               : DetailFields(kPieceRateRecordFields));
-    StatementMoneyTexts money;
-    TakeEachLine<CDBQuerySettleData2>(lines, [&](int number, CDBQuerySettleData2& line) {
-      if (m_nMode == 0) {
-        fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia),
-                 DetailInt(line.nReceiptNum), money.Of(line.fTotalGongJia), DetailInt(line.nNum),
-                 std::move(line.cKuanhao));
-        return;
-      }
-      fill.Put(m_detailRows, number, std::move(line.cWeaveOrder), DetailInt(line.nReceiptNum),
-               money.Of(line.fUnitGongJia), DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2),
-               std::move(line.cKuanhao), std::move(line.cChiMa), std::move(line.cMainClrName),
-               std::move(line.cMainClrInfo), std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
-    });
-    HideLoadingDialog();
+    if (!RequestSettledPieceRateLines(ids, lines)) TipFailedRequest(HttpLastFailureReason());
   }
+  ShowPieceRateLines(lines);
+  if (asking) HideLoadingDialog();
+}
+
+void CDlgSettleRecords::ShowPieceRateLines(CDBQuerySettleData2List& lines) {
+  const StatementRowFill fill(m_nMode == 0   ? DetailFields(kPieceRateByOrderFields)
+                              : m_nMode == 1 ? DetailFields(kPieceRateFields)
+                                             : DetailFields(kPieceRateRecordFields));
+  const bool byOrder = m_nMode == 0;
+  const std::vector<CDBQuerySettleData2*> all = LinesOf<CDBQuerySettleData2>(lines);
+  m_detailRows = PutRowsSideBySide(all.size(), [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+    CDBQuerySettleData2& line = *all[number];
+    const auto at = static_cast<std::int64_t>(number);
+    if (byOrder) {
+      fill.Put(rows, at, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia), DetailInt(line.nReceiptNum),
+               money.Of(line.fTotalGongJia), DetailInt(line.nNum), std::move(line.cKuanhao));
+      return;
+    }
+    fill.Put(rows, at, std::move(line.cWeaveOrder), DetailInt(line.nReceiptNum), money.Of(line.fUnitGongJia),
+             DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2), std::move(line.cKuanhao),
+             std::move(line.cChiMa), std::move(line.cMainClrName), std::move(line.cMainClrInfo),
+             std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
+  });
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
@@ -326,61 +345,79 @@ void MergeShippingLines(const CDBQuerySettleFHDataList& lines, CDBQuerySettleFHD
   });
 }
 
-void CDlgSettleRecords::LoadShippingDetails() {
-  ShowLoadingDialog(0);
-  m_detailRows.clear();
-  const CString ids = PickedStatementIds();
-  if (!ids.IsEmpty()) {
-    CDBQuerySettleFHDataList lines, merged;
-    if (!RequestSettledShippingLines(ids, lines)) TipFailedRequest();
-    MergeShippingLines(lines, merged);
-    const StatementRowFill fill(kShippingFields);
-    StatementMoneyTexts money;
-    TakeEachLine<CDBQuerySettleFHData>(merged, [&](int number, CDBQuerySettleFHData& line) {
-      CString amount = ShippingAmountText(line.cSFMgnCode, line.fPrice);
-      fill.Put(m_detailRows, number, std::move(line.cSFMgnCode), std::move(line.cCode), std::move(line.cKuanhao),
-               std::move(line.cMainClrName), std::move(line.cMainClrInfo), money.Of(line.fPriceSingle),
-               DetailInt(line.nJianshu), std::move(amount), std::move(line.cCusName), std::move(line.dDate),
-               std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
-    });
-  }
+void CDlgSettleRecords::ShowShippingLines(const CDBQuerySettleFHDataList& lines) {
+  CDBQuerySettleFHDataList merged;
+  MergeShippingLines(lines, merged);
+  const StatementRowFill fill(kShippingFields);
+  const std::vector<CDBQuerySettleFHData*> all = LinesOf<CDBQuerySettleFHData>(merged);
+  m_detailRows = PutRowsSideBySide(all.size(), [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+    CDBQuerySettleFHData& line = *all[number];
+    CString amount = ShippingAmountText(line.cSFMgnCode, line.fPrice);
+    fill.Put(rows, static_cast<std::int64_t>(number), std::move(line.cSFMgnCode), std::move(line.cCode),
+             std::move(line.cKuanhao), std::move(line.cMainClrName), std::move(line.cMainClrInfo),
+             money.Of(line.fPriceSingle), DetailInt(line.nJianshu), std::move(amount), std::move(line.cCusName),
+             std::move(line.dDate), std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
+  });
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(std::move(m_detailRows));
     m_pDetailGrid->RefreshGrid(TRUE);
   }
-  HideLoadingDialog();
 }
 
-void CDlgSettleRecords::LoadStatementItems() {
-  ShowLoadingDialog(0);
+void CDlgSettleRecords::ShowItems(const CDBSalaryItemList& items, BOOL answered) {
   m_itemRows.clear();
-  const CString ids = PickedStatementIds();
-  CDBSalaryItemList items;
-  if (!ids.IsEmpty() && items.RequestOfStatements(ids)) items.ToTableRows(m_itemRows);
+  if (answered) items.ToTableRows(m_itemRows);
   if (m_pItemGrid) {
     m_pItemGrid->SetTableData(std::move(m_itemRows));
     m_pItemGrid->RefreshGrid(TRUE);
   }
-  HideLoadingDialog();
 }
 
-void CDlgSettleRecords::LoadDetailsOfKind() {
-  if (m_nKind == 0) {
-    LoadPieceRateDetails();
-  } else if (m_nKind == 1) {
-    LoadShippingDetails();
-  } else if (m_pDetailGrid) {
-    // Material statements have no detail lines: nothing of the kind before stays.
-    m_detailRows.clear();
-    m_pDetailGrid->SetTableData(std::move(m_detailRows));
-    m_pDetailGrid->RefreshGrid(TRUE);
-  }
+void CDlgSettleRecords::ShowNoDetails() {
+  // Material statements have no detail lines: nothing of the kind before stays.
+  if (!m_pDetailGrid) return;
+  m_detailRows.clear();
+  m_pDetailGrid->SetTableData(std::move(m_detailRows));
+  m_pDetailGrid->RefreshGrid(TRUE);
+}
+
+void CDlgSettleRecords::LoadItemsAndDetails() {
+  ShowLoadingDialog(0);
+  const CString ids = PickedStatementIds();
+  const int kind = m_nKind;
+  CDBSalaryItemList items;
+  BOOL itemsAnswered = FALSE;
+  CDBQuerySettleData2List pieceRateLines;
+  CDBQuerySettleFHDataList shippingLines;
+  CString linesFailure;  // why the details request failed, taken on its own thread
+  const std::function<bool()> requests[] = {[&] {
+                                              itemsAnswered = !ids.IsEmpty() && items.RequestOfStatements(ids);
+                                              return itemsAnswered != FALSE;
+                                            },
+                                            [&] {
+                                              if (ids.IsEmpty() || kind == 2) return true;
+                                              const int answered =
+                                                  kind == 0 ? RequestSettledPieceRateLines(ids, pieceRateLines)
+                                                            : RequestSettledShippingLines(ids, shippingLines);
+                                              if (!answered) linesFailure = HttpLastFailureReason();
+                                              return answered != 0;
+                                            }};
+  // The rows shown before go while the service is asked.
+  HttpRunSideBySide(requests, [this] { EmptyDetailsAndItems(); });
+  ShowItems(items, itemsAnswered);
+  TipFailedRequest(linesFailure);
+  if (kind == 0)
+    ShowPieceRateLines(pieceRateLines);
+  else if (kind == 1)
+    ShowShippingLines(shippingLines);
+  else
+    ShowNoDetails();
+  HideLoadingDialog();
 }
 
 void CDlgSettleRecords::QueryAll() {
   RefreshStatementList();
-  LoadStatementItems();
-  LoadDetailsOfKind();
+  LoadItemsAndDetails();
 }
 
 void CDlgSettleRecords::EmptyDetailsAndItems() {
@@ -422,8 +459,7 @@ void CDlgSettleRecords::OnModeChanged() {
 
 LRESULT CDlgSettleRecords::OnGridClicked(WPARAM wParam, LPARAM) {
   if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pStatementGrid.get()) return 0;
-  LoadStatementItems();
-  LoadDetailsOfKind();
+  LoadItemsAndDetails();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // deletion of the checked ones and their reprint through the statement templates.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "BCGPComboBox.h"
@@ -15,7 +16,9 @@
 #include "TabDialog.h"
 
 class CDlgBCGGrid;
+class CDBQuerySettleData2List;
 class CDBQuerySettleFHDataList;
+class CDBSalaryItemList;
 
 // Shipping lines of one order, style, colours and unit price merged, their pieces and prices
 // summed, in the order the groups are first met; a return merges only with returns. The first
@@ -44,10 +47,9 @@ class CDlgSettleRecords : public CTabDialog {
   explicit CDlgSettleRecords(CWnd* pParent = nullptr);
   ~CDlgSettleRecords() override;
 
-  void RefreshStatementList();
+  // The statements of the kind in the range; `meanwhile` runs while the service is asked.
+  void RefreshStatementList(const std::function<void()>& meanwhile = {});
   void LoadPieceRateDetails();
-  void LoadShippingDetails();
-  void LoadStatementItems();
   void SetupDetailGrid(BOOL reloadStyles);
   void KeepDetailGridLayout();
   void ShowModeControls();
@@ -87,11 +89,17 @@ class CDlgSettleRecords : public CTabDialog {
 
  private:
   StatementKind Kind() const;
-  void LoadDetailsOfKind();
+  // The items and the details of the picked statements, their requests sent side by side.
+  void LoadItemsAndDetails();
+  void ShowItems(const CDBSalaryItemList& items, BOOL answered);
+  void ShowPieceRateLines(CDBQuerySettleData2List& lines);
+  void ShowShippingLines(const CDBQuerySettleFHDataList& lines);
+  void ShowNoDetails();
   void QueryAll();
   void EmptyDetailsAndItems();
   void LayoutRightPane();
   std::unique_ptr<CDlgBCGGrid> MakePanel(const char16_t* caption);
+  void MakeGrids();
   tag_GridCtrl_TableAtrri& DetailAttr();
 
   CBCGPButton m_btnAdd;

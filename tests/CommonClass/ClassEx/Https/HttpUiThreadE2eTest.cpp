@@ -1,15 +1,18 @@
 // The request layer with the window layer's hooks: transfers off the UI
 // thread while it keeps handling messages, and UM_SESSION_EXPIRED sent to a
-// main window from the UI thread and from workers without a deadlock.
+// main window from the UI thread and from workers without a deadlock, also
+// from requests sent side by side.
 #include <gmock/gmock.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
+#include "HttpSideBySide.h"
 #include "HttpTransport.h"
 #include "HttpsE2eSupport.h"
 #include "RegisteredMessages.h"
@@ -135,6 +138,33 @@ TEST_F(HttpUiThreadTest, A401OnAWorkerDoesNotDeadlockAUiThreadThatBlocksOnIt) {
   std::unique_ptr<CStandardResult> again(ReadSeed());
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(window_->expired, 1);
+}
+
+// Side by side from the UI thread: messages keep flowing while they wait, and an expired session
+// is renewed once by the main window on the UI thread for both.
+TEST_F(HttpUiThreadTest, RequestsSideBySideKeepMessagesFlowingAndRenewTheSessionOnce) {
+  ASSERT_TRUE(loom::win::IsUiThread());
+  ExpireSession();
+  PostMessage(window_->hwnd, kPing);
+  window_->requestRunning = true;
+  std::unique_ptr<CStandardResult> stalled, seed;
+  const std::function<bool()> requests[] = {[&] {
+                                              stalled.reset(HttpGetResult(u"/basic/test/stall", u"&ms=300", TRUE, u""));
+                                              return stalled != nullptr;
+                                            },
+                                            [&] {
+                                              seed.reset(ReadSeed());
+                                              return seed != nullptr;
+                                            }};
+  EXPECT_TRUE(HttpRunSideBySide(requests));
+  window_->requestRunning = false;
+  ASSERT_NE(stalled, nullptr);
+  ASSERT_NE(seed, nullptr);
+  EXPECT_TRUE(stalled->IsSuccess());
+  EXPECT_TRUE(seed->IsSuccess());
+  EXPECT_EQ(window_->expired, 1);
+  EXPECT_TRUE(window_->onUiThread);
+  EXPECT_TRUE(window_->pingDuringRequest);
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
 // 结算记录's rules without windows: the shipping lines of the picked statements merged by order,
-// style, colours and unit price, in the order the groups are first met.
+// style, colours and unit price, in the order the groups are first met; the rate text that groups
+// piece-rate lines; the detail rows made in slices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DBQuerySettle.h"
 #include "DlgSettleRecords.h"
+#include "StatementRowFill.h"
+#include "TextConvert.h"
 
 namespace {
 
@@ -128,6 +136,147 @@ TEST(MergeShippingLines, ManyGroupsMergeEachIntoItsFirstLine) {
   EXPECT_EQ(merged.front(), "FH001 O0 10 10.00 1 M d1 c1");
   EXPECT_EQ(merged[100], "FH001 O0 10 20.00 101 M d101 c101");
   EXPECT_EQ(merged.back(), "FH001 O99 10 20.00 200 M d200 c200");
+}
+
+// The rate text that groups piece-rate lines is the formatter's "%.2f" for every value: whole
+// cents, ties and near-ties of the rounding, signed zeros, the largest values and the non-finite.
+TEST(SettleRateText, IsTheFormattersTwoPlacesText) {
+  const double values[] = {0.0,
+                           -0.0,
+                           0.29,
+                           1.5,
+                           1.005,
+                           2.675,
+                           0.125,
+                           0.375,
+                           -0.001,
+                           -0.005,
+                           -12.34,
+                           0.1 + 0.2,
+                           1.0049999999,
+                           123456.78,
+                           -7.0,
+                           100.0,
+                           1e12 + 0.01,
+                           9999999999999.99,
+                           1e13,
+                           -1e13 - 0.5,
+                           1e15 + 0.25,
+                           1e300,
+                           5e-324,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()};
+  for (const double value : values) {
+    std::array<char, 48> expected{}, text;
+    text.fill('x');
+    std::snprintf(expected.data(), expected.size(), "%.2f", value);
+    SettleRateText(value, text);
+    EXPECT_EQ(std::string(text.data(), text.size()), std::string(expected.data(), expected.size()))
+        << "value " << value << " (" << expected.data() << ")";
+  }
+}
+
+// Rows made in slices come out as one table in number order with each row's own texts, whatever
+// the number of rows against the slices' size; a slice's failure comes out after the others end.
+TEST(PutRowsSideBySide, MakesEveryRowInOrderAndPassesOnAFailure) {
+  constexpr const char16_t* kFields[] = {u"nNum", u"fPrice"};
+  const StatementRowFill fill(kFields);
+  const auto put = [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+    fill.Put(rows, static_cast<std::int64_t>(number), IntText(static_cast<long long>(number)),
+             money.Of(static_cast<double>(number % 7) + 0.5));
+  };
+  for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
+                                  std::size_t{3 * 4096 + 5}, std::size_t{50000}}) {
+    SCOPED_TRACE(count);
+    const GridTableMap rows = PutRowsSideBySide(count, put);
+    ASSERT_EQ(rows.size(), count);
+    std::int64_t expected = 0;
+    for (const auto& [number, row] : rows) {
+      ASSERT_EQ(number, expected++);
+      ASSERT_EQ(row.size(), 2u);
+      EXPECT_EQ(row.find(CString(u"nNum"))->second.m_strText, IntText(number));
+      EXPECT_EQ(row.find(CString(u"fPrice"))->second.m_strText, ExactMoneyText(static_cast<double>(number % 7) + 0.5));
+    }
+  }
+  std::atomic<int> made{0};
+  EXPECT_THROW(PutRowsSideBySide(20000,
+                                 [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+                                   if (number == 19999) throw std::runtime_error("no room");
+                                   put(rows, number, money);
+                                   ++made;
+                                 }),
+               std::runtime_error);
+  EXPECT_EQ(made.load(), 19999);
+}
+
+// A details reply read in place: only a success whose data holds the lines (as an object or
+// array, or as the JSON a data text holds) adds them; any other reply adds nothing and leaves the
+// lines already in the list.
+TEST(SettledDetailsReply, OnlyASuccessWithItsLinesAddsThem) {
+  const std::string pieceRate =
+      R"([{"cWeaveOrder":"A1","nReceiptNum":3,"fUnitGongJia":1.5,"cChiMa":"M"},{"cWeaveOrder":"A2","nReceiptNum":4}])";
+  const std::string shipping = R"([{"cSFMgnCode":"FH1","cCode":"A1","nJianshu":2,"fPriceSingle":1.25}])";
+  const auto quoted = [](const std::string& json) {
+    std::string text = "\"";
+    for (const char c : json) text += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return text + "\"";
+  };
+  const auto reply = [](const std::string& data) { return R"({"code":"000000","mesg":"","data":)" + data + "}"; };
+  const struct {
+    const char* what;
+    bool shippingLines;
+    std::string text;
+    int lines;
+  } cases[] = {
+      {"piece-rate lines under their member", false, reply(R"({"listByOrder":)" + pieceRate + "}"), 2},
+      {"the member named in another case", false, reply(R"({"ListByOrder":)" + pieceRate + "}"), 2},
+      {"piece-rate data as JSON text", false, reply(quoted(R"({"listByOrder":)" + pieceRate + "}")), 2},
+      {"no piece-rate lines", false, reply(R"({"listByOrder":[]})"), 0},
+      {"data without the member", false, reply(R"({"list1":)" + pieceRate + "}"), -1},
+      {"piece-rate data an array", false, reply(pieceRate), -1},
+      {"data an empty text", false, reply(R"("")"), -1},
+      {"data a text that is no JSON", false, reply(R"("{")"), -1},
+      {"data null", false, reply("null"), -1},
+      {"no data", false, R"({"code":"000000","mesg":""})", -1},
+      {"refused", false, R"({"code":"100001","mesg":"服务忙","data":{"listByOrder":)" + pieceRate + "}}", -1},
+      {"code not a text", false, R"({"code":0,"mesg":"","data":{"listByOrder":)" + pieceRate + "}}", -1},
+      {"not an object", false, "[1]", -1},
+      {"not JSON", false, R"({"code":"000000","mesg":"","data":{"listByOrder":[{)", -1},
+      {"empty", false, "", -1},
+      {"shipping lines", true, reply(shipping), 1},
+      {"shipping data as JSON text", true, reply(quoted(shipping)), 1},
+      {"shipping data an object", true, reply(R"({"list":)" + shipping + "}"), -1},
+      {"shipping refused", true, R"({"code":"100001","mesg":"","data":)" + shipping + "}", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.text;  // read in place
+    CDBQuerySettleData2List pieceRateLines;
+    CDBQuerySettleFHDataList shippingLines;
+    pieceRateLines.AddCopy(CDBQuerySettleData2());
+    shippingLines.AddCopy(CDBQuerySettleFHData());
+    const int read = c.shippingLines ? ReadSettledShippingReply(text.data(), shippingLines)
+                                     : ReadSettledPieceRateReply(text.data(), pieceRateLines);
+    EXPECT_EQ(read, c.lines >= 0 ? 1 : 0);
+    const int count = static_cast<int>(c.shippingLines ? shippingLines.GetCount() : pieceRateLines.GetCount());
+    EXPECT_EQ(count, 1 + std::max(c.lines, 0)) << "the line already there stays";
+    if (c.lines > 0 && !c.shippingLines) {
+      const auto* first = dynamic_cast<const CDBQuerySettleData2*>(pieceRateLines.GetAtIndex(1));
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(first->cWeaveOrder, CString(u"A1"));
+      EXPECT_EQ(first->nReceiptNum, 3);
+      EXPECT_DOUBLE_EQ(first->fUnitGongJia, 1.5);
+      EXPECT_EQ(first->cChiMa, CString(u"M"));
+    }
+    if (c.lines > 0 && c.shippingLines) {
+      const auto* first = dynamic_cast<const CDBQuerySettleFHData*>(shippingLines.GetAtIndex(1));
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(first->cSFMgnCode, CString(u"FH1"));
+      EXPECT_EQ(first->nJianshu, 2);
+      EXPECT_DOUBLE_EQ(first->fPriceSingle, 1.25);
+    }
+  }
 }
 
 }  // namespace
