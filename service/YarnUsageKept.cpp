@@ -159,12 +159,8 @@ std::string OrderValues(const std::string& row) {
 std::string OrderRow(const std::string& row) { return "id = " + row + ".id"; }
 
 // A movement's text key as the loss pages read it (worker, number): '' for NULL, up to its
-// first NUL.
-std::string MoveKey(const std::string& column) {
-  const std::string text = "COALESCE(" + column + ", '')", bytes = "CAST(" + text + " AS BLOB)";
-  return "CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" + bytes + ", 1, instr(" + bytes +
-         ", x'00') - 1) AS TEXT) ELSE " + text + " END";
-}
+// first NUL (printf's %s reads the text as a C string).
+std::string MoveKey(const std::string& column) { return "printf('%s', " + column + ")"; }
 // The columns that key a kept movement and their values for the movement `row`: its pair, its
 // day as the movements are sorted by it (the member as it is, of any kind, NULL first) as whether
 // it has one and the day (0 for none), and its id.
