@@ -29,9 +29,11 @@ std::string TextOrNull(const char* name) {
   return "CASE " + TypeOf(name) + " WHEN 'text' THEN " + Member(name) + " END";
 }
 
-// A movement's key read from the document: its text, else ''.
+// A movement's key read from the document: its text up to a first NUL, else ''.
 std::string MoveKey(const char* name) {
-  return "CASE " + TypeOf(name) + " WHEN 'text' THEN " + Member(name) + " ELSE '' END";
+  const std::string bytes = "CAST(" + Member(name) + " AS BLOB)";
+  return "CASE " + TypeOf(name) + " WHEN 'text' THEN CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" +
+         bytes + ", 1, instr(" + bytes + ", x'00') - 1) AS TEXT) ELSE " + Member(name) + " END ELSE '' END";
 }
 // The weight a movement of that kind draws or returns: its number, else 0 (a real).
 std::string MoveWeight(const char* kind) {
@@ -261,6 +263,12 @@ TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
        store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', json('true'), '$.cPersonName', 7, "
               "'$.cWeaveOrder', json('[1]')) WHERE id = (SELECT MAX(id) FROM f_yarn_move)",
               "UPDATE f_yarn_move SET doc = json_remove(doc, '$.dDate', '$.cUserID') WHERE id = (SELECT MIN(id) "
+              "FROM f_yarn_move)"})},
+      // The pages read a staff number or name as a C string.
+      {"a movement's staff number and another's name holding a NUL",
+       store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.cUserID', 'wb' || char(0) || 'x', '$.cPersonName', 'P' || "
+              "char(0) || 'x') WHERE id = (SELECT MIN(id) FROM f_yarn_move)",
+              "UPDATE f_yarn_move SET doc = json_set(doc, '$.cPersonName', char(0) || 'x') WHERE id = (SELECT MAX(id) "
               "FROM f_yarn_move)"})},
       {"a movement inserted as a bare document",
        store({"INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_set(doc, '$.fWeight', '3') FROM f_yarn_move "
