@@ -805,15 +805,14 @@ std::vector<long long> MoveIds(Context& c, bool immediate, bool byPersons) {
   Scope scope = ScopeOf(c, immediate);
   if (!byPersons) scope.workers.clear();
   Stores stores = StoresOf(c);
-  std::string sql = std::string("SELECT id FROM ") + kYarnMoveUsage + " WHERE ucode = ?1 ORDER BY day, id";
+  std::string sql = std::string("SELECT id FROM ") + kYarnMoveUsage + " WHERE ucode = ?1 ORDER BY has_day, day, id";
   if (!scope.orders.empty() || !scope.workers.empty() || scope.immediate) {
-    sql = std::string("SELECT m.id FROM ") + kYarnMovePieces + " AS p JOIN " + kYarnMoveUsage + " AS m INDEXED BY " +
-          kYarnMovePairIndex + " ON m.ucode = p.ucode AND " + YarnMoveKey("m.worker") + " = p.worker AND " +
-          YarnMoveKey("m.number") + " = p.number WHERE p.ucode = ?1 AND p.n > 0";
+    sql = std::string("SELECT m.id FROM ") + kYarnMovePieces + " AS p JOIN " + kYarnMoveUsage +
+          " AS m ON m.ucode = p.ucode AND m.worker = p.worker AND m.number = p.number WHERE p.ucode = ?1 AND p.n > 0";
     if (scope.immediate) sql += " AND p.last >= ?2";
     if (!scope.orders.empty()) sql += " AND p.number IN (SELECT value FROM json_each(?3))";
     if (!scope.workers.empty()) sql += " AND p.worker IN (SELECT value FROM json_each(?4))";
-    sql += " ORDER BY m.day, m.id";
+    sql += " ORDER BY m.has_day, m.day, m.id";
   }
   auto stmt = stores.Db().Prepare(sql);
   stmt.Bind(1, stores.Factory());

@@ -9,12 +9,6 @@
 
 namespace loomserve {
 
-std::string YarnMoveKey(const std::string& column) {
-  const std::string text = "COALESCE(" + column + ", '')", bytes = "CAST(" + text + " AS BLOB)";
-  return "CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" + bytes + ", 1, instr(" + bytes +
-         ", x'00') - 1) AS TEXT) ELSE " + text + " END";
-}
-
 namespace {
 namespace yarnusage {
 
@@ -122,7 +116,8 @@ const KeptSums* const kKept[] = {&kPage};
 struct KeptRows {
   const char* table;
   const char* source;
-  std::string (*values)(const std::string& row);  // the record's id first
+  std::string (*values)(const std::string& row);  // in the table's columns' order
+  std::string (*kept)(const std::string& row);    // the kept row of the record `row`
   std::vector<std::string> create;
 
   std::string Fill() const {
@@ -130,8 +125,10 @@ struct KeptRows {
   }
   std::vector<std::pair<std::string, std::string>> Triggers() const {
     const std::string name = table, on = std::string(" ON ") + source,
-                      add = "INSERT OR REPLACE INTO " + name + " SELECT " + values("NEW") + "; ",
-                      remove = "DELETE FROM " + name + " WHERE id = OLD.id; ";
+                      // Values, not a select: a select into a table with triggers goes through a
+                      // temporary table.
+        add = "INSERT OR REPLACE INTO " + name + " VALUES (" + values("NEW") + "); ",
+                      remove = "DELETE FROM " + name + " WHERE " + kept("OLD") + "; ";
     return {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + remove + "END"},
             {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + add + "END"},
             {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on +
@@ -159,29 +156,64 @@ std::string OrderValues(const std::string& row) {
          MemberText(row, "cKuanhao") + ", " + MemberText(row, "dFinishedDate") + ", " + MemberText(row, "dRecordDate") +
          ", " + MemberNumber(row, "fPerWeight");
 }
-// The day as the movements are sorted by it (the member as it is, of any kind), and the members
-// the rates weigh.
+std::string OrderRow(const std::string& row) { return "id = " + row + ".id"; }
+
+// A movement's text key as the loss pages read it (worker, number): '' for NULL, up to its
+// first NUL (printf's %s reads the text as a C string).
+std::string MoveKey(const std::string& column) { return "printf('%s', " + column + ")"; }
+// The columns that key a kept movement and their values for the movement `row`: its pair, its
+// day as the movements are sorted by it (the member as it is, of any kind, NULL first) as whether
+// it has one and the day (0 for none), and its id.
+const char* const kMoveKeyColumns[] = {"ucode", "worker", "number", "has_day", "day", "id"};
+std::vector<std::string> MoveKeys(const std::string& row) {
+  const std::string day = "json_extract(" + row + ".doc, '$.dDate')";
+  return {row + ".ucode",
+          MoveKey(MemberText(row, "cUserID")),
+          MoveKey(MemberText(row, "cWeaveOrder")),
+          day + " IS NOT NULL",
+          "IFNULL(" + day + ", 0)",
+          row + ".id"};
+}
+// The movement's keys, and what it adds to its pair: drawn and returned weight, day (up to ten
+// bytes) and name.
 std::string MoveValues(const std::string& row) {
-  return row + ".id, " + row + ".ucode, json_extract(" + row + ".doc, '$.dDate'), " + MemberText(row, "cWeaveOrder") +
-         ", " + MemberText(row, "cUserID") + ", " + MemberText(row, "cType") + ", " + MemberNumber(row, "fWeight") +
-         ", " + MemberText(row, "dDate") + ", " + MemberText(row, "cPersonName");
+  const std::string type = MoveKey(MemberText(row, "cType")), weight = MemberNumber(row, "fWeight");
+  auto weightOf = [&](const char* kind) {
+    return "0.0 + CASE WHEN " + type + " = '" + kind + "' THEN IFNULL(" + weight + ", 0.0) ELSE 0.0 END";
+  };
+  std::string values;
+  for (const std::string& key : MoveKeys(row)) values += key + ", ";
+  return values + weightOf("领用") + ", " + weightOf("退回") + ", IFNULL(CAST(substr(CAST(" +
+         MoveKey(MemberText(row, "dDate")) + " AS BLOB), 1, 10) AS TEXT), ''), NULLIF(" +
+         MoveKey(MemberText(row, "cPersonName")) + ", '')";
+}
+std::string MoveRow(const std::string& row) {
+  const std::vector<std::string> keys = MoveKeys(row);
+  std::string same;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    same += (i ? " AND " : "") + std::string(kMoveKeyColumns[i]) + " = (" + keys[i] + ")";
+  return same;
 }
 
 const KeptRows kOrders{kYarnOrders,
                        "f_order",
                        OrderValues,
+                       OrderRow,
                        {std::string("CREATE TABLE ") + kYarnOrders +
                         " (id INTEGER PRIMARY KEY, ucode, number, style, finished, recorded, per_weight)"}};
-const KeptRows kMoves{kYarnMoveUsage,
-                      "f_yarn_move",
-                      MoveValues,
-                      {std::string("CREATE TABLE ") + kYarnMoveUsage +
-                           " (id INTEGER PRIMARY KEY, ucode, day, number, worker, type, weight, dated, name)",
-                       std::string("CREATE INDEX ") + kYarnMoveUsage + "_day ON " + kYarnMoveUsage +
-                           " (ucode, day, id, number, worker, type, weight, dated, name)"}};
+// Keyed by pair, then in the movements' order; the day index lists a factory's movements in
+// that order.
+const KeptRows kMoves{
+    kYarnMoveUsage,
+    "f_yarn_move",
+    MoveValues,
+    MoveRow,
+    {std::string("CREATE TABLE ") + kYarnMoveUsage +
+         " (ucode TEXT NOT NULL, worker TEXT NOT NULL, number TEXT NOT NULL, has_day INTEGER NOT "
+         "NULL, day NOT NULL, id INTEGER NOT NULL, drawn NOT NULL, returned NOT NULL, last NOT NULL, "
+         "name, PRIMARY KEY(ucode, worker, number, has_day, day, id)) WITHOUT ROWID",
+     std::string("CREATE INDEX ") + kYarnMoveUsage + "_day ON " + kYarnMoveUsage + " (ucode, has_day, day, id)"}};
 const KeptRows* const kKeptRows[] = {&kOrders, &kMoves};
-
-std::string MoveKey(const std::string& column) { return YarnMoveKey(column); }
 
 // Per (worker, order) pair ever moved (a pair no longer moved is kept with n = 0, and read by
 // none): the receipts' pieces, looked up as the pair comes and set again by triggers on the
@@ -201,82 +233,83 @@ struct KeptPairPieces {
     return std::string("CREATE INDEX IF NOT EXISTS ") + kYarnMovePieces + "_name ON " + kYarnMovePieces +
            " (ucode, worker, name_day, name_id, name) WHERE name IS NOT NULL";
   }
-  // The movements looked up by pair, in their order.
-  static std::string PairIndex() {
-    return std::string("CREATE INDEX IF NOT EXISTS ") + kYarnMovePairIndex + " ON " + kYarnMoveUsage + " (ucode, " +
-           MoveKey("worker") + ", " + MoveKey("number") + ", day, id)";
+  // Inserting a pair (ucode, worker, number) here makes its row again from its movements.
+  static std::string RemakeView() {
+    return std::string("CREATE VIEW IF NOT EXISTS ") + kYarnMoveRemake +
+           " (ucode, worker, number) AS SELECT NULL, NULL, NULL WHERE 0";
   }
-  // Adds the movements `m` of `where` to their pairs' rows, one by one in the movements' order.
-  static std::string AddMoves(const std::string& where) {
-    const std::string worker = MoveKey("m.worker"), number = MoveKey("m.number"), name = MoveKey("m.name");
-    auto weightOf = [](const char* type) {
-      return "0.0 + CASE WHEN " + MoveKey("m.type") + " = '" + type + "' THEN IFNULL(m.weight, 0.0) ELSE 0.0 END";
-    };
+  // Adds the kept movements `m` (`from`: the rest of the query, in the movements' order) to
+  // their pairs' rows, one by one.
+  static std::string AddMoves(const std::string& m, const std::string& from) {
+    const std::string named = "CASE WHEN " + m + ".name IS NOT NULL THEN ";
     return std::string("INSERT INTO ") + kYarnMovePieces +
-           "(ucode, worker, number, pieces, n, drawn, returned, last, name_day, name_id, name) SELECT m.ucode, " +
-           worker + ", " + number + ", IFNULL((SELECT pieces FROM " + kYarnReceiptPieces +
-           " AS p WHERE p.ucode = m.ucode AND p.number = " + number + " AND p.worker = " + worker + "), 0), 1, " +
-           weightOf("领用") + ", " + weightOf("退回") + ", IFNULL(CAST(substr(CAST(" + MoveKey("m.dated") +
-           " AS BLOB), 1, 10) AS TEXT), ''), CASE WHEN " + name + " <> '' THEN m.day END, CASE WHEN " + name +
-           " <> '' THEN m.id END, NULLIF(" + name + ", '') FROM " + kYarnMoveUsage + " AS m INDEXED BY " +
-           kYarnMovePairIndex + " WHERE " + where + " ORDER BY m.ucode, " + worker + ", " + number +
-           ", m.day, m.id ON CONFLICT(ucode, worker, number) DO UPDATE SET n = n + 1, drawn = drawn + "
-           "excluded.drawn, returned = returned + excluded.returned, last = max(last, excluded.last), name_day = "
-           "CASE WHEN name IS NULL THEN excluded.name_day ELSE name_day END, name_id = CASE WHEN name IS NULL THEN "
-           "excluded.name_id ELSE name_id END, name = IFNULL(name, excluded.name); ";
+           "(ucode, worker, number, pieces, n, drawn, returned, last, name_day, name_id, name) SELECT " + m +
+           ".ucode, " + m + ".worker, " + m + ".number, IFNULL((SELECT pieces FROM " + kYarnReceiptPieces +
+           " AS p WHERE p.ucode = " + m + ".ucode AND p.number = " + m + ".number AND p.worker = " + m +
+           ".worker), 0), 1, " + m + ".drawn, " + m + ".returned, " + m + ".last, " + named + "CASE WHEN " + m +
+           ".has_day THEN " + m + ".day END END, " + named + m + ".id END, " + m + ".name" + from +
+           " ON CONFLICT(ucode, worker, number) DO UPDATE SET n = n + 1, drawn = drawn + excluded.drawn, returned = "
+           "returned + excluded.returned, last = max(last, excluded.last), name_day = CASE WHEN name IS NULL THEN "
+           "excluded.name_day ELSE name_day END, name_id = CASE WHEN name IS NULL THEN excluded.name_id ELSE "
+           "name_id END, name = IFNULL(name, excluded.name); ";
   }
-  static std::string Fill() { return AddMoves("1"); }
-  // The pair of the movement `row` made again from its movements.
+  static std::string SamePair(const std::string& m, const std::string& row) {
+    return m + ".ucode = " + row + ".ucode AND " + m + ".worker = " + row + ".worker AND " + m + ".number = " + row +
+           ".number";
+  }
+  static std::string Fill() {
+    return AddMoves("m", std::string(" FROM ") + kYarnMoveUsage +
+                             " AS m WHERE 1 ORDER BY m.ucode, m.worker, m.number, m.has_day, m.day, m.id");
+  }
+  // The pair `row` made again from its movements.
   static std::string Remake(const std::string& row) {
-    const std::string worker = MoveKey(row + ".worker"), number = MoveKey(row + ".number");
     return std::string("UPDATE ") + kYarnMovePieces +
-           " SET n = 0, drawn = 0.0, returned = 0.0, last = '', name_day = NULL, name_id = NULL, name = NULL WHERE "
-           "ucode = " +
-           row + ".ucode AND worker = " + worker + " AND number = " + number + "; " +
-           AddMoves("m.ucode = " + row + ".ucode AND " + MoveKey("m.worker") + " = " + worker + " AND " +
-                    MoveKey("m.number") + " = " + number);
+           " SET n = 0, drawn = 0.0, returned = 0.0, last = '', name_day = NULL, name_id = NULL, name = NULL WHERE " +
+           SamePair(kYarnMovePieces, row) + "; " +
+           AddMoves("m", std::string(" FROM ") + kYarnMoveUsage + " AS m WHERE " + SamePair("m", row) +
+                             " ORDER BY m.has_day, m.day, m.id");
   }
-  // Whether the movement `row` comes last in its pair (NULL days first): one step back from the
-  // pair's end of the index, however many movements the pair holds.
+  // Values, not a select: a select into the view goes through a temporary table.
+  static std::string RemakeOf(const std::string& row) {
+    return std::string("INSERT INTO ") + kYarnMoveRemake + " VALUES (" + row + ".ucode, " + row + ".worker, " + row +
+           ".number); ";
+  }
+  // Whether the kept movement `row` comes last in its pair: one step back from the pair's end.
   static std::string LastSql(const std::string& row) {
-    return row + ".id IS (SELECT m.id FROM " + kYarnMoveUsage + " AS m INDEXED BY " + kYarnMovePairIndex +
-           " WHERE m.ucode = " + row + ".ucode AND " + MoveKey("m.worker") + " = " + MoveKey(row + ".worker") +
-           " AND " + MoveKey("m.number") + " = " + MoveKey(row + ".number") +
-           " ORDER BY m.day DESC, m.id DESC LIMIT 1)";
-  }
-  // The movement `row`, the last of its pair, added to the pair's row as the remaking would add it.
-  static std::string AddLast(const std::string& row) {
-    return AddMoves("m.ucode = " + row + ".ucode AND " + MoveKey("m.worker") + " = " + MoveKey(row + ".worker") +
-                    " AND " + MoveKey("m.number") + " = " + MoveKey(row + ".number") + " AND m.day IS " + row +
-                    ".day AND m.id = " + row + ".id");
+    return row + ".id IS (SELECT m.id FROM " + kYarnMoveUsage + " AS m WHERE " + SamePair("m", row) +
+           " ORDER BY m.has_day DESC, m.day DESC, m.id DESC LIMIT 1)";
   }
   static std::string Set(const std::string& row, const std::string& pieces) {
     return std::string("UPDATE ") + kYarnMovePieces + " SET pieces = " + pieces + " WHERE ucode = " + row +
            ".ucode AND worker = " + row + ".worker AND number = " + row + ".number; ";
   }
-  // The triggers on the movements' kept rows and on the pieces, in that order.
-  static std::pair<KeptTriggerList, KeptTriggerList> Triggers() {
+  struct Lists {
+    KeptTriggerList onMoves, onPieces, onRemake;
+  };
+  // The triggers on the movements' kept rows, on the pieces and on the remaking.
+  static Lists Triggers() {
     const std::string name = kYarnMovePieces, moves = std::string(" ON ") + kYarnMoveUsage,
                       pieces = std::string(" ON ") + kYarnReceiptPieces;
-    KeptTriggerList onMoves = {
-        {name + "_move_delete",
-         "CREATE TRIGGER " + name + "_move_delete AFTER DELETE" + moves + " BEGIN " + Remake("OLD") + "END"},
-        {name + "_move_insert", "CREATE TRIGGER " + name + "_move_insert AFTER INSERT" + moves + " WHEN NOT " +
-                                    LastSql("NEW") + " BEGIN " + Remake("NEW") + "END"},
-        // A movement that comes last in its pair (a new one, mostly) is added alone.
-        {name + "_move_last", "CREATE TRIGGER " + name + "_move_last AFTER INSERT" + moves + " WHEN " + LastSql("NEW") +
-                                  " BEGIN " + AddLast("NEW") + "END"},
-        {name + "_move_update", "CREATE TRIGGER " + name + "_move_update AFTER UPDATE" + moves + " BEGIN " +
-                                    Remake("OLD") + Remake("NEW") + "END"}};
-    KeptTriggerList onPieces = {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + pieces +
-                                                       " BEGIN " + Set("OLD", "0") + "END"},
-                                {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + pieces +
-                                                       " BEGIN " + Set("NEW", "NEW.pieces") + "END"},
-                                {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + pieces +
-                                                       " BEGIN " + Set("OLD", "0") + Set("NEW", "NEW.pieces") + "END"}};
-    std::sort(onMoves.begin(), onMoves.end());
-    std::sort(onPieces.begin(), onPieces.end());
-    return {onMoves, onPieces};
+    Lists lists;
+    lists.onMoves = {{name + "_move_delete", "CREATE TRIGGER " + name + "_move_delete AFTER DELETE" + moves +
+                                                 " BEGIN " + RemakeOf("OLD") + "END"},
+                     {name + "_move_insert", "CREATE TRIGGER " + name + "_move_insert AFTER INSERT" + moves +
+                                                 " WHEN NOT " + LastSql("NEW") + " BEGIN " + RemakeOf("NEW") + "END"},
+                     // A movement that comes last in its pair (a new one, mostly) is added alone.
+                     {name + "_move_last", "CREATE TRIGGER " + name + "_move_last AFTER INSERT" + moves + " WHEN " +
+                                               LastSql("NEW") + " BEGIN " + AddMoves("NEW", "") + "END"},
+                     {name + "_move_update", "CREATE TRIGGER " + name + "_move_update AFTER UPDATE" + moves +
+                                                 " BEGIN " + RemakeOf("OLD") + RemakeOf("NEW") + "END"}};
+    lists.onPieces = {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + pieces + " BEGIN " +
+                                             Set("OLD", "0") + "END"},
+                      {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + pieces + " BEGIN " +
+                                             Set("NEW", "NEW.pieces") + "END"},
+                      {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + pieces + " BEGIN " +
+                                             Set("OLD", "0") + Set("NEW", "NEW.pieces") + "END"}};
+    lists.onRemake = {{name + "_remake", "CREATE TRIGGER " + name + "_remake INSTEAD OF INSERT ON " + kYarnMoveRemake +
+                                             " BEGIN " + Remake("NEW") + "END"}};
+    for (auto* list : {&lists.onMoves, &lists.onPieces, &lists.onRemake}) std::sort(list->begin(), list->end());
+    return lists;
   }
 };
 
@@ -319,23 +352,26 @@ void EnsureYarnUsageKept(Connection& connection) {
     for (const auto& trigger : wanted) connection.Exec(trigger.second);
   }
   if (!StoreHasTable(connection, kYarnMoveUsage)) return;
-  connection.Exec(KeptPairPieces::PairIndex());
+  // The movements' index by pair an earlier build kept beside them.
+  connection.Exec(std::string("DROP INDEX IF EXISTS ") + kYarnMoveUsage + "_pair");
+  connection.Exec(KeptPairPieces::RemakeView());
   // Made again when the pieces or the movements' rows were (their triggers went with them).
   const auto wanted = KeptPairPieces::Triggers();
   if (StoreHasTable(connection, kYarnMovePieces) &&
-      KeptTriggers(connection, kYarnMovePieces, kYarnMoveUsage) == wanted.first &&
-      KeptTriggers(connection, kYarnMovePieces, kYarnReceiptPieces) == wanted.second) {
+      KeptTriggers(connection, kYarnMovePieces, kYarnMoveUsage) == wanted.onMoves &&
+      KeptTriggers(connection, kYarnMovePieces, kYarnReceiptPieces) == wanted.onPieces &&
+      KeptTriggers(connection, kYarnMovePieces, kYarnMoveRemake) == wanted.onRemake) {
     connection.Exec(KeptPairPieces::NameIndex());
     return;
   }
-  for (const char* on : {kYarnMoveUsage, kYarnReceiptPieces})
+  for (const char* on : {kYarnMoveUsage, kYarnReceiptPieces, kYarnMoveRemake})
     for (const auto& trigger : KeptTriggers(connection, kYarnMovePieces, on))
       connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
   connection.Exec(std::string("DROP TABLE IF EXISTS ") + kYarnMovePieces);
   connection.Exec(KeptPairPieces::Create());
   connection.Exec(KeptPairPieces::Fill());
   connection.Exec(KeptPairPieces::NameIndex());
-  for (const auto* list : {&wanted.first, &wanted.second})
+  for (const auto* list : {&wanted.onRemake, &wanted.onMoves, &wanted.onPieces})
     for (const auto& trigger : *list) connection.Exec(trigger.second);
 }
 

@@ -9,14 +9,16 @@
 // - yarn_order: per order (by id) its factory, number, style, finished and record dates (texts,
 //   else NULL) and piece weight (a number, else NULL) as its document holds them; kept by
 //   triggers on the orders;
-// - yarn_move_usage: per yarn movement (by id) its factory, its day as the movements are sorted
-//   by it (dDate as the document holds it), order number, staff number, kind and day (texts, else
-//   NULL), weight (a number, else NULL) and name (a text, else NULL), read in the movements' order
-//   (by day, then id) off one index; kept by triggers on the movements;
-// - yarn_move_pieces: per factory, staff number and order number of a movement (texts, '' for
-//   none, up to a first NUL, as the pages read them) the pieces of yarn_receipt_pieces (0 for
-//   none), and the pair's movements: their count, drawn and returned weight (added one by one in
-//   the movements' order), last day and first name; kept by triggers on those two tables.
+// - yarn_move_usage: per yarn movement its factory, staff number and order number (texts, '' for
+//   none, up to a first NUL, as the pages read them), its day as the movements are sorted by it
+//   (dDate as the document holds it, NULL first: has_day, then day, 0 for none) and id, keyed in
+//   that order; and what it adds to its pair: the weight drawn and returned, the day (up to ten
+//   bytes) and the name (NULL for none). Its day index lists a factory's movements in their
+//   order (has_day, day, id). Kept by triggers on the movements;
+// - yarn_move_pieces: per factory, staff number and order number of a movement the pieces of
+//   yarn_receipt_pieces (0 for none), and the pair's movements: their count, drawn and returned
+//   weight (added one by one in the movements' order), last day and first name; kept by
+//   triggers on those two tables.
 #include <string>
 
 #include "Database.h"
@@ -27,13 +29,8 @@ inline constexpr const char* kYarnReceiptPieces = "yarn_receipt_pieces";
 inline constexpr const char* kYarnOrders = "yarn_order";
 inline constexpr const char* kYarnMoveUsage = "yarn_move_usage";
 inline constexpr const char* kYarnMovePieces = "yarn_move_pieces";
-// The kept movements by pair (ucode, the keys of worker and number, day, id); the planner does
-// not weigh the keys' expressions, so a query names it.
-inline constexpr const char* kYarnMovePairIndex = "yarn_move_usage_pair";
-
-// The SQL of a kept movement's text key as the loss pages read it (worker, number): '' for
-// NULL, up to its first NUL.
-std::string YarnMoveKey(const std::string& column);
+// Inserting (ucode, worker, number) into this view makes that pair's row again.
+inline constexpr const char* kYarnMoveRemake = "yarn_move_pair_remake";
 
 // Creates the tables and their triggers, and fills them from the records when one is new or its
 // triggers changed.

@@ -29,9 +29,16 @@ std::string TextOrNull(const char* name) {
   return "CASE " + TypeOf(name) + " WHEN 'text' THEN " + Member(name) + " END";
 }
 
-// A movement's key read from the document: its text, else ''.
+// A movement's key read from the document: its text up to a first NUL, else ''.
 std::string MoveKey(const char* name) {
-  return "CASE " + TypeOf(name) + " WHEN 'text' THEN " + Member(name) + " ELSE '' END";
+  const std::string bytes = "CAST(" + Member(name) + " AS BLOB)";
+  return "CASE " + TypeOf(name) + " WHEN 'text' THEN CASE WHEN instr(" + bytes + ", x'00') > 0 THEN CAST(substr(" +
+         bytes + ", 1, instr(" + bytes + ", x'00') - 1) AS TEXT) ELSE " + Member(name) + " END ELSE '' END";
+}
+// The weight a movement of that kind draws or returns: its number, else 0 (a real).
+std::string MoveWeight(const char* kind) {
+  return "CASE WHEN " + MoveKey("cType") + " = '" + kind + "' AND " + TypeOf("fWeight") +
+         " IN ('integer', 'real') THEN 0.0 + " + Member("fWeight") + " ELSE 0.0 END";
 }
 // The pieces of the receipts of a factory's order number and worker as the loss pages weigh them.
 std::string ReceiptPieces() {
@@ -94,14 +101,15 @@ const std::vector<Kept>& KeptTables() {
            TextOrNull("dFinishedDate") + ", " + TextOrNull("dRecordDate") + ", CASE WHEN " + TypeOf("fPerWeight") +
            " IN ('integer', 'real') THEN " + Member("fPerWeight") + " END FROM f_order ORDER BY id",
        7},
-      {"SELECT id, ucode, day, number, worker, type, weight, dated, name FROM yarn_move_usage ORDER BY ucode, day, id",
-       "SELECT id, ucode, s_dDate, " + TextOrNull("cWeaveOrder") + ", " + TextOrNull("cUserID") + ", " +
-           TextOrNull("cType") + ", CASE WHEN " + TypeOf("fWeight") + " IN ('integer', 'real') THEN " +
-           Member("fWeight") + " END, " + TextOrNull("dDate") + ", " + TextOrNull("cPersonName") +
-           " FROM f_yarn_move ORDER BY ucode, s_dDate, id",
-       9},
+      {"SELECT ucode, worker, number, has_day, day, id, drawn, returned, last, name FROM yarn_move_usage ORDER BY 1, "
+       "2, 3, 4, 5, 6",
+       "SELECT ucode, " + MoveKey("cUserID") + ", " + MoveKey("cWeaveOrder") + ", " + Member("dDate") +
+           " IS NOT NULL, IFNULL(" + Member("dDate") + ", 0), id, " + MoveWeight("领用") + ", " + MoveWeight("退回") +
+           ", substr(" + MoveKey("dDate") + ", 1, 10), NULLIF(" + MoveKey("cPersonName") +
+           ", '') FROM f_yarn_move ORDER BY 1, 2, 3, 4, 5, 6",
+       10},
       {"SELECT ucode, worker, number, pieces FROM yarn_move_pieces WHERE (ucode, worker, number) IN (SELECT ucode, "
-       "COALESCE(worker, ''), COALESCE(number, '') FROM yarn_move_usage) ORDER BY 1, 2, 3",
+       "worker, number FROM yarn_move_usage) ORDER BY 1, 2, 3",
        "SELECT m.ucode, m.worker, m.number, (SELECT IFNULL(SUM(" + ReceiptPieces() +
            "), 0) FROM f_trans_record AS r WHERE r.ucode = m.ucode AND " + Member("nRecordType") + " = 1 AND " +
            TextKey("cWeaveOrder") + " = m.number AND " + TextKey("cUserID") + " = m.worker) FROM (SELECT DISTINCT " +
@@ -255,6 +263,12 @@ TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
        store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', json('true'), '$.cPersonName', 7, "
               "'$.cWeaveOrder', json('[1]')) WHERE id = (SELECT MAX(id) FROM f_yarn_move)",
               "UPDATE f_yarn_move SET doc = json_remove(doc, '$.dDate', '$.cUserID') WHERE id = (SELECT MIN(id) "
+              "FROM f_yarn_move)"})},
+      // The pages read a staff number or name as a C string.
+      {"a movement's staff number and another's name holding a NUL",
+       store({"UPDATE f_yarn_move SET doc = json_set(doc, '$.cUserID', 'wb' || char(0) || 'x', '$.cPersonName', 'P' || "
+              "char(0) || 'x') WHERE id = (SELECT MIN(id) FROM f_yarn_move)",
+              "UPDATE f_yarn_move SET doc = json_set(doc, '$.cPersonName', char(0) || 'x') WHERE id = (SELECT MAX(id) "
               "FROM f_yarn_move)"})},
       {"a movement inserted as a bare document",
        store({"INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_set(doc, '$.fWeight', '3') FROM f_yarn_move "
