@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <map>
 #include <string>
-#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "SfLineGroups.h"
 #include "Text.h"
 
 namespace loomserve {
@@ -151,21 +151,13 @@ Reply BookedPieces(Context& c) {
     stmt.Bind(1, stores.Factory()).Bind(2, orders.front().id);
     while (stmt.Step()) figures({stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3)}).ordered += stmt.Int(4);
   }
-  // The order's lines of the type off the lines' index led by the order and type, summed here per
-  // colour, size and document (a grouping in SQL sorts them all first) in the order each first
-  // occurs: every line counts against the ordered pieces, those of verified documents (all when
-  // included) of the warehouse (any when none) as booked. Each document's header is read once.
-  const RecordStore& lines = stores.Of(kSfLine);
-  const std::string table = std::string("f_") + kSfLine;
-  const std::string byType = type.empty() ? std::string()
-                                          : " INDEXED BY " + table + "_cover_cCode_cType_cMainClrName_cMainClrInfo_" +
-                                                "cMatchClrName_cChiMa_cSFMgnCode_nJianshu";
-  std::string columns;
-  for (const char* name : {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cChiMa", "cSFMgnCode", "nJianshu"})
-    columns += lines.FieldSql(name) + ", ";
-  auto stmt = stores.Db().Prepare("SELECT " + columns + "id FROM " + table + byType + " WHERE ucode = ?1 AND " +
-                                  lines.FieldSql("cCode") + " = ?2" +
-                                  (type.empty() ? "" : " AND " + lines.FieldSql("cType") + " = ?3"));
+  // The order's lines of the type per colour, size and document, kept beside the lines: every
+  // line counts against the ordered pieces, those of verified documents (all when included) of
+  // the warehouse (any when none) as booked. Each document's header is read once.
+  auto stmt = stores.Db().Prepare(std::string("SELECT s_cMainClrName, s_cMainClrInfo, s_cMatchClrName, s_cChiMa, "
+                                              "s_cSFMgnCode, pieces, id FROM ") +
+                                  kSfLineGroups + " WHERE ucode = ?1 AND s_cCode = ?2" +
+                                  (type.empty() ? "" : " AND s_cType = ?3"));
   stmt.Bind(1, stores.Factory()).Bind(2, order);
   if (!type.empty()) stmt.Bind(3, type);
   struct Group {
@@ -173,38 +165,16 @@ Reply BookedPieces(Context& c) {
   };
   using GroupKey = std::pair<Key, std::string>;  // the cell and the document
   std::map<GroupKey, Group> groups;
-  // The index holds a group's lines next to each other: a run of them is summed before its group
-  // is looked up.
-  GroupKey run;
-  Group runSums;
-  bool inRun = false;
-  const auto endRun = [&] {
-    if (!inRun) return;
-    auto [at, added] = groups.try_emplace(run, runSums);
-    if (!added) {
-      at->second.first = std::min(at->second.first, runSums.first);
-      at->second.pieces += runSums.pieces;
-    }
-  };
-  // A member as Row reads it: a text, else ""; a number's whole part, else 0.
-  const auto text = [&](int column) { return stmt.IsText(column) ? stmt.TextView(column) : std::string_view(); };
-  const auto sameRun = [&] {
-    const auto& [cell, document] = run;
-    return inRun && text(0) == std::get<0>(cell) && text(1) == std::get<1>(cell) && text(2) == std::get<2>(cell) &&
-           text(3) == std::get<3>(cell) && text(4) == document;
-  };
+  // Without a type the groups of each type of the cell and document come together.
   while (stmt.Step()) {
-    if (!sameRun()) {
-      endRun();
-      run = {{std::string(text(0)), std::string(text(1)), std::string(text(2)), std::string(text(3))},
-             std::string(text(4))};
-      runSums = {stmt.Int(6), 0};
-      inRun = true;
+    const Group sums{stmt.Int(6), stmt.Int(5)};
+    auto [at, added] =
+        groups.try_emplace({{stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3)}, stmt.Text(4)}, sums);
+    if (!added) {
+      at->second.first = std::min(at->second.first, sums.first);
+      at->second.pieces += sums.pieces;
     }
-    runSums.first = std::min(runSums.first, stmt.Int(6));
-    runSums.pieces += stmt.IsText(5) ? 0 : stmt.Int(5);
   }
-  endRun();
   std::vector<const std::pair<const GroupKey, Group>*> firstCome;
   firstCome.reserve(groups.size());
   for (const auto& group : groups) firstCome.push_back(&group);
