@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -217,9 +218,15 @@ struct DoneSums {
 };
 DoneSums SumDoneLines(Stores& stores, const Filters& filters, const std::string& warehouse, bool includeUnchecked) {
   const RecordStore& lines = stores.Of(kSfLine);
+  // An order's lines of the colours are sought on the lines' compound index (led by the order and
+  // the colours and size); SQLite would read every line of the order through the order's own.
+  const bool ofOrder = std::any_of(filters.begin(), filters.end(), [](const auto& filter) {
+    return std::string_view(filter.first) == "cCode" && !filter.second.empty();
+  });
+  const std::string table = std::string("f_") + kSfLine;
   std::string sql = "SELECT " + TextSql(lines.FieldSql("cSFMgnCode")) + ", " + TextSql(lines.FieldSql("cCangKu")) +
-                    ", " + IntSql(lines.FieldSql("nJianshu")) + ", doc -> '$.fWeight' FROM f_" + kSfLine +
-                    " WHERE ucode = ?1";
+                    ", " + IntSql(lines.FieldSql("nJianshu")) + ", doc -> '$.fWeight' FROM " + table +
+                    (ofOrder ? " INDEXED BY " + table + "_compound" : "") + " WHERE ucode = ?1";
   for (const auto& [name, value] : filters) {
     const std::string column = lines.FieldSql(name);
     // An empty value also matches a line without the field, as the record queries match it.
