@@ -67,14 +67,21 @@ Filters LinesOf(const std::string& order, const std::string& style, const std::s
   return filters;
 }
 
+// A member's value as Row reads it: a text, else ""; a number's whole part, else 0.
+std::string TextSql(const std::string& value) {
+  return "CASE WHEN typeof(" + value + ") = 'text' THEN " + value + " ELSE '' END";
+}
+std::string IntSql(const std::string& value) {
+  return "CASE WHEN typeof(" + value + ") IN ('integer', 'real') THEN CAST(" + value + " AS INTEGER) ELSE 0 END";
+}
+
 // GET /order/cy/sf/multiinput/colorsize (cKuanhao, cCangKu): one row per colour pair of the
 // style's stock (pieces above 0) in the warehouse (every warehouse when empty), its sizes joined
 // by "/" in the order they first occur.
 Reply ColorSizes(Context& c) {
   Stores stores = StoresOf(c);
-  Filters filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
+  const std::string style = NeedParam(c, "cKuanhao");
   const std::string warehouse = ParamText(c, "cCangKu");
-  if (!warehouse.empty()) filters.emplace_back("cCangKu", warehouse);
   struct Colour {
     std::string mainName, mainInfo, matchName, matchInfo;
     std::vector<std::string> sizes;
@@ -82,22 +89,33 @@ Reply ColorSizes(Context& c) {
   };
   std::map<std::tuple<std::string, std::string, std::string, std::string>, size_t> index;
   std::vector<Colour> colours;
-  for (const Row& row : stores.Rows(kFgStock, filters)) {
-    if (row.Int("nJianshu") <= 0) continue;
-    const auto key = std::make_tuple(row.Text("cMainClrName"), row.Text("cMainClrInfo"), row.Text("cMatchClrName"),
-                                     row.Text("cMatchClrInfo"));
+  // The style's stock rows off its compound index, in id order, their columns read as Row reads
+  // the members (pieces that are no whole number count as none).
+  const RecordStore& stock = stores.Of(kFgStock);
+  const auto text = [&](const char* name) { return TextSql(stock.FieldSql(name)); };
+  const std::string pieces = stock.FieldSql("nJianshu");
+  auto stmt = stores.Db().Prepare(
+      "SELECT " + text("cMainClrName") + ", " + text("cMainClrInfo") + ", " + text("cMatchClrName") + ", " +
+      text("cMatchClrInfo") + ", " + text("cChiMa") + ", CASE WHEN typeof(" + pieces + ") = 'integer' THEN " + pieces +
+      " ELSE 0 END FROM f_" + kFgStock + " INDEXED BY f_" + kFgStock + "_compound WHERE ucode = ?1 AND " +
+      stock.FieldSql("cKuanhao") + " = ?2" + (warehouse.empty() ? "" : " AND " + stock.FieldSql("cCangKu") + " = ?3") +
+      " ORDER BY id");
+  stmt.Bind(1, stores.Factory()).Bind(2, style);
+  if (!warehouse.empty()) stmt.Bind(3, warehouse);
+  while (stmt.Step()) {
+    if (stmt.Int(5) <= 0) continue;
+    const auto key = std::make_tuple(stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3));
     auto [at, added] = index.emplace(key, colours.size());
     if (added) colours.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), {}, 0});
     Colour& colour = colours[at->second];
-    colour.pieces += row.Int("nJianshu");
-    const std::string size = row.Text("cChiMa");
+    colour.pieces += stmt.Int(5);
+    const std::string size = stmt.Text(4);
     bool known = false;
     for (const std::string& s : colour.sizes) known = known || s == size;
     if (!known && !size.empty()) colour.sizes.push_back(size);
   }
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
-  const std::string style = ParamText(c, "cKuanhao");
   for (const Colour& colour : colours) {
     rapidjson::Value row(rapidjson::kObjectType);
     std::string list;
@@ -112,14 +130,6 @@ Reply ColorSizes(Context& c) {
     out.PushBack(row, alloc);
   }
   return MakeSuccess(&out);
-}
-
-// A member's value as Row reads it: a text, else ""; a number's whole part, else 0.
-std::string TextSql(const std::string& value) {
-  return "CASE WHEN typeof(" + value + ") = 'text' THEN " + value + " ELSE '' END";
-}
-std::string IntSql(const std::string& value) {
-  return "CASE WHEN typeof(" + value + ") IN ('integer', 'real') THEN CAST(" + value + " AS INTEGER) ELSE 0 END";
 }
 
 // GET /order/cy/sf/multiinput/jianshu2 (cCode, cType, cCangKu, bIncludeUnCheck): per colour and
