@@ -16,6 +16,7 @@
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "SfLineGroups.h"
 #include "Text.h"
 
 namespace loomserve {
@@ -66,14 +67,21 @@ Filters LinesOf(const std::string& order, const std::string& style, const std::s
   return filters;
 }
 
+// A member's value as Row reads it: a text, else ""; a number's whole part, else 0.
+std::string TextSql(const std::string& value) {
+  return "CASE WHEN typeof(" + value + ") = 'text' THEN " + value + " ELSE '' END";
+}
+std::string IntSql(const std::string& value) {
+  return "CASE WHEN typeof(" + value + ") IN ('integer', 'real') THEN CAST(" + value + " AS INTEGER) ELSE 0 END";
+}
+
 // GET /order/cy/sf/multiinput/colorsize (cKuanhao, cCangKu): one row per colour pair of the
 // style's stock (pieces above 0) in the warehouse (every warehouse when empty), its sizes joined
 // by "/" in the order they first occur.
 Reply ColorSizes(Context& c) {
   Stores stores = StoresOf(c);
-  Filters filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
+  const std::string style = NeedParam(c, "cKuanhao");
   const std::string warehouse = ParamText(c, "cCangKu");
-  if (!warehouse.empty()) filters.emplace_back("cCangKu", warehouse);
   struct Colour {
     std::string mainName, mainInfo, matchName, matchInfo;
     std::vector<std::string> sizes;
@@ -81,22 +89,33 @@ Reply ColorSizes(Context& c) {
   };
   std::map<std::tuple<std::string, std::string, std::string, std::string>, size_t> index;
   std::vector<Colour> colours;
-  for (const Row& row : stores.Rows(kFgStock, filters)) {
-    if (row.Int("nJianshu") <= 0) continue;
-    const auto key = std::make_tuple(row.Text("cMainClrName"), row.Text("cMainClrInfo"), row.Text("cMatchClrName"),
-                                     row.Text("cMatchClrInfo"));
+  // The style's stock rows off its compound index, in id order, their columns read as Row reads
+  // the members (pieces that are no whole number count as none).
+  const RecordStore& stock = stores.Of(kFgStock);
+  const auto text = [&](const char* name) { return TextSql(stock.FieldSql(name)); };
+  const std::string pieces = stock.FieldSql("nJianshu");
+  auto stmt = stores.Db().Prepare(
+      "SELECT " + text("cMainClrName") + ", " + text("cMainClrInfo") + ", " + text("cMatchClrName") + ", " +
+      text("cMatchClrInfo") + ", " + text("cChiMa") + ", CASE WHEN typeof(" + pieces + ") = 'integer' THEN " + pieces +
+      " ELSE 0 END FROM f_" + kFgStock + " INDEXED BY f_" + kFgStock + "_compound WHERE ucode = ?1 AND " +
+      stock.FieldSql("cKuanhao") + " = ?2" + (warehouse.empty() ? "" : " AND " + stock.FieldSql("cCangKu") + " = ?3") +
+      " ORDER BY id");
+  stmt.Bind(1, stores.Factory()).Bind(2, style);
+  if (!warehouse.empty()) stmt.Bind(3, warehouse);
+  while (stmt.Step()) {
+    if (stmt.Int(5) <= 0) continue;
+    const auto key = std::make_tuple(stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3));
     auto [at, added] = index.emplace(key, colours.size());
     if (added) colours.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key), {}, 0});
     Colour& colour = colours[at->second];
-    colour.pieces += row.Int("nJianshu");
-    const std::string size = row.Text("cChiMa");
+    colour.pieces += stmt.Int(5);
+    const std::string size = stmt.Text(4);
     bool known = false;
     for (const std::string& s : colour.sizes) known = known || s == size;
     if (!known && !size.empty()) colour.sizes.push_back(size);
   }
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
-  const std::string style = ParamText(c, "cKuanhao");
   for (const Colour& colour : colours) {
     rapidjson::Value row(rapidjson::kObjectType);
     std::string list;
@@ -111,14 +130,6 @@ Reply ColorSizes(Context& c) {
     out.PushBack(row, alloc);
   }
   return MakeSuccess(&out);
-}
-
-// A member's value as Row reads it: a text, else ""; a number's whole part, else 0.
-std::string TextSql(const std::string& value) {
-  return "CASE WHEN typeof(" + value + ") = 'text' THEN " + value + " ELSE '' END";
-}
-std::string IntSql(const std::string& value) {
-  return "CASE WHEN typeof(" + value + ") IN ('integer', 'real') THEN CAST(" + value + " AS INTEGER) ELSE 0 END";
 }
 
 // GET /order/cy/sf/multiinput/jianshu2 (cCode, cType, cCangKu, bIncludeUnCheck): per colour and
@@ -151,21 +162,13 @@ Reply BookedPieces(Context& c) {
     stmt.Bind(1, stores.Factory()).Bind(2, orders.front().id);
     while (stmt.Step()) figures({stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3)}).ordered += stmt.Int(4);
   }
-  // The order's lines of the type off the lines' index led by the order and type, summed here per
-  // colour, size and document (a grouping in SQL sorts them all first) in the order each first
-  // occurs: every line counts against the ordered pieces, those of verified documents (all when
-  // included) of the warehouse (any when none) as booked. Each document's header is read once.
-  const RecordStore& lines = stores.Of(kSfLine);
-  const std::string table = std::string("f_") + kSfLine;
-  const std::string byType = type.empty() ? std::string()
-                                          : " INDEXED BY " + table + "_cover_cCode_cType_cMainClrName_cMainClrInfo_" +
-                                                "cMatchClrName_cChiMa_cSFMgnCode_nJianshu";
-  std::string columns;
-  for (const char* name : {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cChiMa", "cSFMgnCode", "nJianshu"})
-    columns += lines.FieldSql(name) + ", ";
-  auto stmt = stores.Db().Prepare("SELECT " + columns + "id FROM " + table + byType + " WHERE ucode = ?1 AND " +
-                                  lines.FieldSql("cCode") + " = ?2" +
-                                  (type.empty() ? "" : " AND " + lines.FieldSql("cType") + " = ?3"));
+  // The order's lines of the type per colour, size and document, kept beside the lines: every
+  // line counts against the ordered pieces, those of verified documents (all when included) of
+  // the warehouse (any when none) as booked. Each document's header is read once.
+  auto stmt = stores.Db().Prepare(std::string("SELECT s_cMainClrName, s_cMainClrInfo, s_cMatchClrName, s_cChiMa, "
+                                              "s_cSFMgnCode, pieces, id FROM ") +
+                                  kSfLineGroups + " WHERE ucode = ?1 AND s_cCode = ?2" +
+                                  (type.empty() ? "" : " AND s_cType = ?3"));
   stmt.Bind(1, stores.Factory()).Bind(2, order);
   if (!type.empty()) stmt.Bind(3, type);
   struct Group {
@@ -173,38 +176,16 @@ Reply BookedPieces(Context& c) {
   };
   using GroupKey = std::pair<Key, std::string>;  // the cell and the document
   std::map<GroupKey, Group> groups;
-  // The index holds a group's lines next to each other: a run of them is summed before its group
-  // is looked up.
-  GroupKey run;
-  Group runSums;
-  bool inRun = false;
-  const auto endRun = [&] {
-    if (!inRun) return;
-    auto [at, added] = groups.try_emplace(run, runSums);
-    if (!added) {
-      at->second.first = std::min(at->second.first, runSums.first);
-      at->second.pieces += runSums.pieces;
-    }
-  };
-  // A member as Row reads it: a text, else ""; a number's whole part, else 0.
-  const auto text = [&](int column) { return stmt.IsText(column) ? stmt.TextView(column) : std::string_view(); };
-  const auto sameRun = [&] {
-    const auto& [cell, document] = run;
-    return inRun && text(0) == std::get<0>(cell) && text(1) == std::get<1>(cell) && text(2) == std::get<2>(cell) &&
-           text(3) == std::get<3>(cell) && text(4) == document;
-  };
+  // Without a type the groups of each type of the cell and document come together.
   while (stmt.Step()) {
-    if (!sameRun()) {
-      endRun();
-      run = {{std::string(text(0)), std::string(text(1)), std::string(text(2)), std::string(text(3))},
-             std::string(text(4))};
-      runSums = {stmt.Int(6), 0};
-      inRun = true;
+    const Group sums{stmt.Int(6), stmt.Int(5)};
+    auto [at, added] =
+        groups.try_emplace({{stmt.Text(0), stmt.Text(1), stmt.Text(2), stmt.Text(3)}, stmt.Text(4)}, sums);
+    if (!added) {
+      at->second.first = std::min(at->second.first, sums.first);
+      at->second.pieces += sums.pieces;
     }
-    runSums.first = std::min(runSums.first, stmt.Int(6));
-    runSums.pieces += stmt.IsText(5) ? 0 : stmt.Int(5);
   }
-  endRun();
   std::vector<const std::pair<const GroupKey, Group>*> firstCome;
   firstCome.reserve(groups.size());
   for (const auto& group : groups) firstCome.push_back(&group);
@@ -247,9 +228,15 @@ struct DoneSums {
 };
 DoneSums SumDoneLines(Stores& stores, const Filters& filters, const std::string& warehouse, bool includeUnchecked) {
   const RecordStore& lines = stores.Of(kSfLine);
+  // An order's lines of the colours are sought on the lines' compound index (led by the order and
+  // the colours and size); SQLite would read every line of the order through the order's own.
+  const bool ofOrder = std::any_of(filters.begin(), filters.end(), [](const auto& filter) {
+    return std::string_view(filter.first) == "cCode" && !filter.second.empty();
+  });
+  const std::string table = std::string("f_") + kSfLine;
   std::string sql = "SELECT " + TextSql(lines.FieldSql("cSFMgnCode")) + ", " + TextSql(lines.FieldSql("cCangKu")) +
-                    ", " + IntSql(lines.FieldSql("nJianshu")) + ", doc -> '$.fWeight' FROM f_" + kSfLine +
-                    " WHERE ucode = ?1";
+                    ", " + IntSql(lines.FieldSql("nJianshu")) + ", doc -> '$.fWeight' FROM " + table +
+                    (ofOrder ? " INDEXED BY " + table + "_compound" : "") + " WHERE ucode = ?1";
   for (const auto& [name, value] : filters) {
     const std::string column = lines.FieldSql(name);
     // An empty value also matches a line without the field, as the record queries match it.

@@ -14,6 +14,7 @@
 #include "SalaryGroups.h"
 #include "Seed.h"
 #include "SettleRecordLines.h"
+#include "SfLineGroups.h"
 #include "ShippedLineColumns.h"
 #include "StaffRules.h"
 #include "TableStamp.h"
@@ -119,6 +120,7 @@ Service::Service(Options options)
     EnsureShippedLineColumns(*lease);
     EnsureSalaryGroups(*lease);
     EnsureFgStockGroups(*lease);
+    EnsureSfLineGroups(*lease);
     EnsureFgStockBoard(*lease);
     EnsureFgLineBarcodeIndex(*lease);
     EnsureOperationLogTables(*lease);

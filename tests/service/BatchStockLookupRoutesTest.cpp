@@ -47,6 +47,33 @@ class BatchStockLookupRoutesTest : public SharedServerTest<BatchStockLookupRoute
         line("BL-D1", "RK", "BL-2", "A", "红", "S", 100) + "," + WeightLines() + "]}";
     HttpReply stored = admin.Call("POST", "/basic/test/reconciliation/records", "", records);
     ASSERT_TRUE(stored.Ok()) << stored.body;
+    StockOfStyle(admin);
+  }
+
+  // Stock of style CSK booked through the ledger: stock-ins to A仓 and B仓, and a stock-out that
+  // takes one colour's size of A仓 to none.
+  static void StockOfStyle(HttpsClient& admin) {
+    HttpReply documents = admin.Call("POST", "/basic/test/reconciliation/records", "",
+                                     R"({"sf_document":[{"cCode":"CS-D1","cType":"RK","cCangKu":"A仓","bIsCheck":1},
+                                        {"cCode":"CS-D2","cType":"RK","cCangKu":"B仓","bIsCheck":1},
+                                        {"cCode":"CS-D3","cType":"CK","cCangKu":"A仓","bIsCheck":1}]})");
+    ASSERT_TRUE(documents.Ok()) << documents.body;
+    auto line = [](const char* main, const char* info, const char* size, int pieces) {
+      return std::string(R"({"cCode":"CS-1","cKuanhao":"CSK","cMainClrName":")") + main + R"(","cMainClrInfo":")" +
+             info + R"(","cMatchClrName":"W","cMatchClrInfo":"白","cChiMa":")" + size + R"(","nJianshu":)" +
+             std::to_string(pieces) + R"(,"fWeight":1})";
+    };
+    const std::pair<const char*, std::string> bookings[] = {
+        {"CS-D1", line("B", "蓝", "L", 2) + "," + line("A", "红", "M", 3) + "," + line("B", "蓝", "S", 4) + "," +
+                      line("A", "红", "S", 1) + "," + line("A", "红", "L", 5)},
+        {"CS-D2", line("A", "红", "XL", 6) + "," + line("B", "蓝", "L", 7)},
+        {"CS-D3", line("A", "红", "L", 5)},
+    };
+    for (const auto& [document, lines] : bookings) {
+      HttpReply booked = admin.Call("POST", "/basic/test/fg/lines/book", "",
+                                    std::string(R"({"cCode":")") + document + R"(","lines":[)" + lines + "]}");
+      ASSERT_TRUE(booked.Ok()) << booked.body;
+    }
   }
 
   // Lines of style BWK, colour A/W.
@@ -133,6 +160,35 @@ TEST_F(BatchStockLookupRoutesTest, BookedAndUnsentPiecesPerColourAndSize) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Booked(c.order, c.type, c.warehouse, c.includeUnchecked), c.rows);
+  }
+}
+
+// Per colour pair of the style's stock with pieces, in the order the stock rows come: its pieces
+// and its sizes in the order they first occur, of one warehouse or of every one.
+TEST_F(BatchStockLookupRoutesTest, ColoursAndSizesOfAStylesStock) {
+  const struct {
+    const char* what;
+    const char* warehouse;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"every warehouse", "", {"B 蓝 W 白 13 L/S", "A 红 W 白 10 M/S/XL"}},
+      {"A仓: a size without pieces left out", "A仓", {"B 蓝 W 白 6 L/S", "A 红 W 白 4 M/S"}},
+      {"B仓", "B仓", {"A 红 W 白 6 XL", "B 蓝 W 白 7 L"}},
+      {"a warehouse without the style", "C仓", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpReply reply =
+        client_.Call("GET", "/order/cy/sf/multiinput/colorsize", "cKuanhao=CSK&cCangKu=" + UrlEscape(c.warehouse));
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    std::vector<std::string> rows;
+    for (const auto& row : reply.Data().GetArray()) {
+      EXPECT_EQ(std::string(row["ckuanhao"].GetString()), "CSK");
+      rows.push_back(std::string(row["cmainClrName"].GetString()) + " " + row["cmainClrInfo"].GetString() + " " +
+                     row["cmatchClrName"].GetString() + " " + row["cmatchClrInfo"].GetString() + " " +
+                     std::to_string(row["nquantity"].GetInt64()) + " " + row["cchiMaList"].GetString());
+    }
+    EXPECT_EQ(rows, c.rows);
   }
 }
 

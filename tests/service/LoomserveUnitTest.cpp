@@ -15,6 +15,7 @@
 #include "Seed.h"
 #include "Service.h"
 #include "Sessions.h"
+#include "SfLineGroups.h"
 #include "TableStamp.h"
 #include "Text.h"
 
@@ -1399,17 +1400,28 @@ TEST(DataFolderTest, TheSeededAdministratorBecomesSuperAdministratorOnce) {
   EXPECT_EQ(duty(third), "管理员");
 }
 
+// A fresh store with the records of one family for the factories F1 and F2.
+struct TwoFactoryStore {
+  TempDir dir;
+  Connection db{dir.path / "store.db"};
+  const RouteTable table = RouteTable::Parse(EmbeddedRouteFiles(), true);
+  const bool tablesMade = [this] {
+    RecordStore::EnsureTables(db, table);
+    return true;
+  }();
+  RecordStore f1, f2;
+  explicit TwoFactoryStore(const char* family)
+      : f1(db, *table.FindFamily(family), "F1"), f2(db, *table.FindFamily(family), "F2") {}
+};
+
 // The stock list's group tables hold, after every write of the stock rows (new rows, movements,
 // a row moved to another group, deletions of a group's first and last rows, a key member that
 // holds no text, a row stored without its columns) and for rows stored before they existed, the groups worked out from
 // the rows: the first row's id, the rows, pieces, amount in cents and weight in 0.0001 of each.
 TEST(FgStockGroupsTest, GroupTablesFollowEveryWriteOfTheStockRows) {
-  TempDir dir;
-  Connection db(dir.path / "stock.db");
-  const RouteTable table = RouteTable::Parse(EmbeddedRouteFiles(), true);
-  RecordStore::EnsureTables(db, table);
-  const Family& family = *table.FindFamily(kFgStock);
-  RecordStore f1(db, family, "F1"), f2(db, family, "F2");
+  TwoFactoryStore store(kFgStock);
+  Connection& db = store.db;
+  RecordStore &f1 = store.f1, &f2 = store.f2;
   const auto row = [](const std::string& style, const std::string& issuer, const std::string& size, int pieces,
                       double amount, double weight) {
     return R"({"cKuanhao":")" + style + R"(","cCangKu":"一号仓","cMainClrName":"C01","cMatchClrName":"C02",)" +
@@ -1494,5 +1506,93 @@ TEST(FgStockGroupsTest, GroupTablesFollowEveryWriteOfTheStockRows) {
   EXPECT_TRUE(kept("F1", true).empty());
 }
 
+// The stock document lines' group table holds, after every write of the lines (new lines, a
+// change of pieces, a line moved to another document or order, a group's first and last lines
+// deleted, members that hold no text or pieces that are no whole number, a line stored without
+// its columns) and for lines stored before it existed, the groups worked out from the lines of
+// an order: the first line's id, the lines and their whole pieces.
+TEST(SfLineGroupsTest, GroupTableFollowsEveryWriteOfTheLines) {
+  TwoFactoryStore store(kSfLine);
+  Connection& db = store.db;
+  RecordStore &f1 = store.f1, &f2 = store.f2;
+  constexpr const char* kKeys[] = {"cCode",         "cType",  "cMainClrName", "cMainClrInfo",
+                                   "cMatchClrName", "cChiMa", "cSFMgnCode"};
+  const auto line = [](const std::string& order, const std::string& document, const std::string& size,
+                       const std::string& pieces) {
+    return R"({"cCode":)" + order + R"(,"cType":"RK","cMainClrName":"C01","cMainClrInfo":"红","cMatchClrName":"W",)" +
+           R"("cChiMa":)" + size + R"(,"cSFMgnCode":")" + document + R"(","nJianshu":)" + pieces + "}";
+  };
+  // Each factory's groups from its lines that name an order, in key order: "keys|first|lines|pieces".
+  const auto expected = [&](RecordStore& store) {
+    std::map<std::string, std::vector<long long>> groups;
+    for (const Row& stored : Stores::Parse(store.Select({}))) {
+      if (stored.Text("cCode").empty()) continue;
+      std::string key;
+      for (const char* name : kKeys) key += stored.Text(name) + '/';
+      const auto pieces = stored.doc.FindMember("nJianshu");
+      const long long whole = pieces != stored.doc.MemberEnd() && pieces->value.IsNumber()
+                                  ? static_cast<long long>(std::trunc(pieces->value.GetDouble()))
+                                  : 0;
+      auto& group = groups.try_emplace(key, std::vector<long long>{stored.id, 0, 0}).first->second;
+      group[0] = std::min(group[0], stored.id);
+      group[1] += 1;
+      group[2] += whole;
+    }
+    std::vector<std::string> out;
+    for (const auto& [key, g] : groups)
+      out.push_back(key + "|" + std::to_string(g[0]) + "|" + std::to_string(g[1]) + "|" + std::to_string(g[2]));
+    return out;
+  };
+  const auto kept = [&](const std::string& factory) {
+    std::string keys;
+    for (const char* name : kKeys) keys += std::string(keys.empty() ? "" : " || ") + "s_" + name + " || '/'";
+    auto stmt = db.Prepare("SELECT " + keys + " AS k, id, rows, pieces FROM " + std::string(kSfLineGroups) +
+                           " WHERE ucode = ? ORDER BY k");
+    stmt.Bind(1, factory);
+    std::vector<std::string> out;
+    while (stmt.Step())
+      out.push_back(stmt.Text(0) + "|" + std::to_string(stmt.Int(1)) + "|" + std::to_string(stmt.Int(2)) + "|" +
+                    std::to_string(stmt.Int(3)));
+    return out;
+  };
+  const auto check = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(kept("F1"), expected(f1));
+    EXPECT_EQ(kept("F2"), expected(f2));
+  };
+  // Lines stored before the group table exists are grouped when it is made.
+  const long long a1 = f1.Insert(line(R"("O1")", "D1", R"("M")", "5"), nullptr);
+  const long long a2 = f1.Insert(line(R"("O1")", "D1", R"("M")", "3"), nullptr);
+  f2.Insert(line(R"("O1")", "D1", R"("M")", "7"), nullptr);
+  EnsureSfLineGroups(db);
+  check("made over stored lines");
+  EnsureSfLineGroups(db);
+  check("made again at the next start");
+  const long long a3 = f1.Insert(line(R"("O1")", "D2", R"("M")", "2.75"), nullptr);
+  const long long b1 = f1.Insert(line(R"("O1")", "D1", "7", "1"), nullptr);
+  f1.Insert(line(R"("O1")", "D1", R"("")", R"("4")"), nullptr);
+  const long long n1 = f1.Insert(line("12", "D1", R"("M")", "6"), nullptr);
+  f1.Insert(line(R"("")", "D1", R"("M")", "6"), nullptr);
+  check("new lines: a number as size, pieces not whole or a text, an order that is no text or empty");
+  db.Exec("INSERT INTO f_sf_line(ucode, doc) VALUES('F2', '" + line(R"("O1")", "D1", R"("M")", "2") + "')");
+  check("a line stored without its columns");
+  f1.Update(a1, line(R"("O1")", "D1", R"("M")", "-1"), nullptr);
+  check("a change of pieces");
+  f1.Update(a1, line(R"("O1")", "D3", R"("M")", "1"), nullptr);
+  check("the first line of a group moved to another document");
+  f1.Update(n1, line(R"("O2")", "D1", R"("M")", "6"), nullptr);
+  check("a line without an order given one");
+  f1.Update(a3, line(R"("")", "D2", R"("M")", "2"), nullptr);
+  check("a group's only line without an order now");
+  f1.Delete(a2);
+  check("a group's first line deleted");
+  f1.Delete(b1);
+  check("the line without a text size deleted");
+  f1.Delete(a1);
+  check("a group's last line deleted");
+  f1.DeleteAll();
+  check("every line deleted");
+  EXPECT_TRUE(kept("F1").empty());
+}
 }  // namespace
 }  // namespace loomserve
