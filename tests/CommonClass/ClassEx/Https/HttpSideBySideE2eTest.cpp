@@ -66,7 +66,10 @@ TEST_F(HttpSideBySideTest, AtMostTheLimitRunAtOnceAndEveryOneRuns) {
       for (int seen = most.load(); seen < now && !most.compare_exchange_weak(seen, now);) {
       }
       const bool listed = ListSeed(lists[i]);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      // Held until two have run at once (a second at most), so the overlap shows on any machine.
+      for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+           most.load() < 2 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::yield();
       --running;
       ++ran;
       return listed;
