@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <system_error>
 
 #include "TextConvert.h"
 
@@ -33,6 +35,22 @@ bool WholeScaledText(double value, int places, char* out, std::size_t& length) {
 
 }  // namespace
 
+std::size_t DBFixedTextInto(double value, int places, char* out, std::size_t size) {
+  if (!std::isfinite(value)) {
+    const int n = std::snprintf(out, size, "%.*f", places, value);
+    return n > 0 && static_cast<std::size_t>(n) < size ? static_cast<std::size_t>(n) : 0;
+  }
+  char whole[32];
+  std::size_t length = 0;
+  if (WholeScaledText(value, places, whole, length)) {
+    if (length > size) return 0;
+    std::copy(whole, whole + length, out);
+    return length;
+  }
+  const auto [end, failed] = std::to_chars(out, out + size, value, std::chars_format::fixed, places);
+  return failed == std::errc() ? static_cast<std::size_t>(end - out) : 0;
+}
+
 CString DBFixedText(double value, int places) {
   if (!std::isfinite(value)) {
     CString text;
@@ -40,11 +58,7 @@ CString DBFixedText(double value, int places) {
     return text;
   }
   char digits[400];
-  std::size_t length = 0;
-  if (!WholeScaledText(value, places, digits, length))
-    length = static_cast<std::size_t>(
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, places).ptr - digits);
-  return AsciiText(digits, length);
+  return AsciiText(digits, DBFixedTextInto(value, places, digits, sizeof digits));
 }
 
 void DBRowIdCell(GridRowMap& row, const GridFieldId& field, long long id) {

@@ -2,6 +2,7 @@
 // list, the find functions and the rows a grid panel shows.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -46,6 +47,9 @@ Element* DBFindByNumber(const CTObList& list, Int Element::*member, long long ke
 
 // The number with `places` decimals, as "%.*f" prints it.
 CString DBFixedText(double value, int places);
+// The same text in narrow characters into `out` (room for `size`, no NUL added): its length, or 0
+// when it does not fit.
+std::size_t DBFixedTextInto(double value, int places, char* out, std::size_t size);
 // The amount with two decimals, as "%.2f" prints it.
 inline CString DBMoneyText(double value) { return DBFixedText(value, 2); }
 

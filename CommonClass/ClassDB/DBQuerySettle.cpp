@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "DBListHelpers.h"
 #include "DBRequests.h"
 #include "Decimal.h"
 #include "HttpHelpers.h"
@@ -387,21 +388,9 @@ int RequestSettledLinesInParts(const CString& ids, const char* member, Merge mer
 
 void SettleRateText(double value, std::array<char, 48>& text) {
   text.fill('\0');
-  const double cents = std::nearbyint(value * 100);
-  if (!(std::fabs(value) < 1e13) || cents / 100 != value) {
+  // A text too long for the key is cut as the formatter cuts it.
+  if (DBFixedTextInto(value, 2, text.data(), text.size() - 1) == 0)
     std::snprintf(text.data(), text.size(), "%.2f", value);
-    return;
-  }
-  const long long whole = static_cast<long long>(std::fabs(cents));
-  char* at = text.data();
-  if (std::signbit(value)) *at++ = '-';
-  char digits[24];
-  int n = 0;
-  for (long long left = whole / 100; n == 0 || left > 0; left /= 10) digits[n++] = static_cast<char>('0' + left % 10);
-  while (n > 0) *at++ = digits[--n];
-  *at++ = '.';
-  *at++ = static_cast<char>('0' + whole / 10 % 10);
-  *at++ = static_cast<char>('0' + whole % 10);
 }
 
 namespace {
