@@ -189,10 +189,11 @@ void StoreDocumentSums(Stores& stores, const std::string& factory, const Row& he
   stmt.Bind(1, stores.Factory());
   stmt.Bind(2, header.Text("cCode"));
   long long pieces = 0, cents = 0;
+  MoneyCentsMemo money;  // a document's lines mostly share their prices
   while (stmt.Step()) {
     pieces = CheckedSum(pieces, stmt.Int(0));
     // A number only (a line without a price adds nothing).
-    if (!stmt.IsNull(1) && !stmt.IsText(1)) cents = CheckedSum(cents, MoneyCents(stmt.Real(1)));
+    if (!stmt.IsNull(1) && !stmt.IsText(1)) cents = CheckedSum(cents, money.Of(stmt.Real(1)));
   }
   rapidjson::Document change(rapidjson::kObjectType);
   auto& alloc = change.GetAllocator();

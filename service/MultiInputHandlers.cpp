@@ -16,6 +16,7 @@
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
+#include "SfLineDonePieces.h"
 #include "SfLineGroups.h"
 #include "Text.h"
 
@@ -288,17 +289,37 @@ Reply DoneWeight(Context& c) {
   return MakeSuccess(&out);
 }
 
+// SumDoneLines' pieces of the order's lines (those of the other filters), from the pieces kept
+// per group of them instead of each line.
+long long KeptDonePieces(Stores& stores, const std::string& order, const Filters& filters, const std::string& warehouse,
+                         bool includeUnchecked) {
+  DocumentCache documents(stores);
+  long long pieces = 0;
+  EachDoneGroup(stores.Db(), stores.Factory(), order, filters,
+                [&](std::string_view code, std::string_view saved, long long sum) {
+                  const DocumentInfo& document = documents.Of(std::string(code));
+                  if (!includeUnchecked && !document.checked) return;
+                  if (!warehouse.empty() && (saved.empty() ? std::string_view(document.warehouse) : saved) != warehouse)
+                    return;
+                  pieces += sum;
+                });
+  return pieces;
+}
+
 // GET /order/cy/sf/jianshu: the pieces of DoneWeight's rule as a number; an empty cCode or
 // cKuanhao filters nothing.
 Reply DocumentPieces(Context& c) {
   Stores stores = StoresOf(c);
   Filters filters;
-  if (const std::string order = ParamText(c, "cCode"); !order.empty()) filters.emplace_back("cCode", order);
+  const std::string order = ParamText(c, "cCode");
   if (const std::string style = ParamText(c, "cKuanhao"); !style.empty()) filters.emplace_back("cKuanhao", style);
   if (const std::string type = ParamText(c, "cType"); !type.empty()) filters.emplace_back("cType", type);
   AddColourFilters(c, filters);
   const std::string warehouse = ParamFlag(c, "bIncludeCangKu") ? ParamText(c, "cCangku") : std::string();
-  return MakeSuccessRaw(IntText(SumDoneLines(stores, filters, warehouse, ParamFlag(c, "bIncludeUnCheck")).pieces));
+  const bool includeUnchecked = ParamFlag(c, "bIncludeUnCheck");
+  if (!order.empty())
+    return MakeSuccessRaw(IntText(KeptDonePieces(stores, order, filters, warehouse, includeUnchecked)));
+  return MakeSuccessRaw(IntText(SumDoneLines(stores, filters, warehouse, includeUnchecked).pieces));
 }
 
 // GET /order/cy/inv/jianshu: the stock pieces of the style's main and match colour, of the size

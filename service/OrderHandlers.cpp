@@ -8,6 +8,7 @@
 #include "QueryParams.h"
 
 #include "ListQuery.h"
+#include "OrderPrintCounts.h"
 #include "RecordHandlers.h"
 #include "Rights.h"
 #include "Text.h"
@@ -345,11 +346,27 @@ rapidjson::Value ChainNames(Stores& stores, long long orderId, Alloc& alloc) {
   return names;
 }
 
-// 0 none, 1 all, 2 some of the rows printed.
-int PrintState(const std::vector<Row>& rows) {
-  std::size_t printed = 0;
-  for (const auto& row : rows) printed += row.Int("nPrint") > 0;
-  return printed == 0 ? 0 : printed == rows.size() ? 1 : 2;
+// 0 none, 1 all, 2 some of the order's records of the family printed.
+int PrintState(Stores& stores, const char* family, long long orderId) {
+  const PrintCounts counts = OrderPrintCounts(stores.Db(), stores.Factory(), family, orderId);
+  return counts.printed == 0 ? 0 : counts.printed == counts.rows ? 1 : 2;
+}
+
+// The pieces of the order's verified shipping lines, each member read as a parsed line reads it
+// (a whole number, else 0), summed on the index of the lines by order and type.
+long long ShippedPieces(Stores& stores, const Row& order) {
+  const RecordStore& lines = stores.Of(kSfLine);
+  const std::string number = order.Text("cWeaveOrder"), code = lines.FieldSql("cCode");
+  const auto whole = [](const char* member) {
+    const std::string path = std::string("'$.") + member + "'";
+    return "iif(json_type(doc, " + path + ") = 'integer', json_extract(doc, " + path + "), 0)";
+  };
+  auto stmt = stores.Db().Prepare("SELECT IFNULL(SUM(" + whole("nJianshu") + "), 0) FROM f_" + std::string(kSfLine) +
+                                  " WHERE ucode = ?1 AND " +
+                                  (number.empty() ? "(" + code + " = ?2 OR " + code + " IS NULL)" : code + " = ?2") +
+                                  " AND " + lines.FieldSql("cType") + " = 'FH' AND " + whole("bPending") + " = 0");
+  stmt.Bind(1, stores.Factory()).Bind(2, number);
+  return stmt.Step() ? stmt.Int(0) : 0;
 }
 
 // The order's view row: the header with the shipped pieces (its verified shipping lines), the print
@@ -358,15 +375,10 @@ int PrintState(const std::vector<Row>& rows) {
 void AddViewMembers(Stores& stores, Row& order) {
   auto& alloc = order.doc.GetAllocator();
   SetMember(order.doc, "ID", rapidjson::Value(static_cast<int64_t>(order.id)), alloc);
-  long long shipped = 0;
-  for (const Row& line : stores.Rows("sf_line", {{"cCode", order.Text("cWeaveOrder")}, {"cType", "FH"}}))
-    if (line.Int("bPending") == 0) shipped += line.Int("nJianshu");
-  SetMember(order.doc, "nQuantityFahuo", rapidjson::Value(static_cast<int64_t>(shipped)), alloc);
+  SetMember(order.doc, "nQuantityFahuo", rapidjson::Value(static_cast<int64_t>(ShippedPieces(stores, order))), alloc);
   if (!order.doc.HasMember("nPrintCount")) SetMember(order.doc, "nPrintCount", rapidjson::Value(0), alloc);
-  SetMember(order.doc, "nBrPrintState",
-            rapidjson::Value(PrintState(stores.Rows("barcode", {{"nOrderId", IntText(order.id)}}))), alloc);
-  SetMember(order.doc, "nPrPrintState",
-            rapidjson::Value(PrintState(stores.Rows("label", {{"nOrderId", IntText(order.id)}}))), alloc);
+  SetMember(order.doc, "nBrPrintState", rapidjson::Value(PrintState(stores, "barcode", order.id)), alloc);
+  SetMember(order.doc, "nPrPrintState", rapidjson::Value(PrintState(stores, "label", order.id)), alloc);
   auto cells = PartRows(stores, "order_cell", order.id);
   long long total = 0, received = 0;
   for (const auto& cell : cells) {

@@ -5,6 +5,7 @@
 #include "MoneyView.h"
 #include "ObjectStorage.h"
 #include "OperationLog.h"
+#include "OrderPrintCounts.h"
 #include "OrderSearchColumns.h"
 #include "ProgressSums.h"
 #include "ReconciliationSums.h"
@@ -14,6 +15,7 @@
 #include "SalaryGroups.h"
 #include "Seed.h"
 #include "SettleRecordLines.h"
+#include "SfLineDonePieces.h"
 #include "SfLineGroups.h"
 #include "ShippedLineColumns.h"
 #include "StaffRules.h"
@@ -121,6 +123,8 @@ Service::Service(Options options)
     EnsureSalaryGroups(*lease);
     EnsureFgStockGroups(*lease);
     EnsureSfLineGroups(*lease);
+    EnsureOrderPrintCounts(*lease);
+    EnsureSfLineDonePieces(*lease);
     EnsureFgStockBoard(*lease);
     EnsureFgLineBarcodeIndex(*lease);
     EnsureOperationLogTables(*lease);

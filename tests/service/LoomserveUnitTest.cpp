@@ -8,6 +8,8 @@
 #include "FgLedger.h"
 #include "ListQuery.h"
 #include "ObjectStorage.h"
+#include "OrderHandlers.h"
+#include "OrderPrintCounts.h"
 #include "RecordHandlers.h"
 #include "RecordStore.h"
 #include "RecordStoreCounts.h"
@@ -15,6 +17,7 @@
 #include "Seed.h"
 #include "Service.h"
 #include "Sessions.h"
+#include "SfLineDonePieces.h"
 #include "SfLineGroups.h"
 #include "TableStamp.h"
 #include "Text.h"
@@ -1593,6 +1596,169 @@ TEST(SfLineGroupsTest, GroupTableFollowsEveryWriteOfTheLines) {
   f1.DeleteAll();
   check("every line deleted");
   EXPECT_TRUE(kept("F1").empty());
+}
+
+// The print counts kept per order hold, after every write of the tickets and the labels (new
+// records, a print, an order changed, another factory's, deletions, a record stored without its
+// columns) and for records stored before they existed, what the records of each order give when
+// they are read and counted: the records whose nOrderId matches the order's id and those whose
+// nPrint is a whole number above 0.
+TEST(OrderPrintCountsTest, CountsFollowEveryWriteOfTheRecords) {
+  for (const char* family : kPrintCountedFamilies) {
+    SCOPED_TRACE(family);
+    TwoFactoryStore store(family);
+    Connection& db = store.db;
+    RecordStore &f1 = store.f1, &f2 = store.f2;
+    const auto record = [&](const std::string& order, const std::string& print, int n) {
+      const std::string code = std::string(family) + std::to_string(n);
+      return R"({"cBarCode":")" + code + R"(","cProductCode":")" + code + R"(","nOrderId":)" + order + R"(,"nPrint":)" +
+             print + "}";
+    };
+    const auto check = [&](const std::string& step) {
+      SCOPED_TRACE(step);
+      for (const char* factory : {"F1", "F2"})
+        for (const long long order : {7LL, 8LL, 9LL}) {
+          SCOPED_TRACE(std::string(factory) + " " + std::to_string(order));
+          Stores stores(db, store.table, factory);
+          const std::vector<Row> rows = stores.Rows(family, {{"nOrderId", IntText(order)}});
+          long long printed = 0;
+          for (const Row& row : rows) printed += row.Int("nPrint") > 0;
+          const PrintCounts kept = OrderPrintCounts(db, factory, family, order);
+          EXPECT_EQ(kept.rows, static_cast<long long>(rows.size()));
+          EXPECT_EQ(kept.printed, printed);
+        }
+    };
+    int n = 0;
+    const long long a1 = f1.Insert(record("7", "0", ++n), nullptr);
+    const long long a2 = f1.Insert(record("7", "1", ++n), nullptr);
+    f2.Insert(record("7", "2", ++n), nullptr);
+    EnsureOrderPrintCounts(db);
+    check("made over stored records");
+    EnsureOrderPrintCounts(db);
+    check("made again at the next start");
+    const long long b1 = f1.Insert(record("8", "2.0", ++n), nullptr);
+    f1.Insert(record("8", R"("1")", ++n), nullptr);
+    f1.Insert(record("8", "true", ++n), nullptr);
+    f1.Insert(record("8", "-1", ++n), nullptr);
+    const long long b5 = f1.Insert(record("8.0", "3", ++n), nullptr);
+    f1.Insert(record(R"("8")", "1", ++n), nullptr);
+    f1.Insert(record("null", "1", ++n), nullptr);
+    check("a print that is no whole number, and orders of a real number, a text or none");
+    db.Exec("INSERT INTO f_" + std::string(family) + "(ucode, doc) VALUES('F2', '" + record("9", "1", ++n) + "')");
+    check("a record stored without its columns");
+    f1.Update(a1, record("7", "1", n + 100), nullptr);
+    check("a record printed");
+    f1.Update(a2, record("9", "1", n + 101), nullptr);
+    check("a record moved to another order");
+    ASSERT_TRUE(f1.Patch(b1, R"({"nPrint":0})"));
+    check("a print taken back in place");
+    f1.Delete(b5);
+    check("a record deleted");
+    f1.Delete(a1);
+    check("an order's last record deleted");
+    f1.DeleteAll();
+    check("every record deleted");
+  }
+}
+
+// The pieces kept per group of the stock document lines give, after every write of the lines
+// (new lines, pieces, colours, a warehouse of the line's own or none, a document and a
+// factory of another, members that hold no text, a line stored without its columns, deletions)
+// and for lines stored before they existed, what the lines of an order give when they are read
+// one by one: per document and warehouse the whole pieces of the order's lines that match.
+TEST(SfLineDonePiecesTest, KeptPiecesFollowEveryWriteOfTheLines) {
+  TwoFactoryStore store(kSfLine);
+  Connection& db = store.db;
+  RecordStore &f1 = store.f1, &f2 = store.f2;
+  const auto line = [](const std::string& order, const std::string& document, const std::string& size,
+                       const std::string& pieces, const std::string& warehouse = "") {
+    return R"({"cCode":)" + order + R"(,"cType":"RK","cKuanhao":"K1","cMainClrName":"C01","cMatchClrName":"W",)" +
+           R"("cChiMa":)" + size + R"(,"cSFMgnCode":")" + document + R"(","nJianshu":)" + pieces +
+           (warehouse.empty() ? "" : R"(,"cCangKu":)" + warehouse) + "}";
+  };
+  using Filters = std::vector<std::pair<const char*, std::string>>;
+  const std::vector<std::pair<std::string, Filters>> asked = {
+      {"O1", {{"cType", "RK"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}, {"cChiMa", "M"}}},
+      {"O1", {{"cKuanhao", "K1"}, {"cType", "RK"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}, {"cChiMa", ""}}},
+      {"O1", {{"cMainClrName", "C01"}, {"cMatchClrName", "W"}}},
+      {"O1", {{"cKuanhao", "K2"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}}},
+      {"O1", {{"cMainClrName", "C01"}, {"cMatchClrName", "W"}, {"cChiMa", "7"}}},
+      {"O2", {{"cType", "RK"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}}},
+      {"12", {{"cMainClrName", "C01"}, {"cMatchClrName", "W"}}}};
+  // "document|warehouse|pieces" per group, as the lines read one by one give them.
+  const auto counted = [&](const std::string& factory, const std::string& order, const Filters& filters) {
+    const auto text = [](const std::string& value) {
+      return "CASE WHEN typeof(" + value + ") = 'text' THEN " + value + " ELSE '' END";
+    };
+    std::string sql = "SELECT " + text("s_cSFMgnCode") + ", " + text("json_extract(doc, '$.cCangKu')") +
+                      ", CASE WHEN typeof(s_nJianshu) IN ('integer', 'real') THEN CAST(s_nJianshu AS INTEGER) ELSE "
+                      "0 END FROM f_sf_line WHERE ucode = ?1 AND s_cCode = ?2";
+    for (const auto& [name, value] : filters)
+      sql += value.empty() ? std::string(" AND (s_") + name + " = ? OR s_" + name + " IS NULL)"
+                           : std::string(" AND s_") + name + " = ?";
+    auto stmt = db.Prepare(sql);
+    stmt.Bind(1, factory).Bind(2, order);
+    for (size_t i = 0; i < filters.size(); ++i) stmt.Bind(static_cast<int>(i) + 3, filters[i].second);
+    std::map<std::string, long long> sums;
+    while (stmt.Step()) sums[stmt.Text(0) + "|" + stmt.Text(1)] += stmt.Int(2);
+    std::vector<std::string> out;
+    for (const auto& [group, pieces] : sums) out.push_back(group + "|" + std::to_string(pieces));
+    return out;
+  };
+  const auto kept = [&](const std::string& factory, const std::string& order, const Filters& filters) {
+    std::vector<std::string> out;
+    EachDoneGroup(db, factory, order, filters,
+                  [&](std::string_view document, std::string_view warehouse, long long pieces) {
+                    out.push_back(std::string(document) + "|" + std::string(warehouse) + "|" + std::to_string(pieces));
+                  });
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto check = [&](const std::string& step) {
+    SCOPED_TRACE(step);
+    for (const char* factory : {"F1", "F2"})
+      for (size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(std::string(factory) + " query " + std::to_string(i));
+        EXPECT_EQ(kept(factory, asked[i].first, asked[i].second), counted(factory, asked[i].first, asked[i].second));
+      }
+  };
+  const long long a1 = f1.Insert(line(R"("O1")", "D1", R"("M")", "5"), nullptr);
+  const long long a2 = f1.Insert(line(R"("O1")", "D1", R"("M")", "3", R"("二号仓")"), nullptr);
+  f2.Insert(line(R"("O1")", "D1", R"("M")", "7"), nullptr);
+  EnsureSfLineDonePieces(db);
+  check("made over stored lines");
+  EnsureSfLineDonePieces(db);
+  check("made again at the next start");
+  const long long a3 = f1.Insert(line(R"("O1")", "D2", R"("M")", "2.75"), nullptr);
+  const long long b1 = f1.Insert(line(R"("O1")", "D1", "7", "1"), nullptr);
+  f1.Insert(line(R"("O1")", "D1", R"("")", R"("4")"), nullptr);
+  f1.Insert(line(R"("O1")", "D1", "null", "2", "5"), nullptr);
+  const long long n1 = f1.Insert(line("12", "D1", R"("M")", "6"), nullptr);
+  f1.Insert(line(R"("")", "D1", R"("M")", "6"), nullptr);
+  check("new lines: a number as size or warehouse, no size, pieces not whole or a text, an order that is no text");
+  db.Exec("INSERT INTO f_sf_line(ucode, doc) VALUES('F2', '" + line(R"("O1")", "D3", R"("M")", "2") + "')");
+  check("a line stored without its columns");
+  f1.Update(a1, line(R"("O1")", "D1", R"("M")", "-1"), nullptr);
+  check("a change of pieces");
+  f1.Update(a2, line(R"("O1")", "D1", R"("M")", "3", R"("一号仓")"), nullptr);
+  check("a line's own warehouse changed");
+  ASSERT_TRUE(f1.Patch(a2, R"({"cCangKu":null,"nJianshu":9})"));
+  check("a line's warehouse and pieces changed in place");
+  f1.Update(a1, line(R"("O2")", "D3", R"("M")", "1"), nullptr);
+  check("a line moved to another order and document");
+  f1.Update(n1, line(R"("O1")", "D1", R"("M")", "6"), nullptr);
+  check("a line without a text order given one");
+  f1.Update(a3, line(R"("")", "D2", R"("M")", "2"), nullptr);
+  check("a line's order taken away");
+  f1.Delete(b1);
+  check("a line deleted");
+  f1.Delete(a2);
+  check("a group's last line deleted");
+  f1.DeleteAll();
+  check("every line deleted");
+  auto left = db.Prepare(std::string("SELECT COUNT(*) FROM ") + kSfLineDone + " WHERE ucode = 'F1'");
+  ASSERT_TRUE(left.Step());
+  EXPECT_EQ(left.Int(0), 0);
 }
 }  // namespace
 }  // namespace loomserve
