@@ -10,6 +10,7 @@
 #include "ObjectStorage.h"
 #include "OrderHandlers.h"
 #include "OrderPrintCounts.h"
+#include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "RecordStore.h"
 #include "RecordStoreCounts.h"
