@@ -1510,11 +1510,13 @@ TEST(FgStockGroupsTest, GroupTablesFollowEveryWriteOfTheStockRows) {
   EXPECT_TRUE(kept("F1", true).empty());
 }
 
-// The stock document lines' group table holds, after every write of the lines (new lines, a
-// change of pieces, a line moved to another document or order, a group's first and last lines
-// deleted, members that hold no text or pieces that are no whole number, a line stored without
-// its columns) and for lines stored before it existed, the groups worked out from the lines of
-// an order: the first line's id, the lines and their whole pieces.
+// The stock document lines' group table and their done pieces hold, after every write of the
+// lines (new lines, a change of pieces, a line moved to another document or order, a group's
+// first and last lines deleted, members that hold no text or pieces that are no whole number, a
+// warehouse of the line's own changed, a line stored without its columns) and for lines stored
+// before they existed, what the lines of an order give when they are read one by one: the groups'
+// first line's id, lines and whole pieces, and per document and warehouse the whole pieces of the
+// lines that match a lookup.
 TEST(SfLineGroupsTest, GroupTableFollowsEveryWriteOfTheLines) {
   TwoFactoryStore store(kSfLine);
   Connection& db = store.db;
@@ -1522,9 +1524,48 @@ TEST(SfLineGroupsTest, GroupTableFollowsEveryWriteOfTheLines) {
   constexpr const char* kKeys[] = {"cCode",         "cType",  "cMainClrName", "cMainClrInfo",
                                    "cMatchClrName", "cChiMa", "cSFMgnCode"};
   const auto line = [](const std::string& order, const std::string& document, const std::string& size,
-                       const std::string& pieces) {
-    return R"({"cCode":)" + order + R"(,"cType":"RK","cMainClrName":"C01","cMainClrInfo":"红","cMatchClrName":"W",)" +
-           R"("cChiMa":)" + size + R"(,"cSFMgnCode":")" + document + R"(","nJianshu":)" + pieces + "}";
+                       const std::string& pieces, const std::string& warehouse = "") {
+    return R"({"cCode":)" + order + R"(,"cType":"RK","cKuanhao":"K1","cMainClrName":"C01","cMainClrInfo":"红",)" +
+           R"("cMatchClrName":"W","cChiMa":)" + size + R"(,"cSFMgnCode":")" + document + R"(","nJianshu":)" + pieces +
+           (warehouse.empty() ? "" : R"(,"cCangKu":)" + warehouse) + "}";
+  };
+  using Filters = std::vector<std::pair<const char*, std::string>>;
+  const std::vector<std::pair<std::string, Filters>> asked = {
+      {"O1", {{"cType", "RK"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}, {"cChiMa", "M"}}},
+      {"O1", {{"cKuanhao", "K1"}, {"cType", "RK"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}, {"cChiMa", ""}}},
+      {"O1", {{"cMainClrName", "C01"}, {"cMatchClrName", "W"}}},
+      {"O1", {{"cKuanhao", "K2"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}}},
+      {"O1", {{"cMainClrName", "C01"}, {"cMatchClrName", "W"}, {"cChiMa", "7"}}},
+      {"O2", {{"cType", "RK"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}}},
+      {"12", {{"cMainClrName", "C01"}, {"cMatchClrName", "W"}}}};
+  // "document|warehouse|pieces" per group of a lookup, as the lines read one by one give them.
+  const auto counted = [&](const std::string& factory, const std::string& order, const Filters& filters) {
+    const auto text = [](const std::string& value) {
+      return "CASE WHEN typeof(" + value + ") = 'text' THEN " + value + " ELSE '' END";
+    };
+    std::string sql = "SELECT " + text("s_cSFMgnCode") + ", " + text("json_extract(doc, '$.cCangKu')") +
+                      ", CASE WHEN typeof(s_nJianshu) IN ('integer', 'real') THEN CAST(s_nJianshu AS INTEGER) ELSE "
+                      "0 END FROM f_sf_line WHERE ucode = ?1 AND s_cCode = ?2";
+    for (const auto& [name, value] : filters)
+      sql += value.empty() ? std::string(" AND (s_") + name + " = ? OR s_" + name + " IS NULL)"
+                           : std::string(" AND s_") + name + " = ?";
+    auto stmt = db.Prepare(sql);
+    stmt.Bind(1, factory).Bind(2, order);
+    for (size_t i = 0; i < filters.size(); ++i) stmt.Bind(static_cast<int>(i) + 3, filters[i].second);
+    std::map<std::string, long long> sums;
+    while (stmt.Step()) sums[stmt.Text(0) + "|" + stmt.Text(1)] += stmt.Int(2);
+    std::vector<std::string> out;
+    for (const auto& [group, pieces] : sums) out.push_back(group + "|" + std::to_string(pieces));
+    return out;
+  };
+  const auto keptDone = [&](const std::string& factory, const std::string& order, const Filters& filters) {
+    std::vector<std::string> out;
+    EachDoneGroup(db, factory, order, filters,
+                  [&](std::string_view document, std::string_view warehouse, long long pieces) {
+                    out.push_back(std::string(document) + "|" + std::string(warehouse) + "|" + std::to_string(pieces));
+                  });
+    std::sort(out.begin(), out.end());
+    return out;
   };
   // Each factory's groups from its lines that name an order, in key order: "keys|first|lines|pieces".
   const auto expected = [&](RecordStore& store) {
@@ -1563,14 +1604,22 @@ TEST(SfLineGroupsTest, GroupTableFollowsEveryWriteOfTheLines) {
     SCOPED_TRACE(step);
     EXPECT_EQ(kept("F1"), expected(f1));
     EXPECT_EQ(kept("F2"), expected(f2));
+    for (const char* factory : {"F1", "F2"})
+      for (size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(std::string(factory) + " lookup " + std::to_string(i));
+        const auto& [order, filters] = asked[i];
+        EXPECT_EQ(keptDone(factory, order, filters), counted(factory, order, filters));
+      }
   };
   // Lines stored before the group table exists are grouped when it is made.
   const long long a1 = f1.Insert(line(R"("O1")", "D1", R"("M")", "5"), nullptr);
-  const long long a2 = f1.Insert(line(R"("O1")", "D1", R"("M")", "3"), nullptr);
+  const long long a2 = f1.Insert(line(R"("O1")", "D1", R"("M")", "3", R"("二号仓")"), nullptr);
   f2.Insert(line(R"("O1")", "D1", R"("M")", "7"), nullptr);
   EnsureSfLineGroups(db);
+  EnsureSfLineDonePieces(db);
   check("made over stored lines");
   EnsureSfLineGroups(db);
+  EnsureSfLineDonePieces(db);
   check("made again at the next start");
   const long long a3 = f1.Insert(line(R"("O1")", "D2", R"("M")", "2.75"), nullptr);
   const long long b1 = f1.Insert(line(R"("O1")", "D1", "7", "1"), nullptr);
@@ -1582,6 +1631,12 @@ TEST(SfLineGroupsTest, GroupTableFollowsEveryWriteOfTheLines) {
   check("a line stored without its columns");
   f1.Update(a1, line(R"("O1")", "D1", R"("M")", "-1"), nullptr);
   check("a change of pieces");
+  f1.Update(a2, line(R"("O1")", "D1", R"("M")", "3", R"("一号仓")"), nullptr);
+  check("a line's own warehouse changed");
+  ASSERT_TRUE(f1.Patch(a2, R"({"cCangKu":null,"nJianshu":9})"));
+  check("a line's warehouse and pieces changed in place");
+  f1.Insert(line(R"("O1")", "D1", "null", "2", "5"), nullptr);
+  check("a line without a size and with a number as its warehouse");
   f1.Update(a1, line(R"("O1")", "D3", R"("M")", "1"), nullptr);
   check("the first line of a group moved to another document");
   f1.Update(n1, line(R"("O2")", "D1", R"("M")", "6"), nullptr);
@@ -1597,6 +1652,9 @@ TEST(SfLineGroupsTest, GroupTableFollowsEveryWriteOfTheLines) {
   f1.DeleteAll();
   check("every line deleted");
   EXPECT_TRUE(kept("F1").empty());
+  auto left = db.Prepare(std::string("SELECT COUNT(*) FROM ") + kSfLineDone + " WHERE ucode = 'F1'");
+  ASSERT_TRUE(left.Step());
+  EXPECT_EQ(left.Int(0), 0);
 }
 
 // The print counts kept per order hold, after every write of the tickets and the labels (new
@@ -1662,104 +1720,5 @@ TEST(OrderPrintCountsTest, CountsFollowEveryWriteOfTheRecords) {
   }
 }
 
-// The pieces kept per group of the stock document lines give, after every write of the lines
-// (new lines, pieces, colours, a warehouse of the line's own or none, a document and a
-// factory of another, members that hold no text, a line stored without its columns, deletions)
-// and for lines stored before they existed, what the lines of an order give when they are read
-// one by one: per document and warehouse the whole pieces of the order's lines that match.
-TEST(SfLineDonePiecesTest, KeptPiecesFollowEveryWriteOfTheLines) {
-  TwoFactoryStore store(kSfLine);
-  Connection& db = store.db;
-  RecordStore &f1 = store.f1, &f2 = store.f2;
-  const auto line = [](const std::string& order, const std::string& document, const std::string& size,
-                       const std::string& pieces, const std::string& warehouse = "") {
-    return R"({"cCode":)" + order + R"(,"cType":"RK","cKuanhao":"K1","cMainClrName":"C01","cMatchClrName":"W",)" +
-           R"("cChiMa":)" + size + R"(,"cSFMgnCode":")" + document + R"(","nJianshu":)" + pieces +
-           (warehouse.empty() ? "" : R"(,"cCangKu":)" + warehouse) + "}";
-  };
-  using Filters = std::vector<std::pair<const char*, std::string>>;
-  const std::vector<std::pair<std::string, Filters>> asked = {
-      {"O1", {{"cType", "RK"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}, {"cChiMa", "M"}}},
-      {"O1", {{"cKuanhao", "K1"}, {"cType", "RK"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}, {"cChiMa", ""}}},
-      {"O1", {{"cMainClrName", "C01"}, {"cMatchClrName", "W"}}},
-      {"O1", {{"cKuanhao", "K2"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}}},
-      {"O1", {{"cMainClrName", "C01"}, {"cMatchClrName", "W"}, {"cChiMa", "7"}}},
-      {"O2", {{"cType", "RK"}, {"cMainClrName", "C01"}, {"cMatchClrName", "W"}}},
-      {"12", {{"cMainClrName", "C01"}, {"cMatchClrName", "W"}}}};
-  // "document|warehouse|pieces" per group, as the lines read one by one give them.
-  const auto counted = [&](const std::string& factory, const std::string& order, const Filters& filters) {
-    const auto text = [](const std::string& value) {
-      return "CASE WHEN typeof(" + value + ") = 'text' THEN " + value + " ELSE '' END";
-    };
-    std::string sql = "SELECT " + text("s_cSFMgnCode") + ", " + text("json_extract(doc, '$.cCangKu')") +
-                      ", CASE WHEN typeof(s_nJianshu) IN ('integer', 'real') THEN CAST(s_nJianshu AS INTEGER) ELSE "
-                      "0 END FROM f_sf_line WHERE ucode = ?1 AND s_cCode = ?2";
-    for (const auto& [name, value] : filters)
-      sql += value.empty() ? std::string(" AND (s_") + name + " = ? OR s_" + name + " IS NULL)"
-                           : std::string(" AND s_") + name + " = ?";
-    auto stmt = db.Prepare(sql);
-    stmt.Bind(1, factory).Bind(2, order);
-    for (size_t i = 0; i < filters.size(); ++i) stmt.Bind(static_cast<int>(i) + 3, filters[i].second);
-    std::map<std::string, long long> sums;
-    while (stmt.Step()) sums[stmt.Text(0) + "|" + stmt.Text(1)] += stmt.Int(2);
-    std::vector<std::string> out;
-    for (const auto& [group, pieces] : sums) out.push_back(group + "|" + std::to_string(pieces));
-    return out;
-  };
-  const auto kept = [&](const std::string& factory, const std::string& order, const Filters& filters) {
-    std::vector<std::string> out;
-    EachDoneGroup(db, factory, order, filters,
-                  [&](std::string_view document, std::string_view warehouse, long long pieces) {
-                    out.push_back(std::string(document) + "|" + std::string(warehouse) + "|" + std::to_string(pieces));
-                  });
-    std::sort(out.begin(), out.end());
-    return out;
-  };
-  const auto check = [&](const std::string& step) {
-    SCOPED_TRACE(step);
-    for (const char* factory : {"F1", "F2"})
-      for (size_t i = 0; i < asked.size(); ++i) {
-        SCOPED_TRACE(std::string(factory) + " query " + std::to_string(i));
-        EXPECT_EQ(kept(factory, asked[i].first, asked[i].second), counted(factory, asked[i].first, asked[i].second));
-      }
-  };
-  const long long a1 = f1.Insert(line(R"("O1")", "D1", R"("M")", "5"), nullptr);
-  const long long a2 = f1.Insert(line(R"("O1")", "D1", R"("M")", "3", R"("二号仓")"), nullptr);
-  f2.Insert(line(R"("O1")", "D1", R"("M")", "7"), nullptr);
-  EnsureSfLineDonePieces(db);
-  check("made over stored lines");
-  EnsureSfLineDonePieces(db);
-  check("made again at the next start");
-  const long long a3 = f1.Insert(line(R"("O1")", "D2", R"("M")", "2.75"), nullptr);
-  const long long b1 = f1.Insert(line(R"("O1")", "D1", "7", "1"), nullptr);
-  f1.Insert(line(R"("O1")", "D1", R"("")", R"("4")"), nullptr);
-  f1.Insert(line(R"("O1")", "D1", "null", "2", "5"), nullptr);
-  const long long n1 = f1.Insert(line("12", "D1", R"("M")", "6"), nullptr);
-  f1.Insert(line(R"("")", "D1", R"("M")", "6"), nullptr);
-  check("new lines: a number as size or warehouse, no size, pieces not whole or a text, an order that is no text");
-  db.Exec("INSERT INTO f_sf_line(ucode, doc) VALUES('F2', '" + line(R"("O1")", "D3", R"("M")", "2") + "')");
-  check("a line stored without its columns");
-  f1.Update(a1, line(R"("O1")", "D1", R"("M")", "-1"), nullptr);
-  check("a change of pieces");
-  f1.Update(a2, line(R"("O1")", "D1", R"("M")", "3", R"("一号仓")"), nullptr);
-  check("a line's own warehouse changed");
-  ASSERT_TRUE(f1.Patch(a2, R"({"cCangKu":null,"nJianshu":9})"));
-  check("a line's warehouse and pieces changed in place");
-  f1.Update(a1, line(R"("O2")", "D3", R"("M")", "1"), nullptr);
-  check("a line moved to another order and document");
-  f1.Update(n1, line(R"("O1")", "D1", R"("M")", "6"), nullptr);
-  check("a line without a text order given one");
-  f1.Update(a3, line(R"("")", "D2", R"("M")", "2"), nullptr);
-  check("a line's order taken away");
-  f1.Delete(b1);
-  check("a line deleted");
-  f1.Delete(a2);
-  check("a group's last line deleted");
-  f1.DeleteAll();
-  check("every line deleted");
-  auto left = db.Prepare(std::string("SELECT COUNT(*) FROM ") + kSfLineDone + " WHERE ucode = 'F1'");
-  ASSERT_TRUE(left.Step());
-  EXPECT_EQ(left.Int(0), 0);
-}
 }  // namespace
 }  // namespace loomserve
