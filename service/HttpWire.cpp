@@ -1,5 +1,6 @@
 #include "HttpWire.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -41,6 +42,45 @@ bool ParseLength(std::string_view text, size_t& length) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// A query part as cpp-httplib decodes it (escapes and pluses), or as it stands without any.
+std::string Decoded(std::string_view part) {
+  if (part.find_first_of("%+") == std::string_view::npos) return std::string(part);
+  return httplib::detail::decode_url(std::string(part), true);
+}
+
+// Beyond this many fields the query is left to cpp-httplib's own reader.
+constexpr size_t kMostQueryFields = 64;
+
+// The query's fields as cpp-httplib's parse_query_text takes them from a target without spaces:
+// empty fields are skipped and a field that repeats one before it is dropped; of a field's parts
+// between '=' signs (empty ones skipped) the first is the key and the last the value.
+void ReadQuery(std::string_view query, httplib::Params& params) {
+  std::array<std::string_view, kMostQueryFields> seen;
+  size_t fields = 0;
+  for (size_t at = 0; at <= query.size();) {
+    const size_t end = std::min(query.find('&', at), query.size());
+    const std::string_view field = query.substr(at, end - at);
+    at = end + 1;
+    if (field.empty()) continue;
+    if (fields == seen.size()) {
+      params.clear();
+      httplib::detail::parse_query_text(std::string(query), params);
+      return;
+    }
+    if (std::find(seen.begin(), seen.begin() + fields, field) != seen.begin() + fields) continue;
+    seen[fields++] = field;
+    std::string_view key, value;
+    for (size_t p = 0; p <= field.size();) {
+      const size_t partEnd = std::min(field.find('=', p), field.size());
+      const std::string_view part = field.substr(p, partEnd - p);
+      p = partEnd + 1;
+      if (part.empty()) continue;
+      (key.empty() ? key : value) = part;
+    }
+    if (!key.empty()) params.emplace(Decoded(key), Decoded(value));
+  }
+}
+
 // "METHOD /path[?query] HTTP/1.1" of GET or POST.
 bool ReadRequestLine(std::string_view line, httplib::Request& req) {
   const size_t methodEnd = line.find(' ');
@@ -66,8 +106,7 @@ bool ReadRequestLine(std::string_view line, httplib::Request& req) {
   req.target = target;
   req.version = "HTTP/1.1";
   req.path = path;
-  if (question != std::string_view::npos && question + 1 < target.size())
-    httplib::detail::parse_query_text(std::string(target.substr(question + 1)), req.params);
+  if (question != std::string_view::npos) ReadQuery(target.substr(question + 1), req.params);
   return true;
 }
 

@@ -312,7 +312,8 @@ bool TlsServer::process_and_close_socket(socket_t sock) {
 bool TlsServer::ServeCommon(httplib::Stream& connection, httplib::Request& req, std::string_view body, bool lastRequest,
                             bool& closed) {
   // What cpp-httplib adds to a request once its head is read.
-  if (req.get_header_value("Connection") == "close") closed = true;
+  const bool closeAsked = req.get_header_value("Connection") == "close";
+  if (closeAsked) closed = true;
   connection.get_remote_ip_and_port(req.remote_addr, req.remote_port);
   req.set_header("REMOTE_ADDR", req.remote_addr);
   req.set_header("REMOTE_PORT", std::to_string(req.remote_port));
@@ -335,7 +336,7 @@ bool TlsServer::ServeCommon(httplib::Stream& connection, httplib::Request& req, 
   } else if (res.content_length_ > 0) {
     res.set_header("Content-Length", std::to_string(res.content_length_));
   }
-  if (lastRequest || req.get_header_value("Connection") == "close") {
+  if (lastRequest || closeAsked) {
     res.set_header("Connection", "close");
   } else {
     res.set_header("Keep-Alive", "timeout=" + std::to_string(keep_alive_timeout_sec_) +

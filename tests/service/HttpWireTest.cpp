@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -78,13 +80,47 @@ TEST(HttpWireTest, ARequestIsFilledInAsCppHttplibFillsIt) {
   EXPECT_EQ(req.version, "HTTP/1.1");
   EXPECT_EQ(body, "{\"a\":1}");
   EXPECT_TRUE(req.body.empty()) << "the body is read through the route's reader";
-  httplib::Params params;
-  httplib::detail::parse_query_text("t=a%2Bb&n=1+2&n=1+2&n=3&flag&=v&e=", params);
+  const httplib::Params params = {{"t", "a+b"}, {"n", "1 2"}, {"n", "3"}, {"flag", ""}, {"v", ""}, {"e", ""}};
   EXPECT_EQ(req.params, params);
   EXPECT_EQ(req.get_header_value("x-pad"), "padded");
   EXPECT_EQ(req.get_header_value("content-type"), "application/json");
   EXPECT_EQ(req.get_header_value("Content-Length"), "7");
   EXPECT_EQ(req.headers.size(), 4u);
+}
+
+// The query's fields against cpp-httplib's own reader, on odd queries and on many made of the
+// characters that matter.
+TEST(HttpWireTest, QueriesAreReadAsCppHttplibReadsThem) {
+  std::vector<std::string> queries = {"",
+                                      "a",
+                                      "a=",
+                                      "=a",
+                                      "==",
+                                      "a==b",
+                                      "a=b=c",
+                                      "&&a=1&&",
+                                      "a=1&a=1&a=2&a=1",
+                                      "x=%41%42+c&y=%zz&z=%u6BDB&w=%",
+                                      "t=abc%2Bdef&cUCode=F01&ip=127.0.0.1&nPage=1&nSize=20"};
+  std::string many;
+  for (int i = 0; i < 70; ++i) many += "k" + std::to_string(i % 66) + "=" + std::to_string(i) + "&";
+  queries.push_back(many);
+  std::mt19937 random(20261220);
+  const std::string alphabet = "ab=&%+41";
+  for (int i = 0; i < 2000; ++i) {
+    std::string query;
+    for (size_t n = random() % 12; n > 0; --n) query += alphabet[random() % alphabet.size()];
+    queries.push_back(query);
+  }
+  for (const auto& query : queries) {
+    SCOPED_TRACE(query);
+    httplib::Request req;
+    std::string_view body;
+    ASSERT_GT(ReadCommonRequest(Request("GET /a?" + query + " HTTP/1.1"), req, body), 0u);
+    httplib::Params expected;
+    httplib::detail::parse_query_text(query, expected);
+    EXPECT_EQ(req.params, expected);
+  }
 }
 
 TEST(HttpWireTest, ReplyHeadsListTheHeadersInTheirMapsOrder) {
