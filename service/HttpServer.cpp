@@ -249,7 +249,7 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
 
   // Runs when the headers are in and before the body is read: what is refused for its path,
   // token or size is answered without reading the body, and the connection closed.
-  server.set_pre_routing_handler([this, &service](const httplib::Request& req, httplib::Response& res) {
+  auto preRoute = [this, &service](const httplib::Request& req, httplib::Response& res) {
     // The request object is the server's own, not a constant one.
     auto& writable = const_cast<httplib::Request&>(req);
     bool conflicting = false;
@@ -278,7 +278,8 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     }
     impl_->Keep(req, std::move(admission));
     return httplib::Server::HandlerResponse::Unhandled;
-  });
+  };
+  server.set_pre_routing_handler(preRoute);
 
   auto serve = [this, &service](httplib::Request& req, httplib::Response& res, std::optional<Admission> admission) {
     impl_->workers.acquire();
@@ -293,9 +294,10 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
     }
     Answer(res, std::move(reply));
   };
-  server.Get(".*", [this, serve](const httplib::Request& req, httplib::Response& res) {
+  auto withoutBody = [this, serve](const httplib::Request& req, httplib::Response& res) {
     serve(const_cast<httplib::Request&>(req), res, impl_->Take(req));
-  });
+  };
+  server.Get(".*", withoutBody);
   // Requests that may carry a body read it here, within the route's limit: a chunked body has no
   // length to be refused by when the headers are in.
   auto withBody = [this, serve, &service](const httplib::Request& req, httplib::Response& res,
@@ -317,9 +319,25 @@ HttpServer::HttpServer(Service& service, const std::filesystem::path& certFile, 
   server.Put(".*", withBody);
   server.Delete(".*", withBody);
   server.Patch(".*", withBody);
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+  auto onException = [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     res.status = 500;
     res.set_content("{\"code\":\"100500\",\"mesg\":\"服务内部错误\"}", "application/json; charset=utf-8");
+  };
+  server.set_exception_handler(onException);
+  // The common requests the connections read themselves (GET or POST) take the same way as
+  // cpp-httplib's routing: the check before the body, then the route by the method it leaves.
+  server.SetCommonRoute([preRoute, withoutBody, withBody, onException](httplib::Request& req, httplib::Response& res,
+                                                                       const httplib::ContentReader& body) {
+    try {
+      if (preRoute(req, res) == httplib::Server::HandlerResponse::Handled) return;
+      if (req.method == "GET") {
+        withoutBody(req, res);
+      } else {
+        withBody(req, res, body);
+      }
+    } catch (...) {
+      onException(req, res, std::current_exception());
+    }
   });
 }
 

@@ -1,5 +1,7 @@
 #include "TlsServer.h"
 
+#include "HttpWire.h"
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <openssl/ssl.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace loomserve {
 
@@ -184,6 +187,22 @@ class TlsStream final : public httplib::Stream {
     return false;
   }
 
+  // The bytes read and not taken yet, after reading the next records when none are left; false
+  // when the connection failed, timed out or ended.
+  bool Unread(std::string_view& bytes) {
+    if (at_ == read_) {
+      if (!in_) in_ = std::make_unique_for_overwrite<char[]>(kReadBlock);
+      const ssize_t n = Receive(in_.get(), kReadBlock);
+      at_ = read_ = 0;
+      if (n <= 0) return false;
+      read_ = static_cast<size_t>(n);
+    }
+    bytes = std::string_view(in_.get() + at_, read_ - at_);
+    return true;
+  }
+  // Takes `size` of the unread bytes; they stay readable until the next read.
+  void Take(size_t size) { at_ += std::min(size, read_ - at_); }
+
   bool endAfterReply = false;
 
  private:
@@ -227,6 +246,16 @@ class TlsStream final : public httplib::Stream {
   std::string held_;            // what the reply wrote, not sent yet
   bool readable_ = false;       // the socket was found readable and not read since
 };
+
+// Writes all of `size` bytes, as cpp-httplib writes a reply's parts.
+bool WriteAll(httplib::Stream& out, const char* data, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = out.write(data + done, size - done);
+    if (n < 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
 }  // namespace
 
 void TlsServer::EndAfterReply(const httplib::Request& request) {
@@ -247,7 +276,23 @@ bool TlsServer::process_and_close_socket(socket_t sock) {
     const int keepAliveMs = Milliseconds(keep_alive_timeout_sec_, 0);
     for (size_t left = keep_alive_max_count_; left > 0 && connection.WaitForRequest(keepAliveMs, svr_sock_); --left) {
       bool closed = false;
-      served = process_request(connection, left == 1, closed, [&ssl](httplib::Request& req) { req.ssl = ssl.get(); });
+      std::string_view bytes, body;
+      httplib::Request common;
+      size_t size = 0;
+      if (commonRoute_) {
+        if (!connection.Unread(bytes)) {
+          served = false;
+          break;
+        }
+        size = ReadCommonRequest(bytes, common, body);
+      }
+      if (size > 0) {
+        connection.Take(size);
+        common.ssl = ssl.get();
+        served = ServeCommon(connection, common, body, left == 1, closed);
+      } else {
+        served = process_request(connection, left == 1, closed, [&ssl](httplib::Request& req) { req.ssl = ssl.get(); });
+      }
       if (!connection.Flush()) served = false;
       if (connection.endAfterReply) {
         Drain(sock);
@@ -262,6 +307,66 @@ bool TlsServer::process_and_close_socket(socket_t sock) {
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
   return served;
+}
+
+bool TlsServer::ServeCommon(httplib::Stream& connection, httplib::Request& req, std::string_view body, bool lastRequest,
+                            bool& closed) {
+  // What cpp-httplib adds to a request once its head is read.
+  const bool closeAsked = req.get_header_value("Connection") == "close";
+  if (closeAsked) closed = true;
+  connection.get_remote_ip_and_port(req.remote_addr, req.remote_port);
+  req.set_header("REMOTE_ADDR", req.remote_addr);
+  req.set_header("REMOTE_PORT", std::to_string(req.remote_port));
+  connection.get_local_ip_and_port(req.local_addr, req.local_port);
+  req.set_header("LOCAL_ADDR", req.local_addr);
+  req.set_header("LOCAL_PORT", std::to_string(req.local_port));
+
+  const httplib::ContentReader reader(
+      [body](const httplib::ContentReceiver& receive) { return body.empty() || receive(body.data(), body.size()); },
+      // Multipart bodies are read by cpp-httplib.
+      [](const httplib::MultipartContentHeader&, const httplib::ContentReceiver&) { return false; });
+  httplib::Response res;
+  res.version = "HTTP/1.1";
+  commonRoute_(req, res, reader);
+  if (res.status == -1) res.status = 200;
+
+  // The headers cpp-httplib adds to a reply.
+  if (!res.body.empty()) {
+    res.set_header("Content-Length", std::to_string(res.body.size()));
+  } else if (res.content_length_ > 0) {
+    res.set_header("Content-Length", std::to_string(res.content_length_));
+  }
+  if (lastRequest || closeAsked) {
+    res.set_header("Connection", "close");
+  } else {
+    res.set_header("Keep-Alive", "timeout=" + std::to_string(keep_alive_timeout_sec_) +
+                                     ", max=" + std::to_string(keep_alive_max_count_));
+  }
+  if (!res.has_header("Content-Type") && (!res.body.empty() || res.content_length_ > 0 || res.content_provider_))
+    res.set_header("Content-Type", "text/plain");
+  if (!res.has_header("Content-Length") && res.body.empty() && !res.content_length_ && !res.content_provider_)
+    res.set_header("Content-Length", "0");
+
+  const std::string head = ReplyHead(res.status, res.headers);
+  if (!WriteAll(connection, head.data(), head.size())) return false;
+  if (!res.body.empty()) return WriteAll(connection, res.body.data(), res.body.size());
+  if (!res.content_provider_) return true;
+  // The routes give a provider only with its length; one without is not written here.
+  if (res.content_length_ == 0) return false;
+  // The provider's parts as cpp-httplib takes them: a provider that answers false ends the reply.
+  bool ok = true;
+  size_t offset = 0;
+  httplib::DataSink sink;
+  sink.write = [&](const char* data, size_t size) {
+    ok = ok && connection.is_writable() && WriteAll(connection, data, size);
+    if (ok) offset += size;
+    return ok;
+  };
+  sink.is_writable = [&] { return ok && connection.is_writable(); };
+  while (ok && offset < res.content_length_ && svr_sock_ != INVALID_SOCKET)
+    ok = res.content_provider_(offset, res.content_length_ - offset, sink) && ok;
+  res.content_provider_success_ = ok;
+  return ok;
 }
 
 }  // namespace loomserve

@@ -16,6 +16,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -262,6 +263,132 @@ TEST_F(KeepServingTest, KeptConnectionsAnswerEveryRequestTheyCarry) {
     EXPECT_EQ(admin.Call("GET", "/basic/test/item/count").Data().GetInt(), 3000);
     EXPECT_TRUE(admin.Call("POST", "/basic/test/item/replace", "", "[]").Ok());
   }
+}
+
+// The answer with the envelopes' clock times masked (of the same length).
+std::string WithoutTimes(std::string answer) {
+  static const std::regex time("\"time\":\"[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\"");
+  return std::regex_replace(answer, time, "\"time\":\"YYYY-MM-DD hh:mm:ss\"");
+}
+
+// What a connection answers to `request` sent in one record, or with its first line in a record
+// of its own (then cpp-httplib reads it, the head not being whole when it comes); clock times masked.
+std::string AnswerTo(const LoomserveProcess& server, const std::string& request, bool firstLineAlone) {
+  RawTls tls(server);
+  if (!tls.Ok()) return "(no connection)";
+  const size_t lineEnd = request.find("\r\n");
+  if (firstLineAlone && lineEnd != std::string::npos) {
+    if (!tls.Send(request.substr(0, lineEnd + 2))) return "(not sent)";
+    if (!tls.Send(request.substr(lineEnd + 2))) return "(not sent)";
+  } else if (!tls.Send(request)) {
+    return "(not sent)";
+  }
+  return WithoutTimes(tls.Receive(std::chrono::seconds(20)));
+}
+
+// Requests the connection reads itself are answered with the bytes cpp-httplib writes for them,
+// headers and body, and so are the odd ones it leaves to cpp-httplib; requests sent together are
+// answered in turn, whichever reads them.
+TEST_F(KeepServingTest, EveryRequestIsAnsweredWithTheSameBytesWhoeverReadsIt) {
+  HttpsClient admin(*server_);
+  admin.Login(server_->AdminUser(), server_->AdminPassword(), server_->FactoryCode());
+  ASSERT_TRUE(admin
+                  .Call("POST", "/basic/test/item/replace", "",
+                        R"([{"cCode":"W1","cName":"毛衣","nQty":1},{"cCode":"W2","cName":"线","nQty":2}])")
+                  .Ok());
+  const std::string query = "?t=" + UrlEscape(admin.token) + "&cUCode=" + UrlEscape(admin.factory) +
+                            "&ip=127.0.0.1&mac=00-00-00-00-00-00&module=0";
+  auto request = [](const std::string& line, const std::string& headers, const std::string& body,
+                    bool withLength = true) {
+    return line + "\r\nHost: 127.0.0.1\r\n" + headers +
+           (withLength ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "") + "\r\n" + body;
+  };
+  const std::string json = "Content-Type: application/json;charset=UTF-8\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* status;  // how the answer starts
+  } cases[] = {
+      {"a list page", request("POST /basic/basic/test/item/list" + query + "&nPage=1&nSize=20 HTTP/1.1", json, "{}"),
+       "HTTP/1.1 200 OK\r\n"},
+      {"a list without a body", request("GET /basic/basic/test/item/list" + query + " HTTP/1.1", "", "", false),
+       "HTTP/1.1 200 OK\r\n"},
+      {"a GET with a body", request("GET /basic/basic/test/echo" + query + " HTTP/1.1", json, R"({"n":1})"),
+       "HTTP/1.1 200 OK\r\n"},
+      {"a POST without a length", request("POST /basic/basic/test/echo HTTP/1.1", "", "", false),
+       "HTTP/1.1 200 OK\r\n"},
+      {"a form body",
+       request("POST /basic/basic/test/echo HTTP/1.1", "Content-Type: application/x-www-form-urlencoded\r\n",
+               "a=1&b=%E6%AF%9B+x&a=2"),
+       "HTTP/1.1 200 OK\r\n"},
+      {"escapes, pluses, repeats and bare keys in the query",
+       request("POST /basic/basic/test/echo?x=%41%42+c&x=2&x=2&flag&=v&e= HTTP/1.1", json, "{}"),
+       "HTTP/1.1 200 OK\r\n"},
+      {"spaces and tabs around values, a header without one",
+       request("POST /basic/basic/test/echo HTTP/1.1", "X-Pad: \t padded \t\r\nContent-Type:application/json\r\n",
+               "{}"),
+       "HTTP/1.1 200 OK\r\n"},
+      {"an escape in a header value",
+       request("POST /basic/basic/test/echo HTTP/1.1", "X-Note: 100%25\r\n" + json, "{}"), "HTTP/1.1 200 OK\r\n"},
+      {"the connection closed by the request",
+       request("POST /basic/basic/test/echo HTTP/1.1", "Connection: close\r\n" + json, "{}"), "HTTP/1.1 200 OK\r\n"},
+      {"no session", request("POST /basic/basic/test/item/list HTTP/1.1", json, "{}"), "HTTP/1.1 401 Unauthorized\r\n"},
+      {"an unknown route", request("POST /basic/basic/no/such/route" + query + " HTTP/1.1", json, "{}"), "HTTP/1.1 "},
+      {"a route answered with a refusal", request("POST /basic/basic/test/malformed" + query + " HTTP/1.1", json, "{}"),
+       "HTTP/1.1 "},
+      {"a body over the route's limit",
+       request("POST /basic/basic/test/item/list" + query + " HTTP/1.1", json, std::string(9u << 20, ' '), true)
+           .substr(0, 4096),
+       "HTTP/1.1 200 OK\r\n"},
+      {"an escape in the path", request("POST /basic/basic/test/%65cho HTTP/1.1", json, "{}"), "HTTP/1.1 200 OK\r\n"},
+      {"HEAD", request("HEAD /basic/basic/test/echo HTTP/1.1", "", "", false), "HTTP/1.1 "},
+      {"HTTP/1.0", request("POST /basic/basic/test/echo HTTP/1.0", json, "{}"), "HTTP/1.1 200 OK\r\n"},
+      {"an expected 100 Continue",
+       request("POST /basic/basic/test/echo HTTP/1.1", "Expect: 100-continue\r\n" + json, "{}"),
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n"},
+      {"a chunked body",
+       "POST /basic/basic/test/echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+       "HTTP/1.1 200 OK\r\n"},
+      {"a compressed reply asked for",
+       request("POST /basic/basic/test/echo HTTP/1.1", "Accept-Encoding: gzip\r\n" + json, "{}"),
+       "HTTP/1.1 200 OK\r\n"},
+      {"two different lengths", request("POST /basic/basic/test/echo HTTP/1.1", "Content-Length: 7\r\n", "{}"),
+       "HTTP/1.1 400 Bad Request\r\n"},
+      {"a bad request line", "FETCH me please\r\nHost: x\r\n\r\n", "HTTP/1.1 400 Bad Request\r\n"},
+      {"a header line over the limit",
+       request("POST /basic/basic/test/echo HTTP/1.1", "X-Long: " + std::string(9000, 'y') + "\r\n", "{}"),
+       "HTTP/1.1 400 Bad Request\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = AnswerTo(*server_, c.bytes, false);
+    EXPECT_EQ(whole.rfind(c.status, 0), 0u) << whole.substr(0, 400);
+    EXPECT_EQ(whole, AnswerTo(*server_, c.bytes, true));
+  }
+  {
+    SCOPED_TRACE("requests sent together, the last one split across records");
+    const std::string first = request("POST /basic/basic/test/echo?n=1 HTTP/1.1", json, R"({"n":"first"})");
+    const std::string second =
+        request("POST /basic/basic/test/item/list" + query + "&nPage=1&nSize=1 HTTP/1.1", json, "{}");
+    const std::string third = request("POST /basic/basic/test/echo?n=3 HTTP/1.1", json, R"({"n":"third"})");
+    const std::string expected =
+        AnswerTo(*server_, first, false) + AnswerTo(*server_, second, false) + AnswerTo(*server_, third, false);
+    RawTls tls(*server_);
+    ASSERT_TRUE(tls.Ok());
+    ASSERT_TRUE(tls.Send(first + second + third.substr(0, 20)));
+    ASSERT_TRUE(tls.Send(third.substr(20)));
+    EXPECT_EQ(WithoutTimes(ReceiveReplies(tls, 3)), expected);
+  }
+  {
+    SCOPED_TRACE("a connection closed in the middle of a request");
+    for (const size_t cut : {size_t{10}, size_t{60}}) {
+      RawTls tls(*server_);
+      ASSERT_TRUE(tls.Ok());
+      ASSERT_TRUE(tls.Send(request("POST /basic/basic/test/echo HTTP/1.1", json, R"({"n":"cut"})").substr(0, cut)));
+    }
+    EXPECT_EQ(AnswerTo(*server_, cases[0].bytes, false), AnswerTo(*server_, cases[0].bytes, true));
+  }
+  EXPECT_TRUE(admin.Call("POST", "/basic/test/item/replace", "", "[]").Ok());
 }
 
 // A count that could take a total beyond 64 bits is refused where it enters, as the request's
