@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +24,7 @@
 #include "HomePeriods.h"
 #include "HomeTileSums.h"
 #include "JsonOut.h"
+#include "ProgressTouches.h"
 #include "QueryParams.h"
 #include "Service.h"
 #include "Text.h"
@@ -439,12 +442,13 @@ std::string JsonArrayOf(const std::vector<std::string>& items) {
 // (the day it finished, else the chain's latest due day). The open orders, or the listed ones (not
 // voided), by id.
 
-// The orders with their own figures, by id, from their kept columns.
-std::string BacklogOrdersSql(bool listed) {
+// The orders with their own figures, by id, from their kept columns: with `one`, the open order
+// of the id ?2 alone.
+std::string BacklogOrdersSql(bool listed, bool one = false) {
   const std::string scope = listed ? "IFNULL(" + OrderColumn("o", "bInvalid") +
                                          ", 0) = 0 AND o.id IN (SELECT f.id FROM f_order f WHERE f.ucode = ?1 AND " +
                                          J("f", "cWeaveOrder") + " IN (SELECT value FROM json_each(?2)))"
-                                   : OpenOrder("o");
+                                   : OpenOrder("o") + (one ? " AND o.id = ?2" : "");
   return "SELECT o.id, o.s_cWeaveOrder, o.s_cPihao, o.s_cKuanhao, IFNULL(o.s_nTotalQuantity, 0), (SELECT "
          "IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s WHERE s.ucode = ?1 AND s.s_cCode = o.s_cWeaveOrder AND EXISTS "
          "(SELECT 1 FROM f_sf_document d WHERE d.ucode = ?1 AND json_extract(d.doc, '$.cCode') = s.s_cSFMgnCode AND "
@@ -467,10 +471,10 @@ constexpr char kBacklogLinksSql[] =
 constexpr char kBacklogLatestSql[] =
     "SELECT MAX(l.s_cDeliveryDate) FROM f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID = ?2";
 
-// The backlog's elements, written once: each element's JSON text followed by a comma.
+// Backlog elements: each element's JSON text followed by a comma.
 struct BacklogElements {
   std::string text;
-  std::vector<std::size_t> starts;  // where each element begins, and the end
+  std::vector<std::size_t> starts;  // where each element begins (and, for a whole backlog, the end)
 };
 
 // A text up to its first NUL, as a parsed document keeps it; none for NULL.
@@ -479,10 +483,76 @@ std::string_view StoredText(const Statement& stmt, int column) {
   return value.substr(0, value.find('\0'));
 }
 
+// The elements of the order in the row of `orders` added to `made`, its links read through `links`
+// (none when it has no link at a process).
+void AddOrderElements(Context& c, const Statement& orders, Statement& links, BacklogElements& made) {
+  struct Link {
+    std::string name;
+    long long sent = 0, received = 0;
+  };
+  std::vector<Link> shown;
+  std::string latest;
+  JsonOut out(made.text);
+  const long long order = orders.Int(0);
+  links.Reset();
+  links.Bind(1, c.factory).Bind(2, order);
+  bool anyDue = false, allText = true;
+  while (links.Step()) {
+    if (links.Int(0) != 0) shown.push_back({std::string(StoredText(links, 1)), links.Int(2), links.Int(3)});
+    if (links.IsNull(4)) continue;
+    if (!links.IsText(4)) {
+      allText = false;
+      continue;
+    }
+    // Texts compare byte by byte, as SQL's MAX compares them.
+    const std::string_view due = links.TextView(4);
+    if (!anyDue || due > std::string_view(latest)) latest.assign(due);
+    anyDue = true;
+  }
+  if (shown.empty()) return;
+  // The finishing day, else the chain's latest due day.
+  std::string_view expected;
+  if (!orders.IsNull(7) && !(orders.IsText(7) && orders.TextView(7).empty())) {
+    expected = StoredText(orders, 7);
+  } else if (allText) {
+    expected = std::string_view(latest).substr(0, latest.find('\0'));
+  } else {
+    auto latestOf = c.db.Prepare(kBacklogLatestSql);
+    latestOf.Bind(1, c.factory).Bind(2, order);
+    latest = latestOf.Step() ? std::string(StoredText(latestOf, 0)) : std::string();
+    expected = latest;
+  }
+  for (const Link& link : shown) {
+    made.starts.push_back(made.text.size());
+    made.text += '{';
+    out.Key("cWeaveOrder", true);
+    out.Text(StoredText(orders, 1));
+    out.Key("cPihao");
+    out.Text(StoredText(orders, 2));
+    out.Key("cKuanhao");
+    out.Text(StoredText(orders, 3));
+    out.Key("cur_pro_name");
+    out.Text(std::string_view(link.name));
+    out.Key("nSendNum").Int(link.sent);
+    out.Key("nRecvNum").Int(link.received);
+    out.Key("nTotalQuantity").Int(orders.Int(4));
+    out.Key("nShipNum").Int(orders.Int(5));
+    out.Key("dJiaohuoDate");
+    out.Text(StoredText(orders, 6));
+    out.Key("cExpectedDate");
+    out.Text(expected);
+    out.Key("cCusCode");
+    out.Text(StoredText(orders, 8));
+    out.Key("cCusName");
+    out.Text(StoredText(orders, 9));
+    made.text += "},";
+  }
+}
+
 // The elements of the open or listed orders: read once, then kept while nothing is written, so
 // that the pages after the first are cut from them. The links are read order by order, so that
 // neither the orders nor the elements are sorted.
-std::shared_ptr<const BacklogElements> Backlog(Context& c, const std::string& listed) {
+std::shared_ptr<const BacklogElements> BacklogOfGeneration(Context& c, const std::string& listed) {
   const std::string key = "gx backlog\n" + c.factory + '\n' + listed;
   if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
     return std::static_pointer_cast<const BacklogElements>(kept->object);
@@ -490,77 +560,86 @@ std::shared_ptr<const BacklogElements> Backlog(Context& c, const std::string& li
   orders.Bind(1, c.factory);
   if (!listed.empty()) orders.Bind(2, JsonArrayOf(QuotedOrders(listed)));
   auto links = c.db.Prepare(kBacklogLinksSql);
-  struct Link {
-    std::string name;
-    long long sent = 0, received = 0;
-  };
-  std::vector<Link> shown;
-  std::string latest;
   auto made = std::make_shared<BacklogElements>();
-  JsonOut out(made->text);
-  while (orders.Step()) {
-    const long long order = orders.Int(0);
-    links.Reset();
-    links.Bind(1, c.factory).Bind(2, order);
-    shown.clear();
-    latest.clear();
-    bool anyDue = false, allText = true;
-    while (links.Step()) {
-      if (links.Int(0) != 0) shown.push_back({std::string(StoredText(links, 1)), links.Int(2), links.Int(3)});
-      if (links.IsNull(4)) continue;
-      if (!links.IsText(4)) {
-        allText = false;
-        continue;
-      }
-      // Texts compare byte by byte, as SQL's MAX compares them.
-      const std::string_view due = links.TextView(4);
-      if (!anyDue || due > std::string_view(latest)) latest.assign(due);
-      anyDue = true;
-    }
-    if (shown.empty()) continue;
-    // The finishing day, else the chain's latest due day.
-    std::string_view expected;
-    if (!orders.IsNull(7) && !(orders.IsText(7) && orders.TextView(7).empty())) {
-      expected = StoredText(orders, 7);
-    } else if (allText) {
-      expected = std::string_view(latest).substr(0, latest.find('\0'));
-    } else {
-      auto latestOf = c.db.Prepare(kBacklogLatestSql);
-      latestOf.Bind(1, c.factory).Bind(2, order);
-      latest = latestOf.Step() ? std::string(StoredText(latestOf, 0)) : std::string();
-      expected = latest;
-    }
-    for (const Link& link : shown) {
-      made->starts.push_back(made->text.size());
-      made->text += '{';
-      out.Key("cWeaveOrder", true);
-      out.Text(StoredText(orders, 1));
-      out.Key("cPihao");
-      out.Text(StoredText(orders, 2));
-      out.Key("cKuanhao");
-      out.Text(StoredText(orders, 3));
-      out.Key("cur_pro_name");
-      out.Text(std::string_view(link.name));
-      out.Key("nSendNum").Int(link.sent);
-      out.Key("nRecvNum").Int(link.received);
-      out.Key("nTotalQuantity").Int(orders.Int(4));
-      out.Key("nShipNum").Int(orders.Int(5));
-      out.Key("dJiaohuoDate");
-      out.Text(StoredText(orders, 6));
-      out.Key("cExpectedDate");
-      out.Text(expected);
-      out.Key("cCusCode");
-      out.Text(StoredText(orders, 8));
-      out.Key("cCusName");
-      out.Text(StoredText(orders, 9));
-      made->text += "},";
-    }
-  }
+  while (orders.Step()) AddOrderElements(c, orders, links, *made);
   made->starts.push_back(made->text.size());
   auto kept = std::make_shared<Service::KeptResult>();
   kept->object = made;
   c.service.Keep(key, c.generation, std::move(kept));
   return made;
+}
+
+// The open orders' backlog as of the newest touched order of the log, with each order's elements.
+struct KeptBacklog {
+  ProgressTouchMark mark;
+  std::map<long long, std::shared_ptr<const BacklogElements>> orders;  // the orders with elements, by id
+  std::shared_ptr<const BacklogElements> whole;
+};
+
+// More touched orders than this are read afresh with all the others.
+constexpr std::size_t kMostTouchedOrders = 2000;
+
+// The elements of the open orders, kept across writes: the orders a write touched read afresh
+// (or all of them when the log cannot tell), the others as they were kept; null without the log.
+std::shared_ptr<const BacklogElements> OpenBacklog(Context& c) {
+  const std::optional<ProgressTouchMark> mark = LatestProgressTouch(c.db);
+  if (!mark) return nullptr;
+  const std::string key = "gx backlog open\n" + c.factory;
+  const auto kept = std::static_pointer_cast<const KeptBacklog>(c.service.KeptAcrossWrites(key));
+  if (kept && kept->mark == *mark) return kept->whole;
+  std::optional<std::vector<long long>> touched;
+  if (kept) touched = ProgressOrdersTouchedSince(c.db, c.factory, kept->mark, kMostTouchedOrders);
+  auto made = std::make_shared<KeptBacklog>();
+  made->mark = *mark;
+  auto links = c.db.Prepare(kBacklogLinksSql);
+  const auto read = [&](Statement& orders) {
+    auto elements = std::make_shared<BacklogElements>();
+    AddOrderElements(c, orders, links, *elements);
+    if (elements->starts.empty())
+      made->orders.erase(orders.Int(0));
+    else
+      made->orders.insert_or_assign(orders.Int(0), std::move(elements));
+  };
+  if (touched) {
+    made->orders = kept->orders;
+    auto orders = c.db.Prepare(BacklogOrdersSql(false, true));
+    for (const long long id : *touched) {
+      orders.Reset();
+      orders.Bind(1, c.factory).Bind(2, id);
+      if (orders.Step())
+        read(orders);
+      else
+        made->orders.erase(id);
+    }
+  } else {
+    auto orders = c.db.Prepare(BacklogOrdersSql(false));
+    orders.Bind(1, c.factory);
+    while (orders.Step()) read(orders);
+  }
+  auto whole = std::make_shared<BacklogElements>();
+  std::size_t size = 0, count = 0;
+  for (const auto& [id, elements] : made->orders) {
+    size += elements->text.size();
+    count += elements->starts.size();
+  }
+  whole->text.reserve(size);
+  whole->starts.reserve(count + 1);
+  for (const auto& [id, elements] : made->orders) {
+    const std::size_t at = whole->text.size();
+    for (const std::size_t start : elements->starts) whole->starts.push_back(at + start);
+    whole->text += elements->text;
+  }
+  whole->starts.push_back(whole->text.size());
+  made->whole = whole;
+  c.service.KeepAcrossWrites(key, made);
+  return whole;
+}
+
+// The backlog of the open orders (kept across writes) or of the listed ones.
+std::shared_ptr<const BacklogElements> Backlog(Context& c, const std::string& listed) {
+  if (listed.empty())
+    if (auto open = OpenBacklog(c)) return open;
+  return BacklogOfGeneration(c, listed);
 }
 
 // A page of nSize (1 to 1000, default 200) of the backlog's elements.
@@ -661,70 +740,177 @@ std::string WholeNumber(const char* column) {
          " AS INTEGER)";
 }
 
+// A process's figures in the production progress chart: the pieces of the orders whose chain
+// holds it and the pieces sent and received at it.
+struct ChartSums {
+  long long pieces = 0, sent = 0, recv = 0;
+};
+using ChartByProcess = std::unordered_map<long long, ChartSums>;  // the processes in a chain or with records
+
+// The listed orders' figures: their links read order by order through their covering index and
+// the records' pieces from their kept sums per order and process, summed here (a grouping in SQL
+// would sort them all first).
+ChartByProcess ListedChart(Context& c, const ProgressOrders& orders) {
+  ChartByProcess byProcess;
+  // An order counts once per process, however many of its links hold it.
+  struct PairHash {
+    std::size_t operator()(const std::pair<long long, long long>& p) const {
+      return std::hash<long long>()(p.first) * 31 + std::hash<long long>()(p.second);
+    }
+  };
+  std::unordered_set<std::pair<long long, long long>, PairHash> seen;
+  // Kind 0: an order's pieces and a process of its chain; kind 1: a process of the order's
+  // records with their pieces sent and received.
+  auto stmt = c.db.Prepare("WITH " + orders.Scope() +
+                           " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON "
+                           "l.ucode = ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION "
+                           "ALL SELECT 1, k.process, k.sent, k.recv FROM scope s JOIN progress_flow k ON k.ucode = "
+                           "?1 AND k.order_id = (s.oid + 0)");
+  orders.Bind(stmt, c);
+  while (stmt.Step()) {
+    if (stmt.Int(0) == 0) {
+      if (seen.emplace(stmt.Int(1), stmt.Int(3)).second) byProcess[stmt.Int(3)].pieces += stmt.Int(2);
+    } else {
+      ChartSums& sums = byProcess[stmt.Int(1)];
+      sums.sent += stmt.Int(2);
+      sums.recv += stmt.Int(3);
+    }
+  }
+  return byProcess;
+}
+
+// What a live order adds to the chart of all orders: per process of its chain or its records
+// (each once) whether its chain holds it and the pieces sent and received there.
+struct ChartOrder {
+  struct Part {
+    long long process = 0, sent = 0, recv = 0;
+    bool linked = false;
+  };
+  long long pieces = 0;
+  std::vector<Part> parts;
+
+  Part& At(long long process) {
+    for (Part& part : parts)
+      if (part.process == process) return part;
+    return parts.emplace_back(Part{process});
+  }
+};
+
+// The chart of all orders as of the newest touched order of the log, with what each order adds.
+struct KeptChart {
+  ProgressTouchMark mark;
+  std::unordered_map<long long, std::shared_ptr<const ChartOrder>> orders;  // the live orders with parts, by id
+  struct Total {
+    ChartSums sums;
+    long long parts = 0;  // the orders' parts at the process
+  };
+  std::unordered_map<long long, Total> byProcess;
+
+  // The order's parts added to the totals (sign 1) or taken from them (sign -1).
+  void Count(const ChartOrder& order, int sign) {
+    for (const ChartOrder::Part& part : order.parts) {
+      Total& total = byProcess[part.process];
+      total.parts += sign;
+      if (part.linked) total.sums.pieces += sign * order.pieces;
+      total.sums.sent += sign * part.sent;
+      total.sums.recv += sign * part.recv;
+      if (total.parts == 0) byProcess.erase(part.process);
+    }
+  }
+};
+
+// The chart of all orders: the live orders' pieces read by id and the kept links and sums whole,
+// each taken for a live order of its id; kept across writes, the orders a write touched read
+// afresh (all of them when the log cannot tell).
+std::shared_ptr<const KeptChart> AllOrdersChart(Context& c) {
+  const std::optional<ProgressTouchMark> mark = LatestProgressTouch(c.db);
+  const std::string key = "progress chart\n" + c.factory;
+  const auto kept = std::static_pointer_cast<const KeptChart>(c.service.KeptAcrossWrites(key));
+  if (mark && kept && kept->mark == *mark) return kept;
+  std::optional<std::vector<long long>> touched;
+  if (mark && kept) touched = ProgressOrdersTouchedSince(c.db, c.factory, kept->mark, kMostTouchedOrders);
+  auto made = std::make_shared<KeptChart>();
+  if (mark) made->mark = *mark;
+  if (touched) {
+    made->orders = kept->orders;
+    made->byProcess = kept->byProcess;
+    auto live = c.db.Prepare("SELECT IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+                             ", 0) FROM f_order o WHERE o.ucode = ?1 AND o.id = ?2 AND IFNULL(" +
+                             OrderColumn("o", "bInvalid") + ", 0) = 0");
+    // The order's links at a process and its kept sums: of an order id equal to the order's.
+    auto links = c.db.Prepare(
+        "SELECT l.s_nProcessID FROM f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID = ?2 AND "
+        "IFNULL(l.s_nProcessID, "
+        "0) <> 0");
+    auto flows = c.db.Prepare("SELECT process, sent, recv FROM progress_flow WHERE ucode = ?1 AND order_id = ?2");
+    for (const long long id : *touched) {
+      if (const auto was = made->orders.find(id); was != made->orders.end()) {
+        made->Count(*was->second, -1);
+        made->orders.erase(was);
+      }
+      live.Reset();
+      live.Bind(1, c.factory).Bind(2, id);
+      if (!live.Step()) continue;
+      auto order = std::make_shared<ChartOrder>();
+      order->pieces = live.Int(0);
+      links.Reset();
+      links.Bind(1, c.factory).Bind(2, id);
+      while (links.Step()) order->At(links.Int(0)).linked = true;
+      flows.Reset();
+      flows.Bind(1, c.factory).Bind(2, id);
+      while (flows.Step()) {
+        ChartOrder::Part& part = order->At(flows.Int(0));
+        part.sent += flows.Int(1);
+        part.recv += flows.Int(2);
+      }
+      if (order->parts.empty()) continue;
+      made->Count(*order, 1);
+      made->orders.emplace(id, std::move(order));
+    }
+  } else {
+    std::unordered_map<long long, ChartOrder> orders;  // the live orders by id
+    auto live =
+        c.db.Prepare("SELECT o.id, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+                     ", 0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") + ", 0) = 0");
+    live.Bind(1, c.factory);
+    while (live.Step()) orders[live.Int(0)].pieces = live.Int(1);
+    auto links =
+        c.db.Prepare("SELECT CAST(order_id AS INTEGER), process FROM progress_grid_link WHERE ucode = ?1 AND " +
+                     WholeNumber("order_id"));
+    links.Bind(1, c.factory);
+    while (links.Step())
+      if (const auto order = orders.find(links.Int(0)); order != orders.end())
+        order->second.At(links.Int(1)).linked = true;
+    auto flows =
+        c.db.Prepare("SELECT CAST(order_id AS INTEGER), process, sent, recv FROM progress_flow WHERE ucode = ?1 AND " +
+                     WholeNumber("order_id"));
+    flows.Bind(1, c.factory);
+    while (flows.Step())
+      if (const auto order = orders.find(flows.Int(0)); order != orders.end()) {
+        ChartOrder::Part& part = order->second.At(flows.Int(1));
+        part.sent += flows.Int(2);
+        part.recv += flows.Int(3);
+      }
+    for (auto& [id, order] : orders) {
+      if (order.parts.empty()) continue;
+      made->Count(order, 1);
+      made->orders.emplace(id, std::make_shared<ChartOrder>(std::move(order)));
+    }
+  }
+  if (mark) c.service.KeepAcrossWrites(key, made);
+  return made;
+}
+
 // Per process of the factory in use that a chain of the orders holds or that has their records, in
 // iSort then id order: the pieces of those orders whose chain holds it and the pieces sent and
-// received at it. For listed orders their links are read order by order through their covering
-// index and the records' pieces from their kept sums per order and process; for all orders the
-// orders' pieces are read by id and the kept links and sums whole, each taken for a live order of
-// its id. They are summed here: a grouping in SQL would sort them all first.
+// received at it, for the listed orders or all of them.
 Reply ProgressChart(Context& c) {
-  struct Sums {
-    long long pieces = 0, sent = 0, recv = 0;
-  };
-  std::unordered_map<long long, Sums> byProcess;  // the processes in a chain of the orders or with their records
-  {
-    // An order counts once per process, however many of its links hold it.
-    struct PairHash {
-      std::size_t operator()(const std::pair<long long, long long>& p) const {
-        return std::hash<long long>()(p.first) * 31 + std::hash<long long>()(p.second);
-      }
-    };
-    std::unordered_set<std::pair<long long, long long>, PairHash> seen;
-    const auto link = [&](long long order, long long pieces, long long process) {
-      if (seen.emplace(order, process).second) byProcess[process].pieces += pieces;
-    };
-    const auto flow = [&](long long process, long long sent, long long recv) {
-      Sums& sums = byProcess[process];
-      sums.sent += sent;
-      sums.recv += recv;
-    };
-    const ProgressOrders orders(c);
-    if (!orders.listed.empty()) {
-      // Kind 0: an order's pieces and a process of its chain; kind 1: a process of the order's
-      // records with their pieces sent and received.
-      auto stmt = c.db.Prepare("WITH " + orders.Scope() +
-                               " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON "
-                               "l.ucode = ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION "
-                               "ALL SELECT 1, k.process, k.sent, k.recv FROM scope s JOIN progress_flow k ON k.ucode = "
-                               "?1 AND k.order_id = (s.oid + 0)");
-      orders.Bind(stmt, c);
-      while (stmt.Step()) {
-        if (stmt.Int(0) == 0)
-          link(stmt.Int(1), stmt.Int(2), stmt.Int(3));
-        else
-          flow(stmt.Int(1), stmt.Int(2), stmt.Int(3));
-      }
-    } else {
-      std::unordered_map<long long, long long> pieces;  // the live orders' pieces by id
-      auto live = c.db.Prepare("SELECT o.id, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
-                               ", 0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
-                               ", 0) = 0");
-      live.Bind(1, c.factory);
-      while (live.Step()) pieces.emplace(live.Int(0), live.Int(1));
-      auto links =
-          c.db.Prepare("SELECT CAST(order_id AS INTEGER), process FROM progress_grid_link WHERE ucode = ?1 AND " +
-                       WholeNumber("order_id"));
-      links.Bind(1, c.factory);
-      while (links.Step())
-        if (const auto order = pieces.find(links.Int(0)); order != pieces.end())
-          link(order->first, order->second, links.Int(1));
-      auto flows = c.db.Prepare(
-          "SELECT CAST(order_id AS INTEGER), process, sent, recv FROM progress_flow WHERE ucode = ?1 AND " +
-          WholeNumber("order_id"));
-      flows.Bind(1, c.factory);
-      while (flows.Step())
-        if (pieces.count(flows.Int(0))) flow(flows.Int(1), flows.Int(2), flows.Int(3));
-    }
+  ChartByProcess byProcess;
+  const ProgressOrders orders(c);
+  if (!orders.listed.empty()) {
+    byProcess = ListedChart(c, orders);
+  } else {
+    for (const auto& [process, total] : AllOrdersChart(c)->byProcess) byProcess.emplace(process, total.sums);
   }
   auto stmt = c.db.Prepare(
       "SELECT pr.id, json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = ?1 AND "
@@ -735,7 +921,7 @@ Reply ProgressChart(Context& c) {
   while (stmt.Step()) {
     const auto found = byProcess.find(stmt.Int(0));
     if (found == byProcess.end()) continue;
-    const Sums& sums = found->second;
+    const ChartSums& sums = found->second;
     rapidjson::Value row(rapidjson::kObjectType);
     row.AddMember("nProcessID", static_cast<int64_t>(stmt.Int(0)), alloc);
     row.AddMember("nProcessId", static_cast<int64_t>(stmt.Int(0)), alloc);
