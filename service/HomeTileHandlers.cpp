@@ -549,13 +549,9 @@ void AddOrderElements(Context& c, const Statement& orders, Statement& links, Bac
   }
 }
 
-// The elements of the open or listed orders: read once, then kept while nothing is written, so
-// that the pages after the first are cut from them. The links are read order by order, so that
+// The elements of the open or listed orders, read order by order (the links of each), so that
 // neither the orders nor the elements are sorted.
-std::shared_ptr<const BacklogElements> BacklogOfGeneration(Context& c, const std::string& listed) {
-  const std::string key = "gx backlog\n" + c.factory + '\n' + listed;
-  if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
-    return std::static_pointer_cast<const BacklogElements>(kept->object);
+std::shared_ptr<const BacklogElements> ReadBacklog(Context& c, const std::string& listed) {
   auto orders = c.db.Prepare(BacklogOrdersSql(!listed.empty()));
   orders.Bind(1, c.factory);
   if (!listed.empty()) orders.Bind(2, JsonArrayOf(QuotedOrders(listed)));
@@ -563,9 +559,6 @@ std::shared_ptr<const BacklogElements> BacklogOfGeneration(Context& c, const std
   auto made = std::make_shared<BacklogElements>();
   while (orders.Step()) AddOrderElements(c, orders, links, *made);
   made->starts.push_back(made->text.size());
-  auto kept = std::make_shared<Service::KeptResult>();
-  kept->object = made;
-  c.service.Keep(key, c.generation, std::move(kept));
   return made;
 }
 
@@ -635,11 +628,18 @@ std::shared_ptr<const BacklogElements> OpenBacklog(Context& c) {
   return whole;
 }
 
-// The backlog of the open orders (kept across writes) or of the listed ones.
+// The backlog of the open orders (kept across writes) or of the listed ones, kept while nothing
+// is written, so that the pages after the first are cut from it without a read of the store.
 std::shared_ptr<const BacklogElements> Backlog(Context& c, const std::string& listed) {
-  if (listed.empty())
-    if (auto open = OpenBacklog(c)) return open;
-  return BacklogOfGeneration(c, listed);
+  const std::string key = "gx backlog\n" + c.factory + '\n' + listed;
+  if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
+    return std::static_pointer_cast<const BacklogElements>(kept->object);
+  std::shared_ptr<const BacklogElements> made = listed.empty() ? OpenBacklog(c) : nullptr;
+  if (!made) made = ReadBacklog(c, listed);
+  auto kept = std::make_shared<Service::KeptResult>();
+  kept->object = made;
+  c.service.Keep(key, c.generation, std::move(kept));
+  return made;
 }
 
 // A page of nSize (1 to 1000, default 200) of the backlog's elements.

@@ -62,12 +62,15 @@ class ProgressGridKeptTest : public KeptTablesTest {
     HttpReply updated = client_->Call("POST", "/order/mgn/update", "", body);
     EXPECT_TRUE(updated.Ok()) << updated.body;
   }
-  void AddRecord(long long order, const std::string& number, const std::string& process, int type, int pieces) {
+  // The record's id.
+  long long AddRecord(long long order, const std::string& number, const std::string& process, int type, int pieces) {
     const std::string body = R"({"cWeaveOrder":")" + number + R"(","nOrderId":)" + std::to_string(order) +
                              R"(,"nProcessID":)" + process + R"(,"cUserID":"pg","nRecordType":)" +
                              std::to_string(type) + R"(,"nReceiptNum":)" + std::to_string(pieces) +
                              R"(,"cMainClrName":"C01","cChiMa":"S0","dRecordTime":"2030-02-01 08:00:00"})";
-    EXPECT_TRUE(client_->Call("POST", "/basic/test/trans/record/insert", "", body).Ok());
+    HttpReply added = client_->Call("POST", "/basic/test/trans/record/insert", "", body);
+    EXPECT_TRUE(added.Ok()) << added.body;
+    return added.Ok() && added.Data().IsInt64() ? added.Data().GetInt64() : 0;
   }
 
   // The count and pages (of 3 rows, one beyond the last, and all in one) of every order and of a
@@ -106,6 +109,20 @@ class ProgressGridKeptTest : public KeptTablesTest {
     EXPECT_TRUE(all.Ok() && all.Data().IsArray() && all.Data().Size() > 0) << all.body;
     EXPECT_EQ(Untimed(all), Untimed(listed)) << numbers;
     return text + "chart\n" + Untimed(all) + "\n";
+  }
+  // The backlog of the open orders (every page of 2 elements, and all in one) and the chart of all
+  // orders, which loomserve keeps across writes.
+  std::string BacklogAndChart() {
+    std::string text;
+    for (const char* page : {"nPage=1&nSize=2", "nPage=2&nSize=2", "nPage=3&nSize=2", "nPage=4&nSize=2",
+                             "nPage=5&nSize=2", "nPage=6&nSize=2", "nPage=1&nSize=1000"}) {
+      HttpReply reply = client_->Call("GET", "/order/report/gx/expectant", std::string("cWeaveOrders=&") + page);
+      EXPECT_TRUE(reply.Ok()) << reply.body;
+      text += std::string("backlog ") + page + "\n" + Untimed(reply) + "\n";
+    }
+    HttpReply chart = client_->Call("GET", "/order/report/production/progress/chart", "cWeaveOrders=");
+    EXPECT_TRUE(chart.Ok()) << chart.body;
+    return text + "chart\n" + Untimed(chart) + "\n";
   }
   void ExpectKeptAsRecomputed(const std::string& step) {
     KeptTablesTest::ExpectKeptAsRecomputed(
@@ -216,6 +233,121 @@ TEST_F(ProgressGridKeptTest, KeptAtWriteTimeEqualTheDocumentsAndTheScanAfterEver
   for (const Step& step : steps) {
     step.write();
     ExpectKeptAsRecomputed(step.name);
+  }
+}
+
+// The backlog and the chart kept across writes, each write taken in for the orders it touched,
+// equal those read afresh (by a new start) after every kind of write that changes them, through
+// the routes and straight into the store while loomserve runs.
+TEST_F(ProgressGridKeptTest, TheKeptBacklogAndChartTakeInEveryWriteAsReadAfresh) {
+  const std::string knit = ProcessId("横机"), join = ProcessId("套口"), iron = ProcessId("整烫");
+  const long long first = AddOrder("BK-1", "", 2, 10, {knit, join, iron});
+  const long long second = AddOrder("BK-2", "", 1, 6, {knit, iron});
+  AddOrder("BK-3", "", 1, 4, {join});
+  ASSERT_TRUE(first > 0 && second > 0);
+  const long long record = AddRecord(first, "BK-1", knit, 0, 10);
+  AddRecord(second, "BK-2", knit, 1, 3);
+  ASSERT_GT(record, 0);
+  const std::string firstId = std::to_string(first), secondId = std::to_string(second);
+  int items = 0;
+  // Straight into the store while loomserve runs, as another program writes; then a write of its
+  // own, after which nothing it kept while nothing was written answers (it does not see the other
+  // program's write), while what it keeps across writes takes in the orders the log names.
+  const auto store = [this, &items](std::vector<std::string> statements) {
+    return [this, &items, statements] {
+      {
+        loomserve::Connection db(server_.DataDir() + "/loomserve.db");
+        for (const std::string& sql : statements) db.Exec(sql);
+      }
+      EXPECT_TRUE(
+          client_->Call("POST", "/basic/test/item/insert", "", R"({"cCode":"bk-)" + std::to_string(++items) + R"("})")
+              .Ok());
+    };
+  };
+  const auto edit = [](const char* table, const std::string& where, const std::string& member,
+                       const std::string& json) {
+    return std::string("UPDATE ") + table + " SET doc = json_set(doc, '$." + member + "', json('" + json +
+           "')) WHERE " + where;
+  };
+  const std::string firstLink = "id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " +
+                                firstId + " AND " + Member("nProcessID") + " <> 0)";
+  const auto state = [this](const char* path, const std::string& body) {
+    return [this, path, body] {
+      HttpReply changed = client_->Call("POST", path, "", body);
+      EXPECT_TRUE(changed.Ok()) << path << " " << changed.body;
+    };
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Step steps[] = {
+      {"an order added",
+       [&] {
+         AddOrder("BK-4", "", 2, 3, {knit, join});
+       }},
+      {"an order saved with another chain",
+       [&] {
+         UpdateOrder(second, "BK-2", 2, 5, {join, iron, knit});
+       }},
+      {"records added", [&] { AddRecord(second, "BK-2", join, 0, 4), AddRecord(first, "BK-1", iron, 1, 2); }},
+      {"a record edited", store({edit("f_trans_record", "id = " + std::to_string(record), "nReceiptNum", "7")})},
+      {"a record moved to another order and process",
+       store({edit("f_trans_record", "id = " + std::to_string(record), "nOrderId", secondId),
+              edit("f_trans_record", "id = " + std::to_string(record), "nProcessID", iron)})},
+      {"a record deleted",
+       [&] {
+         HttpReply deleted = client_->Call("POST", "/order/trans/del/data/by/ids", "IDs=" + std::to_string(record), "");
+         EXPECT_TRUE(deleted.Ok()) << deleted.body;
+       }},
+      {"an order finished", state("/order/mgn/finished", R"({"ids":[)" + firstId + R"(],"dDate":"2030-03-01"})")},
+      {"a finished order taken back", state("/order/mgn/unfinished", R"({"ids":[)" + firstId + "]}")},
+      {"an order voided", state("/order/mgn/invalid", R"({"ids":[)" + secondId + "]}")},
+      {"a voided order taken back", state("/order/mgn/uninvalid", R"({"ids":[)" + secondId + "]}")},
+      {"an order's pieces, number and dates edited",
+       store({edit("f_order", "id = " + firstId, "nTotalQuantity", "99"),
+              edit("f_order", "id = " + firstId, "cWeaveOrder", "\"BK-1X\""),
+              edit("f_order", "id = " + firstId, "dFinishedDate", "\"2030-04-04\"")})},
+      {"a link moved to another process, renamed and given a due day",
+       store({edit("f_order_proset", firstLink, "nProcessID", iron),
+              edit("f_order_proset", firstLink, "cProcessName", "\"烫\""),
+              edit("f_order_proset", firstLink, "cDeliveryDate", "\"2031-02-02\"")})},
+      {"a link moved to another order, one added and one deleted",
+       store({edit("f_order_proset", firstLink, "nWeavID", secondId),
+              "INSERT INTO f_order_proset(ucode, doc) SELECT ucode, json_set(doc, '$.nProcessID', " + join +
+                  ") FROM f_order_proset WHERE " + Member("nWeavID") + " = " + secondId + " LIMIT 1",
+              "DELETE FROM f_order_proset WHERE id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") +
+                  " = " + firstId + ")"})},
+      {"a link's order id as a text and as a real",
+       store({edit("f_order_proset",
+                   "id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + secondId + " AND " +
+                       Member("nProcessID") + " <> 0)",
+                   "nWeavID", "\"" + secondId + "\""),
+              edit("f_order_proset",
+                   "id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + firstId + ")",
+                   "nWeavID", firstId + ".0")})},
+      {"a shipment of an order", store({"INSERT INTO f_sf_document(ucode, doc) VALUES ('DEMO01', "
+                                        "'{\"cCode\":\"FH-BK\",\"cType\":\"FH\"}')",
+                                        "INSERT INTO f_sf_line(ucode, doc) VALUES ('DEMO01', "
+                                        "'{\"cSFMgnCode\":\"FH-BK\",\"cCode\":\"BK-2\",\"nJianshu\":5}')"})},
+      {"the shipment's line edited", store({edit("f_sf_line", Member("cSFMgnCode") + " = 'FH-BK'", "nJianshu", "8")})},
+      {"the shipment's document of another kind",
+       store({edit("f_sf_document", Member("cCode") + " = 'FH-BK'", "cType", "\"SF\"")})},
+      {"a process renamed", store({edit("f_process", "id = " + knit, "cName", "\"横机二\"")})},
+      {"an order deleted", store({"DELETE FROM f_order WHERE id = " + secondId})},
+      {"an order moved to another factory", store({"UPDATE f_order SET ucode = 'OTHER' WHERE id = " + firstId})},
+  };
+  std::string before = BacklogAndChart();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.write();
+    const std::string kept = BacklogAndChart();
+    EXPECT_NE(kept, before) << "the write changes the backlog or the chart";
+    server_.Restart();
+    LogIn();
+    EXPECT_EQ(kept, BacklogAndChart());
+    // Kept again from that start, for the next write to be taken in.
+    before = kept;
   }
 }
 
