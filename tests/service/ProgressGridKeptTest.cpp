@@ -15,6 +15,12 @@ namespace {
 
 std::string Member(const char* name) { return std::string("json_extract(doc, '$.") + name + "')"; }
 
+// The statement that sets the member of the documents of `where` to the JSON text.
+std::string Edit(const char* table, const std::string& where, const std::string& member, const std::string& json) {
+  return std::string("UPDATE ") + table + " SET doc = json_set(doc, '$." + member + "', json('" + json + "')) WHERE " +
+         where;
+}
+
 // Per factory and order id (as the cells and links hold it) the cells, the links at a process and
 // whether a live order of the factory has the id, from the documents.
 const char* kOrderCountsFromDocuments =
@@ -156,11 +162,6 @@ TEST_F(ProgressGridKeptTest, KeptAtWriteTimeEqualTheDocumentsAndTheScanAfterEver
   const auto store = [&](std::vector<std::string> statements) {
     return [this, statements] { WriteStore(statements); };
   };
-  const auto edit = [](const char* table, const std::string& where, const std::string& member,
-                       const std::string& json) {
-    return std::string("UPDATE ") + table + " SET doc = json_set(doc, '$." + member + "', json('" + json +
-           "')) WHERE " + where;
-  };
   const std::string firstCell =
       "id = (SELECT MIN(id) FROM f_order_cell WHERE " + Member("nOrderId") + " = " + firstId + ")";
   const std::string firstLink = "id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " +
@@ -180,11 +181,11 @@ TEST_F(ProgressGridKeptTest, KeptAtWriteTimeEqualTheDocumentsAndTheScanAfterEver
          AddRecord(fourth, "PG-4", iron, 1, 2);
          WriteStore({"DELETE FROM f_trans_record WHERE id = (SELECT MIN(id) FROM f_trans_record)"});
        }},
-      {"an order voided", store({edit("f_order", "id = " + fourthId, "bInvalid", "1")})},
-      {"a voided order taken back", store({edit("f_order", "id = " + fourthId, "bInvalid", "0")})},
-      {"a cell moved to another order", store({edit("f_order_cell", firstCell, "nOrderId", secondId)})},
+      {"an order voided", store({Edit("f_order", "id = " + fourthId, "bInvalid", "1")})},
+      {"a voided order taken back", store({Edit("f_order", "id = " + fourthId, "bInvalid", "0")})},
+      {"a cell moved to another order", store({Edit("f_order_cell", firstCell, "nOrderId", secondId)})},
       {"a cell's order id as a text and as a real",
-       store({edit("f_order_cell", firstCell, "nOrderId", "\"" + secondId + "\""),
+       store({Edit("f_order_cell", firstCell, "nOrderId", "\"" + secondId + "\""),
               "INSERT INTO f_order_cell(ucode, doc) SELECT ucode, json_set(doc, '$.nOrderId', " + fourthId +
                   ".0) FROM f_order_cell WHERE " + Member("nOrderId") + " = " + fourthId + " LIMIT 1"})},
       {"a cell without an order id, one deleted",
@@ -194,17 +195,17 @@ TEST_F(ProgressGridKeptTest, KeptAtWriteTimeEqualTheDocumentsAndTheScanAfterEver
               "DELETE FROM f_order_cell WHERE id = (SELECT MIN(id) FROM f_order_cell WHERE " + Member("nOrderId") +
                   " = " + fourthId + ")"})},
       {"a link moved to another process, to none and to a text",
-       store({edit("f_order_proset", firstLink, "nProcessID", iron),
-              edit("f_order_proset",
+       store({Edit("f_order_proset", firstLink, "nProcessID", iron),
+              Edit("f_order_proset",
                    "id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + secondId + ")",
                    "nProcessID", "0"),
-              edit("f_order_proset",
+              Edit("f_order_proset",
                    "id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + fourthId + ")",
                    "nProcessID", "\"" + knit + "\"")})},
       {"a link added straight, one moved to another order and one deleted",
        store({"INSERT INTO f_order_proset(ucode, doc) SELECT ucode, json_set(doc, '$.nProcessID', " + join +
                   ") FROM f_order_proset WHERE " + firstLink,
-              edit("f_order_proset", firstLink, "nWeavID", fourthId),
+              Edit("f_order_proset", firstLink, "nWeavID", fourthId),
               "DELETE FROM f_order_proset WHERE id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") +
                   " = " + secondId + " AND " + Member("nProcessID") + " <> 0)"})},
       {"cells and links of another factory",
@@ -264,11 +265,6 @@ TEST_F(ProgressGridKeptTest, TheKeptBacklogAndChartTakeInEveryWriteAsReadAfresh)
               .Ok());
     };
   };
-  const auto edit = [](const char* table, const std::string& where, const std::string& member,
-                       const std::string& json) {
-    return std::string("UPDATE ") + table + " SET doc = json_set(doc, '$." + member + "', json('" + json +
-           "')) WHERE " + where;
-  };
   const std::string firstLink = "id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " +
                                 firstId + " AND " + Member("nProcessID") + " <> 0)";
   const auto state = [this](const char* path, const std::string& body) {
@@ -291,10 +287,10 @@ TEST_F(ProgressGridKeptTest, TheKeptBacklogAndChartTakeInEveryWriteAsReadAfresh)
          UpdateOrder(second, "BK-2", 2, 5, {join, iron, knit});
        }},
       {"records added", [&] { AddRecord(second, "BK-2", join, 0, 4), AddRecord(first, "BK-1", iron, 1, 2); }},
-      {"a record edited", store({edit("f_trans_record", "id = " + std::to_string(record), "nReceiptNum", "7")})},
+      {"a record edited", store({Edit("f_trans_record", "id = " + std::to_string(record), "nReceiptNum", "7")})},
       {"a record moved to another order and process",
-       store({edit("f_trans_record", "id = " + std::to_string(record), "nOrderId", secondId),
-              edit("f_trans_record", "id = " + std::to_string(record), "nProcessID", iron)})},
+       store({Edit("f_trans_record", "id = " + std::to_string(record), "nOrderId", secondId),
+              Edit("f_trans_record", "id = " + std::to_string(record), "nProcessID", iron)})},
       {"a record deleted",
        [&] {
          HttpReply deleted = client_->Call("POST", "/order/trans/del/data/by/ids", "IDs=" + std::to_string(record), "");
@@ -305,35 +301,35 @@ TEST_F(ProgressGridKeptTest, TheKeptBacklogAndChartTakeInEveryWriteAsReadAfresh)
       {"an order voided", state("/order/mgn/invalid", R"({"ids":[)" + secondId + "]}")},
       {"a voided order taken back", state("/order/mgn/uninvalid", R"({"ids":[)" + secondId + "]}")},
       {"an order's pieces, number and dates edited",
-       store({edit("f_order", "id = " + firstId, "nTotalQuantity", "99"),
-              edit("f_order", "id = " + firstId, "cWeaveOrder", "\"BK-1X\""),
-              edit("f_order", "id = " + firstId, "dFinishedDate", "\"2030-04-04\"")})},
+       store({Edit("f_order", "id = " + firstId, "nTotalQuantity", "99"),
+              Edit("f_order", "id = " + firstId, "cWeaveOrder", "\"BK-1X\""),
+              Edit("f_order", "id = " + firstId, "dFinishedDate", "\"2030-04-04\"")})},
       {"a link moved to another process, renamed and given a due day",
-       store({edit("f_order_proset", firstLink, "nProcessID", iron),
-              edit("f_order_proset", firstLink, "cProcessName", "\"烫\""),
-              edit("f_order_proset", firstLink, "cDeliveryDate", "\"2031-02-02\"")})},
+       store({Edit("f_order_proset", firstLink, "nProcessID", iron),
+              Edit("f_order_proset", firstLink, "cProcessName", "\"烫\""),
+              Edit("f_order_proset", firstLink, "cDeliveryDate", "\"2031-02-02\"")})},
       {"a link moved to another order, one added and one deleted",
-       store({edit("f_order_proset", firstLink, "nWeavID", secondId),
+       store({Edit("f_order_proset", firstLink, "nWeavID", secondId),
               "INSERT INTO f_order_proset(ucode, doc) SELECT ucode, json_set(doc, '$.nProcessID', " + join +
                   ") FROM f_order_proset WHERE " + Member("nWeavID") + " = " + secondId + " LIMIT 1",
               "DELETE FROM f_order_proset WHERE id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") +
                   " = " + firstId + ")"})},
       {"a link's order id as a text and as a real",
-       store({edit("f_order_proset",
+       store({Edit("f_order_proset",
                    "id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + secondId + " AND " +
                        Member("nProcessID") + " <> 0)",
                    "nWeavID", "\"" + secondId + "\""),
-              edit("f_order_proset",
+              Edit("f_order_proset",
                    "id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + firstId + ")",
                    "nWeavID", firstId + ".0")})},
       {"a shipment of an order", store({"INSERT INTO f_sf_document(ucode, doc) VALUES ('DEMO01', "
                                         "'{\"cCode\":\"FH-BK\",\"cType\":\"FH\"}')",
                                         "INSERT INTO f_sf_line(ucode, doc) VALUES ('DEMO01', "
                                         "'{\"cSFMgnCode\":\"FH-BK\",\"cCode\":\"BK-2\",\"nJianshu\":5}')"})},
-      {"the shipment's line edited", store({edit("f_sf_line", Member("cSFMgnCode") + " = 'FH-BK'", "nJianshu", "8")})},
+      {"the shipment's line edited", store({Edit("f_sf_line", Member("cSFMgnCode") + " = 'FH-BK'", "nJianshu", "8")})},
       {"the shipment's document of another kind",
-       store({edit("f_sf_document", Member("cCode") + " = 'FH-BK'", "cType", "\"SF\"")})},
-      {"a process renamed", store({edit("f_process", "id = " + knit, "cName", "\"横机二\"")})},
+       store({Edit("f_sf_document", Member("cCode") + " = 'FH-BK'", "cType", "\"SF\"")})},
+      {"a process renamed", store({Edit("f_process", "id = " + knit, "cName", "\"横机二\"")})},
       {"an order deleted", store({"DELETE FROM f_order WHERE id = " + secondId})},
       {"an order moved to another factory", store({"UPDATE f_order SET ucode = 'OTHER' WHERE id = " + firstId})},
   };
