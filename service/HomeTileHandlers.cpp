@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -474,7 +475,35 @@ constexpr char kBacklogLatestSql[] =
 // Backlog elements: each element's JSON text followed by a comma.
 struct BacklogElements {
   std::string text;
-  std::vector<std::size_t> starts;  // where each element begins (and, for a whole backlog, the end)
+  std::vector<std::size_t> starts;  // where each element begins
+};
+
+// A backlog: the elements of its pieces (an order's each, or all in one) in turn.
+struct Backlog {
+  std::vector<std::shared_ptr<const BacklogElements>> pieces;
+  std::vector<std::size_t> ends;  // the elements up to the end of each piece
+
+  std::size_t Count() const { return ends.empty() ? 0 : ends.back(); }
+
+  // Each run of the texts of the elements from `first` to `last` (each with its comma), piece by
+  // piece.
+  void EachRun(std::size_t first, std::size_t last, const std::function<void(std::string_view)>& each) const {
+    auto piece = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), first) - ends.begin());
+    for (; first < last && piece < pieces.size(); ++piece) {
+      const BacklogElements& elements = *pieces[piece];
+      const std::size_t before = piece == 0 ? 0 : ends[piece - 1], upTo = std::min(last, ends[piece]);
+      const std::size_t from = elements.starts[first - before];
+      const std::size_t to =
+          upTo - before < elements.starts.size() ? elements.starts[upTo - before] : elements.text.size();
+      each(std::string_view(elements.text).substr(from, to - from));
+      first = upTo;
+    }
+  }
+
+  void Add(std::shared_ptr<const BacklogElements> elements) {
+    ends.push_back(Count() + elements->starts.size());
+    pieces.push_back(std::move(elements));
+  }
 };
 
 // A text up to its first NUL, as a parsed document keeps it; none for NULL.
@@ -551,90 +580,96 @@ void AddOrderElements(Context& c, const Statement& orders, Statement& links, Bac
 
 // The elements of the open or listed orders, read order by order (the links of each), so that
 // neither the orders nor the elements are sorted.
-std::shared_ptr<const BacklogElements> ReadBacklog(Context& c, const std::string& listed) {
+std::shared_ptr<const Backlog> ReadBacklog(Context& c, const std::string& listed) {
   auto orders = c.db.Prepare(BacklogOrdersSql(!listed.empty()));
   orders.Bind(1, c.factory);
   if (!listed.empty()) orders.Bind(2, JsonArrayOf(QuotedOrders(listed)));
   auto links = c.db.Prepare(kBacklogLinksSql);
-  auto made = std::make_shared<BacklogElements>();
-  while (orders.Step()) AddOrderElements(c, orders, links, *made);
-  made->starts.push_back(made->text.size());
+  auto elements = std::make_shared<BacklogElements>();
+  while (orders.Step()) AddOrderElements(c, orders, links, *elements);
+  auto made = std::make_shared<Backlog>();
+  made->Add(std::move(elements));
   return made;
 }
 
-// The open orders' backlog as of the newest touched order of the log, with each order's elements.
+// The open orders' backlog as of the newest touched order of the log: each order's elements, by id.
 struct KeptBacklog {
   ProgressTouchMark mark;
-  std::map<long long, std::shared_ptr<const BacklogElements>> orders;  // the orders with elements, by id
-  std::shared_ptr<const BacklogElements> whole;
+  std::vector<long long> ids;
+  std::shared_ptr<const Backlog> backlog;  // a piece for each of the ids
 };
 
 // More touched orders than this are read afresh with all the others.
 constexpr std::size_t kMostTouchedOrders = 2000;
 
+constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+
+// The kept ids (sorted) walked with the sorted touched ones in id order: `keep(i)` for the kept
+// id at i when it is not touched, `make(id, i)` for each touched id (i where it was kept, else
+// kNotKept).
+void MergeTouched(const std::vector<long long>& kept, const std::vector<long long>& touched,
+                  const std::function<void(std::size_t)>& keep,
+                  const std::function<void(long long, std::size_t)>& make) {
+  auto next = touched.begin();
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    for (; next != touched.end() && *next < kept[i]; ++next) make(*next, kNotKept);
+    if (next != touched.end() && *next == kept[i])
+      make(*next++, i);
+    else
+      keep(i);
+  }
+  for (; next != touched.end(); ++next) make(*next, kNotKept);
+}
+
 // The elements of the open orders, kept across writes: the orders a write touched read afresh
 // (or all of them when the log cannot tell), the others as they were kept; null without the log.
-std::shared_ptr<const BacklogElements> OpenBacklog(Context& c) {
+std::shared_ptr<const Backlog> OpenBacklog(Context& c) {
   const std::optional<ProgressTouchMark> mark = LatestProgressTouch(c.db);
   if (!mark) return nullptr;
   const std::string key = "gx backlog open\n" + c.factory;
   const auto kept = std::static_pointer_cast<const KeptBacklog>(c.service.KeptAcrossWrites(key));
-  if (kept && kept->mark == *mark) return kept->whole;
+  if (kept && kept->mark == *mark) return kept->backlog;
   std::optional<std::vector<long long>> touched;
   if (kept) touched = ProgressOrdersTouchedSince(c.db, c.factory, kept->mark, kMostTouchedOrders);
   auto made = std::make_shared<KeptBacklog>();
   made->mark = *mark;
+  auto backlog = std::make_shared<Backlog>();
   auto links = c.db.Prepare(kBacklogLinksSql);
+  const auto add = [&](long long id, std::shared_ptr<const BacklogElements> elements) {
+    made->ids.push_back(id);
+    backlog->Add(std::move(elements));
+  };
   const auto read = [&](Statement& orders) {
     auto elements = std::make_shared<BacklogElements>();
     AddOrderElements(c, orders, links, *elements);
-    if (elements->starts.empty())
-      made->orders.erase(orders.Int(0));
-    else
-      made->orders.insert_or_assign(orders.Int(0), std::move(elements));
+    if (!elements->starts.empty()) add(orders.Int(0), std::move(elements));
   };
   if (touched) {
-    made->orders = kept->orders;
     auto orders = c.db.Prepare(BacklogOrdersSql(false, true));
-    for (const long long id : *touched) {
-      orders.Reset();
-      orders.Bind(1, c.factory).Bind(2, id);
-      if (orders.Step())
-        read(orders);
-      else
-        made->orders.erase(id);
-    }
+    MergeTouched(
+        kept->ids, *touched, [&](std::size_t i) { add(kept->ids[i], kept->backlog->pieces[i]); },
+        [&](long long id, std::size_t) {
+          orders.Reset();
+          orders.Bind(1, c.factory).Bind(2, id);
+          if (orders.Step()) read(orders);
+        });
   } else {
     auto orders = c.db.Prepare(BacklogOrdersSql(false));
     orders.Bind(1, c.factory);
     while (orders.Step()) read(orders);
   }
-  auto whole = std::make_shared<BacklogElements>();
-  std::size_t size = 0, count = 0;
-  for (const auto& [id, elements] : made->orders) {
-    size += elements->text.size();
-    count += elements->starts.size();
-  }
-  whole->text.reserve(size);
-  whole->starts.reserve(count + 1);
-  for (const auto& [id, elements] : made->orders) {
-    const std::size_t at = whole->text.size();
-    for (const std::size_t start : elements->starts) whole->starts.push_back(at + start);
-    whole->text += elements->text;
-  }
-  whole->starts.push_back(whole->text.size());
-  made->whole = whole;
+  made->backlog = backlog;
   c.service.KeepAcrossWrites(key, made);
-  return whole;
+  return backlog;
 }
 
 // The backlog of the open orders (kept across writes) or of the listed ones, kept while nothing
 // is written, so that the pages after the first are cut from it without a read of the store.
-std::shared_ptr<const BacklogElements> Backlog(Context& c, const std::string& listed) {
+std::shared_ptr<const Backlog> BacklogOf(Context& c, const std::string& listed) {
   const std::string key = "gx backlog\n" + c.factory + '\n' + listed;
   if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
-    return std::static_pointer_cast<const BacklogElements>(kept->object);
-  std::shared_ptr<const BacklogElements> made = listed.empty() ? OpenBacklog(c) : nullptr;
+    return std::static_pointer_cast<const Backlog>(kept->object);
+  std::shared_ptr<const Backlog> made = listed.empty() ? OpenBacklog(c) : nullptr;
   if (!made) made = ReadBacklog(c, listed);
   auto kept = std::make_shared<Service::KeptResult>();
   kept->object = made;
@@ -647,21 +682,23 @@ Reply ProcessBacklog(Context& c) {
   const std::string listed = Trim(ParamText(c, "cWeaveOrders"));
   const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 200);
   if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
-  const auto backlog = Backlog(c, listed);
-  const std::size_t count = backlog->starts.size() - 1, pageSize = static_cast<std::size_t>(size);
+  const auto backlog = BacklogOf(c, listed);
+  const std::size_t count = backlog->Count(), pageSize = static_cast<std::size_t>(size);
   const std::size_t first = static_cast<std::size_t>(page - 1) <= count / pageSize
                                 ? std::min(count, static_cast<std::size_t>(page - 1) * pageSize)
                                 : count;
   const std::size_t last = std::min(count, first + pageSize);
-  const std::size_t from = backlog->starts[first], to = backlog->starts[last];
+  std::size_t bytes = 0;
+  backlog->EachRun(first, last, [&](std::string_view run) { bytes += run.size(); });
   return MakeSuccessWith(
       [&](std::string& body) {
         body += '[';
+        backlog->EachRun(first, last, [&](std::string_view run) { body += run; });
         // The elements without the last one's comma.
-        body.append(backlog->text, from, to > from ? to - from - 1 : 0);
+        if (bytes > 0) body.pop_back();
         body += ']';
       },
-      {}, to - from + 2);
+      {}, bytes + 2);
 }
 
 // ---- the production progress page ---------------------------------------------------------
@@ -799,7 +836,8 @@ struct ChartOrder {
 // The chart of all orders as of the newest touched order of the log, with what each order adds.
 struct KeptChart {
   ProgressTouchMark mark;
-  std::unordered_map<long long, std::shared_ptr<const ChartOrder>> orders;  // the live orders with parts, by id
+  std::vector<long long> ids;                             // the live orders with parts, by id
+  std::vector<std::shared_ptr<const ChartOrder>> orders;  // what each of them adds
   struct Total {
     ChartSums sums;
     long long parts = 0;  // the orders' parts at the process
@@ -817,6 +855,10 @@ struct KeptChart {
       if (total.parts == 0) byProcess.erase(part.process);
     }
   }
+  void Add(long long id, std::shared_ptr<const ChartOrder> order) {
+    ids.push_back(id);
+    orders.push_back(std::move(order));
+  }
 };
 
 // The chart of all orders: the live orders' pieces read by id and the kept links and sums whole,
@@ -832,8 +874,9 @@ std::shared_ptr<const KeptChart> AllOrdersChart(Context& c) {
   auto made = std::make_shared<KeptChart>();
   if (mark) made->mark = *mark;
   if (touched) {
-    made->orders = kept->orders;
     made->byProcess = kept->byProcess;
+    made->ids.reserve(kept->ids.size() + touched->size());
+    made->orders.reserve(kept->ids.size() + touched->size());
     auto live = c.db.Prepare("SELECT IFNULL(" + OrderColumn("o", "nTotalQuantity") +
                              ", 0) FROM f_order o WHERE o.ucode = ?1 AND o.id = ?2 AND IFNULL(" +
                              OrderColumn("o", "bInvalid") + ", 0) = 0");
@@ -843,30 +886,29 @@ std::shared_ptr<const KeptChart> AllOrdersChart(Context& c) {
         "IFNULL(l.s_nProcessID, "
         "0) <> 0");
     auto flows = c.db.Prepare("SELECT process, sent, recv FROM progress_flow WHERE ucode = ?1 AND order_id = ?2");
-    for (const long long id : *touched) {
-      if (const auto was = made->orders.find(id); was != made->orders.end()) {
-        made->Count(*was->second, -1);
-        made->orders.erase(was);
-      }
-      live.Reset();
-      live.Bind(1, c.factory).Bind(2, id);
-      if (!live.Step()) continue;
-      auto order = std::make_shared<ChartOrder>();
-      order->pieces = live.Int(0);
-      links.Reset();
-      links.Bind(1, c.factory).Bind(2, id);
-      while (links.Step()) order->At(links.Int(0)).linked = true;
-      flows.Reset();
-      flows.Bind(1, c.factory).Bind(2, id);
-      while (flows.Step()) {
-        ChartOrder::Part& part = order->At(flows.Int(0));
-        part.sent += flows.Int(1);
-        part.recv += flows.Int(2);
-      }
-      if (order->parts.empty()) continue;
-      made->Count(*order, 1);
-      made->orders.emplace(id, std::move(order));
-    }
+    MergeTouched(
+        kept->ids, *touched, [&](std::size_t i) { made->Add(kept->ids[i], kept->orders[i]); },
+        [&](long long id, std::size_t was) {
+          if (was != kNotKept) made->Count(*kept->orders[was], -1);
+          live.Reset();
+          live.Bind(1, c.factory).Bind(2, id);
+          if (!live.Step()) return;
+          auto order = std::make_shared<ChartOrder>();
+          order->pieces = live.Int(0);
+          links.Reset();
+          links.Bind(1, c.factory).Bind(2, id);
+          while (links.Step()) order->At(links.Int(0)).linked = true;
+          flows.Reset();
+          flows.Bind(1, c.factory).Bind(2, id);
+          while (flows.Step()) {
+            ChartOrder::Part& part = order->At(flows.Int(0));
+            part.sent += flows.Int(1);
+            part.recv += flows.Int(2);
+          }
+          if (order->parts.empty()) return;
+          made->Count(*order, 1);
+          made->Add(id, std::move(order));
+        });
   } else {
     std::unordered_map<long long, ChartOrder> orders;  // the live orders by id
     auto live =
@@ -891,10 +933,14 @@ std::shared_ptr<const KeptChart> AllOrdersChart(Context& c) {
         part.sent += flows.Int(2);
         part.recv += flows.Int(3);
       }
-    for (auto& [id, order] : orders) {
-      if (order.parts.empty()) continue;
+    std::vector<long long> ids;
+    for (const auto& [id, order] : orders)
+      if (!order.parts.empty()) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    for (const long long id : ids) {
+      ChartOrder& order = orders[id];
       made->Count(order, 1);
-      made->orders.emplace(id, std::make_shared<ChartOrder>(std::move(order)));
+      made->Add(id, std::make_shared<ChartOrder>(std::move(order)));
     }
   }
   if (mark) c.service.KeepAcrossWrites(key, made);

@@ -161,10 +161,12 @@ std::optional<std::vector<long long>> ProgressOrdersTouchedSince(Connection& con
     if (const auto id = IdOf(entries, 1)) ids.push_back(*id);
     if (ids.size() > most * 2) return std::nullopt;
   }
-  // The orders of the numbers as the backlog matches a shipping line with its order.
+  // The orders of the numbers, as the backlog matches a shipping line with an order's kept number
+  // (its document's), found through the number's index from the few entries.
   auto numbered = connection.Prepare(std::string("SELECT DISTINCT o.id FROM ") + kLog +
-                                     " AS t JOIN order_search_columns AS o ON o.ucode = ?2 AND o.s_cWeaveOrder = "
-                                     "t.weave_order WHERE t.seq > ?1 AND t.ucode = ?2 AND t.weave_order IS NOT NULL");
+                                     " AS t CROSS JOIN f_order AS o ON o.ucode = ?2 AND json_extract(o.doc, "
+                                     "'$.cWeaveOrder') = t.weave_order WHERE t.seq > ?1 AND t.ucode = ?2 AND "
+                                     "t.weave_order IS NOT NULL");
   numbered.Bind(1, since.seq).Bind(2, factory);
   while (numbered.Step()) ids.push_back(numbered.Int(0));
   std::sort(ids.begin(), ids.end());
