@@ -330,6 +330,14 @@ TEST_F(ProgressGridKeptTest, TheKeptBacklogAndChartTakeInEveryWriteAsReadAfresh)
       {"the shipment's document of another kind",
        store({Edit("f_sf_document", Member("cCode") + " = 'FH-BK'", "cType", "\"SF\"")})},
       {"a process renamed", store({Edit("f_process", "id = " + knit, "cName", "\"横机二\"")})},
+      // What was kept is read afresh whole when the log no longer holds it or names more orders
+      // than are read one by one.
+      {"the log's entries dropped, then an order edited",
+       store({"DELETE FROM progress_touch", Edit("f_order", "id = " + secondId, "nTotalQuantity", "41")})},
+      {"thousands of orders touched",
+       store({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) INSERT INTO "
+              "progress_touch(ucode, order_id) SELECT 'DEMO01', i + 100000 FROM n",
+              Edit("f_order", "id = " + secondId, "nTotalQuantity", "42")})},
       {"an order deleted", store({"DELETE FROM f_order WHERE id = " + secondId})},
       {"an order moved to another factory", store({"UPDATE f_order SET ucode = 'OTHER' WHERE id = " + firstId})},
   };
