@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +24,7 @@
 #include "HomePeriods.h"
 #include "HomeTileSums.h"
 #include "JsonOut.h"
+#include "ProgressTouches.h"
 #include "QueryParams.h"
 #include "Service.h"
 #include "Text.h"
@@ -439,12 +442,13 @@ std::string JsonArrayOf(const std::vector<std::string>& items) {
 // (the day it finished, else the chain's latest due day). The open orders, or the listed ones (not
 // voided), by id.
 
-// The orders with their own figures, by id, from their kept columns.
-std::string BacklogOrdersSql(bool listed) {
+// The orders with their own figures, by id, from their kept columns: with `one`, the open order
+// of the id ?2 alone.
+std::string BacklogOrdersSql(bool listed, bool one = false) {
   const std::string scope = listed ? "IFNULL(" + OrderColumn("o", "bInvalid") +
                                          ", 0) = 0 AND o.id IN (SELECT f.id FROM f_order f WHERE f.ucode = ?1 AND " +
                                          J("f", "cWeaveOrder") + " IN (SELECT value FROM json_each(?2)))"
-                                   : OpenOrder("o");
+                                   : OpenOrder("o") + (one ? " AND o.id = ?2" : "");
   return "SELECT o.id, o.s_cWeaveOrder, o.s_cPihao, o.s_cKuanhao, IFNULL(o.s_nTotalQuantity, 0), (SELECT "
          "IFNULL(SUM(s.s_nJianshu), 0) FROM f_sf_line s WHERE s.ucode = ?1 AND s.s_cCode = o.s_cWeaveOrder AND EXISTS "
          "(SELECT 1 FROM f_sf_document d WHERE d.ucode = ?1 AND json_extract(d.doc, '$.cCode') = s.s_cSFMgnCode AND "
@@ -467,10 +471,38 @@ constexpr char kBacklogLinksSql[] =
 constexpr char kBacklogLatestSql[] =
     "SELECT MAX(l.s_cDeliveryDate) FROM f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID = ?2";
 
-// The backlog's elements, written once: each element's JSON text followed by a comma.
+// Backlog elements: each element's JSON text followed by a comma.
 struct BacklogElements {
   std::string text;
-  std::vector<std::size_t> starts;  // where each element begins, and the end
+  std::vector<std::size_t> starts;  // where each element begins
+};
+
+// A backlog: the elements of its pieces (an order's each, or all in one) in turn.
+struct Backlog {
+  std::vector<std::shared_ptr<const BacklogElements>> pieces;
+  std::vector<std::size_t> ends;  // the elements up to the end of each piece
+
+  std::size_t Count() const { return ends.empty() ? 0 : ends.back(); }
+
+  // Each run of the texts of the elements from `first` to `last` (each with its comma), piece by
+  // piece.
+  void EachRun(std::size_t first, std::size_t last, const std::function<void(std::string_view)>& each) const {
+    auto piece = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), first) - ends.begin());
+    for (; first < last && piece < pieces.size(); ++piece) {
+      const BacklogElements& elements = *pieces[piece];
+      const std::size_t before = piece == 0 ? 0 : ends[piece - 1], upTo = std::min(last, ends[piece]);
+      const std::size_t from = elements.starts[first - before];
+      const std::size_t to =
+          upTo - before < elements.starts.size() ? elements.starts[upTo - before] : elements.text.size();
+      each(std::string_view(elements.text).substr(from, to - from));
+      first = upTo;
+    }
+  }
+
+  void Add(std::shared_ptr<const BacklogElements> elements) {
+    ends.push_back(Count() + elements->starts.size());
+    pieces.push_back(std::move(elements));
+  }
 };
 
 // A text up to its first NUL, as a parsed document keeps it; none for NULL.
@@ -479,84 +511,165 @@ std::string_view StoredText(const Statement& stmt, int column) {
   return value.substr(0, value.find('\0'));
 }
 
-// The elements of the open or listed orders: read once, then kept while nothing is written, so
-// that the pages after the first are cut from them. The links are read order by order, so that
-// neither the orders nor the elements are sorted.
-std::shared_ptr<const BacklogElements> Backlog(Context& c, const std::string& listed) {
-  const std::string key = "gx backlog\n" + c.factory + '\n' + listed;
-  if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
-    return std::static_pointer_cast<const BacklogElements>(kept->object);
-  auto orders = c.db.Prepare(BacklogOrdersSql(!listed.empty()));
-  orders.Bind(1, c.factory);
-  if (!listed.empty()) orders.Bind(2, JsonArrayOf(QuotedOrders(listed)));
-  auto links = c.db.Prepare(kBacklogLinksSql);
+// The elements of the order in the row of `orders` added to `made`, its links read through `links`
+// (none when it has no link at a process).
+void AddOrderElements(Context& c, const Statement& orders, Statement& links, BacklogElements& made) {
   struct Link {
     std::string name;
     long long sent = 0, received = 0;
   };
   std::vector<Link> shown;
   std::string latest;
-  auto made = std::make_shared<BacklogElements>();
-  JsonOut out(made->text);
-  while (orders.Step()) {
-    const long long order = orders.Int(0);
-    links.Reset();
-    links.Bind(1, c.factory).Bind(2, order);
-    shown.clear();
-    latest.clear();
-    bool anyDue = false, allText = true;
-    while (links.Step()) {
-      if (links.Int(0) != 0) shown.push_back({std::string(StoredText(links, 1)), links.Int(2), links.Int(3)});
-      if (links.IsNull(4)) continue;
-      if (!links.IsText(4)) {
-        allText = false;
-        continue;
-      }
-      // Texts compare byte by byte, as SQL's MAX compares them.
-      const std::string_view due = links.TextView(4);
-      if (!anyDue || due > std::string_view(latest)) latest.assign(due);
-      anyDue = true;
+  JsonOut out(made.text);
+  const long long order = orders.Int(0);
+  links.Reset();
+  links.Bind(1, c.factory).Bind(2, order);
+  bool anyDue = false, allText = true;
+  while (links.Step()) {
+    if (links.Int(0) != 0) shown.push_back({std::string(StoredText(links, 1)), links.Int(2), links.Int(3)});
+    if (links.IsNull(4)) continue;
+    if (!links.IsText(4)) {
+      allText = false;
+      continue;
     }
-    if (shown.empty()) continue;
-    // The finishing day, else the chain's latest due day.
-    std::string_view expected;
-    if (!orders.IsNull(7) && !(orders.IsText(7) && orders.TextView(7).empty())) {
-      expected = StoredText(orders, 7);
-    } else if (allText) {
-      expected = std::string_view(latest).substr(0, latest.find('\0'));
-    } else {
-      auto latestOf = c.db.Prepare(kBacklogLatestSql);
-      latestOf.Bind(1, c.factory).Bind(2, order);
-      latest = latestOf.Step() ? std::string(StoredText(latestOf, 0)) : std::string();
-      expected = latest;
-    }
-    for (const Link& link : shown) {
-      made->starts.push_back(made->text.size());
-      made->text += '{';
-      out.Key("cWeaveOrder", true);
-      out.Text(StoredText(orders, 1));
-      out.Key("cPihao");
-      out.Text(StoredText(orders, 2));
-      out.Key("cKuanhao");
-      out.Text(StoredText(orders, 3));
-      out.Key("cur_pro_name");
-      out.Text(std::string_view(link.name));
-      out.Key("nSendNum").Int(link.sent);
-      out.Key("nRecvNum").Int(link.received);
-      out.Key("nTotalQuantity").Int(orders.Int(4));
-      out.Key("nShipNum").Int(orders.Int(5));
-      out.Key("dJiaohuoDate");
-      out.Text(StoredText(orders, 6));
-      out.Key("cExpectedDate");
-      out.Text(expected);
-      out.Key("cCusCode");
-      out.Text(StoredText(orders, 8));
-      out.Key("cCusName");
-      out.Text(StoredText(orders, 9));
-      made->text += "},";
-    }
+    // Texts compare byte by byte, as SQL's MAX compares them.
+    const std::string_view due = links.TextView(4);
+    if (!anyDue || due > std::string_view(latest)) latest.assign(due);
+    anyDue = true;
   }
-  made->starts.push_back(made->text.size());
+  if (shown.empty()) return;
+  // The finishing day, else the chain's latest due day.
+  std::string_view expected;
+  if (!orders.IsNull(7) && !(orders.IsText(7) && orders.TextView(7).empty())) {
+    expected = StoredText(orders, 7);
+  } else if (allText) {
+    expected = std::string_view(latest).substr(0, latest.find('\0'));
+  } else {
+    auto latestOf = c.db.Prepare(kBacklogLatestSql);
+    latestOf.Bind(1, c.factory).Bind(2, order);
+    latest = latestOf.Step() ? std::string(StoredText(latestOf, 0)) : std::string();
+    expected = latest;
+  }
+  for (const Link& link : shown) {
+    made.starts.push_back(made.text.size());
+    made.text += '{';
+    out.Key("cWeaveOrder", true);
+    out.Text(StoredText(orders, 1));
+    out.Key("cPihao");
+    out.Text(StoredText(orders, 2));
+    out.Key("cKuanhao");
+    out.Text(StoredText(orders, 3));
+    out.Key("cur_pro_name");
+    out.Text(std::string_view(link.name));
+    out.Key("nSendNum").Int(link.sent);
+    out.Key("nRecvNum").Int(link.received);
+    out.Key("nTotalQuantity").Int(orders.Int(4));
+    out.Key("nShipNum").Int(orders.Int(5));
+    out.Key("dJiaohuoDate");
+    out.Text(StoredText(orders, 6));
+    out.Key("cExpectedDate");
+    out.Text(expected);
+    out.Key("cCusCode");
+    out.Text(StoredText(orders, 8));
+    out.Key("cCusName");
+    out.Text(StoredText(orders, 9));
+    made.text += "},";
+  }
+}
+
+// The elements of the open or listed orders, read order by order (the links of each), so that
+// neither the orders nor the elements are sorted.
+std::shared_ptr<const Backlog> ReadBacklog(Context& c, const std::string& listed) {
+  auto orders = c.db.Prepare(BacklogOrdersSql(!listed.empty()));
+  orders.Bind(1, c.factory);
+  if (!listed.empty()) orders.Bind(2, JsonArrayOf(QuotedOrders(listed)));
+  auto links = c.db.Prepare(kBacklogLinksSql);
+  auto elements = std::make_shared<BacklogElements>();
+  while (orders.Step()) AddOrderElements(c, orders, links, *elements);
+  auto made = std::make_shared<Backlog>();
+  made->Add(std::move(elements));
+  return made;
+}
+
+// The open orders' backlog as of the newest touched order of the log: each order's elements, by id.
+struct KeptBacklog {
+  ProgressTouchMark mark;
+  std::vector<long long> ids;
+  std::shared_ptr<const Backlog> backlog;  // a piece for each of the ids
+};
+
+// More touched orders than this are read afresh with all the others.
+constexpr std::size_t kMostTouchedOrders = 2000;
+
+constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+
+// The kept ids (sorted) walked with the sorted touched ones in id order: `keep(i)` for the kept
+// id at i when it is not touched, `make(id, i)` for each touched id (i where it was kept, else
+// kNotKept).
+void MergeTouched(const std::vector<long long>& kept, const std::vector<long long>& touched,
+                  const std::function<void(std::size_t)>& keep,
+                  const std::function<void(long long, std::size_t)>& make) {
+  auto next = touched.begin();
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    for (; next != touched.end() && *next < kept[i]; ++next) make(*next, kNotKept);
+    if (next != touched.end() && *next == kept[i])
+      make(*next++, i);
+    else
+      keep(i);
+  }
+  for (; next != touched.end(); ++next) make(*next, kNotKept);
+}
+
+// The elements of the open orders, kept across writes: the orders a write touched read afresh
+// (or all of them when the log cannot tell), the others as they were kept; null without the log.
+std::shared_ptr<const Backlog> OpenBacklog(Context& c) {
+  const std::optional<ProgressTouchMark> mark = LatestProgressTouch(c.db);
+  if (!mark) return nullptr;
+  const std::string key = "gx backlog open\n" + c.factory;
+  const auto kept = std::static_pointer_cast<const KeptBacklog>(c.service.KeptAcrossWrites(key));
+  if (kept && kept->mark == *mark) return kept->backlog;
+  std::optional<std::vector<long long>> touched;
+  if (kept) touched = ProgressOrdersTouchedSince(c.db, c.factory, kept->mark, kMostTouchedOrders);
+  auto made = std::make_shared<KeptBacklog>();
+  made->mark = *mark;
+  auto backlog = std::make_shared<Backlog>();
+  auto links = c.db.Prepare(kBacklogLinksSql);
+  const auto add = [&](long long id, std::shared_ptr<const BacklogElements> elements) {
+    made->ids.push_back(id);
+    backlog->Add(std::move(elements));
+  };
+  const auto read = [&](Statement& orders) {
+    auto elements = std::make_shared<BacklogElements>();
+    AddOrderElements(c, orders, links, *elements);
+    if (!elements->starts.empty()) add(orders.Int(0), std::move(elements));
+  };
+  if (touched) {
+    auto orders = c.db.Prepare(BacklogOrdersSql(false, true));
+    MergeTouched(
+        kept->ids, *touched, [&](std::size_t i) { add(kept->ids[i], kept->backlog->pieces[i]); },
+        [&](long long id, std::size_t) {
+          orders.Reset();
+          orders.Bind(1, c.factory).Bind(2, id);
+          if (orders.Step()) read(orders);
+        });
+  } else {
+    auto orders = c.db.Prepare(BacklogOrdersSql(false));
+    orders.Bind(1, c.factory);
+    while (orders.Step()) read(orders);
+  }
+  made->backlog = backlog;
+  c.service.KeepAcrossWrites(key, made);
+  return backlog;
+}
+
+// The backlog of the open orders (kept across writes) or of the listed ones, kept while nothing
+// is written, so that the pages after the first are cut from it without a read of the store.
+std::shared_ptr<const Backlog> BacklogOf(Context& c, const std::string& listed) {
+  const std::string key = "gx backlog\n" + c.factory + '\n' + listed;
+  if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
+    return std::static_pointer_cast<const Backlog>(kept->object);
+  std::shared_ptr<const Backlog> made = listed.empty() ? OpenBacklog(c) : nullptr;
+  if (!made) made = ReadBacklog(c, listed);
   auto kept = std::make_shared<Service::KeptResult>();
   kept->object = made;
   c.service.Keep(key, c.generation, std::move(kept));
@@ -568,21 +681,23 @@ Reply ProcessBacklog(Context& c) {
   const std::string listed = Trim(ParamText(c, "cWeaveOrders"));
   const long long page = ParamIntOr(c, "nPage", 1), size = ParamIntOr(c, "nSize", 200);
   if (page < 1 || size < 1 || size > kMaxBacklogPage) throw RequestError("nPage 须从 1 起，nSize 须在 1 到 1000 之间");
-  const auto backlog = Backlog(c, listed);
-  const std::size_t count = backlog->starts.size() - 1, pageSize = static_cast<std::size_t>(size);
+  const auto backlog = BacklogOf(c, listed);
+  const std::size_t count = backlog->Count(), pageSize = static_cast<std::size_t>(size);
   const std::size_t first = static_cast<std::size_t>(page - 1) <= count / pageSize
                                 ? std::min(count, static_cast<std::size_t>(page - 1) * pageSize)
                                 : count;
   const std::size_t last = std::min(count, first + pageSize);
-  const std::size_t from = backlog->starts[first], to = backlog->starts[last];
+  std::size_t bytes = 0;
+  backlog->EachRun(first, last, [&](std::string_view run) { bytes += run.size(); });
   return MakeSuccessWith(
       [&](std::string& body) {
         body += '[';
+        backlog->EachRun(first, last, [&](std::string_view run) { body += run; });
         // The elements without the last one's comma.
-        body.append(backlog->text, from, to > from ? to - from - 1 : 0);
+        if (bytes > 0) body.pop_back();
         body += ']';
       },
-      {}, to - from + 2);
+      {}, bytes + 2);
 }
 
 // ---- the production progress page ---------------------------------------------------------
@@ -661,70 +776,186 @@ std::string WholeNumber(const char* column) {
          " AS INTEGER)";
 }
 
+// A process's figures in the production progress chart: the pieces of the orders whose chain
+// holds it and the pieces sent and received at it.
+struct ChartSums {
+  long long pieces = 0, sent = 0, recv = 0;
+};
+using ChartByProcess = std::unordered_map<long long, ChartSums>;  // the processes in a chain or with records
+
+// The listed orders' figures: their links read order by order through their covering index and
+// the records' pieces from their kept sums per order and process, summed here (a grouping in SQL
+// would sort them all first).
+ChartByProcess ListedChart(Context& c, const ProgressOrders& orders) {
+  ChartByProcess byProcess;
+  // An order counts once per process, however many of its links hold it.
+  struct PairHash {
+    std::size_t operator()(const std::pair<long long, long long>& p) const {
+      return std::hash<long long>()(p.first) * 31 + std::hash<long long>()(p.second);
+    }
+  };
+  std::unordered_set<std::pair<long long, long long>, PairHash> seen;
+  // Kind 0: an order's pieces and a process of its chain; kind 1: a process of the order's
+  // records with their pieces sent and received.
+  auto stmt = c.db.Prepare("WITH " + orders.Scope() +
+                           " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON "
+                           "l.ucode = ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION "
+                           "ALL SELECT 1, k.process, k.sent, k.recv FROM scope s JOIN progress_flow k ON k.ucode = "
+                           "?1 AND k.order_id = (s.oid + 0)");
+  orders.Bind(stmt, c);
+  while (stmt.Step()) {
+    if (stmt.Int(0) == 0) {
+      if (seen.emplace(stmt.Int(1), stmt.Int(3)).second) byProcess[stmt.Int(3)].pieces += stmt.Int(2);
+    } else {
+      ChartSums& sums = byProcess[stmt.Int(1)];
+      sums.sent += stmt.Int(2);
+      sums.recv += stmt.Int(3);
+    }
+  }
+  return byProcess;
+}
+
+// What a live order adds to the chart of all orders: per process of its chain or its records
+// (each once) whether its chain holds it and the pieces sent and received there.
+struct ChartOrder {
+  struct Part {
+    long long process = 0, sent = 0, recv = 0;
+    bool linked = false;
+  };
+  long long pieces = 0;
+  std::vector<Part> parts;
+
+  Part& At(long long process) {
+    for (Part& part : parts)
+      if (part.process == process) return part;
+    return parts.emplace_back(Part{process});
+  }
+};
+
+// The chart of all orders as of the newest touched order of the log, with what each order adds.
+struct KeptChart {
+  ProgressTouchMark mark;
+  std::vector<long long> ids;                             // the live orders with parts, by id
+  std::vector<std::shared_ptr<const ChartOrder>> orders;  // what each of them adds
+  struct Total {
+    ChartSums sums;
+    long long parts = 0;  // the orders' parts at the process
+  };
+  std::unordered_map<long long, Total> byProcess;
+
+  // The order's parts added to the totals (sign 1) or taken from them (sign -1).
+  void Count(const ChartOrder& order, int sign) {
+    for (const ChartOrder::Part& part : order.parts) {
+      Total& total = byProcess[part.process];
+      total.parts += sign;
+      if (part.linked) total.sums.pieces += sign * order.pieces;
+      total.sums.sent += sign * part.sent;
+      total.sums.recv += sign * part.recv;
+      if (total.parts == 0) byProcess.erase(part.process);
+    }
+  }
+  void Add(long long id, std::shared_ptr<const ChartOrder> order) {
+    ids.push_back(id);
+    orders.push_back(std::move(order));
+  }
+};
+
+// The chart of all orders: the live orders' pieces read by id and the kept links and sums whole,
+// each taken for a live order of its id; kept across writes, the orders a write touched read
+// afresh (all of them when the log cannot tell).
+std::shared_ptr<const KeptChart> AllOrdersChart(Context& c) {
+  const std::optional<ProgressTouchMark> mark = LatestProgressTouch(c.db);
+  const std::string key = "progress chart\n" + c.factory;
+  const auto kept = std::static_pointer_cast<const KeptChart>(c.service.KeptAcrossWrites(key));
+  if (mark && kept && kept->mark == *mark) return kept;
+  std::optional<std::vector<long long>> touched;
+  if (mark && kept) touched = ProgressOrdersTouchedSince(c.db, c.factory, kept->mark, kMostTouchedOrders);
+  auto made = std::make_shared<KeptChart>();
+  if (mark) made->mark = *mark;
+  if (touched) {
+    made->byProcess = kept->byProcess;
+    made->ids.reserve(kept->ids.size() + touched->size());
+    made->orders.reserve(kept->ids.size() + touched->size());
+    auto live = c.db.Prepare("SELECT IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+                             ", 0) FROM f_order o WHERE o.ucode = ?1 AND o.id = ?2 AND IFNULL(" +
+                             OrderColumn("o", "bInvalid") + ", 0) = 0");
+    // The order's links at a process and its kept sums: of an order id equal to the order's.
+    auto links = c.db.Prepare(
+        "SELECT l.s_nProcessID FROM f_order_proset l WHERE l.ucode = ?1 AND l.s_nWeavID = ?2 AND "
+        "IFNULL(l.s_nProcessID, "
+        "0) <> 0");
+    auto flows = c.db.Prepare("SELECT process, sent, recv FROM progress_flow WHERE ucode = ?1 AND order_id = ?2");
+    MergeTouched(
+        kept->ids, *touched, [&](std::size_t i) { made->Add(kept->ids[i], kept->orders[i]); },
+        [&](long long id, std::size_t was) {
+          if (was != kNotKept) made->Count(*kept->orders[was], -1);
+          live.Reset();
+          live.Bind(1, c.factory).Bind(2, id);
+          if (!live.Step()) return;
+          auto order = std::make_shared<ChartOrder>();
+          order->pieces = live.Int(0);
+          links.Reset();
+          links.Bind(1, c.factory).Bind(2, id);
+          while (links.Step()) order->At(links.Int(0)).linked = true;
+          flows.Reset();
+          flows.Bind(1, c.factory).Bind(2, id);
+          while (flows.Step()) {
+            ChartOrder::Part& part = order->At(flows.Int(0));
+            part.sent += flows.Int(1);
+            part.recv += flows.Int(2);
+          }
+          if (order->parts.empty()) return;
+          made->Count(*order, 1);
+          made->Add(id, std::move(order));
+        });
+  } else {
+    std::unordered_map<long long, ChartOrder> orders;  // the live orders by id
+    auto live =
+        c.db.Prepare("SELECT o.id, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
+                     ", 0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") + ", 0) = 0");
+    live.Bind(1, c.factory);
+    while (live.Step()) orders[live.Int(0)].pieces = live.Int(1);
+    auto links =
+        c.db.Prepare("SELECT CAST(order_id AS INTEGER), process FROM progress_grid_link WHERE ucode = ?1 AND " +
+                     WholeNumber("order_id"));
+    links.Bind(1, c.factory);
+    while (links.Step())
+      if (const auto order = orders.find(links.Int(0)); order != orders.end())
+        order->second.At(links.Int(1)).linked = true;
+    auto flows =
+        c.db.Prepare("SELECT CAST(order_id AS INTEGER), process, sent, recv FROM progress_flow WHERE ucode = ?1 AND " +
+                     WholeNumber("order_id"));
+    flows.Bind(1, c.factory);
+    while (flows.Step())
+      if (const auto order = orders.find(flows.Int(0)); order != orders.end()) {
+        ChartOrder::Part& part = order->second.At(flows.Int(1));
+        part.sent += flows.Int(2);
+        part.recv += flows.Int(3);
+      }
+    std::vector<long long> ids;
+    for (const auto& [id, order] : orders)
+      if (!order.parts.empty()) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    for (const long long id : ids) {
+      ChartOrder& order = orders[id];
+      made->Count(order, 1);
+      made->Add(id, std::make_shared<ChartOrder>(std::move(order)));
+    }
+  }
+  if (mark) c.service.KeepAcrossWrites(key, made);
+  return made;
+}
+
 // Per process of the factory in use that a chain of the orders holds or that has their records, in
 // iSort then id order: the pieces of those orders whose chain holds it and the pieces sent and
-// received at it. For listed orders their links are read order by order through their covering
-// index and the records' pieces from their kept sums per order and process; for all orders the
-// orders' pieces are read by id and the kept links and sums whole, each taken for a live order of
-// its id. They are summed here: a grouping in SQL would sort them all first.
+// received at it, for the listed orders or all of them.
 Reply ProgressChart(Context& c) {
-  struct Sums {
-    long long pieces = 0, sent = 0, recv = 0;
-  };
-  std::unordered_map<long long, Sums> byProcess;  // the processes in a chain of the orders or with their records
-  {
-    // An order counts once per process, however many of its links hold it.
-    struct PairHash {
-      std::size_t operator()(const std::pair<long long, long long>& p) const {
-        return std::hash<long long>()(p.first) * 31 + std::hash<long long>()(p.second);
-      }
-    };
-    std::unordered_set<std::pair<long long, long long>, PairHash> seen;
-    const auto link = [&](long long order, long long pieces, long long process) {
-      if (seen.emplace(order, process).second) byProcess[process].pieces += pieces;
-    };
-    const auto flow = [&](long long process, long long sent, long long recv) {
-      Sums& sums = byProcess[process];
-      sums.sent += sent;
-      sums.recv += recv;
-    };
-    const ProgressOrders orders(c);
-    if (!orders.listed.empty()) {
-      // Kind 0: an order's pieces and a process of its chain; kind 1: a process of the order's
-      // records with their pieces sent and received.
-      auto stmt = c.db.Prepare("WITH " + orders.Scope() +
-                               " SELECT 0, s.oid, s.total, l.s_nProcessID FROM scope s JOIN f_order_proset l ON "
-                               "l.ucode = ?1 AND l.s_nWeavID = (s.oid + 0) WHERE IFNULL(l.s_nProcessID, 0) <> 0 UNION "
-                               "ALL SELECT 1, k.process, k.sent, k.recv FROM scope s JOIN progress_flow k ON k.ucode = "
-                               "?1 AND k.order_id = (s.oid + 0)");
-      orders.Bind(stmt, c);
-      while (stmt.Step()) {
-        if (stmt.Int(0) == 0)
-          link(stmt.Int(1), stmt.Int(2), stmt.Int(3));
-        else
-          flow(stmt.Int(1), stmt.Int(2), stmt.Int(3));
-      }
-    } else {
-      std::unordered_map<long long, long long> pieces;  // the live orders' pieces by id
-      auto live = c.db.Prepare("SELECT o.id, IFNULL(" + OrderColumn("o", "nTotalQuantity") +
-                               ", 0) FROM f_order o WHERE o.ucode = ?1 AND IFNULL(" + OrderColumn("o", "bInvalid") +
-                               ", 0) = 0");
-      live.Bind(1, c.factory);
-      while (live.Step()) pieces.emplace(live.Int(0), live.Int(1));
-      auto links =
-          c.db.Prepare("SELECT CAST(order_id AS INTEGER), process FROM progress_grid_link WHERE ucode = ?1 AND " +
-                       WholeNumber("order_id"));
-      links.Bind(1, c.factory);
-      while (links.Step())
-        if (const auto order = pieces.find(links.Int(0)); order != pieces.end())
-          link(order->first, order->second, links.Int(1));
-      auto flows = c.db.Prepare(
-          "SELECT CAST(order_id AS INTEGER), process, sent, recv FROM progress_flow WHERE ucode = ?1 AND " +
-          WholeNumber("order_id"));
-      flows.Bind(1, c.factory);
-      while (flows.Step())
-        if (pieces.count(flows.Int(0))) flow(flows.Int(1), flows.Int(2), flows.Int(3));
-    }
+  ChartByProcess byProcess;
+  const ProgressOrders orders(c);
+  if (!orders.listed.empty()) {
+    byProcess = ListedChart(c, orders);
+  } else {
+    for (const auto& [process, total] : AllOrdersChart(c)->byProcess) byProcess.emplace(process, total.sums);
   }
   auto stmt = c.db.Prepare(
       "SELECT pr.id, json_extract(pr.doc, '$.cName') FROM f_process pr WHERE pr.ucode = ?1 AND "
@@ -735,7 +966,7 @@ Reply ProgressChart(Context& c) {
   while (stmt.Step()) {
     const auto found = byProcess.find(stmt.Int(0));
     if (found == byProcess.end()) continue;
-    const Sums& sums = found->second;
+    const ChartSums& sums = found->second;
     rapidjson::Value row(rapidjson::kObjectType);
     row.AddMember("nProcessID", static_cast<int64_t>(stmt.Int(0)), alloc);
     row.AddMember("nProcessId", static_cast<int64_t>(stmt.Int(0)), alloc);

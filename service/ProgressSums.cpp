@@ -1,6 +1,7 @@
 #include "ProgressSums.h"
 
 #include "ProgressGridCounts.h"
+#include "ProgressTouches.h"
 #include "RecordStore.h"
 #include "SalarySettle.h"
 
@@ -440,7 +441,10 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table) {
         "'progress_cell', 'progress_step', 'progress_quarter_cell', 'progress_quarter_step', 'progress_month_cell', "
         "'progress_month_step', 'progress_day_cell', 'progress_day_step', 'progress_flow', 'progress_grid_order', "
         "'progress_grid_link')");
-    if (kept.Step() && kept.Int(0) == 13 && existing == wanted) return;
+    if (kept.Step() && kept.Int(0) == 13 && existing == wanted) {
+      EnsureProgressTouches(connection, false);
+      return;
+    }
   }
   for (const auto& trigger : existing)
     connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.substr(0, trigger.find('\n')) + "\"");
@@ -485,11 +489,13 @@ void EnsureProgressSums(Connection& connection, const RouteTable& table) {
   }
   Refill(connection, orderValues);
   for (const auto& [name, sql] : triggers) connection.Exec(sql);
+  EnsureProgressTouches(connection, true);
 }
 
 void DropProgressSumTriggers(Connection& connection) {
   for (const auto& trigger : ExistingTriggers(connection))
     connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.substr(0, trigger.find('\n')) + "\"");
+  DropProgressTouchTriggers(connection);
 }
 
 std::vector<std::pair<long long, std::array<std::string, 5>>> ProgressTexts(Connection& connection) {

@@ -8,8 +8,8 @@
 // summed again by the orders' month and day, style and cell text (progress_month_*, progress_day_*),
 // so that a range reads the months it holds whole and the days of its part months. For the
 // production progress chart and the process backlog, the records' pieces sent and received and their
-// number are kept per order and process in progress_flow; for the progress grid, the counts of
-// ProgressGridCounts.h.
+// number are kept per order and process in progress_flow, and the orders each write touches are
+// logged (ProgressTouches.h); for the progress grid, the counts of ProgressGridCounts.h.
 #include "Database.h"
 #include "RouteTable.h"
 

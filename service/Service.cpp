@@ -329,4 +329,18 @@ void Service::Keep(std::string key, std::uint64_t generation, std::shared_ptr<co
   kept_.insert(kept_.begin(), KeptEntry{std::move(key), generation, std::move(result)});
 }
 
+std::shared_ptr<const void> Service::KeptAcrossWrites(const std::string& key) {
+  std::lock_guard lock(keptMutex_);
+  for (const auto& [kept, result] : keptAcross_)
+    if (kept == key) return result;
+  return nullptr;
+}
+
+void Service::KeepAcrossWrites(std::string key, std::shared_ptr<const void> result) {
+  std::lock_guard lock(keptMutex_);
+  std::erase_if(keptAcross_, [&](const auto& entry) { return entry.first == key; });
+  if (keptAcross_.size() >= kMostKeptAcross) keptAcross_.pop_back();
+  keptAcross_.insert(keptAcross_.begin(), {std::move(key), std::move(result)});
+}
+
 }  // namespace loomserve

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace loomserve {
@@ -134,6 +135,10 @@ class Service {
   std::shared_ptr<const KeptResult> Kept(const std::string& key, std::uint64_t generation);
   // Keeps the result among the last few, when nothing was written since the generation.
   void Keep(std::string key, std::uint64_t generation, std::shared_ptr<const KeptResult> result);
+  // A result kept between requests whatever is written, for a handler that tells by marks of its
+  // own whether it still holds or what to take in (the last few keys): null when none is kept.
+  std::shared_ptr<const void> KeptAcrossWrites(const std::string& key);
+  void KeepAcrossWrites(std::string key, std::shared_ptr<const void> result);
   // The counts of record queries kept while nothing is written (RecordStore::KeepCountsIn).
   RecordCounts& Counts() { return recordCounts_; }
 
@@ -163,6 +168,8 @@ class Service {
   // The last kept first; a page's count, rows and statistics each keep their own.
   static constexpr std::size_t kMostKept = 4;
   std::vector<KeptEntry> kept_;
+  static constexpr std::size_t kMostKeptAcross = 8;
+  std::vector<std::pair<std::string, std::shared_ptr<const void>>> keptAcross_;  // the last kept first
   struct NextReply {
     long long before = 0;  // requests to serve as usual first
     long long ms = 0;

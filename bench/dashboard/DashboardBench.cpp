@@ -4,9 +4,10 @@
 // over HTTPS on loopback, one kept-alive connection) and the render (OnDataReady and one offscreen
 // paint of the container at a tile's size). Target: each tile's request under 300 ms; a full
 // refresh of every tile within 1 s; the process backlog (every page of its open orders read, its
-// rows built and the grid panel filled) within a tile's 300 ms, also when a write came before it
-// and loomserve reads it afresh. Here the income tile in its four views and seven ranges; the
-// order lists, the order output, the process statistics (today and a one-year range), the worker
+// rows built and the grid panel filled) within a tile's 300 ms, also when a write came before it;
+// the production progress page (its chart over all orders, the grid's count and first page, the
+// rows built and the grid panel filled) within 300 ms, also right after a write. Here the income tile in its four views
+// and seven ranges; the order lists, the order output, the process statistics (today and a one-year range), the worker
 // output and the yarn loss tiles in every list, time type and view, the chart tiles as columns and
 // as a curve; a full refresh of the page's tiles one after the other; the process backlog and the
 // production progress page; and the seed itself into a new loomserve (in three parts, the workers
@@ -317,6 +318,14 @@ struct GridWindow {
   CDlgBCGGrid panel{nullptr};
 };
 
+// A record written, so that loomserve answers nothing from what it kept while nothing was written.
+void WriteAnItem(Fixture& f, benchmark::State& state) {
+  // A code of its own each time: the items' codes are unique.
+  const std::string item = R"({"cCode":"backlog-bench-)" +
+                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + R"("})";
+  if (!f.client->Call("POST", "/basic/test/item/insert", "", item).Ok()) state.SkipWithError("the write failed");
+}
+
 // The backlog of the open orders: every page of 200 until a short one, the rows built and the
 // grid panel filled, as the backlog's worker and its message do. With `afterWrite`, a record is
 // written before each run (not timed), so that loomserve reads the backlog afresh instead of
@@ -345,10 +354,7 @@ void ProcessBacklog(benchmark::State& state, bool afterWrite) {
   for (auto _ : state) {
     if (afterWrite) {
       state.PauseTiming();
-      // A code of its own each time: the items' codes are unique.
-      const std::string item = R"({"cCode":"backlog-bench-)" +
-                               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + R"("})";
-      if (!f.client->Call("POST", "/basic/test/item/insert", "", item).Ok()) state.SkipWithError("the write failed");
+      WriteAnItem(f, state);
       state.ResumeTiming();
     }
     auto start = std::chrono::steady_clock::now();
@@ -392,8 +398,9 @@ void BM_ProcessBacklog(benchmark::State& state) { ProcessBacklog(state, false); 
 void BM_ProcessBacklogAfterWrite(benchmark::State& state) { ProcessBacklog(state, true); }
 
 // The production progress page over all orders as it loads: the chart, the grid's count and its
-// first page of 50 rows, those rows built and the grid panel filled.
-void BM_ProgressPage(benchmark::State& state) {
+// first page of 50 rows, those rows built and the grid panel filled. With `afterWrite`, a record
+// is written before each run (not timed).
+void ProgressPage(benchmark::State& state, bool afterWrite) {
   Fixture& f = Shared();
   GridWindow window(u"生产进度图表", 400);
   CDlgBCGGrid& panel = window.panel;
@@ -412,6 +419,11 @@ void BM_ProgressPage(benchmark::State& state) {
     return reply;
   };
   for (auto _ : state) {
+    if (afterWrite) {
+      state.PauseTiming();
+      WriteAnItem(f, state);
+      state.ResumeTiming();
+    }
     HttpReply chart = timed(chartMs, "/order/report/production/progress/chart", "cWeaveOrders=");
     HttpReply counted = timed(countMs, "/order/report/production/progress/grid/count", "cWeaveOrders=&nProcessID=0");
     HttpReply page =
@@ -431,6 +443,9 @@ void BM_ProgressPage(benchmark::State& state) {
   state.counters["count_ms"] = countMs / runs;
   state.counters["grid_ms"] = gridMs / runs;
 }
+
+void BM_ProgressPage(benchmark::State& state) { ProgressPage(state, false); }
+void BM_ProgressPageAfterWrite(benchmark::State& state) { ProgressPage(state, true); }
 
 // The whole year written into a new loomserve's store by the test route, part by part.
 void BM_SeedYear(benchmark::State& state) {
@@ -461,6 +476,7 @@ BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessBacklog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessBacklogAfterWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgressPageAfterWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,12 @@ namespace {
 
 std::string Member(const char* name) { return std::string("json_extract(doc, '$.") + name + "')"; }
 
+// The statement that sets the member of the documents of `where` to the JSON text.
+std::string Edit(const char* table, const std::string& where, const std::string& member, const std::string& json) {
+  return std::string("UPDATE ") + table + " SET doc = json_set(doc, '$." + member + "', json('" + json + "')) WHERE " +
+         where;
+}
+
 // Per factory and order id (as the cells and links hold it) the cells, the links at a process and
 // whether a live order of the factory has the id, from the documents.
 const char* kOrderCountsFromDocuments =
@@ -62,12 +68,15 @@ class ProgressGridKeptTest : public KeptTablesTest {
     HttpReply updated = client_->Call("POST", "/order/mgn/update", "", body);
     EXPECT_TRUE(updated.Ok()) << updated.body;
   }
-  void AddRecord(long long order, const std::string& number, const std::string& process, int type, int pieces) {
+  // The record's id.
+  long long AddRecord(long long order, const std::string& number, const std::string& process, int type, int pieces) {
     const std::string body = R"({"cWeaveOrder":")" + number + R"(","nOrderId":)" + std::to_string(order) +
                              R"(,"nProcessID":)" + process + R"(,"cUserID":"pg","nRecordType":)" +
                              std::to_string(type) + R"(,"nReceiptNum":)" + std::to_string(pieces) +
                              R"(,"cMainClrName":"C01","cChiMa":"S0","dRecordTime":"2030-02-01 08:00:00"})";
-    EXPECT_TRUE(client_->Call("POST", "/basic/test/trans/record/insert", "", body).Ok());
+    HttpReply added = client_->Call("POST", "/basic/test/trans/record/insert", "", body);
+    EXPECT_TRUE(added.Ok()) << added.body;
+    return added.Ok() && added.Data().IsInt64() ? added.Data().GetInt64() : 0;
   }
 
   // The count and pages (of 3 rows, one beyond the last, and all in one) of every order and of a
@@ -107,6 +116,20 @@ class ProgressGridKeptTest : public KeptTablesTest {
     EXPECT_EQ(Untimed(all), Untimed(listed)) << numbers;
     return text + "chart\n" + Untimed(all) + "\n";
   }
+  // The backlog of the open orders (every page of 2 elements, and all in one) and the chart of all
+  // orders, which loomserve keeps across writes.
+  std::string BacklogAndChart() {
+    std::string text;
+    for (const char* page : {"nPage=1&nSize=2", "nPage=2&nSize=2", "nPage=3&nSize=2", "nPage=4&nSize=2",
+                             "nPage=5&nSize=2", "nPage=6&nSize=2", "nPage=1&nSize=1000"}) {
+      HttpReply reply = client_->Call("GET", "/order/report/gx/expectant", std::string("cWeaveOrders=&") + page);
+      EXPECT_TRUE(reply.Ok()) << reply.body;
+      text += std::string("backlog ") + page + "\n" + Untimed(reply) + "\n";
+    }
+    HttpReply chart = client_->Call("GET", "/order/report/production/progress/chart", "cWeaveOrders=");
+    EXPECT_TRUE(chart.Ok()) << chart.body;
+    return text + "chart\n" + Untimed(chart) + "\n";
+  }
   void ExpectKeptAsRecomputed(const std::string& step) {
     KeptTablesTest::ExpectKeptAsRecomputed(
         step,
@@ -139,11 +162,6 @@ TEST_F(ProgressGridKeptTest, KeptAtWriteTimeEqualTheDocumentsAndTheScanAfterEver
   const auto store = [&](std::vector<std::string> statements) {
     return [this, statements] { WriteStore(statements); };
   };
-  const auto edit = [](const char* table, const std::string& where, const std::string& member,
-                       const std::string& json) {
-    return std::string("UPDATE ") + table + " SET doc = json_set(doc, '$." + member + "', json('" + json +
-           "')) WHERE " + where;
-  };
   const std::string firstCell =
       "id = (SELECT MIN(id) FROM f_order_cell WHERE " + Member("nOrderId") + " = " + firstId + ")";
   const std::string firstLink = "id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " +
@@ -163,11 +181,11 @@ TEST_F(ProgressGridKeptTest, KeptAtWriteTimeEqualTheDocumentsAndTheScanAfterEver
          AddRecord(fourth, "PG-4", iron, 1, 2);
          WriteStore({"DELETE FROM f_trans_record WHERE id = (SELECT MIN(id) FROM f_trans_record)"});
        }},
-      {"an order voided", store({edit("f_order", "id = " + fourthId, "bInvalid", "1")})},
-      {"a voided order taken back", store({edit("f_order", "id = " + fourthId, "bInvalid", "0")})},
-      {"a cell moved to another order", store({edit("f_order_cell", firstCell, "nOrderId", secondId)})},
+      {"an order voided", store({Edit("f_order", "id = " + fourthId, "bInvalid", "1")})},
+      {"a voided order taken back", store({Edit("f_order", "id = " + fourthId, "bInvalid", "0")})},
+      {"a cell moved to another order", store({Edit("f_order_cell", firstCell, "nOrderId", secondId)})},
       {"a cell's order id as a text and as a real",
-       store({edit("f_order_cell", firstCell, "nOrderId", "\"" + secondId + "\""),
+       store({Edit("f_order_cell", firstCell, "nOrderId", "\"" + secondId + "\""),
               "INSERT INTO f_order_cell(ucode, doc) SELECT ucode, json_set(doc, '$.nOrderId', " + fourthId +
                   ".0) FROM f_order_cell WHERE " + Member("nOrderId") + " = " + fourthId + " LIMIT 1"})},
       {"a cell without an order id, one deleted",
@@ -177,17 +195,17 @@ TEST_F(ProgressGridKeptTest, KeptAtWriteTimeEqualTheDocumentsAndTheScanAfterEver
               "DELETE FROM f_order_cell WHERE id = (SELECT MIN(id) FROM f_order_cell WHERE " + Member("nOrderId") +
                   " = " + fourthId + ")"})},
       {"a link moved to another process, to none and to a text",
-       store({edit("f_order_proset", firstLink, "nProcessID", iron),
-              edit("f_order_proset",
+       store({Edit("f_order_proset", firstLink, "nProcessID", iron),
+              Edit("f_order_proset",
                    "id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + secondId + ")",
                    "nProcessID", "0"),
-              edit("f_order_proset",
+              Edit("f_order_proset",
                    "id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + fourthId + ")",
                    "nProcessID", "\"" + knit + "\"")})},
       {"a link added straight, one moved to another order and one deleted",
        store({"INSERT INTO f_order_proset(ucode, doc) SELECT ucode, json_set(doc, '$.nProcessID', " + join +
                   ") FROM f_order_proset WHERE " + firstLink,
-              edit("f_order_proset", firstLink, "nWeavID", fourthId),
+              Edit("f_order_proset", firstLink, "nWeavID", fourthId),
               "DELETE FROM f_order_proset WHERE id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") +
                   " = " + secondId + " AND " + Member("nProcessID") + " <> 0)"})},
       {"cells and links of another factory",
@@ -216,6 +234,124 @@ TEST_F(ProgressGridKeptTest, KeptAtWriteTimeEqualTheDocumentsAndTheScanAfterEver
   for (const Step& step : steps) {
     step.write();
     ExpectKeptAsRecomputed(step.name);
+  }
+}
+
+// The backlog and the chart kept across writes, each write taken in for the orders it touched,
+// equal those read afresh (by a new start) after every kind of write that changes them, through
+// the routes and straight into the store while loomserve runs.
+TEST_F(ProgressGridKeptTest, TheKeptBacklogAndChartTakeInEveryWriteAsReadAfresh) {
+  const std::string knit = ProcessId("横机"), join = ProcessId("套口"), iron = ProcessId("整烫");
+  const long long first = AddOrder("BK-1", "", 2, 10, {knit, join, iron});
+  const long long second = AddOrder("BK-2", "", 1, 6, {knit, iron});
+  AddOrder("BK-3", "", 1, 4, {join});
+  ASSERT_TRUE(first > 0 && second > 0);
+  const long long record = AddRecord(first, "BK-1", knit, 0, 10);
+  AddRecord(second, "BK-2", knit, 1, 3);
+  ASSERT_GT(record, 0);
+  const std::string firstId = std::to_string(first), secondId = std::to_string(second);
+  int items = 0;
+  // Straight into the store while loomserve runs, as another program writes; then a write of its
+  // own, after which nothing it kept while nothing was written answers (it does not see the other
+  // program's write), while what it keeps across writes takes in the orders the log names.
+  const auto store = [this, &items](std::vector<std::string> statements) {
+    return [this, &items, statements] {
+      {
+        loomserve::Connection db(server_.DataDir() + "/loomserve.db");
+        for (const std::string& sql : statements) db.Exec(sql);
+      }
+      EXPECT_TRUE(
+          client_->Call("POST", "/basic/test/item/insert", "", R"({"cCode":"bk-)" + std::to_string(++items) + R"("})")
+              .Ok());
+    };
+  };
+  const std::string firstLink = "id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " +
+                                firstId + " AND " + Member("nProcessID") + " <> 0)";
+  const auto state = [this](const char* path, const std::string& body) {
+    return [this, path, body] {
+      HttpReply changed = client_->Call("POST", path, "", body);
+      EXPECT_TRUE(changed.Ok()) << path << " " << changed.body;
+    };
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Step steps[] = {
+      {"an order added",
+       [&] {
+         AddOrder("BK-4", "", 2, 3, {knit, join});
+       }},
+      {"an order saved with another chain",
+       [&] {
+         UpdateOrder(second, "BK-2", 2, 5, {join, iron, knit});
+       }},
+      {"records added", [&] { AddRecord(second, "BK-2", join, 0, 4), AddRecord(first, "BK-1", iron, 1, 2); }},
+      {"a record edited", store({Edit("f_trans_record", "id = " + std::to_string(record), "nReceiptNum", "7")})},
+      {"a record moved to another order and process",
+       store({Edit("f_trans_record", "id = " + std::to_string(record), "nOrderId", secondId),
+              Edit("f_trans_record", "id = " + std::to_string(record), "nProcessID", iron)})},
+      {"a record deleted",
+       [&] {
+         HttpReply deleted = client_->Call("POST", "/order/trans/del/data/by/ids", "IDs=" + std::to_string(record), "");
+         EXPECT_TRUE(deleted.Ok()) << deleted.body;
+       }},
+      {"an order finished", state("/order/mgn/finished", R"({"ids":[)" + firstId + R"(],"dDate":"2030-03-01"})")},
+      {"a finished order taken back", state("/order/mgn/unfinished", R"({"ids":[)" + firstId + "]}")},
+      {"an order voided", state("/order/mgn/invalid", R"({"ids":[)" + secondId + "]}")},
+      {"a voided order taken back", state("/order/mgn/uninvalid", R"({"ids":[)" + secondId + "]}")},
+      {"an order's pieces, number and dates edited",
+       store({Edit("f_order", "id = " + firstId, "nTotalQuantity", "99"),
+              Edit("f_order", "id = " + firstId, "cWeaveOrder", "\"BK-1X\""),
+              Edit("f_order", "id = " + firstId, "dFinishedDate", "\"2030-04-04\"")})},
+      {"a link moved to another process, renamed and given a due day",
+       store({Edit("f_order_proset", firstLink, "nProcessID", iron),
+              Edit("f_order_proset", firstLink, "cProcessName", "\"烫\""),
+              Edit("f_order_proset", firstLink, "cDeliveryDate", "\"2031-02-02\"")})},
+      {"a link moved to another order, one added and one deleted",
+       store({Edit("f_order_proset", firstLink, "nWeavID", secondId),
+              "INSERT INTO f_order_proset(ucode, doc) SELECT ucode, json_set(doc, '$.nProcessID', " + join +
+                  ") FROM f_order_proset WHERE " + Member("nWeavID") + " = " + secondId + " LIMIT 1",
+              "DELETE FROM f_order_proset WHERE id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") +
+                  " = " + firstId + ")"})},
+      {"a link's order id as a text and as a real",
+       store({Edit("f_order_proset",
+                   "id = (SELECT MIN(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + secondId + " AND " +
+                       Member("nProcessID") + " <> 0)",
+                   "nWeavID", "\"" + secondId + "\""),
+              Edit("f_order_proset",
+                   "id = (SELECT MAX(id) FROM f_order_proset WHERE " + Member("nWeavID") + " = " + firstId + ")",
+                   "nWeavID", firstId + ".0")})},
+      {"a shipment of an order", store({"INSERT INTO f_sf_document(ucode, doc) VALUES ('DEMO01', "
+                                        "'{\"cCode\":\"FH-BK\",\"cType\":\"FH\"}')",
+                                        "INSERT INTO f_sf_line(ucode, doc) VALUES ('DEMO01', "
+                                        "'{\"cSFMgnCode\":\"FH-BK\",\"cCode\":\"BK-2\",\"nJianshu\":5}')"})},
+      {"the shipment's line edited", store({Edit("f_sf_line", Member("cSFMgnCode") + " = 'FH-BK'", "nJianshu", "8")})},
+      {"the shipment's document of another kind",
+       store({Edit("f_sf_document", Member("cCode") + " = 'FH-BK'", "cType", "\"SF\"")})},
+      {"a process renamed", store({Edit("f_process", "id = " + knit, "cName", "\"横机二\"")})},
+      // What was kept is read afresh whole when the log no longer holds it or names more orders
+      // than are read one by one.
+      {"the log's entries dropped, then an order edited",
+       store({"DELETE FROM progress_touch", Edit("f_order", "id = " + secondId, "nTotalQuantity", "41")})},
+      {"thousands of orders touched",
+       store({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) INSERT INTO "
+              "progress_touch(ucode, order_id) SELECT 'DEMO01', i + 100000 FROM n",
+              Edit("f_order", "id = " + secondId, "nTotalQuantity", "42")})},
+      {"an order deleted", store({"DELETE FROM f_order WHERE id = " + secondId})},
+      {"an order moved to another factory", store({"UPDATE f_order SET ucode = 'OTHER' WHERE id = " + firstId})},
+  };
+  std::string before = BacklogAndChart();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.write();
+    const std::string kept = BacklogAndChart();
+    EXPECT_NE(kept, before) << "the write changes the backlog or the chart";
+    server_.Restart();
+    LogIn();
+    EXPECT_EQ(kept, BacklogAndChart());
+    // Kept again from that start, for the next write to be taken in.
+    before = kept;
   }
 }
 
