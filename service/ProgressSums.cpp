@@ -50,20 +50,6 @@ std::string AddText(const std::string& row) {
   return "INSERT OR IGNORE INTO progress_text(c0, c1, c2, c3, c4) SELECT " + TextValues(row) + " WHERE " +
          OrderId(row) + " <> 0; ";
 }
-std::string Changed(const std::string& compared) { return "(OLD.ucode IS NOT NEW.ucode" + compared + ")"; }
-std::string ChangedOf(const std::vector<std::string>& values) {
-  std::string sql;
-  for (const auto& value : values) {
-    std::string old = value, now = value;
-    for (auto* text : {&old, &now}) {
-      const std::string to = text == &old ? "OLD." : "NEW.";
-      for (std::size_t at = text->find("ROW."); at != std::string::npos; at = text->find("ROW.", at))
-        text->replace(at, 4, to);
-    }
-    sql += " OR " + old + " IS NOT " + now;
-  }
-  return Changed(sql);
-}
 
 // ---- the cells -------------------------------------------------------------------------------
 
@@ -316,11 +302,11 @@ std::vector<std::string> TextsAnd(std::vector<std::string> values) {
 std::vector<std::pair<std::string, std::string>> SumTriggers(const std::string& orderValues) {
   const std::string orders = std::string(" ON ") + kOrders;
   const std::string cells = std::string(" ON ") + kCells, records = std::string(" ON ") + kRecords;
-  const std::string cellChanged = ChangedOf(TextsAnd({OrderId("ROW"), Rounded("ROW", "nQuantity")}));
-  const std::string stepChanged =
-      ChangedOf(TextsAnd({OrderId("ROW"), AsInt("ROW", "nProcessID"), Sent("ROW"), Rounded("ROW", "nReceiptNum")}));
+  const std::string cellChanged = RowChangedCondition(TextsAnd({OrderId("ROW"), Rounded("ROW", "nQuantity")}));
+  const std::string stepChanged = RowChangedCondition(
+      TextsAnd({OrderId("ROW"), AsInt("ROW", "nProcessID"), Sent("ROW"), Rounded("ROW", "nReceiptNum")}));
   const std::string flowChanged =
-      ChangedOf({"ROW.s_nOrderId", "ROW.s_nProcessID", "ROW.s_nRecordType", "ROW.s_nReceiptNum"});
+      RowChangedCondition({"ROW.s_nOrderId", "ROW.s_nProcessID", "ROW.s_nRecordType", "ROW.s_nReceiptNum"});
   return {
       {"progress_order_insert", "CREATE TRIGGER progress_order_insert AFTER INSERT" + orders + " BEGIN " +
                                     DropOrder("NEW") + KeepOrder(orderValues, "NEW") + "END"},

@@ -30,19 +30,6 @@ std::string TouchLinesOf(const std::string& row) {
          "WHERE s.ucode = " + row + ".ucode AND s.s_cSFMgnCode = json_extract(" + row +
          ".doc, '$.cCode') AND s.s_cCode IS NOT NULL; ";
 }
-// Whether any of the values differs between OLD and NEW ("ROW." stands for either), the factory
-// among them.
-std::string ChangedOf(const std::vector<std::string>& values) {
-  std::string sql = "OLD.ucode IS NOT NEW.ucode";
-  for (const std::string& value : values) {
-    std::string old = value, now = value;
-    for (auto [text, to] : {std::pair{&old, "OLD."}, {&now, "NEW."}})
-      for (std::size_t at = text->find("ROW."); at != std::string::npos; at = text->find("ROW.", at))
-        text->replace(at, 4, to);
-    sql += " OR " + old + " IS NOT " + now;
-  }
-  return sql;
-}
 
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
 
@@ -86,16 +73,19 @@ std::optional<long long> IdOf(const Statement& row, int column) {
 TriggerList Triggers(Connection& connection) {
   TriggerList triggers;
   AddTriggers(triggers, "f_order", "", TouchOrder);
-  AddTriggers(triggers, "f_order_proset",
-              ChangedOf({"ROW.s_nWeavID", "ROW.s_nProcessID", "ROW.s_cProcessName", "ROW.s_cDeliveryDate", "ROW.id"}),
-              TouchLink);
+  AddTriggers(
+      triggers, "f_order_proset",
+      RowChangedCondition({"ROW.s_nWeavID", "ROW.s_nProcessID", "ROW.s_cProcessName", "ROW.s_cDeliveryDate", "ROW.id"}),
+      TouchLink);
   AddTriggers(triggers, "f_trans_record",
-              ChangedOf({"ROW.s_nOrderId", "ROW.s_nProcessID", "ROW.s_nRecordType", "ROW.s_nReceiptNum"}), TouchRecord);
+              RowChangedCondition({"ROW.s_nOrderId", "ROW.s_nProcessID", "ROW.s_nRecordType", "ROW.s_nReceiptNum"}),
+              TouchRecord);
   if (StoreHasTable(connection, "f_sf_line"))
-    AddTriggers(triggers, "f_sf_line", ChangedOf({"ROW.s_cCode", "ROW.s_nJianshu", "ROW.s_cSFMgnCode"}), TouchLine);
+    AddTriggers(triggers, "f_sf_line", RowChangedCondition({"ROW.s_cCode", "ROW.s_nJianshu", "ROW.s_cSFMgnCode"}),
+                TouchLine);
   if (StoreHasTable(connection, "f_sf_document") && StoreHasTable(connection, "f_sf_line"))
     AddTriggers(triggers, "f_sf_document",
-                ChangedOf({"ROW.id", "json_extract(ROW.doc, '$.cCode')", "json_extract(ROW.doc, '$.cType')"}),
+                RowChangedCondition({"ROW.id", "json_extract(ROW.doc, '$.cCode')", "json_extract(ROW.doc, '$.cType')"}),
                 TouchLinesOf);
   if (StoreHasTable(connection, "f_process")) AddTriggers(triggers, "f_process", "", TouchProcess);
   const std::string prune = "progress_touch_prune";
@@ -106,7 +96,7 @@ TriggerList Triggers(Connection& connection) {
   return triggers;
 }
 
-TriggerList ExistingTriggers(Connection& connection) {
+TriggerList ExistingTouchTriggers(Connection& connection) {
   TriggerList existing;
   auto found = connection.Prepare(
       "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'progress\\_touch\\_%' ESCAPE '\\' "
@@ -119,7 +109,7 @@ TriggerList ExistingTriggers(Connection& connection) {
 
 void EnsureProgressTouches(Connection& connection, bool everyOrder) {
   const TriggerList wanted = Triggers(connection);
-  const bool made = StoreHasTable(connection, kLog) && ExistingTriggers(connection) == wanted;
+  const bool made = StoreHasTable(connection, kLog) && ExistingTouchTriggers(connection) == wanted;
   if (made && !everyOrder) return;
   if (!made) {
     DropProgressTouchTriggers(connection);
@@ -133,7 +123,7 @@ void EnsureProgressTouches(Connection& connection, bool everyOrder) {
 }
 
 void DropProgressTouchTriggers(Connection& connection) {
-  for (const auto& [name, sql] : ExistingTriggers(connection))
+  for (const auto& [name, sql] : ExistingTouchTriggers(connection))
     connection.Exec("DROP TRIGGER IF EXISTS \"" + name + "\"");
 }
 

@@ -162,6 +162,18 @@ void EnsureTrigger(Connection& connection, const std::string& name, const std::s
   if (!sql.empty()) connection.Exec(sql);
 }
 
+std::string RowChangedCondition(const std::vector<std::string>& values) {
+  std::string sql = "(OLD.ucode IS NOT NEW.ucode";
+  for (const std::string& value : values) {
+    std::string old = value, now = value;
+    for (auto [text, to] : {std::pair{&old, "OLD."}, {&now, "NEW."}})
+      for (std::size_t at = text->find("ROW."); at != std::string::npos; at = text->find("ROW.", at))
+        text->replace(at, 4, to);
+    sql += " OR " + old + " IS NOT " + now;
+  }
+  return sql + ")";
+}
+
 bool StoreHasTable(Connection& connection, const std::string& name) {
   auto table = connection.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
   table.Bind(1, name);

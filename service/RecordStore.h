@@ -27,6 +27,9 @@ struct StoredRecord {
 // ..."); one of another text is replaced, an empty `sql` drops it. A start over an unchanged
 // store writes nothing.
 void EnsureTrigger(Connection& connection, const std::string& name, const std::string& sql);
+// A trigger's condition that any of the values differs between OLD and NEW ("ROW." in a value
+// stands for either), the factory among them, in parentheses.
+std::string RowChangedCondition(const std::vector<std::string>& values);
 // Whether the store holds a table of that name.
 bool StoreHasTable(Connection& connection, const std::string& name);
 // The triggers on `table` named `prefix` + "_..." as (name, sql), by name.

@@ -1,6 +1,7 @@
 #include "SfLineDonePieces.h"
 
 #include "RecordStore.h"
+#include "SfLineGroups.h"
 
 #include <stdexcept>
 
@@ -8,9 +9,8 @@ namespace loomserve {
 
 namespace {
 
-constexpr const char* kLinesTable = "f_sf_line";
 // The stored fields the lookups filter on besides the order, in the primary key's order.
-constexpr const char* kKeys[] = {"cType", "cMainClrName", "cMatchClrName", "cChiMa", "cKuanhao"};
+constexpr const char* kDoneKeys[] = {"cType", "cMainClrName", "cMatchClrName", "cChiMa", "cKuanhao"};
 
 std::string TextOf(const std::string& value) { return "iif(typeof(" + value + ") = 'text', " + value + ", '')"; }
 std::string KeyOf(const std::string& row, const char* name) { return "IFNULL(" + row + ".s_" + name + ", '')"; }
@@ -26,7 +26,7 @@ std::string NamesOrder(const std::string& row) {
 }
 
 bool IsKey(std::string_view name) {
-  for (const char* key : kKeys)
+  for (const char* key : kDoneKeys)
     if (name == key) return true;
   return false;
 }
@@ -35,22 +35,22 @@ bool IsKey(std::string_view name) {
 
 void EnsureSfLineDonePieces(Connection& db) {
   const std::string t = kSfLineDone;
-  if (!StoreHasTable(db, kLinesTable)) return;
+  if (!StoreHasTable(db, kSfLineTable)) return;
   const bool exists = StoreHasTable(db, t);
   std::string keyColumns = "ucode, s_cCode";
-  for (const char* key : kKeys) keyColumns += std::string(", s_") + key;
+  for (const char* key : kDoneKeys) keyColumns += std::string(", s_") + key;
   keyColumns += ", document, warehouse";
   // The key columns keep the stored values as they are (no affinity): a line's text matches a
   // text asked for as its stored column does.
   std::string columns = "ucode TEXT NOT NULL, s_cCode NOT NULL";
-  for (const char* key : kKeys) columns += std::string(", s_") + key + " NOT NULL";
+  for (const char* key : kDoneKeys) columns += std::string(", s_") + key + " NOT NULL";
   db.Exec("CREATE TABLE IF NOT EXISTS " + t + " (" + columns +
           ", document TEXT NOT NULL, warehouse TEXT NOT NULL, rows INTEGER NOT NULL, pieces INTEGER NOT NULL, "
           "PRIMARY KEY(" +
           keyColumns + ")) WITHOUT ROWID");
   const auto values = [&](const std::string& row) {
     std::string sql = row + ".ucode, " + row + ".s_cCode";
-    for (const char* key : kKeys) sql += ", " + KeyOf(row, key);
+    for (const char* key : kDoneKeys) sql += ", " + KeyOf(row, key);
     return sql + ", " + DocumentOf(row) + ", " + WarehouseOf(row);
   };
   const auto join = [&](const std::string& row) {
@@ -58,27 +58,27 @@ void EnsureSfLineDonePieces(Connection& db) {
            " ON CONFLICT(" + keyColumns + ") DO UPDATE SET rows = rows + 1, pieces = pieces + excluded.pieces; ";
   };
   std::string same = "ucode = old.ucode AND s_cCode = old.s_cCode";
-  for (const char* key : kKeys) same += std::string(" AND s_") + key + " = " + KeyOf("old", key);
+  for (const char* key : kDoneKeys) same += std::string(" AND s_") + key + " = " + KeyOf("old", key);
   same += " AND document = " + DocumentOf("old") + " AND warehouse = " + WarehouseOf("old");
   const std::string leave = "UPDATE " + t + " SET rows = rows - 1, pieces = pieces - " + PiecesOf("old") + " WHERE " +
                             same + "; DELETE FROM " + t + " WHERE " + same + " AND rows <= 0; ";
-  const std::string on = std::string(" ON ") + kLinesTable + " ";
+  const std::string on = std::string(" ON ") + kSfLineTable + " ";
   EnsureTrigger(db, t + "_insert",
                 "CREATE TRIGGER " + t + "_insert AFTER INSERT" + on + "BEGIN " + join("new") + "END");
   EnsureTrigger(db, t + "_delete", "CREATE TRIGGER " + t + "_delete AFTER DELETE" + on + "BEGIN " + leave + "END");
   // The document (its warehouse) and the stored columns, which the store's own trigger may set
   // after the document: each change leaves the line's old group and joins its new one.
   std::string watched = "ucode, doc, s_cCode, s_cSFMgnCode, s_nJianshu";
-  for (const char* key : kKeys) watched += std::string(", s_") + key;
+  for (const char* key : kDoneKeys) watched += std::string(", s_") + key;
   EnsureTrigger(
       db, t + "_update",
       "CREATE TRIGGER " + t + "_update AFTER UPDATE OF " + watched + on + "BEGIN " + leave + join("new") + "END");
   if (exists) return;
   std::string groups = "s.ucode, s.s_cCode";
-  for (const char* key : kKeys) groups += ", " + KeyOf("s", key);
+  for (const char* key : kDoneKeys) groups += ", " + KeyOf("s", key);
   groups += ", " + DocumentOf("s") + ", " + WarehouseOf("s");
-  db.Exec("INSERT INTO " + t + " SELECT " + values("s") + ", COUNT(*), SUM(" + PiecesOf("s") + ") FROM " + kLinesTable +
-          " s WHERE " + NamesOrder("s") + " GROUP BY " + groups);
+  db.Exec("INSERT INTO " + t + " SELECT " + values("s") + ", COUNT(*), SUM(" + PiecesOf("s") + ") FROM " +
+          kSfLineTable + " s WHERE " + NamesOrder("s") + " GROUP BY " + groups);
 }
 
 void EachDoneGroup(Connection& db, const std::string& factory, const std::string& order,

@@ -8,7 +8,6 @@ namespace loomserve {
 
 namespace {
 
-constexpr const char* kLinesTable = "f_sf_line";
 // The keys in the order of the table's primary key: the lookups fix the order and the type.
 constexpr const char* kKeys[] = {"cCode",         "cType",  "cMainClrName", "cMainClrInfo",
                                  "cMatchClrName", "cChiMa", "cSFMgnCode"};
@@ -60,7 +59,7 @@ void EnsureSfLineGroups(Connection& db) {
   // The first of the group's other lines, among the order's lines through their index.
   std::string sameKeys;
   for (const char* key : kKeys) sameKeys += " AND " + KeySql("s", key) + " = " + KeySql("old", key);
-  const std::string nextFirst = std::string("(SELECT MIN(s.id) FROM ") + kLinesTable +
+  const std::string nextFirst = std::string("(SELECT MIN(s.id) FROM ") + kSfLineTable +
                                 " s WHERE s.ucode = old.ucode AND s.s_cCode = " + KeySql("old", "cCode") +
                                 " AND s.id <> old.id" + sameKeys + ")";
   const std::string remove = "UPDATE " + t + " SET id = CASE WHEN id = old.id AND rows > 1 THEN " + nextFirst +
@@ -68,7 +67,7 @@ void EnsureSfLineGroups(Connection& db) {
                              groupOf("old") + "; DELETE FROM " + t + " WHERE " + groupOf("old") + " AND rows <= 0; ";
   std::string sameGroup = "old.ucode = new.ucode";
   for (const char* key : kKeys) sameGroup += " AND " + KeySql("old", key) + " = " + KeySql("new", key);
-  const std::string on = std::string(" ON ") + kLinesTable + " ";
+  const std::string on = std::string(" ON ") + kSfLineTable + " ";
   // A line inserted without its columns is grouped when the store's trigger fills them (an update).
   EnsureTrigger(db, t + "_insert", "CREATE TRIGGER " + t + "_insert AFTER INSERT" + on + "BEGIN " + add("new") + "END");
   EnsureTrigger(db, t + "_delete", "CREATE TRIGGER " + t + "_delete AFTER DELETE" + on + "BEGIN " + remove + "END");
@@ -88,7 +87,7 @@ void EnsureSfLineGroups(Connection& db) {
   std::string keys;
   for (const char* key : kKeys) keys += ", " + KeySql("s", key);
   db.Exec("INSERT INTO " + t + " SELECT s.ucode" + keys + ", MIN(s.id), COUNT(*), SUM(" + PiecesSql("s") + ") FROM " +
-          kLinesTable + " s WHERE " + KeySql("s", "cCode") + " <> '' GROUP BY s.ucode" + keys);
+          kSfLineTable + " s WHERE " + KeySql("s", "cCode") + " <> '' GROUP BY s.ucode" + keys);
 }
 
 }  // namespace loomserve

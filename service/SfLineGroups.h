@@ -8,6 +8,8 @@
 
 namespace loomserve {
 
+// The stock document lines' own table.
+inline constexpr const char* kSfLineTable = "f_sf_line";
 inline constexpr const char* kSfLineGroups = "sf_line_groups";
 
 // Makes the group table and its triggers, filling it from the lines when new.
