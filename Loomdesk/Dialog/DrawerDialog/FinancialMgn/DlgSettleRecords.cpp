@@ -236,15 +236,25 @@ void CDlgSettleRecords::ShowModeControls() {
 
 namespace {
 
-// The ids of the statements of the rows joined by ",", those that are no whole numbers left out.
+// A statement's id after the ids before it, joined by ","; an id that is no whole number is left out.
+void AddStatementId(CString& ids, const CString& id) {
+  if (!IsDecimalId(id)) return;
+  if (!ids.IsEmpty()) ids += u",";
+  ids += id;
+}
+
 CString StatementIdsOf(const GridTableMap& rows) {
   CString ids;
-  for (const auto& [key, row] : rows) {
-    const auto cell = row.find(u"ID");
-    if (cell == row.end() || !IsDecimalId(cell->second.m_strText)) continue;
-    if (!ids.IsEmpty()) ids += u",";
-    ids += cell->second.m_strText;
-  }
+  for (const auto& [key, row] : rows)
+    if (const auto cell = row.find(u"ID"); cell != row.end()) AddStatementId(ids, cell->second.m_strText);
+  return ids;
+}
+
+// The ids of the listed statements as their rows show them.
+CString StatementIdsOf(const CDBSalarySettleList& statements) {
+  CString ids;
+  ForEachOf<CDBSalarySettle>(statements,
+                             [&](int, const CDBSalarySettle& one) { AddStatementId(ids, IntText(one.ID)); });
   return ids;
 }
 
@@ -286,15 +296,24 @@ struct CDlgSettleRecords::Details {
   }
 };
 
-std::function<bool()> CDlgSettleRecords::ListRequest(GridTableMap& rows, BOOL& listed) {
+std::function<bool()> CDlgSettleRecords::ListRequest(GridTableMap& rows, BOOL& listed, Details* details) {
   CString start, end;
   m_btnRange.GetDateRangeText(start, end);
   const CString kind = kKindTexts[std::clamp(m_nKind, 0, 2)];
-  return [kind, start, end, &rows, &listed] {
+  return [kind, start, end, &rows, &listed, details] {
     CDBSalarySettleList statements;
     listed = statements.RequestByPeriod(kind, start, end);
     rows.clear();
-    if (listed) statements.ToTableRows(rows);
+    const auto toRows = [&] {
+      if (listed) statements.ToTableRows(rows);
+    };
+    if (!details) {
+      toRows();
+    } else {
+      // None of the statements just listed is checked: the details of every one are asked at
+      // once, and their rows made meanwhile.
+      details->Request(listed ? StatementIdsOf(statements) : CString(), toRows);
+    }
     return listed != FALSE;
   };
 }
@@ -319,13 +338,7 @@ void CDlgSettleRecords::ListWithDetails(const std::function<void()>& meanwhile) 
   BOOL listed = FALSE;
   Details details;
   details.kind = m_nKind;
-  // The statements just listed are none of them checked: the details of every one are asked as
-  // soon as the list is in, on the list's own thread.
-  const std::function<bool()> request[] = {[&, list = ListRequest(m_statementRows, listed)] {
-    list();
-    details.Request(StatementIdsOf(m_statementRows));
-    return listed != FALSE;
-  }};
+  const std::function<bool()> request[] = {ListRequest(m_statementRows, listed, &details)};
   // The rows shown before go while the service is asked.
   HttpRunSideBySide(request, [&] {
     if (meanwhile) meanwhile();

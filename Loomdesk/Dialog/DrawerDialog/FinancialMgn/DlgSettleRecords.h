@@ -92,8 +92,8 @@ class CDlgSettleRecords : public CTabDialog {
 
   StatementKind Kind() const;
   // The request of the statements of the kind in the range into the rows (on any thread), made
-  // on the UI thread.
-  std::function<bool()> ListRequest(GridTableMap& rows, BOOL& listed);
+  // on the UI thread; with `details`, followed at once by the details of them all.
+  std::function<bool()> ListRequest(GridTableMap& rows, BOOL& listed, Details* details = nullptr);
   void ShowStatements(GridTableMap& rows);
   // The statements of the kind in the range, then the items and the details of them all;
   // `meanwhile` runs while the service is asked.
