@@ -314,6 +314,13 @@ class SettleRecordsManyE2eTest : public SettleRecordsPageE2eTest {
     return rows;
   }
   static inline bool s_seeded = false;
+  // The nth next request to the path is answered after the milliseconds.
+  static void HoldNthReply(const char16_t* path, const char16_t* nth, const char16_t* ms) {
+    const auto set =
+        DBRequestResult(u"/basic/test/next/reply",
+                        HttpQueryParam(u"path", path) + HttpQueryParam(u"n", nth) + HttpQueryParam(u"ms", ms));
+    ASSERT_TRUE(set && set->IsSuccess());
+  }
   // The nth next request to the path is refused with the message.
   static void RefuseNthReply(const char16_t* path, int nth, const char16_t* mesg) {
     CString n;
@@ -344,17 +351,11 @@ TEST_F(SettleRecordsManyE2eTest, APartThatComesInLastStillMergesInStatementOrder
   for (int i = 2; i <= kMany; ++i) expected.push_back(OwnOrder(i) + " 1 1.00");
   for (const char16_t* held : {u"1", u"2"}) {
     SCOPED_TRACE(CString(held).ToUtf8());
-    const auto hold =
-        DBRequestResult(u"/basic/test/next/reply", HttpQueryParam(u"path", u"/order/financial/settle/list/3-2") +
-                                                       HttpQueryParam(u"n", held) + HttpQueryParam(u"ms", u"300"));
-    ASSERT_TRUE(hold && hold->IsSuccess());
+    HoldNthReply(u"/order/financial/settle/list/3-2", held, u"300");
     auto* page = OpenPage<Records>(224);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(ManyDetailRows(*page->m_pDetailGrid), expected);
-    const auto again =
-        DBRequestResult(u"/basic/test/next/reply", HttpQueryParam(u"path", u"/order/financial/settle/list/3-2") +
-                                                       HttpQueryParam(u"n", held) + HttpQueryParam(u"ms", u"300"));
-    ASSERT_TRUE(again && again->IsSuccess());
+    HoldNthReply(u"/order/financial/settle/list/3-2", held, u"300");
     page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_QUERY);
     EXPECT_EQ(ManyDetailRows(*page->m_pDetailGrid), expected);
     CloseFrame();
