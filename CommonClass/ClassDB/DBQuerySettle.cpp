@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -364,24 +365,45 @@ std::unique_ptr<CStandardResult> GetReprintLines(const CString& ids) {
 namespace {
 
 // The ids in parts the service takes, sent side by side, each part's lines read and prepared on
-// its own thread and handed over to `merge` in the parts' order; 0 when a part fails (nothing
-// handed over), or at once when an id is no whole number.
+// its own thread and handed over to `merge` in the parts' order, each as soon as it and the parts
+// before it are in; 0 when a part fails (the parts before it may have been handed over), or at
+// once when an id is no whole number.
 template <class Row, class Merge>
 int RequestSettledLinesInParts(const CString& ids, const char* member, Merge merge) {
   if (SettleIdArray(ids).IsEmpty()) return 0;
   const std::vector<CString> ranges = HttpIdListParts(ids);
   std::vector<typename Merge::Part> parts(ranges.size());
+  std::mutex handing;  // guards the four below
+  std::vector<char> in(parts.size(), 0);
+  std::size_t handed = 0;
+  bool merging = false;  // a thread hands over the parts that are in, one at a time
+  bool failed = false;
+  const auto handOver = [&](std::size_t i, bool read) {
+    std::unique_lock lock(handing);
+    failed = failed || !read;
+    in[i] = 1;
+    if (merging) return;
+    merging = true;
+    while (!failed && handed < parts.size() && in[handed]) {
+      const std::size_t next = handed;
+      lock.unlock();
+      merge.Take(parts[next], next + 1 == parts.size());
+      lock.lock();
+      ++handed;
+    }
+    merging = false;
+  };
   std::vector<std::function<bool()>> requests;
   requests.reserve(ranges.size());
   for (std::size_t i = 0; i < ranges.size(); ++i)
     requests.emplace_back([&, i] {
-      if (!PostSettledIdsInto<Row>(ranges[i], member, parts[i].lines)) return false;
-      Merge::Prepare(parts[i], ranges.size() > 1);
-      return true;
+      const bool read = PostSettledIdsInto<Row>(ranges[i], member, parts[i].lines) != 0;
+      if (read) Merge::Prepare(parts[i], ranges.size() > 1);
+      handOver(i, read);
+      return read;
     });
   if (!HttpRunSideBySide(requests)) return 0;
-  for (std::size_t i = 0; i < parts.size(); ++i) merge.Take(parts[i], i + 1 == parts.size());
-  return 1;
+  return handed == parts.size() ? 1 : 0;
 }
 
 }  // namespace

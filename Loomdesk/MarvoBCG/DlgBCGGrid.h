@@ -151,6 +151,8 @@ class CDlgBCGGrid : public CTabDialog {
   BOOL SetTableData(DataMap&& data);
   // Clears the caller's map and copies the data into it; TRUE.
   BOOL GetTableData(DataMap& data) const;
+  // The data as the panel holds it, valid until the data is next set or taken.
+  const DataMap& TableData() const { return m_mapData; }
   // Hands the data map over for a refill that reuses its rows and cells: the grid's rows go
   // first (none points into the map afterwards) and the panel is left empty until the next
   // SetTableData and rebuild.

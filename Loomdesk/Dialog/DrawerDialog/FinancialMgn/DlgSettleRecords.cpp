@@ -160,9 +160,8 @@ BOOL CDlgSettleRecords::OnInitDialog() {
   m_comboKind.SetCurSel(0);
   m_nKind = 0;
   RestoreDateRangeButton(m_btnRange, kSection);
-  // The statements are asked for while the grids are made.
-  RefreshStatementList([this] { MakeGrids(); });
-  LoadItemsAndDetails();
+  // The statements and the details of them all are asked for while the grids are made.
+  ListWithDetails([this] { MakeGrids(); });
   CRect client;
   GetClientRect(&client);
   OnSize(SIZE_RESTORED, client.Width(), client.Height());
@@ -235,38 +234,118 @@ void CDlgSettleRecords::ShowModeControls() {
   if (m_comboMode.GetSafeHwnd()) m_comboMode.ShowWindow(show);
 }
 
-CString CDlgSettleRecords::PickedStatementIds() const {
-  GridTableMap rows;
-  if (!m_pStatementGrid) return CString();
-  if (m_pStatementGrid->GetCheckedRowsData(rows) == 0) m_pStatementGrid->GetTableData(rows);
+namespace {
+
+// A statement's id after the ids before it, joined by ","; an id that is no whole number is left out.
+void AddStatementId(CString& ids, const CString& id) {
+  if (!IsDecimalId(id)) return;
+  if (!ids.IsEmpty()) ids += u",";
+  ids += id;
+}
+
+CString StatementIdsOf(const GridTableMap& rows) {
   CString ids;
-  for (const auto& [key, row] : rows) {
-    const CString id = StatementCellText(row, u"ID");
-    if (!IsDecimalId(id)) continue;
-    if (!ids.IsEmpty()) ids += u",";
-    ids += id;
-  }
+  for (const auto& [key, row] : rows)
+    if (const auto cell = row.find(u"ID"); cell != row.end()) AddStatementId(ids, cell->second.m_strText);
   return ids;
 }
 
-void CDlgSettleRecords::RefreshStatementList(const std::function<void()>& meanwhile) {
-  ShowLoadingDialog(0);
+// The ids of the listed statements as their rows show them.
+CString StatementIdsOf(const CDBSalarySettleList& statements) {
+  CString ids;
+  ForEachOf<CDBSalarySettle>(statements,
+                             [&](int, const CDBSalarySettle& one) { AddStatementId(ids, IntText(one.ID)); });
+  return ids;
+}
+
+}  // namespace
+
+CString CDlgSettleRecords::PickedStatementIds() const {
+  if (!m_pStatementGrid) return CString();
+  GridTableMap checked;
+  if (m_pStatementGrid->GetCheckedRowsData(checked) != 0) return StatementIdsOf(checked);
+  // Every listed statement: read where the panel keeps them.
+  return StatementIdsOf(m_pStatementGrid->TableData());
+}
+
+// What the service answered for the items and the details of some statements.
+struct CDlgSettleRecords::Details {
+  int kind = 0;
+  CDBSalaryItemList items;
+  BOOL itemsAnswered = FALSE;
+  CDBQuerySettleData2List pieceRateLines;
+  CDBQuerySettleFHDataList shippingLines;
+  CString linesFailure;  // why the details request failed, taken on its own thread
+
+  // The items and the details of the statements, their requests sent side by side from any
+  // thread; `meanwhile` runs on the calling thread while they are under way.
+  void Request(const CString& ids, const std::function<void()>& meanwhile = {}) {
+    const std::function<bool()> requests[] = {[&] {
+                                                itemsAnswered = !ids.IsEmpty() && items.RequestOfStatements(ids);
+                                                return itemsAnswered != FALSE;
+                                              },
+                                              [&] {
+                                                if (ids.IsEmpty() || kind == 2) return true;
+                                                const int answered =
+                                                    kind == 0 ? RequestSettledPieceRateLines(ids, pieceRateLines)
+                                                              : RequestSettledShippingLines(ids, shippingLines);
+                                                if (!answered) linesFailure = HttpLastFailureReason();
+                                                return answered != 0;
+                                              }};
+    HttpRunSideBySide(requests, meanwhile);
+  }
+};
+
+std::function<bool()> CDlgSettleRecords::ListRequest(GridTableMap& rows, BOOL& listed, Details* details) {
   CString start, end;
   m_btnRange.GetDateRangeText(start, end);
   const CString kind = kKindTexts[std::clamp(m_nKind, 0, 2)];
-  CDBSalarySettleList statements;
-  BOOL listed = FALSE;
-  const std::function<bool()> request[] = {[&] {
+  return [kind, start, end, &rows, &listed, details] {
+    CDBSalarySettleList statements;
     listed = statements.RequestByPeriod(kind, start, end);
+    rows.clear();
+    const auto toRows = [&] {
+      if (listed) statements.ToTableRows(rows);
+    };
+    if (!details) {
+      toRows();
+    } else {
+      // None of the statements just listed is checked: the details of every one are asked at
+      // once, and their rows made meanwhile.
+      details->Request(listed ? StatementIdsOf(statements) : CString(), toRows);
+    }
     return listed != FALSE;
-  }};
-  HttpRunSideBySide(request, meanwhile);
-  m_statementRows.clear();
-  if (listed) statements.ToTableRows(m_statementRows);
-  if (m_pStatementGrid) {
-    m_pStatementGrid->SetTableData(std::move(m_statementRows));
-    m_pStatementGrid->RefreshGrid(TRUE);
-  }
+  };
+}
+
+void CDlgSettleRecords::ShowStatements(GridTableMap& rows) {
+  if (!m_pStatementGrid) return;
+  m_pStatementGrid->SetTableData(std::move(rows));
+  m_pStatementGrid->RefreshGrid(TRUE);
+}
+
+void CDlgSettleRecords::RefreshStatementList() {
+  ShowLoadingDialog(0);
+  BOOL listed = FALSE;
+  const std::function<bool()> request[] = {ListRequest(m_statementRows, listed)};
+  HttpRunSideBySide(request);
+  ShowStatements(m_statementRows);
+  HideLoadingDialog();
+}
+
+void CDlgSettleRecords::ListWithDetails(const std::function<void()>& meanwhile) {
+  ShowLoadingDialog(0);
+  BOOL listed = FALSE;
+  Details details;
+  details.kind = m_nKind;
+  const std::function<bool()> request[] = {ListRequest(m_statementRows, listed, &details)};
+  // The rows shown before go while the service is asked.
+  HttpRunSideBySide(request, [&] {
+    if (meanwhile) meanwhile();
+    EmptyDetailsAndItems();
+  });
+  ShowStatements(m_statementRows);
+  ShowDetails(details);
   HideLoadingDialog();
 }
 
@@ -383,42 +462,26 @@ void CDlgSettleRecords::ShowNoDetails() {
 
 void CDlgSettleRecords::LoadItemsAndDetails() {
   ShowLoadingDialog(0);
-  const CString ids = PickedStatementIds();
-  const int kind = m_nKind;
-  CDBSalaryItemList items;
-  BOOL itemsAnswered = FALSE;
-  CDBQuerySettleData2List pieceRateLines;
-  CDBQuerySettleFHDataList shippingLines;
-  CString linesFailure;  // why the details request failed, taken on its own thread
-  const std::function<bool()> requests[] = {[&] {
-                                              itemsAnswered = !ids.IsEmpty() && items.RequestOfStatements(ids);
-                                              return itemsAnswered != FALSE;
-                                            },
-                                            [&] {
-                                              if (ids.IsEmpty() || kind == 2) return true;
-                                              const int answered =
-                                                  kind == 0 ? RequestSettledPieceRateLines(ids, pieceRateLines)
-                                                            : RequestSettledShippingLines(ids, shippingLines);
-                                              if (!answered) linesFailure = HttpLastFailureReason();
-                                              return answered != 0;
-                                            }};
+  Details details;
+  details.kind = m_nKind;
   // The rows shown before go while the service is asked.
-  HttpRunSideBySide(requests, [this] { EmptyDetailsAndItems(); });
-  ShowItems(items, itemsAnswered);
-  TipFailedRequest(linesFailure);
-  if (kind == 0)
-    ShowPieceRateLines(pieceRateLines);
-  else if (kind == 1)
-    ShowShippingLines(shippingLines);
-  else
-    ShowNoDetails();
+  details.Request(PickedStatementIds(), [this] { EmptyDetailsAndItems(); });
+  ShowDetails(details);
   HideLoadingDialog();
 }
 
-void CDlgSettleRecords::QueryAll() {
-  RefreshStatementList();
-  LoadItemsAndDetails();
+void CDlgSettleRecords::ShowDetails(Details& details) {
+  ShowItems(details.items, details.itemsAnswered);
+  TipFailedRequest(details.linesFailure);
+  if (details.kind == 0)
+    ShowPieceRateLines(details.pieceRateLines);
+  else if (details.kind == 1)
+    ShowShippingLines(details.shippingLines);
+  else
+    ShowNoDetails();
 }
+
+void CDlgSettleRecords::QueryAll() { ListWithDetails(); }
 
 void CDlgSettleRecords::EmptyDetailsAndItems() {
   m_detailRows.clear();

@@ -47,8 +47,8 @@ class CDlgSettleRecords : public CTabDialog {
   explicit CDlgSettleRecords(CWnd* pParent = nullptr);
   ~CDlgSettleRecords() override;
 
-  // The statements of the kind in the range; `meanwhile` runs while the service is asked.
-  void RefreshStatementList(const std::function<void()>& meanwhile = {});
+  // The statements of the kind in the range.
+  void RefreshStatementList();
   void LoadPieceRateDetails();
   void SetupDetailGrid(BOOL reloadStyles);
   void KeepDetailGridLayout();
@@ -88,9 +88,19 @@ class CDlgSettleRecords : public CTabDialog {
   afx_msg void OnDestroy();
 
  private:
+  struct Details;
+
   StatementKind Kind() const;
+  // The request of the statements of the kind in the range into the rows (on any thread), made
+  // on the UI thread; with `details`, followed at once by the details of them all.
+  std::function<bool()> ListRequest(GridTableMap& rows, BOOL& listed, Details* details = nullptr);
+  void ShowStatements(GridTableMap& rows);
+  // The statements of the kind in the range, then the items and the details of them all;
+  // `meanwhile` runs while the service is asked.
+  void ListWithDetails(const std::function<void()>& meanwhile = {});
   // The items and the details of the picked statements, their requests sent side by side.
   void LoadItemsAndDetails();
+  void ShowDetails(Details& details);
   void ShowItems(const CDBSalaryItemList& items, BOOL answered);
   void ShowPieceRateLines(CDBQuerySettleData2List& lines);
   void ShowShippingLines(const CDBQuerySettleFHDataList& lines);

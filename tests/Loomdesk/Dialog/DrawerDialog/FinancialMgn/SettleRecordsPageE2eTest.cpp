@@ -314,6 +314,13 @@ class SettleRecordsManyE2eTest : public SettleRecordsPageE2eTest {
     return rows;
   }
   static inline bool s_seeded = false;
+  // The nth next request to the path is answered after the milliseconds.
+  static void HoldNthReply(const char16_t* path, const char16_t* nth, const char16_t* ms) {
+    const auto set =
+        DBRequestResult(u"/basic/test/next/reply",
+                        HttpQueryParam(u"path", path) + HttpQueryParam(u"n", nth) + HttpQueryParam(u"ms", ms));
+    ASSERT_TRUE(set && set->IsSuccess());
+  }
   // The nth next request to the path is refused with the message.
   static void RefuseNthReply(const char16_t* path, int nth, const char16_t* mesg) {
     CString n;
@@ -335,6 +342,38 @@ TEST_F(SettleRecordsManyE2eTest, NothingCheckedShowsTheDetailsAndItemsOfEveryLis
   for (int i = 2; i <= kMany; ++i) expected.push_back(OwnOrder(i) + " 1 1.00");
   EXPECT_EQ(ManyDetailRows(*page->m_pDetailGrid), expected);
   EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 1);  // the fixture's one item
+}
+
+// A part held back by the service, so that the other comes in first: the lines still sum into
+// the earlier statements' rows in statement order, on opening and on a query.
+TEST_F(SettleRecordsManyE2eTest, APartThatComesInLastStillMergesInStatementOrder) {
+  std::vector<std::string> expected = {"BT0001 1 1.00", "BTSHARED 2010 3015.00"};
+  for (int i = 2; i <= kMany; ++i) expected.push_back(OwnOrder(i) + " 1 1.00");
+  for (const char16_t* held : {u"1", u"2"}) {
+    SCOPED_TRACE(CString(held).ToUtf8());
+    HoldNthReply(u"/order/financial/settle/list/3-2", held, u"300");
+    auto* page = OpenPage<Records>(224);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(ManyDetailRows(*page->m_pDetailGrid), expected);
+    HoldNthReply(u"/order/financial/settle/list/3-2", held, u"300");
+    page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_QUERY);
+    EXPECT_EQ(ManyDetailRows(*page->m_pDetailGrid), expected);
+    CloseFrame();
+  }
+}
+
+// The list refused on a query: its message, and neither statements nor details nor items.
+TEST_F(SettleRecordsManyE2eTest, ARefusedListShowsItsMessageAndEmptiesEveryGrid) {
+  auto* page = OpenPage<Records>(224);
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->m_pDetailGrid->GetDataRowCount(), 0);
+  CloseTips();
+  RefuseNthReply(u"/order/financial/settle/list/2", 1, u"服务忙，请稍后再试");
+  page->SendMessage(WM_COMMAND, Records::IDC_SETTLE_QUERY);
+  EXPECT_EQ(LastTip().ToUtf8(), "服务忙，请稍后再试");
+  EXPECT_EQ(page->m_pStatementGrid->GetDataRowCount(), 0);
+  EXPECT_EQ(page->m_pDetailGrid->GetDataRowCount(), 0);
+  EXPECT_EQ(page->m_pItemGrid->GetDataRowCount(), 0);
 }
 
 // A later part refused: its message in the tip, and no grid of the earlier parts alone.
