@@ -640,72 +640,107 @@ static_assert(std::size(kColourKeys) == std::size(kColours));
 constexpr const char* kNoSizeNorColours =
     ",\"cChiMa\":\"\",\"cMainClrName\":\"\",\"cMainClrInfo\":\"\",\"cMatchClrName\":\"\",\"cMatchClrInfo\":\"\"";
 
-// A text as a parsed document would give it: up to its first NUL. Most texts hold nothing to
-// escape, which eight bytes at a time tell.
-void WriteShownText(std::string& body, JsonOut& out, std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-  const auto holdsByte = [](std::uint64_t chunk, std::uint64_t byte) {
-    const std::uint64_t x = chunk ^ (byte * kOnes);
-    return ((x - kOnes) & ~x & kHighs) != 0;
-  };
-  bool plain = true;
-  size_t at = 0;
-  for (; plain && at + 8 <= text.size(); at += 8) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, text.data() + at, 8);
-    // A byte below 0x20 (a control character or the NUL), the quote or the backslash.
-    plain = ((chunk - 0x20 * kOnes) & ~chunk & kHighs) == 0 && !holdsByte(chunk, '"') && !holdsByte(chunk, '\\');
+// A view's lines gathered in a buffer and appended to the body a buffer at a time. Texts are
+// written as a parsed document would give them, up to their first NUL; one holding a character
+// to escape is written by the body's JsonOut.
+class LineBytes {
+ public:
+  explicit LineBytes(std::string& body) : body_(body), out_(body) {}
+  LineBytes(const LineBytes&) = delete;
+  LineBytes& operator=(const LineBytes&) = delete;
+  ~LineBytes() { Flush(); }
+
+  LineBytes& Raw(std::string_view bytes) {
+    if (bytes.size() > sizeof buffer_ - used_) Flush();
+    if (bytes.size() > sizeof buffer_) {
+      body_.append(bytes);
+    } else {
+      std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    }
+    return *this;
   }
-  for (; plain && at < text.size(); ++at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    plain = c >= 0x20 && c != '"' && c != '\\';
+  LineBytes& Text(std::string_view text) {
+    if (!Plain(text)) {
+      Flush();
+      const void* nul = std::memchr(text.data(), 0, text.size());
+      out_.Text(nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data())) : text);
+    } else if (text.size() + 2 > sizeof buffer_) {
+      Flush();
+      (body_ += '"').append(text) += '"';
+    } else {
+      if (text.size() + 2 > sizeof buffer_ - used_) Flush();
+      buffer_[used_++] = '"';
+      std::memcpy(buffer_ + used_, text.data(), text.size());
+      used_ += text.size();
+      buffer_[used_++] = '"';
+    }
+    return *this;
   }
-  if (!plain) {
-    const void* nul = std::memchr(text.data(), 0, text.size());
-    out.Text(nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data())) : text);
-    return;
+  LineBytes& Int(long long value) {
+    if (kIntBytes > sizeof buffer_ - used_) Flush();
+    used_ = static_cast<size_t>(rapidjson::internal::i64toa(static_cast<int64_t>(value), buffer_ + used_) - buffer_);
+    return *this;
   }
-  body += '"';
-  body.append(text);
-  body += '"';
-}
+  LineBytes& Cents(long long cents) { return Raw(out_.CentsText(cents)); }
+  void Flush() {
+    body_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kIntBytes = 24;
+  // Nothing to escape: no byte below 0x20 (a control character or the NUL), no quote nor
+  // backslash, told eight bytes at a time.
+  static bool Plain(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const auto holdsByte = [](std::uint64_t chunk, std::uint64_t byte) {
+      const std::uint64_t x = chunk ^ (byte * kOnes);
+      return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, text.data() + at, 8);
+      if (((chunk - 0x20 * kOnes) & ~chunk & kHighs) != 0 || holdsByte(chunk, '"') || holdsByte(chunk, '\\'))
+        return false;
+    }
+    for (; at < text.size(); ++at) {
+      const auto c = static_cast<unsigned char>(text[at]);
+      if (c < 0x20 || c == '"' || c == '\\') return false;
+    }
+    return true;
+  }
+
+  std::string& body_;
+  JsonOut out_;
+  char buffer_[16384];
+  size_t used_ = 0;
+};
 
 // A view's lines as a JSON array, written in one pass.
 void WritePieceRateLines(std::string& body, const PieceRateSource& source, int view) {
-  JsonOut out(body);
-  body += '[';
+  LineBytes out(body);
+  out.Raw("[");
   bool first = true;
   for (const PieceRateGroup& group : PieceRateGroups(source, view)) {
     const PieceRateSource::Copy& copy = *group.first;
     const OrderStyleAndIssuer& order = source.orders[copy.orderAt];
-    body.append(first ? "{\"cWeaveOrder\":" : ",{\"cWeaveOrder\":");
+    out.Raw(first ? "{\"cWeaveOrder\":" : ",{\"cWeaveOrder\":").Text(copy.order);
     first = false;
-    WriteShownText(body, out, copy.order);
-    body.append(",\"cKuanhao\":");
-    WriteShownText(body, out, copy.style.empty() ? std::string_view(order.style) : copy.style);
-    body.append(",\"cCusName\":");
-    WriteShownText(body, out, order.issuer);
+    out.Raw(",\"cKuanhao\":").Text(copy.style.empty() ? std::string_view(order.style) : copy.style);
+    out.Raw(",\"cCusName\":").Text(order.issuer);
     if (view == 0) {
-      body.append(kNoSizeNorColours);
+      out.Raw(kNoSizeNorColours);
     } else {
-      body.append(",\"cChiMa\":");
-      WriteShownText(body, out, copy.size);
-      for (size_t i = 0; i < std::size(kColours); ++i) {
-        body += kColourKeys[i];
-        WriteShownText(body, out, copy.colours[i]);
-      }
+      out.Raw(",\"cChiMa\":").Text(copy.size);
+      for (size_t i = 0; i < std::size(kColours); ++i) out.Raw(kColourKeys[i]).Text(copy.colours[i]);
     }
-    body.append(",\"nReceiptNum\":");
-    out.Int(group.pieces);
-    body.append(",\"nNum\":");
-    out.Int(group.rework);
-    body.append(",\"fUnitGongJia\":");
-    out.Cents(ShownRateCents(group.rate, group.pieces, group.cents));
-    body.append(",\"fTotalGongJia\":");
-    out.Cents(group.cents);
-    body += '}';
+    out.Raw(",\"nReceiptNum\":").Int(group.pieces).Raw(",\"nNum\":").Int(group.rework);
+    out.Raw(",\"fUnitGongJia\":").Cents(ShownRateCents(group.rate, group.pieces, group.cents));
+    out.Raw(",\"fTotalGongJia\":").Cents(group.cents).Raw("}");
   }
-  body += ']';
+  out.Raw("]");
 }
 
 // ---- shipping lines ---------------------------------------------------------------------------
