@@ -379,40 +379,40 @@ void ReadOrderStylesAndIssuers(Stores& stores, PieceRateSource& source) {
   long long highest = 0;
   if (auto top = stores.Db().Prepare("SELECT max(id) FROM settle_order_line"); top.Step()) highest = top.Int(0);
   const bool scan = static_cast<long long>(numbers.size()) * 5 >= highest;
-  // Else the numbers that are not empty as a JSON array.
-  std::string asked = "[";
-  JsonOut out(asked);
-  bool unkeyed = false;
-  for (const std::string_view number : numbers) {
-    if (number.empty()) {
-      unkeyed = true;
-    } else if (!scan) {
-      if (asked.size() > 1) asked += ',';
-      out.Text(number);
-    }
-  }
-  asked += ']';
-  auto query = stores.Db().Prepare(
-      scan ? "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND number IS NOT NULL"
-           : "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
-             "json_each(?))");
-  query.Bind(1, stores.Factory());
-  if (!scan) query.Bind(2, asked);
+  bool unkeyed = std::find(numbers.begin(), numbers.end(), std::string_view()) != numbers.end();
   constexpr long long kNone = -1;
   std::vector<long long> firstOf(numbers.size(), kNone);  // the first order's id
-  while (query.Step()) {
-    if (query.IsNull(1)) {
-      unkeyed = true;
-      continue;
+  const auto take = [&](Statement& query) {
+    while (query.Step()) {
+      if (query.IsNull(1)) {
+        unkeyed = true;
+        continue;
+      }
+      const std::string_view number = query.TextView(1);
+      if (number.empty()) continue;
+      const std::uint32_t at = source.orderNumbers.Find(number);
+      if (at == TextPlaces::kNone) continue;
+      if (firstOf[at] != kNone && firstOf[at] < query.Int(0)) continue;
+      firstOf[at] = query.Int(0);
+      source.orders[at] = {query.IsNull(2) ? std::string() : query.Text(2),
+                           query.IsNull(3) ? std::string() : query.Text(3)};
     }
-    const std::string_view number = query.TextView(1);
-    if (number.empty()) continue;
-    const std::uint32_t at = source.orderNumbers.Find(number);
-    if (at == TextPlaces::kNone) continue;
-    if (firstOf[at] != kNone && firstOf[at] < query.Int(0)) continue;
-    firstOf[at] = query.Int(0);
-    source.orders[at] = {query.IsNull(2) ? std::string() : query.Text(2),
-                         query.IsNull(3) ? std::string() : query.Text(3)};
+  };
+  if (scan) {
+    auto query = stores.Db().Prepare(
+        "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND number IS NOT NULL");
+    query.Bind(1, stores.Factory());
+    take(query);
+  } else {
+    // Each number that is not empty sought alone: cheaper than the numbers joined as a list.
+    auto query =
+        stores.Db().Prepare("SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated = ?");
+    for (const std::string_view number : numbers) {
+      if (number.empty()) continue;
+      query.Bind(1, stores.Factory()).Bind(2, number);
+      take(query);
+      query.Reset();
+    }
   }
   // A number kept as no text, or none: each number asked alone as the order search asks it.
   if (unkeyed)
