@@ -486,8 +486,8 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
   std::map<std::string, std::vector<DatedRework>> found;
   for (const std::string& worker : workers) found[worker];
   auto query = stores.Db().Prepare(
-      "SELECT id, worker, day, weave_order, main_name, size, process, pieces, stated FROM settle_rework_line WHERE "
-      "ucode = ? AND stated IN (SELECT value FROM json_each(?))");
+      "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ? "
+      "AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray({workers.begin(), workers.end()}, false));
   // The index mostly gives a worker's registrations one after another.
   std::vector<DatedRework>* into = nullptr;
@@ -499,8 +499,9 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
       if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
       into = &at->second;
     }
-    const bool statedAsWorker = query.IsText(8) && query.TextView(8) == query.TextView(1);
-    if (statedAsWorker && !MayFallWithin(query.TextView(2), bounds)) continue;
+    // A worker found is its member as stored (a member that is no text reads as an empty worker,
+    // which is never asked here), so its day tells.
+    if (!MayFallWithin(query.TextView(2), bounds)) continue;
     if (!met(query.TextView(3))) continue;
     into->push_back({days.Of(query.TextView(2)),
                      {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
