@@ -32,7 +32,6 @@
 #include "Envelope.h"
 #include "IdBatch.h"
 #include "JsonOut.h"
-#include "JsonTexts.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
