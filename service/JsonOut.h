@@ -66,7 +66,9 @@ class JsonOut {
   }
   // A reply's amounts repeat (rates, and the totals of their common counts): each is written from
   // the text it had the last time.
-  void Cents(long long cents) {
+  void Cents(long long cents) { out_.append(CentsText(cents)); }
+  // The text Cents writes, valid until the next call.
+  std::string_view CentsText(long long cents) {
     if (m_cents.empty()) m_cents.resize(kKeptCents);  // made on first use: most writers write no amounts
     Written& kept = m_cents[static_cast<unsigned long long>(cents) % kKeptCents];
     if (kept.size == 0 || kept.cents != cents) {
@@ -74,7 +76,7 @@ class JsonOut {
       kept.size = static_cast<unsigned char>(rapidjson::internal::dtoa(static_cast<double>(cents) / 100.0, kept.text) -
                                              kept.text);
     }
-    out_.append(kept.text, kept.size);
+    return {kept.text, kept.size};
   }
   // A finite number as stored.
   void Real(double value) {

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -30,7 +32,6 @@
 #include "Envelope.h"
 #include "IdBatch.h"
 #include "JsonOut.h"
-#include "JsonTexts.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
@@ -206,20 +207,66 @@ std::vector<std::vector<StoredRecord>> KeptUnder(Stores& stores, const char* fam
 
 constexpr const char* kColours[] = {"cMainClrName", "cMainClrInfo", "cMatchClrName", "cMatchClrInfo"};
 
-// An order's style and issuer (texts of the source), each empty when it has none.
+// An order's style and issuer, each empty when it has none.
 struct OrderStyleAndIssuer {
-  JsonTexts::Id style = JsonTexts::kEmpty, issuer = JsonTexts::kEmpty;
+  std::string style, issuer;
 };
 
-// What the views are made from, read once and kept as plain values (a parsed row holds a
-// large allocator): each statement's kept records and the worker's rework registrations in its
-// period, and the style and issuer of each order met. The records' texts are kept once each.
+// Texts by their place in the order first given, held as views of texts that outlive the table.
+class TextPlaces {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  // The text's place, the next one when it is new.
+  std::uint32_t Of(std::string_view text) {
+    if (texts_.size() * 2 >= slots_.size()) Grow();
+    const std::uint64_t hash = Hash(text);
+    std::size_t at = hash & (slots_.size() - 1);
+    for (; slots_[at] != kNone; at = (at + 1) & (slots_.size() - 1))
+      if (hashes_[slots_[at]] == hash && texts_[slots_[at]] == text) return slots_[at];
+    slots_[at] = static_cast<std::uint32_t>(texts_.size());
+    texts_.push_back(text);
+    hashes_.push_back(hash);
+    return slots_[at];
+  }
+  // The text's place, or kNone.
+  std::uint32_t Find(std::string_view text) const {
+    if (slots_.empty()) return kNone;
+    const std::uint64_t hash = Hash(text);
+    for (std::size_t at = hash & (slots_.size() - 1); slots_[at] != kNone; at = (at + 1) & (slots_.size() - 1))
+      if (hashes_[slots_[at]] == hash && texts_[slots_[at]] == text) return slots_[at];
+    return kNone;
+  }
+  const std::vector<std::string_view>& Texts() const { return texts_; }
+
+ private:
+  static std::uint64_t Hash(std::string_view text) {
+    const std::uint64_t hash = std::hash<std::string_view>()(text);
+    return hash ^ (hash >> 29);
+  }
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(1024, slots_.size() * 2), kNone);
+    for (std::uint32_t place = 0; place < texts_.size(); ++place) {
+      std::size_t at = hashes_[place] & (slots_.size() - 1);
+      while (slots_[at] != kNone) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = place;
+    }
+  }
+
+  std::vector<std::string_view> texts_;
+  std::vector<std::uint64_t> hashes_;  // beside texts_
+  std::vector<std::uint32_t> slots_;   // open addressing over the places, at most half full
+};
+
+// What the views are made from, read once: each statement's kept records (their texts views of
+// the kept lines read, held in `lines`) and the worker's rework registrations in its period whose
+// order a record has, and the style and issuer of each order met.
 struct PieceRateSource {
   struct Copy {
     long long id = 0;
-    JsonTexts::Id order = JsonTexts::kEmpty, style = JsonTexts::kEmpty, size = JsonTexts::kEmpty;
-    JsonTexts::Id colours[std::size(kColours)] = {};
-    std::uint32_t orderAt = 0;       // its order in `orders`
+    std::string_view order, style, size;
+    std::array<std::string_view, std::size(kColours)> colours;
+    std::uint32_t orderAt = 0;       // its order in `orderNumbers`
     long long pieces = 0, rate = 0;  // rate in cents
     long long process = 0;
   };
@@ -227,14 +274,20 @@ struct PieceRateSource {
     std::string order, mainName, size;
     long long id = 0, process = 0, pieces = 0;
   };
+  // A registration of a statement's period, with its order's place in `orderNumbers`.
+  struct PeriodRework {
+    const Rework* registration = nullptr;
+    std::uint32_t orderAt = 0;
+  };
   struct Statement {
     std::vector<Copy> copies;
-    std::vector<Rework> rework;
+    std::vector<PeriodRework> rework;
   };
-  JsonTexts texts;
+  std::deque<std::string> lines;  // never moved, so the copies' views stay valid
+  std::map<std::string, std::vector<std::pair<std::string, Rework>>> reworkOf;  // by worker, padded day beside
   std::vector<Statement> statements;
   size_t copies = 0;                        // of all the statements
-  std::vector<JsonTexts::Id> orderNumbers;  // the orders met, each once, in the order first met
+  TextPlaces orderNumbers;                  // the orders met, each once, in the order first met
   std::vector<OrderStyleAndIssuer> orders;  // beside them
 };
 
@@ -242,40 +295,35 @@ struct PieceRateSource {
 using DatedRework = std::pair<std::string, PieceRateSource::Rework>;
 
 // The kept records of the statements (decimal ids), each statement's in id order, read off the
-// lines kept with them (SettleRecordLines.h), their texts kept in `texts`.
+// lines kept with them (SettleRecordLines.h), which are kept in `kept`.
 std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
                                                                  const std::vector<std::string>& statements,
-                                                                 JsonTexts& texts) {
+                                                                 std::deque<std::string>& kept) {
   std::map<long long, std::vector<PieceRateSource::Copy>> copies;
   if (statements.empty()) return copies;
   auto query = stores.Db().Prepare(
       "SELECT settle, lines FROM settle_statement_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
   StoredMoneyCents centsOf;
-  JsonTextColumn order, style, size, colours[std::size(kColours)], rate;
-  std::vector<std::optional<long long>> centsOfRate;  // by the rate text's id
   KeptRecordLine line;
   while (query.Step()) {
     std::vector<PieceRateSource::Copy>& into = copies[query.Int(0)];
-    for (std::string_view lines = query.TextView(1); !lines.empty();) {
+    for (std::string_view lines = kept.emplace_back(query.TextView(1)); !lines.empty();) {
       if (!UnpackRecordLine(lines, line)) throw std::runtime_error("kept statement lines damaged");
       PieceRateSource::Copy& copy = into.emplace_back();
       copy.id = line.id;
-      copy.order = order.Of(texts, line.texts[0]);
-      copy.style = style.Of(texts, line.texts[1]);
-      copy.size = size.Of(texts, line.texts[2]);
-      for (size_t i = 0; i < std::size(kColours); ++i) copy.colours[i] = colours[i].Of(texts, line.texts[3 + i]);
-      const JsonTexts::Id rateText = rate.Of(texts, line.texts.back());
-      if (rateText >= centsOfRate.size()) centsOfRate.resize(texts.Size());
-      if (!centsOfRate[rateText]) centsOfRate[rateText] = centsOf.Of(line.texts.back());
-      copy.rate = *centsOfRate[rateText];
+      copy.order = line.texts[0];
+      copy.style = line.texts[1];
+      copy.size = line.texts[2];
+      std::copy_n(line.texts.begin() + 3, std::size(kColours), copy.colours.begin());
+      copy.rate = centsOf.Of(line.texts.back());
       copy.pieces = line.pieces;
       copy.process = line.process;
     }
   }
   const auto byId = [](const PieceRateSource::Copy& a, const PieceRateSource::Copy& b) { return a.id < b.id; };
-  for (auto& [statement, kept] : copies)
-    if (!std::is_sorted(kept.begin(), kept.end(), byId)) std::sort(kept.begin(), kept.end(), byId);
+  for (auto& [statement, held] : copies)
+    if (!std::is_sorted(held.begin(), held.end(), byId)) std::sort(held.begin(), held.end(), byId);
   return copies;
 }
 
@@ -321,61 +369,56 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
 }
 
 // The style and the issuer of each order of the source (of the first order of the number): read
-// off the lines kept of the orders (SettleRecordLines.h) in one pass, their texts kept with the
-// source's.
+// off the lines kept of the orders (SettleRecordLines.h) in one pass.
 void ReadOrderStylesAndIssuers(Stores& stores, PieceRateSource& source) {
-  JsonTexts& texts = source.texts;
-  source.orders.assign(source.orderNumbers.size(), {});
+  const std::vector<std::string_view>& numbers = source.orderNumbers.Texts();
+  source.orders.assign(numbers.size(), {});
   // A seek per number costs about what five rows read in a row cost: many numbers read the
   // factory's orders in one pass instead (no more of them than the highest id).
   long long highest = 0;
   if (auto top = stores.Db().Prepare("SELECT max(id) FROM settle_order_line"); top.Step()) highest = top.Int(0);
-  const bool scan = static_cast<long long>(source.orderNumbers.size()) * 5 >= highest;
-  // Else the numbers that are not empty as a JSON array.
-  std::string asked = "[";
-  JsonOut out(asked);
-  bool unkeyed = false;
-  for (const JsonTexts::Id number : source.orderNumbers) {
-    if (number == JsonTexts::kEmpty) {
-      unkeyed = true;
-    } else if (!scan) {
-      if (asked.size() > 1) asked += ',';
-      out.Text(texts.Text(number));
-    }
-  }
-  asked += ']';
-  // Each order met by its number's id, for the query's rows.
-  std::vector<std::uint32_t> orderOf(texts.Size(), 0);
-  for (std::uint32_t at = 0; at < source.orderNumbers.size(); ++at) orderOf[source.orderNumbers[at]] = at;
-  auto query = stores.Db().Prepare(
-      scan ? "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND number IS NOT NULL"
-           : "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated IN (SELECT value FROM "
-             "json_each(?))");
-  query.Bind(1, stores.Factory());
-  if (!scan) query.Bind(2, asked);
+  const bool scan = static_cast<long long>(numbers.size()) * 5 >= highest;
+  bool unkeyed = std::find(numbers.begin(), numbers.end(), std::string_view()) != numbers.end();
   constexpr long long kNone = -1;
-  std::vector<long long> firstOf(source.orderNumbers.size(), kNone);  // the first order's id
-  JsonTextColumn style, issuer;
-  while (query.Step()) {
-    if (query.IsNull(1)) {
-      unkeyed = true;
-      continue;
+  std::vector<long long> firstOf(numbers.size(), kNone);  // the first order's id
+  const auto take = [&](Statement& query) {
+    while (query.Step()) {
+      if (query.IsNull(1)) {
+        unkeyed = true;
+        continue;
+      }
+      const std::string_view number = query.TextView(1);
+      if (number.empty()) continue;
+      const std::uint32_t at = source.orderNumbers.Find(number);
+      if (at == TextPlaces::kNone) continue;
+      if (firstOf[at] != kNone && firstOf[at] < query.Int(0)) continue;
+      firstOf[at] = query.Int(0);
+      source.orders[at] = {query.IsNull(2) ? std::string() : query.Text(2),
+                           query.IsNull(3) ? std::string() : query.Text(3)};
     }
-    const JsonTexts::Id number = texts.Find(query.TextView(1), JsonTexts::kEmpty);
-    if (number == JsonTexts::kEmpty || number >= orderOf.size()) continue;
-    const std::uint32_t at = orderOf[number];
-    if (source.orderNumbers[at] != number) continue;
-    if (firstOf[at] != kNone && firstOf[at] < query.Int(0)) continue;
-    firstOf[at] = query.Int(0);
-    source.orders[at] = {query.IsNull(2) ? JsonTexts::kEmpty : style.Of(texts, query.TextView(2)),
-                         query.IsNull(3) ? JsonTexts::kEmpty : issuer.Of(texts, query.TextView(3))};
+  };
+  if (scan) {
+    auto query = stores.Db().Prepare(
+        "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND number IS NOT NULL");
+    query.Bind(1, stores.Factory());
+    take(query);
+  } else {
+    // Each number that is not empty sought alone: cheaper than the numbers joined as a list.
+    auto query =
+        stores.Db().Prepare("SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated = ?");
+    for (const std::string_view number : numbers) {
+      if (number.empty()) continue;
+      query.Bind(1, stores.Factory()).Bind(2, number);
+      take(query);
+      query.Reset();
+    }
   }
   // A number kept as no text, or none: each number asked alone as the order search asks it.
   if (unkeyed)
-    for (std::uint32_t at = 0; at < source.orderNumbers.size(); ++at) {
-      const auto rows = stores.Rows("order", {{"cWeaveOrder", std::string(texts.Text(source.orderNumbers[at]))}});
-      source.orders[at] = {texts.Of(rows.empty() ? std::string() : rows.front().Text("cKuanhao")),
-                           texts.Of(rows.empty() ? std::string() : rows.front().Text("cCusName"))};
+    for (std::uint32_t at = 0; at < numbers.size(); ++at) {
+      const auto rows = stores.Rows("order", {{"cWeaveOrder", std::string(numbers[at])}});
+      source.orders[at] = {rows.empty() ? std::string() : rows.front().Text("cKuanhao"),
+                           rows.empty() ? std::string() : rows.front().Text("cCusName")};
     }
 }
 
@@ -419,29 +462,32 @@ DayBounds BoundsOf(const std::vector<KeptStatement>& statements, PaddedDays& day
   return bounds;
 }
 
+// Whether a registration's day may fall in the bounds: one written YYYY-MM-DD (its padded day its
+// first ten characters) within them, or one written otherwise.
+bool MayFallWithin(std::string_view day, const DayBounds& bounds) {
+  constexpr std::string_view kShape = "0000-00-00";
+  if (day.size() < kShape.size()) return true;
+  for (size_t i = 0; i < kShape.size(); ++i)
+    if (kShape[i] == '-' ? day[i] != '-' : day[i] < '0' || day[i] > '9') return true;
+  const std::string_view padded = day.substr(0, kShape.size());
+  return (!bounds.from || padded >= *bounds.from) && (!bounds.to || padded <= *bounds.to);
+}
+
 // The workers' rework registrations (as RecordsByText gives them), read off the kept lines
 // (SettleRecordLines.h); from the documents when a worker is empty or a registration's worker
-// member is no text. Registrations whose day is written YYYY-MM-DD (its padded day its first ten
-// characters) outside the bounds are left out; the others are all read.
+// member is no text. Of the kept lines, registrations whose order no record has (`met`), or whose
+// day is written YYYY-MM-DD outside the bounds, are left out.
+template <class Met>
 std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, const std::set<std::string>& workers,
-                                                                const DayBounds& bounds, PaddedDays& days) {
+                                                                const DayBounds& bounds, PaddedDays& days,
+                                                                const Met& met) {
   if (workers.count(std::string())) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
   std::map<std::string, std::vector<DatedRework>> found;
   for (const std::string& worker : workers) found[worker];
   auto query = stores.Db().Prepare(
-      "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ?1 "
-      "AND stated IN (SELECT value FROM json_each(?2)) AND (((?3 IS NULL OR substr(day, 1, 10) >= ?3) AND (?4 IS NULL "
-      "OR substr(day, 1, 10) <= ?4)) OR worker IS NOT stated OR day NOT GLOB "
-      "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')");
+      "SELECT id, worker, day, weave_order, main_name, size, process, pieces FROM settle_rework_line WHERE ucode = ? "
+      "AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray({workers.begin(), workers.end()}, false));
-  if (bounds.from)
-    query.Bind(3, *bounds.from);
-  else
-    query.BindNull(3);
-  if (bounds.to)
-    query.Bind(4, *bounds.to);
-  else
-    query.BindNull(4);
   // The index mostly gives a worker's registrations one after another.
   std::vector<DatedRework>* into = nullptr;
   std::string intoWorker;
@@ -452,6 +498,10 @@ std::map<std::string, std::vector<DatedRework>> ReworkOfWorkers(Stores& stores, 
       if (at == found.end()) return RecordsByText<DatedRework>(stores, "rework", "cUserID", workers, ReworkOf);
       into = &at->second;
     }
+    // A worker found is its member as stored (a member that is no text reads as an empty worker,
+    // which is never asked here), so its day tells.
+    if (!MayFallWithin(query.TextView(2), bounds)) continue;
+    if (!met(query.TextView(3))) continue;
     into->push_back({days.Of(query.TextView(2)),
                      {query.Text(3), query.Text(4), query.Text(5), query.Int(0), query.Int(6), query.Int(7)}});
   }
@@ -470,32 +520,30 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     workers.insert(statement.owner);
     statementIds.push_back(IntText(statement.id));
   }
-  auto copiesOf = CopiesOf(stores, statementIds, source.texts);
-  PaddedDays days;
-  const auto reworkOf = ReworkOfWorkers(stores, workers, BoundsOf(statements, days), days);
+  auto copiesOf = CopiesOf(stores, statementIds, source.lines);
   for (const KeptStatement& statement : statements) {
     PieceRateSource::Statement& one = source.statements.emplace_back();
-    const std::string &start = days.Of(statement.start), &end = days.Of(statement.end);
-    for (const auto& [day, registration] : reworkOf.at(statement.owner))
-      if ((statement.start.empty() || day >= start) && (statement.end.empty() || day <= end))
-        one.rework.push_back(registration);
     const auto found = copiesOf.find(statement.id);
     if (found == copiesOf.end()) continue;
     one.copies = std::move(found->second);
     source.copies += one.copies.size();
   }
   // The orders met, each once, in the order first met.
-  constexpr std::uint32_t kUnmet = UINT32_MAX;
-  std::vector<std::uint32_t> orderAt(source.texts.Size(), kUnmet);
   for (PieceRateSource::Statement& statement : source.statements)
-    for (PieceRateSource::Copy& copy : statement.copies) {
-      std::uint32_t& at = orderAt[copy.order];
-      if (at == kUnmet) {
-        at = static_cast<std::uint32_t>(source.orderNumbers.size());
-        source.orderNumbers.push_back(copy.order);
-      }
-      copy.orderAt = at;
-    }
+    for (PieceRateSource::Copy& copy : statement.copies) copy.orderAt = source.orderNumbers.Of(copy.order);
+  // A registration whose order no record has counts on no line.
+  PaddedDays days;
+  source.reworkOf = ReworkOfWorkers(
+      stores, workers, BoundsOf(statements, days), days,
+      [&source](std::string_view order) { return source.orderNumbers.Find(order) != TextPlaces::kNone; });
+  for (size_t i = 0; i < statements.size(); ++i) {
+    const KeptStatement& statement = statements[i];
+    const std::string &start = days.Of(statement.start), &end = days.Of(statement.end);
+    for (const auto& [day, registration] : source.reworkOf.at(statement.owner))
+      if ((statement.start.empty() || day >= start) && (statement.end.empty() || day <= end))
+        if (const std::uint32_t at = source.orderNumbers.Find(registration.order); at != TextPlaces::kNone)
+          source.statements[i].rework.push_back({&registration, at});
+  }
   ReadOrderStylesAndIssuers(stores, source);
   return source;
 }
@@ -512,22 +560,23 @@ struct PieceRateGroup {
 // the period of a statement counts once (views 0 and 1): on the first line of its order (view 0),
 // or of its order, main colour and size on the process it was registered at, else on any process.
 // Records of one line: of one order (view 0), also of the same colours, size and rate (view 1),
-// or the record itself (view 2); texts compare by their ids.
+// or the record itself (view 2).
 bool SameLine(const PieceRateSource::Copy& a, const PieceRateSource::Copy& b, int view) {
-  if (a.order != b.order) return false;
+  if (a.orderAt != b.orderAt) return false;
   if (view == 0) return true;
   if (view == 2) return a.id == b.id;
-  return a.size == b.size && a.rate == b.rate && std::equal(std::begin(a.colours), std::end(a.colours), b.colours);
+  return a.size == b.size && a.rate == b.rate && a.colours == b.colours;
 }
 
 std::uint64_t LineHash(const PieceRateSource::Copy& copy, int view) {
-  std::uint64_t hash = copy.order;
+  std::uint64_t hash = copy.orderAt;
   const auto mix = [&hash](std::uint64_t part) { hash = (hash ^ part) * 0x9e3779b97f4a7c15ULL; };
   mix(0);
   if (view == 2) mix(static_cast<std::uint64_t>(copy.id));
   if (view == 1) {
-    for (const JsonTexts::Id colour : copy.colours) mix(colour);
-    mix(copy.size);
+    const std::hash<std::string_view> textHash;
+    for (const std::string_view colour : copy.colours) mix(textHash(colour));
+    mix(textHash(copy.size));
     mix(static_cast<std::uint64_t>(copy.rate));
   }
   return hash ^ (hash >> 32);
@@ -555,19 +604,28 @@ std::vector<PieceRateGroup> PieceRateGroups(const PieceRateSource& source, int v
       group.rate = group.rate == -1 || group.rate == copy.rate ? copy.rate : -2;
     }
   if (view == 2) return groups;
-  std::unordered_set<long long> counted;  // the registrations met
-  const JsonTexts& texts = source.texts;
-  const ReworkTakers takers(groups, [&texts](const PieceRateGroup& group) {
-    const PieceRateSource::Copy& copy = *group.first;
-    return ReworkPlace{texts.Text(copy.order), texts.Text(copy.colours[0]), texts.Text(copy.size), copy.process};
-  });
+  // The registrations to count, each once, and the lines of their orders, which alone can take them.
+  std::unordered_set<long long> counted;
+  std::vector<const PieceRateSource::Rework*> placed;
+  std::vector<bool> placedOrder(source.orders.size(), false);
   for (const PieceRateSource::Statement& statement : source.statements)
-    for (const PieceRateSource::Rework& registration : statement.rework) {
-      if (!counted.insert(registration.id).second) continue;
-      PieceRateGroup* taker =
-          takers.Find(view, {registration.order, registration.mainName, registration.size, registration.process});
-      if (taker) taker->rework += registration.pieces;
-    }
+    for (const auto& [registration, orderAt] : statement.rework)
+      if (counted.insert(registration->id).second) {
+        placed.push_back(registration);
+        placedOrder[orderAt] = true;
+      }
+  if (placed.empty()) return groups;
+  std::vector<PieceRateGroup*> candidates;
+  for (PieceRateGroup& group : groups)
+    if (placedOrder[group.first->orderAt]) candidates.push_back(&group);
+  const ReworkTakers takers(candidates, [](const PieceRateGroup* group) {
+    const PieceRateSource::Copy& copy = *group->first;
+    return ReworkPlace{copy.order, copy.colours[0], copy.size, copy.process};
+  });
+  for (const PieceRateSource::Rework* registration : placed)
+    if (PieceRateGroup** taker =
+            takers.Find(view, {registration->order, registration->mainName, registration->size, registration->process}))
+      (*taker)->rework += registration->pieces;
   return groups;
 }
 
@@ -582,40 +640,107 @@ static_assert(std::size(kColourKeys) == std::size(kColours));
 constexpr const char* kNoSizeNorColours =
     ",\"cChiMa\":\"\",\"cMainClrName\":\"\",\"cMainClrInfo\":\"\",\"cMatchClrName\":\"\",\"cMatchClrInfo\":\"\"";
 
-// A view's lines as a JSON array, written in one pass from the texts' JSON forms.
+// A view's lines gathered in a buffer and appended to the body a buffer at a time. Texts are
+// written as a parsed document would give them, up to their first NUL; one holding a character
+// to escape is written by the body's JsonOut.
+class LineBytes {
+ public:
+  explicit LineBytes(std::string& body) : body_(body), out_(body) {}
+  LineBytes(const LineBytes&) = delete;
+  LineBytes& operator=(const LineBytes&) = delete;
+  ~LineBytes() { Flush(); }
+
+  LineBytes& Raw(std::string_view bytes) {
+    if (bytes.size() > sizeof buffer_ - used_) Flush();
+    if (bytes.size() > sizeof buffer_) {
+      body_.append(bytes);
+    } else {
+      std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    }
+    return *this;
+  }
+  LineBytes& Text(std::string_view text) {
+    if (!Plain(text)) {
+      Flush();
+      const void* nul = std::memchr(text.data(), 0, text.size());
+      out_.Text(nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data())) : text);
+    } else if (text.size() + 2 > sizeof buffer_) {
+      Flush();
+      (body_ += '"').append(text) += '"';
+    } else {
+      if (text.size() + 2 > sizeof buffer_ - used_) Flush();
+      buffer_[used_++] = '"';
+      std::memcpy(buffer_ + used_, text.data(), text.size());
+      used_ += text.size();
+      buffer_[used_++] = '"';
+    }
+    return *this;
+  }
+  LineBytes& Int(long long value) {
+    if (kIntBytes > sizeof buffer_ - used_) Flush();
+    used_ = static_cast<size_t>(rapidjson::internal::i64toa(static_cast<int64_t>(value), buffer_ + used_) - buffer_);
+    return *this;
+  }
+  LineBytes& Cents(long long cents) { return Raw(out_.CentsText(cents)); }
+  void Flush() {
+    body_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kIntBytes = 24;
+  // Nothing to escape: no byte below 0x20 (a control character or the NUL), no quote nor
+  // backslash, told eight bytes at a time.
+  static bool Plain(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const auto holdsByte = [](std::uint64_t chunk, std::uint64_t byte) {
+      const std::uint64_t x = chunk ^ (byte * kOnes);
+      return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, text.data() + at, 8);
+      if (((chunk - 0x20 * kOnes) & ~chunk & kHighs) != 0 || holdsByte(chunk, '"') || holdsByte(chunk, '\\'))
+        return false;
+    }
+    for (; at < text.size(); ++at) {
+      const auto c = static_cast<unsigned char>(text[at]);
+      if (c < 0x20 || c == '"' || c == '\\') return false;
+    }
+    return true;
+  }
+
+  std::string& body_;
+  JsonOut out_;
+  char buffer_[16384];
+  size_t used_ = 0;
+};
+
+// A view's lines as a JSON array, written in one pass.
 void WritePieceRateLines(std::string& body, const PieceRateSource& source, int view) {
-  const JsonTexts& texts = source.texts;
-  JsonOut out(body);
-  body += '[';
+  LineBytes out(body);
+  out.Raw("[");
   bool first = true;
   for (const PieceRateGroup& group : PieceRateGroups(source, view)) {
     const PieceRateSource::Copy& copy = *group.first;
     const OrderStyleAndIssuer& order = source.orders[copy.orderAt];
-    body.append(first ? "{\"cWeaveOrder\":" : ",{\"cWeaveOrder\":");
+    out.Raw(first ? "{\"cWeaveOrder\":" : ",{\"cWeaveOrder\":").Text(copy.order);
     first = false;
-    body += texts.Json(copy.order);
-    body.append(",\"cKuanhao\":");
-    body += texts.Json(texts.Text(copy.style).empty() ? order.style : copy.style);
-    body.append(",\"cCusName\":");
-    body += texts.Json(order.issuer);
+    out.Raw(",\"cKuanhao\":").Text(copy.style.empty() ? std::string_view(order.style) : copy.style);
+    out.Raw(",\"cCusName\":").Text(order.issuer);
     if (view == 0) {
-      body.append(kNoSizeNorColours);
+      out.Raw(kNoSizeNorColours);
     } else {
-      body.append(",\"cChiMa\":");
-      body += texts.Json(copy.size);
-      for (size_t i = 0; i < std::size(kColours); ++i) (body += kColourKeys[i]) += texts.Json(copy.colours[i]);
+      out.Raw(",\"cChiMa\":").Text(copy.size);
+      for (size_t i = 0; i < std::size(kColours); ++i) out.Raw(kColourKeys[i]).Text(copy.colours[i]);
     }
-    body.append(",\"nReceiptNum\":");
-    out.Int(group.pieces);
-    body.append(",\"nNum\":");
-    out.Int(group.rework);
-    body.append(",\"fUnitGongJia\":");
-    out.Cents(ShownRateCents(group.rate, group.pieces, group.cents));
-    body.append(",\"fTotalGongJia\":");
-    out.Cents(group.cents);
-    body += '}';
+    out.Raw(",\"nReceiptNum\":").Int(group.pieces).Raw(",\"nNum\":").Int(group.rework);
+    out.Raw(",\"fUnitGongJia\":").Cents(ShownRateCents(group.rate, group.pieces, group.cents));
+    out.Raw(",\"fTotalGongJia\":").Cents(group.cents).Raw("}");
   }
-  body += ']';
+  out.Raw("]");
 }
 
 // ---- shipping lines ---------------------------------------------------------------------------

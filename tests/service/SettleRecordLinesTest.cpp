@@ -239,8 +239,26 @@ TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
   EXPECT_EQ(left.Int(0), 0);
 
   loomserve::KeptRecordLine line;
-  for (const char* damaged : {"", "1,2,3", "1,2,3,0,0,0,0,0,0,0,0", "1,2,3,0,0,0,0,0,0,0,1;", "1,2,3,0,0,0,0,0,0,0,-1;",
-                              "1,2,3,0,0,0,0,0,0,0,x;", "1,2,3,0,0,0,0,0,0,0;"}) {
+  // Numbers of every length a long long holds, either sign; one beyond it is damage.
+  const struct {
+    const char* text;
+    long long id, pieces, process;
+  } numbers[] = {{"-7,-0,007,0,0,0,0,0,0,0,0;", -7, 0, 7},
+                 {"123456789012345678,9223372036854775807,-9223372036854775808,0,0,0,0,0,0,0,0;", 123456789012345678LL,
+                  9223372036854775807LL, -9223372036854775807LL - 1},
+                 {"1234567890123456789,-1234567890123456789,1,0,0,0,0,0,0,0,0;", 1234567890123456789LL,
+                  -1234567890123456789LL, 1}};
+  for (const auto& number : numbers) {
+    std::string_view lines = number.text;
+    ASSERT_TRUE(loomserve::UnpackRecordLine(lines, line)) << number.text;
+    EXPECT_EQ(line.id, number.id);
+    EXPECT_EQ(line.pieces, number.pieces);
+    EXPECT_EQ(line.process, number.process);
+    EXPECT_TRUE(lines.empty());
+  }
+  for (const char* damaged : {"9223372036854775808,0,0,0,0,0,0,0,0,0,0;", "-,0,0,0,0,0,0,0,0,0,0;",
+                              "+1,0,0,0,0,0,0,0,0,0,0;", "", "1,2,3", "1,2,3,0,0,0,0,0,0,0,0", "1,2,3,0,0,0,0,0,0,0,1;",
+                              "1,2,3,0,0,0,0,0,0,0,-1;", "1,2,3,0,0,0,0,0,0,0,x;", "1,2,3,0,0,0,0,0,0,0;"}) {
     std::string_view lines = damaged;
     EXPECT_FALSE(loomserve::UnpackRecordLine(lines, line)) << damaged;
   }

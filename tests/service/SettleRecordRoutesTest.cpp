@@ -47,6 +47,17 @@ class SettleRecordRoutesTest : public SharedServerTest<SettleRecordRoutesTest> {
       for (const auto& statement : reply.Data().GetArray()) ids.push_back(std::to_string(statement["ID"].GetInt64()));
     return ids;
   }
+  // A piece-rate statement of the worker for one day holding the records (JSON objects, comma
+  // separated), added; its id, empty when refused.
+  std::string AddDayStatement(const std::string& worker, const std::string& day, const std::string& records) {
+    HttpReply added = client_.Call("POST", "/basic/test/settle/bulk", "",
+                                   R"([{"cType":"工价结算单","cCusCode":")" + worker + R"(","cCusName":")" + worker +
+                                       R"(","DateStart":")" + day + R"(","DateEnd":")" + day + R"(","dDate":")" + day +
+                                       R"( 10:00:00","Operator":"admin","bIsDeleted":0,"records":[)" + records + "]}]");
+    const bool one = added.Ok() && added.Data().IsArray() && added.Data().Size() == 1u;
+    EXPECT_TRUE(one) << added.body;
+    return one ? std::to_string(added.Data()[0].GetInt64()) : std::string();
+  }
 };
 
 TEST_F(SettleRecordRoutesTest, StatementsAreListedByKindAndSaveDayOrByCustomer) {
@@ -190,13 +201,8 @@ TEST_F(SettleRecordRoutesTest, LinesGroupByEachColourAndKeepTheirTexts) {
               R"("cMainClrName":")" + r.main + R"(","cMainClrInfo":")" + r.info +
               R"(","cMatchClrName":"","cMatchClrInfo":"","cChiMa":")" + r.size + R"(","nReceiptNum":)" +
               std::to_string(r.pieces) + R"(,"fUnitGongJia":1,"dRecordTime":"2025-02-05"})";
-  HttpReply added = client_.Call(
-      "POST", "/basic/test/settle/bulk", "",
-      R"([{"cType":"工价结算单","cCusCode":"WGC","cCusName":"WGC","DateStart":"2025-02-05","DateEnd":"2025-02-05",)"
-      R"("dDate":"2025-02-05 10:00:00","Operator":"admin","bIsDeleted":0,"records":[)" +
-          copies + "]}]");
-  ASSERT_TRUE(added.Ok() && added.Data().IsArray() && added.Data().Size() == 1u) << added.body;
-  const std::string id = std::to_string(added.Data()[0].GetInt64());
+  const std::string id = AddDayStatement("WGC", "2025-02-05", copies);
+  ASSERT_FALSE(id.empty());
   HttpReply reply = client_.Call("POST", "/order/financial/settle/list/3-2", "", "[" + id + "]");
   ASSERT_TRUE(reply.Ok()) << reply.body;
   const struct {
@@ -281,6 +287,68 @@ TEST_F(SettleRecordRoutesTest, ReworkCountsInThePeriodsOfTheStatementsAsked) {
     EXPECT_TRUE(
         client_.Call("POST", "/order/financial/settle/del/jsd", "cMaker=admin&ID=" + std::to_string(id.GetInt64()))
             .Ok());
+}
+
+// Texts come back as held wherever in them a character to escape stands, up to a NUL.
+TEST_F(SettleRecordRoutesTest, LinesKeepLongTextsAsHeldUpToANul) {
+  const std::string record =
+      R"({"nRecordId":0,"cWeaveOrder":"GCLONG-ORDER-0001","cKuanhao":"K\u0000hidden","cChiMa":"abcdefgh",)"
+      R"("cMainClrName":"01234567\"ab\\c\td","cMainClrInfo":"长长长颜色\u0001","cMatchClrName":"abcdefghijklmnop",)"
+      R"("cMatchClrInfo":"abcdefgh\u001f","nReceiptNum":3,"fUnitGongJia":1,"dRecordTime":"2025-02-06"})";
+  const std::string id = AddDayStatement("WLT", "2025-02-06", record);
+  ASSERT_FALSE(id.empty());
+  HttpReply reply = client_.Call("POST", "/order/financial/settle/list/3-2", "", "[" + id + "]");
+  ASSERT_TRUE(reply.Ok()) << reply.body;
+  const auto& byOrder = reply.Data()["listByOrder"];
+  ASSERT_EQ(byOrder.Size(), 1u) << reply.body;
+  const std::pair<const char*, std::string> expected[] = {{"cWeaveOrder", "GCLONG-ORDER-0001"},
+                                                          {"cKuanhao", "K"},
+                                                          {"cChiMa", "abcdefgh"},
+                                                          {"cMainClrName", "01234567\"ab\\c\td"},
+                                                          {"cMainClrInfo", "长长长颜色\x01"},
+                                                          {"cMatchClrName", "abcdefghijklmnop"},
+                                                          {"cMatchClrInfo", "abcdefgh\x1f"}};
+  for (const auto& [member, text] : expected)
+    EXPECT_EQ(std::string(byOrder[0][member].GetString(), byOrder[0][member].GetStringLength()), text) << member;
+  EXPECT_TRUE(client_.Call("POST", "/order/financial/settle/del/jsd", "cMaker=admin&ID=" + id).Ok());
+}
+
+// A registration counts on the first line asked of its order, main colour and size, whoever's
+// statement holds it; one whose order no line has counts nowhere.
+TEST_F(SettleRecordRoutesTest, ReworkCountsOnTheFirstLineOfItsPlaceAmongTheStatementsAsked) {
+  std::string statements;
+  for (const auto& [worker, rate] : {std::pair{"WXA", "1"}, std::pair{"WXB", "2"}})
+    statements += std::string(statements.empty() ? "" : ",") + R"({"cType":"工价结算单","cCusCode":")" + worker +
+                  R"(","cCusName":"X","DateStart":"2025-06-01","DateEnd":"2025-06-30","dDate":"2025-07-01 10:00:00",)"
+                  R"("Operator":"admin","bIsDeleted":0,"records":[{"nRecordId":0,"cWeaveOrder":"XO","cKuanhao":"K",)"
+                  R"("cMainClrName":"C","cMainClrInfo":"红","cMatchClrName":"","cMatchClrInfo":"","cChiMa":"M",)"
+                  R"("nReceiptNum":1,"fUnitGongJia":)" +
+                  rate + R"(,"dRecordTime":"2025-06-05"}]})";
+  HttpReply added = client_.Call("POST", "/basic/test/settle/bulk", "", "[" + statements + "]");
+  ASSERT_TRUE(added.Ok() && added.Data().IsArray() && added.Data().Size() == 2u) << added.body;
+  const std::string first = std::to_string(added.Data()[0].GetInt64()),
+                    second = std::to_string(added.Data()[1].GetInt64());
+  for (const auto& [order, pieces] : {std::pair{"XO", 4}, std::pair{"XNONE", 8}}) {
+    HttpReply rework = client_.Call("POST", "/basic/test/rework/insert", "",
+                                    std::string(R"({"cUserID":"WXB","cWeaveOrder":")") + order +
+                                        R"(","cMainClrName":"C","cChiMa":"M","dDate":"2025-06-10","nNum":)" +
+                                        std::to_string(pieces) + "}");
+    ASSERT_TRUE(rework.Ok()) << rework.body;
+  }
+  const struct {
+    std::string asked;
+    std::vector<long long> rework;  // by line
+  } cases[] = {{first + "," + second, {4, 0}}, {second + "," + first, {4, 0}}, {second, {4}}, {first, {0}}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.asked);
+    HttpReply reply = client_.Call("POST", "/order/financial/settle/list/3-2", "", "[" + one.asked + "]");
+    ASSERT_TRUE(reply.Ok()) << reply.body;
+    std::vector<long long> rework;
+    for (const auto& line : reply.Data()["listByOrder"].GetArray()) rework.push_back(line["nNum"].GetInt64());
+    EXPECT_EQ(rework, one.rework) << reply.body;
+  }
+  for (const std::string& id : {first, second})
+    EXPECT_TRUE(client_.Call("POST", "/order/financial/settle/del/jsd", "cMaker=admin&ID=" + id).Ok());
 }
 
 TEST_F(SettleRecordRoutesTest, ItemsOfTheStatements) {
