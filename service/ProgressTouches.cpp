@@ -24,11 +24,13 @@ std::string Touch(const std::string& ucode, const char* column, const std::strin
 std::string TouchAll(const std::string& ucode) {
   return std::string("INSERT INTO ") + kLog + "(ucode) VALUES (" + ucode + "); ";
 }
-// The order numbers of the shipping lines of the document `row` (as the backlog finds them).
+// The order numbers of the shipping lines of the document `row` (as the backlog finds them). The
+// lines are found through the document's index: asked in one, the planner would walk every line
+// of the factory through a wider covering index.
 std::string TouchLinesOf(const std::string& row) {
   return std::string("INSERT INTO ") + kLog + "(ucode, weave_order) SELECT s.ucode, s.s_cCode FROM f_sf_line AS s " +
-         "WHERE s.ucode = " + row + ".ucode AND s.s_cSFMgnCode = json_extract(" + row +
-         ".doc, '$.cCode') AND s.s_cCode IS NOT NULL; ";
+         "WHERE s.id IN (SELECT id FROM f_sf_line WHERE ucode = " + row + ".ucode AND s_cSFMgnCode = json_extract(" +
+         row + ".doc, '$.cCode')) AND s.s_cCode IS NOT NULL; ";
 }
 
 using TriggerList = std::vector<std::pair<std::string, std::string>>;
