@@ -382,7 +382,7 @@ TEST(PartnerRecords, EveryAccessoryCellHoldsItsOwnMember) {
     EXPECT_EQ(cell.m_strText.ToUtf8(), c.text) << CString(c.field).ToUtf8();
     EXPECT_EQ(cell.m_byCellKind, CString(c.field) == u"cMainPic" ? kFuliaoPictureCell : 0) << CString(c.field).ToUtf8();
     EXPECT_EQ(cell.m_nValue1, -1);
-    EXPECT_EQ(cell.m_spOptions, nullptr);
+    EXPECT_EQ(cell.Options(), nullptr);
   }
 }
 
