@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DBFuliaoFileInfo.h"
@@ -112,6 +113,11 @@ TEST(PartnerRecords, EveryListRowIsTheRowOfItsOwnSupplier) {
       EXPECT_EQ(row.at(field).m_strText, cell.m_strText);
       EXPECT_EQ(row.at(field).m_byValueType, cell.m_byValueType);
       EXPECT_EQ(row.at(field).m_byCellKind, cell.m_byCellKind);
+      EXPECT_EQ(row.at(field).m_byDisabled, cell.m_byDisabled);
+      EXPECT_EQ(std::tie(row.at(field).m_nValue1, row.at(field).m_nValue2, row.at(field).m_nValue3),
+                std::tie(cell.m_nValue1, cell.m_nValue2, cell.m_nValue3));
+      EXPECT_EQ(row.at(field).Options(), cell.Options());
+      EXPECT_EQ(row.at(field).Numbers(), cell.Numbers());
     }
   }
 }
