@@ -7,7 +7,50 @@
 #include <stdexcept>
 #include <utility>
 
+// ---- GridCellLists ---------------------------------------------------------------
+
+const GridCellLists::Options GridCellLists::kNoOptions;
+const GridCellLists::Numbers GridCellLists::kNoNumbers;
+
+GridCellLists::Block& GridCellLists::Own() {
+  if (block_ && block_->refs.load(std::memory_order_acquire) == 1) return *block_;
+  void* place = record_pool::Allocate(sizeof(Block));
+  Block* own = ::new (place) Block;
+  if (block_) {
+    own->options = block_->options;
+    own->numbers = block_->numbers;
+    Release(block_);
+  }
+  block_ = own;
+  return *own;
+}
+
+void GridCellLists::DropWhenEmpty() noexcept {
+  if (block_ && !block_->options && !block_->numbers) Release(std::exchange(block_, nullptr));
+}
+
+void GridCellLists::Release(Block* block) noexcept {
+  if (block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  std::destroy_at(block);
+  record_pool::Release(block, sizeof(Block));
+}
+
+void GridCellLists::SetOptions(Options options) {
+  if (!options && !(block_ && block_->options)) return;
+  Own().options = std::move(options);
+  DropWhenEmpty();
+}
+
+void GridCellLists::SetNumbers(Numbers numbers) {
+  if (!numbers && !(block_ && block_->numbers)) return;
+  Own().numbers = std::move(numbers);
+  DropWhenEmpty();
+}
+
 namespace {
+
+// A row's cells stand in one pooled block: a 64-cell row fits the pools' largest size.
+static_assert(sizeof(GridRowMap::value_type) <= 64);
 
 GridRowCell MakeCell(CString text, BYTE valueType, BYTE cellKind, const std::vector<int>& numbers,
                      const std::vector<CString>& options, int value1, int value2) {
@@ -15,8 +58,8 @@ GridRowCell MakeCell(CString text, BYTE valueType, BYTE cellKind, const std::vec
   cell.m_strText = std::move(text);
   cell.m_byValueType = valueType;
   cell.m_byCellKind = cellKind;
-  if (!numbers.empty()) cell.m_spNumbers = std::make_shared<std::vector<int>>(numbers);
-  if (!options.empty()) cell.m_spOptions = std::make_shared<std::vector<CString>>(options);
+  if (!numbers.empty()) cell.SetNumbers(std::make_shared<std::vector<int>>(numbers));
+  if (!options.empty()) cell.SetOptions(std::make_shared<std::vector<CString>>(options));
   cell.m_nValue1 = value1;
   cell.m_nValue2 = value2;
   return cell;
@@ -205,9 +248,9 @@ void GridRowResetCells(GridRowMap& row, int value) { GridRowResetCells(row, std:
 void GridRowResetCells(GridRowMap& row, const std::vector<int>& numbers) {
   // Each cell gets a list of its own; copies of the cell made before keep the list they had.
   for (auto& [field, cell] : row)
-    cell.m_spNumbers = numbers.empty() ? nullptr : std::make_shared<std::vector<int>>(numbers);
+    cell.SetNumbers(numbers.empty() ? nullptr : std::make_shared<std::vector<int>>(numbers));
 }
 
 void GridRowAssignList(GridRowCell& cell, std::shared_ptr<std::vector<CString>> options) {
-  cell.m_spOptions = std::move(options);
+  cell.SetOptions(std::move(options));
 }

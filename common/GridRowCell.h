@@ -2,6 +2,7 @@
 // The data side of the grids: one cell, a row (field id -> cell) and a table (row key -> row),
 // with the helpers that fill them. The grid panel reads these; nothing here draws.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -20,11 +21,64 @@
 #include "GridFieldId.h"
 #include "RecordPool.h"
 
+// The two lists a few cells carry, kept in one block that the copies of a cell share: a copy
+// costs a count, and a cell that changes a list first takes a block of its own. The lists
+// themselves are shared as the shared pointers share them.
+class GridCellLists {
+ public:
+  using Options = std::shared_ptr<std::vector<CString>>;
+  using Numbers = std::shared_ptr<std::vector<int>>;
+
+  GridCellLists() noexcept = default;
+  GridCellLists(const GridCellLists& other) noexcept : block_(other.block_) {
+    if (block_) block_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  GridCellLists(GridCellLists&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+  GridCellLists& operator=(const GridCellLists& other) noexcept {
+    GridCellLists copy(other);
+    std::swap(block_, copy.block_);
+    return *this;
+  }
+  GridCellLists& operator=(GridCellLists&& other) noexcept {
+    GridCellLists dropped(std::move(*this));
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~GridCellLists() {
+    if (block_) Release(block_);
+  }
+
+  const Options& options() const noexcept { return block_ ? block_->options : kNoOptions; }
+  const Numbers& numbers() const noexcept { return block_ ? block_->numbers : kNoNumbers; }
+  void SetOptions(Options options);
+  void SetNumbers(Numbers numbers);
+
+ private:
+  struct Block {
+    std::atomic<std::uint32_t> refs{1};
+    Options options;
+    Numbers numbers;
+  };
+  // The block, of this cell alone; null when both lists are.
+  Block& Own();
+  void DropWhenEmpty() noexcept;
+  static void Release(Block* block) noexcept;
+
+  static const Options kNoOptions;
+  static const Numbers kNoNumbers;
+
+  Block* block_ = nullptr;
+};
+
 struct GridRowCell {
   // Drop-down options, or the three texts of a ball cell; null when none.
-  std::shared_ptr<std::vector<CString>> m_spOptions;
+  const std::shared_ptr<std::vector<CString>>& Options() const noexcept { return m_lists.options(); }
+  void SetOptions(std::shared_ptr<std::vector<CString>> options) { m_lists.SetOptions(std::move(options)); }
   // Element 0 the background colour (COLORREF); 1 to 3 the colours of a ball cell; null when none.
-  std::shared_ptr<std::vector<int>> m_spNumbers;
+  const std::shared_ptr<std::vector<int>>& Numbers() const noexcept { return m_lists.numbers(); }
+  void SetNumbers(std::shared_ptr<std::vector<int>> numbers) { m_lists.SetNumbers(std::move(numbers)); }
+
+  GridCellLists m_lists;
   CString m_strText;
   // The first two are the percentage and the limit percentage of the percentage cells.
   int m_nValue1 = -1;

@@ -7,7 +7,6 @@
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
-#include "GridCellPlaces.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpUrl.h"
@@ -69,8 +68,7 @@ BOOL CDBFaDanFangData::NameExists() const {
 
 namespace {
 
-// An issuer row's cells; a row is a copy of the blank row (with each cell's flags), written in one
-// walk over its cells.
+// An issuer row's cells.
 enum IssuerCell {
   kIssuerId,
   kIssuerCode,
@@ -98,21 +96,17 @@ const std::array<GridFieldId, kIssuerCells>& IssuerCellIds() {
   return ids;
 }
 
-const GridRowMap& BlankIssuerRow() {
-  static const GridRowMap blank = [] {
-    const auto& ids = IssuerCellIds();
-    GridRowMap row = GridBlankRow(std::vector<GridFieldId>(ids.begin(), ids.end()));
-    row[ids[kIssuerId]].m_byValueType = 1;
-    row[ids[kIssuerBalance]].m_byValueType = 2;
-    row[ids[kIssuerLoginPassword]].m_byCellKind = kGridCellKindSecret;
-    return row;
-  }();
-  return blank;
+// The issuer cells in key order; each row's cells are made in place with their texts.
+const GridRowPlan& IssuerRowPlan() {
+  static const GridRowPlan plan(std::vector<GridFieldId>(IssuerCellIds().begin(), IssuerCellIds().end()));
+  return plan;
 }
 
-const std::array<int, kIssuerCells>& IssuerCellOrder() {
-  static const std::array<int, kIssuerCells> order = GridCellPlaces(BlankIssuerRow(), IssuerCellIds());
-  return order;
+// The flags of the cell: the id an integer, the balance money, the password a secret.
+void PutIssuerCellFlags(int cell, GridRowCell& flags) {
+  if (cell == kIssuerId) flags.m_byValueType = 1;
+  if (cell == kIssuerBalance) flags.m_byValueType = 2;
+  if (cell == kIssuerLoginPassword) flags.m_byCellKind = kGridCellKindSecret;
 }
 
 CString FlagText(bool value) { return value ? CString(u"是") : CString(u"否"); }
@@ -181,16 +175,17 @@ BOOL CDBFaDanFangData::ToTableRow(const CDBFaDanFangData* issuer, GridRowMap& ro
   if (issuer == nullptr) return FALSE;
   const CDBFaDanFangData& r = *issuer;
   if (row.empty()) {
-    row = BlankIssuerRow();
-    auto cell = row.begin();
-    for (const int place : IssuerCellOrder()) PutIssuerCellText(r, place, (cell++)->second.m_strText);
+    row = IssuerRowPlan().Make([&r](std::size_t place, GridRowCell& cell) {
+      PutIssuerCellText(r, static_cast<int>(place), cell.m_strText);
+      PutIssuerCellFlags(static_cast<int>(place), cell);
+    });
     return TRUE;
   }
   // A row that holds cells already keeps them (the first cell put wins).
   const auto& ids = IssuerCellIds();
-  const GridRowMap& blank = BlankIssuerRow();
   for (int place = 0; place < kIssuerCells; ++place) {
-    const GridRowCell& flags = blank.at(ids[place]);
+    GridRowCell flags;
+    PutIssuerCellFlags(place, flags);
     GridRowSetCell(row, ids[place], IssuerCellText(r, place), flags.m_byValueType, flags.m_byCellKind);
   }
   return TRUE;

@@ -65,16 +65,18 @@ void DBPartyFromTableRow(Party& party, const GridRowMap& row, const DBPartyKeys<
 
 // Emptied, then one row per party, in list order, whose bInvalid is the flag and, for a kind
 // that is not empty, whose cType is exactly that kind; rows numbered from 0 without gaps.
-// Each row is a copy of the first one's cells, written in one walk over them.
+// The first row is made cell by cell; each later one is made in one walk over its cells, each
+// with the first row's flags (the only thing a party cell carries besides its text).
 template <class Party>
 void DBPartyToTableRows(const CTObList& list, GridTableMap& rows, const CString& kind, int invalid,
                         const DBPartyKeys<Party>& keys) {
   rows.clear();
   GridRowMap blank;
+  GridRowPlan plan;
   // Each cell's text member in the row's order; null for the id, the amount and the flag.
   std::vector<CString Party::*> texts;
-  GridRowCell* idCell = nullptr;
-  GridRowCell* amountCell = nullptr;
+  const GridRowCell* idCell = nullptr;
+  const GridRowCell* amountCell = nullptr;
   for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
     const auto* party = dynamic_cast<const Party*>(list.GetNext(pos));
     if (party == nullptr || party->bInvalid != invalid || (!kind.IsEmpty() && party->cType != kind)) continue;
@@ -84,31 +86,32 @@ void DBPartyToTableRows(const CTObList& list, GridTableMap& rows, const CString&
       const std::pair<GridFieldId, CString Party::*> own[] = {{keys.codeKey, keys.code},   {keys.nameKey, keys.name},
                                                               {u"cPhone", &Party::cPhone}, {u"cMemo", &Party::cMemo},
                                                               {u"cAddr", &Party::cAddr},   {u"cType", &Party::cType}};
-      for (auto& cell : blank) {
+      std::vector<GridFieldId> ids;
+      for (const auto& cell : blank) {
         const auto text =
             std::find_if(std::begin(own), std::end(own), [&](const auto& o) { return o.first == cell.first; });
         texts.push_back(text == std::end(own) ? nullptr : text->second);
+        ids.push_back(cell.first);
       }
+      plan = GridRowPlan(ids);
       idCell = &blank.at(u"ID");
       amountCell = &blank.at(u"fOpeningArrears");
       rows.emplace_hint(rows.end(), number, blank);
       continue;
     }
-    GridRowMap& row = rows.emplace_hint(rows.end(), number, blank)->second;
-    auto text = texts.begin();
-    auto model = blank.begin();
-    for (auto& [field, cell] : row) {
-      if (*text)
-        cell.m_strText = party->**text;
-      else if (&model->second == idCell)
+    rows.emplace_hint(rows.end(), number, plan.Make([&](std::size_t place, GridRowCell& cell) {
+      const GridRowCell& model = (blank.begin() + place)->second;
+      cell.m_byValueType = model.m_byValueType;
+      cell.m_byCellKind = model.m_byCellKind;
+      if (texts[place])
+        cell.m_strText = party->*texts[place];
+      else if (&model == idCell)
         cell.m_strText = IntText(party->ID);
-      else if (&model->second == amountCell)
+      else if (&model == amountCell)
         cell.m_strText = DBMoneyText(party->fOpeningArrears);
       else
         cell.m_strText = party->bInvalid != 0 ? CString(u"是") : CString(u"否");
-      ++text;
-      ++model;
-    }
+    }));
   }
 }
 

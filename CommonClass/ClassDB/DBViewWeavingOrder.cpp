@@ -249,7 +249,7 @@ GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
       } else if (o.nQuantityFahuo >= o.nTotalQuantity) {
         put.m_strText = u"已发货";
       }
-      if (cell == kPrintCount && o.nPrintCount > 0) put.m_spNumbers = printed;
+      if (cell == kPrintCount && o.nPrintCount > 0) put.SetNumbers(printed);
     });
   });
   static_assert(kCells == 42);
@@ -501,11 +501,11 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
           const auto colour = colours.find(word);
           return colour != colours.end() ? colour->second : -1;
         };
-        cell.m_spNumbers = std::make_shared<std::vector<int>>(
-            std::initializer_list<int>{-1, ball(words[0]), ball(words[1]), ball(words[2])});
+        cell.SetNumbers(std::make_shared<std::vector<int>>(
+            std::initializer_list<int>{-1, ball(words[0]), ball(words[1]), ball(words[2])}));
         // The state column is the row's only one: its words go into the cell.
-        cell.m_spOptions = std::make_shared<std::vector<CString>>(std::make_move_iterator(std::begin(words)),
-                                                                  std::make_move_iterator(std::end(words)));
+        cell.SetOptions(std::make_shared<std::vector<CString>>(std::make_move_iterator(std::begin(words)),
+                                                               std::make_move_iterator(std::end(words))));
         break;
       }
       case 14:
@@ -513,7 +513,7 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         break;
       case 15:
         PutText(o, field, cell.m_strText);
-        if (o.nPrintCount > 0) cell.m_spNumbers = printed_;
+        if (o.nPrintCount > 0) cell.SetNumbers(printed_);
         break;
       case 17:
       case 18:

@@ -80,8 +80,8 @@ BOOL CDlgBCGGrid::SetCellOptions(std::vector<CString>& options, int row, CString
     if (GridRowMap* cells = RowCells(pRow)) {
       const auto cell = cells->find(field);
       if (cell != cells->end()) {
-        if (!cell->second.m_spOptions) cell->second.m_spOptions = std::make_shared<std::vector<CString>>();
-        cell->second.m_spOptions->assign(options.begin(), options.end());
+        if (!cell->second.Options()) cell->second.SetOptions(std::make_shared<std::vector<CString>>());
+        cell->second.Options()->assign(options.begin(), options.end());
       }
     }
   }

@@ -242,8 +242,8 @@ CString CDlgBCGGrid::ExportCellText(const CString& field, const GridRowCell& cel
   if (cell.m_byCellKind == kCellKindBall) {
     // The badges' words, as the grid shows them.
     CString words;
-    if (cell.m_spOptions)
-      for (const CString& word : *cell.m_spOptions) {
+    if (cell.Options())
+      for (const CString& word : *cell.Options()) {
         if (word.IsEmpty()) continue;
         if (!words.IsEmpty()) words += u" ";
         words += word;

@@ -83,32 +83,32 @@ CBCGPGridItem* NewSecretItem() {
 CBCGPGridItem* NewOptionItem(const GridRowCell& cell, BOOL bReadOnly) {
   auto* item = new CBCGPGridItem(_variant_t(cell.m_strText));
   if (bReadOnly) item->SetReadOnly(TRUE);
-  if (!cell.m_spOptions) {
+  if (!cell.Options()) {
     item->AddOption(u"", TRUE, 0);
   } else {
-    for (const CString& option : *cell.m_spOptions) item->AddOption(option, TRUE, 0);
+    for (const CString& option : *cell.Options()) item->AddOption(option, TRUE, 0);
   }
   return item;
 }
 
 void ReplaceOptions(CBCGPGridItem* pItem, const GridRowCell& cell) {
   pItem->RemoveAllOptions();
-  if (!cell.m_spOptions) return;
-  if (cell.m_spOptions->empty()) {
+  if (!cell.Options()) return;
+  if (cell.Options()->empty()) {
     pItem->AddOption(u"", TRUE, 0);
     return;
   }
-  for (const CString& option : *cell.m_spOptions) pItem->AddOption(option, TRUE, 0);
+  for (const CString& option : *cell.Options()) pItem->AddOption(option, TRUE, 0);
 }
 
 namespace {
 
 CBCGPGridItem* NewBallItem(const GridRowCell& cell) {
   const auto text = [&](size_t i) {
-    return cell.m_spOptions && cell.m_spOptions->size() > i ? (*cell.m_spOptions)[i] : CString();
+    return cell.Options() && cell.Options()->size() > i ? (*cell.Options())[i] : CString();
   };
   const auto colour = [&](size_t i) {
-    return static_cast<COLORREF>(cell.m_spNumbers && cell.m_spNumbers->size() > i ? (*cell.m_spNumbers)[i] : -1);
+    return static_cast<COLORREF>(cell.Numbers() && cell.Numbers()->size() > i ? (*cell.Numbers())[i] : -1);
   };
   return new CBallColorBCGPGridCellItem(text(0), text(1), text(2), colour(1), colour(2), colour(3));
 }
@@ -257,7 +257,7 @@ void CDlgBCGGrid::SetUpCell(CBCGPGridRow* pRow, int column, const CString& field
                             const RowBuild& how, BOOL bOwnItem) {
   CBCGPGridItem* item = pRow->GetItem(column);
   if (!item) return;
-  const bool hasNumbers = cell.m_spNumbers && !cell.m_spNumbers->empty();
+  const bool hasNumbers = cell.Numbers() && !cell.Numbers()->empty();
   if (!bOwnItem) {
     // The column's settings go to the default item only; an item of the cell's kind does not inherit them.
     const auto editable = m_mapFieldEditable.find(field);
@@ -274,7 +274,7 @@ void CDlgBCGGrid::SetUpCell(CBCGPGridRow* pRow, int column, const CString& field
   // The row is not in the grid yet and the grid redraws once at the end: no cell redraws here.
   ApplyValueType(pRow, column, field, cell, how.bReload ? kFormatReload : kFormatRefresh, FALSE);
   item = pRow->GetItem(column);
-  if (hasNumbers && item) item->SetBackgroundColor(static_cast<COLORREF>(cell.m_spNumbers->front()), FALSE);
+  if (hasNumbers && item) item->SetBackgroundColor(static_cast<COLORREF>(cell.Numbers()->front()), FALSE);
 }
 
 const GridRowMap::value_type* CDlgBCGGrid::PlacedCell(const CBCGPGridRow& row, int column) const {

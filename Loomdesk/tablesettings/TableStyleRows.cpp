@@ -32,7 +32,7 @@ void PutCell(GridRowMap& row, const char16_t* field, const CString& text, BYTE v
   cell.m_strText = text;
   cell.m_byValueType = valueType;
   cell.m_byCellKind = cellKind;
-  cell.m_spOptions = options;
+  cell.SetOptions(options);
   row[CString(field)] = std::move(cell);
 }
 
@@ -169,7 +169,7 @@ bool ApplyStyleRows(tag_GridCtrl_TableAtrri& attr, const GridTableMap& edited,
     const int oldLock = col.iLock;
     auto text = [&](const char16_t* f) { return Cell(row, f)->m_strText; };
     auto choice = [&](const char16_t* f) {
-      return FindOptionIndex(Cell(row, f)->m_strText, Cell(row, f)->m_spOptions.get());
+      return FindOptionIndex(Cell(row, f)->m_strText, Cell(row, f)->Options().get());
     };
     auto flag = [&](const char16_t* f) -> BYTE { return LeadingInt(text(f)) != 0 ? 1 : 0; };
     col.strColShowName = text(u"strColShowName");

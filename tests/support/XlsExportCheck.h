@@ -113,8 +113,8 @@ inline Kinds CheckAgainstGrid(CDlgBCGGrid& panel, const Sheet& sheet) {
         kinds[caption.ToUtf8()] = "number " + format;
       } else if (data.m_byCellKind == kCellKindBall) {
         std::string words;
-        if (data.m_spOptions)
-          for (const CString& word : *data.m_spOptions)
+        if (data.Options())
+          for (const CString& word : *data.Options())
             if (!word.IsEmpty()) words += (words.empty() ? "" : " ") + word.ToUtf8();
         EXPECT_EQ(got.value, words);
         EXPECT_EQ(got.type, words.empty() ? 6 : 1);

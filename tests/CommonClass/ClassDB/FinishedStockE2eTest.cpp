@@ -234,9 +234,9 @@ TEST_F(FinishedStockE2e, AnOpenStockTakingRefusesBookings) {
   GridTableMap rows;
   takings.ToTableRows(rows);
   const auto& start = rows.at(0).at(u"dDateStart");
-  EXPECT_EQ(start.m_spNumbers ? *start.m_spNumbers : std::vector<int>{}, std::vector<int>{255}) << "newest first, open";
+  EXPECT_EQ(start.Numbers() ? *start.Numbers() : std::vector<int>{}, std::vector<int>{255}) << "newest first, open";
   const auto& closedStart = rows.at(static_cast<std::int64_t>(rows.size()) - 1).at(u"dDateStart");
-  EXPECT_FALSE(closedStart.m_spNumbers && !closedStart.m_spNumbers->empty());
+  EXPECT_FALSE(closedStart.Numbers() && !closedStart.Numbers()->empty());
   std::unique_ptr<CStandardResult> closed(
       HttpPostGetResult(u"/basic/test/fg/stocktaking/close", CString(), CString(), TRUE));
   ASSERT_TRUE(closed && closed->IsSuccess());
@@ -523,9 +523,9 @@ TEST(FinishedStockRecords, RowsAndCopiesOfLinesTakingsAndTransfers) {
   rows[9];
   documents.ToTableRows(rows);
   ASSERT_EQ(rows.size(), 2u);
-  ASSERT_TRUE(rows.at(0).at(u"dDateStart").m_spNumbers);
-  EXPECT_EQ(*rows.at(0).at(u"dDateStart").m_spNumbers, std::vector<int>{255});
-  EXPECT_FALSE(rows.at(1).at(u"dDateStart").m_spNumbers);
+  ASSERT_TRUE(rows.at(0).at(u"dDateStart").Numbers());
+  EXPECT_EQ(*rows.at(0).at(u"dDateStart").Numbers(), std::vector<int>{255});
+  EXPECT_FALSE(rows.at(1).at(u"dDateStart").Numbers());
 
   CDBProinvtransRecordList headers;
   for (int check : {2, 0}) {

@@ -31,14 +31,14 @@ std::string CellText(const GridRowMap::value_type& cell) {
   if (c.m_nValue2 != plain.m_nValue2) out += " v2=" + std::to_string(c.m_nValue2);
   if (c.m_nValue3 != plain.m_nValue3) out += " v3=" + std::to_string(c.m_nValue3);
   if (c.m_byDisabled != plain.m_byDisabled) out += " off" + std::to_string(c.m_byDisabled);
-  if (c.m_spNumbers) {
+  if (c.Numbers()) {
     out += " [";
-    for (int n : *c.m_spNumbers) out += std::to_string(n) + ",";
+    for (int n : *c.Numbers()) out += std::to_string(n) + ",";
     out += "]";
   }
-  if (c.m_spOptions) {
+  if (c.Options()) {
     out += " {";
-    for (const CString& o : *c.m_spOptions) out += Utf8(o) + ",";
+    for (const CString& o : *c.Options()) out += Utf8(o) + ",";
     out += "}";
   }
   return out;

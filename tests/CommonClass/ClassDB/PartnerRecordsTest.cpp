@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DBFuliaoFileInfo.h"
@@ -112,6 +113,11 @@ TEST(PartnerRecords, EveryListRowIsTheRowOfItsOwnSupplier) {
       EXPECT_EQ(row.at(field).m_strText, cell.m_strText);
       EXPECT_EQ(row.at(field).m_byValueType, cell.m_byValueType);
       EXPECT_EQ(row.at(field).m_byCellKind, cell.m_byCellKind);
+      EXPECT_EQ(row.at(field).m_byDisabled, cell.m_byDisabled);
+      EXPECT_EQ(std::tie(row.at(field).m_nValue1, row.at(field).m_nValue2, row.at(field).m_nValue3),
+                std::tie(cell.m_nValue1, cell.m_nValue2, cell.m_nValue3));
+      EXPECT_EQ(row.at(field).Options(), cell.Options());
+      EXPECT_EQ(row.at(field).Numbers(), cell.Numbers());
     }
   }
 }
@@ -382,7 +388,7 @@ TEST(PartnerRecords, EveryAccessoryCellHoldsItsOwnMember) {
     EXPECT_EQ(cell.m_strText.ToUtf8(), c.text) << CString(c.field).ToUtf8();
     EXPECT_EQ(cell.m_byCellKind, CString(c.field) == u"cMainPic" ? kFuliaoPictureCell : 0) << CString(c.field).ToUtf8();
     EXPECT_EQ(cell.m_nValue1, -1);
-    EXPECT_EQ(cell.m_spOptions, nullptr);
+    EXPECT_EQ(cell.Options(), nullptr);
   }
 }
 

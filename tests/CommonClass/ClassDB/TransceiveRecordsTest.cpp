@@ -209,7 +209,7 @@ void ExpectSameRow(const GridRowMap& a, const GridRowMap& b) {
     EXPECT_EQ(i->second.m_nValue1, j->second.m_nValue1);
     EXPECT_EQ(i->second.m_nValue3, j->second.m_nValue3);
     EXPECT_EQ(i->second.m_byDisabled, j->second.m_byDisabled);
-    EXPECT_FALSE(i->second.m_spNumbers || i->second.m_spOptions);
+    EXPECT_FALSE(i->second.Numbers() || i->second.Options());
   }
 }
 
@@ -360,10 +360,10 @@ TEST(OrderViewRows, TableCellsAndLookups) {
     EXPECT_EQ(Utf8(texts.at(2).at(u"fSumPrice").m_strText), "0.000000");
   }
   EXPECT_EQ(Utf8(first.at(u"nPrintCount").m_strText), "2");
-  ASSERT_TRUE(first.at(u"nPrintCount").m_spNumbers);
-  EXPECT_EQ(first.at(u"nPrintCount").m_spNumbers->at(0), 133 | (192 << 8) | (151 << 16));
+  ASSERT_TRUE(first.at(u"nPrintCount").Numbers());
+  EXPECT_EQ(first.at(u"nPrintCount").Numbers()->at(0), 133 | (192 << 8) | (151 << 16));
   EXPECT_EQ(Utf8(second.at(u"nPrintCount").m_strText), "0");
-  EXPECT_FALSE(second.at(u"nPrintCount").m_spNumbers);
+  EXPECT_FALSE(second.at(u"nPrintCount").Numbers());
   for (const char16_t* none : {u"ID", u"nJiaJi", u"fProcess", u"cMainPic", u"cLockMemo"})
     EXPECT_FALSE(first.count(none)) << Utf8(none);
 
@@ -480,16 +480,16 @@ TEST(OrderCard, BadgesAgainstAFixedClock) {
     GridRowMap row;
     CDBViewWeavingOrderList::ToCardTableRows(order, row, {u"UI_cWeaveState"}, 3);
     const GridRowCell& badges = row.at(u"UI_cWeaveState");
-    ASSERT_TRUE(badges.m_spOptions && badges.m_spNumbers);
-    ASSERT_EQ(badges.m_spOptions->size(), 3u);
-    ASSERT_EQ(badges.m_spNumbers->size(), 4u);
-    EXPECT_EQ(badges.m_spNumbers->at(0), -1);
+    ASSERT_TRUE(badges.Options() && badges.Numbers());
+    ASSERT_EQ(badges.Options()->size(), 3u);
+    ASSERT_EQ(badges.Numbers()->size(), 4u);
+    EXPECT_EQ(badges.Numbers()->at(0), -1);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(Utf8(badges.m_spOptions->at(static_cast<std::size_t>(i))), c.words[i]) << i;
+      EXPECT_EQ(Utf8(badges.Options()->at(static_cast<std::size_t>(i))), c.words[i]) << i;
       if (std::string(c.words[i]).empty()) {
-        EXPECT_EQ(badges.m_spNumbers->at(static_cast<std::size_t>(i) + 1), -1);
+        EXPECT_EQ(badges.Numbers()->at(static_cast<std::size_t>(i) + 1), -1);
       } else {
-        EXPECT_NE(badges.m_spNumbers->at(static_cast<std::size_t>(i) + 1), -1);
+        EXPECT_NE(badges.Numbers()->at(static_cast<std::size_t>(i) + 1), -1);
       }
     }
     EXPECT_EQ(badges.m_byCellKind, 7);
@@ -519,7 +519,7 @@ TEST(OrderCard, FieldForms) {
   EXPECT_EQ(row.at(u"fUnitPrice").m_byValueType, 2);
   EXPECT_EQ(Utf8(row.at(u"nBrPrintState").m_strText), "未打完");
   EXPECT_EQ(Utf8(row.at(u"nPrPrintState").m_strText), "");
-  ASSERT_TRUE(row.at(u"nPrintCount").m_spNumbers);
+  ASSERT_TRUE(row.at(u"nPrintCount").Numbers());
   EXPECT_EQ(Utf8(row.at(u"cMainPic").m_strText), "front.jpg");  // no such file: the bare name
   EXPECT_EQ(row.at(u"cMainPic").m_byCellKind, 13);
   EXPECT_EQ(Utf8(row.at(u"isChecked").m_strText), "未审核");
@@ -584,18 +584,18 @@ TEST(OrderCard, OneBuilderForManyOrdersGivesEachItsOwnCard) {
       EXPECT_EQ(a->second.m_byValueType, b->second.m_byValueType);
       EXPECT_EQ(a->second.m_byCellKind, b->second.m_byCellKind);
       EXPECT_EQ(a->second.m_nValue1, b->second.m_nValue1);
-      EXPECT_EQ(!a->second.m_spNumbers, !b->second.m_spNumbers);
-      if (a->second.m_spNumbers && b->second.m_spNumbers) {
-        EXPECT_EQ(*a->second.m_spNumbers, *b->second.m_spNumbers);
+      EXPECT_EQ(!a->second.Numbers(), !b->second.Numbers());
+      if (a->second.Numbers() && b->second.Numbers()) {
+        EXPECT_EQ(*a->second.Numbers(), *b->second.Numbers());
       }
-      EXPECT_EQ(!a->second.m_spOptions, !b->second.m_spOptions);
-      if (a->second.m_spOptions && b->second.m_spOptions) {
-        EXPECT_EQ(*a->second.m_spOptions, *b->second.m_spOptions);
+      EXPECT_EQ(!a->second.Options(), !b->second.Options());
+      if (a->second.Options() && b->second.Options()) {
+        EXPECT_EQ(*a->second.Options(), *b->second.Options());
       }
     }
     CString words[3];
     order.StateWords(3, words);
-    EXPECT_EQ(*together.at(u"UI_cWeaveState").m_spOptions, std::vector<CString>(words, words + 3));
+    EXPECT_EQ(*together.at(u"UI_cWeaveState").Options(), std::vector<CString>(words, words + 3));
     EXPECT_EQ(together.at(u"cWeaveOrder").m_strText, order.cWeaveOrder);
     EXPECT_EQ(together.at(u"cMemo").m_strText, CString(u"备注"));
   }

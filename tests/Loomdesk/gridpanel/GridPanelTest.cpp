@@ -311,11 +311,11 @@ TEST_F(PanelTest, CellsTakeTheItemOfTheirKindAndTheValueOfTheirType) {
   GridTableMap rows;
   for (const Case& c : cases) {
     GridRowSetCell(rows[0], c.field, c.text, c.type, c.kind, {}, {});
-    if (c.kind == 2 || c.kind == 5) rows[0][c.field].m_spOptions.reset();
+    if (c.kind == 2 || c.kind == 5) rows[0][c.field].SetOptions(nullptr);
   }
-  rows[0][u"k2"].m_spOptions = std::make_shared<std::vector<CString>>(std::vector<CString>{u"针织", u"梭织"});
-  rows[0][u"k5"].m_spOptions = std::make_shared<std::vector<CString>>();  // an empty list: no option
-  GridRowSetCell(rows[0], u"k2none", u"", 6, 2);                          // no list: one empty option
+  rows[0][u"k2"].SetOptions(std::make_shared<std::vector<CString>>(std::vector<CString>{u"针织", u"梭织"}));
+  rows[0][u"k5"].SetOptions(std::make_shared<std::vector<CString>>());  // an empty list: no option
+  GridRowSetCell(rows[0], u"k2none", u"", 6, 2);                        // no list: one empty option
   // Kind 14 with a factory that leaves the slot empty keeps the default item.
   auto panelHolder = std::make_unique<CDlgBCGGrid>(nullptr);
   CDlgBCGGrid& panel = *panelHolder;
@@ -447,7 +447,9 @@ TEST_F(PanelTest, DisplayCellsShowWhatTheirCellsCarry) {
   EXPECT_EQ(Item(panel, 0, u"pct"), made);
   GridRowCell recoloured = panel.m_mapData[0][u"ball"];
   recoloured.m_byValueType = 7;
-  (*(recoloured.m_spNumbers = std::make_shared<std::vector<int>>(*recoloured.m_spNumbers)))[1] = RGB(0, 0, 0);
+  auto colours = std::make_shared<std::vector<int>>(*recoloured.Numbers());
+  (*colours)[1] = RGB(0, 0, 0);
+  recoloured.SetNumbers(colours);
   ASSERT_TRUE(panel.UpdateRowCells(recoloured, 0, u"ball"));
   EXPECT_EQ(dynamic_cast<CBallColorBCGPGridCellItem*>(Item(panel, 0, u"ball"))->GetColour(0), RGB(0, 0, 0));
   // A picture by SetCellValue: a missing file leaves the cell empty, the path stays in the data.
@@ -494,7 +496,7 @@ TEST_F(PanelTest, RebuildsWithoutColumnsOrDataAndWithMergedRanges) {
 
 TEST_F(PanelTest, ABackgroundNumberColoursTheCell) {
   GridTableMap rows = StandardRows(1);
-  rows[0][u"cName"].m_spNumbers = std::make_shared<std::vector<int>>(std::vector<int>{RGB(255, 0, 0)});
+  rows[0][u"cName"].SetNumbers(std::make_shared<std::vector<int>>(std::vector<int>{RGB(255, 0, 0)}));
   CDlgBCGGrid& panel = MakePanel(kKey, rows);
   EXPECT_EQ(Item(panel, 0, u"cName")->GetBackgroundColor(), RGB(255, 0, 0));
   int column = -1;
@@ -606,7 +608,7 @@ TEST_F(PanelTest, CellWritesKeepTheRowDataAndTheItemInStep) {
   cell.m_byCellKind = 4;
   EXPECT_TRUE(panel.UpdateRowCells(cell, 2, u"cList"));
   cell.m_byCellKind = 2;
-  cell.m_spOptions = std::make_shared<std::vector<CString>>();
+  cell.SetOptions(std::make_shared<std::vector<CString>>());
   EXPECT_TRUE(panel.UpdateRowCells(cell, 2, u"cList"));
   EXPECT_EQ(Item(panel, 2, u"cList")->GetOptionCount(), 1);
   EXPECT_FALSE(panel.UpdateRowCells(cell, 2, u"cNowhere"));

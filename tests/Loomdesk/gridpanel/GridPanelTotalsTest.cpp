@@ -557,8 +557,8 @@ TEST_F(TotalsTest, SumTypesRefuseATextFieldAndFieldListsFollowTheColumns) {
   EXPECT_TRUE(panel.SetCellOptions(options, 0, u"cFrac"));
   GridRowCell cell;
   EXPECT_TRUE(panel.GetCellData(cell, 0, u"cFrac"));
-  ASSERT_TRUE(cell.m_spOptions);
-  EXPECT_EQ(*cell.m_spOptions, options);
+  ASSERT_TRUE(cell.Options());
+  EXPECT_EQ(*cell.Options(), options);
   EXPECT_FALSE(panel.SetCellOptions(options, 0, u"cNoSuch"));
   EXPECT_FALSE(panel.SetCellOptions(options, 1, u"cFrac"));
 }

@@ -109,8 +109,8 @@ TEST(MultiCountGridTest, ARowShowsGreyDashesForSizesItsGroupLacks) {
   for (const char16_t* field : {u"MnJianshu", u"MfWeight"}) {
     SCOPED_TRACE(CString(field).ToUtf8());
     EXPECT_EQ(row.at(field).m_strText, CString(u"-"));
-    ASSERT_TRUE(row.at(field).m_spNumbers);
-    EXPECT_EQ(row.at(field).m_spNumbers->front(), static_cast<int>(kMissingSizeColour));
+    ASSERT_TRUE(row.at(field).Numbers());
+    EXPECT_EQ(row.at(field).Numbers()->front(), static_cast<int>(kMissingSizeColour));
   }
   EXPECT_EQ(row.at(u"MfWeight").m_byValueType, 0);
   EXPECT_EQ(row.at(u"SfWeight").m_byValueType, 4);

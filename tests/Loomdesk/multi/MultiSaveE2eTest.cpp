@@ -515,8 +515,8 @@ TEST_F(MultiSaveE2eTest, TheOrdersYarnComesWithItsDyeLotsStockAndTubeWeight) {
     EXPECT_EQ(row.at(u"fNetWeight").m_strText, CString(u"0"));
     EXPECT_EQ(row.at(u"nPaperTubeNum").m_strText, CString(u"0"));
     EXPECT_EQ(row.at(u"fPaperTubeWeight").m_strText, CString(u"0.05"));
-    ASSERT_TRUE(row.at(u"cColorCylinder").m_spOptions);
-    EXPECT_EQ(*row.at(u"cColorCylinder").m_spOptions, (std::vector<CString>{u"G1", u"G2"}));
+    ASSERT_TRUE(row.at(u"cColorCylinder").Options());
+    EXPECT_EQ(*row.at(u"cColorCylinder").Options(), (std::vector<CString>{u"G1", u"G2"}));
     ++i;
   }
   EXPECT_EQ(rows.at(1).at(u"cChengfen").m_strText, CString(u"羊毛50% 腈纶50%"));

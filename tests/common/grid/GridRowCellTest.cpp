@@ -20,16 +20,16 @@ void ExpectCell(const GridRowCell& cell, const CString& text, BYTE valueType, BY
   EXPECT_EQ(cell.m_byValueType, valueType);
   EXPECT_EQ(cell.m_byCellKind, cellKind);
   if (numbers) {
-    ASSERT_NE(cell.m_spNumbers, nullptr);
-    EXPECT_EQ(*cell.m_spNumbers, *numbers);
+    ASSERT_NE(cell.Numbers(), nullptr);
+    EXPECT_EQ(*cell.Numbers(), *numbers);
   } else {
-    EXPECT_EQ(cell.m_spNumbers, nullptr);
+    EXPECT_EQ(cell.Numbers(), nullptr);
   }
   if (options) {
-    ASSERT_NE(cell.m_spOptions, nullptr);
-    EXPECT_EQ(*cell.m_spOptions, *options);
+    ASSERT_NE(cell.Options(), nullptr);
+    EXPECT_EQ(*cell.Options(), *options);
   } else {
-    EXPECT_EQ(cell.m_spOptions, nullptr);
+    EXPECT_EQ(cell.Options(), nullptr);
   }
   EXPECT_EQ(cell.m_nValue1, v1);
   EXPECT_EQ(cell.m_nValue2, v2);
@@ -104,8 +104,8 @@ TEST(GridRowCellTest, ListsAreCopiesOfTheCallersVectors) {
   GridRowSetCell(row, u"f", u"", 0, 2, numbers, options);
   numbers[0] = 2;
   options.push_back(u"b");
-  EXPECT_EQ(*row[u"f"].m_spNumbers, std::vector<int>{1});
-  EXPECT_EQ(*row[u"f"].m_spOptions, std::vector<CString>{u"a"});
+  EXPECT_EQ(*row[u"f"].Numbers(), std::vector<int>{1});
+  EXPECT_EQ(*row[u"f"].Options(), std::vector<CString>{u"a"});
 }
 
 TEST(GridRowCellTest, TheFirstCellUnderAFieldStaysUnlessReplaced) {
@@ -186,29 +186,91 @@ TEST(GridRowCellTest, ResetCellsGivesEveryCellItsOwnColourList) {
   const std::vector<int> red{0x25C1FF};
   for (const auto& [field, cell] : row) {
     SCOPED_TRACE(field.ToUtf8());
-    ASSERT_NE(cell.m_spNumbers, nullptr);
-    EXPECT_EQ(*cell.m_spNumbers, red);
+    ASSERT_NE(cell.Numbers(), nullptr);
+    EXPECT_EQ(*cell.Numbers(), red);
   }
-  EXPECT_NE(row.at(u"a").m_spNumbers, row.at(u"b").m_spNumbers);
-  EXPECT_EQ(*before.at(u"a").m_spNumbers, (std::vector<int>{5, 6}));  // the copy is untouched
-  EXPECT_EQ(before.at(u"b").m_spNumbers, nullptr);
+  EXPECT_NE(row.at(u"a").Numbers(), row.at(u"b").Numbers());
+  EXPECT_EQ(*before.at(u"a").Numbers(), (std::vector<int>{5, 6}));  // the copy is untouched
+  EXPECT_EQ(before.at(u"b").Numbers(), nullptr);
 
   GridRowResetCells(row, std::vector<int>{1, 2, 3});
-  EXPECT_EQ(*row.at(u"b").m_spNumbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(*row.at(u"b").Numbers(), (std::vector<int>{1, 2, 3}));
   GridRowResetCells(row, std::vector<int>{});
-  EXPECT_EQ(row.at(u"a").m_spNumbers, nullptr);
+  EXPECT_EQ(row.at(u"a").Numbers(), nullptr);
 }
 
 TEST(GridRowCellTest, AssignListSharesTheList) {
   auto options = std::make_shared<std::vector<CString>>(std::vector<CString>{u"添加", u"管理"});
   GridRowCell cell;
-  cell.m_spOptions = std::make_shared<std::vector<CString>>(1, CString(u"old"));
-  std::weak_ptr<std::vector<CString>> old = cell.m_spOptions;
+  cell.SetOptions(std::make_shared<std::vector<CString>>(1, CString(u"old")));
+  std::weak_ptr<std::vector<CString>> old = cell.Options();
   GridRowAssignList(cell, options);
-  EXPECT_EQ(cell.m_spOptions, options);
+  EXPECT_EQ(cell.Options(), options);
   EXPECT_TRUE(old.expired());
   GridRowAssignList(cell, nullptr);
-  EXPECT_EQ(cell.m_spOptions, nullptr);
+  EXPECT_EQ(cell.Options(), nullptr);
+}
+
+// A copy shares the cell's lists until one of the two changes a list: each change is seen by
+// that cell alone, and the other list stays shared.
+TEST(GridRowCellTest, CopiesShareTheListsUntilOneChanges) {
+  const auto words = std::make_shared<std::vector<CString>>(std::vector<CString>{u"甲", u"乙"});
+  const auto red = std::make_shared<std::vector<int>>(1, 0x0000FF);
+  const auto blue = std::make_shared<std::vector<int>>(1, 0xFF0000);
+  struct ChangeCase {
+    const char* name;
+    std::function<void(GridRowCell&)> change;
+    bool changeTheCopy;
+    std::shared_ptr<std::vector<CString>> changedOptions;
+    std::shared_ptr<std::vector<int>> changedNumbers;
+  };
+  const ChangeCase cases[] = {
+      {"new numbers on the copy", [&](GridRowCell& c) { c.SetNumbers(blue); }, true, words, blue},
+      {"new numbers on the first", [&](GridRowCell& c) { c.SetNumbers(blue); }, false, words, blue},
+      {"options dropped on the copy", [](GridRowCell& c) { c.SetOptions(nullptr); }, true, nullptr, red},
+      {"numbers dropped on the first", [](GridRowCell& c) { c.SetNumbers(nullptr); }, false, words, nullptr},
+      {"both dropped",
+       [](GridRowCell& c) {
+         c.SetOptions(nullptr);
+         c.SetNumbers(nullptr);
+       },
+       true, nullptr, nullptr},
+      {"the same list again", [&](GridRowCell& c) { c.SetOptions(words); }, true, words, red},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridRowCell first;
+    first.m_strText = u"一";
+    first.SetOptions(words);
+    first.SetNumbers(red);
+    GridRowCell copy = first;
+    GridRowCell& changed = c.changeTheCopy ? copy : first;
+    const GridRowCell& kept = c.changeTheCopy ? first : copy;
+    c.change(changed);
+    EXPECT_EQ(changed.Options(), c.changedOptions);
+    EXPECT_EQ(changed.Numbers(), c.changedNumbers);
+    EXPECT_EQ(kept.Options(), words);
+    EXPECT_EQ(kept.Numbers(), red);
+    EXPECT_EQ(changed.m_strText, CString(u"一"));
+  }
+}
+
+TEST(GridRowCellTest, MovedAndAssignedCellsKeepTheirLists) {
+  const auto words = std::make_shared<std::vector<CString>>(1, CString(u"甲"));
+  GridRowCell first;
+  first.SetOptions(words);
+  GridRowCell moved = std::move(first);
+  EXPECT_EQ(moved.Options(), words);
+  GridRowCell plain;
+  plain = moved;
+  EXPECT_EQ(plain.Options(), words);
+  plain = GridRowCell{};
+  EXPECT_EQ(plain.Options(), nullptr);
+  EXPECT_EQ(moved.Options(), words);
+  const GridRowCell& same = moved;
+  moved = same;
+  EXPECT_EQ(moved.Options(), words);
+  EXPECT_EQ(words.use_count(), 2);  // the cell's one block holds it once
 }
 
 // The row against a std::map of the same cells, through a long run of puts, replaces and erases

@@ -116,7 +116,7 @@ GridTableMap BuildRows(const std::vector<GxBacklogRecord>& records, const tagGxB
     }
     for (const GridFieldId& id : processIds) {
       GridRowCell& cell = cells.emplace_back(id, GridRowCell()).second;
-      cell.m_spNumbers = std::make_shared<std::vector<int>>(1, static_cast<int>(kGxNoRecordColour));
+      cell.SetNumbers(std::make_shared<std::vector<int>>(1, static_cast<int>(kGxNoRecordColour)));
     }
     // Put in the ids' order (the first of equal ids kept first), so that no cell moves.
     std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

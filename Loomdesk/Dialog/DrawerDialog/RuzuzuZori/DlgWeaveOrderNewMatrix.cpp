@@ -163,8 +163,8 @@ GridTableMap CDlgWeaveOrderNew::MatrixRows() const {
     if (from == left.end()) continue;
     const auto options = from->second.find(u"MainColorNo");
     const auto cell = row.find(u"MainColorNo");
-    if (options != from->second.end() && options->second.m_spOptions && cell != row.end())
-      cell->second.m_spOptions = std::make_shared<std::vector<CString>>(*options->second.m_spOptions);
+    if (options != from->second.end() && options->second.Options() && cell != row.end())
+      cell->second.SetOptions(std::make_shared<std::vector<CString>>(*options->second.Options()));
   }
   return rows;
 }

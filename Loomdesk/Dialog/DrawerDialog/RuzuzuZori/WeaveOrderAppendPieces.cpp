@@ -53,7 +53,7 @@ GridTableMap PrepareAppendRows(const GridTableMap& rows) {
     for (auto& [field, cell] : row)
       if (IsSizeField(field)) {
         cell.m_strText.Empty();
-        cell.m_spOptions.reset();
+        cell.SetOptions(nullptr);
       }
   return prepared;
 }
@@ -93,7 +93,7 @@ int ApplyAppendedPieces(GridTableMap& pageRows, const GridTableMap& typed, const
       if (colour || !IsSizeField(field)) continue;
       const auto target = row.find(field);
       if (target == row.end()) continue;
-      target->second.m_spOptions.reset();
+      target->second.SetOptions(nullptr);
       const int count = LeadingInt(cell.m_strText);
       if (count <= 0) continue;
       counts.emplace_back(field, count);

@@ -683,7 +683,7 @@ void CDlgTabBarCodeMgn::TicketToRow(GridRowMap& row, const CDBBarCodeRdMgn_VData
     assert(at->first == names[name]);
     GridRowCell& cell = (at++)->second;
     cell.m_strText = std::move(text);
-    cell.m_spNumbers = colour;
+    cell.SetNumbers(colour);
     return cell;
   };
   const std::shared_ptr<std::vector<int>> none;

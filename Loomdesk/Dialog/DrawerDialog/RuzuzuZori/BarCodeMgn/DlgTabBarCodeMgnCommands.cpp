@@ -193,9 +193,9 @@ void CDlgTabBarCodeMgn::SetAssignCell(int row, const CString& name) {
   if (!m_pGrid->GetCellData(cell, row, u"cAssign")) return;
   cell.m_strText = name;
   if (name.IsEmpty())
-    cell.m_spNumbers.reset();
-  else if (!cell.m_spNumbers || cell.m_spNumbers->empty())
-    cell.m_spNumbers = std::make_shared<std::vector<int>>(1, static_cast<int>(kTicketAssignedColour));
+    cell.SetNumbers(nullptr);
+  else if (!cell.Numbers() || cell.Numbers()->empty())
+    cell.SetNumbers(std::make_shared<std::vector<int>>(1, static_cast<int>(kTicketAssignedColour)));
   m_pGrid->UpdateRowCells(cell, row, u"cAssign");
 }
 

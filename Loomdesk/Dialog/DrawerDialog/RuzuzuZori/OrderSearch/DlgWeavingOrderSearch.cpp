@@ -604,10 +604,10 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
       GridRowCell& cell = row[u"cWeaveOrder"];
       const int colour = order->bInvalid != 0 ? 0xC0C0C0 : 0x62D03F;
       // A list of its own: rows of one fill may share their colour lists.
-      auto numbers = cell.m_spNumbers ? std::make_shared<std::vector<int>>(*cell.m_spNumbers)
-                                      : std::make_shared<std::vector<int>>();
+      auto numbers =
+          cell.Numbers() ? std::make_shared<std::vector<int>>(*cell.Numbers()) : std::make_shared<std::vector<int>>();
       numbers->push_back(colour);
-      cell.m_spNumbers = std::move(numbers);
+      cell.SetNumbers(std::move(numbers));
     }
     rows[i] = std::move(row);
     if (!order->cMainPic.IsEmpty()) ids += (ids.IsEmpty() ? u"" : u",") + IntText(order->ID);

@@ -210,8 +210,8 @@ void CDlgYarnRKorCK::BuildBatchRowsForOrder(tag_GridCtrl_TableAtrri& table, Grid
     const auto& lots = lotsOf[BatchCell(row, u"cColorName")];
     if (lots.empty()) continue;
     GridRowCell& cell = row[u"cColorCylinder"];
-    const bool hadChoices = cell.m_spOptions && !cell.m_spOptions->empty();
-    cell.m_spOptions = std::make_shared<std::vector<CString>>(lots);
+    const bool hadChoices = cell.Options() && !cell.Options()->empty();
+    cell.SetOptions(std::make_shared<std::vector<CString>>(lots));
     if (!hadChoices && cell.m_strText.IsEmpty()) cell.m_strText = lots.front();
   }
   for (auto& [key, row] : rows) {

@@ -135,7 +135,7 @@ GridTableMap BuildYarnLineRows(const CDBWeavingOrderDetailList& details, double 
     const std::vector<CString> choices = sources.dyeLots ? sources.dyeLots(colour) : std::vector<CString>();
     if (choices.empty()) continue;
     GridRowCell& lot = row[GridFieldId(u"cColorCylinder")];
-    lot.m_spOptions = std::make_shared<std::vector<CString>>(choices);
+    lot.SetOptions(std::make_shared<std::vector<CString>>(choices));
     if (lot.m_strText.IsEmpty()) lot.m_strText = choices.front();
   }
   for (auto& [key, row] : rows) {

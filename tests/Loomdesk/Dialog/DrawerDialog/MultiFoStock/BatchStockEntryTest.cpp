@@ -76,8 +76,8 @@ TEST(BatchStockEntryColumnsTest, SizesFollowTheDictionaryThenTextOrderWithOrWith
 // The row's cell kind of the size's count, and whether it is grey.
 BOOL Blocked(const GridRowMap& row, const CString& size) {
   const auto cell = row.find(PiecesKey(size));
-  return cell != row.end() && cell->second.m_byCellKind == 13 && cell->second.m_spNumbers &&
-         cell->second.m_spNumbers->front() == static_cast<int>(kBlockedSizeColour);
+  return cell != row.end() && cell->second.m_byCellKind == 13 && cell->second.Numbers() &&
+         cell->second.Numbers()->front() == static_cast<int>(kBlockedSizeColour);
 }
 
 TEST(BatchStockEntryRowsTest, ASizeTheOrderLacksIsClosedForStockOutAndShippingOnly) {

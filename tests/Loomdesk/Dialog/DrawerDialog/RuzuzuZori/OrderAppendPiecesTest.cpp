@@ -179,19 +179,19 @@ TEST(OrderAppendPiecesTest, TheWalkEndsWithTheShorterRowsAndSizeCellsLoseTheirOp
   EXPECT_EQ(ApplyAppendedPieces(page, typed, CString(), kSizeOrder, records, loaded), 1);
   EXPECT_EQ(page.size(), 1u);
   EXPECT_FALSE(page.at(0).count(u"XL"));
-  for (const char16_t* size : {u"M", u"S"}) EXPECT_FALSE(page.at(0).at(size).m_spOptions) << CString(size).ToUtf8();
-  EXPECT_TRUE(page.at(0).at(u"MainColor").m_spOptions);
+  for (const char16_t* size : {u"M", u"S"}) EXPECT_FALSE(page.at(0).at(size).Options()) << CString(size).ToUtf8();
+  EXPECT_TRUE(page.at(0).at(u"MainColor").Options());
   EXPECT_EQ(records.GetCount(), 1);
 }
 
 TEST(OrderAppendPiecesTest, TheDialogGetsEmptySizeCellsEditableSizesAndNoRowTotal) {
   const GridTableMap prepared = PrepareAppendRows(PageRows());
   EXPECT_EQ(prepared.at(0).at(u"M").m_strText, CString());
-  EXPECT_FALSE(prepared.at(0).at(u"M").m_spOptions);
+  EXPECT_FALSE(prepared.at(0).at(u"M").Options());
   EXPECT_EQ(prepared.at(1).at(u"L").m_strText, CString());
   EXPECT_EQ(prepared.at(0).at(u"MainColor").m_strText, CString(u"C01"));
   EXPECT_EQ(prepared.at(0).at(u"SumNum").m_strText, CString(u"35"));
-  EXPECT_TRUE(prepared.at(0).at(u"SumNum").m_spOptions);
+  EXPECT_TRUE(prepared.at(0).at(u"SumNum").Options());
 
   tag_GridCtrl_TableAtrri attr;
   int index = 0;

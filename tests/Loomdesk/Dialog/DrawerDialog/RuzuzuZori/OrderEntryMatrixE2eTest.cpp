@@ -679,8 +679,8 @@ TEST_F(OrderEntryMatrixE2eTest, ColourEntriesOfferAndFillTheirDyeLotsInStock) {
   EXPECT_TRUE(lotOptions(2).empty());
   GridTableMap rows;
   page->m_pGridColorSizes->GetTableData(rows);
-  ASSERT_TRUE(rows.at(0).at(u"MainColorNo").m_spOptions);
-  EXPECT_EQ(*rows.at(0).at(u"MainColorNo").m_spOptions, (std::vector<CString>{u"G1", u"G2"}));
+  ASSERT_TRUE(rows.at(0).at(u"MainColorNo").Options());
+  EXPECT_EQ(*rows.at(0).at(u"MainColorNo").Options(), (std::vector<CString>{u"G1", u"G2"}));
   // A match colour takes the first lot of each of its colour numbers, in both panels.
   send(UM_GRID_ITEM_CHANGED, u"MatchColor", u"C02");
   EXPECT_EQ(Cell(*page, 0, u"MatchColorNo"), CString(u"G1"));

@@ -44,8 +44,8 @@ TEST(ReportGxRows, EachOrderIsOneRowWithItsProcessesAndGreyCellsForTheOthers) {
   for (const char16_t* process : {u"整烫", u"包装", u"验针"}) {
     const GridRowCell& cell = Cell(rows, 0, process);
     EXPECT_TRUE(cell.m_strText.IsEmpty()) << CString(process).ToUtf8();
-    ASSERT_TRUE(cell.m_spNumbers && !cell.m_spNumbers->empty()) << CString(process).ToUtf8();
-    grey += (*cell.m_spNumbers)[0] == static_cast<int>(RGB(206, 206, 206));
+    ASSERT_TRUE(cell.Numbers() && !cell.Numbers()->empty()) << CString(process).ToUtf8();
+    grey += (*cell.Numbers())[0] == static_cast<int>(RGB(206, 206, 206));
   }
   EXPECT_EQ(grey, 3);
 }

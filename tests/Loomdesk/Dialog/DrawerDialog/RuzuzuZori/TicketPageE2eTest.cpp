@@ -397,8 +397,8 @@ TEST_F(TicketPageE2eTest, TheFiltersGoIntoTheBodyAndTheRowsShowTheirStates) {
   page->QueryTickets(page->OrderNo(), theApp().g_factoryCode, page->OrderId(), 1, TRUE);
   GridRowCell cell;
   ASSERT_TRUE(page->GetGridPanel()->GetCellData(cell, 0, u"nPrint"));
-  ASSERT_TRUE(cell.m_spNumbers);
-  EXPECT_EQ(cell.m_spNumbers->front(), static_cast<int>(kTicketPrintedColour));
+  ASSERT_TRUE(cell.Numbers());
+  EXPECT_EQ(cell.Numbers()->front(), static_cast<int>(kTicketPrintedColour));
   ASSERT_TRUE(page->GetGridPanel()->GetCellData(cell, 0, u"cAssign"));
   EXPECT_EQ(cell.m_strText, CString(u"李四"));
   EXPECT_EQ(Cell(*page, 0, u"xmlFinished"), CString(u"未完成"));
@@ -513,7 +513,7 @@ TEST_F(TicketPageE2eTest, AnEditedAssignmentCellWithOtherRowsCheckedAssignsTheCh
   EXPECT_EQ(assigned, 0);
   GridRowCell cell;
   ASSERT_TRUE(grid->GetCellData(cell, 0, u"cAssign"));
-  EXPECT_TRUE(!cell.m_spNumbers || cell.m_spNumbers->empty());
+  EXPECT_TRUE(!cell.Numbers() || cell.Numbers()->empty());
   // 员工管理 asks for the staff page; the ticket page stays.
   page->SendMessage(UM_STAFF_SELECTED, 0, 2);
   EXPECT_NE(m_template->GetView()->GetTabCount(), 0);
@@ -589,9 +589,9 @@ TEST_F(TicketPageE2eTest, AWorkerAddedThroughThePickIsInTheNextCellsDropDown) {
   page->SendMessage(UM_GRID_BEGIN_EDIT, reinterpret_cast<WPARAM>(grid), reinterpret_cast<LPARAM>(&info));
   GridRowCell cell;
   ASSERT_TRUE(grid->GetCellData(cell, 0, u"cAssign"));
-  ASSERT_TRUE(cell.m_spOptions);
-  EXPECT_EQ(cell.m_spOptions->front(), CString());
-  EXPECT_NE(std::find(cell.m_spOptions->begin(), cell.m_spOptions->end(), CString(u"郑十")), cell.m_spOptions->end());
+  ASSERT_TRUE(cell.Options());
+  EXPECT_EQ(cell.Options()->front(), CString());
+  EXPECT_NE(std::find(cell.Options()->begin(), cell.Options()->end(), CString(u"郑十")), cell.Options()->end());
   // Cancelled: nothing added, the map as it was.
   const auto before = page->AssignableStaff();
   m_responder.AnswerDialog(u"CDlgStaffInfo", IDCANCEL);

@@ -85,7 +85,7 @@ TEST(TicketPageRulesTest, ATicketsRowShowsItsStatesInTextAndColour) {
   EXPECT_EQ(row[u"nQuantity"].m_strText, CString(u"10"));
   EXPECT_EQ(row[u"cAssign"].m_strText, CString(u"李四"));
   EXPECT_EQ(row[u"cAssign"].m_byCellKind, 14);
-  EXPECT_EQ(row[u"cAssign"].m_spOptions, options);  // one list for the page
+  EXPECT_EQ(row[u"cAssign"].Options(), options);  // one list for the page
   EXPECT_EQ(row[u"xmlFinished"].m_strText, CString(u"已完成"));
   struct Colour {
     const char16_t* field;
@@ -96,7 +96,7 @@ TEST(TicketPageRulesTest, ATicketsRowShowsItsStatesInTextAndColour) {
                   {u"xmlFinished", kTicketFinishedColour},
                   {u"cBarCode", 0}};
   for (const auto& c : coloured) {
-    const auto& numbers = row[c.field].m_spNumbers;
+    const auto& numbers = row[c.field].Numbers();
     if (c.colour == 0)
       EXPECT_TRUE(!numbers || numbers->empty()) << CString(c.field).ToUtf8();
     else
@@ -107,7 +107,7 @@ TEST(TicketPageRulesTest, ATicketsRowShowsItsStatesInTextAndColour) {
   ticket.xmlFinished = 0;
   CDlgTabBarCodeMgn::TicketToRow(row, ticket, options, u"李四");
   EXPECT_EQ(row[u"cAssign"].m_strText, CString());
-  EXPECT_FALSE(row[u"cAssign"].m_spNumbers && !row[u"cAssign"].m_spNumbers->empty());
+  EXPECT_FALSE(row[u"cAssign"].Numbers() && !row[u"cAssign"].Numbers()->empty());
   EXPECT_EQ(row[u"xmlFinished"].m_strText, CString(u"未完成"));
 }
 
@@ -127,13 +127,13 @@ TEST(TicketPageRulesTest, RowsOfOneFillShareTheirColoursAndEachFillHasItsOwn) {
   ASSERT_EQ(rows.size(), 2u);
   for (const char16_t* field : {u"nPrint", u"cAssign"}) {
     SCOPED_TRACE(CString(field).ToUtf8());
-    const auto& first = rows[0][field].m_spNumbers;
+    const auto& first = rows[0][field].Numbers();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first, rows[1][field].m_spNumbers);
-    EXPECT_NE(first, again[0][field].m_spNumbers);
+    EXPECT_EQ(first, rows[1][field].Numbers());
+    EXPECT_NE(first, again[0][field].Numbers());
   }
-  EXPECT_EQ(rows[0][u"cAssign"].m_spNumbers->front(), static_cast<int>(kTicketAssignedColour));
-  EXPECT_EQ(rows[1][u"nPrint"].m_spNumbers->front(), static_cast<int>(kTicketPrintedColour));
+  EXPECT_EQ(rows[0][u"cAssign"].Numbers()->front(), static_cast<int>(kTicketAssignedColour));
+  EXPECT_EQ(rows[1][u"nPrint"].Numbers()->front(), static_cast<int>(kTicketPrintedColour));
 }
 
 TEST(TicketPageRulesTest, APrintedTicketsWarningLineLeavesEmptyPartsOut) {

@@ -172,8 +172,8 @@ void ExpectSameRow(const GridRowMap& got, const GridRowMap& want) {
     EXPECT_EQ(g->second.m_byCellKind, w->second.m_byCellKind);
     EXPECT_EQ(g->second.m_byDisabled, w->second.m_byDisabled);
     EXPECT_EQ(g->second.m_nValue1, w->second.m_nValue1);
-    EXPECT_EQ(g->second.m_spOptions == nullptr, w->second.m_spOptions == nullptr);
-    EXPECT_EQ(g->second.m_spNumbers == nullptr, w->second.m_spNumbers == nullptr);
+    EXPECT_EQ(g->second.Options() == nullptr, w->second.Options() == nullptr);
+    EXPECT_EQ(g->second.Numbers() == nullptr, w->second.Numbers() == nullptr);
   }
 }
 
@@ -195,8 +195,8 @@ TEST(SFMgnLineRow, ARowWrittenAgainInPlaceIsTheRowOfTheNewLine) {
       {"a cell tinted and given a list and a kind",
        [](GridRowMap& row) {
          GridRowCell& cell = row.at(u"cChiMa");
-         cell.m_spNumbers = std::make_shared<std::vector<int>>(1, 255);
-         cell.m_spOptions = std::make_shared<std::vector<CString>>(1, u"S");
+         cell.SetNumbers(std::make_shared<std::vector<int>>(1, 255));
+         cell.SetOptions(std::make_shared<std::vector<CString>>(1, u"S"));
          cell.m_byCellKind = 2;
          cell.m_nValue1 = 5;
        }},

@@ -110,14 +110,14 @@ TEST(MaterialPrepRulesTest, GridCellsCarryFourAndTwoDecimalsAndTheCoveredRowsHig
   EXPECT_EQ(Cell(covered, u"REAL_CG"), "");
   EXPECT_EQ(Cell(covered, u"GH"), "G1");
   for (const auto& [field, cell] : covered) {
-    ASSERT_TRUE(cell.m_spNumbers);
-    EXPECT_EQ((*cell.m_spNumbers)[0], static_cast<int>(kMaterialCoveredColour));
+    ASSERT_TRUE(cell.Numbers());
+    EXPECT_EQ((*cell.Numbers())[0], static_cast<int>(kMaterialCoveredColour));
   }
   const GridRowMap& open = rows.at(1);
   EXPECT_EQ(Cell(open, u"UseNum"), "3.0000");
   EXPECT_EQ(Cell(open, u"UsedNum"), "1.0000");
   EXPECT_EQ(Cell(open, u"BuyPrice"), "60.00");
-  EXPECT_FALSE(open.at(u"MainColor").m_spNumbers);
+  EXPECT_FALSE(open.at(u"MainColor").Numbers());
 
   GridTableMap merged = MaterialGridRows(shown, true);
   EXPECT_EQ(Cell(merged.at(0), u"CODE"), "<none>");

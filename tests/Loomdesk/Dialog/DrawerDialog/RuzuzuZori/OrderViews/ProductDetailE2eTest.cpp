@@ -187,8 +187,8 @@ TEST_F(ProductDetailE2eTest, SentTicketsShowRedRowsAndReissuedLabelsSayYes) {
   ASSERT_GT(dialog.GetGridPanel()->GetDataRowCount(), 0);
   GridRowCell cell;
   ASSERT_TRUE(dialog.GetGridPanel()->GetCellData(cell, 0, u"cChiMa"));
-  ASSERT_TRUE(cell.m_spNumbers);
-  EXPECT_EQ(cell.m_spNumbers->front(), static_cast<int>(RGB(255, 0, 0)));
+  ASSERT_TRUE(cell.Numbers());
+  EXPECT_EQ(cell.Numbers()->front(), static_cast<int>(RGB(255, 0, 0)));
   EXPECT_EQ(Cell(0, u"bTrans"), CString(u"是"));
   EXPECT_EQ(Cell(0, u"bd"), CString(u"否"));
 }

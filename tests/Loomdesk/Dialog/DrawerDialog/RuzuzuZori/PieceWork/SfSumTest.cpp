@@ -35,7 +35,7 @@ TEST(SfSumTest, RowsAreColouredByHowLateTheProcessIs) {
   for (const auto& c : cases) {
     EXPECT_EQ(SfSumRowColour(c.date, c.diff), c.colour) << c.diff;
     const GridRowMap row = SfSumRow({{u"cDeliveryDate", c.date}}, 1, 0, c.diff);
-    const auto& numbers = row.at(u"cChiMa").m_spNumbers;
+    const auto& numbers = row.at(u"cChiMa").Numbers();
     if (c.colour) {
       ASSERT_TRUE(numbers);
       EXPECT_EQ(static_cast<COLORREF>(numbers->front()), *c.colour);

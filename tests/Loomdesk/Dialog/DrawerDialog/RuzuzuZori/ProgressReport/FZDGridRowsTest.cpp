@@ -49,7 +49,7 @@ TEST(FZDGridRows, TheCountsOfARowFollowTheReceiptsReworksAndSends) {
     EXPECT_EQ(Cell(cells, u"nUnSend").m_strText, CString(c.unsent));
     EXPECT_EQ(Cell(cells, u"Size").m_strText, CString(u"M"));
     EXPECT_EQ(Cell(cells, u"cName").m_strText, CString(u"横机"));
-    for (const auto& [field, cell] : cells) EXPECT_FALSE(cell.m_spNumbers) << "no colour while pieces came";
+    for (const auto& [field, cell] : cells) EXPECT_FALSE(cell.Numbers()) << "no colour while pieces came";
   }
 }
 
@@ -61,8 +61,8 @@ TEST(FZDGridRows, ARowThatGotNothingFromThePreviousProcessIsGreenInEveryCell) {
   EXPECT_TRUE(table.count(0) && table.count(1)) << "numbered from 0";
   ASSERT_EQ(table.at(0).size(), 17u);
   for (const auto& [field, cell] : table.at(0)) {
-    ASSERT_TRUE(cell.m_spNumbers);
-    EXPECT_EQ(cell.m_spNumbers->at(0), static_cast<int>(RGB(155, 205, 155)));
+    ASSERT_TRUE(cell.Numbers());
+    EXPECT_EQ(cell.Numbers()->at(0), static_cast<int>(RGB(155, 205, 155)));
   }
 }
 

@@ -160,12 +160,12 @@ TEST(ScheduleDetailsRules, TicketRowsColourThePrintedTheAssignedAndTheFinished) 
     const GridRowCell& assignee = row.at(u"cAssign");
     EXPECT_EQ(assignee.m_strText, CString(c.name));
     EXPECT_EQ(assignee.m_byCellKind, 2);
-    ASSERT_TRUE(assignee.m_spOptions);
-    EXPECT_EQ(assignee.m_spOptions->size(), 3u);
-    EXPECT_EQ(assignee.m_spNumbers != nullptr, c.assignColour);
-    EXPECT_EQ(row.at(u"nPrint").m_spNumbers != nullptr, c.printColour);
+    ASSERT_TRUE(assignee.Options());
+    EXPECT_EQ(assignee.Options()->size(), 3u);
+    EXPECT_EQ(assignee.Numbers() != nullptr, c.assignColour);
+    EXPECT_EQ(row.at(u"nPrint").Numbers() != nullptr, c.printColour);
     EXPECT_EQ(row.at(u"xmlFinished").m_strText, CString(c.state));
-    EXPECT_EQ(row.at(u"xmlFinished").m_spNumbers != nullptr, c.stateColour);
+    EXPECT_EQ(row.at(u"xmlFinished").Numbers() != nullptr, c.stateColour);
   }
 }
 

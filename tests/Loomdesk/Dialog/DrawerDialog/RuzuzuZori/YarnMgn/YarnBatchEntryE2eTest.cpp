@@ -154,8 +154,8 @@ TEST_F(YarnBatchEntryE2eTest, WithoutAnOrderTheGeneralPopUpFillsItsRowsAndTheSav
     EXPECT_EQ(Shown(grid, 0, u"fUnitPrice"), price);
     GridRowCell lot;
     grid.GetCellData(lot, 0, u"cColorCylinder");
-    EXPECT_TRUE(lot.m_spOptions &&
-                std::find(lot.m_spOptions->begin(), lot.m_spOptions->end(), CString(u"GB1")) != lot.m_spOptions->end());
+    EXPECT_TRUE(lot.Options() &&
+                std::find(lot.Options()->begin(), lot.Options()->end(), CString(u"GB1")) != lot.Options()->end());
     EXPECT_EQ(Shown(grid, 0, u"YarnCurrentStock"), Stock(u"C02", Cell(grid, 0, u"cColorCylinder")));
     Edit(popup, grid, 0, u"cColorCylinder", u"GB1");
     EXPECT_EQ(Shown(grid, 0, u"YarnCurrentStock"), before);

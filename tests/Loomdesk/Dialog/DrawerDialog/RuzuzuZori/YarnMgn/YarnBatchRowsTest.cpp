@@ -121,14 +121,14 @@ TEST_F(YarnLinesTest, OneLinePerColourAtItsFirstMentionWithLotsStockAndTheColour
   EXPECT_EQ(BatchCell(c1, u"fWeight"), CString(u"0.0000"));
   EXPECT_EQ(BatchCell(c1, u"fPaperTubeWeight"), CString(u"0.2500"));
   EXPECT_EQ(BatchCell(c1, u"nPaperTubeNum"), CString(u"0"));
-  ASSERT_TRUE(c1.at(u"cColorCylinder").m_spOptions);
-  EXPECT_EQ(*c1.at(u"cColorCylinder").m_spOptions, (std::vector<CString>{u"G1", u"G5"}));
+  ASSERT_TRUE(c1.at(u"cColorCylinder").Options());
+  EXPECT_EQ(*c1.at(u"cColorCylinder").Options(), (std::vector<CString>{u"G1", u"G5"}));
   EXPECT_EQ(c1.at(u"cColorCylinder").m_byCellKind, 5);
   // A colour without record or stock: empty texts, no choices, "0.0000".
   const GridRowMap& c2 = rows.at(2);
   EXPECT_EQ(BatchCell(c2, u"cChengfen"), CString());
   EXPECT_EQ(BatchCell(c2, u"YarnCurrentStock"), CString(u"0.0000"));
-  EXPECT_FALSE(c2.at(u"cColorCylinder").m_spOptions);
+  EXPECT_FALSE(c2.at(u"cColorCylinder").Options());
   // The match colours take their names by position; B had no lot of its own, so its first lot in stock.
   EXPECT_EQ(BatchCell(rows.at(3), u"cColorInfo"), CString(u"黄"));
   EXPECT_EQ(BatchCell(rows.at(4), u"cColorInfo"), CString(u"黑"));
