@@ -798,16 +798,20 @@ std::vector<rapidjson::Value> MoveRows(Context& c, const ReportBody& body, bool 
   return Filtered(std::move(rows), body);
 }
 
-// The ids of the movements of the scope, in the movements' order (by day, then id), off the
-// movements' kept members; a scope that names orders or workers or takes the last 30 days reads
-// the movements of its pairs alone.
+// The ids of the movements of the scope, in the movements' order (by day, NULL first, then id):
+// the factory's off the movements' day index; a scope that names orders or workers or takes the
+// last 30 days reads the movements of its pairs alone, off their kept members.
 std::vector<long long> MoveIds(Context& c, bool immediate, bool byPersons) {
   Scope scope = ScopeOf(c, immediate);
   if (!byPersons) scope.workers.clear();
   Stores stores = StoresOf(c);
-  std::string sql = std::string("SELECT id FROM ") + kYarnMoveUsage + " WHERE ucode = ?1 ORDER BY has_day, day, id";
+  std::string sql = std::string("SELECT id FROM f_") + kMove + " WHERE ucode = ?1 ORDER BY " +
+                    stores.Of(kMove).FieldSql("dDate") + ", id";
   if (!scope.orders.empty() || !scope.workers.empty() || scope.immediate) {
-    sql = std::string("SELECT m.id FROM ") + kYarnMovePieces + " AS p JOIN " + kYarnMoveUsage +
+    // The pairs first where workers or the days pick a few of them (both keys lead with the
+    // worker, so orders alone pick none by an index: the movements are read in key order then).
+    const char* join = scope.workers.empty() && !scope.immediate ? " JOIN " : " CROSS JOIN ";
+    sql = std::string("SELECT m.id FROM ") + kYarnMovePieces + " AS p" + join + kYarnMoveUsage +
           " AS m ON m.ucode = p.ucode AND m.worker = p.worker AND m.number = p.number WHERE p.ucode = ?1 AND p.n > 0";
     if (scope.immediate) sql += " AND p.last >= ?2";
     if (!scope.orders.empty()) sql += " AND p.number IN (SELECT value FROM json_each(?3))";

@@ -116,8 +116,12 @@ struct Projection {
              "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + Retake(from, "OLD") + "END"},
             {name + "_insert",
              "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + Retake(from, "NEW") + "END"},
-            {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " BEGIN " +
-                                   Retake(from, "OLD") + Retake(from, "NEW") + "END"}};
+            {name + "_update",
+             "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " BEGIN " + Retake(from, "NEW") + "END"},
+            // The sums' own writes keep a row's key: the old key's copies are mostly the new one's.
+            {name + "_update_old", "CREATE TRIGGER " + name + "_update_old AFTER UPDATE" + on +
+                                       " WHEN OLD.ucode IS NOT NEW.ucode OR OLD." + from.key + " IS NOT NEW." +
+                                       from.key + " BEGIN " + Retake(from, "OLD") + "END"}};
   }
 };
 
@@ -143,7 +147,10 @@ struct Sums {
     for (const auto& [column, member] : keys) text += " AND " + std::string(column) + " = " + Member(row, member);
     return text;
   }
-  std::string Join(const std::string& row) const {
+  // The record `row` added to its sums; `counted`: the trigger's WHEN has found it in one, and
+  // the row goes in as values (a select into the sums, which have triggers of their own, goes
+  // through a temporary table).
+  std::string Join(const std::string& row, bool counted = false) const {
     std::string columns = KeyColumns() + ", n", values = row + ".ucode", update = "n = n + 1";
     for (const auto& [column, member] : keys) values += ", " + Member(row, member);
     values += ", 1";
@@ -152,8 +159,9 @@ struct Sums {
       values += ", " + value(row);
       update += ", " + std::string(column) + " = " + column + " + excluded." + column;
     }
-    return "INSERT INTO " + table + "(" + columns + ") SELECT " + values + " WHERE " + Counts(row) + " ON CONFLICT(" +
-           KeyColumns() + ") DO UPDATE SET " + update + "; ";
+    const std::string source = counted ? "VALUES (" + values + ")" : "SELECT " + values + " WHERE " + Counts(row);
+    return "INSERT INTO " + table + "(" + columns + ") " + source + " ON CONFLICT(" + KeyColumns() +
+           ") DO UPDATE SET " + update + "; ";
   }
   std::string Leave(const std::string& row) const {
     std::string update = "n = n - 1";
@@ -186,7 +194,9 @@ struct Sums {
     const std::string on = " ON f_" + family;
     return {
         {table + "_delete", "CREATE TRIGGER " + table + "_delete AFTER DELETE" + on + " BEGIN " + Leave("OLD") + "END"},
-        {table + "_insert", "CREATE TRIGGER " + table + "_insert AFTER INSERT" + on + " BEGIN " + Join("NEW") + "END"},
+        // A record in no sum (a movement without an order, say) runs nothing.
+        {table + "_insert", "CREATE TRIGGER " + table + "_insert AFTER INSERT" + on + " WHEN " + Counts("NEW") +
+                                " BEGIN " + Join("NEW", true) + "END"},
         {table + "_update", "CREATE TRIGGER " + table + "_update AFTER UPDATE" + on +
                                 " WHEN OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode BEGIN " + Leave("OLD") +
                                 Join("NEW") + "END"}};

@@ -201,18 +201,16 @@ const KeptRows kOrders{kYarnOrders,
                        OrderRow,
                        {std::string("CREATE TABLE ") + kYarnOrders +
                         " (id INTEGER PRIMARY KEY, ucode, number, style, finished, recorded, per_weight)"}};
-// Keyed by pair, then in the movements' order; the day index lists a factory's movements in
-// that order.
-const KeptRows kMoves{
-    kYarnMoveUsage,
-    "f_yarn_move",
-    MoveValues,
-    MoveRow,
-    {std::string("CREATE TABLE ") + kYarnMoveUsage +
-         " (ucode TEXT NOT NULL, worker TEXT NOT NULL, number TEXT NOT NULL, has_day INTEGER NOT "
-         "NULL, day NOT NULL, id INTEGER NOT NULL, drawn NOT NULL, returned NOT NULL, last NOT NULL, "
-         "name, PRIMARY KEY(ucode, worker, number, has_day, day, id)) WITHOUT ROWID",
-     std::string("CREATE INDEX ") + kYarnMoveUsage + "_day ON " + kYarnMoveUsage + " (ucode, has_day, day, id)"}};
+// Keyed by pair, then in the movements' order (a factory's movements in that order are read off
+// the movements' own day index: has_day, day, id is the order of dDate, NULL first, and id).
+const KeptRows kMoves{kYarnMoveUsage,
+                      "f_yarn_move",
+                      MoveValues,
+                      MoveRow,
+                      {std::string("CREATE TABLE ") + kYarnMoveUsage +
+                       " (ucode TEXT NOT NULL, worker TEXT NOT NULL, number TEXT NOT NULL, has_day INTEGER NOT "
+                       "NULL, day NOT NULL, id INTEGER NOT NULL, drawn NOT NULL, returned NOT NULL, last NOT NULL, "
+                       "name, PRIMARY KEY(ucode, worker, number, has_day, day, id)) WITHOUT ROWID"}};
 const KeptRows* const kKeptRows[] = {&kOrders, &kMoves};
 
 // Per (worker, order) pair ever moved (a pair no longer moved is kept with n = 0, and read by
@@ -352,8 +350,9 @@ void EnsureYarnUsageKept(Connection& connection) {
     for (const auto& trigger : wanted) connection.Exec(trigger.second);
   }
   if (!StoreHasTable(connection, kYarnMoveUsage)) return;
-  // The movements' index by pair an earlier build kept beside them.
-  connection.Exec(std::string("DROP INDEX IF EXISTS ") + kYarnMoveUsage + "_pair");
+  // The movements' indexes by pair and by day an earlier build kept beside them.
+  for (const char* index : {"_pair", "_day"})
+    connection.Exec(std::string("DROP INDEX IF EXISTS ") + kYarnMoveUsage + index);
   connection.Exec(KeptPairPieces::RemakeView());
   // Made again when the pieces or the movements' rows were (their triggers went with them).
   const auto wanted = KeptPairPieces::Triggers();

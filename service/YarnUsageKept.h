@@ -13,8 +13,7 @@
 //   none, up to a first NUL, as the pages read them), its day as the movements are sorted by it
 //   (dDate as the document holds it, NULL first: has_day, then day, 0 for none) and id, keyed in
 //   that order; and what it adds to its pair: the weight drawn and returned, the day (up to ten
-//   bytes) and the name (NULL for none). Its day index lists a factory's movements in their
-//   order (has_day, day, id). Kept by triggers on the movements;
+//   bytes) and the name (NULL for none). Kept by triggers on the movements;
 // - yarn_move_pieces: per factory, staff number and order number of a movement the pieces of
 //   yarn_receipt_pieces (0 for none), and the pair's movements: their count, drawn and returned
 //   weight (added one by one in the movements' order), last day and first name; kept by

@@ -488,6 +488,24 @@ TEST(ReconciliationSumsTest, KeptAtWriteTimeEqualTheRecordsAfterEveryWrite) {
            {"a cell's quantity made a fraction and another's a text",
             "UPDATE f_order_cell SET doc = json_set(doc, '$.nQuantity', CASE json_extract(doc, '$.nQuantity') WHEN 3 "
             "THEN 2.9 ELSE '4' END) WHERE json_extract(doc, '$.nQuantity') IN (3, 4)"},
+           {"movements added to an order's yarn, to a new order and type, and to none",
+            "INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_set(doc, '$.fWeight', 0.75) FROM f_yarn_move "
+            "WHERE json_extract(doc, '$.cWeaveOrder') = 'RS-A' AND json_extract(doc, '$.cType') = '领用' LIMIT 1; "
+            "INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_set(doc, '$.cWeaveOrder', 'RS-D', '$.cType', "
+            "'退回') FROM f_yarn_move WHERE json_extract(doc, '$.cWeaveOrder') = 'RS-A' LIMIT 1; "
+            "INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_remove(doc, '$.cWeaveOrder') FROM f_yarn_move "
+            "WHERE json_extract(doc, '$.cWeaveOrder') = 'RS-A' LIMIT 1; "
+            "INSERT INTO f_yarn_move(ucode, doc) SELECT ucode, json_remove(doc, '$.cType') FROM f_yarn_move "
+            "WHERE json_extract(doc, '$.cWeaveOrder') = 'RS-A' LIMIT 1"},
+           {"lines added to a document's and to none, cells to an order's",
+            "INSERT INTO f_sf_line(ucode, doc) SELECT ucode, json_set(doc, '$.fPrice', 0.35) FROM f_sf_line WHERE "
+            "json_extract(doc, '$.cSFMgnCode') = 'RSF2' LIMIT 1; "
+            "INSERT INTO f_sf_line(ucode, doc) SELECT ucode, json_remove(doc, '$.cSFMgnCode') FROM f_sf_line LIMIT 1; "
+            "INSERT INTO f_order_cell(ucode, doc) SELECT ucode, json_set(doc, '$.nQuantity', 6) FROM f_order_cell "
+            "WHERE json_extract(doc, '$.nOrderId') IS NOT NULL LIMIT 1"},
+           {"an order's yarn key renamed in the sums",
+            "UPDATE recon_order_yarn SET number = 'RS-D' WHERE number = 'RS-B' AND type = '领用'; "
+            "UPDATE recon_order_yarn SET number = 'RS-B' WHERE number = 'RS-D' AND type = '领用'"},
            {"an order voided",
             "UPDATE f_order SET doc = json_set(doc, '$.bInvalid', 1) WHERE json_extract(doc, "
             "'$.cWeaveOrder') = 'RS-B'"},

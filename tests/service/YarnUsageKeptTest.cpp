@@ -108,6 +108,12 @@ const std::vector<Kept>& KeptTables() {
            ", substr(" + MoveKey("dDate") + ", 1, 10), NULLIF(" + MoveKey("cPersonName") +
            ", '') FROM f_yarn_move ORDER BY 1, 2, 3, 4, 5, 6",
        10},
+      // A factory's movements in the loss pages' order off the movements' day column: by day as the
+      // document holds it, NULL first, then id.
+      {"SELECT ucode, id FROM f_yarn_move ORDER BY ucode, s_dDate, id",
+       "SELECT ucode, id FROM f_yarn_move ORDER BY ucode, " + Member("dDate") + " IS NOT NULL, IFNULL(" +
+           Member("dDate") + ", 0), id",
+       2},
       {"SELECT ucode, worker, number, pieces FROM yarn_move_pieces WHERE (ucode, worker, number) IN (SELECT ucode, "
        "worker, number FROM yarn_move_usage) ORDER BY 1, 2, 3",
        "SELECT m.ucode, m.worker, m.number, (SELECT IFNULL(SUM(" + ReceiptPieces() +
