@@ -395,7 +395,8 @@ TEST_F(WeightReceiverSaveE2eTest, RecordCorrectionsActOnTheServiceFirst) {
 }
 
 TEST_F(WeightReceiverSaveE2eTest, CaptureTellsBadgesFromTicketsAndBurstsFromTyping) {
-  CDlgWeightReceiverNew& page = OpenAt(kSendReceive);
+  // Opened with no editor: one opened at start, whenever its turn comes, would take the bursts.
+  CDlgWeightReceiverNew& page = OpenAt(kSendReceive, true);
   auto type = [&](const char* keys) {
     for (const char* k = keys; *k; ++k) page.CaptureKey(static_cast<UINT>(*k));
   };
