@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string_view>
 
 namespace loomserve {
@@ -289,11 +290,15 @@ Reply FileOwnerList(Context& c) {
                                                           {"nParam_FileType", std::to_string(type)}})));
 }
 
-// A preview is answered under its template's id: the library ties the two by ID.
+// A preview is answered under its template's id: the library ties the two by ID. The list is
+// kept while nothing is written, so a refresh of the library reads the store once.
 Reply FileTemplateList(Context& c) {
   const long long isPublic = NeedId(c, "bPublic");
   const long long type = NeedId(c, "nFileType");
   if (type != 98 && type != 99) throw RequestError("nFileType 应为 98 或 99");
+  const std::string key = "repx list\n" + c.factory + '\n' + (isPublic != 0 ? '1' : '0') + '\n' + std::to_string(type);
+  if (auto kept = c.service.Kept(key, c.generation); kept && kept->object)
+    return MakeSuccessRaw(*std::static_pointer_cast<const std::string>(kept->object));
   RecordStore files = Files(c, isPublic != 0);
   auto rows = Rows(files, {{"cOwnerKind", kOwnerRepx}, {"nParam_FileType", std::to_string(type)}});
   if (type == 99)
@@ -302,7 +307,11 @@ Reply FileTemplateList(Context& c) {
       row.id = owner;
       if (auto member = row.doc.FindMember("ID"); member != row.doc.MemberEnd()) member->value.SetInt64(owner);
     }
-  return MakeSuccessRaw(RowsJson(rows));
+  auto json = std::make_shared<const std::string>(RowsJson(rows));
+  auto kept = std::make_shared<Service::KeptResult>();
+  kept->object = json;
+  c.service.Keep(key, c.generation, std::move(kept));
+  return MakeSuccessRaw(*json);
 }
 
 // The first picture of each owner named, in the order named; owners without one give nothing.
