@@ -5,6 +5,11 @@
 
 IMPLEMENT_DYNAMIC(CDlgFileProcessMesg, CDialogExMid)
 
+BEGIN_MESSAGE_MAP(CDlgFileProcessMesg, CDialogExMid)
+  ON_WM_DESTROY()
+  ON_MESSAGE(UM_PENDING_LINES, &CDlgFileProcessMesg::OnPendingLines)
+END_MESSAGE_MAP()
+
 namespace ui = loom::ui;
 
 namespace {
@@ -44,21 +49,60 @@ BOOL CDlgFileProcessMesg::OnInitDialog() {
   CRect client;
   GetClientRect(&client);
   m_listMessages.MoveWindow(0, 0, client.Width(), client.Height());
+  m_window = GetSafeHwnd();
   return TRUE;
 }
 
+void CDlgFileProcessMesg::OnDestroy() {
+  m_window = nullptr;
+  CDialogExMid::OnDestroy();
+}
+
 void CDlgFileProcessMesg::AddMessage(const CString& text, COLORREF colour, BOOL clear) {
-  const auto add = [this, text, colour, clear] {
-    if (!m_listMessages.GetSafeHwnd()) return;
-    if (clear) {
+  if (loom::win::IsUiThread()) {
+    OnPendingLines(0, 0);
+    ShowLines({{text, colour, clear}});
+    return;
+  }
+  const HWND window = m_window.load();
+  if (!window) return;
+  bool first = false;
+  {
+    std::lock_guard lock(m_pendingMutex);
+    first = m_pending.empty();
+    m_pending.push_back({text, colour, clear});
+  }
+  // One post stands for every line queued before it is handled.
+  if (first) ::PostMessage(window, UM_PENDING_LINES, 0, 0);
+}
+
+void CDlgFileProcessMesg::FlushMessages() {
+  if (loom::win::IsUiThread())
+    OnPendingLines(0, 0);
+  else if (const HWND window = m_window.load())
+    ::SendMessage(window, UM_PENDING_LINES, 0, 0);
+}
+
+LRESULT CDlgFileProcessMesg::OnPendingLines(WPARAM, LPARAM) {
+  std::vector<Line> lines;
+  {
+    std::lock_guard lock(m_pendingMutex);
+    lines.swap(m_pending);
+  }
+  if (!lines.empty()) ShowLines(lines);
+  return 0;
+}
+
+void CDlgFileProcessMesg::ShowLines(const std::vector<Line>& lines) {
+  if (!m_listMessages.GetSafeHwnd()) return;
+  int last = -1;
+  for (const Line& line : lines) {
+    if (line.clear) {
       m_listMessages.ResetContent();
       m_listMessages.RedrawWindow(nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+      last = -1;
     }
-    const int index = m_listMessages.AddColoredString(text, colour);
-    if (index >= 0) m_listMessages.SetCurSel(index);
-  };
-  if (loom::win::IsUiThread())
-    add();
-  else
-    loom::win::CallOnUiThread(add);
+    if (const int index = m_listMessages.AddColoredString(line.text, line.colour); index >= 0) last = index;
+  }
+  if (last >= 0) m_listMessages.SetCurSel(last);
 }

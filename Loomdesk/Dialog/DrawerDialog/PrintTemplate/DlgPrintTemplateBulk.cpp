@@ -88,6 +88,7 @@ bool CDlgPrintTemplate::StartBulk(void (CDlgPrintTemplate::*body)(const BulkJob&
   const HWND window = GetSafeHwnd();
   m_worker = std::thread([this, body, job = std::move(job), window] {
     (this->*body)(job);
+    m_progress.FlushMessages();
     m_bBulkRunning = false;
     ::PostMessage(window, UM_BULK_DONE, 0, 0);
   });
