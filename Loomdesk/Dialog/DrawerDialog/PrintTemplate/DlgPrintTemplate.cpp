@@ -239,7 +239,7 @@ void CDlgPrintTemplate::DownloadPreviewPictures() {
     const CString folder =
         PictureCacheFolder(root, ModuleOfKey(record->cRelativePath, kPicturePart, record->cFileName));
     if (folder.IsEmpty() || !IsSafePathComponent(record->cFileName)) continue;
-    if (SameDigest(folder + record->cFileName, record->cFileMD5)) continue;
+    if (m_pictureDigests.Matches(folder + record->cFileName, record->cFileMD5)) continue;
     FetchInto(folder, *record, GetSafeHwnd());
   }
 }

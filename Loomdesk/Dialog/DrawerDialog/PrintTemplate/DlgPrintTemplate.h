@@ -12,6 +12,7 @@
 #include "BCGPEdit.h"
 #include "BCGPGridCtrlEx.h"
 #include "ColorControls.h"
+#include "CopyDigests.h"
 #include "DBFileInfo.h"
 #include "DlgFileProcessMesg.h"
 #include "DlgPic.h"
@@ -123,6 +124,7 @@ class CDlgPrintTemplate : public CGridPopUp, public CProgressDialog_Implement {
   void DownloadAllTemplates(const BulkJob& job);
   void EnableEditing();
 
+  printtemplate::CopyDigests m_pictureDigests;  // the preview cache's copies, checked on each refresh
   std::thread m_worker;
   std::atomic<bool> m_bBulkRunning{false};
   std::atomic<bool> m_bBackupRefresh{false};  // set by a backup that ended normally
