@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "BCGPGridRow.h"
+#include "CopyDigests.h"
 #include "DlgPrintTemplate.h"
 #include "DlgUpload.h"
 #include "FileHelpers.h"
@@ -173,6 +175,10 @@ class PrintTemplateLibraryE2eTest : public PageE2eTest {
     std::filesystem::create_directories(DiskPath(path).parent_path());
     std::ofstream(DiskPath(path), std::ios::binary) << bytes;
   }
+  static std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   static inline bool seeded_ = false;
   std::vector<CString> m_opened;
@@ -224,6 +230,42 @@ TEST_F(PrintTemplateLibraryE2eTest, ModulesTemplatesAndDetailsShowAsTheServiceKe
   const long long before = Downloads(Own("图片文件/发织单/甲.png"));
   page->RefreshTemplateLists();
   EXPECT_EQ(Downloads(Own("图片文件/发织单/甲.png")), before);
+
+  // A copy changed after a refresh found it equal is fetched again at the next, however little
+  // the change shows in its size and times.
+  const std::filesystem::path copy = DiskPath(cache + u"甲.png");
+  const std::string picture = Read(copy);
+  ASSERT_FALSE(picture.empty());
+  std::string other = picture;
+  other[0] = static_cast<char>(~other[0]);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"other bytes of the same size", [&] { std::ofstream(copy, std::ios::binary) << other; }},
+      {"other bytes, the time set back",
+       [&] {
+         const auto time = std::filesystem::last_write_time(copy);
+         std::ofstream(copy, std::ios::binary) << other;
+         std::filesystem::last_write_time(copy, time);
+       }},
+      {"removed", [&] { std::filesystem::remove(copy); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    // Settled, so that the refresh remembers the copy's digest.
+    ASSERT_TRUE(WaitUntil([&] {
+      return std::filesystem::file_time_type::clock::now() - std::filesystem::last_write_time(copy) >
+             2 * printtemplate::CopyDigests::kSettleTime;
+    }));
+    const long long fetched = Downloads(Own("图片文件/发织单/甲.png"));
+    page->RefreshTemplateLists();
+    EXPECT_EQ(Downloads(Own("图片文件/发织单/甲.png")), fetched);
+    c.change();
+    page->RefreshTemplateLists();
+    EXPECT_EQ(Downloads(Own("图片文件/发织单/甲.png")), fetched + 1);
+    EXPECT_EQ(Read(copy), picture);
+  }
 
   // A theme change draws the shown window again and leaves a hidden one hidden.
   m_frame->SendMessage(BCGM_CHANGEVISUALMANAGER, 0, 0);
