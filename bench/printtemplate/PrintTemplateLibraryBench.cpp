@@ -1,6 +1,7 @@
 // 打印模板库 against loomserve on loopback. Targets: a refresh whose 300 preview pictures match
 // their cached copies downloads nothing and takes at most a twentieth of one that fetches them;
-// 一键下载 over 500 templates of which 490 match their local copies fetches the 10 others;
+// 一键下载 over 500 templates of which 490 match their local copies fetches the 10 others and
+// takes at most a fifth of one that fetches all 500;
 // FillTemplateGrid of 2,000 templates in 20 modules well under 100 ms. LOOMDESK_BENCH_RUNS sets
 // the runs per figure (3).
 #include <gtest/gtest.h>
@@ -166,7 +167,8 @@ TEST_F(PrintTemplateLibraryBench, RefreshesAndDownloadsFetchOnlyWhatDiffers) {
             << (fetchingMedian > 0 ? matchingMedian / fetchingMedian : 0)
             << " of the fetching one; its two list requests " << Median(requests) << " ms)\n"
             << "一键下载 over " << listed << " listed, " << kBulk << " fetched: " << all << " ms\n"
-            << "一键下载 with " << kBulk - kDiffering << " matching, " << again << " fetched: " << some << " ms\n"
+            << "一键下载 with " << kBulk - kDiffering << " matching, " << again << " fetched: " << some << " ms ("
+            << (all > 0 ? some / all : 0) << " of fetching all)\n"
             << "FillTemplateGrid of " << kGridTemplates << " templates in " << kGridModules << " modules: median "
             << Median(fills) << " ms\n";
 }
