@@ -151,9 +151,167 @@ class MemberMarks {
   std::optional<size_t> idAt_;  // the first "ID" of the outer object
 };
 
+// Reads a text as BodyWriter would have written it, without writing it again: no blanks, every
+// escape and number in the writer's own form. Marks the outer object's members as MemberMarks
+// does; any other text is left to MemberMarks (as are objects nested deeper than kMostDepth).
+class WrittenForm {
+ public:
+  explicit WrittenForm(std::string_view text) : text_(text) {}
+
+  bool OuterObject() {
+    if (!Object(0)) return false;
+    return at_ == text_.size();
+  }
+  const std::vector<size_t>& Starts() const { return starts_; }
+  std::optional<size_t> IdAt() const { return idAt_; }
+
+ private:
+  static constexpr int kMostDepth = 64;
+
+  char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  bool Take(char c) {
+    if (Peek() != c) return false;
+    ++at_;
+    return true;
+  }
+
+  bool Value(int depth) {
+    switch (Peek()) {
+      case '{':
+        return Object(depth);
+      case '[':
+        return Array(depth);
+      case '"':
+        return String();
+      case 't':
+        return Word("true");
+      case 'f':
+        return Word("false");
+      case 'n':
+        return Word("null");
+      default:
+        return Number();
+    }
+  }
+
+  bool Object(int depth) {
+    if (depth > kMostDepth || !Take('{')) return false;
+    if (Take('}')) return true;
+    do {
+      if (depth == 0) {
+        // As MemberMarks: where the writer puts the member's comma, or its name for the first.
+        starts_.push_back(starts_.empty() ? at_ : at_ - 1);
+        if (!idAt_ && text_.substr(at_, 4) == "\"ID\"") idAt_ = starts_.size() - 1;
+      }
+      if (!String() || !Take(':') || !Value(depth + 1)) return false;
+    } while (Take(','));
+    return Take('}');
+  }
+
+  bool Array(int depth) {
+    if (depth > kMostDepth || !Take('[')) return false;
+    if (Take(']')) return true;
+    do {
+      if (!Value(depth + 1)) return false;
+    } while (Take(','));
+    return Take(']');
+  }
+
+  // The writer escapes the quote, the backslash and the controls only: \b \t \n \f \r by name,
+  // the others as \u00XX in upper-case hex.
+  bool String() {
+    if (!Take('"')) return false;
+    while (at_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        ++at_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c != '\\') {
+        ++at_;
+        continue;
+      }
+      const char e = at_ + 1 < text_.size() ? text_[at_ + 1] : '\0';
+      if (e == '"' || e == '\\' || e == 'b' || e == 't' || e == 'n' || e == 'f' || e == 'r') {
+        at_ += 2;
+        continue;
+      }
+      if (e != 'u' || text_.substr(at_ + 2, 2) != "00" || at_ + 6 > text_.size()) return false;
+      const char high = text_[at_ + 4], low = text_[at_ + 5];
+      const int digit = low >= '0' && low <= '9' ? low - '0' : low >= 'A' && low <= 'F' ? low - 'A' + 10 : -1;
+      if ((high != '0' && high != '1') || digit < 0) return false;
+      const int code = (high - '0') * 16 + digit;
+      if (code == '\b' || code == '\t' || code == '\n' || code == '\f' || code == '\r') return false;
+      at_ += 6;
+    }
+    return false;
+  }
+
+  bool Word(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  // A whole number of up to 18 digits as it stands (but -0); any other, as the writer writes what
+  // the reader makes of it.
+  bool Number() {
+    const size_t from = at_;
+    constexpr std::string_view kNumberChars = "0123456789+-.eE";
+    while (at_ < text_.size() && kNumberChars.find(text_[at_]) != std::string_view::npos) ++at_;
+    const std::string_view number = text_.substr(from, at_ - from);
+    const size_t digits = number.substr(0, 1) == "-" ? number.size() - 1 : number.size();
+    if (digits >= 1 && digits <= 18 && number != "-0" &&
+        number.find_first_not_of("0123456789", number.size() - digits) == std::string_view::npos &&
+        (digits == 1 || number[number.size() - digits] != '0'))
+      return true;
+    std::string written;
+    StringOut out(written);
+    BodyWriter writer(out);
+    rapidjson::MemoryStream bytes(number.data(), number.size());
+    rapidjson::Reader reader;
+    return !number.empty() && reader.Parse(bytes, writer) && written == number;
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+  std::vector<size_t> starts_;
+  std::optional<size_t> idAt_;
+};
+
 }  // namespace
 
 bool AppendWithIdLast(std::string_view json, long long id, std::string& out) {
+  // Member i runs from its start (its comma but for the first) to the next one's, the last to the
+  // closing brace; the first "ID" is left out.
+  const auto append = [&](std::string_view text, const std::vector<size_t>& starts, std::optional<size_t> idAt) {
+    const auto member = [&](size_t i) {
+      const size_t from = starts[i] + (i > 0 ? 1 : 0);
+      const size_t to = i + 1 < starts.size() ? starts[i + 1] : text.size() - 1;
+      return text.substr(from, to - from);
+    };
+    std::vector<size_t> order;
+    order.reserve(starts.size() + 1);
+    for (size_t i = 0; i < starts.size(); ++i) order.push_back(i);
+    if (idAt) {
+      order[*idAt] = order.back();
+      order.pop_back();
+    }
+    out += '{';
+    for (size_t i : order) {
+      out += member(i);
+      out += ',';
+    }
+    out += "\"ID\":";
+    out += std::to_string(id);
+    out += '}';
+  };
+  // A text as the writer writes it (as the store keeps its documents) is taken as it stands.
+  if (WrittenForm form(json); form.OuterObject()) {
+    append(json, form.Starts(), form.IdAt());
+    return true;
+  }
   std::string text;
   text.reserve(json.size() + 16);
   MemberMarks marks(text);
@@ -162,29 +320,7 @@ bool AppendWithIdLast(std::string_view json, long long id, std::string& out) {
   rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(bytes);
   rapidjson::Reader reader;
   if (!reader.Parse(in, marks) || !marks.OuterObject()) return false;
-  // Member i runs from its start (its comma but for the first) to the next one's, the last to the
-  // closing brace.
-  const std::vector<size_t>& starts = marks.Starts();
-  const auto member = [&](size_t i) {
-    const size_t from = starts[i] + (i > 0 ? 1 : 0);
-    const size_t to = i + 1 < starts.size() ? starts[i + 1] : text.size() - 1;
-    return std::string_view(text).substr(from, to - from);
-  };
-  std::vector<size_t> order;
-  order.reserve(starts.size() + 1);
-  for (size_t i = 0; i < starts.size(); ++i) order.push_back(i);
-  if (const auto at = marks.IdAt()) {
-    order[*at] = order.back();
-    order.pop_back();
-  }
-  out += '{';
-  for (size_t i : order) {
-    out += member(i);
-    out += ',';
-  }
-  out += "\"ID\":";
-  out += std::to_string(id);
-  out += '}';
+  append(text, marks.Starts(), marks.IdAt());
   return true;
 }
 

@@ -167,4 +167,18 @@ std::optional<std::vector<long long>> ProgressOrdersTouchedSince(Connection& con
   return ids;
 }
 
+void MergeTouched(const std::vector<long long>& kept, const std::vector<long long>& touched,
+                  const std::function<void(std::size_t)>& keep,
+                  const std::function<void(long long, std::size_t)>& make) {
+  auto next = touched.begin();
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    for (; next != touched.end() && *next < kept[i]; ++next) make(*next, kNotKept);
+    if (next != touched.end() && *next == kept[i])
+      make(*next++, i);
+    else
+      keep(i);
+  }
+  for (; next != touched.end(); ++next) make(*next, kNotKept);
+}
+
 }  // namespace loomserve

@@ -8,6 +8,8 @@
 // thousand stay. The triggers are made and dropped with the progress sums (ProgressSums.h).
 #include "Database.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,5 +37,17 @@ std::optional<ProgressTouchMark> LatestProgressTouch(Connection& connection);
 // `since`, an entry for every order came after it, or more than `most` are touched.
 std::optional<std::vector<long long>> ProgressOrdersTouchedSince(Connection& connection, const std::string& factory,
                                                                  const ProgressTouchMark& since, std::size_t most);
+
+// More touched orders than this are read afresh with all the others.
+inline constexpr std::size_t kMostTouchedOrders = 2000;
+
+inline constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
+
+// The kept ids (sorted) walked with the sorted touched ones in id order: `keep(i)` for the kept
+// id at i when it is not touched, `make(id, i)` for each touched id (i where it was kept, else
+// kNotKept).
+void MergeTouched(const std::vector<long long>& kept, const std::vector<long long>& touched,
+                  const std::function<void(std::size_t)>& keep,
+                  const std::function<void(long long, std::size_t)>& make);
 
 }  // namespace loomserve

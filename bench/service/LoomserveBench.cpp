@@ -15,6 +15,10 @@
 // server_cpu_us_per_list (and server_cpu_us_per_request of the mixed load) is loomserve's own
 // CPU time per request, which a loaded machine does not change as it changes the rates.
 //
+// BM_DocumentLines reads a stock document's lines again, as the stock scan's save does (the whole
+// document, 200 or 2,000 lines booked onto a new stock-in document). Target: loomserve's own CPU
+// time for the 2,000 lines' reply (server_cpu_ms) within 10 ms.
+//
 // LOOMSERVE_BENCH_SECONDS sets the duration of each load round (default 1).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -314,6 +318,49 @@ void BM_SequentialOnOneConnection(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SequentialOnOneConnection)->Unit(benchmark::kMicrosecond);
+
+// A new stock-in document with `lines` scanned lines, then the whole document read again and
+// again on one kept-alive connection.
+void BM_DocumentLines(benchmark::State& state) {
+  auto& server = Server();
+  HttpsClient client(server);
+  client.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
+  const HttpReply header = client.Call("POST", "/order/cy/get/code", "cType=RK");
+  if (!header.Ok() || !header.Data().IsObject() || !header.Data().HasMember("cCode")) {
+    state.SkipWithError("no new document");
+    return;
+  }
+  const std::string code = header.Data()["cCode"].GetString();
+  const auto lines = static_cast<size_t>(state.range(0));
+  constexpr size_t kBookedAtOnce = 500;
+  for (size_t first = 0; first < lines; first += kBookedAtOnce) {
+    std::string body = R"({"cCode":")" + code + R"(","lines":[)";
+    for (size_t i = first; i < std::min(lines, first + kBookedAtOnce); ++i)
+      body += std::string(i > first ? "," : "") + R"({"cSFMgnCode":")" + code + R"(","cType":"RK","cBarCode":"SY)" +
+              std::to_string(i) +
+              R"(","cCode":"NY000001","cKuanhao":"KC-2026-01","cMainClrName":"C01","cMainClrInfo":"藏青",)"
+              R"("cMatchClrName":"C02","cMatchClrInfo":"米白","cChiMa":"S","nJianshu":1,"fWeightSingle":0.3,)"
+              R"("fWeight":0.3,"fPriceSingle":50.5,"fPrice":50.5,"cMaker":"admin","cUserName":"管理员",)"
+              R"("dDate":"2026-12-14 08:30:00","cUserDefine1":"备注 \"引号\"\t制表"})";
+    if (!client.Call("POST", "/basic/test/fg/lines/book", "", body + "]}").Ok()) {
+      state.SkipWithError("the lines were not booked");
+      return;
+    }
+  }
+  const std::string query = "cSFCode=" + UrlEscape(code) + "&nPage=1&nSize=10000";
+  const double cpuBefore = ProcessCpuSeconds(server.Pid());
+  long replies = 0;
+  for (auto _ : state) {
+    const HttpReply reply = client.Call("GET", "/order/cy/get/child", query);
+    if (!reply.Ok() || !reply.Data().IsArray() || reply.Data().Size() != lines) {
+      state.SkipWithError("the document's lines did not come back");
+      break;
+    }
+    ++replies;
+  }
+  state.counters["server_cpu_ms"] = replies > 0 ? 1e3 * (ProcessCpuSeconds(server.Pid()) - cpuBefore) / replies : 0;
+}
+BENCHMARK(BM_DocumentLines)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -132,6 +132,16 @@ TEST(EnvelopeTest, AStoredDocumentWithItsIdLastReadsAsTheParsedOneWritten) {
       R"(  { "f" : 0.1 , "g" : 1e300, "h" : -0.0, "i": 1.0, "j": 123456789012345678901234567890, "ID": 5 , "k": -9223372036854775808 } )",
       R"({"s":"\u00e9\u4e2d\t\"\\\/\u0000x","t":"藏青","ID":"text","u":18446744073709551615})",
       R"({"id":1,"Id":2,"IDs":3})",
+      // Texts as the writer writes them, taken as they stand, beside the forms it would write
+      // otherwise (written again).
+      R"({"s":"\b\f\n\r\t\u001F\u0000\u000B\"\\/","ID":1,"t":"\u001f"})",
+      R"({"s":"\/","u":"\u0041","v":"\u000A","w":"\u00e9"})",
+      R"({"a":-12,"b":0,"c":123456789012345678,"d":1234567890123456789,"e":-9223372036854775809})",
+      R"({"a":-0,"b":1.5,"c":1.0,"d":1e300,"e":1E300,"f":0.10,"g":-0.0,"h":1e-7,"i":2.5e+3})",
+      R"({"ID":1,"a":{"ID":2,"b":[[],{},[{"ID":3}]]},"c":[true,false,null],"d":""})",
+      std::string("{\"a\":1}\0 after a NUL", 20),
+      "\xEF\xBB\xBF{\"a\":1,\"ID\":2}",
+      "{\"a\":" + std::string(70, '[') + std::string(70, ']') + ",\"ID\":1}",
   };
   for (const std::string& doc : docs) {
     SCOPED_TRACE(doc);
@@ -144,7 +154,8 @@ TEST(EnvelopeTest, AStoredDocumentWithItsIdLastReadsAsTheParsedOneWritten) {
     ASSERT_TRUE(AppendWithIdLast(doc, 42, written));
     EXPECT_EQ(written, "[" + ToJsonText(parsed));
   }
-  for (const std::string doc : {"[1,2]", "\"ID\"", "{\"a\":", "{\"a\":1} x", ""}) {
+  for (const std::string doc : {"[1,2]", "\"ID\"", "{\"a\":", "{\"a\":1} x", "", "{\"a\":01}", "{\"a\":1,}",
+                                "{\"a\":+1}", "{\"a\":\"\\x\"}", "{\"a\":\"\x01\"}", "{\"a\":tru}", "{\"a\":1e999}"}) {
     std::string out = "kept";
     EXPECT_FALSE(AppendWithIdLast(doc, 1, out)) << doc;
     EXPECT_EQ(out, "kept");
