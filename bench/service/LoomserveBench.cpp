@@ -17,7 +17,8 @@
 //
 // BM_DocumentLines reads a stock document's lines again, as the stock scan's save does (the whole
 // document, 200 or 2,000 lines booked onto a new stock-in document). Target: loomserve's own CPU
-// time for the 2,000 lines' reply (server_cpu_ms) within 10 ms.
+// time for the 2,000 lines' reply (server_cpu_ms) within 12 ms, so that a scan's save with this
+// reload stays within the 30 ms a scan may take.
 //
 // LOOMSERVE_BENCH_SECONDS sets the duration of each load round (default 1).
 #include <benchmark/benchmark.h>
