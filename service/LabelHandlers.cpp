@@ -1,5 +1,6 @@
 // Garment labels (family "label"): one per piece of each bundle ticket, made with the tickets;
 // re-issued labels; the label pages and counts; a label's ticket.
+#include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
@@ -126,7 +127,8 @@ Reply LabelByCode(Context& c) {
   return MakeSuccess(&out);
 }
 
-long long StoreLabel(Stores& stores, const Row& order, const Row& ticket, const std::string& code, int reissued) {
+// A label of the ticket as it is stored.
+rapidjson::Document LabelOf(const Row& order, const Row& ticket, const std::string& code, int reissued) {
   rapidjson::Document label(rapidjson::kObjectType);
   auto& alloc = label.GetAllocator();
   auto text = [&](const char* name, const std::string& value) {
@@ -143,7 +145,11 @@ long long StoreLabel(Stores& stores, const Row& order, const Row& ticket, const 
   label.AddMember("nSeZu", static_cast<int64_t>(ticket.Int("nSeZu")), alloc);
   label.AddMember("bd", reissued, alloc);
   label.AddMember("nFinishState", 0, alloc);
-  return StoreRecord(stores.Of(kLabel), label, stores.Factory(), 0);
+  return label;
+}
+
+long long StoreLabel(Stores& stores, const Row& order, const Row& ticket, const std::string& code, int reissued) {
+  return StoreRecord(stores.Of(kLabel), LabelOf(order, ticket, code, reissued), stores.Factory(), 0);
 }
 
 // The serial of a re-issued label's code (order number, "X", digits); 0 for another code.
@@ -203,16 +209,40 @@ Reply LabelReissue(Context& c) {
 
 }  // namespace
 
-void MakeLabels(Stores& stores, const Row& order, const Row& ticket) {
-  for (long long n = 1; n <= ticket.Int("nQuantity"); ++n) {
-    char code[128];
-    std::snprintf(code, sizeof code, "%s-%02lld", ticket.Text("cBarCode").c_str(), n);
-    StoreLabel(stores, order, ticket, code, 0);
+void MakeLabels(Stores& stores, const Row& order, const std::vector<Row>& tickets) {
+  // Inserted a few hundred at a time: their documents are not all held at once.
+  constexpr std::size_t kLabelsPerInsert = 256;
+  RecordStore& store = stores.Of(kLabel);
+  std::vector<StoredDocument> labels;
+  std::vector<const rapidjson::Value*> docs;
+  std::vector<std::string> texts;
+  const auto insert = [&] {
+    for (auto& label : labels) {
+      docs.push_back(&label.doc);
+      texts.push_back(std::move(label.text));
+    }
+    store.InsertAll(docs, texts);
+    labels.clear();
+    docs.clear();
+    texts.clear();
+  };
+  for (const Row& ticket : tickets) {
+    const std::string ticketCode = ticket.Text("cBarCode");
+    for (long long n = 1; n <= ticket.Int("nQuantity"); ++n) {
+      char code[128];
+      std::snprintf(code, sizeof code, "%s-%02lld", ticketCode.c_str(), n);
+      labels.push_back(NewRecordOf(store, LabelOf(order, ticket, code, 0), stores.Factory()));
+      if (labels.size() == kLabelsPerInsert) insert();
+    }
   }
+  insert();
 }
 
 void DeleteLabelsOfOrder(Stores& stores, long long orderId) {
-  for (const auto& label : stores.Rows(kLabel, {{"nOrderId", IntText(orderId)}})) stores.Of(kLabel).Delete(label.id);
+  RecordStore& store = stores.Of(kLabel);
+  RecordQuery ofOrder;
+  AddCondition(ofOrder, MakeCondition(store.GetFamily(), "nOrderId", IntText(orderId), false));
+  store.DeleteEach(IdArrayJson(store.SelectIds(ofOrder)));
 }
 
 std::string TicketCodeOfLabel(Stores& stores, const std::string& labelCode) {

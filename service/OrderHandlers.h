@@ -124,9 +124,9 @@ void RegisterMultiUnsentHandlers(CustomHandlers& handlers);
 // 未收回统计: the records per process, order, worker, colours and size, sent, received and still out.
 void RegisterTransStatisticsHandlers(CustomHandlers& handlers);
 
-// Garment labels: one per piece of a new ticket, dropped with the order's tickets; the ticket
-// code of a label code (empty when none).
-void MakeLabels(Stores& stores, const Row& order, const Row& ticket);
+// Garment labels: one per piece of each new ticket (stored, with its id), inserted together and
+// dropped with the order's tickets; the ticket code of a label code (empty when none).
+void MakeLabels(Stores& stores, const Row& order, const std::vector<Row>& tickets);
 void DeleteLabelsOfOrder(Stores& stores, long long orderId);
 std::string TicketCodeOfLabel(Stores& stores, const std::string& labelCode);
 void RegisterLabelHandlers(CustomHandlers& handlers);

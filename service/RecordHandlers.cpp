@@ -165,8 +165,17 @@ long long RecordIdOf(const Family& family, const rapidjson::Value& object) {
   return 0;
 }
 
-long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id,
-                      StoredDocument* stored) {
+namespace {
+
+// What StoreRecord stores: the checked document, its text and the secret given (none: kept).
+struct CheckedRecord {
+  rapidjson::Document doc;
+  std::string text;
+  std::optional<std::string> secret;
+};
+
+CheckedRecord CheckRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory,
+                          long long id) {
   const Family& family = store.GetFamily();
   if (!object.IsObject()) throw RequestError("记录必须是 JSON 对象");
   rapidjson::Document doc;
@@ -224,17 +233,32 @@ long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const 
     if (store.Taken(MakeCondition(family, name, value, false), id > 0 ? id : 0))
       throw RequestError(name + " 已存在: " + value, kCodeRefused);
   }
-  std::string hash = secret && !secret->empty() ? HashPassword(*secret) : std::string();
   std::string text = ToJsonText(doc);
+  return {std::move(doc), std::move(text), std::move(secret)};
+}
+
+}  // namespace
+
+long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id,
+                      StoredDocument* stored) {
+  CheckedRecord checked = CheckRecord(store, object, factory, id);
+  const auto& secret = checked.secret;
+  std::string hash = secret && !secret->empty() ? HashPassword(*secret) : std::string();
   if (id > 0)
-    store.Update(id, text, secret ? &hash : nullptr);
+    store.Update(id, checked.text, secret ? &hash : nullptr);
   else
-    id = store.Insert(doc, text, secret ? &hash : nullptr);
+    id = store.Insert(checked.doc, checked.text, secret ? &hash : nullptr);
   if (stored) {
-    stored->doc = std::move(doc);
-    stored->text = std::move(text);
+    stored->doc = std::move(checked.doc);
+    stored->text = std::move(checked.text);
   }
   return id;
+}
+
+StoredDocument NewRecordOf(RecordStore& store, const rapidjson::Value& object, const std::string& factory) {
+  CheckedRecord checked = CheckRecord(store, object, factory, 0);
+  if (checked.secret) throw std::logic_error("NewRecordOf: a record of " + store.GetFamily().name + " with a secret");
+  return {std::move(checked.doc), std::move(checked.text)};
 }
 
 std::optional<StoredRecord> FindRecord(RecordStore& store, std::string_view field, const std::string& value) {

@@ -21,6 +21,9 @@ struct StoredDocument {
 };
 long long StoreRecord(RecordStore& store, const rapidjson::Value& object, const std::string& factory, long long id,
                       StoredDocument* stored = nullptr);
+// The document and text StoreRecord would store for the object as a new record, checked as it
+// checks them, for an insert of many (RecordStore::InsertAll); the object sets no secret.
+StoredDocument NewRecordOf(RecordStore& store, const rapidjson::Value& object, const std::string& factory);
 
 // The id a record object names in its family's id field (0 when absent).
 long long RecordIdOf(const Family& family, const rapidjson::Value& object);

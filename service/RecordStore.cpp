@@ -413,28 +413,41 @@ long long RecordStore::Insert(const rapidjson::Value& doc, const std::string& te
 }
 
 void RecordStore::InsertAll(const rapidjson::Value& docs, const std::vector<std::string>& texts) {
+  if (!docs.IsArray()) throw std::logic_error("InsertAll of " + family_.name + ": a text for each document");
+  std::vector<const rapidjson::Value*> each;
+  each.reserve(docs.Size());
+  for (const auto& doc : docs.GetArray()) each.push_back(&doc);
+  InsertAll(each, texts);
+}
+
+long long RecordStore::InsertAll(const std::vector<const rapidjson::Value*>& docs,
+                                 const std::vector<std::string>& texts) {
   // Many rows a statement: each statement's own work (its cursors, the id sequence's row) is
   // done once for them all.
-  constexpr rapidjson::SizeType kRowsPerStatement = 256;
-  if (!docs.IsArray() || docs.Size() != texts.size())
+  constexpr std::size_t kRowsPerStatement = 256;
+  if (docs.size() != texts.size())
     throw std::logic_error("InsertAll of " + family_.name + ": a text for each document");
+  if (docs.empty()) return 0;
   std::string row = "(?1, ?, NULL";
   for (const auto& field : family_.fields)
     if (field.stored) row += ", ?";
   row += ")";
-  for (rapidjson::SizeType at = 0; at < docs.Size(); at += kRowsPerStatement) {
-    const rapidjson::SizeType rows = std::min(kRowsPerStatement, docs.Size() - at);
+  for (std::size_t at = 0; at < docs.size(); at += kRowsPerStatement) {
+    const std::size_t rows = std::min(kRowsPerStatement, docs.size() - at);
     std::string sql = "INSERT INTO " + table_ + "(ucode, doc, secret" + texts_.storedColumns + ") VALUES ";
-    for (rapidjson::SizeType i = 0; i < rows; ++i) sql += (i ? "," : "") + row;
+    for (std::size_t i = 0; i < rows; ++i) sql += (i ? "," : "") + row;
     auto stmt = connection_.Prepare(sql);
     stmt.Bind(1, factory_);
     int index = 2;
-    for (rapidjson::SizeType i = at; i < at + rows; ++i) {
+    for (std::size_t i = at; i < at + rows; ++i) {
       stmt.Bind(index++, texts[i]);
-      index = BindStored(stmt, index, docs[i]);
+      index = BindStored(stmt, index, *docs[i]);
     }
     stmt.Run();
   }
+  // The table's ids only grow (AUTOINCREMENT) and one writer holds the store: the rows took the
+  // ids before the last one's.
+  return connection_.LastInsertId() - static_cast<long long>(docs.size()) + 1;
 }
 
 void RecordStore::Update(long long id, const std::string& doc, const std::string* secretHash) {

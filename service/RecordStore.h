@@ -78,6 +78,9 @@ class RecordStore {
   // The documents of the array `docs` inserted in their order without secrets, texts[i] as the
   // service's JSON writer wrote docs[i] (as Insert takes them), many to a statement.
   void InsertAll(const rapidjson::Value& docs, const std::vector<std::string>& texts);
+  // The same for documents held apart (*docs[i] written as texts[i]); the id of the first, the
+  // others' following it one by one (0 when there are none).
+  long long InsertAll(const std::vector<const rapidjson::Value*>& docs, const std::vector<std::string>& texts);
   // The rows of `table` (id, ucode, doc as the service's JSON writer wrote it), of every
   // factory, appended in id order as records without secrets.
   void InsertRowsOf(const std::string& table);

@@ -1,5 +1,6 @@
 // Bundle tickets: made per bundle of each cell of an order, merged, assigned, printed, paged
 // in the ticket view, and the checks whether an order's tickets are in use.
+#include "IdBatch.h"
 #include "OrderHandlers.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
@@ -57,62 +58,110 @@ Reply TicketArray(std::vector<Row>& tickets, const rapidjson::Value* data2 = nul
   return MakeSuccess(&out, data2);
 }
 
-// One ticket of the cell's colours with the order's next number; bd 1 for a re-issued one.
-Row StoreTicket(Stores& stores, const Row& order, const Row& cell, long long bundle, long long& index, int reissued,
-                const std::string& stamp) {
-  ++index;
-  char code[96];
-  std::snprintf(code, sizeof code, "%sP%04lld", order.Text("cWeaveOrder").c_str(), index);
-  rapidjson::Document ticket(rapidjson::kObjectType);
-  auto& alloc = ticket.GetAllocator();
-  auto text = [&](const char* name, const std::string& value) {
-    ticket.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
-  };
-  text("cBarCode", code);
-  for (const char* colour : {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cMainClrInfo",
-                             "cMatchClrInfo", "cChiMa"})
-    text(colour, cell.Text(colour));
-  text("cWeaveOrder", order.Text("cWeaveOrder"));
-  text("dDate", stamp);
-  text("cBarIndex", IntText(index));
-  ticket.AddMember("nbarIndex", static_cast<int64_t>(index), alloc);
-  ticket.AddMember("nQuantity", static_cast<int64_t>(bundle), alloc);
-  ticket.AddMember("nSeZu", static_cast<int64_t>(cell.Int("nRowNo")), alloc);
-  ticket.AddMember("nOrderId", static_cast<int64_t>(order.id), alloc);
-  for (const char* zero : {"nPrint", "nProductPrint", "xmlFinished"})
-    ticket.AddMember(rapidjson::StringRef(zero), 0, alloc);
-  ticket.AddMember("bd", reissued, alloc);
-  text("cAssign", "");
-  text("cAssignName", "");
-  text("cRemark", "");
-  Row stored;
-  stored.id = StoreRecord(stores.Of("barcode"), ticket, stores.Factory(), 0);
-  stored.doc.Swap(ticket);
-  return stored;
-}
+// Tickets of an order made one by one and stored together: a number of tickets in one insert,
+// then the labels of those that have them.
+class NewTickets {
+  // Stored a few hundred at a time: their documents are not all held at once.
+  static constexpr std::size_t kTicketsPerInsert = 256;
 
-// Tickets of one cell: one per bundle of perPack pieces (one for the whole cell at 0).
-void MakeTickets(Stores& stores, const Row& order, const Row& cell, long long pieces, long long& index) {
-  const long long perPack = order.Int("nQuantityPerPack");
-  const std::string stamp = NowText();
-  while (pieces > 0) {
-    const long long bundle = perPack > 0 ? std::min(perPack, pieces) : pieces;
-    pieces -= bundle;
-    MakeLabels(stores, order, StoreTicket(stores, order, cell, bundle, index, 0, stamp));
+ public:
+  NewTickets(Stores& stores, const Row& order) : stores_(stores), order_(order) {}
+
+  // One ticket of the cell's colours with the order's next number, checked as it is stored; bd 1
+  // for a re-issued one (made without labels). Its code.
+  std::string Add(const Row& cell, long long bundle, long long& index, int reissued, const std::string& stamp) {
+    ++index;
+    char code[96];
+    std::snprintf(code, sizeof code, "%sP%04lld", order_.Text("cWeaveOrder").c_str(), index);
+    rapidjson::Document ticket(rapidjson::kObjectType);
+    auto& alloc = ticket.GetAllocator();
+    auto text = [&](const char* name, const std::string& value) {
+      ticket.AddMember(rapidjson::Value(name, alloc), rapidjson::Value(value.c_str(), alloc), alloc);
+    };
+    text("cBarCode", code);
+    for (const char* colour : {"cMainClrName", "cMainClrCylinder", "cMatchClrName", "cMatchClrCylinder", "cMainClrInfo",
+                               "cMatchClrInfo", "cChiMa"})
+      text(colour, cell.Text(colour));
+    text("cWeaveOrder", order_.Text("cWeaveOrder"));
+    text("dDate", stamp);
+    text("cBarIndex", IntText(index));
+    ticket.AddMember("nbarIndex", static_cast<int64_t>(index), alloc);
+    ticket.AddMember("nQuantity", static_cast<int64_t>(bundle), alloc);
+    ticket.AddMember("nSeZu", static_cast<int64_t>(cell.Int("nRowNo")), alloc);
+    ticket.AddMember("nOrderId", static_cast<int64_t>(order_.id), alloc);
+    for (const char* zero : {"nPrint", "nProductPrint", "xmlFinished"})
+      ticket.AddMember(rapidjson::StringRef(zero), 0, alloc);
+    ticket.AddMember("bd", reissued, alloc);
+    text("cAssign", "");
+    text("cAssignName", "");
+    text("cRemark", "");
+    // The codes made before it are not stored yet: none of them is the same.
+    made_.push_back(NewRecordOf(stores_.Of("barcode"), ticket, stores_.Factory()));
+    labelled_.push_back(reissued == 0);
+    if (made_.size() == kTicketsPerInsert) Store();
+    return code;
   }
-}
+
+  // Tickets of one cell: one per bundle of perPack pieces (one for the whole cell at 0).
+  void AddBundles(const Row& cell, long long pieces, long long& index) {
+    const long long perPack = order_.Int("nQuantityPerPack");
+    const std::string stamp = NowText();
+    while (pieces > 0) {
+      const long long bundle = perPack > 0 ? std::min(perPack, pieces) : pieces;
+      pieces -= bundle;
+      Add(cell, bundle, index, 0, stamp);
+    }
+  }
+
+  // The tickets not stored yet in the order made, then their labels.
+  void Store() {
+    std::vector<const rapidjson::Value*> docs;
+    std::vector<std::string> texts;
+    for (auto& ticket : made_) {
+      docs.push_back(&ticket.doc);
+      texts.push_back(std::move(ticket.text));
+    }
+    long long id = stores_.Of("barcode").InsertAll(docs, texts);
+    std::vector<Row> labelled;
+    for (std::size_t i = 0; i < made_.size(); ++i, ++id) {
+      if (!labelled_[i]) continue;
+      Row& ticket = labelled.emplace_back();
+      ticket.id = id;
+      ticket.doc.Swap(made_[i].doc);
+    }
+    made_.clear();
+    labelled_.clear();
+    MakeLabels(stores_, order_, labelled);
+  }
+
+ private:
+  Stores& stores_;
+  const Row& order_;
+  std::vector<StoredDocument> made_;
+  std::vector<bool> labelled_;
+};
 
 }  // namespace
 
 long long GenerateTickets(Stores& stores, const Row& order) {
-  auto tickets = TicketsOf(stores, order.id);
-  if (std::any_of(tickets.begin(), tickets.end(), Sent))
-    throw RequestError("该加工单已有牌仔发出，不能重新生成", kCodeRefused);
-  for (const auto& ticket : tickets) stores.Of("barcode").Delete(ticket.id);
+  RecordStore& store = stores.Of("barcode");
+  const Family& family = store.GetFamily();
+  RecordQuery ofOrder;
+  AddCondition(ofOrder, MakeCondition(family, "nOrderId", IntText(order.id), false));
+  std::vector<long long> ids;
+  bool sent = false;
+  store.EachRow(ofOrder, {family.Find("bSent")}, [&](const Statement& row) {
+    ids.push_back(row.Int(0));
+    sent = sent || (row.IsInteger(1) && row.Int(1) != 0);
+  });
+  if (sent) throw RequestError("该加工单已有牌仔发出，不能重新生成", kCodeRefused);
+  store.DeleteEach(IdArrayJson(ids));
   DeleteLabelsOfOrder(stores, order.id);
   long long index = 0;
+  NewTickets made(stores, order);
   for (const auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}}))
-    MakeTickets(stores, order, cell, cell.Int("nQuantity"), index);
+    made.AddBundles(cell, cell.Int("nQuantity"), index);
+  made.Store();
   return index;
 }
 
@@ -131,14 +180,16 @@ Reply TicketUpdate(Context& c) {
   long long index = 0;
   for (const auto& ticket : tickets) index = std::max(index, ticket.Int("nbarIndex"));
   const long long first = index;
+  NewTickets made(stores, order);
   for (const auto& cell : stores.Rows("order_cell", {{"nOrderId", IntText(order.id)}})) {
     long long ticketed = 0;
     for (const auto& ticket : tickets)
       if (ticket.Int("bd") == 0 && ticket.Int("nSeZu") == cell.Int("nRowNo") &&
           ticket.Text("cChiMa") == cell.Text("cChiMa"))
         ticketed += ticket.Int("nQuantity");
-    MakeTickets(stores, order, cell, cell.Int("nQuantity") - ticketed, index);
+    made.AddBundles(cell, cell.Int("nQuantity") - ticketed, index);
   }
+  made.Store();
   return MakeSuccessRaw(IntText(index - first));
 }
 
@@ -671,10 +722,12 @@ Reply TicketReissue(Context& c) {
   for (const auto& ticket : TicketsOf(stores, order.id)) index = std::max(index, ticket.Int("nbarIndex"));
   const std::string stamp = NowText();
   rapidjson::Document codes(rapidjson::kArrayType);
+  NewTickets made(stores, order);
   for (const auto& [cell, pieces] : items) {
-    const Row made = StoreTicket(stores, order, *cell, pieces, index, 1, stamp);
-    codes.PushBack(rapidjson::Value(made.Text("cBarCode").c_str(), codes.GetAllocator()), codes.GetAllocator());
+    const std::string code = made.Add(*cell, pieces, index, 1, stamp);
+    codes.PushBack(rapidjson::Value(code.c_str(), codes.GetAllocator()), codes.GetAllocator());
   }
+  made.Store();
   return MakeSuccess(&codes);
 }
 

@@ -28,15 +28,16 @@ CEditMyPop::~CEditMyPop() {
 }
 
 void CEditMyPop::SetupPickList(const GridTableMap& rows, const CString& strShowField, const CString& strKeyField) {
-  m_rows = rows;
+  SetFieldMap(rows);
   m_strShowField = strShowField;
   m_strKeyField = strKeyField;
   if (m_hWnd) SetReadOnly(FALSE);
 }
 
 CString CEditMyPop::Cell(std::int64_t key, const CString& field) const {
-  auto row = m_rows.find(key);
-  if (row == m_rows.end()) return CString();
+  const GridTableMap& rows = GetRows();
+  auto row = rows.find(key);
+  if (row == rows.end()) return CString();
   auto cell = row->second.find(field);
   return cell == row->second.end() ? CString() : cell->second.m_strText;
 }
@@ -96,6 +97,7 @@ void CEditMyPop::OpenDropDown() {
     return;
   }
   if (!m_bSelfFetch && m_fnProvider) {
+    m_sharedRows.reset();
     m_rows.clear();
     m_fnProvider(m_rows, m_providerParam);
   }
@@ -121,11 +123,14 @@ void CEditMyPop::Filter() {
   typed.MakeLower();
   m_shownKeys.clear();
   m_list.ResetContent();
-  for (const auto& [key, row] : m_rows) {
-    CString shown = Cell(key, m_strShowField);
-    CString lower = shown;
-    lower.MakeLower();
-    if (!typed.IsEmpty() && lower.Find(typed) < 0) continue;
+  for (const auto& [key, row] : GetRows()) {
+    const auto cell = row.find(m_strShowField);
+    const CString shown = cell == row.end() ? CString() : cell->second.m_strText;
+    if (!typed.IsEmpty()) {
+      CString lower = shown;
+      lower.MakeLower();
+      if (lower.Find(typed) < 0) continue;
+    }
     m_shownKeys.push_back(key);
     m_list.AddString(shown);
   }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "Controls.h"
@@ -36,7 +38,12 @@ class CEditMyPop : public CEdit {
   void SetShowField(const CString& strField) { m_strShowField = strField; }
   // The rows, the shown field and the key field of the pick list.
   void SetupPickList(const GridTableMap& rows, const CString& strShowField, const CString& strKeyField);
-  void SetFieldMap(const GridTableMap& rows) { m_rows = rows; }
+  void SetFieldMap(const GridTableMap& rows) {
+    m_sharedRows.reset();
+    m_rows = rows;
+  }
+  // The owner's rows shown as they are, not copied (a long list it keeps and hands again).
+  void ShareFieldMap(std::shared_ptr<const GridTableMap> rows) { m_sharedRows = std::move(rows); }
   // A drop-down search edit whose pop-up is a dialog of the given class
   // (made from its runtime class each time it drops down, from its
   // template): keeps the columns, rows and fields for the pop-up, which
@@ -53,7 +60,7 @@ class CEditMyPop : public CEdit {
   // The pop-up dialog made, before it shows: the owner hands it what it needs.
   virtual void OnBeforeShowPopupDlg(CDialog* pDlg) { (void)pDlg; }
   const tag_GridCtrl_TableAtrri& GetTableAttr() const { return m_tableAttr; }
-  const GridTableMap& GetRows() const { return m_rows; }
+  const GridTableMap& GetRows() const { return m_sharedRows ? *m_sharedRows : m_rows; }
   const CString& GetShowField() const { return m_strShowField; }
   const CString& GetKeyField() const { return m_strKeyField; }
   const CString& GetTableName() const { return m_strTableName; }
@@ -83,6 +90,7 @@ class CEditMyPop : public CEdit {
   CString Cell(std::int64_t key, const CString& field) const;
 
   GridTableMap m_rows;
+  std::shared_ptr<const GridTableMap> m_sharedRows;  // shown instead of m_rows when set
   CString m_strShowField;
   CString m_strKeyField;
   CString m_strPopupName;

@@ -165,11 +165,12 @@ LRESULT CDlgTableProductionSchedule::OnOrdersReady(WPARAM wParam, LPARAM) {
   m_bLoadingOrders = false;
   m_mapOrderUCode = std::move(choices->ucodes);
   m_vecOrders = std::move(choices->orders);
-  m_orderRows = std::move(choices->rows);
-  // An open list shows the new rows at once (its shown rows point into them).
+  // Built once here and shared with the picker; an open list shows the new rows at once (its
+  // shown rows point into them).
+  m_orderRows = std::make_shared<const GridTableMap>(std::move(choices->rows));
   const bool open = m_editOrder.IsDroppedDown();
   if (open) m_editOrder.CloseDropDown();
-  m_editOrder.SetFieldMap(m_orderRows);
+  m_editOrder.ShareFieldMap(m_orderRows);
   if (open) {
     m_bReopeningList = true;
     m_editOrder.OpenDropDown();
@@ -201,7 +202,7 @@ void CDlgTableProductionSchedule::LoadSizeOrder() {
 void CDlgTableProductionSchedule::InitControls() {
   LoadOrderChoices(PageHost().m_currentUser.cUCode);
   m_editOrder.SetPopupName(0, u"CDlgTableProductionSchedule");
-  m_editOrder.SetupPickList(m_orderRows, u"cWeaveOrder", u"cWeaveOrder");
+  m_editOrder.SetupPickList(*m_orderRows, u"cWeaveOrder", u"cWeaveOrder");
 
   m_pColourSizeGrid = std::make_unique<CDlgBCGGrid>(nullptr);
   m_pColourSizeGrid->CreateTab(CDlgBCGGrid::IDD, this, nullptr);
@@ -498,7 +499,7 @@ LRESULT CDlgTableProductionSchedule::OnBeforeDropDown(WPARAM wParam, LPARAM) {
   if (reinterpret_cast<CWnd*>(wParam) != &m_editOrder) return 0;
   // The list drops down with the rows in hand; the fresh ones replace them when they come.
   if (!m_bReopeningList) LoadOrderChoices(m_strOrderUCode);
-  m_editOrder.SetFieldMap(m_orderRows);
+  m_editOrder.ShareFieldMap(m_orderRows);
   return 1;
 }
 

@@ -144,7 +144,8 @@ class CDlgTableProductionSchedule : public CGridPage {
   std::vector<CString> m_vecProcessNames;
   std::map<CString, CString> m_mapOrderUCode;
   std::vector<CString> m_vecOrders;
-  GridTableMap m_orderRows;
+  // The pick list's rows, shared with the picker.
+  std::shared_ptr<const GridTableMap> m_orderRows = std::make_shared<const GridTableMap>();
   std::vector<CString> m_vecRequested;
   CBackgroundRequest<OrderChoices> m_orderChoices;
   bool m_bLoadingOrders = false;
