@@ -111,62 +111,41 @@ void PutIssuerCellFlags(int cell, GridRowCell& flags) {
 
 CString FlagText(bool value) { return value ? CString(u"是") : CString(u"否"); }
 
-// Writes the cell's text into `text`, copying a member straight into it.
-void PutIssuerCellText(const CDBFaDanFangData& r, int cell, CString& text) {
+// The cell's text; a member comes as a copy of its own length.
+CString IssuerCellText(const CDBFaDanFangData& r, int cell) {
   switch (cell) {
     case kIssuerId:
-      text = IntText(r.ID);
-      return;
+      return IntText(r.ID);
     case kIssuerCode:
-      text = r.cCusCode;
-      return;
+      return r.cCusCode;
     case kIssuerName:
-      text = r.cCusName;
-      return;
+      return r.cCusName;
     case kIssuerPhone:
-      text = r.cCusPhone;
-      return;
+      return r.cCusPhone;
     case kIssuerMemo:
-      text = r.cCusMemo;
-      return;
+      return r.cCusMemo;
     case kIssuerBalance:
-      text = DBMoneyText(r.fYuE);
-      return;
+      return DBMoneyText(r.fYuE);
     case kIssuerDeleted:
-      text = FlagText(r.bDeleted != 0);
-      return;
+      return FlagText(r.bDeleted != 0);
     case kIssuerOAUcode:
-      text = r.cOAUcode;
-      return;
+      return r.cOAUcode;
     case kIssuerOurFactory:
-      text = FlagText(r.bOurFactory != 0);
-      return;
+      return FlagText(r.bOurFactory != 0);
     case kIssuerLevel:
-      text = IntText(r.iLevel);
-      return;
+      return IntText(r.iLevel);
     case kIssuerShipped:
-      text = DBMoneyText(r.fSumFHJE);
-      return;
+      return DBMoneyText(r.fSumFHJE);
     case kIssuerAddr:
-      text = r.cAddr;
-      return;
+      return r.cAddr;
     case kIssuerAllowLogin:
-      text = FlagText(r.iAllowLogin != 0);
-      return;
+      return FlagText(r.iAllowLogin != 0);
     case kIssuerLoginAccount:
-      text = r.cLoginAccount;
-      return;
+      return r.cLoginAccount;
     // Only the mask, when there is a password: the list keeps what the service sent.
     default:
-      text = r.cLoginPassword.IsEmpty() ? CString() : CString(kGridSecretMask);
-      return;
+      return r.cLoginPassword.IsEmpty() ? CString() : CString(kGridSecretMask);
   }
-}
-
-CString IssuerCellText(const CDBFaDanFangData& r, int cell) {
-  CString text;
-  PutIssuerCellText(r, cell, text);
-  return text;
 }
 
 }  // namespace
@@ -176,7 +155,7 @@ BOOL CDBFaDanFangData::ToTableRow(const CDBFaDanFangData* issuer, GridRowMap& ro
   const CDBFaDanFangData& r = *issuer;
   if (row.empty()) {
     row = IssuerRowPlan().Make([&r](std::size_t place, GridRowCell& cell) {
-      PutIssuerCellText(r, static_cast<int>(place), cell.m_strText);
+      cell.m_strText = IssuerCellText(r, static_cast<int>(place));
       PutIssuerCellFlags(static_cast<int>(place), cell);
     });
     return TRUE;
@@ -218,15 +197,18 @@ BOOL CDBFaDanFangList::RequestSetInvalid(const std::vector<long long>& ids, int 
 BOOL CDBFaDanFangList::RequestTableRows(GridTableMap& rows, int bDeleted) {
   rows.clear();
   if (!RequestList()) return FALSE;
+  ToTableRows(rows, bDeleted);
+  return TRUE;
+}
+
+void CDBFaDanFangList::ToTableRows(GridTableMap& rows, int bDeleted) const {
+  rows.clear();
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* issuer = dynamic_cast<const CDBFaDanFangData*>(GetNext(pos));
     if (issuer == nullptr || issuer->bDeleted != bDeleted) continue;
-    GridRowMap row;
-    CDBFaDanFangData::ToTableRow(issuer, row);
     const auto number = static_cast<std::int64_t>(rows.size());
-    rows.emplace_hint(rows.end(), number, std::move(row));
+    CDBFaDanFangData::ToTableRow(issuer, rows.emplace_hint(rows.end(), number, GridRowMap())->second);
   }
-  return TRUE;
 }
 
 int CDBFaDanFangList::IsOurFactoryCode(const CString& code) {

@@ -57,6 +57,8 @@ class CDBFaDanFangList : public CTDataListMid<CDBFaDanFangList, CDBFaDanFangData
   static CString SetInvalidBody(const std::vector<long long>& ids, int bdeleted, const CString& factoryCode);
   // Every issuer fetched into this list; rows for those whose bDeleted is the flag.
   BOOL RequestTableRows(GridTableMap& rows, int bDeleted);
+  // Emptied, then one row per issuer of the list whose bDeleted is the flag, numbered from 0.
+  void ToTableRows(GridTableMap& rows, int bDeleted) const;
   static int IsOurFactoryCode(const CString& code);
   // The last issuer flagged bOurFactory; the texts stay when there is none.
   static void GetOurFactory(CString& name, CString& code);

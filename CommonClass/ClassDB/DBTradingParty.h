@@ -104,7 +104,7 @@ void DBPartyToTableRows(const CTObList& list, GridTableMap& rows, const CString&
       cell.m_byValueType = model.m_byValueType;
       cell.m_byCellKind = model.m_byCellKind;
       if (texts[place])
-        cell.m_strText = party->*texts[place];
+        cell.m_strText = CString(party->*texts[place]);  // a copy of the text's own length
       else if (&model == idCell)
         cell.m_strText = IntText(party->ID);
       else if (&model == amountCell)

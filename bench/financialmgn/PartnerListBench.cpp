@@ -45,12 +45,10 @@ void FillCustomers(CDBMaterialCusMgnList& list) {
   }
 }
 
+// The page's rows: the issuers not marked deleted (all of them here).
 GridTableMap IssuerRows(const CDBFaDanFangList& list) {
   GridTableMap rows;
-  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-    const auto* issuer = dynamic_cast<const CDBFaDanFangData*>(list.GetNext(pos));
-    CDBFaDanFangData::ToTableRow(issuer, rows[static_cast<std::int64_t>(rows.size())]);
-  }
+  list.ToTableRows(rows, 0);
   return rows;
 }
 

@@ -265,6 +265,48 @@ TEST(MasterDataIssuers, RowCellsOfAwkwardIssuers) {
             "iAllowLogin=是/0/0 iLevel=0/0/0 ");
 }
 
+TEST(MasterDataIssuers, ListRowsAreTheIssuersOfTheFlagNumberedFromZero) {
+  CDBFaDanFangList list;
+  const struct {
+    const char16_t* name;
+    int deleted;
+    const char16_t* password;
+  } issuers[] = {{u"杭州丝路服饰有限公司", 0, u"c2VjcmV0"},
+                 {u"旧厂", 1, u""},
+                 {u"联丰", 0, u""},
+                 {u"作废的第二家客户公司", 1, u"eA=="},
+                 {u"华达针织", 0, u""}};
+  long long id = 40;
+  for (const auto& i : issuers) {
+    auto issuer = std::make_unique<CDBFaDanFangData>();
+    issuer->ID = ++id;
+    issuer->cCusName = i.name;
+    issuer->cCusPhone = u"0571-88000001";
+    issuer->bDeleted = i.deleted;
+    issuer->cLoginPassword = i.password;
+    issuer->fYuE = id * 1.25;
+    list.AddTail(issuer.release());
+  }
+  for (const int deleted : {0, 1}) {
+    SCOPED_TRACE(deleted);
+    GridTableMap rows;
+    GridRowSetCell(rows[7], u"cCusName", u"上一次的行");
+    list.ToTableRows(rows, deleted);
+    std::int64_t number = 0;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+      const auto* issuer = dynamic_cast<const CDBFaDanFangData*>(list.GetNext(pos));
+      if (issuer->bDeleted != deleted) continue;
+      SCOPED_TRACE(issuer->cCusName.ToUtf8());
+      GridRowMap alone;
+      ASSERT_TRUE(CDBFaDanFangData::ToTableRow(issuer, alone));
+      ASSERT_TRUE(rows.count(number));
+      EXPECT_EQ(RowCells(rows.at(number)), RowCells(alone));
+      ++number;
+    }
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(number)) << "no row left from before, none for the other flag";
+  }
+}
+
 TEST(MasterDataIssuers, PasswordCellIsSecretAndIdsKeepSixtyFourBits) {
   rapidjson::Document reply;
   reply.Parse(
