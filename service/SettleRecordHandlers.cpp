@@ -789,21 +789,23 @@ void AddSaveDayBounds(const Family& family, const std::string& start, const std:
     bound(after, Compare::Below);
 }
 
-// The save-day index finds the period's statements; their kind and state are read from each.
+// The save-day index finds the period's statements; their kind and state are read off the heads
+// kept of them (SettleRecordLines.h).
 Reply SettleListByPeriod(Context& c) {
   const std::string type = KnownType(ParamText(c, "cType"));
   const std::string start = ParamText(c, "cDateStart"), end = ParamText(c, "cDateEnd");
   Stores stores = StoresOf(c);
+  std::unordered_set<long long> live;
+  auto heads = stores.Db().Prepare("SELECT id FROM settle_statement_head WHERE ucode = ? AND deleted = 0 AND type = ?");
+  heads.Bind(1, stores.Factory()).Bind(2, type);
+  while (heads.Step()) live.insert(heads.Int(0));
   RecordStore& store = stores.Of(kSettle);
   RecordQuery query;
   AddSaveDayBounds(store.GetFamily(), start, end, query);
   query.sortField = store.GetFamily().Find("dDate");
   std::vector<StoredRecord> kept;
-  for (StoredRecord& record : store.Select(query)) {
-    const SmallDoc doc(record.json);
-    if (doc.Text("cType") != type || doc.Int("bIsDeleted") != 0) continue;
-    kept.push_back(std::move(record));
-  }
+  for (StoredRecord& record : store.Select(query))
+    if (live.count(record.id)) kept.push_back(std::move(record));
   std::sort(kept.begin(), kept.end(), [](const StoredRecord& a, const StoredRecord& b) { return a.id < b.id; });
   return MakeSuccessWith([&](std::string& out) {
     out += '[';
