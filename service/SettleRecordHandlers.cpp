@@ -132,16 +132,15 @@ std::string ValuesArray(const std::vector<std::string>& values, bool numbers) {
   return text.GetString();
 }
 
-// The records of the family whose field equals one of the values (none empty; decimal integers
-// with `numbers`), in id order, in one query through the field's index: each record's id and
-// stored document.
+// The records of the family whose text field equals one of the values (none empty), in id order,
+// in one query through the field's index: each record's id and stored document.
 std::vector<StoredRecord> RecordsHoldingAny(Stores& stores, const char* family, const char* field,
-                                            const std::vector<std::string>& values, bool numbers = false) {
+                                            const std::vector<std::string>& values) {
   std::vector<StoredRecord> records;
   if (values.empty()) return records;
   auto query = stores.Db().Prepare("SELECT id, doc FROM f_" + std::string(family) + " WHERE ucode = ? AND " +
                                    stores.Of(family).FieldSql(field) + " IN (SELECT value FROM json_each(?))");
-  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(values, numbers));
+  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(values, false));
   while (query.Step()) records.push_back({query.Int(0), query.Text(1)});
   std::sort(records.begin(), records.end(), [](const StoredRecord& x, const StoredRecord& y) { return x.id < y.id; });
   return records;
