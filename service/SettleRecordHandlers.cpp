@@ -132,16 +132,15 @@ std::string ValuesArray(const std::vector<std::string>& values, bool numbers) {
   return text.GetString();
 }
 
-// The records of the family whose field equals one of the values (none empty; decimal integers
-// with `numbers`), in id order, in one query through the field's index: each record's id and
-// stored document.
+// The records of the family whose text field equals one of the values (none empty), in id order,
+// in one query through the field's index: each record's id and stored document.
 std::vector<StoredRecord> RecordsHoldingAny(Stores& stores, const char* family, const char* field,
-                                            const std::vector<std::string>& values, bool numbers = false) {
+                                            const std::vector<std::string>& values) {
   std::vector<StoredRecord> records;
   if (values.empty()) return records;
   auto query = stores.Db().Prepare("SELECT id, doc FROM f_" + std::string(family) + " WHERE ucode = ? AND " +
                                    stores.Of(family).FieldSql(field) + " IN (SELECT value FROM json_each(?))");
-  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(values, numbers));
+  query.Bind(1, stores.Factory()).Bind(2, ValuesArray(values, false));
   while (query.Step()) records.push_back({query.Int(0), query.Text(1)});
   std::sort(records.begin(), records.end(), [](const StoredRecord& x, const StoredRecord& y) { return x.id < y.id; });
   return records;
@@ -153,17 +152,18 @@ long long WholeNumber(const SmallDoc& doc, const char* name) {
   return whole != 0 ? whole : static_cast<long long>(doc.Real(name));
 }
 
-// The live statements of the factory among the ids, in the order given.
+// The live statements of the factory among the ids, in the order given: read off the heads kept
+// of them (SettleRecordLines.h).
 std::vector<KeptStatement> LiveStatements(Stores& stores, const std::vector<long long>& ids) {
   std::vector<std::string> asked;
   asked.reserve(ids.size());
   for (long long id : ids) asked.push_back(IntText(id));
   std::map<long long, KeptStatement> live;
-  for (const StoredRecord& stored : RecordsHoldingAny(stores, kSettle, "ID", asked, true)) {
-    const SmallDoc doc(stored.json);
-    if (doc.Int("bIsDeleted") != 0) continue;
-    live[stored.id] = {stored.id, doc.Text("cType"), doc.Text("cCusCode"), doc.Text("DateStart"), doc.Text("DateEnd")};
-  }
+  auto query = stores.Db().Prepare(
+      "SELECT id, type, owner, start_day, end_day FROM settle_statement_head WHERE id IN (SELECT value FROM "
+      "json_each(?)) AND ucode = ? AND deleted = 0");
+  query.Bind(1, ValuesArray(asked, true)).Bind(2, stores.Factory());
+  while (query.Step()) live[query.Int(0)] = {query.Int(0), query.Text(1), query.Text(2), query.Text(3), query.Text(4)};
   std::vector<KeptStatement> statements;
   for (long long id : ids)
     if (const auto found = live.find(id); found != live.end()) statements.push_back(found->second);
@@ -266,8 +266,9 @@ struct PieceRateSource {
     long long id = 0;
     std::string_view order, style, size;
     std::array<std::string_view, std::size(kColours)> colours;
-    std::uint32_t orderAt = 0;       // its order in `orderNumbers`
-    long long pieces = 0, rate = 0;  // rate in cents
+    std::string_view orderStyle, orderIssuer;  // of the order's first order, kept with the record
+    std::uint32_t orderAt = 0;                 // its order in `orderNumbers`
+    long long pieces = 0, rate = 0;            // rate in cents
     long long process = 0;
   };
   struct Rework {
@@ -317,6 +318,8 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
       copy.size = line.texts[2];
       std::copy_n(line.texts.begin() + 3, std::size(kColours), copy.colours.begin());
       copy.rate = centsOf.Of(line.texts.back());
+      copy.orderStyle = line.order[0];
+      copy.orderIssuer = line.order[1];
       copy.pieces = line.pieces;
       copy.process = line.process;
     }
@@ -368,58 +371,27 @@ std::map<std::string, std::vector<Value>> RecordsByText(Stores& stores, const ch
   return found;
 }
 
-// The style and the issuer of each order of the source (of the first order of the number): read
-// off the lines kept of the orders (SettleRecordLines.h) in one pass.
+// The style and the issuer of each order of the source (of the first order of the number): as
+// kept with its records (SettleRecordLines.h); with an empty number, which also meets orders
+// without one, each number asked alone as the order search asks it.
 void ReadOrderStylesAndIssuers(Stores& stores, PieceRateSource& source) {
   const std::vector<std::string_view>& numbers = source.orderNumbers.Texts();
   source.orders.assign(numbers.size(), {});
-  // A seek per number costs about what five rows read in a row cost: many numbers read the
-  // factory's orders in one pass instead (no more of them than the highest id).
-  long long highest = 0;
-  if (auto top = stores.Db().Prepare("SELECT max(id) FROM settle_order_line"); top.Step()) highest = top.Int(0);
-  const bool scan = static_cast<long long>(numbers.size()) * 5 >= highest;
-  bool unkeyed = std::find(numbers.begin(), numbers.end(), std::string_view()) != numbers.end();
-  constexpr long long kNone = -1;
-  std::vector<long long> firstOf(numbers.size(), kNone);  // the first order's id
-  const auto take = [&](Statement& query) {
-    while (query.Step()) {
-      if (query.IsNull(1)) {
-        unkeyed = true;
-        continue;
-      }
-      const std::string_view number = query.TextView(1);
-      if (number.empty()) continue;
-      const std::uint32_t at = source.orderNumbers.Find(number);
-      if (at == TextPlaces::kNone) continue;
-      if (firstOf[at] != kNone && firstOf[at] < query.Int(0)) continue;
-      firstOf[at] = query.Int(0);
-      source.orders[at] = {query.IsNull(2) ? std::string() : query.Text(2),
-                           query.IsNull(3) ? std::string() : query.Text(3)};
-    }
-  };
-  if (scan) {
-    auto query = stores.Db().Prepare(
-        "SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND number IS NOT NULL");
-    query.Bind(1, stores.Factory());
-    take(query);
-  } else {
-    // Each number that is not empty sought alone: cheaper than the numbers joined as a list.
-    auto query =
-        stores.Db().Prepare("SELECT id, number, style, issuer FROM settle_order_line WHERE ucode = ? AND stated = ?");
-    for (const std::string_view number : numbers) {
-      if (number.empty()) continue;
-      query.Bind(1, stores.Factory()).Bind(2, number);
-      take(query);
-      query.Reset();
-    }
-  }
-  // A number kept as no text, or none: each number asked alone as the order search asks it.
-  if (unkeyed)
+  if (std::find(numbers.begin(), numbers.end(), std::string_view()) != numbers.end()) {
     for (std::uint32_t at = 0; at < numbers.size(); ++at) {
       const auto rows = stores.Rows("order", {{"cWeaveOrder", std::string(numbers[at])}});
       source.orders[at] = {rows.empty() ? std::string() : rows.front().Text("cKuanhao"),
                            rows.empty() ? std::string() : rows.front().Text("cCusName")};
     }
+    return;
+  }
+  std::vector<bool> read(numbers.size(), false);
+  for (const PieceRateSource::Statement& statement : source.statements)
+    for (const PieceRateSource::Copy& copy : statement.copies)
+      if (!read[copy.orderAt]) {
+        read[copy.orderAt] = true;
+        source.orders[copy.orderAt] = {std::string(copy.orderStyle), std::string(copy.orderIssuer)};
+      }
 }
 
 // The padded days (PaddedDay) that can fall in a period of the statements: from the earliest start
@@ -816,21 +788,23 @@ void AddSaveDayBounds(const Family& family, const std::string& start, const std:
     bound(after, Compare::Below);
 }
 
-// The save-day index finds the period's statements; their kind and state are read from each.
+// The save-day index finds the period's statements; their kind and state are read off the heads
+// kept of them (SettleRecordLines.h).
 Reply SettleListByPeriod(Context& c) {
   const std::string type = KnownType(ParamText(c, "cType"));
   const std::string start = ParamText(c, "cDateStart"), end = ParamText(c, "cDateEnd");
   Stores stores = StoresOf(c);
+  std::unordered_set<long long> live;
+  auto heads = stores.Db().Prepare("SELECT id FROM settle_statement_head WHERE ucode = ? AND deleted = 0 AND type = ?");
+  heads.Bind(1, stores.Factory()).Bind(2, type);
+  while (heads.Step()) live.insert(heads.Int(0));
   RecordStore& store = stores.Of(kSettle);
   RecordQuery query;
   AddSaveDayBounds(store.GetFamily(), start, end, query);
   query.sortField = store.GetFamily().Find("dDate");
   std::vector<StoredRecord> kept;
-  for (StoredRecord& record : store.Select(query)) {
-    const SmallDoc doc(record.json);
-    if (doc.Text("cType") != type || doc.Int("bIsDeleted") != 0) continue;
-    kept.push_back(std::move(record));
-  }
+  for (StoredRecord& record : store.Select(query))
+    if (live.count(record.id)) kept.push_back(std::move(record));
   std::sort(kept.begin(), kept.end(), [](const StoredRecord& a, const StoredRecord& b) { return a.id < b.id; });
   return MakeSuccessWith([&](std::string& out) {
     out += '[';

@@ -30,7 +30,16 @@ struct Column {
   const char* member;
   Read read;
   std::vector<std::pair<const char*, Read>> packed = {};  // when set: these members in one text
+  std::string (*made)(const std::string& row) = nullptr;  // when set: its value made of the row
 };
+
+// The first order of the factory numbered `number` (a text), of the kept order lines: its kept
+// column, null when there is none.
+std::string FirstOrderSql(const char* column, const std::string& ucode, const std::string& number) {
+  return std::string("(SELECT ") + column + " FROM settle_order_line WHERE settle_order_line.ucode = " + ucode +
+         " AND settle_order_line.stated = " + number +
+         " AND settle_order_line.number IS NOT NULL ORDER BY settle_order_line.id LIMIT 1)";
+}
 
 // A table of a family's records, one row per record by its id, each column a member of it;
 // indexed by the factory and the first column, then the id (a value's rows in id order), the
@@ -39,10 +48,17 @@ struct KeptLines {
   const char* table;
   const char* family;  // its table
   std::vector<Column> columns;
+  const char* seekBy = nullptr;  // when set: a column indexed with the factory alone
+  // When set: triggers of other tables that keep this one's rows, as (name, SQL).
+  std::vector<std::pair<std::string, std::string>> (*follows)() = nullptr;
 
   std::string Values(const std::string& row) const {
     std::string values = row + ".id, " + row + ".ucode";
     for (const Column& column : columns) {
+      if (column.made) {
+        values += ", " + column.made(row);
+        continue;
+      }
       if (column.packed.empty()) {
         values += ", " + KeptMemberSql(row, column.member, column.read);
         continue;
@@ -60,8 +76,16 @@ struct KeptLines {
       (indexed += ", ") += column.name;
       if (&column == &columns.front()) indexed += ", id";
     }
-    return {"CREATE TABLE " + std::string(table) + " (" + list + ")",
-            "CREATE INDEX " + std::string(table) + "_key ON " + table + "(" + indexed + ")"};
+    std::vector<std::string> made = {"CREATE TABLE " + std::string(table) + " (" + list + ")",
+                                     "CREATE INDEX " + std::string(table) + "_key ON " + table + "(" + indexed + ")"};
+    if (seekBy)
+      made.push_back("CREATE INDEX " + std::string(table) + "_" + seekBy + " ON " + table + "(ucode, " + seekBy + ")");
+    return made;
+  }
+  std::vector<std::string> IndexNames() const {
+    std::vector<std::string> names = {std::string(table) + "_key"};
+    if (seekBy) names.push_back(std::string(table) + "_" + seekBy);
+    return names;
   }
   std::string Add(const std::string& row) const {
     return "INSERT OR REPLACE INTO " + std::string(table) + " SELECT " + Values(row) + "; ";
@@ -71,15 +95,49 @@ struct KeptLines {
   }
   std::vector<std::pair<std::string, std::string>> Triggers() const {
     const std::string name = table, on = std::string(" ON ") + family;
-    return {
+    std::vector<std::pair<std::string, std::string>> triggers = {
         {name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + Remove("OLD") + "END"},
         {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + Add("NEW") + "END"},
         {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on +
                                " WHEN OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode OR OLD.id IS NOT NEW.id"
                                " BEGIN " +
                                Remove("OLD") + Add("NEW") + "END"}};
+    if (follows)
+      for (auto& trigger : follows()) triggers.push_back(std::move(trigger));
+    return triggers;
   }
 };
+
+// The order number of a record row as its lines read it.
+std::string RecordOrderSql(const std::string& row) { return KeptMemberSql(row, "cWeaveOrder", Read::Text); }
+std::string RecordOrderStyleSql(const std::string& row) {
+  return FirstOrderSql("style", row + ".ucode", RecordOrderSql(row));
+}
+std::string RecordOrderIssuerSql(const std::string& row) {
+  return FirstOrderSql("issuer", row + ".ucode", RecordOrderSql(row));
+}
+
+// The kept records of the order number of the kept order line `row` given its first order's
+// style and issuer again, those that change.
+std::string OrderOfRecordsSql(const std::string& row) {
+  const std::string style = FirstOrderSql("style", row + ".ucode", row + ".number"),
+                    issuer = FirstOrderSql("issuer", row + ".ucode", row + ".number");
+  return "UPDATE settle_record_line SET order_style = " + style + ", order_issuer = " + issuer +
+         " WHERE ucode = " + row + ".ucode AND order_number = " + row + ".number AND (order_style IS NOT " + style +
+         " OR order_issuer IS NOT " + issuer + "); ";
+}
+
+// The kept records follow the kept orders: an order added, removed or changed gives the records
+// of its number the style and issuer of the number's first order.
+std::vector<std::pair<std::string, std::string>> RecordsFollowOrders() {
+  const std::string name = "settle_record_line_order", on = " ON settle_order_line";
+  return {{name + "_delete",
+           "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + OrderOfRecordsSql("OLD") + "END"},
+          {name + "_insert",
+           "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + OrderOfRecordsSql("NEW") + "END"},
+          {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " BEGIN " +
+                                 OrderOfRecordsSql("OLD") + OrderOfRecordsSql("NEW") + "END"}};
+}
 
 const KeptLines kRecordLines{"settle_record_line",
                              "f_salary_settle_record",
@@ -97,7 +155,12 @@ const KeptLines kRecordLines{"settle_record_line",
                                 {"cMatchClrInfo", Read::Text},
                                 {"fUnitGongJia", Read::NumberText}}},
                               {"pieces", "nReceiptNum", Read::Integer},
-                              {"process", "nProcessID", Read::Integer}}};
+                              {"process", "nProcessID", Read::Integer},
+                              {"order_number", "cWeaveOrder", Read::Text},
+                              {"order_style", "", Read::AsItIs, {}, RecordOrderStyleSql},
+                              {"order_issuer", "", Read::AsItIs, {}, RecordOrderIssuerSql}},
+                             "order_number",
+                             RecordsFollowOrders};
 
 const KeptLines kReworkLines{"settle_rework_line",
                              "f_rework",
@@ -117,12 +180,27 @@ const KeptLines kOrderLines{"settle_order_line",
                              {"style", "cKuanhao", Read::TextOrNull},
                              {"issuer", "cCusName", Read::TextOrNull}}};
 
+const KeptLines kStatementHeads{"settle_statement_head",
+                                "f_salary_settle",
+                                {{"deleted", "bIsDeleted", Read::Integer},
+                                 {"type", "cType", Read::Text},
+                                 {"owner", "cCusCode", Read::Text},
+                                 {"start_day", "DateStart", Read::Text},
+                                 {"end_day", "DateEnd", Read::Text}}};
+
 void Ensure(Connection& connection, const KeptLines& lines) {
-  if (KeptSchemaSql(connection, "table", lines.family).empty()) return;
-  const auto triggers = lines.Triggers();
   const auto made = lines.Create();
-  bool same = KeptSchemaSql(connection, "table", lines.table) == made.front() &&
-              KeptSchemaSql(connection, "index", std::string(lines.table) + "_key") == made.back();
+  if (KeptSchemaSql(connection, "table", lines.family).empty()) {
+    // No records to keep: an empty table, so that the routes and the other tables' triggers can read it.
+    if (KeptSchemaSql(connection, "table", lines.table).empty())
+      for (const std::string& sql : made) connection.Exec(sql);
+    return;
+  }
+  const auto triggers = lines.Triggers();
+  const auto indexes = lines.IndexNames();
+  bool same = KeptSchemaSql(connection, "table", lines.table) == made.front();
+  for (size_t i = 0; i < indexes.size(); ++i)
+    same = same && KeptSchemaSql(connection, "index", indexes[i]) == made[i + 1];
   for (const auto& [name, sql] : triggers) same = same && KeptSchemaSql(connection, "trigger", name) == sql;
   if (same) return;
   for (const auto& [name, sql] : triggers) connection.Exec("DROP TRIGGER IF EXISTS " + name);
@@ -141,12 +219,18 @@ struct KeptStatementLines {
   // record written makes one short row again however many records the statement holds.
   static constexpr int kRun = 32;
 
+  // A kept record line's order style and issuer packed as its texts are, each empty when none.
+  static std::string OrderTexts() {
+    const std::string style = "coalesce(order_style, '')", issuer = "coalesce(order_issuer, '')";
+    return "length(CAST(" + style + " AS BLOB)) || ',' || length(CAST(" + issuer + " AS BLOB)) || ';' || " + style +
+           " || " + issuer;
+  }
   // The statements' rows of the kept record lines that meet the condition.
   static std::string Of(const std::string& where) {
     return "SELECT ucode, stated, run, settle, group_concat(line, '') FROM (SELECT ucode, stated, id / " +
-           std::to_string(kRun) +
-           " AS run, settle, id || ',' || pieces || ',' || process || ',' || texts AS line FROM " + kRecordLines.table +
-           " WHERE " + where + " ORDER BY ucode, stated, id) GROUP BY ucode, stated, run";
+           std::to_string(kRun) + " AS run, settle, id || ',' || pieces || ',' || process || ',' || texts || " +
+           OrderTexts() + " AS line FROM " + kRecordLines.table + " WHERE " + where +
+           " ORDER BY ucode, stated, id) GROUP BY ucode, stated, run";
   }
   // The row of the kept record line `row` made again.
   static std::string Remade(const std::string& row) {
@@ -194,31 +278,50 @@ struct KeptStatementLines {
 
 void EnsureSettleRecordLines(Connection& connection) {
   using namespace settle_lines;
-  for (const KeptLines* lines : {&kRecordLines, &kReworkLines, &kOrderLines}) Ensure(connection, *lines);
+  // The orders first: the record lines read them, and follow them by triggers on them.
+  for (const KeptLines* lines : {&kOrderLines, &kRecordLines, &kReworkLines, &kStatementHeads})
+    Ensure(connection, *lines);
   // A record lines table made again drops these triggers, so the statements' lines are made again too.
   KeptStatementLines::Ensure(connection);
 }
 
-bool UnpackRecordLine(std::string_view& lines, KeptRecordLine& line) {
-  // The id, pieces, process and the texts' lengths, then the texts.
-  constexpr size_t kNumbers = 3 + std::tuple_size_v<decltype(line.texts)>;
-  long long numbers[kNumbers];
-  const char* at = lines.data();
-  const char* const end = lines.data() + lines.size();
-  for (size_t i = 0; i < kNumbers; ++i) {
+namespace {
+
+// `count` numbers, each ended by a comma, the last by a semicolon; false when they are not there.
+bool ReadNumbers(const char*& at, const char* end, long long* numbers, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
     const auto [next, error] = std::from_chars(at, end, numbers[i]);
-    if (error != std::errc() || next == end || *next != (i + 1 < kNumbers ? ',' : ';')) return false;
+    if (error != std::errc() || next == end || *next != (i + 1 < count ? ',' : ';')) return false;
     at = next + 1;
   }
+  return true;
+}
+
+// Texts packed after their lengths (ReadNumbers of them); false when they run past the end.
+template <size_t N>
+bool ReadTexts(const char*& at, const char* end, const long long* lengths, std::array<std::string_view, N>& texts) {
+  for (size_t i = 0; i < N; ++i) {
+    if (lengths[i] < 0 || lengths[i] > end - at) return false;
+    texts[i] = std::string_view(at, static_cast<size_t>(lengths[i]));
+    at += lengths[i];
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UnpackRecordLine(std::string_view& lines, KeptRecordLine& line) {
+  // The id, pieces, process and the texts' lengths, then the texts; the order's texts' lengths,
+  // then those texts.
+  constexpr size_t kTexts = std::tuple_size_v<decltype(line.texts)>, kOrder = std::tuple_size_v<decltype(line.order)>;
+  long long numbers[3 + kTexts];
+  const char* at = lines.data();
+  const char* const end = lines.data() + lines.size();
+  if (!ReadNumbers(at, end, numbers, 3 + kTexts) || !ReadTexts(at, end, numbers + 3, line.texts)) return false;
   line.id = numbers[0];
   line.pieces = numbers[1];
   line.process = numbers[2];
-  for (size_t i = 0; i < line.texts.size(); ++i) {
-    const long long length = numbers[3 + i];
-    if (length < 0 || length > end - at) return false;
-    line.texts[i] = std::string_view(at, static_cast<size_t>(length));
-    at += length;
-  }
+  if (at == end || !ReadNumbers(at, end, numbers, kOrder) || !ReadTexts(at, end, numbers, line.order)) return false;
   lines.remove_prefix(static_cast<size_t>(at - lines.data()));
   return true;
 }

@@ -6,17 +6,21 @@
 // - settle_record_line (salary_settle_record): `stated` the statement member as stored, `settle`
 //   it cut to a whole number, `texts` the order, style, size, the four colours and the piece rate
 //   as the record's own number text packed in one text (their lengths in bytes as "n,n,...;",
-//   then the texts), pieces and the process;
+//   then the texts), pieces and the process, and the order number as a text with the style and
+//   issuer of the factory's first order of that number in settle_order_line (null when none),
+//   kept by triggers on settle_order_line too;
 // - settle_rework_line (rework): `stated` the worker member as stored, `worker` it as a text,
 //   the day, order, main colour and size as texts, the process and pieces cut to whole numbers;
 // - settle_order_line (order): `stated` the number member as stored, the number, style and
-//   issuer's name each as a text or null.
+//   issuer's name each as a text or null;
+// - settle_statement_head (salary_settle): the statement's `deleted` member as an integer, its
+//   type, owner (cCusCode), start and end day as texts.
 // A member that is no text reads as an empty text, one that is no integer (no number) as 0.
 // And settle_statement_line, kept by triggers on settle_record_line: one row per factory,
 // statement member (`stated`, with `settle`) and run of record ids (`run`), holding the lines of
-// those kept records in id order in one text (`lines`: each record's id, pieces, process and
-// `texts`, read by UnpackRecordLine); a statement's rows by rising `run` give its records in id
-// order.
+// those kept records in id order in one text (`lines`: each record's id, pieces, process,
+// `texts` and its order's style and issuer packed as `texts` are, read by UnpackRecordLine); a
+// statement's rows by rising `run` give its records in id order.
 #include <array>
 #include <string>
 #include <string_view>
@@ -35,11 +39,13 @@ void EnsureSettleRecordLines(Connection& connection);
 enum class KeptRead { Text, TextOrNull, Integer, Whole, NumberText, AsItIs };
 std::string KeptMemberSql(const std::string& row, const char* member, KeptRead read);
 
-// A kept record's line of a statement's `lines`: its id, pieces, process and the texts packed
-// in its `texts` (the order, style, size, the four colours and the rate).
+// A kept record's line of a statement's `lines`: its id, pieces, process, the texts packed
+// in its `texts` (the order, style, size, the four colours and the rate) and its order's style
+// and issuer (empty when none).
 struct KeptRecordLine {
   long long id = 0, pieces = 0, process = 0;
   std::array<std::string_view, 8> texts;
+  std::array<std::string_view, 2> order;
 };
 // The first line of `lines`, which it then no longer holds; false when it is damaged.
 bool UnpackRecordLine(std::string_view& lines, KeptRecordLine& line);

@@ -1,9 +1,10 @@
-// The lines kept for the saved statements' line routes (the records kept with the statements and
-// each statement's lines of them, the workers' rework registrations and the orders' styles and
-// issuers) equal the lines made afresh from the records, after every kind of write: the
-// statements' seed, a seeded year, statements added with odd members, registrations added,
-// finished and deleted, and records and orders changed, removed and moved to another factory in
-// the store itself; and the lines answer the members as the records hold them.
+// The lines kept for the saved statements' line routes (the records kept with the statements, with
+// their orders' styles and issuers, and each statement's lines of them, the workers' rework
+// registrations, the orders' styles and issuers and the statements' heads) equal the lines made
+// afresh from the records, after every kind of write: the statements' seed, a seeded year,
+// statements added with odd members, registrations added, finished and deleted, a statement
+// deleted, and records and orders added, changed, removed and moved to another factory in the
+// store itself; and the lines answer the members as the records and their orders hold them.
 #include "Database.h"
 #include "SettleRecordLines.h"
 #include "SharedServer.h"
@@ -26,6 +27,7 @@ constexpr std::pair<const char*, const char*> kKeptTables[] = {
     {"settle_record_line", "*"},
     {"settle_rework_line", "*"},
     {"settle_order_line", "*"},
+    {"settle_statement_head", "*"},
     {"settle_statement_line", "ucode, stated, run, settle, lines"}};
 
 // A worker's statement of March whose records hold texts to escape, a rate on a half cent and
@@ -121,6 +123,11 @@ TEST_F(SettleRecordLinesTest, KeptLinesEqualTheLinesMadeFromTheRecordsAfterEvery
   ASSERT_TRUE(deleted.Ok()) << deleted.body;
   SameAsRecomputed("registrations finished and deleted", 2);
 
+  HttpReply dropped =
+      client_.Call("GET", "/order/financial/settle/del/jsd", "ID=" + std::to_string(odd.Data()[0].GetInt64()));
+  ASSERT_TRUE(dropped.Ok()) << dropped.body;
+  SameAsRecomputed("a statement deleted", 2);
+
   // Members the routes would refuse: pieces and a rate as texts, a process and a statement with a
   // fraction, a worker as a number.
   ChangeStore(
@@ -141,8 +148,13 @@ TEST_F(SettleRecordLinesTest, KeptLinesEqualTheLinesMadeFromTheRecordsAfterEvery
        "WHERE id = (SELECT MIN(id) FROM f_order)",
        "UPDATE f_order SET doc = json_set(doc, '$.cWeaveOrder', 12) WHERE id = (SELECT MIN(id) + 1 FROM f_order)",
        "DELETE FROM f_order WHERE id = (SELECT MAX(id) FROM f_order)",
-       "UPDATE f_order SET ucode = 'OTHER' WHERE id = (SELECT MAX(id) FROM f_order)"});
-  SameAsRecomputed("records changed, removed and moved", 2);
+       "UPDATE f_order SET ucode = 'OTHER' WHERE id = (SELECT MAX(id) FROM f_order)",
+       // Two orders of a number the odd records hold and no order had, the first then removed.
+       "INSERT INTO f_order (ucode, doc) VALUES ('DEMO01', '{\"cWeaveOrder\":\"Q2\",\"cKuanhao\":\"K-甲\"}')",
+       "INSERT INTO f_order (ucode, doc) VALUES ('DEMO01', '{\"cWeaveOrder\":\"Q2\",\"cCusName\":\"乙\"}')",
+       "INSERT INTO f_order (ucode, doc) VALUES ('DEMO01', '{\"cWeaveOrder\":\"Q\\\"1\",\"cKuanhao\":\"K-Q\"}')",
+       "DELETE FROM f_order WHERE id = (SELECT MAX(id) - 2 FROM f_order)"});
+  SameAsRecomputed("records and orders added, changed, removed and moved", 2);
 }
 
 // The odd statement's lines by order, colours, size and rate: texts as written, a half cent
@@ -178,6 +190,62 @@ TEST_F(SettleRecordLinesTest, LinesAnswerTheMembersAsTheRecordsHoldThem) {
   }
 }
 
+// A statement's lines by order, colours, size and rate give each order number the style (where
+// the record has none) and issuer of the factory's first order of that number, as its orders are
+// added, edited, removed, renumbered and moved to another factory.
+TEST_F(SettleRecordLinesTest, LinesGiveTheStyleAndIssuerOfTheNumbersFirstOrder) {
+  HttpReply added = client_.Call(
+      "POST", "/basic/test/settle/bulk", "",
+      R"([{"cType":"工价结算单","cCusCode":"W8","DateStart":"2026-3-1","DateEnd":"2026-3-31","bIsDeleted":0,)"
+      R"("records":[{"cWeaveOrder":"N1","nReceiptNum":1},{"cWeaveOrder":"N1","cKuanhao":"K-own","cChiMa":"L"},)"
+      R"({"cWeaveOrder":"N2","nReceiptNum":1}]}])");
+  ASSERT_TRUE(added.Ok() && added.Data().IsArray() && added.Data().Size() == 1) << added.body;
+  const std::string id = std::to_string(added.Data()[0].GetInt64());
+  const std::string firstN1 =
+      "(SELECT MIN(id) FROM f_order WHERE ucode = 'DEMO01' AND json_extract(doc, '$.cWeaveOrder') = 'N1')";
+  struct Stage {
+    const char* name;
+    std::vector<std::string> writes;
+    std::array<std::pair<const char*, const char*>, 3> lines;  // style and issuer of N1, N1 size L, N2
+  };
+  const Stage stages[] = {
+      {"no orders", {}, {{{"", ""}, {"K-own", ""}, {"", ""}}}},
+      {"two orders of N1",
+       {"INSERT INTO f_order (ucode, doc) VALUES ('DEMO01', '{\"cWeaveOrder\":\"N1\",\"cKuanhao\":\"K-甲\","
+        "\"cCusName\":\"甲\"}')",
+        "INSERT INTO f_order (ucode, doc) VALUES ('DEMO01', '{\"cWeaveOrder\":\"N1\",\"cKuanhao\":\"K-乙\","
+        "\"cCusName\":\"乙\"}')"},
+       {{{"K-甲", "甲"}, {"K-own", "甲"}, {"", ""}}}},
+      {"the first edited",
+       {"UPDATE f_order SET doc = json_set(doc, '$.cCusName', '丙', '$.cKuanhao', 7) WHERE id = " + firstN1},
+       {{{"", "丙"}, {"K-own", "丙"}, {"", ""}}}},
+      {"the first removed",
+       {"DELETE FROM f_order WHERE id = " + firstN1},
+       {{{"K-乙", "乙"}, {"K-own", "乙"}, {"", ""}}}},
+      {"renumbered",
+       {"UPDATE f_order SET doc = json_set(doc, '$.cWeaveOrder', 'N2') WHERE id = " + firstN1},
+       {{{"", ""}, {"K-own", ""}, {"K-乙", "乙"}}}},
+      {"moved to another factory",
+       {"UPDATE f_order SET ucode = 'OTHER' WHERE json_extract(doc, '$.cWeaveOrder') = 'N2'"},
+       {{{"", ""}, {"K-own", ""}, {"", ""}}}},
+  };
+  const char* orders[] = {"N1", "N1", "N2"};
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.name);
+    if (!stage.writes.empty()) ChangeStore(stage.writes);
+    HttpReply reprint = client_.Call("GET", "/order/financial/settle/list/5", "IDs=" + id);
+    ASSERT_TRUE(reprint.Ok() && reprint.Data()["list1"].IsArray()) << reprint.body;
+    const auto& lines = reprint.Data()["list1"];
+    ASSERT_EQ(lines.Size(), stage.lines.size()) << reprint.body;
+    for (rapidjson::SizeType i = 0; i < lines.Size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(std::string(lines[i]["cWeaveOrder"].GetString()), orders[i]);
+      EXPECT_EQ(std::string(lines[i]["cKuanhao"].GetString()), stage.lines[i].first);
+      EXPECT_EQ(std::string(lines[i]["cCusName"].GetString()), stage.lines[i].second);
+    }
+  }
+}
+
 // The lines of each statement as kept, read back record by record: texts holding the packing's
 // own separators, digits, quotes or characters of several bytes come back as the records hold
 // them, in id order over a statement's rows, whether kept at the start or by the triggers since,
@@ -191,6 +259,12 @@ TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
     db.Exec("INSERT INTO f_salary_settle_record (id, ucode, doc) VALUES (" + std::to_string(id) + ", 'F', '" +
             R"({"SalarySettleId":)" + std::to_string(statement) + R"(,"cWeaveOrder":)" + order + more + "}')");
   };
+  // Orders of two of the numbers, the first of "Z" giving its style and issuer.
+  db.Exec("CREATE TABLE f_order (id INTEGER PRIMARY KEY AUTOINCREMENT, ucode TEXT NOT NULL, doc TEXT NOT NULL)");
+  db.Exec(R"(INSERT INTO f_order (id, ucode, doc) VALUES (1, 'F', '{"cWeaveOrder":"JG,1;2","cKuanhao":"款;1"}'), )"
+          R"((2, 'F', '{"cWeaveOrder":"Z","cKuanhao":"Z1","cCusName":"客,户"}'), )"
+          R"((3, 'F', '{"cWeaveOrder":"Z","cKuanhao":"Z2","cCusName":"别"}'), )"
+          R"((4, 'G', '{"cWeaveOrder":"a\"b","cKuanhao":"G"}'))");
   add(3, 7, R"("JG,1;2")",
       R"(,"cKuanhao":"K","cChiMa":"M","cMainClrName":"藏青","nReceiptNum":4,"fUnitGongJia":3.6,"nProcessID":2)");
   add(1, 7, R"("a\"b")", R"(,"fUnitGongJia":-0.5)");
@@ -203,13 +277,14 @@ TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
 
   struct Line {
     long long statement, id, pieces, process;
-    std::array<std::string, 8> texts;  // order, style, size, the four colours, rate
+    std::array<std::string, 8> texts;       // order, style, size, the four colours, rate
+    std::array<std::string, 2> order = {};  // its order's style and issuer
   };
   const std::vector<Line> expected = {
       {7, 1, 0, 0, {"a\"b", "", "", "", "", "", "", "-0.5"}},
       {7, 2, 1, 0, {"", "", "", "", "", "", "米白\n\x01", "2"}},
-      {7, 3, 4, 2, {"JG,1;2", "K", "M", "藏青", "", "", "", "3.6"}},
-      {7, 40, 0, 1, {"Z", "", "", "", "", "", "", "0"}},
+      {7, 3, 4, 2, {"JG,1;2", "K", "M", "藏青", "", "", "", "3.6"}, {"款;1", ""}},
+      {7, 40, 0, 1, {"Z", "", "", "", "", "", "", "0"}, {"Z1", "客,户"}},
       {8, 4, 9, 0, {std::string(300, 'x'), "", ";", "", "", ",", "", "0"}},
   };
   std::vector<Line> read;
@@ -221,6 +296,7 @@ TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
       ASSERT_TRUE(loomserve::UnpackRecordLine(lines, line)) << lines;
       Line& got = read.emplace_back(Line{rows.Int(0), line.id, line.pieces, line.process, {}});
       for (size_t i = 0; i < line.texts.size(); ++i) got.texts[i] = line.texts[i];
+      for (size_t i = 0; i < line.order.size(); ++i) got.order[i] = line.order[i];
     }
   }
   ASSERT_EQ(read.size(), expected.size());
@@ -231,6 +307,7 @@ TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
     EXPECT_EQ(read[i].pieces, expected[i].pieces);
     EXPECT_EQ(read[i].process, expected[i].process);
     for (size_t t = 0; t < expected[i].texts.size(); ++t) EXPECT_EQ(read[i].texts[t], expected[i].texts[t]) << t;
+    EXPECT_EQ(read[i].order, expected[i].order);
   }
 
   db.Exec("DELETE FROM f_salary_settle_record WHERE id = 4");
@@ -243,10 +320,10 @@ TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
   const struct {
     const char* text;
     long long id, pieces, process;
-  } numbers[] = {{"-7,-0,007,0,0,0,0,0,0,0,0;", -7, 0, 7},
-                 {"123456789012345678,9223372036854775807,-9223372036854775808,0,0,0,0,0,0,0,0;", 123456789012345678LL,
-                  9223372036854775807LL, -9223372036854775807LL - 1},
-                 {"1234567890123456789,-1234567890123456789,1,0,0,0,0,0,0,0,0;", 1234567890123456789LL,
+  } numbers[] = {{"-7,-0,007,0,0,0,0,0,0,0,0;0,0;", -7, 0, 7},
+                 {"123456789012345678,9223372036854775807,-9223372036854775808,0,0,0,0,0,0,0,0;0,0;",
+                  123456789012345678LL, 9223372036854775807LL, -9223372036854775807LL - 1},
+                 {"1234567890123456789,-1234567890123456789,1,0,0,0,0,0,0,0,0;0,0;", 1234567890123456789LL,
                   -1234567890123456789LL, 1}};
   for (const auto& number : numbers) {
     std::string_view lines = number.text;
@@ -256,9 +333,13 @@ TEST(KeptStatementLines, LinesReadBackAsTheRecordsHoldThem) {
     EXPECT_EQ(line.process, number.process);
     EXPECT_TRUE(lines.empty());
   }
-  for (const char* damaged : {"9223372036854775808,0,0,0,0,0,0,0,0,0,0;", "-,0,0,0,0,0,0,0,0,0,0;",
-                              "+1,0,0,0,0,0,0,0,0,0,0;", "", "1,2,3", "1,2,3,0,0,0,0,0,0,0,0", "1,2,3,0,0,0,0,0,0,0,1;",
-                              "1,2,3,0,0,0,0,0,0,0,-1;", "1,2,3,0,0,0,0,0,0,0,x;", "1,2,3,0,0,0,0,0,0,0;"}) {
+  for (const char* damaged :
+       {"9223372036854775808,0,0,0,0,0,0,0,0,0,0;0,0;", "-,0,0,0,0,0,0,0,0,0,0;0,0;", "+1,0,0,0,0,0,0,0,0,0,0;0,0;", "",
+        "1,2,3", "1,2,3,0,0,0,0,0,0,0,0", "1,2,3,0,0,0,0,0,0,0,1;0,0;", "1,2,3,0,0,0,0,0,0,0,-1;0,0;",
+        "1,2,3,0,0,0,0,0,0,0,x;0,0;", "1,2,3,0,0,0,0,0,0,0;0,0;",
+        // The order's texts: left out, cut short, too long or of a negative length.
+        "1,2,3,0,0,0,0,0,0,0,0;", "1,2,3,0,0,0,0,0,0,0,0;0;", "1,2,3,0,0,0,0,0,0,0,0;1,0;",
+        "1,2,3,0,0,0,0,0,0,0,0;0,-1;", "1,2,3,0,0,0,0,0,0,0,0;0,0,0;"}) {
     std::string_view lines = damaged;
     EXPECT_FALSE(loomserve::UnpackRecordLine(lines, line)) << damaged;
   }
