@@ -349,8 +349,10 @@ TEST_F(YarnBatchEntryE2eTest, AnotherOfficeTakingTheLotBetweenCheckAndSaveStopsT
     Edit(popup, grid, c03, u"cColorCylinder", u"GB7");
     Edit(popup, grid, c03, u"fWeight", u"5");
     // Checked against the stock, the page's first save waits; meanwhile the other office takes 1 kg.
-    DelayNext(u"/basic/yarn/add/recipient", 1500);
-    DelayNext(u"/basic/yarn/add/inout", 300);
+    // The take waits long enough for the page's check to end first on a loaded machine, and the
+    // first save longer still, so that the take lands between them.
+    DelayNext(u"/basic/yarn/add/recipient", 3000);
+    DelayNext(u"/basic/yarn/add/inout", 1000);
     otherOffice = std::thread([] {
       HttpsClient other(Server());
       other.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
