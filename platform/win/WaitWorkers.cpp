@@ -13,13 +13,8 @@ namespace {
 // per row) hand over without waking a sleeping thread.
 constexpr auto kIdleSpin = std::chrono::microseconds(200);
 
-void Relax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
+// One turn of a spin: a thread that shares the core with the one awaited lets it run.
+void Relax() { std::this_thread::yield(); }
 
 template <typename Pred>
 bool SpinUntil(std::chrono::nanoseconds spin, Pred pred) {
