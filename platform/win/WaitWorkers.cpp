@@ -13,15 +13,27 @@ namespace {
 // per row) hand over without waking a sleeping thread.
 constexpr auto kIdleSpin = std::chrono::microseconds(200);
 
-// One turn of a spin: a thread that shares the core with the one awaited lets it run.
-void Relax() { std::this_thread::yield(); }
+// One turn of a spin; now and then it yields the core, so a spinner that shares its core with
+// the thread it waits on lets that thread run, without giving up its core at every turn.
+void Relax(unsigned turn) {
+  if (turn % 16 == 15) {
+    std::this_thread::yield();
+    return;
+  }
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 template <typename Pred>
 bool SpinUntil(std::chrono::nanoseconds spin, Pred pred) {
   if (pred()) return true;
   const auto until = std::chrono::steady_clock::now() + spin;
+  unsigned turn = 0;
   do {
-    Relax();
+    Relax(turn++);
     if (pred()) return true;
   } while (std::chrono::steady_clock::now() < until);
   return false;
