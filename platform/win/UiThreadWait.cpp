@@ -17,7 +17,7 @@ std::atomic<int> g_waitDepth{0};
 
 // Work that ends within this is waited for without entering an event loop; the events it holds
 // back are late by no more than that.
-constexpr auto kQuickWork = std::chrono::microseconds(200);
+constexpr auto kQuickWork = std::chrono::microseconds(50);
 }  // namespace
 
 bool IsUiThreadWaiting() { return g_waitDepth.load() > 0; }

@@ -11,7 +11,7 @@ namespace {
 
 // How long a worker stays awake for the next job after one: waits one after another (a request
 // per row) hand over without waking a sleeping thread.
-constexpr auto kIdleSpin = std::chrono::microseconds(200);
+constexpr auto kIdleSpin = std::chrono::microseconds(100);
 
 // One turn of a spin; now and then it yields the core, so a spinner that shares its core with
 // the thread it waits on lets that thread run, without giving up its core at every turn.
