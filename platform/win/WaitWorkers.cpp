@@ -13,10 +13,10 @@ namespace {
 // per row) hand over without waking a sleeping thread.
 constexpr auto kIdleSpin = std::chrono::microseconds(100);
 
-// One turn of a spin; now and then it yields the core, so a spinner that shares its core with
-// the thread it waits on lets that thread run, without giving up its core at every turn.
+// One turn of a spin; every few microseconds it yields the core, so a spinner that shares its core with
+// the thread it waits on lets that thread run; quick waits end before the first yield.
 void Relax(unsigned turn) {
-  if (turn % 16 == 15) {
+  if (turn % 64 == 63) {
     std::this_thread::yield();
     return;
   }
