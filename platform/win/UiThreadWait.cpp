@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <exception>
 
 #include "WaitWorkers_p.h"
@@ -13,7 +14,11 @@ namespace loom::win {
 
 namespace {
 std::atomic<int> g_waitDepth{0};
-}
+
+// Work that ends within this is waited for without entering an event loop; the events it holds
+// back are late by no more than that.
+constexpr auto kQuickWork = std::chrono::microseconds(50);
+}  // namespace
 
 bool IsUiThreadWaiting() { return g_waitDepth.load() > 0; }
 
@@ -25,8 +30,6 @@ void RunBlockingOffUiThread(std::function<void()> work) {
   }
   detail::WaitWorkers* workers = detail::WaitWorkers::OfApplication();
   std::unique_ptr<detail::WaitWorker> worker = workers->Take();
-  QEventLoop loop;
-  std::atomic<bool> done{false};
   std::exception_ptr failure;
   ++g_waitDepth;
   worker->Start([&] {
@@ -35,14 +38,18 @@ void RunBlockingOffUiThread(std::function<void()> work) {
     } catch (...) {
       failure = std::current_exception();
     }
-    done = true;
-    // Queued, so the quit lands inside exec() even when the work was quick.
-    QMetaObject::invokeMethod(
-        &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
   });
-  while (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  // The job may still be posting the quit; the loop lives until it has.
-  worker->Finish();
+  if (!worker->SpinUntilDone(kQuickWork)) {
+    QEventLoop loop;
+    // Queued, so the quit lands inside exec() even when the work ends at once.
+    const bool watched =
+        worker->WakeWhenDone([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    if (watched) {
+      while (!worker->Returned()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+      // The worker may still be posting the quit; the loop lives until it has.
+      worker->Settle();
+    }
+  }
   --g_waitDepth;
   workers->Give(std::move(worker));
   if (failure) std::rethrow_exception(failure);

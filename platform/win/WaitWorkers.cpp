@@ -2,48 +2,110 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <chrono>
 #include <utility>
 
 namespace loom::win::detail {
 
+namespace {
+
+// How long a worker stays awake for the next job after one: waits one after another (a request
+// per row) hand over without waking a sleeping thread.
+constexpr auto kIdleSpin = std::chrono::microseconds(100);
+
+// One turn of a spin; every few microseconds it yields the core, so a spinner that shares its core with
+// the thread it waits on lets that thread run; quick waits end before the first yield.
+void Relax(unsigned turn) {
+  if (turn % 64 == 63) {
+    std::this_thread::yield();
+    return;
+  }
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+template <typename Pred>
+bool SpinUntil(std::chrono::nanoseconds spin, Pred pred) {
+  if (pred()) return true;
+  const auto until = std::chrono::steady_clock::now() + spin;
+  unsigned turn = 0;
+  do {
+    Relax(turn++);
+    if (pred()) return true;
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+}  // namespace
+
 WaitWorker::WaitWorker() : thread_([this] { Loop(); }) {}
 
 WaitWorker::~WaitWorker() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  started_.notify_one();
+  stop_.store(true);
+  { std::lock_guard lock(mutex_); }  // a thread between its check and its sleep sees stop_ or gets the notify
+  queued_.notify_one();
   thread_.join();
 }
 
 void WaitWorker::Start(std::function<void()> job) {
-  {
-    std::lock_guard lock(mutex_);
-    job_ = std::move(job);
-    busy_ = true;
-  }
-  started_.notify_one();
+  job_ = std::move(job);
+  state_.store(kBusy, std::memory_order_relaxed);
+  hasJob_.store(true, std::memory_order_release);
+  { std::lock_guard lock(mutex_); }
+  queued_.notify_one();
 }
 
-void WaitWorker::Finish() {
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [this] { return !busy_; });
+bool WaitWorker::Done() const { return state_.load(std::memory_order_acquire) == kDone; }
+
+bool WaitWorker::SpinUntilDone(std::chrono::nanoseconds spin) const {
+  return SpinUntil(spin, [this] { return Done(); });
+}
+
+bool WaitWorker::Returned() const {
+  const int state = state_.load(std::memory_order_acquire);
+  return state == kDone || state == kWaking;
+}
+
+void WaitWorker::Settle() const {
+  while (!SpinUntilDone(kIdleSpin)) std::this_thread::yield();
+}
+
+bool WaitWorker::WakeWhenDone(std::function<void()> wake) {
+  wake_ = std::move(wake);
+  int busy = kBusy;
+  if (state_.compare_exchange_strong(busy, kWatched, std::memory_order_acq_rel)) return true;
+  wake_ = nullptr;
+  return false;
+}
+
+bool WaitWorker::TakeJob(std::function<void()>& job) {
+  const auto ready = [this] { return hasJob_.load(std::memory_order_acquire) || stop_.load(); };
+  if (!SpinUntil(kIdleSpin, ready)) {
+    std::unique_lock lock(mutex_);
+    queued_.wait(lock, ready);
+  }
+  if (!hasJob_.load(std::memory_order_acquire)) return false;
+  job = std::move(job_);
+  job_ = nullptr;
+  hasJob_.store(false, std::memory_order_relaxed);
+  return true;
 }
 
 void WaitWorker::Loop() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    started_.wait(lock, [this] { return stop_ || job_; });
-    if (!job_) return;
-    std::function<void()> job = std::move(job_);
-    job_ = nullptr;
-    lock.unlock();
+  std::function<void()> job;
+  while (TakeJob(job)) {
     job();
     job = nullptr;  // its captures point into the waiting caller's frame
-    lock.lock();
-    busy_ = false;
-    finished_.notify_one();
+    int busy = kBusy;
+    if (!state_.compare_exchange_strong(busy, kDone, std::memory_order_acq_rel)) {
+      state_.store(kWaking, std::memory_order_release);
+      wake_();
+      wake_ = nullptr;
+      state_.store(kDone, std::memory_order_release);
+    }
   }
 }
 
