@@ -39,6 +39,8 @@ class PrintDataSetWriter {
   void Column(const CString& name, const CString& value);
   // A column without text.
   void EmptyColumn(const char* name);
+  // Room for about `units` UTF-16 units of text, so a long data set grows without copies.
+  void Reserve(std::size_t units) { text_.reserve(units); }
   // Ends the data set; its text.
   CString Text();
 

@@ -255,6 +255,8 @@ CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::
 
   // Written straight to its text: the same text as the document form, in linear time.
   PrintDataSetWriter writer("DataSet");
+  constexpr std::size_t kUnitsPerRow = 700;  // a row of 30 columns with their tags
+  writer.Reserve(groups.size() * kUnitsPerRow);
   const CString kind = entryType == 0 ? CString(u"次品") : CString(u"返工");
   std::vector<CString> sizeNames, countNames;
   for (int i = 1; i <= 10; ++i) {
