@@ -92,10 +92,14 @@ class ImportColorE2eTest : public YarnMgnE2eTest {
     const auto lines = Lines(dialog);
     return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.text == text; });
   }
-  static void Click(CWnd& dialog, UINT id) {
+  // A click handled at once, with nothing else the queue holds.
+  static void Press(CWnd& dialog, UINT id) {
     CWnd* button = dialog.GetDlgItem(static_cast<int>(id));
     ASSERT_NE(button, nullptr);
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button->m_hWnd));
+  }
+  static void Click(CWnd& dialog, UINT id) {
+    Press(dialog, id);
     loom::testing::PumpEvents();
   }
   static void StartWith(CDlgImportColor& dialog, const CString& path) {
@@ -390,8 +394,10 @@ TEST_F(ImportColorE2eTest, PauseHoldsContinueResumesAndStopEndsWithTheCountsSoFa
     EXPECT_FALSE(loom::testing::WaitUntil([&] { return saved() > held; }, std::chrono::milliseconds(400)));
     dialog.SendMessage(WM_CLOSE);  // ignored while paused
     EXPECT_EQ(dialog.GetImportState(), CDlgImportColor::kPaused);
+    // 继续导入 writes no line of its own; once resumed, the worker's next line may already wait in
+    // the queue, so nothing is pumped before the count.
     const std::size_t linesBefore = Lines(dialog).size();
-    Click(dialog, IDC_IMPORT_START);  // 继续导入
+    Press(dialog, IDC_IMPORT_START);
     EXPECT_EQ(Lines(dialog).size(), linesBefore);
     ASSERT_TRUE(WaitIdle(dialog));
     EXPECT_EQ(Lines(dialog).back(), Green(u"本次成功导入：3条,失败0条"));
