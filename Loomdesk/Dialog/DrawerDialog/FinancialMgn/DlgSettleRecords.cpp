@@ -367,18 +367,17 @@ void CDlgSettleRecords::ShowPieceRateLines(CDBQuerySettleData2List& lines) {
                                              : DetailFields(kPieceRateRecordFields));
   const bool byOrder = m_nMode == 0;
   const std::vector<CDBQuerySettleData2*> all = LinesOf<CDBQuerySettleData2>(lines);
-  m_detailRows = PutRowsSideBySide(all.size(), [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+  m_detailRows = PutRowsSideBySide(all.size(), [&](GridRowMap& row, std::size_t number, StatementMoneyTexts& money) {
     CDBQuerySettleData2& line = *all[number];
-    const auto at = static_cast<std::int64_t>(number);
     if (byOrder) {
-      fill.Put(rows, at, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia), DetailInt(line.nReceiptNum),
-               money.Of(line.fTotalGongJia), DetailInt(line.nNum), std::move(line.cKuanhao));
+      fill.Fill(row, std::move(line.cWeaveOrder), money.Of(line.fUnitGongJia), DetailInt(line.nReceiptNum),
+                money.Of(line.fTotalGongJia), DetailInt(line.nNum), std::move(line.cKuanhao));
       return;
     }
-    fill.Put(rows, at, std::move(line.cWeaveOrder), DetailInt(line.nReceiptNum), money.Of(line.fUnitGongJia),
-             DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2), std::move(line.cKuanhao),
-             std::move(line.cChiMa), std::move(line.cMainClrName), std::move(line.cMainClrInfo),
-             std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
+    fill.Fill(row, std::move(line.cWeaveOrder), DetailInt(line.nReceiptNum), money.Of(line.fUnitGongJia),
+              DecimalProductText(line.nReceiptNum, line.fUnitGongJia, 2), std::move(line.cKuanhao),
+              std::move(line.cChiMa), std::move(line.cMainClrName), std::move(line.cMainClrInfo),
+              std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
   });
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(std::move(m_detailRows));
@@ -429,13 +428,13 @@ void CDlgSettleRecords::ShowShippingLines(const CDBQuerySettleFHDataList& lines)
   MergeShippingLines(lines, merged);
   const StatementRowFill fill(kShippingFields);
   const std::vector<CDBQuerySettleFHData*> all = LinesOf<CDBQuerySettleFHData>(merged);
-  m_detailRows = PutRowsSideBySide(all.size(), [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+  m_detailRows = PutRowsSideBySide(all.size(), [&](GridRowMap& row, std::size_t number, StatementMoneyTexts& money) {
     CDBQuerySettleFHData& line = *all[number];
     CString amount = ShippingAmountText(line.cSFMgnCode, line.fPrice);
-    fill.Put(rows, static_cast<std::int64_t>(number), std::move(line.cSFMgnCode), std::move(line.cCode),
-             std::move(line.cKuanhao), std::move(line.cMainClrName), std::move(line.cMainClrInfo),
-             money.Of(line.fPriceSingle), DetailInt(line.nJianshu), std::move(amount), std::move(line.cCusName),
-             std::move(line.dDate), std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
+    fill.Fill(row, std::move(line.cSFMgnCode), std::move(line.cCode), std::move(line.cKuanhao),
+              std::move(line.cMainClrName), std::move(line.cMainClrInfo), money.Of(line.fPriceSingle),
+              DetailInt(line.nJianshu), std::move(amount), std::move(line.cCusName), std::move(line.dDate),
+              std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
   });
   if (m_pDetailGrid) {
     m_pDetailGrid->SetTableData(std::move(m_detailRows));

@@ -182,9 +182,8 @@ TEST(SettleRateText, IsTheFormattersTwoPlacesText) {
 TEST(PutRowsSideBySide, MakesEveryRowInOrderAndPassesOnAFailure) {
   constexpr const char16_t* kFields[] = {u"nNum", u"fPrice"};
   const StatementRowFill fill(kFields);
-  const auto put = [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
-    fill.Put(rows, static_cast<std::int64_t>(number), IntText(static_cast<long long>(number)),
-             money.Of(static_cast<double>(number % 7) + 0.5));
+  const auto put = [&](GridRowMap& row, std::size_t number, StatementMoneyTexts& money) {
+    fill.Fill(row, IntText(static_cast<long long>(number)), money.Of(static_cast<double>(number % 7) + 0.5));
   };
   for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
                                   std::size_t{3 * 4096 + 5}, std::size_t{50000}}) {
@@ -201,9 +200,9 @@ TEST(PutRowsSideBySide, MakesEveryRowInOrderAndPassesOnAFailure) {
   }
   std::atomic<int> made{0};
   EXPECT_THROW(PutRowsSideBySide(20000,
-                                 [&](GridTableMap& rows, std::size_t number, StatementMoneyTexts& money) {
+                                 [&](GridRowMap& row, std::size_t number, StatementMoneyTexts& money) {
                                    if (number == 19999) throw std::runtime_error("no room");
-                                   put(rows, number, money);
+                                   put(row, number, money);
                                    ++made;
                                  }),
                std::runtime_error);
