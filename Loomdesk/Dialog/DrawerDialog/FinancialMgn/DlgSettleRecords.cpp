@@ -131,11 +131,6 @@ END_MESSAGE_MAP()
 
 CDlgSettleRecords::CDlgSettleRecords(CWnd* pParent) : CTabDialog(IDD, pParent) { RegisterSettleRecordsTemplate(); }
 
-CDlgSettleRecords::~CDlgSettleRecords() {
-  for (CDlgBCGGrid* grid : {m_pStatementGrid.get(), m_pDetailGrid.get(), m_pItemGrid.get()})
-    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
-}
-
 void CDlgSettleRecords::DoDataExchange(CDataExchange* pDX) {
   CTabDialog::DoDataExchange(pDX);
   BindControls(pDX, {{IDC_SETTLE_KIND, m_comboKind},
@@ -296,6 +291,11 @@ struct CDlgSettleRecords::Details {
   }
 };
 
+CDlgSettleRecords::~CDlgSettleRecords() {
+  for (CDlgBCGGrid* grid : {m_pStatementGrid.get(), m_pDetailGrid.get(), m_pItemGrid.get()})
+    if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
+}
+
 std::function<bool()> CDlgSettleRecords::ListRequest(GridTableMap& rows, BOOL& listed, Details* details) {
   CString start, end;
   m_btnRange.GetDateRangeText(start, end);
@@ -336,17 +336,18 @@ void CDlgSettleRecords::RefreshStatementList() {
 void CDlgSettleRecords::ListWithDetails(const std::function<void()>& meanwhile) {
   ShowLoadingDialog(0);
   BOOL listed = FALSE;
-  Details details;
-  details.kind = m_nKind;
-  const std::function<bool()> request[] = {ListRequest(m_statementRows, listed, &details)};
+  auto details = std::make_unique<Details>();
+  details->kind = m_nKind;
+  const std::function<bool()> request[] = {ListRequest(m_statementRows, listed, details.get())};
   // The rows shown before go while the service is asked.
   HttpRunSideBySide(request, [&] {
     if (meanwhile) meanwhile();
     EmptyDetailsAndItems();
   });
   ShowStatements(m_statementRows);
-  ShowDetails(details);
+  ShowDetails(*details);
   HideLoadingDialog();
+  m_shownDetails = std::move(details);
 }
 
 void CDlgSettleRecords::LoadPieceRateDetails() {
@@ -461,12 +462,13 @@ void CDlgSettleRecords::ShowNoDetails() {
 
 void CDlgSettleRecords::LoadItemsAndDetails() {
   ShowLoadingDialog(0);
-  Details details;
-  details.kind = m_nKind;
+  auto details = std::make_unique<Details>();
+  details->kind = m_nKind;
   // The rows shown before go while the service is asked.
-  details.Request(PickedStatementIds(), [this] { EmptyDetailsAndItems(); });
-  ShowDetails(details);
+  details->Request(PickedStatementIds(), [this] { EmptyDetailsAndItems(); });
+  ShowDetails(*details);
   HideLoadingDialog();
+  m_shownDetails = std::move(details);
 }
 
 void CDlgSettleRecords::ShowDetails(Details& details) {
@@ -483,6 +485,7 @@ void CDlgSettleRecords::ShowDetails(Details& details) {
 void CDlgSettleRecords::QueryAll() { ListWithDetails(); }
 
 void CDlgSettleRecords::EmptyDetailsAndItems() {
+  m_shownDetails.reset();
   m_detailRows.clear();
   m_itemRows.clear();
   for (CDlgBCGGrid* grid : {m_pDetailGrid.get(), m_pItemGrid.get()}) {

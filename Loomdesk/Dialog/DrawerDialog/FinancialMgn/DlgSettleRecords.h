@@ -118,5 +118,8 @@ class CDlgSettleRecords : public CTabDialog {
   GridTableMap m_statementRows;
   GridTableMap m_detailRows;
   GridTableMap m_itemRows;
+  // The details the grids were last made from (their texts moved into the rows): dropped while
+  // the next ones are asked, not while the page waits for its rows.
+  std::unique_ptr<Details> m_shownDetails;
   tag_GridCtrl_TableAtrri m_detailAttrs[5];
 };
