@@ -1,6 +1,6 @@
 // 结算记录's rules without windows: the shipping lines of the picked statements merged by order,
 // style, colours and unit price, in the order the groups are first met; the rate text that groups
-// piece-rate lines; the detail rows made in slices.
+// piece-rate lines; the detail rows, their cells and money texts, made in slices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -207,6 +207,62 @@ TEST(PutRowsSideBySide, MakesEveryRowInOrderAndPassesOnAFailure) {
                                  }),
                std::runtime_error);
   EXPECT_EQ(made.load(), 19999);
+}
+
+// A fill's rows hold each text under its field, the later of two equal fields keeping its text
+// and the fields after the texts given staying empty.
+TEST(StatementRowFill, PutsEachTextUnderItsFieldInOneRow) {
+  constexpr const char16_t* kFields[] = {u"nNum", u"cCode", u"fPrice", u"cCode", u"ID"};
+  const StatementRowFill fill(kFields);
+  const struct {
+    const char* what;
+    std::vector<CString> texts;
+    std::vector<std::pair<const char16_t*, const char16_t*>> cells;
+  } cases[] = {
+      {"all five",
+       {u"3", u"A1", u"1.50", u"A2", u"9"},
+       {{u"ID", u"9"}, {u"cCode", u"A2"}, {u"fPrice", u"1.50"}, {u"nNum", u"3"}}},
+      {"three", {u"3", u"A1", u"1.50"}, {{u"ID", u""}, {u"cCode", u"A1"}, {u"fPrice", u"1.50"}, {u"nNum", u"3"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridTableMap rows;
+    if (c.texts.size() == 5)
+      fill.Put(rows, 7, c.texts[0], c.texts[1], c.texts[2], c.texts[3], c.texts[4]);
+    else
+      fill.Put(rows, 7, c.texts[0], c.texts[1], c.texts[2]);
+    ASSERT_EQ(rows.size(), 1u);
+    const GridRowMap& row = rows.at(7);
+    ASSERT_EQ(row.size(), c.cells.size());
+    std::size_t i = 0;
+    for (const auto& [field, text] : row) {
+      EXPECT_EQ(field.Name(), CString(c.cells[i].first));
+      EXPECT_EQ(text.m_strText, CString(c.cells[i].second)) << field.ToUtf8();
+      ++i;
+    }
+  }
+}
+
+// The money texts of a fill are the exact texts of their values, for round and odd values alike,
+// and a text handed out stays as it was while many more values come.
+TEST(StatementMoneyTexts, GivesEachValuesExactTextAndKeepsTheTextsHandedOut) {
+  StatementMoneyTexts money;
+  const CString& first = money.Of(12.5);
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                100.0,
+                                0.1,
+                                0.005,
+                                -3.25,
+                                1e15,
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  for (int i = 0; i < 20000; ++i) values.push_back(i % 3 == 0 ? static_cast<double>(i) : i * 0.37 - 2000.0);
+  for (int pass = 0; pass < 2; ++pass)
+    for (const double value : values) ASSERT_EQ(money.Of(value), ExactMoneyText(value)) << value;
+  EXPECT_EQ(first, ExactMoneyText(12.5));
+  EXPECT_EQ(&money.Of(12.5), &first);
 }
 
 // A details reply read in place: only a success whose data holds the lines (as an object or
