@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "Archive.h"
 #include "Exception.h"
@@ -87,23 +89,52 @@ void SkipBytes(CArchive& ar, int count) {
   }
 }
 
+// A field's length word and tag. A tag's text of up to kTagLength UTF-16 characters is read in
+// place (no text is made for it); any other text is read whole, as a string field would be.
+class FieldTag {
+ public:
+  void Read(CArchive& ar) {
+    ar >> length_;
+    bool wide = false;
+    const ULONGLONG n = ar.ReadStringLength(wide);
+    if (wide && n <= kTagLength) {
+      const UINT bytes = static_cast<UINT>(n * sizeof(char16_t));
+      if (ar.Read(chars_.data(), bytes) != bytes)
+        AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      for (std::size_t i = 0; i < n; ++i) chars_[i] = static_cast<char16_t>((chars_[i] >> 8) | (chars_[i] << 8));
+#endif
+      text_ = std::u16string_view(chars_.data(), static_cast<std::size_t>(n));
+    } else {
+      ar.ReadStringBody(other_, n, wide);
+      text_ = other_.str();
+    }
+  }
+  // The length word agrees with the text.
+  bool Agrees() const { return length_ >= 0 && static_cast<std::size_t>(length_) == text_.size(); }
+  bool operator==(std::u16string_view tag) const { return text_ == tag; }
+
+ private:
+  int length_ = 0;
+  std::array<char16_t, kTagLength> chars_{};
+  CString other_;
+  std::u16string_view text_;
+};
+
 // Reads the fields of one object up to its end tag, at most `limit` of them. A known tag's value
 // is read by `readKnown` (which returns false for a tag it does not know: that value is skipped
 // by its size word). Reading stops at a tag whose length word disagrees with it.
 template <class ReadKnown>
 void ReadFields(CArchive& ar, int limit, const ReadKnown& readKnown) {
-  int length = 0;
-  CString tag;
-  ar >> length;
-  ar >> tag;
-  for (int fields = 0; length == tag.GetLength() && tag != kEndTag && fields < limit; ++fields) {
+  FieldTag tag;
+  tag.Read(ar);
+  for (int fields = 0; tag.Agrees() && tag != kEndTag && fields < limit; ++fields) {
     if (!readKnown(tag)) {
       int size = 0;
       ar >> size;
       SkipBytes(ar, size);
     }
-    ar >> length;
-    ar >> tag;
+    tag.Read(ar);
   }
 }
 
@@ -118,18 +149,22 @@ void ReadStringListField(CArchive& ar, CStringList& list) {
   int bytes = 0, count = 0;
   ar >> bytes;
   ar >> count;
+  CString text;
   for (int i = 0; i < count; ++i) {
-    CString text;
     ar >> text;
-    list.AddTail(text);
+    // The text is moved into its node, not copied.
+    list.AddTail(CString());
+    list.GetTail() = std::move(text);
   }
 }
 
-// Objects of a list field are made, read and appended in order; what the list held goes first.
-// An element cut short by the end of the file is dropped, unless `keepsWhole` says it holds
-// parts read whole (a page keeps the items read before the cut).
-template <class T>
-void ReadObjectListField(CArchive& ar, CObList& list, bool (*keepsWhole)(const T&) = nullptr) {
+// Objects of a list field are made, read by `read` and appended in order; what the list held
+// goes first. An element that `keep` turns down is dropped once read. An element cut short by the
+// end of the file is dropped, unless `keepsWhole` says it holds parts read whole (a page keeps the
+// items read before the cut).
+template <class T, class Read, class Keep>
+void ReadObjectListField(CArchive& ar, CObList& list, const Read& read, const Keep& keep,
+                         bool (*keepsWhole)(const T&) = nullptr) {
   DeleteAllHelpItems(list);
   int bytes = 0, count = 0;
   ar >> bytes;
@@ -137,16 +172,66 @@ void ReadObjectListField(CArchive& ar, CObList& list, bool (*keepsWhole)(const T
   for (int i = 0; i < count; ++i) {
     auto element = std::make_unique<T>();
     try {
-      element->Serialize(ar);
+      read(*element);
     } catch (...) {
-      if (keepsWhole && keepsWhole(*element)) list.AddTail(element.release());
+      if (keepsWhole && keepsWhole(*element) && keep(*element)) list.AddTail(element.release());
       throw;
     }
-    list.AddTail(element.release());
+    if (keep(*element)) list.AddTail(element.release());
   }
 }
 
 bool HasItems(const CHelpParentData& page) { return !page.m_listSubs.IsEmpty(); }
+
+// Keeps what the ids ask for; every element without ids.
+bool KeepsItem(const HelpTipIds* ids, const CHelpSubData& item) { return !ids || item.m_strSubId == ids->subId; }
+bool KeepsPage(const HelpTipIds* ids, const CHelpParentData& page) {
+  return !ids || page.m_strParentId == ids->parentId;
+}
+
+void ReadItem(CArchive& ar, CHelpSubData& item) {
+  ReadFields(ar, kObjectFieldLimit, [&](const FieldTag& tag) {
+    if (tag == kItemIdTag) {
+      ReadTextField(ar, item.m_strSubId);
+    } else if (tag == kCompanionTag) {
+      ReadStringListField(ar, item.m_listExplain);
+    } else if (tag == kTipTag) {
+      ReadStringListField(ar, item.m_listStep);
+    } else {
+      return false;
+    }
+    return true;
+  });
+}
+
+void ReadItems(CArchive& ar, CHelpSubDataList& items, const HelpTipIds* ids) {
+  ReadObjectListField<CHelpSubData>(
+      ar, items, [&](CHelpSubData& item) { ReadItem(ar, item); },
+      [ids](const CHelpSubData& item) { return KeepsItem(ids, item); });
+}
+
+void ReadPage(CArchive& ar, CHelpParentData& page, const HelpTipIds* ids) {
+  ReadFields(ar, kObjectFieldLimit, [&](const FieldTag& tag) {
+    if (tag == kPageIdTag) {
+      ReadTextField(ar, page.m_strParentId);
+    } else if (tag == kPageItemsTag) {
+      ReadItems(ar, page.m_listSubs, ids);
+    } else {
+      return false;
+    }
+    return true;
+  });
+}
+
+void ReadPages(CArchive& ar, CHelpParentDataList& pages, const HelpTipIds* ids) {
+  ReadFields(ar, kListFieldLimit, [&](const FieldTag& tag) {
+    if (tag != kPagesTag) return false;
+    ReadObjectListField<CHelpParentData>(
+        ar, pages, [&](CHelpParentData& page) { ReadPage(ar, page, ids); },
+        [ids](const CHelpParentData& page) { return KeepsPage(ids, page); }, &HasItems);
+    return true;
+  });
+}
 
 }  // namespace
 
@@ -160,18 +245,7 @@ void CHelpSubData::Serialize(CArchive& ar) {
     WriteEnd(ar);
     return;
   }
-  ReadFields(ar, kObjectFieldLimit, [&](const CString& tag) {
-    if (tag == kItemIdTag) {
-      ReadTextField(ar, m_strSubId);
-    } else if (tag == kCompanionTag) {
-      ReadStringListField(ar, m_listExplain);
-    } else if (tag == kTipTag) {
-      ReadStringListField(ar, m_listStep);
-    } else {
-      return false;
-    }
-    return true;
-  });
+  ReadItem(ar, *this);
 }
 
 CString CHelpSubData::FirstCompanion() const { return m_listExplain.IsEmpty() ? CString() : m_listExplain.GetHead(); }
@@ -186,9 +260,9 @@ void CHelpSubDataList::Serialize(CArchive& ar) {
     WriteEnd(ar);
     return;
   }
-  ReadFields(ar, kListFieldLimit, [&](const CString& tag) {
+  ReadFields(ar, kListFieldLimit, [&](const FieldTag& tag) {
     if (tag != kItemsTag) return false;
-    ReadObjectListField<CHelpSubData>(ar, *this);
+    ReadItems(ar, *this, nullptr);
     return true;
   });
 }
@@ -209,16 +283,7 @@ void CHelpParentData::Serialize(CArchive& ar) {
     WriteEnd(ar);
     return;
   }
-  ReadFields(ar, kObjectFieldLimit, [&](const CString& tag) {
-    if (tag == kPageIdTag) {
-      ReadTextField(ar, m_strParentId);
-    } else if (tag == kPageItemsTag) {
-      ReadObjectListField<CHelpSubData>(ar, m_listSubs);
-    } else {
-      return false;
-    }
-    return true;
-  });
+  ReadPage(ar, *this, nullptr);
 }
 
 CHelpParentDataList::~CHelpParentDataList() { DeleteAllHelpItems(*this); }
@@ -229,12 +294,10 @@ void CHelpParentDataList::Serialize(CArchive& ar) {
     WriteEnd(ar);
     return;
   }
-  ReadFields(ar, kListFieldLimit, [&](const CString& tag) {
-    if (tag != kPagesTag) return false;
-    ReadObjectListField<CHelpParentData>(ar, *this, &HasItems);
-    return true;
-  });
+  ReadPages(ar, *this, nullptr);
 }
+
+void CHelpParentDataList::LoadFor(CArchive& ar, const HelpTipIds& ids) { ReadPages(ar, *this, &ids); }
 
 CHelpParentData* CHelpParentDataList::FindPage(const CString& parentId) const {
   for (POSITION pos = GetHeadPosition(); pos; GetNext(pos)) {

@@ -51,6 +51,12 @@ class CHelpParentData : public CObject {
   CHelpSubDataList m_listSubs;  // "SSUBLIST"
 };
 
+// The ids of one lookup: a page id and an item id, compared exactly.
+struct HelpTipIds {
+  CString parentId;
+  CString subId;
+};
+
 // The root of a tips file: a list that owns its pages ("TPNTLIST").
 class CHelpParentDataList : public CObList {
   DECLARE_SERIAL(CHelpParentDataList)
@@ -59,6 +65,9 @@ class CHelpParentDataList : public CObList {
   CHelpParentDataList() = default;
   ~CHelpParentDataList() override;
   void Serialize(CArchive& ar) override;
+  // Loads only the pages of the page id, each with only its items of the item id: the first
+  // page and item are those FindPage and FindItem give after a whole load.
+  void LoadFor(CArchive& ar, const HelpTipIds& ids);
   CHelpParentData* Page(POSITION pos) const { return static_cast<CHelpParentData*>(GetAt(pos)); }
   // The first page of that id (exact), or null.
   CHelpParentData* FindPage(const CString& parentId) const;

@@ -34,7 +34,11 @@ void BuildHelpFilePath(HelpTipContext& context, CString folder, CString programN
   context.strFilePath = folder.IsEmpty() ? programName + u".help" : folder + u"\\" + programName + u".help";
 }
 
-BOOL LoadHelpFile(CHelpParentDataList& list, const CString& path) {
+namespace {
+
+// Opens the file and reads it by `read` as far as it is whole (see LoadHelpFile).
+template <class Read>
+BOOL ReadHelpFile(CHelpParentDataList& list, const CString& path, const Read& read) {
   if (path.IsEmpty()) return FALSE;
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
@@ -43,7 +47,7 @@ BOOL LoadHelpFile(CHelpParentDataList& list, const CString& path) {
     if (file.GetLength() > 0) {
       CArchive ar(&file, CArchive::load, kArchiveBufferSize);
       ar.m_strFileName = path;
-      list.Serialize(ar);
+      read(ar);
     }
   } catch (const CException&) {
     // A damaged or cut file: what was read before the fault stays.
@@ -51,6 +55,12 @@ BOOL LoadHelpFile(CHelpParentDataList& list, const CString& path) {
     // The same for a damaged file that asks for more than can be made.
   }
   return TRUE;
+}
+
+}  // namespace
+
+BOOL LoadHelpFile(CHelpParentDataList& list, const CString& path) {
+  return ReadHelpFile(list, path, [&list](CArchive& ar) { list.Serialize(ar); });
 }
 
 BOOL SaveHelpFile(CHelpParentDataList& list, const CString& path) {
@@ -84,8 +94,10 @@ BOOL SaveHelpFile(CHelpParentDataList& list, const CString& path) {
 void FindHelpTip(const HelpTipContext& context, CString& companion, CString& tip) {
   companion.Empty();
   tip.Empty();
+  // Only the page and item asked for are kept from the file.
+  const HelpTipIds ids{context.strParentId, context.strSubId};
   CHelpParentDataList list;
-  LoadHelpFile(list, context.strFilePath);
+  ReadHelpFile(list, context.strFilePath, [&](CArchive& ar) { list.LoadFor(ar, ids); });
   const CHelpParentData* page = list.FindPage(context.strParentId);
   const CHelpSubData* item = page ? page->m_listSubs.FindItem(context.strSubId) : nullptr;
   if (!item) return;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -281,18 +282,17 @@ bool ReadMoment(const CString& text, std::time_t& moment) {
   return moment != static_cast<std::time_t>(-1) && tm.tm_mday == d;
 }
 
-CString UrgencyWord(int nJiaJi) {
-  switch (nJiaJi) {
-    case 1:
-      return u"急";
-    case 2:
-      return u"加急";
-    case 3:
-      return u"特急";
-    default:
-      return CString();
-  }
-}
+// The badge words by their codes (0 no word); the colour of each is in FillOrderStateColours.
+constexpr const char16_t* kCheckWords[] = {u"", u"作废", u"审核"};
+constexpr const char16_t* kMarkWords[] = {u"", u"锁定", u"急", u"加急", u"特急"};
+constexpr const char16_t* kDueWords[] = {u"", u"完结", u"超期", u"近交期"};
+constexpr int kMarkCodes = static_cast<int>(std::size(kMarkWords));
+constexpr int kDueCodes = static_cast<int>(std::size(kDueWords));
+constexpr int kStateCodes = static_cast<int>(std::size(kCheckWords)) * kMarkCodes * kDueCodes;
+
+int UrgencyCode(int nJiaJi) { return nJiaJi >= 1 && nJiaJi <= 3 ? nJiaJi + 1 : 0; }
+
+CString UrgencyWord(int nJiaJi) { return kMarkWords[UrgencyCode(nJiaJi)]; }
 
 CString PrintStateText(int state) {
   switch (state) {
@@ -338,30 +338,69 @@ void FillOrderStateColours(std::map<CString, int>& colours) {
 
 namespace {
 
-// The three badge words of the order, its due date read by `moment`.
+// The codes of the order's three badge words, its due date read by `moment`.
+struct OrderState {
+  int check = 0;
+  int mark = 0;
+  int due = 0;
+  int Code() const { return (check * kMarkCodes + mark) * kDueCodes + due; }
+};
+
 template <class ReadDue>
-void OrderStateWords(const CDBViewWeavingOrderData& o, int nNearDueDays, CString words[3], ReadDue moment) {
-  words[0] = o.bInvalid != 0 ? CString(u"作废") : o.isChecked == 1 ? CString(u"审核") : CString();
-  words[1] = o.nLock == 1 ? CString(u"锁定") : UrgencyWord(o.nJiaJi);
-  words[2].Empty();
+OrderState OrderStateOf(const CDBViewWeavingOrderData& o, int nNearDueDays, ReadDue moment) {
+  OrderState state;
+  state.check = o.bInvalid != 0 ? 1 : o.isChecked == 1 ? 2 : 0;
+  state.mark = o.nLock == 1 ? 1 : UrgencyCode(o.nJiaJi);
   std::time_t due = 0;
   if (o.isFinished == 1) {
-    words[2] = u"完结";
+    state.due = 1;
   } else if (!o.dJiaohuoDate.IsEmpty() && moment(o.dJiaohuoDate, due)) {
     const double seconds = std::difftime(due, o.CreatedAt());
     const double days = (seconds >= 0 ? seconds + 0.5 : seconds - 0.5) / 86400.0;
     const long long n = static_cast<long long>(std::trunc(days));
     if (n < 0)
-      words[2] = u"超期";
+      state.due = 2;
     else if (n < nNearDueDays)
-      words[2] = u"近交期";
+      state.due = 3;
   }
+  return state;
+}
+
+void PutStateWords(const OrderState& state, CString words[3]) {
+  words[0] = kCheckWords[state.check];
+  words[1] = kMarkWords[state.mark];
+  words[2] = kDueWords[state.due];
+}
+
+// The state cell's lists of one state, made the first time a row shows it: the three words as
+// options and the ball colours -1, then one per word (-1 for none).
+template <std::size_t N>
+const GridCellLists& StateLists(std::array<GridCellLists, N>& cache, const OrderState& state) {
+  static_assert(N == kStateCodes);
+  GridCellLists& lists = cache[static_cast<std::size_t>(state.Code())];
+  if (!lists.options()) {
+    static const std::map<CString, int> colours = [] {
+      std::map<CString, int> made;
+      FillOrderStateColours(made);
+      return made;
+    }();
+    auto words = std::make_shared<std::vector<CString>>(3);
+    PutStateWords(state, words->data());
+    const auto ball = [](const CString& word) {
+      const auto colour = colours.find(word);
+      return colour != colours.end() ? colour->second : -1;
+    };
+    lists.SetNumbers(std::make_shared<std::vector<int>>(
+        std::initializer_list<int>{-1, ball((*words)[0]), ball((*words)[1]), ball((*words)[2])}));
+    lists.SetOptions(std::move(words));
+  }
+  return lists;
 }
 
 }  // namespace
 
 void CDBViewWeavingOrderData::StateWords(int nNearDueDays, CString words[3]) const {
-  OrderStateWords(*this, nNearDueDays, words, ReadMoment);
+  PutStateWords(OrderStateOf(*this, nNearDueDays, ReadMoment), words);
 }
 
 void CDBViewWeavingOrderList::ToCardTableRows(const CDBViewWeavingOrderData& order, GridRowMap& row,
@@ -380,7 +419,7 @@ CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, 
   std::vector<GridFieldId> names;
   for (const CString& name : fields) {
     auto found = index.find(name);
-    fields_.push_back({name, found == index.end() ? -1 : found->second, nullptr});
+    fields_.push_back({name, found == index.end() ? -1 : found->second, nullptr, false, false, 0, 0.0, CString()});
     names.push_back(fields_.back().name);
   }
   plan_ = GridRowPlan(names);
@@ -396,47 +435,58 @@ void CDBViewWeavingOrderData::CardRows::PutText(const CDBViewWeavingOrderData& o
   // As GetValue writes it.
   const FieldValue v = order.ReadField(*field.desc);
   if (v.kind == FieldValue::Text) {
-    text = *v.text;
+    if (v.text->IsEmpty())
+      text.Empty();
+    else
+      text = *v.text;
     return;
   }
-  if (v.kind == FieldValue::Int) {
+  // A real is compared bit for bit (-0.0 is not 0.0).
+  const bool isInt = v.kind == FieldValue::Int;
+  if (field.hasLast && isInt == field.lastWasInt && v.i == field.lastInt &&
+      std::memcmp(&v.d, &field.lastReal, sizeof v.d) == 0) {
+    text = field.lastText;
+    return;
+  }
+  if (isInt) {
     text = IntText(v.i);
-    return;
-  }
-  if (std::isfinite(v.d)) {
+  } else if (std::isfinite(v.d)) {
     text = DBFixedText(v.d, 6);
-    return;
+  } else {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%lf", v.d);
+    text = CString(digits);
   }
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%lf", v.d);
-  text = CString(digits);
+  field.hasLast = true;
+  field.lastWasInt = isInt;
+  field.lastInt = v.i;
+  field.lastReal = v.d;
+  field.lastText = text;
 }
 
 bool CDBViewWeavingOrderData::CardRows::DueMoment(const CString& text, std::time_t& moment) const {
-  auto known = moments_.find(text);
-  if (known == moments_.end()) {
-    std::time_t read = 0;
-    const bool ok = ReadMoment(text, read);
-    known = moments_.emplace(text, std::make_pair(ok, read)).first;
+  // Orders of one reply share their dates: the last one read is tried first.
+  if (!lastDue_ || lastDue_->first != text) {
+    auto known = moments_.find(text);
+    if (known == moments_.end()) {
+      std::time_t read = 0;
+      const bool ok = ReadMoment(text, read);
+      known = moments_.emplace(text, std::make_pair(ok, read)).first;
+    }
+    lastDue_ = &*known;
   }
-  moment = known->second.second;
-  return known->second.first;
+  moment = lastDue_->second.second;
+  return lastDue_->second.first;
 }
 
 GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData& o) const {
-  static const std::map<CString, int> colours = [] {
-    std::map<CString, int> made;
-    FillOrderStateColours(made);
-    return made;
-  }();
   // The members of the order's field table, found again only for a record of another table.
   if (o.FieldTableIdentity() != table_) {
     table_ = o.FieldTableIdentity();
     for (Field& f : fields_) f.desc = o.FindField(f.name);
   }
-  CString words[3];
-  OrderStateWords(o, nNearDueDays_, words,
-                  [this](const CString& text, std::time_t& moment) { return DueMoment(text, moment); });
+  const OrderState state = OrderStateOf(
+      o, nNearDueDays_, [this](const CString& text, std::time_t& moment) { return DueMoment(text, moment); });
   // Each cell is made a plain one: its text and flags are written in place.
   return plan_.Make([&](std::size_t place, GridRowCell& cell) {
     const Field& field = fields_[place];
@@ -495,19 +545,10 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
       case 12:
         if (o.bInvalid != 0) cell.m_strText = u"已作废";
         break;
-      case 13: {
+      case 13:
         flags(7, 7);
-        const auto ball = [](const CString& word) {
-          const auto colour = colours.find(word);
-          return colour != colours.end() ? colour->second : -1;
-        };
-        cell.SetNumbers(std::make_shared<std::vector<int>>(
-            std::initializer_list<int>{-1, ball(words[0]), ball(words[1]), ball(words[2])}));
-        // The state column is the row's only one: its words go into the cell.
-        cell.SetOptions(std::make_shared<std::vector<CString>>(std::make_move_iterator(std::begin(words)),
-                                                               std::make_move_iterator(std::end(words))));
+        cell.m_lists = StateLists(states_, state);
         break;
-      }
       case 14:
         if (o.nQuantityFahuo >= o.nTotalQuantity) cell.m_strText = u"已发货";
         break;

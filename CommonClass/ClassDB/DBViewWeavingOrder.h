@@ -2,6 +2,7 @@
 // and states, progress, yarn, the first colours), the lookups by order number and the table rows.
 #pragma once
 
+#include <array>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -103,6 +104,12 @@ class CDBViewWeavingOrderData : public CDataMid {
       GridFieldId name;
       int kind;               // the rendering (-1 plain text)
       const FieldDesc* desc;  // the member in table_, null when none
+      // The last number written and its text: orders of one reply repeat their numbers.
+      mutable bool hasLast = false;
+      mutable bool lastWasInt = false;
+      mutable long long lastInt = 0;
+      mutable double lastReal = 0.0;
+      mutable CString lastText;
     };
     // The field's text written into `text` (an empty text when the order lacks the field).
     void PutText(const CDBViewWeavingOrderData& order, const Field& field, CString& text) const;
@@ -117,6 +124,9 @@ class CDBViewWeavingOrderData : public CDataMid {
     bool libraryPresent_;
     mutable const void* table_ = nullptr;  // the field table the descriptions belong to
     mutable std::map<CString, std::pair<bool, std::time_t>> moments_;
+    mutable const std::pair<const CString, std::pair<bool, std::time_t>>* lastDue_ = nullptr;
+    // The state cell's lists per combination of the three badge words, shared by its rows.
+    mutable std::array<GridCellLists, 3 * 5 * 4> states_;
   };
   // The three badge words: check (作废/审核), lock or urgency, finish or due date.
   void StateWords(int nNearDueDays, CString words[3]) const;

@@ -230,6 +230,10 @@ void CArchive::WriteString(const CStringA& text) {
 void CArchive::ReadString(CString& text) {
   bool wide;
   const ULONGLONG n = ReadStringLength(wide);
+  ReadStringBody(text, n, wide);
+}
+
+void CArchive::ReadStringBody(CString& text, ULONGLONG n, bool wide) {
   CheckStringAvailable(n, wide);
   if (wide) {
     std::u16string s(static_cast<std::size_t>(n), u'\0');

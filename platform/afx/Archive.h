@@ -96,6 +96,8 @@ class CArchive {
   // Reads the length prefix of a string: the number of characters and whether
   // they are UTF-16 (2 bytes each) or 8-bit.
   ULONGLONG ReadStringLength(bool& wide);
+  // The characters of a string whose length prefix ReadStringLength gave.
+  void ReadStringBody(CString& text, ULONGLONG length, bool wide);
   void WriteStringLength(ULONGLONG length, bool wide);
 
   // ---- counts and objects -----------------------------------------------------

@@ -114,6 +114,20 @@ class HelpFileTest : public ::testing::Test {
     LoadHelpFile(list, CString::FromUtf8(File().string()));
     return HelpOutline(list);
   }
+  // The lookup of an id pair gives the tip that the whole file's first page and item of those ids hold.
+  void ExpectLookupsAgreeWithTheWholeLoad() const {
+    CHelpParentDataList list;
+    LoadHelpFile(list, CString::FromUtf8(File().string()));
+    for (const char16_t* page : {u"1", u"2", u"7"}) {
+      for (const char16_t* item : {u"a", u"b", u"x"}) {
+        const CHelpParentData* p = list.FindPage(page);
+        const CHelpSubData* i = p ? p->m_listSubs.FindItem(item) : nullptr;
+        CString companion, tip;
+        FindHelpTip(At(page, item), companion, tip);
+        EXPECT_EQ(i ? i->FirstTip() : CString(), tip) << CString(page).ToUtf8() << "/" << CString(item).ToUtf8();
+      }
+    }
+  }
 
   fs::path folder;
   HelpTipContext context;
@@ -167,6 +181,7 @@ TEST_F(HelpFileTest, DamagedFilesAreReadAsFarAsTheyAreWhole) {
                     Bytes().Text(u"STRPNTID", u"7").List(u"SSUBLIST", 1, Item(u"x", u"", u"七")).End().data)
           .End()
           .data;
+  const std::string repeated = Root({Page(u"1", {Item(u"a", u"", u"一")}), Page(u"1", {Item(u"b", u"", u"二")})});
   Bytes mismatch;  // a tag whose length word disagrees ends the object
   mismatch.Int(7).Wide(u"TPNTLIST");
   const std::vector<Case> cases = {
@@ -179,11 +194,14 @@ TEST_F(HelpFileTest, DamagedFilesAreReadAsFarAsTheyAreWhole) {
       {"unknown field before the pages", unknown.data + withUnknown, {"7: x=七"}},
       {"unknown field inside a page", withUnknown, {"7: x=七"}},
       {"length word disagrees", mismatch.data + two, {}},
+      {"a page id twice, the first cut", repeated.substr(0, repeated.find("\xFF\xFE\xFF\x01\x8C\x4E")), {"1: a=一"}},
+      {"a page id twice", repeated, {"1: a=一", "1: b=二"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(File(), c.bytes);
     EXPECT_EQ(c.outline, Load());
+    ExpectLookupsAgreeWithTheWholeLoad();
   }
 }
 
