@@ -1,9 +1,12 @@
 #include "DefectiveReworkRules.h"
 
 #include <algorithm>
-#include <set>
+#include <array>
+#include <charconv>
+#include <numeric>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 
 #include "DBDefectiveAndRework.h"
 #include "DBListBody.h"
@@ -21,7 +24,11 @@
 
 namespace {
 
-CString ReworkDecimal(long long value) { return CString(std::to_string(value)); }
+CString ReworkDecimal(long long value) {
+  char digits[24];
+  char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  return CString(std::u16string(std::begin(digits), end));
+}
 
 // "name": "text" as the body writes its members.
 CString ReworkMember(const char16_t* name, const CString& text) {
@@ -234,61 +241,156 @@ bool ReworkLabelsPartlyRegistered(const CDBProductInfoList& labels) {
   return open > 0 && registered > 0;
 }
 
+namespace {
+
+// A detail line's key, field by field in the order lines sort by.
+constexpr CString ReworkPrintRow::*kReworkPrintKey[] = {&ReworkPrintRow::cProName,     &ReworkPrintRow::cKuanhao,
+                                                        &ReworkPrintRow::cWeaveOrder,  &ReworkPrintRow::cUserName,
+                                                        &ReworkPrintRow::cUserID,      &ReworkPrintRow::nFinishState,
+                                                        &ReworkPrintRow::cMainClrName, &ReworkPrintRow::cMainClrInfo};
+
+struct ReworkPrintKeyHash {
+  std::size_t operator()(const ReworkPrintRow* row) const noexcept {
+    std::size_t hash = 0;
+    for (const auto field : kReworkPrintKey)
+      hash ^= std::hash<CString>()(row->*field) + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
+    return hash;
+  }
+};
+
+struct ReworkPrintKeyEqual {
+  bool operator()(const ReworkPrintRow* a, const ReworkPrintRow* b) const {
+    return std::all_of(std::begin(kReworkPrintKey), std::end(kReworkPrintKey),
+                       [a, b](const auto field) { return a->*field == b->*field; });
+  }
+};
+
+// The lines in ordinal order of their keys, the first field that differs deciding: sorted field
+// by field from the last, each field's texts ranked once and the lines placed by rank.
+std::vector<int> ReworkPrintLineOrder(const std::vector<const ReworkPrintRow*>& lines) {
+  std::vector<int> order(lines.size()), placed(lines.size()), textOf(lines.size());
+  std::iota(order.begin(), order.end(), 0);
+  for (auto field = std::rbegin(kReworkPrintKey); field != std::rend(kReworkPrintKey); ++field) {
+    std::unordered_map<std::u16string_view, int> numberOf;
+    std::vector<std::u16string_view> texts;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+      const std::u16string_view text = (lines[line]->**field).str();
+      textOf[line] = numberOf.try_emplace(text, static_cast<int>(texts.size())).first->second;
+      if (textOf[line] == static_cast<int>(texts.size())) texts.push_back(text);
+    }
+    std::vector<int> byText(texts.size()), rankOf(texts.size());
+    std::iota(byText.begin(), byText.end(), 0);
+    std::sort(byText.begin(), byText.end(), [&texts](int a, int b) { return texts[a] < texts[b]; });
+    for (std::size_t rank = 0; rank < byText.size(); ++rank) rankOf[byText[rank]] = static_cast<int>(rank);
+    // A stable placement by rank keeps the order of the fields after this one among equals.
+    std::vector<std::size_t> next(texts.size() + 1, 0);
+    for (const int text : textOf) ++next[rankOf[text] + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    for (const int line : order) placed[next[rankOf[textOf[line]]]++] = line;
+    order.swap(placed);
+  }
+  return order;
+}
+
+constexpr std::size_t kReworkPrintSizes = 10;  // sizes with columns of their own
+
+// The pieces of one detail line in the size columns and past them.
+struct ReworkPrintPieces {
+  std::array<long long, kReworkPrintSizes> pieces{};
+  std::array<bool, kReworkPrintSizes> present{};
+  long long others = 0;
+};
+
+}  // namespace
+
 CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::vector<CString>& dictionarySizes,
                             int entryType) {
-  using Key = std::tuple<CString, CString, CString, CString, CString, CString, CString, CString>;
-  std::map<Key, std::map<CString, int>> groups;
-  std::set<CString> allSizes;
+  // Rows of equal keys make one line, known by its first row; sizes are numbered as they come.
+  std::unordered_map<const ReworkPrintRow*, int, ReworkPrintKeyHash, ReworkPrintKeyEqual> lineOf;
+  std::unordered_map<std::u16string_view, int> sizeOf;
+  lineOf.reserve(rows.size());
+  std::vector<const ReworkPrintRow*> lines;
+  std::vector<const CString*> sizes;
+  struct RowPlace {
+    int line, size;
+  };
+  std::vector<RowPlace> places;
+  places.reserve(rows.size());
   for (const ReworkPrintRow& row : rows) {
-    Key key{row.cProName, row.cKuanhao,     row.cWeaveOrder,  row.cUserName,
-            row.cUserID,  row.nFinishState, row.cMainClrName, row.cMainClrInfo};
-    groups[std::move(key)][row.cChiMa] += ReworkLeadingInt(row.nNum);
-    allSizes.insert(row.cChiMa);
+    const auto line = lineOf.try_emplace(&row, static_cast<int>(lines.size())).first->second;
+    if (line == static_cast<int>(lines.size())) lines.push_back(&row);
+    const auto size = sizeOf.try_emplace(row.cChiMa.str(), static_cast<int>(sizes.size())).first->second;
+    if (size == static_cast<int>(sizes.size())) sizes.push_back(&row.cChiMa);
+    places.push_back({line, size});
   }
-  // The dictionary's sizes in its order, then the others in ordinal order.
-  std::vector<CString> sizes;
-  std::set<CString> placed;
-  for (const CString& size : dictionarySizes)
-    if (allSizes.count(size) && placed.insert(size).second) sizes.push_back(size);
-  for (const CString& size : allSizes)
-    if (placed.insert(size).second) sizes.push_back(size);
 
-  // Written straight to its text: the same text as the document form, in linear time.
+  // The dictionary's sizes in its order, then the others in ordinal order: each size's column.
+  std::vector<std::size_t> columnOf(sizes.size(), sizes.size());
+  std::vector<const CString*> columns;
+  columns.reserve(sizes.size());
+  for (const CString& size : dictionarySizes)
+    if (const auto found = sizeOf.find(size.str()); found != sizeOf.end() && columnOf[found->second] == sizes.size()) {
+      columnOf[found->second] = columns.size();
+      columns.push_back(&size);
+    }
+  std::vector<int> others;
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    if (columnOf[i] == sizes.size()) others.push_back(static_cast<int>(i));
+  std::sort(others.begin(), others.end(), [&sizes](int a, int b) { return *sizes[a] < *sizes[b]; });
+  for (const int size : others) {
+    columnOf[size] = columns.size();
+    columns.push_back(sizes[size]);
+  }
+
+  std::vector<ReworkPrintPieces> pieces(lines.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ReworkPrintPieces& line = pieces[places[i].line];
+    const std::size_t column = columnOf[places[i].size];
+    const int count = ReworkLeadingInt(rows[i].nNum);
+    if (column < kReworkPrintSizes) {
+      line.pieces[column] += count;
+      line.present[column] = true;
+    } else {
+      line.others += count;
+    }
+  }
+  const std::vector<int> order = ReworkPrintLineOrder(lines);
+
+  // Written straight to its text, the columns every line repeats made once.
   PrintDataSetWriter writer("DataSet");
   constexpr std::size_t kUnitsPerRow = 700;  // a row of 30 columns with their tags
-  writer.Reserve(groups.size() * kUnitsPerRow);
-  const CString kind = entryType == 0 ? CString(u"次品") : CString(u"返工");
-  std::vector<CString> sizeNames, countNames;
-  for (int i = 1; i <= 10; ++i) {
-    sizeNames.push_back(NumberedName(u"尺码%d", i));
-    countNames.push_back(NumberedName(u"数量%d", i));
+  writer.Reserve(lines.size() * kUnitsPerRow);
+  static constexpr struct {
+    const char16_t* name;
+    CString ReworkPrintRow::*field;
+  } kKeyColumns[] = {{u"工序名", &ReworkPrintRow::cProName},     {u"加工单", &ReworkPrintRow::cWeaveOrder},
+                     {u"款号", &ReworkPrintRow::cKuanhao},       {u"员工姓名", &ReworkPrintRow::cUserName},
+                     {u"员工工号", &ReworkPrintRow::cUserID},    {u"完成状态", &ReworkPrintRow::nFinishState},
+                     {u"主色号", &ReworkPrintRow::cMainClrName}, {u"主色名", &ReworkPrintRow::cMainClrInfo}};
+  std::vector<CString> keyNames;
+  for (const auto& column : kKeyColumns) keyNames.emplace_back(column.name);
+  const PrintDataSetColumn kind(u"类型", entryType == 0 ? CString(u"次品") : CString(u"返工"));
+  std::vector<PrintDataSetColumn> sizeColumns;
+  std::vector<CString> countNames;
+  for (std::size_t i = 0; i < kReworkPrintSizes; ++i) {
+    const int number = static_cast<int>(i) + 1;
+    sizeColumns.emplace_back(NumberedName(u"尺码%d", number), i < columns.size() ? *columns[i] : CString());
+    countNames.push_back(NumberedName(u"数量%d", number));
   }
-  for (const auto& [key, pieces] : groups) {
+  const PrintDataSetColumn othersName(u"其它尺码", u"其它尺码");
+  const CString othersCount = u"其它尺码数量";
+  for (const int line : order) {
     writer.Row("明细");
-    const auto& [process, style, order, staffName, staffId, state, colour, colourName] = key;
-    writer.Column(u"工序名", process);
-    writer.Column(u"加工单", order);
-    writer.Column(u"款号", style);
-    writer.Column(u"员工姓名", staffName);
-    writer.Column(u"员工工号", staffId);
-    writer.Column(u"完成状态", state);
-    writer.Column(u"主色号", colour);
-    writer.Column(u"主色名", colourName);
-    writer.Column(u"类型", kind);
-    for (std::size_t i = 0; i < 10; ++i) {
-      CString size, count;
-      if (i < sizes.size()) {
-        size = sizes[i];
-        if (auto found = pieces.find(size); found != pieces.end()) count = ReworkDecimal(found->second);
-      }
-      writer.Column(sizeNames[i], size);
-      writer.Column(countNames[i], count);
+    for (std::size_t i = 0; i < std::size(kKeyColumns); ++i)
+      writer.Column(keyNames[i], lines[line]->*kKeyColumns[i].field);
+    writer.Column(kind);
+    const ReworkPrintPieces& counts = pieces[line];
+    for (std::size_t i = 0; i < kReworkPrintSizes; ++i) {
+      writer.Column(sizeColumns[i]);
+      writer.Column(countNames[i], counts.present[i] ? ReworkDecimal(counts.pieces[i]) : CString());
     }
-    writer.Column(u"其它尺码", u"其它尺码");
-    long long others = 0;
-    for (std::size_t i = 10; i < sizes.size(); ++i)
-      if (auto found = pieces.find(sizes[i]); found != pieces.end()) others += found->second;
-    writer.Column(u"其它尺码数量", others != 0 ? ReworkDecimal(others) : CString());
+    writer.Column(othersName);
+    writer.Column(othersCount, counts.others != 0 ? ReworkDecimal(counts.others) : CString());
   }
   return writer.Text();
 }
