@@ -42,7 +42,7 @@ bool HasSurrogate(const std::u16string& text) {
 std::u16string Printed(const CString& text) { return Utf8ToCString(CStringToUtf8(text)).str(); }
 
 // Whether the printer writes the unit otherwise than as it is.
-bool NeedsEscape(char16_t c) {
+constexpr bool NeedsEscape(char16_t c) {
   return c < 32 || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'' || (c >= 0xD800 && c <= 0xDFFF);
 }
 
@@ -50,7 +50,7 @@ bool NeedsEscape(char16_t c) {
 // texts holding "&#x" or surrogates go through that function itself.
 void AppendEscaped(std::u16string& out, const CString& value) {
   const std::u16string& text = value.str();
-  const auto first = std::find_if(text.begin(), text.end(), NeedsEscape);
+  const auto first = std::find_if(text.begin(), text.end(), [](char16_t c) { return NeedsEscape(c); });
   if (first == text.end()) {
     out += text;
     return;
@@ -82,17 +82,30 @@ void AppendEscaped(std::u16string& out, const CString& value) {
   }
 }
 
-// Appends "        <name>value</name>\n", the name as the document form prints it.
-void AppendColumn(std::u16string& out, const CString& name, const CString& value) {
-  std::u16string printed;
-  const std::u16string& tag = HasSurrogate(name.str()) ? (printed = Printed(name)) : name.str();
+// The name as the document form prints it (printed holds it where it differs).
+const std::u16string& PrintedName(const CString& name, std::u16string& printed) {
+  return HasSurrogate(name.str()) ? (printed = Printed(name)) : name.str();
+}
+
+void AppendStartTag(std::u16string& out, std::u16string_view tag) {
   out += u"        <";
   out += tag;
   out += u'>';
-  AppendEscaped(out, value);
+}
+
+void AppendEndTag(std::u16string& out, std::u16string_view tag) {
   out += u"</";
   out += tag;
   out += u">\n";
+}
+
+// Appends "        <name>value</name>\n".
+void AppendColumn(std::u16string& out, const CString& name, const CString& value) {
+  std::u16string printed;
+  const std::u16string& tag = PrintedName(name, printed);
+  AppendStartTag(out, tag);
+  AppendEscaped(out, value);
+  AppendEndTag(out, tag);
 }
 
 }  // namespace
@@ -147,6 +160,22 @@ void PrintDataSetWriter::Column(const CString& name, const CString& value) {
   if (row_.empty() || name.IsEmpty()) return;
   OpenRow();
   AppendColumn(text_, name, value);
+}
+
+PrintDataSetName::PrintDataSetName(const CString& name) {
+  if (name.IsEmpty()) return;
+  std::u16string printed;
+  const std::u16string& tag = PrintedName(name, printed);
+  AppendStartTag(open_, tag);
+  AppendEndTag(close_, tag);
+}
+
+void PrintDataSetWriter::Column(const PrintDataSetName& name, const CString& value) {
+  if (row_.empty() || name.open_.empty()) return;
+  OpenRow();
+  text_ += name.open_;
+  AppendEscaped(text_, value);
+  text_ += name.close_;
 }
 
 PrintDataSetColumn::PrintDataSetColumn(const CString& name, const CString& value) {

@@ -27,6 +27,18 @@ TiXmlElement* MakePrintDataSetDocument(TiXmlDocument& document, const char* root
 // The document as printed with a four-blank indent and line feeds, as the program's text.
 CString PrintDataSetText(const TiXmlDocument& document);
 
+// A column name's tags made once, for a column that many rows write.
+class PrintDataSetName {
+ public:
+  // The name's tags as PrintDataSetWriter::Column(name, value) writes them; an empty name adds
+  // nothing.
+  explicit PrintDataSetName(const CString& name);
+
+ private:
+  friend class PrintDataSetWriter;
+  std::u16string open_, close_;
+};
+
 // A column's text made once, for a column that many rows repeat with the same value.
 class PrintDataSetColumn {
  public:
@@ -48,6 +60,8 @@ class PrintDataSetWriter {
   void Row(const char* table);
   // A column with its text (also an empty one); an empty name adds nothing.
   void Column(const CString& name, const CString& value);
+  // A column of a name made before.
+  void Column(const PrintDataSetName& name, const CString& value);
   // A column made before.
   void Column(const PrintDataSetColumn& column);
   // A column without text.

@@ -342,9 +342,13 @@ CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::
     columns.push_back(sizes[size]);
   }
 
+  // The lines' pieces in the order they are written, so that writing reads them in a row.
+  const std::vector<int> order = ReworkPrintLineOrder(lines);
+  std::vector<std::size_t> placeOf(lines.size());
+  for (std::size_t place = 0; place < order.size(); ++place) placeOf[order[place]] = place;
   std::vector<ReworkPrintPieces> pieces(lines.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    ReworkPrintPieces& line = pieces[places[i].line];
+    ReworkPrintPieces& line = pieces[placeOf[places[i].line]];
     const std::size_t column = columnOf[places[i].size];
     const int count = ReworkLeadingInt(rows[i].nNum);
     if (column < kReworkPrintSizes) {
@@ -354,7 +358,6 @@ CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::
       line.others += count;
     }
   }
-  const std::vector<int> order = ReworkPrintLineOrder(lines);
 
   // Written straight to its text, the columns every line repeats made once.
   PrintDataSetWriter writer("DataSet");
@@ -367,24 +370,24 @@ CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::
                      {u"款号", &ReworkPrintRow::cKuanhao},       {u"员工姓名", &ReworkPrintRow::cUserName},
                      {u"员工工号", &ReworkPrintRow::cUserID},    {u"完成状态", &ReworkPrintRow::nFinishState},
                      {u"主色号", &ReworkPrintRow::cMainClrName}, {u"主色名", &ReworkPrintRow::cMainClrInfo}};
-  std::vector<CString> keyNames;
+  std::vector<PrintDataSetName> keyNames;
   for (const auto& column : kKeyColumns) keyNames.emplace_back(column.name);
   const PrintDataSetColumn kind(u"类型", entryType == 0 ? CString(u"次品") : CString(u"返工"));
   std::vector<PrintDataSetColumn> sizeColumns;
-  std::vector<CString> countNames;
+  std::vector<PrintDataSetName> countNames;
   for (std::size_t i = 0; i < kReworkPrintSizes; ++i) {
     const int number = static_cast<int>(i) + 1;
     sizeColumns.emplace_back(NumberedName(u"尺码%d", number), i < columns.size() ? *columns[i] : CString());
-    countNames.push_back(NumberedName(u"数量%d", number));
+    countNames.emplace_back(NumberedName(u"数量%d", number));
   }
   const PrintDataSetColumn othersName(u"其它尺码", u"其它尺码");
-  const CString othersCount = u"其它尺码数量";
-  for (const int line : order) {
+  const PrintDataSetName othersCount(u"其它尺码数量");
+  for (std::size_t place = 0; place < order.size(); ++place) {
     writer.Row("明细");
-    for (std::size_t i = 0; i < std::size(kKeyColumns); ++i)
-      writer.Column(keyNames[i], lines[line]->*kKeyColumns[i].field);
+    const ReworkPrintRow& line = *lines[order[place]];
+    for (std::size_t i = 0; i < std::size(kKeyColumns); ++i) writer.Column(keyNames[i], line.*kKeyColumns[i].field);
     writer.Column(kind);
-    const ReworkPrintPieces& counts = pieces[line];
+    const ReworkPrintPieces& counts = pieces[place];
     for (std::size_t i = 0; i < kReworkPrintSizes; ++i) {
       writer.Column(sizeColumns[i]);
       writer.Column(countNames[i], counts.present[i] ? ReworkDecimal(counts.pieces[i]) : CString());
