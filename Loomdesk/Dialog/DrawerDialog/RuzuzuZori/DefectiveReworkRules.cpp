@@ -249,44 +249,61 @@ constexpr CString ReworkPrintRow::*kReworkPrintKey[] = {&ReworkPrintRow::cProNam
                                                         &ReworkPrintRow::cUserID,      &ReworkPrintRow::nFinishState,
                                                         &ReworkPrintRow::cMainClrName, &ReworkPrintRow::cMainClrInfo};
 
+constexpr std::size_t kReworkPrintKeyFields = std::size(kReworkPrintKey);
+using ReworkPrintKey = std::array<int, kReworkPrintKeyFields>;  // each field's text by its number
+
 struct ReworkPrintKeyHash {
-  std::size_t operator()(const ReworkPrintRow* row) const noexcept {
+  std::size_t operator()(const ReworkPrintKey& key) const noexcept {
     std::size_t hash = 0;
-    for (const auto field : kReworkPrintKey)
-      hash ^= std::hash<CString>()(row->*field) + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
+    for (const int number : key)
+      hash ^= static_cast<std::size_t>(number) + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
     return hash;
   }
 };
 
-struct ReworkPrintKeyEqual {
-  bool operator()(const ReworkPrintRow* a, const ReworkPrintRow* b) const {
-    return std::all_of(std::begin(kReworkPrintKey), std::end(kReworkPrintKey),
-                       [a, b](const auto field) { return a->*field == b->*field; });
+// Texts numbered in the order they first come; the texts are not owned.
+class ReworkTextNumbers {
+ public:
+  int Number(const CString& text) {
+    const auto [found, added] = numberOf_.try_emplace(text.str(), static_cast<int>(texts_.size()));
+    if (added) texts_.push_back(&text);
+    return found->second;
   }
+  // -1 for a text not numbered.
+  int Find(const CString& text) const {
+    const auto found = numberOf_.find(text.str());
+    return found == numberOf_.end() ? -1 : found->second;
+  }
+  const CString& Text(int number) const { return *texts_[number]; }
+  std::size_t Count() const { return texts_.size(); }
+  // The numbers in ordinal order of their texts.
+  std::vector<int> InOrder() const {
+    std::vector<int> numbers(texts_.size());
+    std::iota(numbers.begin(), numbers.end(), 0);
+    std::sort(numbers.begin(), numbers.end(), [this](int a, int b) { return *texts_[a] < *texts_[b]; });
+    return numbers;
+  }
+
+ private:
+  std::unordered_map<std::u16string_view, int> numberOf_;
+  std::vector<const CString*> texts_;
 };
 
-// The lines in ordinal order of their keys, the first field that differs deciding: sorted field
-// by field from the last, each field's texts ranked once and the lines placed by rank.
-std::vector<int> ReworkPrintLineOrder(const std::vector<const ReworkPrintRow*>& lines) {
-  std::vector<int> order(lines.size()), placed(lines.size()), textOf(lines.size());
+// The lines in ordinal order of their keys, the first field that differs deciding: placed field
+// by field from the last by the rank of their text, each placement keeping the order before
+// among equal texts.
+std::vector<int> ReworkPrintLineOrder(const std::vector<ReworkPrintKey>& keys,
+                                      const std::array<ReworkTextNumbers, kReworkPrintKeyFields>& fields) {
+  std::vector<int> order(keys.size()), placed(keys.size());
   std::iota(order.begin(), order.end(), 0);
-  for (auto field = std::rbegin(kReworkPrintKey); field != std::rend(kReworkPrintKey); ++field) {
-    std::unordered_map<std::u16string_view, int> numberOf;
-    std::vector<std::u16string_view> texts;
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-      const std::u16string_view text = (lines[line]->**field).str();
-      textOf[line] = numberOf.try_emplace(text, static_cast<int>(texts.size())).first->second;
-      if (textOf[line] == static_cast<int>(texts.size())) texts.push_back(text);
-    }
-    std::vector<int> byText(texts.size()), rankOf(texts.size());
-    std::iota(byText.begin(), byText.end(), 0);
-    std::sort(byText.begin(), byText.end(), [&texts](int a, int b) { return texts[a] < texts[b]; });
+  for (std::size_t field = kReworkPrintKeyFields; field-- > 0;) {
+    const std::vector<int> byText = fields[field].InOrder();
+    std::vector<int> rankOf(byText.size());
     for (std::size_t rank = 0; rank < byText.size(); ++rank) rankOf[byText[rank]] = static_cast<int>(rank);
-    // A stable placement by rank keeps the order of the fields after this one among equals.
-    std::vector<std::size_t> next(texts.size() + 1, 0);
-    for (const int text : textOf) ++next[rankOf[text] + 1];
+    std::vector<std::size_t> next(byText.size() + 1, 0);
+    for (const ReworkPrintKey& key : keys) ++next[rankOf[key[field]] + 1];
     std::partial_sum(next.begin(), next.end(), next.begin());
-    for (const int line : order) placed[next[rankOf[textOf[line]]]++] = line;
+    for (const int line : order) placed[next[rankOf[keys[line][field]]]++] = line;
     order.swap(placed);
   }
   return order;
@@ -294,8 +311,9 @@ std::vector<int> ReworkPrintLineOrder(const std::vector<const ReworkPrintRow*>& 
 
 constexpr std::size_t kReworkPrintSizes = 10;  // sizes with columns of their own
 
-// The pieces of one detail line in the size columns and past them.
-struct ReworkPrintPieces {
+// A detail line as written: its key and its pieces in the size columns and past them.
+struct ReworkPrintLine {
+  ReworkPrintKey key{};
   std::array<long long, kReworkPrintSizes> pieces{};
   std::array<bool, kReworkPrintSizes> present{};
   long long others = 0;
@@ -305,50 +323,48 @@ struct ReworkPrintPieces {
 
 CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::vector<CString>& dictionarySizes,
                             int entryType) {
-  // Rows of equal keys make one line, known by its first row; sizes are numbered as they come.
-  std::unordered_map<const ReworkPrintRow*, int, ReworkPrintKeyHash, ReworkPrintKeyEqual> lineOf;
-  std::unordered_map<std::u16string_view, int> sizeOf;
+  // Rows of equal keys make one line; the keys' texts and the sizes are numbered as they come.
+  std::array<ReworkTextNumbers, kReworkPrintKeyFields> fields;
+  ReworkTextNumbers sizes;
+  std::unordered_map<ReworkPrintKey, int, ReworkPrintKeyHash> lineOf;
   lineOf.reserve(rows.size());
-  std::vector<const ReworkPrintRow*> lines;
-  std::vector<const CString*> sizes;
+  std::vector<ReworkPrintKey> keys;
   struct RowPlace {
     int line, size;
   };
   std::vector<RowPlace> places;
   places.reserve(rows.size());
   for (const ReworkPrintRow& row : rows) {
-    const auto line = lineOf.try_emplace(&row, static_cast<int>(lines.size())).first->second;
-    if (line == static_cast<int>(lines.size())) lines.push_back(&row);
-    const auto size = sizeOf.try_emplace(row.cChiMa.str(), static_cast<int>(sizes.size())).first->second;
-    if (size == static_cast<int>(sizes.size())) sizes.push_back(&row.cChiMa);
-    places.push_back({line, size});
+    ReworkPrintKey key;
+    for (std::size_t field = 0; field < kReworkPrintKeyFields; ++field)
+      key[field] = fields[field].Number(row.*kReworkPrintKey[field]);
+    const auto [line, added] = lineOf.try_emplace(key, static_cast<int>(keys.size()));
+    if (added) keys.push_back(key);
+    places.push_back({line->second, sizes.Number(row.cChiMa)});
   }
 
   // The dictionary's sizes in its order, then the others in ordinal order: each size's column.
-  std::vector<std::size_t> columnOf(sizes.size(), sizes.size());
+  std::vector<std::size_t> columnOf(sizes.Count(), sizes.Count());
   std::vector<const CString*> columns;
-  columns.reserve(sizes.size());
-  for (const CString& size : dictionarySizes)
-    if (const auto found = sizeOf.find(size.str()); found != sizeOf.end() && columnOf[found->second] == sizes.size()) {
-      columnOf[found->second] = columns.size();
-      columns.push_back(&size);
-    }
-  std::vector<int> others;
-  for (std::size_t i = 0; i < sizes.size(); ++i)
-    if (columnOf[i] == sizes.size()) others.push_back(static_cast<int>(i));
-  std::sort(others.begin(), others.end(), [&sizes](int a, int b) { return *sizes[a] < *sizes[b]; });
-  for (const int size : others) {
+  columns.reserve(sizes.Count());
+  const auto place = [&](int size) {
+    if (size < 0 || columnOf[size] != sizes.Count()) return;
     columnOf[size] = columns.size();
-    columns.push_back(sizes[size]);
-  }
+    columns.push_back(&sizes.Text(size));
+  };
+  for (const CString& size : dictionarySizes) place(sizes.Find(size));
+  for (const int size : sizes.InOrder()) place(size);
 
-  // The lines' pieces in the order they are written, so that writing reads them in a row.
-  const std::vector<int> order = ReworkPrintLineOrder(lines);
-  std::vector<std::size_t> placeOf(lines.size());
-  for (std::size_t place = 0; place < order.size(); ++place) placeOf[order[place]] = place;
-  std::vector<ReworkPrintPieces> pieces(lines.size());
+  // The lines in the order they are written, so that writing reads them in a row.
+  const std::vector<int> order = ReworkPrintLineOrder(keys, fields);
+  std::vector<std::size_t> placeOf(keys.size());
+  std::vector<ReworkPrintLine> lines(keys.size());
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    placeOf[order[place]] = place;
+    lines[place].key = keys[order[place]];
+  }
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    ReworkPrintPieces& line = pieces[placeOf[places[i].line]];
+    ReworkPrintLine& line = lines[placeOf[places[i].line]];
     const std::size_t column = columnOf[places[i].size];
     const int count = ReworkLeadingInt(rows[i].nNum);
     if (column < kReworkPrintSizes) {
@@ -365,11 +381,9 @@ CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::
   writer.Reserve(lines.size() * kUnitsPerRow);
   static constexpr struct {
     const char16_t* name;
-    CString ReworkPrintRow::*field;
-  } kKeyColumns[] = {{u"工序名", &ReworkPrintRow::cProName},     {u"加工单", &ReworkPrintRow::cWeaveOrder},
-                     {u"款号", &ReworkPrintRow::cKuanhao},       {u"员工姓名", &ReworkPrintRow::cUserName},
-                     {u"员工工号", &ReworkPrintRow::cUserID},    {u"完成状态", &ReworkPrintRow::nFinishState},
-                     {u"主色号", &ReworkPrintRow::cMainClrName}, {u"主色名", &ReworkPrintRow::cMainClrInfo}};
+    std::size_t field;  // in kReworkPrintKey
+  } kKeyColumns[] = {{u"工序名", 0},   {u"加工单", 2},   {u"款号", 1},   {u"员工姓名", 3},
+                     {u"员工工号", 4}, {u"完成状态", 5}, {u"主色号", 6}, {u"主色名", 7}};
   std::vector<PrintDataSetName> keyNames;
   for (const auto& column : kKeyColumns) keyNames.emplace_back(column.name);
   const PrintDataSetColumn kind(u"类型", entryType == 0 ? CString(u"次品") : CString(u"返工"));
@@ -382,18 +396,19 @@ CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::
   }
   const PrintDataSetColumn othersName(u"其它尺码", u"其它尺码");
   const PrintDataSetName othersCount(u"其它尺码数量");
-  for (std::size_t place = 0; place < order.size(); ++place) {
+  for (const ReworkPrintLine& line : lines) {
     writer.Row("明细");
-    const ReworkPrintRow& line = *lines[order[place]];
-    for (std::size_t i = 0; i < std::size(kKeyColumns); ++i) writer.Column(keyNames[i], line.*kKeyColumns[i].field);
+    for (std::size_t i = 0; i < std::size(kKeyColumns); ++i) {
+      const std::size_t field = kKeyColumns[i].field;
+      writer.Column(keyNames[i], fields[field].Text(line.key[field]));
+    }
     writer.Column(kind);
-    const ReworkPrintPieces& counts = pieces[place];
     for (std::size_t i = 0; i < kReworkPrintSizes; ++i) {
       writer.Column(sizeColumns[i]);
-      writer.Column(countNames[i], counts.present[i] ? ReworkDecimal(counts.pieces[i]) : CString());
+      writer.Column(countNames[i], line.present[i] ? ReworkDecimal(line.pieces[i]) : CString());
     }
     writer.Column(othersName);
-    writer.Column(othersCount, counts.others != 0 ? ReworkDecimal(counts.others) : CString());
+    writer.Column(othersCount, line.others != 0 ? ReworkDecimal(line.others) : CString());
   }
   return writer.Text();
 }
