@@ -361,12 +361,6 @@ TEST(ReworkPrintTest, LinesFollowTheOrdinalOrderOfTheirKeysFieldByField) {
       {"the first field that differs decides",
        {{u"b", u"a", u"a", u"a", u"a", u"a", u"a", u"a"}, {u"a", u"b", u"b", u"b", u"b", u"b", u"b", u"b"}},
        {"a|b|b|b|b|b|b|b", "b|a|a|a|a|a|a|a"}},
-      {"the last field alone",
-       {{u"p", u"k", u"j", u"n", u"i", u"s", u"c", u"z"}, {u"p", u"k", u"j", u"n", u"i", u"s", u"c", u"y"}},
-       {"p|k|j|n|i|s|c|y", "p|k|j|n|i|s|c|z"}},
-      {"the order field alone, though it is written before the style",
-       {{u"p", u"k", u"JG2", u"n", u"i", u"s", u"c", u"z"}, {u"p", u"k", u"JG1", u"n", u"i", u"s", u"c", u"z"}},
-       {"p|k|JG1|n|i|s|c|z", "p|k|JG2|n|i|s|c|z"}},
       {"texts do not run into the next field",
        {{u"ab", u"c", u"", u"", u"", u"", u"", u""}, {u"a", u"bc", u"", u"", u"", u"", u"", u""}},
        {"a|bc||||||", "ab|c||||||"}},
@@ -398,6 +392,18 @@ TEST(ReworkPrintTest, LinesFollowTheOrdinalOrderOfTheirKeysFieldByField) {
     std::vector<std::string> keys;
     for (const auto& line : lines) keys.push_back(KeyOf(line));
     EXPECT_EQ(keys, c.lines);
+  }
+  // Keys equal but in one field, whichever it is (the order is written before the style); x and
+  // y stand in no other field.
+  for (std::size_t field = 0; field < 8; ++field) {
+    SCOPED_TRACE("field " + std::to_string(field));
+    ReworkKeyTexts later = {u"p", u"k", u"j", u"n", u"i", u"s", u"c", u"z"}, earlier = later;
+    later[field] = u"y";
+    earlier[field] = u"x";
+    const auto lines = Lines(ReworkDetailDataSet({KeyRow(later), KeyRow(earlier)}, {u"S"}, 0));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(KeyOf(lines[0]).find('x'), std::string::npos);
+    EXPECT_NE(KeyOf(lines[1]).find('y'), std::string::npos);
   }
 }
 
