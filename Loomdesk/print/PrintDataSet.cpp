@@ -41,10 +41,20 @@ bool HasSurrogate(const std::u16string& text) {
 // U+FFFD.
 std::u16string Printed(const CString& text) { return Utf8ToCString(CStringToUtf8(text)).str(); }
 
+// Whether the printer writes the unit otherwise than as it is.
+constexpr bool NeedsEscape(char16_t c) {
+  return c < 32 || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'' || (c >= 0xD800 && c <= 0xDFFF);
+}
+
 // Appends the text escaped as the document's printer escapes it (TiXmlBase::EncodeString);
 // texts holding "&#x" or surrogates go through that function itself.
 void AppendEscaped(std::u16string& out, const CString& value) {
   const std::u16string& text = value.str();
+  const auto first = std::find_if(text.begin(), text.end(), [](char16_t c) { return NeedsEscape(c); });
+  if (first == text.end()) {
+    out += text;
+    return;
+  }
   if (text.find(u"&#x") != std::u16string::npos || HasSurrogate(text)) {
     std::string encoded;
     TiXmlBase::EncodeString(CStringToUtf8(value), &encoded);
@@ -54,7 +64,9 @@ void AppendEscaped(std::u16string& out, const CString& value) {
   static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   static constexpr std::pair<char16_t, std::u16string_view> kEntities[] = {
       {u'&', u"&amp;"}, {u'<', u"&lt;"}, {u'>', u"&gt;"}, {u'"', u"&quot;"}, {u'\'', u"&apos;"}};
-  for (const char16_t c : text) {
+  out.append(text.begin(), first);
+  for (auto at = first; at != text.end(); ++at) {
+    const char16_t c = *at;
     const auto entity =
         std::find_if(std::begin(kEntities), std::end(kEntities), [c](const auto& entry) { return entry.first == c; });
     if (entity != std::end(kEntities)) {
@@ -68,6 +80,32 @@ void AppendEscaped(std::u16string& out, const CString& value) {
       out += c;
     }
   }
+}
+
+// The name as the document form prints it (printed holds it where it differs).
+const std::u16string& PrintedName(const CString& name, std::u16string& printed) {
+  return HasSurrogate(name.str()) ? (printed = Printed(name)) : name.str();
+}
+
+void AppendStartTag(std::u16string& out, std::u16string_view tag) {
+  out += u"        <";
+  out += tag;
+  out += u'>';
+}
+
+void AppendEndTag(std::u16string& out, std::u16string_view tag) {
+  out += u"</";
+  out += tag;
+  out += u">\n";
+}
+
+// Appends "        <name>value</name>\n".
+void AppendColumn(std::u16string& out, const CString& name, const CString& value) {
+  std::u16string printed;
+  const std::u16string& tag = PrintedName(name, printed);
+  AppendStartTag(out, tag);
+  AppendEscaped(out, value);
+  AppendEndTag(out, tag);
 }
 
 }  // namespace
@@ -121,15 +159,33 @@ void PrintDataSetWriter::EndElement(const std::u16string& name, bool open, std::
 void PrintDataSetWriter::Column(const CString& name, const CString& value) {
   if (row_.empty() || name.IsEmpty()) return;
   OpenRow();
+  AppendColumn(text_, name, value);
+}
+
+PrintDataSetName::PrintDataSetName(const CString& name) {
+  if (name.IsEmpty()) return;
   std::u16string printed;
-  const std::u16string& tag = HasSurrogate(name.str()) ? (printed = Printed(name)) : name.str();
-  text_ += u"        <";
-  text_ += tag;
-  text_ += u'>';
+  const std::u16string& tag = PrintedName(name, printed);
+  AppendStartTag(open_, tag);
+  AppendEndTag(close_, tag);
+}
+
+void PrintDataSetWriter::Column(const PrintDataSetName& name, const CString& value) {
+  if (row_.empty() || name.open_.empty()) return;
+  OpenRow();
+  text_ += name.open_;
   AppendEscaped(text_, value);
-  text_ += u"</";
-  text_ += tag;
-  text_ += u">\n";
+  text_ += name.close_;
+}
+
+PrintDataSetColumn::PrintDataSetColumn(const CString& name, const CString& value) {
+  if (!name.IsEmpty()) AppendColumn(text_, name, value);
+}
+
+void PrintDataSetWriter::Column(const PrintDataSetColumn& column) {
+  if (row_.empty() || column.text_.empty()) return;
+  OpenRow();
+  text_ += column.text_;
 }
 
 void PrintDataSetWriter::EmptyColumn(const char* name) {

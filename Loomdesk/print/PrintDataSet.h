@@ -27,6 +27,29 @@ TiXmlElement* MakePrintDataSetDocument(TiXmlDocument& document, const char* root
 // The document as printed with a four-blank indent and line feeds, as the program's text.
 CString PrintDataSetText(const TiXmlDocument& document);
 
+// A column name's tags made once, for a column that many rows write.
+class PrintDataSetName {
+ public:
+  // The name's tags as PrintDataSetWriter::Column(name, value) writes them; an empty name adds
+  // nothing.
+  explicit PrintDataSetName(const CString& name);
+
+ private:
+  friend class PrintDataSetWriter;
+  std::u16string open_, close_;
+};
+
+// A column's text made once, for a column that many rows repeat with the same value.
+class PrintDataSetColumn {
+ public:
+  // The column as PrintDataSetWriter::Column(name, value) writes it; an empty name adds nothing.
+  PrintDataSetColumn(const CString& name, const CString& value);
+
+ private:
+  friend class PrintDataSetWriter;
+  std::u16string text_;
+};
+
 // A print data set written straight to its text, row after row: the same text as the
 // document form above gives for the same rows and columns, without the document. Columns go to
 // the row started last.
@@ -37,6 +60,10 @@ class PrintDataSetWriter {
   void Row(const char* table);
   // A column with its text (also an empty one); an empty name adds nothing.
   void Column(const CString& name, const CString& value);
+  // A column of a name made before.
+  void Column(const PrintDataSetName& name, const CString& value);
+  // A column made before.
+  void Column(const PrintDataSetColumn& column);
   // A column without text.
   void EmptyColumn(const char* name);
   // Room for about `units` UTF-16 units of text, so a long data set grows without copies.

@@ -135,13 +135,20 @@ CString DocumentText(const std::vector<WriterRow>& rows) {
   return PrintDataSetText(document);
 }
 
-CString WriterText(const std::vector<WriterRow>& rows) {
+// How the writer is given its columns: name and value, a name made before, a column made before.
+enum class WriterForm { kPlain, kName, kColumn };
+
+CString WriterText(const std::vector<WriterRow>& rows, WriterForm form = WriterForm::kPlain) {
   PrintDataSetWriter writer;
   for (const WriterRow& r : rows) {
     writer.Row(r.table);
     for (const auto& [name, value] : r.columns) {
       if (value == u"\x01EMPTY")
         writer.EmptyColumn(CStringToUtf8(name).c_str());
+      else if (form == WriterForm::kName)
+        writer.Column(PrintDataSetName(name), value);
+      else if (form == WriterForm::kColumn)
+        writer.Column(PrintDataSetColumn(name, value));
       else
         writer.Column(name, value);
     }
@@ -161,13 +168,18 @@ TEST(PrintDataSetTest, TheWriterGivesTheDocumentsText) {
       {"control characters", {{"主表", {{u"a", u"tab\there\nline\rcr\x01"}}}}},
       {"character references", {{"主表", {{u"a", u"&#x41; &#65; &amp;"}}}}},
       {"surrogates", {{"主表", {{u"lone", lone}, {u"pair", pair}}}}},
+      {"surrogates in names", {{"主表", {{lone, u"v"}, {pair, u"w"}}}}},
+      {"plain runs around escapes", {{"主表", {{u"a", u"前后&中<间>尾"}, {u"b", u"plain"}, {u"c", u"end&"}}}}},
       {"empty values and names", {{"主表", {{u"", u"丢弃"}, {u"空", u""}, {u"索引", u"\x01EMPTY"}}}}},
       {"rows without columns", {{"子表", {}}, {"子表", {{u"", u"x"}}}}},
       {"several tables", {{"主表", {{u"a", u"1"}}}, {"子表", {{u"尺码", u"S"}}}, {"子表", {{u"尺码", u"M"}}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CStringToUtf8(WriterText(c.rows)), CStringToUtf8(DocumentText(c.rows)));
+    const std::string document = CStringToUtf8(DocumentText(c.rows));
+    EXPECT_EQ(CStringToUtf8(WriterText(c.rows)), document);
+    EXPECT_EQ(CStringToUtf8(WriterText(c.rows, WriterForm::kName)), document) << "names made before";
+    EXPECT_EQ(CStringToUtf8(WriterText(c.rows, WriterForm::kColumn)), document) << "columns made before";
   }
 }
 

@@ -1,9 +1,12 @@
 #include "DefectiveReworkRules.h"
 
 #include <algorithm>
-#include <set>
+#include <array>
+#include <charconv>
+#include <numeric>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 
 #include "DBDefectiveAndRework.h"
 #include "DBListBody.h"
@@ -21,7 +24,11 @@
 
 namespace {
 
-CString ReworkDecimal(long long value) { return CString(std::to_string(value)); }
+CString ReworkDecimal(long long value) {
+  char digits[24];
+  char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  return CString(std::u16string(std::begin(digits), end));
+}
 
 // "name": "text" as the body writes its members.
 CString ReworkMember(const char16_t* name, const CString& text) {
@@ -234,61 +241,174 @@ bool ReworkLabelsPartlyRegistered(const CDBProductInfoList& labels) {
   return open > 0 && registered > 0;
 }
 
+namespace {
+
+// A detail line's key, field by field in the order lines sort by.
+constexpr CString ReworkPrintRow::*kReworkPrintKey[] = {&ReworkPrintRow::cProName,     &ReworkPrintRow::cKuanhao,
+                                                        &ReworkPrintRow::cWeaveOrder,  &ReworkPrintRow::cUserName,
+                                                        &ReworkPrintRow::cUserID,      &ReworkPrintRow::nFinishState,
+                                                        &ReworkPrintRow::cMainClrName, &ReworkPrintRow::cMainClrInfo};
+
+constexpr std::size_t kReworkPrintKeyFields = std::size(kReworkPrintKey);
+using ReworkPrintKey = std::array<int, kReworkPrintKeyFields>;  // each field's text by its number
+
+struct ReworkPrintKeyHash {
+  std::size_t operator()(const ReworkPrintKey& key) const noexcept {
+    std::size_t hash = 0;
+    for (const int number : key)
+      hash ^= static_cast<std::size_t>(number) + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
+    return hash;
+  }
+};
+
+// Texts numbered in the order they first come; the texts are not owned.
+class ReworkTextNumbers {
+ public:
+  int Number(const CString& text) {
+    const auto [found, added] = numberOf_.try_emplace(text.str(), static_cast<int>(texts_.size()));
+    if (added) texts_.push_back(&text);
+    return found->second;
+  }
+  // -1 for a text not numbered.
+  int Find(const CString& text) const {
+    const auto found = numberOf_.find(text.str());
+    return found == numberOf_.end() ? -1 : found->second;
+  }
+  const CString& Text(int number) const { return *texts_[number]; }
+  std::size_t Count() const { return texts_.size(); }
+  // The numbers in ordinal order of their texts.
+  std::vector<int> InOrder() const {
+    std::vector<int> numbers(texts_.size());
+    std::iota(numbers.begin(), numbers.end(), 0);
+    std::sort(numbers.begin(), numbers.end(), [this](int a, int b) { return *texts_[a] < *texts_[b]; });
+    return numbers;
+  }
+
+ private:
+  std::unordered_map<std::u16string_view, int> numberOf_;
+  std::vector<const CString*> texts_;
+};
+
+// The lines in ordinal order of their keys, the first field that differs deciding: placed field
+// by field from the last by the rank of their text, each placement keeping the order before
+// among equal texts.
+std::vector<int> ReworkPrintLineOrder(const std::vector<ReworkPrintKey>& keys,
+                                      const std::array<ReworkTextNumbers, kReworkPrintKeyFields>& fields) {
+  std::vector<int> order(keys.size()), placed(keys.size());
+  std::iota(order.begin(), order.end(), 0);
+  for (std::size_t field = kReworkPrintKeyFields; field-- > 0;) {
+    const std::vector<int> byText = fields[field].InOrder();
+    std::vector<int> rankOf(byText.size());
+    for (std::size_t rank = 0; rank < byText.size(); ++rank) rankOf[byText[rank]] = static_cast<int>(rank);
+    std::vector<std::size_t> next(byText.size() + 1, 0);
+    for (const ReworkPrintKey& key : keys) ++next[rankOf[key[field]] + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    for (const int line : order) placed[next[rankOf[keys[line][field]]]++] = line;
+    order.swap(placed);
+  }
+  return order;
+}
+
+constexpr std::size_t kReworkPrintSizes = 10;  // sizes with columns of their own
+
+// A detail line as written: its key and its pieces in the size columns and past them.
+struct ReworkPrintLine {
+  ReworkPrintKey key{};
+  std::array<long long, kReworkPrintSizes> pieces{};
+  std::array<bool, kReworkPrintSizes> present{};
+  long long others = 0;
+};
+
+}  // namespace
+
 CString ReworkDetailDataSet(const std::vector<ReworkPrintRow>& rows, const std::vector<CString>& dictionarySizes,
                             int entryType) {
-  using Key = std::tuple<CString, CString, CString, CString, CString, CString, CString, CString>;
-  std::map<Key, std::map<CString, int>> groups;
-  std::set<CString> allSizes;
+  // Rows of equal keys make one line; the keys' texts and the sizes are numbered as they come.
+  std::array<ReworkTextNumbers, kReworkPrintKeyFields> fields;
+  ReworkTextNumbers sizes;
+  std::unordered_map<ReworkPrintKey, int, ReworkPrintKeyHash> lineOf;
+  lineOf.reserve(rows.size());
+  std::vector<ReworkPrintKey> keys;
+  struct RowPlace {
+    int line, size;
+  };
+  std::vector<RowPlace> places;
+  places.reserve(rows.size());
   for (const ReworkPrintRow& row : rows) {
-    Key key{row.cProName, row.cKuanhao,     row.cWeaveOrder,  row.cUserName,
-            row.cUserID,  row.nFinishState, row.cMainClrName, row.cMainClrInfo};
-    groups[std::move(key)][row.cChiMa] += ReworkLeadingInt(row.nNum);
-    allSizes.insert(row.cChiMa);
+    ReworkPrintKey key;
+    for (std::size_t field = 0; field < kReworkPrintKeyFields; ++field)
+      key[field] = fields[field].Number(row.*kReworkPrintKey[field]);
+    const auto [line, added] = lineOf.try_emplace(key, static_cast<int>(keys.size()));
+    if (added) keys.push_back(key);
+    places.push_back({line->second, sizes.Number(row.cChiMa)});
   }
-  // The dictionary's sizes in its order, then the others in ordinal order.
-  std::vector<CString> sizes;
-  std::set<CString> placed;
-  for (const CString& size : dictionarySizes)
-    if (allSizes.count(size) && placed.insert(size).second) sizes.push_back(size);
-  for (const CString& size : allSizes)
-    if (placed.insert(size).second) sizes.push_back(size);
 
-  // Written straight to its text: the same text as the document form, in linear time.
+  // The dictionary's sizes in its order, then the others in ordinal order: each size's column.
+  std::vector<std::size_t> columnOf(sizes.Count(), sizes.Count());
+  std::vector<const CString*> columns;
+  columns.reserve(sizes.Count());
+  const auto place = [&](int size) {
+    if (size < 0 || columnOf[size] != sizes.Count()) return;
+    columnOf[size] = columns.size();
+    columns.push_back(&sizes.Text(size));
+  };
+  for (const CString& size : dictionarySizes) place(sizes.Find(size));
+  for (const int size : sizes.InOrder()) place(size);
+
+  // The lines in the order they are written, so that writing reads them in a row.
+  const std::vector<int> order = ReworkPrintLineOrder(keys, fields);
+  std::vector<std::size_t> placeOf(keys.size());
+  std::vector<ReworkPrintLine> lines(keys.size());
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    placeOf[order[place]] = place;
+    lines[place].key = keys[order[place]];
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ReworkPrintLine& line = lines[placeOf[places[i].line]];
+    const std::size_t column = columnOf[places[i].size];
+    const int count = ReworkLeadingInt(rows[i].nNum);
+    if (column < kReworkPrintSizes) {
+      line.pieces[column] += count;
+      line.present[column] = true;
+    } else {
+      line.others += count;
+    }
+  }
+
+  // Written straight to its text, the columns every line repeats made once.
   PrintDataSetWriter writer("DataSet");
   constexpr std::size_t kUnitsPerRow = 700;  // a row of 30 columns with their tags
-  writer.Reserve(groups.size() * kUnitsPerRow);
-  const CString kind = entryType == 0 ? CString(u"次品") : CString(u"返工");
-  std::vector<CString> sizeNames, countNames;
-  for (int i = 1; i <= 10; ++i) {
-    sizeNames.push_back(NumberedName(u"尺码%d", i));
-    countNames.push_back(NumberedName(u"数量%d", i));
+  writer.Reserve(lines.size() * kUnitsPerRow);
+  static constexpr struct {
+    const char16_t* name;
+    std::size_t field;  // in kReworkPrintKey
+  } kKeyColumns[] = {{u"工序名", 0},   {u"加工单", 2},   {u"款号", 1},   {u"员工姓名", 3},
+                     {u"员工工号", 4}, {u"完成状态", 5}, {u"主色号", 6}, {u"主色名", 7}};
+  std::vector<PrintDataSetName> keyNames;
+  for (const auto& column : kKeyColumns) keyNames.emplace_back(column.name);
+  const PrintDataSetColumn kind(u"类型", entryType == 0 ? CString(u"次品") : CString(u"返工"));
+  std::vector<PrintDataSetColumn> sizeColumns;
+  std::vector<PrintDataSetName> countNames;
+  for (std::size_t i = 0; i < kReworkPrintSizes; ++i) {
+    const int number = static_cast<int>(i) + 1;
+    sizeColumns.emplace_back(NumberedName(u"尺码%d", number), i < columns.size() ? *columns[i] : CString());
+    countNames.emplace_back(NumberedName(u"数量%d", number));
   }
-  for (const auto& [key, pieces] : groups) {
+  const PrintDataSetColumn othersName(u"其它尺码", u"其它尺码");
+  const PrintDataSetName othersCount(u"其它尺码数量");
+  for (const ReworkPrintLine& line : lines) {
     writer.Row("明细");
-    const auto& [process, style, order, staffName, staffId, state, colour, colourName] = key;
-    writer.Column(u"工序名", process);
-    writer.Column(u"加工单", order);
-    writer.Column(u"款号", style);
-    writer.Column(u"员工姓名", staffName);
-    writer.Column(u"员工工号", staffId);
-    writer.Column(u"完成状态", state);
-    writer.Column(u"主色号", colour);
-    writer.Column(u"主色名", colourName);
-    writer.Column(u"类型", kind);
-    for (std::size_t i = 0; i < 10; ++i) {
-      CString size, count;
-      if (i < sizes.size()) {
-        size = sizes[i];
-        if (auto found = pieces.find(size); found != pieces.end()) count = ReworkDecimal(found->second);
-      }
-      writer.Column(sizeNames[i], size);
-      writer.Column(countNames[i], count);
+    for (std::size_t i = 0; i < std::size(kKeyColumns); ++i) {
+      const std::size_t field = kKeyColumns[i].field;
+      writer.Column(keyNames[i], fields[field].Text(line.key[field]));
     }
-    writer.Column(u"其它尺码", u"其它尺码");
-    long long others = 0;
-    for (std::size_t i = 10; i < sizes.size(); ++i)
-      if (auto found = pieces.find(sizes[i]); found != pieces.end()) others += found->second;
-    writer.Column(u"其它尺码数量", others != 0 ? ReworkDecimal(others) : CString());
+    writer.Column(kind);
+    for (std::size_t i = 0; i < kReworkPrintSizes; ++i) {
+      writer.Column(sizeColumns[i]);
+      writer.Column(countNames[i], line.present[i] ? ReworkDecimal(line.pieces[i]) : CString());
+    }
+    writer.Column(othersName);
+    writer.Column(othersCount, line.others != 0 ? ReworkDecimal(line.others) : CString());
   }
   return writer.Text();
 }

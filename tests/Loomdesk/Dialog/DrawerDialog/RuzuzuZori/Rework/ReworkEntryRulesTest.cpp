@@ -5,6 +5,7 @@
 
 #include <rapidjson/document.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,115 @@ TEST(ReworkPrintTest, SizesPastTheTenthAreSummedAsOthers) {
   EXPECT_EQ(Field(lines[0], "其它尺码数量"), "23");
   EXPECT_EQ(Field(lines[1], "尺码10"), "Z10");
   EXPECT_EQ(Field(lines[1], "其它尺码数量"), "");
+}
+
+// A row of the eight key texts (process, style, order, staff name and id, state, colour and its
+// name) with its size and pieces.
+using ReworkKeyTexts = std::array<const char16_t*, 8>;
+ReworkPrintRow KeyRow(const ReworkKeyTexts& key, const char16_t* size = u"S", const char16_t* pieces = u"1") {
+  ReworkPrintRow row;
+  CString* fields[] = {&row.cProName, &row.cKuanhao,     &row.cWeaveOrder,  &row.cUserName,
+                       &row.cUserID,  &row.nFinishState, &row.cMainClrName, &row.cMainClrInfo};
+  for (std::size_t i = 0; i < key.size(); ++i) *fields[i] = key[i];
+  row.cChiMa = size;
+  row.nNum = pieces;
+  return row;
+}
+
+// A line's key texts joined by "|" in the key's order.
+std::string KeyOf(const std::vector<std::pair<std::string, std::string>>& line) {
+  std::string key;
+  for (const char* name : {"工序名", "款号", "加工单", "员工姓名", "员工工号", "完成状态", "主色号", "主色名"})
+    key += (key.empty() ? "" : "|") + Field(line, name);
+  return key;
+}
+
+TEST(ReworkPrintTest, LinesFollowTheOrdinalOrderOfTheirKeysFieldByField) {
+  const std::u16string grin = u"\U0001F600";  // a surrogate pair: D83D DE00
+  const std::string grinUtf8 = CString(grin).ToUtf8();
+  const struct {
+    const char* name;
+    std::vector<ReworkKeyTexts> rows;
+    std::vector<std::string> lines;  // the lines' keys in the order written
+  } cases[] = {
+      {"equal keys make one line wherever the rows stand",
+       {{u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"},
+        {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"i"},
+        {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h"}},
+       {"a|b|c|d|e|f|g|h", "a|b|c|d|e|f|g|i"}},
+      {"the first field that differs decides",
+       {{u"b", u"a", u"a", u"a", u"a", u"a", u"a", u"a"}, {u"a", u"b", u"b", u"b", u"b", u"b", u"b", u"b"}},
+       {"a|b|b|b|b|b|b|b", "b|a|a|a|a|a|a|a"}},
+      {"texts do not run into the next field",
+       {{u"ab", u"c", u"", u"", u"", u"", u"", u""}, {u"a", u"bc", u"", u"", u"", u"", u"", u""}},
+       {"a|bc||||||", "ab|c||||||"}},
+      {"empty texts first, a prefix before its longer texts",
+       {{u"a", u"", u"", u"", u"", u"", u"", u"ab"},
+        {u"a", u"", u"", u"", u"", u"", u"", u"a "},
+        {u"a", u"", u"", u"", u"", u"", u"", u"a"},
+        {u"a", u"", u"", u"", u"", u"", u"", u""}},
+       {"a|||||||", "a|||||||a", "a|||||||a ", "a|||||||ab"}},
+      {"code units, not letters: capitals, Latin, Han, a surrogate pair, full width",
+       {{u"ｚ", u"", u"", u"", u"", u"", u"", u""},
+        {grin.c_str(), u"", u"", u"", u"", u"", u"", u""},
+        {u"张", u"", u"", u"", u"", u"", u"", u""},
+        {u"é", u"", u"", u"", u"", u"", u"", u""},
+        {u"a", u"", u"", u"", u"", u"", u"", u""},
+        {u"Z", u"", u"", u"", u"", u"", u"", u""}},
+       {"Z|||||||", "a|||||||", "é|||||||", "张|||||||", grinUtf8 + "|||||||", "ｚ|||||||"}},
+      {"staff names in Han order by code unit, ids deciding between equal names",
+       {{u"横机", u"K1", u"JG1", u"王五", u"u2", u"完成", u"C01", u"藏青"},
+        {u"横机", u"K1", u"JG1", u"李四", u"u9", u"完成", u"C01", u"藏青"},
+        {u"横机", u"K1", u"JG1", u"王五", u"u1", u"完成", u"C01", u"藏青"}},
+       {"横机|K1|JG1|李四|u9|完成|C01|藏青", "横机|K1|JG1|王五|u1|完成|C01|藏青", "横机|K1|JG1|王五|u2|完成|C01|藏青"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ReworkPrintRow> rows;
+    for (const ReworkKeyTexts& key : c.rows) rows.push_back(KeyRow(key));
+    const auto lines = Lines(ReworkDetailDataSet(rows, {u"S"}, 0));
+    std::vector<std::string> keys;
+    for (const auto& line : lines) keys.push_back(KeyOf(line));
+    EXPECT_EQ(keys, c.lines);
+  }
+  // Keys equal but in one field, whichever it is (the order is written before the style); x and
+  // y stand in no other field.
+  for (std::size_t field = 0; field < 8; ++field) {
+    SCOPED_TRACE("field " + std::to_string(field));
+    ReworkKeyTexts later = {u"p", u"k", u"j", u"n", u"i", u"s", u"c", u"z"}, earlier = later;
+    later[field] = u"y";
+    earlier[field] = u"x";
+    const auto lines = Lines(ReworkDetailDataSet({KeyRow(later), KeyRow(earlier)}, {u"S"}, 0));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(KeyOf(lines[0]).find('x'), std::string::npos);
+    EXPECT_NE(KeyOf(lines[1]).find('y'), std::string::npos);
+  }
+}
+
+TEST(ReworkPrintTest, EqualKeysSumTheirPiecesPerSizeAcrossTheRows) {
+  const ReworkKeyTexts a = {u"横机", u"K1", u"JG1", u"张三", u"u1", u"完成", u"C01", u"藏青"};
+  const ReworkKeyTexts b = {u"横机", u"K1", u"JG1", u"张三", u"u1", u"完成", u"C01", u"藏青 "};
+  const auto lines = Lines(ReworkDetailDataSet(
+      {KeyRow(a, u"M", u"2"), KeyRow(b, u"M", u"7"), KeyRow(a, u"S", u"1"), KeyRow(a, u"M", u"3")}, {u"S", u"M"}, 0));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Field(lines[0], "数量1"), "1");
+  EXPECT_EQ(Field(lines[0], "数量2"), "5");
+  EXPECT_EQ(Field(lines[1], "数量1"), "");
+  EXPECT_EQ(Field(lines[1], "数量2"), "7");
+}
+
+TEST(ReworkPrintTest, PiecesPastTheIntRangeAddUpUnwrapped) {
+  const ReworkKeyTexts key = {u"横机", u"K1", u"JG1", u"张三", u"u1", u"完成", u"C01", u"藏青"};
+  std::vector<ReworkPrintRow> rows = {KeyRow(key, u"S", u"2147483647"), KeyRow(key, u"S", u"2147483647")};
+  for (int i = 1; i <= 10; ++i) rows.push_back(KeyRow(key, CString("Z" + std::to_string(10 + i)), u"2147483647"));
+  rows.push_back(KeyRow(key, u"Z21", u"2147483647"));
+  const auto lines = Lines(ReworkDetailDataSet(rows, {u"S"}, 0));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Field(lines[0], "尺码1"), "S");
+  EXPECT_EQ(Field(lines[0], "数量1"), "4294967294");
+  EXPECT_EQ(Field(lines[0], "尺码10"), "Z19");
+  EXPECT_EQ(Field(lines[0], "数量10"), "2147483647");
+  EXPECT_EQ(Field(lines[0], "其它尺码数量"), "4294967294");  // Z20 and Z21
 }
 
 TEST(ReworkPrintTest, NoRowsGiveTheRootAlone) {
