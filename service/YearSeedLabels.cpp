@@ -20,8 +20,8 @@ std::vector<SeededTicket> TicketsOf(Context& c, const std::vector<SeededOrder>& 
   auto stmt = c.db.Prepare(
       "SELECT id, json_extract(doc, '$.nOrderId'), json_extract(doc, '$.nQuantity'), json_extract(doc, '$.nSeZu'), "
       "json_extract(doc, '$.cBarCode'), json_extract(doc, '$.cChiMa'), json_extract(doc, '$.cMainClrName'), "
-      "json_extract(doc, '$.cMainClrInfo') FROM f_barcode WHERE ucode = ?1 AND json_extract(doc, '$.nOrderId') "
-      "BETWEEN ?2 AND ?3 ORDER BY id");
+      "json_extract(doc, '$.cMainClrInfo') FROM f_barcode WHERE ucode = ?1 AND s_nOrderId BETWEEN ?2 AND ?3 "
+      "ORDER BY id");
   stmt.Bind(1, c.factory).Bind(2, orders.front().id).Bind(3, orders.back().id);
   std::vector<SeededTicket> tickets;
   while (stmt.Step())
