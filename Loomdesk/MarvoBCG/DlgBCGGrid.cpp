@@ -229,7 +229,6 @@ BOOL CDlgBCGGrid::SetTableData(const DataMap& data) {
   if (&data != &m_mapData) {
     // The rows still point at the cells about to go; until the rebuild they point at nothing.
     DetachRowData();
-    m_retiredDropper.Drop(m_mapData);
     m_mapData = data;
   }
   if (m_pGrid) m_pGrid->ClearColumnFilters();
@@ -239,7 +238,6 @@ BOOL CDlgBCGGrid::SetTableData(const DataMap& data) {
 BOOL CDlgBCGGrid::SetTableData(DataMap&& data) {
   if (&data != &m_mapData) {
     DetachRowData();
-    m_retiredDropper.Drop(m_mapData);
     m_mapData = std::move(data);
     data.clear();
   }

@@ -37,7 +37,6 @@
 #include "GridCtrlTableAttri.h"
 #include "GridMessages.h"
 #include "GridRowCell.h"
-#include "GridTableDropper.h"
 #include "MarvoBCGGridCtrl.h"
 #include "TabDialog.h"
 #include "Variant.h"
@@ -455,8 +454,6 @@ class CDlgBCGGrid : public CTabDialog {
   };
   CellPlan m_cellPlan;
   DataMap m_retiredData;
-  // Drops the retired rows once no grid row is built from them.
-  GridTableDropper m_retiredDropper;
   // The grid's rows were built from m_mapData as it is now.
   BOOL m_bRowsFromData = FALSE;
   // Before a column rebuild: removes the rows and columns and empties the

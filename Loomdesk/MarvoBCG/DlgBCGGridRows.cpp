@@ -341,7 +341,7 @@ void CDlgBCGGrid::MakeCell(CBCGPGridRow& row, int column) {
 
 void CDlgBCGGrid::AddDataRows(BOOL bReload) {
   CMarvoBCGGridCtrl& grid = *m_pGrid;
-  m_retiredDropper.Drop(m_retiredData);  // no row is built from it any more
+  m_retiredData.clear();  // no row is built from it any more
   m_cellPlan.bReload = bReload;
   m_knownCells.assign(m_cellPlan.columnFields.size(), {});
   m_nRowsBuilt = m_mapData.size();
@@ -436,7 +436,7 @@ void CDlgBCGGrid::ReloadGrid(BOOL /*bUnused*/) {
   CMarvoBCGGridCtrl& grid = *m_pGrid;
   grid.SendMessage(WM_SETREDRAW, FALSE);
   grid.RemoveAll();
-  m_retiredDropper.Drop(m_retiredData);
+  m_retiredData.clear();
   if (m_mapFieldColumn.empty()) {
     grid.SendMessage(WM_SETREDRAW, TRUE);
     return;
