@@ -7,6 +7,7 @@
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
+#include "GridRowsSideBySide.h"
 #include "HttpHelpers.h"
 #include "HttpSession.h"
 #include "HttpUrl.h"
@@ -202,13 +203,14 @@ BOOL CDBFaDanFangList::RequestTableRows(GridTableMap& rows, int bDeleted) {
 }
 
 void CDBFaDanFangList::ToTableRows(GridTableMap& rows, int bDeleted) const {
-  rows.clear();
+  std::vector<const CDBFaDanFangData*> shown;
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* issuer = dynamic_cast<const CDBFaDanFangData*>(GetNext(pos));
-    if (issuer == nullptr || issuer->bDeleted != bDeleted) continue;
-    const auto number = static_cast<std::int64_t>(rows.size());
-    CDBFaDanFangData::ToTableRow(issuer, rows.emplace_hint(rows.end(), number, GridRowMap())->second);
+    if (issuer != nullptr && issuer->bDeleted == bDeleted) shown.push_back(issuer);
   }
+  GridFillRowsSideBySide(rows, shown.size(), [&shown](std::size_t number, GridRowMap& row) {
+    CDBFaDanFangData::ToTableRow(shown[number], row);
+  });
 }
 
 int CDBFaDanFangList::IsOurFactoryCode(const CString& code) {

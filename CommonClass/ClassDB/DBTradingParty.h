@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "DataListMid.h"
 #include "DataMid.h"
 #include "GridRowCell.h"
+#include "GridRowsSideBySide.h"
 #include "TextConvert.h"
 
 // The two fields a kind names after itself, with their JSON keys.
@@ -66,40 +68,46 @@ void DBPartyFromTableRow(Party& party, const GridRowMap& row, const DBPartyKeys<
 // Emptied, then one row per party, in list order, whose bInvalid is the flag and, for a kind
 // that is not empty, whose cType is exactly that kind; rows numbered from 0 without gaps.
 // The first row is made cell by cell; each later one is made in one walk over its cells, each
-// with the first row's flags (the only thing a party cell carries besides its text).
+// with the first row's flags (the only thing a party cell carries besides its text), many rows
+// side by side.
 template <class Party>
 void DBPartyToTableRows(const CTObList& list, GridTableMap& rows, const CString& kind, int invalid,
                         const DBPartyKeys<Party>& keys) {
-  rows.clear();
+  std::vector<const Party*> shown;
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+    const auto* party = dynamic_cast<const Party*>(list.GetNext(pos));
+    if (party != nullptr && party->bInvalid == invalid && (kind.IsEmpty() || party->cType == kind))
+      shown.push_back(party);
+  }
   GridRowMap blank;
   GridRowPlan plan;
   // Each cell's text member in the row's order; null for the id, the amount and the flag.
   std::vector<CString Party::*> texts;
   const GridRowCell* idCell = nullptr;
   const GridRowCell* amountCell = nullptr;
-  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-    const auto* party = dynamic_cast<const Party*>(list.GetNext(pos));
-    if (party == nullptr || party->bInvalid != invalid || (!kind.IsEmpty() && party->cType != kind)) continue;
-    const auto number = static_cast<std::int64_t>(rows.size());
-    if (blank.empty()) {
-      DBPartyToTableRow(party, blank, keys);
-      const std::pair<GridFieldId, CString Party::*> own[] = {{keys.codeKey, keys.code},   {keys.nameKey, keys.name},
-                                                              {u"cPhone", &Party::cPhone}, {u"cMemo", &Party::cMemo},
-                                                              {u"cAddr", &Party::cAddr},   {u"cType", &Party::cType}};
-      std::vector<GridFieldId> ids;
-      for (const auto& cell : blank) {
-        const auto text =
-            std::find_if(std::begin(own), std::end(own), [&](const auto& o) { return o.first == cell.first; });
-        texts.push_back(text == std::end(own) ? nullptr : text->second);
-        ids.push_back(cell.first);
-      }
-      plan = GridRowPlan(ids);
-      idCell = &blank.at(u"ID");
-      amountCell = &blank.at(u"fOpeningArrears");
-      rows.emplace_hint(rows.end(), number, blank);
-      continue;
+  if (!shown.empty()) {
+    DBPartyToTableRow(shown.front(), blank, keys);
+    const std::pair<GridFieldId, CString Party::*> own[] = {{keys.codeKey, keys.code},   {keys.nameKey, keys.name},
+                                                            {u"cPhone", &Party::cPhone}, {u"cMemo", &Party::cMemo},
+                                                            {u"cAddr", &Party::cAddr},   {u"cType", &Party::cType}};
+    std::vector<GridFieldId> ids;
+    for (const auto& cell : blank) {
+      const auto text =
+          std::find_if(std::begin(own), std::end(own), [&](const auto& o) { return o.first == cell.first; });
+      texts.push_back(text == std::end(own) ? nullptr : text->second);
+      ids.push_back(cell.first);
     }
-    rows.emplace_hint(rows.end(), number, plan.Make([&](std::size_t place, GridRowCell& cell) {
+    plan = GridRowPlan(ids);
+    idCell = &blank.at(u"ID");
+    amountCell = &blank.at(u"fOpeningArrears");
+  }
+  GridFillRowsSideBySide(rows, shown.size(), [&](std::size_t number, GridRowMap& row) {
+    if (number == 0) {
+      row = blank;
+      return;
+    }
+    const Party* party = shown[number];
+    row = plan.Make([&](std::size_t place, GridRowCell& cell) {
       const GridRowCell& model = (blank.begin() + place)->second;
       cell.m_byValueType = model.m_byValueType;
       cell.m_byCellKind = model.m_byCellKind;
@@ -111,8 +119,8 @@ void DBPartyToTableRows(const CTObList& list, GridTableMap& rows, const CString&
         cell.m_strText = DBMoneyText(party->fOpeningArrears);
       else
         cell.m_strText = party->bInvalid != 0 ? CString(u"是") : CString(u"否");
-    }));
-  }
+    });
+  });
 }
 
 // The first party whose name equals the trimmed name and whose cType equals the kind as it

@@ -265,7 +265,8 @@ TEST(MasterDataIssuers, RowCellsOfAwkwardIssuers) {
             "iAllowLogin=是/0/0 iLevel=0/0/0 ");
 }
 
-TEST(MasterDataIssuers, ListRowsAreTheIssuersOfTheFlagNumberedFromZero) {
+// The rows of the list of `copies` times five issuers: each the row of its own issuer.
+void ExpectIssuerListRows(int copies) {
   CDBFaDanFangList list;
   const struct {
     const char16_t* name;
@@ -277,15 +278,17 @@ TEST(MasterDataIssuers, ListRowsAreTheIssuersOfTheFlagNumberedFromZero) {
                  {u"作废的第二家客户公司", 1, u"eA=="},
                  {u"华达针织", 0, u""}};
   long long id = 40;
-  for (const auto& i : issuers) {
-    auto issuer = std::make_unique<CDBFaDanFangData>();
-    issuer->ID = ++id;
-    issuer->cCusName = i.name;
-    issuer->cCusPhone = u"0571-88000001";
-    issuer->bDeleted = i.deleted;
-    issuer->cLoginPassword = i.password;
-    issuer->fYuE = id * 1.25;
-    list.AddTail(issuer.release());
+  for (int copy = 0; copy < copies; ++copy) {
+    for (const auto& i : issuers) {
+      auto issuer = std::make_unique<CDBFaDanFangData>();
+      issuer->ID = ++id;
+      issuer->cCusName = i.name;
+      issuer->cCusPhone = u"0571-88000001";
+      issuer->bDeleted = i.deleted;
+      issuer->cLoginPassword = i.password;
+      issuer->fYuE = id * 1.25;
+      list.AddTail(issuer.release());
+    }
   }
   for (const int deleted : {0, 1}) {
     SCOPED_TRACE(deleted);
@@ -304,6 +307,14 @@ TEST(MasterDataIssuers, ListRowsAreTheIssuersOfTheFlagNumberedFromZero) {
       ++number;
     }
     EXPECT_EQ(rows.size(), static_cast<std::size_t>(number)) << "no row left from before, none for the other flag";
+  }
+}
+
+// Of a few issuers, and of so many that the rows are made side by side.
+TEST(MasterDataIssuers, ListRowsAreTheIssuersOfTheFlagNumberedFromZero) {
+  for (const int copies : {1, 3000}) {
+    SCOPED_TRACE(copies);
+    ExpectIssuerListRows(copies);
   }
 }
 

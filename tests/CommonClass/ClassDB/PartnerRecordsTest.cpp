@@ -82,10 +82,11 @@ TEST(PartnerRecords, PickerRowsKeepTheKindAndVoidFlagNumberedFromZero) {
 }
 
 // The list's rows are built from a copy of the first; each must be the row the one-row builder
-// makes of its own supplier, every cell's text and flags.
-TEST(PartnerRecords, EveryListRowIsTheRowOfItsOwnSupplier) {
+// makes of its own supplier, every cell's text and flags. The list holds `copies` times the five
+// suppliers.
+void ExpectEveryListRowOfItsOwnSupplier(int copies) {
   CDBSupplierMgnList list;
-  FillSuppliers(list);
+  for (int copy = 0; copy < copies; ++copy) FillSuppliers(list);
   int n = 0;
   for (POSITION pos = list.GetHeadPosition(); pos != nullptr; ++n) {
     auto* s = dynamic_cast<CDBSupplierMgnData*>(list.GetNext(pos));
@@ -97,12 +98,12 @@ TEST(PartnerRecords, EveryListRowIsTheRowOfItsOwnSupplier) {
   }
   GridTableMap rows;
   list.ToTableRows(rows, u"", 0);
-  ASSERT_EQ(rows.size(), 4U);
+  ASSERT_EQ(rows.size(), 4U * static_cast<std::size_t>(copies));
   std::int64_t number = 0;
   for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
     const auto* s = dynamic_cast<const CDBSupplierMgnData*>(list.GetNext(pos));
     if (s->bInvalid) continue;
-    SCOPED_TRACE(s->cSupplierCode.ToUtf8());
+    SCOPED_TRACE(s->cPhone.ToUtf8());
     GridRowMap alone;
     ASSERT_TRUE(CDBSupplierMgnData::ToTableRow(s, alone));
     const GridRowMap& row = rows.at(number++);
@@ -119,6 +120,14 @@ TEST(PartnerRecords, EveryListRowIsTheRowOfItsOwnSupplier) {
       EXPECT_EQ(row.at(field).Options(), cell.Options());
       EXPECT_EQ(row.at(field).Numbers(), cell.Numbers());
     }
+  }
+}
+
+// Of a few suppliers, and of so many that the rows are made side by side.
+TEST(PartnerRecords, EveryListRowIsTheRowOfItsOwnSupplier) {
+  for (const int copies : {1, 2500}) {
+    SCOPED_TRACE(copies);
+    ExpectEveryListRowOfItsOwnSupplier(copies);
   }
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+// The rows of a large table filled side by side: runs of rows are taken in turn by the calling
+// thread and a few helpers, each taking the next run not yet taken, so that a helper that gets no
+// processor leaves its share to the others. The table's nodes are only ever put or removed on
+// the calling thread.
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "GridRowCell.h"
+
+// How many threads share `count` rows: one below a few thousand rows, at most four.
+inline std::size_t GridRowThreads(std::size_t count) {
+  constexpr std::size_t kRowsPerThread = 4096, kMostThreads = 4;
+  const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+  return std::clamp<std::size_t>(count / kRowsPerThread, 1, std::min(kMostThreads, cores));
+}
+
+// each(index, row) for every row of the table, the index its place in key order, side by side.
+// each must touch nothing that another row's call touches. When a call throws, no further run
+// is begun and the exception is thrown again once every thread is done.
+template <class Each>
+void GridEachRowSideBySide(GridTableMap& rows, const Each& each) {
+  constexpr std::size_t kRunRows = 1024;
+  const std::size_t count = rows.size();
+  std::vector<GridTableMap::iterator> runs;  // the first row of each run
+  runs.reserve((count + kRunRows - 1) / kRunRows);
+  std::size_t index = 0;
+  for (auto at = rows.begin(); at != rows.end(); ++at, ++index)
+    if (index % kRunRows == 0) runs.push_back(at);
+  std::atomic<std::size_t> next{0};
+  std::mutex failed;
+  std::exception_ptr failure;
+  const auto eachRun = [&] {
+    for (std::size_t run = next.fetch_add(1); run < runs.size(); run = next.fetch_add(1)) {
+      try {
+        auto at = runs[run];
+        const std::size_t end = std::min(count, (run + 1) * kRunRows);
+        for (std::size_t i = run * kRunRows; i < end; ++i, ++at) each(i, at->second);
+      } catch (...) {
+        next.store(runs.size());
+        const std::lock_guard lock(failed);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    const std::size_t threads = GridRowThreads(count);
+    helpers.reserve(threads - 1);
+    try {
+      for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(eachRun);
+    } catch (const std::system_error&) {
+      // Fewer helpers: the runs are shared among those there are.
+    }
+    eachRun();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Empties the table, then fills it with rows 0 .. count-1: fill(number, row) fills the empty row
+// of that number, side by side as GridEachRowSideBySide. When a fill throws, the table is left
+// empty and the exception is thrown again.
+template <class Fill>
+void GridFillRowsSideBySide(GridTableMap& rows, std::size_t count, const Fill& fill) {
+  rows.clear();
+  for (std::size_t number = 0; number < count; ++number)
+    rows.emplace_hint(rows.end(), static_cast<std::int64_t>(number), GridRowMap());
+  try {
+    GridEachRowSideBySide(rows, fill);
+  } catch (...) {
+    rows.clear();
+    throw;
+  }
+}
