@@ -95,7 +95,7 @@ struct CaughtUpTables {
 };
 struct CustomEntry {
   CustomHandler handler = nullptr;
-  bool writes = false;                      // runs in a write transaction
+  bool writes = false;                    // runs in a write transaction
   const CaughtUpTables* reads = nullptr;  // caught up before a reading handler runs
 };
 using CustomHandlers = std::map<std::string, CustomEntry, std::less<>>;

@@ -149,21 +149,19 @@ struct KeptRows {
                       // temporary table.
         add = "INSERT OR REPLACE INTO " + name + " VALUES (" + values("NEW") + "); ",
                       remove = "DELETE FROM " + name + " WHERE " + kept("OLD") + "; ",
-                      changed = "OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode OR OLD.id IS NOT NEW.id";
-    if (!upto)
-      return {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + remove + "END"},
-              {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + add + "END"},
-              {name + "_update",
-               "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on + " WHEN " + changed + " BEGIN " + remove + add +
-                   "END"}};
-    const std::string taken = "NEW.id <= " + Upto(), update = " AFTER UPDATE" + on + " WHEN (" + changed + ") AND ";
-    return {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + remove + "END"},
-            {name + "_insert",
-             "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " WHEN " + taken + " BEGIN " + add + "END"},
-            {name + "_update", "CREATE TRIGGER " + name + "_update" + update + taken + " BEGIN " + remove + add + "END"},
-            // A record moved above upto leaves the table until the catch-up.
-            {name + "_update_ahead",
-             "CREATE TRIGGER " + name + "_update_ahead" + update + "NOT " + taken + " BEGIN " + remove + "END"}};
+                      changed = "OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode OR OLD.id IS NOT NEW.id",
+                      taken = upto ? "NEW.id <= " + Upto() : std::string(),
+                      update = " AFTER UPDATE" + on + " WHEN " + (upto ? "(" + changed + ") AND " : changed);
+    KeptTriggerList triggers = {
+        {name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + remove + "END"},
+        {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + (upto ? " WHEN " + taken : "") +
+                               " BEGIN " + add + "END"},
+        {name + "_update", "CREATE TRIGGER " + name + "_update" + update + taken + " BEGIN " + remove + add + "END"}};
+    // A record moved above upto leaves the table until the catch-up.
+    if (upto)
+      triggers.push_back({name + "_update_ahead", "CREATE TRIGGER " + name + "_update_ahead" + update + "NOT " + taken +
+                                                      " BEGIN " + remove + "END"});
+    return triggers;
   }
 };
 

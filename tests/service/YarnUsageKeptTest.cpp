@@ -3,8 +3,9 @@
 // day, order, worker, kind, weight and name, and per pair moved its pieces and its movements'
 // count, weights added in their order, last day and first name) equals the same read from the
 // documents after every kind of write, through the routes, straight into the store and by the
-// year seed, a loss read after saved movements taking them in; and every loss reply (the pages and the home tiles) equals the reply of the same
-// store once the kept tables are filled afresh.
+// year seed (saved movements taken in by the next loss read, however many readers come at once);
+// and every loss reply (the pages and the home tiles) equals the reply of the same store once the
+// kept tables are filled afresh.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -318,25 +319,28 @@ TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
          AddMove("YK-2", "we", "退回", 0.1, -1);
          AddMove("YK-1", "we", "领用", 0.3, -5);
          AddMove("YK-2", "wa", "领用", 0.9, -6);
-         WriteStore({"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', 0.45) WHERE id = (SELECT MAX(id) - 3 "
-                     "FROM f_yarn_move)",
-                     "DELETE FROM f_yarn_move WHERE id = (SELECT MAX(id) - 1 FROM f_yarn_move)",
-                     "UPDATE f_yarn_move SET doc = json_set(doc, '$.cUserID', 'we') WHERE id = (SELECT MIN(id) FROM "
-                     "f_yarn_move)",
-                     "DELETE FROM f_yarn_move WHERE id = (SELECT MIN(id) FROM f_yarn_move WHERE id > 0)"});
+         WriteStore(
+             {"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', 0.45) WHERE id = (SELECT MAX(id) - 3 "
+              "FROM f_yarn_move)",
+              "DELETE FROM f_yarn_move WHERE id = (SELECT MAX(id) - 1 FROM f_yarn_move)",
+              "UPDATE f_yarn_move SET doc = json_set(doc, '$.cUserID', 'we') WHERE id = (SELECT MIN(id) FROM "
+              "f_yarn_move)",
+              "DELETE FROM f_yarn_move WHERE id = (SELECT MIN(id) FROM f_yarn_move WHERE id > 0)"});
          Replies();
          AddMove("YK-2", "we", "领用", 0.2, -3);
-         WriteStore({"UPDATE f_yarn_move SET doc = json_set(doc, '$.dDate', '2021-05-05') WHERE id = (SELECT MAX(id) "
-                     "FROM f_yarn_move)"});
+         WriteStore(
+             {"UPDATE f_yarn_move SET doc = json_set(doc, '$.dDate', '2021-05-05') WHERE id = (SELECT MAX(id) "
+              "FROM f_yarn_move)"});
        }},
       // A movement taken in given an id above all, and a waiting one an id below all.
       {"movements renumbered across the highest taken in",
        [&] {
          AddMove("YK-1", "wf", "领用", 0.8, -1);
-         WriteStore({"UPDATE f_yarn_move SET id = (SELECT MAX(id) + 5 FROM f_yarn_move) WHERE id = (SELECT MIN(id) "
-                     "FROM f_yarn_move WHERE id > 0)",
-                     "UPDATE f_yarn_move SET id = (SELECT MIN(id) - 1 FROM f_yarn_move) WHERE id = (SELECT MAX(id) - 5 "
-                     "FROM f_yarn_move)"});
+         WriteStore(
+             {"UPDATE f_yarn_move SET id = (SELECT MAX(id) + 5 FROM f_yarn_move) WHERE id = (SELECT MIN(id) "
+              "FROM f_yarn_move WHERE id > 0)",
+              "UPDATE f_yarn_move SET id = (SELECT MIN(id) - 1 FROM f_yarn_move) WHERE id = (SELECT MAX(id) - 5 "
+              "FROM f_yarn_move)"});
        }},
       // Readers at once after saves: one of them takes the movements in, the others find them.
       {"movements saved, then read by several clients at once",
