@@ -2201,25 +2201,27 @@ void SeedStaffBindings(Connection& db, const RouteTable& routes, const std::stri
 }
 
 void RegisterProductionReportHandlers(CustomHandlers& handlers) {
+  // The loss pages read the kept movements caught up.
+  static constexpr CaughtUpTables kYarnUsage{YarnUsageBehind, CatchUpYarnUsage};
   handlers["bindListByProcess"] = {BindListByProcess, false};
   handlers["bindListAll"] = {BindListAll, false};
   handlers["bindListOfUser"] = {BindListOfUser, false};
   handlers["bindListOfStaff"] = {BindListOfStaff, false};
   handlers["bindReplace"] = {BindReplace, true};
   handlers["reworkUserNums"] = {ReworkUserNums, false};
-  handlers["lossAllPersonImmediate"] = {LossAllPersonImmediate, false};
-  handlers["lossAllPerson"] = {LossAllPerson, false};
-  handlers["lossAllOrder"] = {LossAllOrder, false};
-  handlers["lossImmediateCount"] = {MovesCount<true, true>, false};
-  handlers["lossPersonsCount"] = {MovesCount<false, true>, false};
-  handlers["lossOrderRatesCount"] = {LossOrderRatesCount, false};
-  handlers["lossOrderMovesCount"] = {MovesCount<false, false>, false};
-  handlers["lossImmediatePersonRates"] = {LossImmediatePersonRates, false};
-  handlers["lossPersonRates"] = {LossPersonRates, false};
-  handlers["lossOrderRates"] = {LossOrderRates, false};
-  handlers["lossImmediateMoves"] = {MovesPage<true, true>, false};
-  handlers["lossPersonsMoves"] = {MovesPage<false, true>, false};
-  handlers["lossOrderMoves"] = {MovesPage<false, false>, false};
+  handlers["lossAllPersonImmediate"] = {LossAllPersonImmediate, false, &kYarnUsage};
+  handlers["lossAllPerson"] = {LossAllPerson, false, &kYarnUsage};
+  handlers["lossAllOrder"] = {LossAllOrder, false, &kYarnUsage};
+  handlers["lossImmediateCount"] = {MovesCount<true, true>, false, &kYarnUsage};
+  handlers["lossPersonsCount"] = {MovesCount<false, true>, false, &kYarnUsage};
+  handlers["lossOrderRatesCount"] = {LossOrderRatesCount, false, &kYarnUsage};
+  handlers["lossOrderMovesCount"] = {MovesCount<false, false>, false, &kYarnUsage};
+  handlers["lossImmediatePersonRates"] = {LossImmediatePersonRates, false, &kYarnUsage};
+  handlers["lossPersonRates"] = {LossPersonRates, false, &kYarnUsage};
+  handlers["lossOrderRates"] = {LossOrderRates, false, &kYarnUsage};
+  handlers["lossImmediateMoves"] = {MovesPage<true, true>, false, &kYarnUsage};
+  handlers["lossPersonsMoves"] = {MovesPage<false, true>, false, &kYarnUsage};
+  handlers["lossOrderMoves"] = {MovesPage<false, false>, false, &kYarnUsage};
   handlers["settleStatement"] = {SettleStatement, false};
   handlers["settleLastDate"] = {SettleLastDate, false};
   handlers["settleRateByOrder"] = {SettleRateByOrder, true};

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace loomserve {
@@ -270,8 +271,8 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
       break;
   }
 
-  bool writes =
-      route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.writes : RecordKindWrites(route->kind);
+  const CustomEntry* custom = route->kind == HandlerKind::Custom ? &custom_.find(route->handler)->second : nullptr;
+  bool writes = custom ? custom->writes : RecordKindWrites(route->kind);
   // A list of records depends on nothing but the store, the session and the request: read
   // again while nothing was written, it is answered as before.
   const bool keepsReply = !writes && route->kind == HandlerKind::List && session;
@@ -287,13 +288,26 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   auto lease = database_->Acquire();
   Context context(*this, request, *route, *lease, session, factory, std::move(params));
   context.generation = writeGeneration_.load();
+  std::optional<Transaction> tx(std::in_place, *lease, writes);
+  if (!writes && custom && custom->reads && custom->reads->behind(*lease)) {
+    // Caught up among the writers, and the snapshot taken again before the next writer comes, so
+    // that the handler finds its tables up to date. What it writes changes no reply.
+    tx.reset();
+    writeLock = database_->LockWriters();
+    {
+      Transaction catchUp(*lease, true);
+      custom->reads->catchUp(*lease);
+      catchUp.Commit();
+    }
+    tx.emplace(*lease, false);
+    custom->reads->behind(*lease);
+    writeLock.unlock();
+  }
   const long long changesBefore = lease->TotalChanges();
-  Transaction tx(*lease, writes);
   CheckRight(context);
   CheckRouteRule(context);
   AccountWatch accounts(context, writes);
-  Reply reply = route->kind == HandlerKind::Custom ? custom_.find(route->handler)->second.handler(context)
-                                                   : HandleRecordRoute(context);
+  Reply reply = custom ? custom->handler(context) : HandleRecordRoute(context);
   if (!reply.success) return reply;
   // A handler registered as reading runs outside the writers' lock and the operation log: one
   // that wrote is a fault of loomserve, and what it wrote is rolled back.
@@ -304,7 +318,7 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
   HideMoneyFromViewer(context, reply);
   if (writes) AppendOperationLog(context, reply);
   auto ended = accounts.Check(context);
-  tx.Commit();
+  tx->Commit();
   if (writes || lease->TotalChanges() != changesBefore) ++writeGeneration_;
   if (keepsReply) keptReplies_.Keep(std::move(replyKey), context.generation, log, reply);
   for (const auto& account : ended)

@@ -87,9 +87,16 @@ struct Context {
 };
 
 using CustomHandler = Reply (*)(Context&);
+// Tables a reading handler reads that its readers bring up to date: whether they are behind the
+// store (read in the open transaction), and what catches them up (in a write transaction).
+struct CaughtUpTables {
+  bool (*behind)(Connection&) = nullptr;
+  void (*catchUp)(Connection&) = nullptr;
+};
 struct CustomEntry {
   CustomHandler handler = nullptr;
-  bool writes = false;  // runs in a write transaction
+  bool writes = false;                    // runs in a write transaction
+  const CaughtUpTables* reads = nullptr;  // caught up before a reading handler runs
 };
 using CustomHandlers = std::map<std::string, CustomEntry, std::less<>>;
 

@@ -119,22 +119,49 @@ struct KeptRows {
   std::string (*values)(const std::string& row);  // in the table's columns' order
   std::string (*kept)(const std::string& row);    // the kept row of the record `row`
   std::vector<std::string> create;
+  // For a table its readers catch up: the one-row table of the highest record id it has taken
+  // in. A record inserted above it waits for the catch-up; one at or below it (and every edit or
+  // delete of a record taken in) is kept by the triggers.
+  const char* upto = nullptr;
 
   std::string Fill() const {
     return "INSERT INTO " + std::string(table) + " SELECT " + values("r") + " FROM " + source + " AS r";
+  }
+  std::string Upto() const { return std::string("(SELECT id FROM ") + upto + ")"; }
+  // The upto table, at the highest id the table holds after Fill.
+  std::vector<std::string> CreateUpto() const {
+    return {std::string("DROP TABLE IF EXISTS ") + upto, std::string("CREATE TABLE ") + upto + " (id INTEGER NOT NULL)",
+            std::string("INSERT INTO ") + upto + " SELECT IFNULL(MAX(id), 0) FROM " + source};
+  }
+  // Whether records came above upto.
+  std::string BehindSql() const {
+    return "SELECT id < (SELECT IFNULL(MAX(id), 0) FROM " + std::string(source) + ") FROM " + upto;
+  }
+  // Takes in the records above upto, by id.
+  std::vector<std::string> CatchUpSql() const {
+    return {"INSERT INTO " + std::string(table) + " SELECT " + values("r") + " FROM " + source + " AS r WHERE r.id > " +
+                Upto() + " ORDER BY r.id",
+            std::string("UPDATE ") + upto + " SET id = max(id, (SELECT IFNULL(MAX(id), 0) FROM " + source + "))"};
   }
   std::vector<std::pair<std::string, std::string>> Triggers() const {
     const std::string name = table, on = std::string(" ON ") + source,
                       // Values, not a select: a select into a table with triggers goes through a
                       // temporary table.
         add = "INSERT OR REPLACE INTO " + name + " VALUES (" + values("NEW") + "); ",
-                      remove = "DELETE FROM " + name + " WHERE " + kept("OLD") + "; ";
-    return {{name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + remove + "END"},
-            {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + " BEGIN " + add + "END"},
-            {name + "_update", "CREATE TRIGGER " + name + "_update AFTER UPDATE" + on +
-                                   " WHEN OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode OR OLD.id IS NOT NEW.id"
-                                   " BEGIN " +
-                                   remove + add + "END"}};
+                      remove = "DELETE FROM " + name + " WHERE " + kept("OLD") + "; ",
+                      changed = "OLD.doc IS NOT NEW.doc OR OLD.ucode IS NOT NEW.ucode OR OLD.id IS NOT NEW.id",
+                      taken = upto ? "NEW.id <= " + Upto() : std::string(),
+                      update = " AFTER UPDATE" + on + " WHEN " + (upto ? "(" + changed + ") AND " : changed);
+    KeptTriggerList triggers = {
+        {name + "_delete", "CREATE TRIGGER " + name + "_delete AFTER DELETE" + on + " BEGIN " + remove + "END"},
+        {name + "_insert", "CREATE TRIGGER " + name + "_insert AFTER INSERT" + on + (upto ? " WHEN " + taken : "") +
+                               " BEGIN " + add + "END"},
+        {name + "_update", "CREATE TRIGGER " + name + "_update" + update + taken + " BEGIN " + remove + add + "END"}};
+    // A record moved above upto leaves the table until the catch-up.
+    if (upto)
+      triggers.push_back({name + "_update_ahead", "CREATE TRIGGER " + name + "_update_ahead" + update + "NOT " + taken +
+                                                      " BEGIN " + remove + "END"});
+    return triggers;
   }
 };
 
@@ -210,7 +237,8 @@ const KeptRows kMoves{kYarnMoveUsage,
                       {std::string("CREATE TABLE ") + kYarnMoveUsage +
                        " (ucode TEXT NOT NULL, worker TEXT NOT NULL, number TEXT NOT NULL, has_day INTEGER NOT "
                        "NULL, day NOT NULL, id INTEGER NOT NULL, drawn NOT NULL, returned NOT NULL, last NOT NULL, "
-                       "name, PRIMARY KEY(ucode, worker, number, has_day, day, id)) WITHOUT ROWID"}};
+                       "name, PRIMARY KEY(ucode, worker, number, has_day, day, id)) WITHOUT ROWID"},
+                      kYarnMoveUsageUpto};
 const KeptRows* const kKeptRows[] = {&kOrders, &kMoves};
 
 // Per (worker, order) pair ever moved (a pair no longer moved is kept with n = 0, and read by
@@ -340,13 +368,16 @@ void EnsureYarnUsageKept(Connection& connection) {
     if (!StoreHasTable(connection, kept->source)) continue;
     auto wanted = kept->Triggers();
     std::sort(wanted.begin(), wanted.end());
-    if (StoreHasTable(connection, kept->table) && KeptTriggers(connection, kept->table, kept->source) == wanted)
+    if (StoreHasTable(connection, kept->table) && (!kept->upto || StoreHasTable(connection, kept->upto)) &&
+        KeptTriggers(connection, kept->table, kept->source) == wanted)
       continue;
     for (const auto& trigger : KeptTriggers(connection, kept->table, kept->source))
       connection.Exec("DROP TRIGGER IF EXISTS \"" + trigger.first + "\"");
     connection.Exec(std::string("DROP TABLE IF EXISTS ") + kept->table);
     for (const std::string& sql : kept->create) connection.Exec(sql);
     connection.Exec(kept->Fill());
+    if (kept->upto)
+      for (const std::string& sql : kept->CreateUpto()) connection.Exec(sql);
     for (const auto& trigger : wanted) connection.Exec(trigger.second);
   }
   if (!StoreHasTable(connection, kYarnMoveUsage)) return;
@@ -372,6 +403,18 @@ void EnsureYarnUsageKept(Connection& connection) {
   connection.Exec(KeptPairPieces::NameIndex());
   for (const auto* list : {&wanted.onRemake, &wanted.onMoves, &wanted.onPieces})
     for (const auto& trigger : *list) connection.Exec(trigger.second);
+}
+
+bool YarnUsageBehind(Connection& connection) {
+  using namespace yarnusage;
+  auto behind = connection.Prepare(kMoves.BehindSql());
+  return behind.Step() && behind.Int(0) != 0;
+}
+
+void CatchUpYarnUsage(Connection& connection) {
+  using namespace yarnusage;
+  if (!YarnUsageBehind(connection)) return;
+  for (const std::string& sql : kMoves.CatchUpSql()) connection.Prepare(sql).Run();
 }
 
 void DropYarnUsageTriggers(Connection& connection) {

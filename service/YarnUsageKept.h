@@ -13,7 +13,10 @@
 //   none, up to a first NUL, as the pages read them), its day as the movements are sorted by it
 //   (dDate as the document holds it, NULL first: has_day, then day, 0 for none) and id, keyed in
 //   that order; and what it adds to its pair: the weight drawn and returned, the day (up to ten
-//   bytes) and the name (NULL for none). Kept by triggers on the movements;
+//   bytes) and the name (NULL for none). A movement saved with an id above the highest one the
+//   table took in (yarn_move_usage_upto) waits for its readers' catch-up (CatchUpYarnUsage), so
+//   that a save adds no kept rows; triggers on the movements keep every other insert, edit and
+//   delete;
 // - yarn_move_pieces: per factory, staff number and order number of a movement the pieces of
 //   yarn_receipt_pieces (0 for none), and the pair's movements: their count, drawn and returned
 //   weight (added one by one in the movements' order), last day and first name; kept by
@@ -27,6 +30,7 @@ namespace loomserve {
 inline constexpr const char* kYarnReceiptPieces = "yarn_receipt_pieces";
 inline constexpr const char* kYarnOrders = "yarn_order";
 inline constexpr const char* kYarnMoveUsage = "yarn_move_usage";
+inline constexpr const char* kYarnMoveUsageUpto = "yarn_move_usage_upto";
 inline constexpr const char* kYarnMovePieces = "yarn_move_pieces";
 // Inserting (ucode, worker, number) into this view makes that pair's row again.
 inline constexpr const char* kYarnMoveRemake = "yarn_move_pair_remake";
@@ -34,6 +38,13 @@ inline constexpr const char* kYarnMoveRemake = "yarn_move_pair_remake";
 // Creates the tables and their triggers, and fills them from the records when one is new or its
 // triggers changed.
 void EnsureYarnUsageKept(Connection& connection);
+
+// Whether movements were saved since the kept movements last caught up (read in the open
+// transaction).
+bool YarnUsageBehind(Connection& connection);
+// Takes the movements saved since into yarn_move_usage (and so their pairs), by id; within the
+// caller's write transaction.
+void CatchUpYarnUsage(Connection& connection);
 
 // For a bulk write of records: the triggers on the records go, and EnsureYarnUsageKept fills the tables again.
 void DropYarnUsageTriggers(Connection& connection);

@@ -3,14 +3,16 @@
 // day, order, worker, kind, weight and name, and per pair moved its pieces and its movements'
 // count, weights added in their order, last day and first name) equals the same read from the
 // documents after every kind of write, through the routes, straight into the store and by the
-// year seed; and every loss reply (the pages and the home tiles) equals the reply of the same
-// store once the kept tables are filled afresh.
+// year seed (saved movements taken in by the next loss read, however many readers come at once);
+// and every loss reply (the pages and the home tiles) equals the reply of the same store once the
+// kept tables are filled afresh.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -308,6 +310,55 @@ TEST_F(YarnUsageKeptTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) {
              {"INSERT INTO f_yarn_move(id, ucode, doc) SELECT -1, ucode, json_set(doc, '$.cPersonName', "
               "'P-early', '$.fWeight', 0.2) FROM f_yarn_move WHERE " +
               Member("cUserID") + " = 'wd'"});
+       }},
+      // Saved movements wait for the next loss read; edits and deletes before it, of movements
+      // taken in and of movements waiting, come out as in a recount.
+      {"movements saved, edited and deleted between two reads",
+       [&] {
+         AddMove("YK-2", "we", "领用", 0.6, -2);
+         AddMove("YK-2", "we", "退回", 0.1, -1);
+         AddMove("YK-1", "we", "领用", 0.3, -5);
+         AddMove("YK-2", "wa", "领用", 0.9, -6);
+         WriteStore(
+             {"UPDATE f_yarn_move SET doc = json_set(doc, '$.fWeight', 0.45) WHERE id = (SELECT MAX(id) - 3 "
+              "FROM f_yarn_move)",
+              "DELETE FROM f_yarn_move WHERE id = (SELECT MAX(id) - 1 FROM f_yarn_move)",
+              "UPDATE f_yarn_move SET doc = json_set(doc, '$.cUserID', 'we') WHERE id = (SELECT MIN(id) FROM "
+              "f_yarn_move)",
+              "DELETE FROM f_yarn_move WHERE id = (SELECT MIN(id) FROM f_yarn_move WHERE id > 0)"});
+         Replies();
+         AddMove("YK-2", "we", "领用", 0.2, -3);
+         WriteStore(
+             {"UPDATE f_yarn_move SET doc = json_set(doc, '$.dDate', '2021-05-05') WHERE id = (SELECT MAX(id) "
+              "FROM f_yarn_move)"});
+       }},
+      // A movement taken in given an id above all, and a waiting one an id below all.
+      {"movements renumbered across the highest taken in",
+       [&] {
+         AddMove("YK-1", "wf", "领用", 0.8, -1);
+         WriteStore(
+             {"UPDATE f_yarn_move SET id = (SELECT MAX(id) + 5 FROM f_yarn_move) WHERE id = (SELECT MIN(id) "
+              "FROM f_yarn_move WHERE id > 0)",
+              "UPDATE f_yarn_move SET id = (SELECT MIN(id) - 1 FROM f_yarn_move) WHERE id = (SELECT MAX(id) - 5 "
+              "FROM f_yarn_move)"});
+       }},
+      // Readers at once after saves: one of them takes the movements in, the others find them.
+      {"movements saved, then read by several clients at once",
+       [&] {
+         for (int i = 0; i < 6; ++i) AddMove(i % 2 ? "YK-1" : "YK-2", "wg", i % 3 ? "领用" : "退回", 0.1 * (i + 1), -i);
+         std::vector<std::thread> readers;
+         std::vector<std::string> replies(4);
+         for (std::size_t i = 0; i < replies.size(); ++i)
+           readers.emplace_back([&, i] {
+             HttpsClient client(server_);
+             client.Login(server_.AdminUser(), server_.AdminPassword(), server_.FactoryCode());
+             replies[i] = Untimed(client.Call("GET", "/order/report/all/person/loss/rate/statistics"));
+           });
+         for (auto& reader : readers) reader.join();
+         for (const std::string& reply : replies) {
+           EXPECT_NE(reply.find("\"code\":\"000000\""), std::string::npos) << reply;
+           EXPECT_EQ(reply, replies.front());
+         }
        }},
       {"a year seeded record by record",
        [&] { Seed("seed=4&incomes=0&orders=12&records=600&tickets=0&yarn=900&rework=0"); }},
