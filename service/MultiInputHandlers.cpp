@@ -230,20 +230,14 @@ struct DoneSums {
 DoneSums SumDoneLines(Stores& stores, const Filters& filters, const std::string& warehouse, bool includeUnchecked) {
   const RecordStore& lines = stores.Of(kSfLine);
   // An order's lines of the colours are sought on the lines' compound index (led by the order and
-  // the colours and size), a style's on the index led by the style, type and colours; SQLite would
-  // read every line of the order or style through its own index.
-  const auto given = [&filters](std::string_view name) {
-    return std::any_of(filters.begin(), filters.end(), [name](const auto& filter) {
-      return std::string_view(filter.first) == name && !filter.second.empty();
-    });
-  };
+  // the colours and size); SQLite would read every line of the order through the order's own.
+  const bool ofOrder = std::any_of(filters.begin(), filters.end(), [](const auto& filter) {
+    return std::string_view(filter.first) == "cCode" && !filter.second.empty();
+  });
   const std::string table = std::string("f_") + kSfLine;
-  const std::string index = given("cCode")      ? table + "_compound"
-                            : given("cKuanhao") ? table + "_cover_cKuanhao_cType_cMainClrName_cMatchClrName_cChiMa"
-                                                : std::string();
   std::string sql = "SELECT " + TextSql(lines.FieldSql("cSFMgnCode")) + ", " + TextSql(lines.FieldSql("cCangKu")) +
                     ", " + IntSql(lines.FieldSql("nJianshu")) + ", doc -> '$.fWeight' FROM " + table +
-                    (index.empty() ? "" : " INDEXED BY " + index) + " WHERE ucode = ?1";
+                    (ofOrder ? " INDEXED BY " + table + "_compound" : "") + " WHERE ucode = ?1";
   for (const auto& [name, value] : filters) {
     const std::string column = lines.FieldSql(name);
     // An empty value also matches a line without the field, as the record queries match it.
