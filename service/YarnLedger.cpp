@@ -11,6 +11,7 @@
 
 #include "IdBatch.h"
 #include "RecordHandlers.h"
+#include "TableStamp.h"
 #include "Text.h"
 
 namespace loomserve {
@@ -227,6 +228,8 @@ void EnsureYarnLotTable(Connection& connection) {
   connection.Exec(
       "CREATE TABLE IF NOT EXISTS yarn_colour (ucode TEXT NOT NULL, colour TEXT NOT NULL, lots INTEGER NOT NULL, "
       "PRIMARY KEY(ucode, colour)) WITHOUT ROWID");
+  // Drawn anew by every change of the colour numbers' lots, so their positions may be kept.
+  EnsureTableStamp(connection, kYarnColour);
   const std::string newColour = LotKeySql("new", "cColorName"), oldColour = LotKeySql("old", "cColorName");
   EnsureTrigger(connection, "yarn_lot_insert",
                 "CREATE TRIGGER yarn_lot_insert AFTER INSERT ON f_yarn_stock BEGIN "

@@ -26,6 +26,8 @@ inline constexpr const char* kYarnMove = "yarn_move";
 // change of a stock row; triggers on f_yarn_stock keep it on inserts and deletes. Created (and
 // filled from the stock rows it misses) with the family tables.
 inline constexpr const char* kYarnLot = "yarn_lot";
+// yarn_colour: the number of lots of each colour number, with a table stamp (TableStamp.h).
+inline constexpr const char* kYarnColour = "yarn_colour";
 void EnsureYarnLotTable(Connection& connection);
 
 // The value's shortest decimal form rounded half away from zero to whole 0.0001 kg; RequestError

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "Rights.h"
+#include "TableStamp.h"
 #include "Text.h"
 #include "YarnLedger.h"
 
@@ -421,15 +423,47 @@ std::string YarnColourRow(Context& c, std::vector<StockRow> lots) {
   return YarnColourRow(c, lots.front().id, lots.front().doc, sums);
 }
 
+// The factory's colour numbers in order with their lots summed up to and including each, kept
+// across writes while the colour table's stamp stays, so a count or a page's start needs no walk
+// of the colours.
+struct ColourPositions {
+  long long stamp = 0;
+  std::vector<std::string> colours;
+  std::vector<long long> ends;
+};
+
+std::shared_ptr<const ColourPositions> YarnColourPositions(Context& c) {
+  const std::optional<long long> stamp = TableStamp(c.db, kYarnColour);
+  const std::string key = "yarn colour positions\n" + c.factory;
+  if (stamp)
+    if (auto kept = std::static_pointer_cast<const ColourPositions>(c.service.KeptAcrossWrites(key));
+        kept && kept->stamp == *stamp)
+      return kept;
+  auto made = std::make_shared<ColourPositions>();
+  auto stmt = c.db.Prepare("SELECT colour, lots FROM yarn_colour WHERE ucode = ?1 ORDER BY colour");
+  stmt.Bind(1, c.factory);
+  long long lots = 0;
+  while (stmt.Step()) {
+    made->colours.push_back(stmt.Text(0));
+    made->ends.push_back(lots += stmt.Int(1));
+  }
+  if (stamp) {
+    made->stamp = *stamp;
+    c.service.KeepAcrossWrites(key, made);
+  }
+  return made;
+}
+
 // The rows of the plain query, per lot or per colour number: without a keyword from the lots
 // per colour number, else counted on the lot table's index.
 long long YarnPlainCount(Context& c, const StockQuery& s, bool perColour) {
-  const std::string sql = s.keyword.empty()
-                              ? std::string(perColour ? "SELECT COUNT(*)" : "SELECT COALESCE(SUM(lots), 0)") +
-                                    " FROM yarn_colour WHERE ucode = ?1"
-                              : std::string(perColour ? "SELECT COUNT(DISTINCT colour)" : "SELECT COUNT(*)") +
-                                    kFromStock + YarnKeywordSql(s);
-  auto stmt = c.db.Prepare(sql);
+  if (s.keyword.empty()) {
+    const auto positions = YarnColourPositions(c);
+    if (perColour) return static_cast<long long>(positions->colours.size());
+    return positions->ends.empty() ? 0 : positions->ends.back();
+  }
+  auto stmt = c.db.Prepare(std::string(perColour ? "SELECT COUNT(DISTINCT colour)" : "SELECT COUNT(*)") + kFromStock +
+                           YarnKeywordSql(s));
   stmt.Bind(1, c.factory);
   YarnBindKeyword(stmt, s);
   return stmt.Step() ? stmt.Int(0) : 0;
@@ -439,27 +473,20 @@ long long YarnPlainCount(Context& c, const StockQuery& s, bool perColour) {
 // of skipping lot rows: the first colour number of the page and the rows of it to skip (per
 // colour: none). False when the page lies beyond the end.
 bool YarnSeekPage(Context& c, bool perColour, long long offset, std::string& colour, long long& skip) {
+  const auto positions = YarnColourPositions(c);
+  const std::vector<long long>& ends = positions->ends;
+  size_t at = 0;
   if (perColour) {
-    auto stmt = c.db.Prepare("SELECT colour FROM yarn_colour WHERE ucode = ?1 ORDER BY colour LIMIT 1 OFFSET ?2");
-    stmt.Bind(1, c.factory).Bind(2, offset);
-    if (!stmt.Step()) return false;
-    colour = stmt.Text(0);
-    skip = 0;
-    return true;
+    if (offset < 0 || static_cast<unsigned long long>(offset) >= ends.size()) return false;
+    at = static_cast<size_t>(offset);
+  } else {
+    // The first colour number whose lots reach past the offset.
+    at = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), offset) - ends.begin());
+    if (at == ends.size()) return false;
   }
-  auto stmt = c.db.Prepare("SELECT colour, lots FROM yarn_colour WHERE ucode = ?1 ORDER BY colour");
-  stmt.Bind(1, c.factory);
-  long long before = 0;
-  while (stmt.Step()) {
-    const long long lots = stmt.Int(1);
-    if (before + lots > offset) {
-      colour = stmt.Text(0);
-      skip = offset - before;
-      return true;
-    }
-    before += lots;
-  }
-  return false;
+  colour = positions->colours[at];
+  skip = perColour ? 0 : offset - (at == 0 ? 0 : ends[at - 1]);
+  return true;
 }
 
 // A page of the plain query per colour number in one statement over the lot table: each colour's

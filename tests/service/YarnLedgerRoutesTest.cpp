@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <latch>
 #include <limits>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -98,6 +100,30 @@ class YarnLedgerRoutesTest : public SharedServerTest<YarnLedgerRoutesTest> {
     EXPECT_TRUE(reply.Ok()) << reply.body;
     if (!reply.Data().IsArray() || reply.Data().Empty()) return 0;
     return std::llround(reply.Data()[0]["fStockWeight"].GetDouble() * 10000);
+  }
+  // A page of the stock list as colour/lot/stock/ID texts, and the list's count.
+  std::vector<std::string> StockListPage(bool perColour, const std::string& keyword, long long page, long long size) {
+    const std::string query = "nCurPage=" + std::to_string(page) + "&nSize=" + std::to_string(size) +
+                              "&bIgnoreCylinder=" + (perColour ? "true" : "false") +
+                              (keyword.empty() ? "" : "&keyword=" + keyword);
+    HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list", query);
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    std::vector<std::string> rows;
+    if (reply.Data().IsArray())
+      for (const auto& row : reply.Data().GetArray()) {
+        char weight[32];
+        std::snprintf(weight, sizeof weight, "%.4f", row["fStockWeight"].GetDouble());
+        rows.push_back(std::string(row["cColorName"].GetString()) + "/" + row["cColorCylinder"].GetString() + "/" +
+                       weight + "/" + std::to_string(row["ID"].GetInt64()));
+      }
+    return rows;
+  }
+  long long StockListCount(bool perColour, const std::string& keyword) {
+    HttpReply reply = client_.Call(
+        "GET", "/basic/yarn/get/stock/counts",
+        std::string("ignoreCylinder=") + (perColour ? "1" : "0") + (keyword.empty() ? "" : "&keyword=" + keyword));
+    EXPECT_TRUE(reply.Ok()) << reply.body;
+    return reply.Data().IsInt64() ? reply.Data().GetInt64() : -1;
   }
 };
 
@@ -307,28 +333,9 @@ TEST_F(YarnLedgerRoutesTest, EveryPageOfTheStockListIsItsSliceOfTheWholeList) {
   for (const auto& s : stock)
     for (const char* lot : s.lots) ASSERT_TRUE(Post(client_, s.colour, lot, "入库", 2).Ok());
   const auto list = [this](bool perColour, const std::string& keyword, long long page, long long size) {
-    const std::string query = "nCurPage=" + std::to_string(page) + "&nSize=" + std::to_string(size) +
-                              "&bIgnoreCylinder=" + (perColour ? "true" : "false") +
-                              (keyword.empty() ? "" : "&keyword=" + keyword);
-    HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list", query);
-    EXPECT_TRUE(reply.Ok()) << reply.body;
-    std::vector<std::string> rows;
-    if (reply.Data().IsArray())
-      for (const auto& row : reply.Data().GetArray()) {
-        char weight[32];
-        std::snprintf(weight, sizeof weight, "%.4f", row["fStockWeight"].GetDouble());
-        rows.push_back(std::string(row["cColorName"].GetString()) + "/" + row["cColorCylinder"].GetString() + "/" +
-                       weight + "/" + std::to_string(row["ID"].GetInt64()));
-      }
-    return rows;
+    return StockListPage(perColour, keyword, page, size);
   };
-  const auto count = [this](bool perColour, const std::string& keyword) {
-    HttpReply reply = client_.Call(
-        "GET", "/basic/yarn/get/stock/counts",
-        std::string("ignoreCylinder=") + (perColour ? "1" : "0") + (keyword.empty() ? "" : "&keyword=" + keyword));
-    EXPECT_TRUE(reply.Ok()) << reply.body;
-    return reply.Data().IsInt64() ? reply.Data().GetInt64() : -1;
-  };
+  const auto count = [this](bool perColour, const std::string& keyword) { return StockListCount(perColour, keyword); };
   const auto check = [&](const char* when) {
     SCOPED_TRACE(when);
     for (const bool perColour : {false, true})
@@ -360,6 +367,74 @@ TEST_F(YarnLedgerRoutesTest, EveryPageOfTheStockListIsItsSliceOfTheWholeList) {
   EXPECT_EQ(list(false, "PG", 1, 100).size(), 5u);  // PG1 L1 (4 kg), L2; PG2 L1; PG4 "", L9
   EXPECT_EQ(list(true, "PG", 1, 100).size(), 3u);
   check("after a merge and a colour deleted");
+}
+
+// The list's counts and page starts are kept between requests; every write that adds, moves or
+// takes away a lot, read around, leaves each count the whole list's length and each page of two
+// rows (per lot and per colour number) its slice of the whole list.
+TEST_F(YarnLedgerRoutesTest, TheListsCountsAndPagesFollowEveryWriteOfItsLots) {
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (const bool perColour : {false, true}) {
+      SCOPED_TRACE(perColour ? "per colour" : "per lot");
+      const auto whole = StockListPage(perColour, "", 1, 100000);
+      EXPECT_EQ(StockListCount(perColour, ""), static_cast<long long>(whole.size()));
+      for (size_t from = 0; from <= whole.size(); from += 2) {
+        const auto to = std::min(whole.size(), from + 2);
+        ASSERT_EQ(StockListPage(perColour, "", static_cast<long long>(from / 2 + 1), 2),
+                  std::vector<std::string>(whole.begin() + from, whole.begin() + to))
+            << "row " << from;
+      }
+    }
+  };
+  const auto rowId = [&](const std::string& colour, const std::string& lot) -> std::string {
+    HttpReply reply = client_.Call("GET", "/basic/yarn/get/stock/list3", "cSehao=" + colour + "&cGanghao=" + lot);
+    return reply.Ok() && reply.Data().IsArray() && !reply.Data().Empty()
+               ? std::to_string(reply.Data()[0]["ID"].GetInt64())
+               : std::string("0");
+  };
+  const struct {
+    const char* what;
+    std::function<HttpReply()> write;
+  } writes[] = {
+      {"a lot of a new colour number", [&] { return Post(client_, "KPB", "L1", "入库", 3); }},
+      {"a second lot of it", [&] { return Post(client_, "KPB", "L2", "入库", 1); }},
+      {"a colour number listed before every other", [&] { return Post(client_, "!KP", "L1", "入库", 2); }},
+      {"an issue moving a lot to an order",
+       [&] {
+         return client_.Call("POST", "/basic/yarn/add/recipient", "",
+                             R"({"cColorName":"KPB","cColorCylinder":"L1","cType":"领用","fWeight":1,)"
+                             R"("cPersonID":"zhangsan","cWeaveOrder":"JG-KP1"})");
+       }},
+      {"a lot merged into another",
+       [&] {
+         return client_.Call("POST", "/basic/yarn/update/stock/cylinder", "id=" + rowId("KPB", "L2") + "&sCylinder=L1",
+                             "");
+       }},
+      {"a stock row deleted",
+       [&] { return client_.Call("POST", "/basic/yarn/del/stock", "", "[" + rowId("KPB", "L1") + "]"); }},
+      {"a colour number deleted",
+       [&] {
+         HttpReply added = client_.Call("POST", "/basic/color/add/color", "", R"({"cColorName":"!KP","bAutoCode":0})");
+         if (!added.Ok()) return added;
+         return client_.Call("POST", "/basic/color/delete/color", "",
+                             R"([{"cColorName":"!KP","cucode":")" + server_->FactoryCode() + R"("}])");
+       }},
+      {"a bulk feed",
+       [&] {
+         return client_.Call("POST", "/basic/test/yarn/ledger/feed", "colours=3&lots=2&movesPerLot=1&prefix=KPF");
+       }},
+  };
+  check("as seeded");
+  for (const auto& w : writes) {
+    const long long lots = StockListCount(false, ""), colours = StockListCount(true, "");
+    HttpReply written = w.write();
+    ASSERT_TRUE(written.Ok()) << w.what << ": " << written.body;
+    check(w.what);
+    EXPECT_TRUE(StockListCount(false, "") != lots || StockListCount(true, "") != colours ||
+                std::string_view(w.what) == "an issue moving a lot to an order")
+        << w.what << " changed no count";
+  }
 }
 
 // The lot table beside the stock rows, read from the store: after every kind of write each stock
