@@ -23,11 +23,12 @@ inline std::size_t GridRowThreads(std::size_t count) {
   return std::clamp<std::size_t>(count / kRowsPerThread, 1, std::min(kMostThreads, cores));
 }
 
-// each(index, row) for every row of the table, the index its place in key order, side by side.
-// each must touch nothing that another row's call touches. When a call throws, no further run
-// is begun and the exception is thrown again once every thread is done.
-template <class Each>
-void GridEachRowSideBySide(GridTableMap& rows, const Each& each) {
+// each(index, row, state) for every row of the table, the index its place in key order, side by
+// side; each thread has a State of its own, made when it starts. each must touch nothing that
+// another row's call touches. When a call throws, no further run is begun and the exception is
+// thrown again once every thread is done.
+template <class State, class Each>
+void GridEachRowSideBySideWith(GridTableMap& rows, const Each& each) {
   constexpr std::size_t kRunRows = 1024;
   const std::size_t count = rows.size();
   std::vector<GridTableMap::iterator> runs;  // the first row of each run
@@ -39,16 +40,17 @@ void GridEachRowSideBySide(GridTableMap& rows, const Each& each) {
   std::mutex failed;
   std::exception_ptr failure;
   const auto eachRun = [&] {
-    for (std::size_t run = next.fetch_add(1); run < runs.size(); run = next.fetch_add(1)) {
-      try {
+    try {
+      State state;
+      for (std::size_t run = next.fetch_add(1); run < runs.size(); run = next.fetch_add(1)) {
         auto at = runs[run];
         const std::size_t end = std::min(count, (run + 1) * kRunRows);
-        for (std::size_t i = run * kRunRows; i < end; ++i, ++at) each(i, at->second);
-      } catch (...) {
-        next.store(runs.size());
-        const std::lock_guard lock(failed);
-        if (!failure) failure = std::current_exception();
+        for (std::size_t i = run * kRunRows; i < end; ++i, ++at) each(i, at->second, state);
       }
+    } catch (...) {
+      next.store(runs.size());
+      const std::lock_guard lock(failed);
+      if (!failure) failure = std::current_exception();
     }
   };
   {
@@ -65,18 +67,31 @@ void GridEachRowSideBySide(GridTableMap& rows, const Each& each) {
   if (failure) std::rethrow_exception(failure);
 }
 
-// Empties the table, then fills it with rows 0 .. count-1: fill(number, row) fills the empty row
-// of that number, side by side as GridEachRowSideBySide. When a fill throws, the table is left
-// empty and the exception is thrown again.
-template <class Fill>
-void GridFillRowsSideBySide(GridTableMap& rows, std::size_t count, const Fill& fill) {
+// Empties the table, then fills it with rows 0 .. count-1: fill(number, row, state) fills the
+// empty row of that number, side by side as GridEachRowSideBySideWith. When a fill throws, the
+// table is left empty and the exception is thrown again.
+template <class State, class Fill>
+void GridFillRowsSideBySideWith(GridTableMap& rows, std::size_t count, const Fill& fill) {
   rows.clear();
   for (std::size_t number = 0; number < count; ++number)
     rows.emplace_hint(rows.end(), static_cast<std::int64_t>(number), GridRowMap());
   try {
-    GridEachRowSideBySide(rows, fill);
+    GridEachRowSideBySideWith<State>(rows, fill);
   } catch (...) {
     rows.clear();
     throw;
   }
+}
+
+// The same with no state of a thread's own: each(index, row), fill(number, row).
+struct GridNoRowState {};
+template <class Each>
+void GridEachRowSideBySide(GridTableMap& rows, const Each& each) {
+  GridEachRowSideBySideWith<GridNoRowState>(
+      rows, [&each](std::size_t index, GridRowMap& row, GridNoRowState&) { each(index, row); });
+}
+template <class Fill>
+void GridFillRowsSideBySide(GridTableMap& rows, std::size_t count, const Fill& fill) {
+  GridFillRowsSideBySideWith<GridNoRowState>(
+      rows, count, [&fill](std::size_t number, GridRowMap& row, GridNoRowState&) { fill(number, row); });
 }

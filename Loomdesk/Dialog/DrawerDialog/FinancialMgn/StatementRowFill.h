@@ -1,6 +1,5 @@
 // The fill of a statement page's many line rows: each row's cells made in place with their texts
-// moved in, the money texts of a fill each made once, and many rows made in slices side by side
-// into one table whose nodes are laid down in order first.
+// moved in, the money texts of a fill each made once, and many rows made side by side.
 #pragma once
 
 #include <glog/logging.h>
@@ -11,14 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <exception>
 #include <span>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Decimal.h"
 #include "GridRowCell.h"
+#include "GridRowsSideBySide.h"
 
 using StatementRowFields = std::span<const char16_t* const>;
 
@@ -102,39 +100,14 @@ class StatementMoneyTexts {
   std::deque<CString> m_texts;  // each stays where it is as more come
 };
 
-// Rows 0 .. count-1, each made by put(row, number, money) into its empty row of the table: for
-// many rows in slices side by side, each slice on a thread of its own with money texts of its own;
-// put must touch nothing another row's put touches. The table's nodes are put down in order before
-// the slices start. An exception of a slice is thrown again after all are done.
+// Rows 0 .. count-1, each made by put(row, number, money) into its empty row of the table, side
+// by side (GridFillRowsSideBySideWith), each thread with money texts of its own; put must touch
+// nothing another row's put touches. An exception of a put is thrown again after all are done.
 template <class Put>
 GridTableMap PutRowsSideBySide(std::size_t count, const Put& put) {
-  constexpr std::size_t kSliceRows = 4096, kMostSlices = 4;
-  const std::size_t slices = std::clamp<std::size_t>(count / kSliceRows, 1, kMostSlices);
   GridTableMap rows;
-  std::vector<GridTableMap::iterator> firsts;  // each slice's first row
-  firsts.reserve(slices);
-  for (std::size_t number = 0; number < count; ++number) {
-    const auto at = rows.emplace_hint(rows.end(), static_cast<std::int64_t>(number), GridRowMap());
-    if (number == count * firsts.size() / slices) firsts.push_back(at);
-  }
-  std::vector<std::exception_ptr> failures(slices);
-  const auto fill = [&](std::size_t slice) {
-    if (slice >= firsts.size()) return;
-    try {
-      StatementMoneyTexts money;
-      auto at = firsts[slice];
-      for (std::size_t number = count * slice / slices; number < count * (slice + 1) / slices; ++number, ++at)
-        put(at->second, number, money);
-    } catch (...) {
-      failures[slice] = std::current_exception();
-    }
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (std::size_t slice = 1; slice < slices; ++slice) helpers.emplace_back(fill, slice);
-    fill(0);
-  }
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
+  GridFillRowsSideBySideWith<StatementMoneyTexts>(
+      rows, count,
+      [&put](std::size_t number, GridRowMap& row, StatementMoneyTexts& money) { put(row, number, money); });
   return rows;
 }
