@@ -57,9 +57,11 @@ std::FILE* OpenSinkStream(CByteSink& sink) {
 }
 
 // Writes the file through the platform's atomic replacement, logging a failure.
-BOOL Saved(const CString& path, const AtomicFileWriter& write) {
+BOOL Saved(const CString& path, const AtomicFileWriter& write, bool flushToDisk = true) {
   const std::string target = ToNativePath(path.str());
-  const AtomicFileResult result = WriteFileAtomically(target, write);
+  AtomicFileOptions options;
+  options.flushToDisk = flushToDisk;
+  const AtomicFileResult result = WriteFileAtomically(target, write, options);
   if (!result) {
     LOG(WARNING) << "writing " << target << " failed (" << std::strerror(result.error) << "); the old file is kept";
     return FALSE;
@@ -145,14 +147,17 @@ CString MakeTempFileName(const CString& path, const CString& suffix) {
   return path + CString::FromUtf8(std::string_view(name).substr(native.size()));
 }
 
-BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write) {
-  return Saved(path, [&write](CByteSink& out) {
-    std::FILE* file = OpenSinkStream(out);
-    if (!file) return false;
-    bool ok = write(file);
-    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-    return (std::fclose(file) == 0) && ok;
-  });
+BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write, bool flushToDisk) {
+  return Saved(
+      path,
+      [&write](CByteSink& out) {
+        std::FILE* file = OpenSinkStream(out);
+        if (!file) return false;
+        bool ok = write(file);
+        ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
+        return (std::fclose(file) == 0) && ok;
+      },
+      flushToDisk);
 }
 
 BOOL SaveFileReplacing(const CString& path, std::string_view bytes) {

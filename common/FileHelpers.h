@@ -59,6 +59,7 @@ CString MakeTempFileName(const CString& path, const CString& suffix);
 
 // Writes a file so that a failed write never costs the old one: the bytes go into a temporary
 // file beside it, which replaces the old file only when all of it was written and flushed.
-// `write` returns false to abandon the write. The folder must exist.
-BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write);
+// `write` returns false to abandon the write. The folder must exist. `flushToDisk` false: the file
+// takes the old one's place without waiting for the disk (a file that can be made again).
+BOOL SaveFileReplacing(const CString& path, const std::function<bool(std::FILE*)>& write, bool flushToDisk = true);
 BOOL SaveFileReplacing(const CString& path, std::string_view bytes);

@@ -69,8 +69,9 @@ bool XmlStreamNestingWithinLimit(std::FILE* file, const std::string& name) {
   return true;
 }
 
-BOOL XmlSaveFile(const TiXmlDocument& document, const CString& path) {
-  return SaveFileReplacing(path, [&document](std::FILE* file) { return document.SaveFile(file); });
+BOOL XmlSaveFile(const TiXmlDocument& document, const CString& path, bool flushToDisk) {
+  return SaveFileReplacing(
+      path, [&document](std::FILE* file) { return document.SaveFile(file); }, flushToDisk);
 }
 
 CStaticXmlDocument* GetStaticXmlDocument() {

@@ -38,5 +38,6 @@ BOOL XmlLoadFile(TiXmlDocument& document, const CString& path);
 // stands and then rewound; logged with `name` when it does.
 bool XmlStreamNestingWithinLimit(std::FILE* file, const std::string& name);
 // Saves the document, byte for byte as TiXmlDocument::SaveFile writes it, through a temporary
-// file that replaces the old one only when the whole document was written.
-BOOL XmlSaveFile(const TiXmlDocument& document, const CString& path);
+// file that replaces the old one only when the whole document was written (`flushToDisk` as
+// SaveFileReplacing's).
+BOOL XmlSaveFile(const TiXmlDocument& document, const CString& path, bool flushToDisk = true);

@@ -91,19 +91,23 @@ BOOL CGridCtrlTableAttributeOp::LoadTableAttr(const CString& key, tag_GridCtrl_T
       ReadOrSetAside(programPath, attr, start, repaired);
     return TRUE;
   }
+  // The user's own layout is waited for on the disk; a copy of the shipped or default settings
+  // can be made again, so a page's first opening does not wait for its writes.
+  bool usersOwn = false;
   if (TableAttrFileExists(userPath) && ReadOrSetAside(userPath, attr, start, repaired)) {
     const tag_GridCtrl_TableAtrri read(*attr);
     MergeWithDefault(key, attr);
     // An unchanged user file in sound order is left as it is.
     if (!repaired && WritesSameTableAttrFile(read, *attr)) return TRUE;
+    usersOwn = true;
   } else if (TableAttrFileExists(programPath) && ReadOrSetAside(programPath, attr, start, repaired)) {
     // The shipped settings become the user's as they are; the next load merges them.
   } else {
     GetDefaultTableAttr(key, attr);
-    if (!SaveProgramTableAttr(key, *attr))
+    if (!::SaveProgramTableAttr(key, *attr, false))
       LOG(WARNING) << "the default table settings of " << key << " cannot be written to " << programPath;
   }
-  if (!SaveUserTableAttr(key, *attr))
+  if (!::SaveUserTableAttr(key, *attr, usersOwn))
     LOG(ERROR) << "the table settings of " << key << " are in use but cannot be saved to " << userPath;
   return TRUE;
 }

@@ -281,12 +281,12 @@ void ReadTableSetting(const TiXmlElement* e, tag_GridCtrl_TableAtrri& a) {
   }
 }
 
-BOOL SaveTableAttrIn(const CString& folder, const CString& key, const tag_GridCtrl_TableAtrri& attr) {
+BOOL SaveTableAttrIn(const CString& folder, const CString& key, const tag_GridCtrl_TableAtrri& attr, bool flushToDisk) {
   if (!CreateDirectoryTree(folder)) {
     LOG(WARNING) << "cannot create the table settings folder " << folder;
     return FALSE;
   }
-  return WriteTableAttrXml(folder + TableAttrFileName(key), attr);
+  return WriteTableAttrXml(folder + TableAttrFileName(key), attr, flushToDisk);
 }
 
 BOOL ReadTableAttrDocument(const TiXmlDocument& doc, tag_GridCtrl_TableAtrri& attr, bool* repaired) {
@@ -317,7 +317,7 @@ void SetTableConfigProgramFolder(const CString& folder) {
 CString GetUserTableConfigDir() { return UserBaseFolder() + u"\\用户文件\\订单\\TableConfigXml\\"; }
 CString GetProgramTableConfigDir() { return ProgramFolder() + u"TableConfigXml\\"; }
 
-BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr) {
+BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr, bool flushToDisk) {
   try {
     TiXmlDocument doc;
     if (IsTableColumnOrderSound(attr)) {
@@ -327,7 +327,7 @@ BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr)
       RepairTableColumnOrder(repaired);
       BuildDocument(doc, repaired);
     }
-    if (XmlSaveFile(doc, path)) return TRUE;
+    if (XmlSaveFile(doc, path, flushToDisk)) return TRUE;
     LOG(WARNING) << "cannot write the table settings file " << path;
   } catch (const std::exception& e) {
     LOG(WARNING) << "cannot write the table settings file " << path << ": " << e.what();
@@ -378,12 +378,12 @@ bool WritesSameTableAttrFile(const tag_GridCtrl_TableAtrri& a, const tag_GridCtr
   return stored(a) == stored(b);
 }
 
-BOOL SaveUserTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& attr) {
-  return SaveTableAttrIn(GetUserTableConfigDir(), key, attr);
+BOOL SaveUserTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& attr, bool flushToDisk) {
+  return SaveTableAttrIn(GetUserTableConfigDir(), key, attr, flushToDisk);
 }
 
-BOOL SaveProgramTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& attr) {
-  return SaveTableAttrIn(GetProgramTableConfigDir(), key, attr);
+BOOL SaveProgramTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& attr, bool flushToDisk) {
+  return SaveTableAttrIn(GetProgramTableConfigDir(), key, attr, flushToDisk);
 }
 
 CString TableAttrFileName(const CString& key) { return key + u".XML"; }

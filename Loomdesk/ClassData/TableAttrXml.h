@@ -22,7 +22,9 @@ CString GetProgramTableConfigDir();
 
 // Writes the attribute at exactly that path: into a temporary file of the same
 // folder that replaces the old file only when complete. The folder must exist.
-BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr);
+// `flushToDisk` false for settings that can be made again (defaults and their
+// copies): the file is not waited for on the disk.
+BOOL WriteTableAttrXml(const CString& path, const tag_GridCtrl_TableAtrri& attr, bool flushToDisk = true);
 // Reads the file into the attribute. Both column maps are emptied first; the
 // other fields change only where the file holds them. FALSE for a missing,
 // empty or malformed file or a malformed column list (the columns read so far
@@ -41,8 +43,8 @@ bool WritesSameTableAttrFile(const tag_GridCtrl_TableAtrri& a, const tag_GridCtr
 
 // Write the key's file in the user's or the program's folder, creating the
 // folder and every missing folder above it.
-BOOL SaveUserTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& attr);
-BOOL SaveProgramTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& attr);
+BOOL SaveUserTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& attr, bool flushToDisk = true);
+BOOL SaveProgramTableAttr(const CString& key, const tag_GridCtrl_TableAtrri& attr, bool flushToDisk = true);
 
 // ---- file helpers of the table settings (paths may use "\" or "/") ----------------
 // The file name of a key: the key followed by ".XML".

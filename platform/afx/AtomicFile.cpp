@@ -84,8 +84,8 @@ class CTemporaryFile {
   const std::string& path() const { return path_; }
 
   // Flushes the contents to the disk and puts the file in the target's place.
-  int Commit(const std::string& target, bool keepExisting) {
-    if (::fsync(fd_) != 0 && errno != EINVAL) return errno;  // EINVAL: a file system without sync
+  int Commit(const std::string& target, bool keepExisting, bool flushToDisk) {
+    if (flushToDisk && ::fsync(fd_) != 0 && errno != EINVAL) return errno;  // EINVAL: a file system without sync
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && errno != EINTR) return errno;
     if (keepExisting) {
@@ -132,7 +132,7 @@ AtomicFileResult Replace(const std::string& path, const AtomicFileOptions& optio
   CTemporaryFile temporary;
   if (const int error = temporary.Create(path, options)) return {error};
   if (const int error = fill(temporary)) return {error};
-  return {temporary.Commit(path, options.keepExisting)};
+  return {temporary.Commit(path, options.keepExisting, options.flushToDisk)};
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ struct AtomicFileOptions {
   // Only creates the file: when the target exists it is kept and the write
   // fails with EEXIST (two processes making the same file, the first wins).
   bool keepExisting = false;
+  // Waits for the disk before the file takes the target's place. Off only for
+  // a file that can be made again: after a crash it may be empty or old.
+  bool flushToDisk = true;
   // Puts a sink of its own between the writer and the temporary file; a test
   // uses it for a disk that fails part-way.
   std::function<std::unique_ptr<CByteSink>(CByteSink& file)> wrapSink;

@@ -96,17 +96,25 @@ TEST(AtomicFileTest, ADiskFailingPartWayLeavesTheOldFileAndNoTemporary) {
   }
 }
 
+// Flushed to the disk or not, a whole write takes the old file's place and leaves nothing beside it.
 TEST(AtomicFileTest, AWholeWriteReplacesTheFile) {
   const std::string payload = Payload();
-  TempDir dir;
-  dir.WriteBytes("orders.dat", "old contents");
-  AtomicFileOptions options;
-  options.wrapSink = [&payload](CByteSink& file) { return std::make_unique<CFailAfterSink>(file, payload.size()); };
-  EXPECT_TRUE(WriteFileAtomically(dir.Native("orders.dat"), InPieces(payload), options));
-  EXPECT_EQ(dir.ReadBytes("orders.dat"), payload);
-  EXPECT_TRUE(WriteFileAtomically(dir.Native("orders.dat"), ""));
-  EXPECT_EQ(dir.ReadBytes("orders.dat"), "");
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"orders.dat"});
+  for (const bool flushToDisk : {true, false}) {
+    SCOPED_TRACE(flushToDisk);
+    TempDir dir;
+    dir.WriteBytes("orders.dat", "old contents");
+    AtomicFileOptions options;
+    options.flushToDisk = flushToDisk;
+    options.wrapSink = [&payload](CByteSink& file) { return std::make_unique<CFailAfterSink>(file, payload.size()); };
+    EXPECT_TRUE(WriteFileAtomically(dir.Native("orders.dat"), InPieces(payload), options));
+    EXPECT_EQ(dir.ReadBytes("orders.dat"), payload);
+    options.wrapSink = nullptr;
+    EXPECT_TRUE(WriteFileAtomically(dir.Native("orders.dat"), "", options));
+    EXPECT_EQ(dir.ReadBytes("orders.dat"), "");
+    EXPECT_TRUE(WriteFileAtomically(dir.Native("new.dat"), "new", options));
+    EXPECT_EQ(dir.ReadBytes("new.dat"), "new");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"new.dat", "orders.dat"}));
+  }
 }
 
 // Saves killed part-way leave "<name>.<number>.tmp" behind; the next save of that file removes
