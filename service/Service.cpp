@@ -300,7 +300,7 @@ Reply Service::Dispatch(const Request& request, std::string_view path, const Adm
       catchUp.Commit();
     }
     tx.emplace(*lease, false);
-    custom->reads->behind(*lease);
+    custom->reads->behind(*lease);  // the first read takes the snapshot, before a writer may come
     writeLock.unlock();
   }
   const long long changesBefore = lease->TotalChanges();
