@@ -1,12 +1,10 @@
 #include "GridRowCell.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <string>
 #include <utility>
 
 // ---- GridCellLists ---------------------------------------------------------------
@@ -77,8 +75,6 @@ namespace {
 // binary search over the names.
 constexpr std::size_t kScannedCells = 16;
 
-constexpr std::size_t kCacheLine = 64;
-
 GridRowMap::value_type* NewBlock(std::size_t cells) {
   return static_cast<GridRowMap::value_type*>(record_pool::Allocate(cells * sizeof(GridRowMap::value_type)));
 }
@@ -132,17 +128,6 @@ void GridRowMap::reserve(size_type count) {
 }
 
 void GridRowMap::clear() noexcept {
-  // The row's lines and then its texts' heap blocks are asked for all at once, so that the
-  // loads overlap instead of each free waiting for its own.
-  const auto* bytes = reinterpret_cast<const char*>(cells_);
-  for (std::size_t at = 0; at < size_ * sizeof(value_type); at += kCacheLine) __builtin_prefetch(bytes + at);
-  for (const value_type& cell : *this) {
-    const std::u16string& text = cell.second.m_strText.str();
-    const auto data = reinterpret_cast<std::uintptr_t>(text.data());
-    const auto self = reinterpret_cast<std::uintptr_t>(&text);
-    // The block's header before the text, where free reads the block's size.
-    if (data - self >= sizeof text) __builtin_prefetch(text.data() - 4, 1);
-  }
   std::destroy(cells_, cells_ + size_);
   size_ = 0;
 }
