@@ -23,32 +23,27 @@ inline std::size_t GridRowThreads(std::size_t count) {
   return std::clamp<std::size_t>(count / kRowsPerThread, 1, std::min(kMostThreads, cores));
 }
 
-// each(index, row, state) for every row of the table, the index its place in key order, side by
-// side; each thread has a State of its own, made when it starts. each must touch nothing that
-// another row's call touches. When a call throws, no further run is begun and the exception is
-// thrown again once every thread is done.
+namespace grid_side_by_side {
+
+// each(index, state) for every index below `count`, in runs that the threads take in turn; each
+// thread has a State of its own, made when it starts. When a call throws, no further run is
+// begun and the exception is thrown again once every thread is done.
 template <class State, class Each>
-void GridEachRowSideBySideWith(GridTableMap& rows, const Each& each) {
+void EachIndex(std::size_t count, const Each& each) {
   constexpr std::size_t kRunRows = 1024;
-  const std::size_t count = rows.size();
-  std::vector<GridTableMap::iterator> runs;  // the first row of each run
-  runs.reserve((count + kRunRows - 1) / kRunRows);
-  std::size_t index = 0;
-  for (auto at = rows.begin(); at != rows.end(); ++at, ++index)
-    if (index % kRunRows == 0) runs.push_back(at);
+  const std::size_t runs = (count + kRunRows - 1) / kRunRows;
   std::atomic<std::size_t> next{0};
   std::mutex failed;
   std::exception_ptr failure;
   const auto eachRun = [&] {
     try {
       State state;
-      for (std::size_t run = next.fetch_add(1); run < runs.size(); run = next.fetch_add(1)) {
-        auto at = runs[run];
+      for (std::size_t run = next.fetch_add(1); run < runs; run = next.fetch_add(1)) {
         const std::size_t end = std::min(count, (run + 1) * kRunRows);
-        for (std::size_t i = run * kRunRows; i < end; ++i, ++at) each(i, at->second, state);
+        for (std::size_t i = run * kRunRows; i < end; ++i) each(i, state);
       }
     } catch (...) {
-      next.store(runs.size());
+      next.store(runs);
       const std::lock_guard lock(failed);
       if (!failure) failure = std::current_exception();
     }
@@ -67,16 +62,34 @@ void GridEachRowSideBySideWith(GridTableMap& rows, const Each& each) {
   if (failure) std::rethrow_exception(failure);
 }
 
+}  // namespace grid_side_by_side
+
+// each(index, row, state) for every row of the table, the index its place in key order, side by
+// side; each thread has a State of its own, made when it starts. each must touch nothing that
+// another row's call touches. When a call throws, no further run is begun and the exception is
+// thrown again once every thread is done.
+template <class State, class Each>
+void GridEachRowSideBySideWith(GridTableMap& rows, const Each& each) {
+  std::vector<GridRowMap*> inOrder;  // the threads index these instead of walking the tree
+  inOrder.reserve(rows.size());
+  for (auto& [key, row] : rows) inOrder.push_back(&row);
+  grid_side_by_side::EachIndex<State>(inOrder.size(),
+                                      [&](std::size_t i, State& state) { each(i, *inOrder[i], state); });
+}
+
 // Empties the table, then fills it with rows 0 .. count-1: fill(number, row, state) fills the
-// empty row of that number, side by side as GridEachRowSideBySideWith. When a fill throws, the
-// table is left empty and the exception is thrown again.
+// empty row of that number, side by side as GridEachRowSideBySideWith; the rows go into the
+// table once all are filled. When a fill throws, the table is left empty and the exception is
+// thrown again.
 template <class State, class Fill>
 void GridFillRowsSideBySideWith(GridTableMap& rows, std::size_t count, const Fill& fill) {
   rows.clear();
-  for (std::size_t number = 0; number < count; ++number)
-    rows.emplace_hint(rows.end(), static_cast<std::int64_t>(number), GridRowMap());
+  std::vector<GridRowMap> made(count);
+  grid_side_by_side::EachIndex<State>(count,
+                                      [&](std::size_t number, State& state) { fill(number, made[number], state); });
   try {
-    GridEachRowSideBySideWith<State>(rows, fill);
+    for (std::size_t number = 0; number < count; ++number)
+      rows.emplace_hint(rows.end(), static_cast<std::int64_t>(number), std::move(made[number]));
   } catch (...) {
     rows.clear();
     throw;

@@ -83,4 +83,48 @@ TEST(GridRowsSideBySideTest, AFailedFillLeavesNoRowsAndIsThrownAgain) {
   }
 }
 
+// Rows with a heap text and an option list that every row shares, as the pop-up columns hold it.
+GridTableMap RowsSharing(const std::shared_ptr<std::vector<CString>>& options, std::size_t count) {
+  GridTableMap rows;
+  GridFillRowsSideBySide(rows, count, [&](std::size_t number, GridRowMap& row) {
+    FillNumbered(number, row);
+    row[kText].SetOptions(options);
+  });
+  return rows;
+}
+
+struct DropCase {
+  const char* name;
+  std::size_t count;
+};
+
+TEST(GridRowsSideBySideTest, ADroppedTableReleasesEveryCellAndLeavesItsCopiesWhole) {
+  const DropCase cases[] = {{"one thread's worth", 8191}, {"many runs", 20000 + 17}};
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto options = std::make_shared<std::vector<CString>>(std::vector<CString>{u"甲", u"乙"});
+    {
+      GridTableMap rows = RowsSharing(options, c.count);
+      ASSERT_EQ(options.use_count(), static_cast<long>(c.count) + 1);
+      {
+        GridTableMap copy = rows;  // the copies' cells share their list blocks with the rows'
+        copy.clear();
+        EXPECT_TRUE(copy.empty());
+      }
+      ASSERT_EQ(rows.size(), c.count);
+      for (const auto& [key, row] : rows) {
+        ASSERT_EQ(row.at(kText).m_strText, CString::FromUtf8("第" + std::to_string(key) + "行的较长文字"));
+        ASSERT_EQ(row.at(kText).Options(), options);
+      }
+      rows.clear();
+      EXPECT_TRUE(rows.empty());
+      EXPECT_EQ(options.use_count(), 1);
+      GridFillRowsSideBySide(rows, 2, FillNumbered);  // a cleared table takes rows again
+      EXPECT_EQ(rows.size(), 2U);
+    }
+    { const GridTableMap destroyed = RowsSharing(options, c.count); }
+    EXPECT_EQ(options.use_count(), 1);
+  }
+}
+
 }  // namespace
