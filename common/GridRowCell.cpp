@@ -7,8 +7,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "GridRowsSideBySide.h"
-
 // ---- GridCellLists ---------------------------------------------------------------
 
 const GridCellLists::Options GridCellLists::kNoOptions;
@@ -251,15 +249,6 @@ void GridRowResetCells(GridRowMap& row, const std::vector<int>& numbers) {
   // Each cell gets a list of its own; copies of the cell made before keep the list they had.
   for (auto& [field, cell] : row)
     cell.SetNumbers(numbers.empty() ? nullptr : std::make_shared<std::vector<int>>(numbers));
-}
-
-void GridTableMap::DropCells() noexcept {
-  if (GridRowThreads(size()) < 2) return;
-  try {
-    GridEachRowSideBySide(*this, [](std::size_t, GridRowMap& row) { GridRowMap().swap(row); });
-  } catch (...) {
-    // The rows not yet emptied are dropped with their nodes.
-  }
 }
 
 void GridRowAssignList(GridRowCell& cell, std::shared_ptr<std::vector<CString>> options) {

@@ -340,35 +340,9 @@ class GridRowMap {
   std::uint32_t capacity_ = 0;
 };
 
-// A table: row key (0, 1, 2 ...) -> row, as the grid panel's data map holds it, read and
-// written as that std::map. A large table's cells are dropped side by side (GridRowsSideBySide.h)
-// when the table is cleared or destroyed; only the nodes are freed one by one.
-class GridTableMap : public std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
-                                     GridNodeAllocator<std::pair<const std::int64_t, GridRowMap>>> {
- public:
-  using Map = std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
-                       GridNodeAllocator<std::pair<const std::int64_t, GridRowMap>>>;
-  using Map::Map;
-  GridTableMap() = default;
-  GridTableMap(const GridTableMap&) = default;
-  GridTableMap(GridTableMap&&) noexcept = default;
-  GridTableMap(const Map& rows) : Map(rows) {}
-  GridTableMap(Map&& rows) noexcept : Map(std::move(rows)) {}
-  GridTableMap& operator=(const GridTableMap&) = default;
-  GridTableMap& operator=(GridTableMap&&) noexcept = default;
-  using Map::operator=;
-  ~GridTableMap() { DropCells(); }
-
-  void clear() noexcept {
-    DropCells();
-    Map::clear();
-  }
-
- private:
-  // Empties every row, side by side when the table is large; a failure to share the work
-  // leaves the rest to the map's own drop.
-  void DropCells() noexcept;
-};
+// A table: row key (0, 1, 2 ...) -> row, as the grid panel's data map holds it.
+using GridTableMap = std::map<std::int64_t, GridRowMap, std::less<std::int64_t>,
+                              GridNodeAllocator<std::pair<const std::int64_t, GridRowMap>>>;
 
 // The cells of the rows of one fill: the ids put in key order once (the first of equal ids kept),
 // so that each row is one block whose cells are made in place, front to back.
