@@ -1230,6 +1230,9 @@ TEST(RecordStoreTest, EveryPageIsTheSliceOfThePlainQuery) {
     ASSERT_EQ(page.size(), 7u);
     EXPECT_EQ(page.back().id, lastId);
   }
+  // A count kept before the writes is counted again after them.
+  EXPECT_EQ(before.CountKept(RecordQuery{}), 61);
+  EXPECT_EQ(after.CountKept(RecordQuery{}), 61);
   check("after writes");
 
   RecordQuery later;
