@@ -5,9 +5,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "DBListHelpers.h"
 #include "Decimal.h"
+#include "GridFieldId.h"
 #include "PrintDataSet.h"
 #include "TextConvert.h"
 #include "TransDetailPrint.h"
@@ -99,23 +103,68 @@ Decimal MergedLeadingDecimal(const CString& text, int places) {
   return Decimal::Parse(std::string_view(utf8).substr(start, i - start), places).value_or(Decimal(0, places));
 }
 
-CString MergedPictureOf(const CString& order, TransPrintLookups& lookups) {
-  return TransOrderPicturePath(lookups.UserOrderFolder(), order, lookups.OrderMainPicture(order));
-}
-
-// The rows copied cell by cell into the layout's columns.
-CString MergedCopiedRows(TransMergeLayout layout, const std::vector<const GridRowMap*>& rows,
-                         const TransFactoryInfo& factory, TransPrintLookups& lookups) {
-  PrintDataSetWriter out;
-  for (const GridRowMap* row : rows) {
-    out.Row("明细");
+// The copied layouts of one print: the columns' tags and cell ids made once, and each order's
+// picture asked once.
+class MergedCopier {
+ public:
+  MergedCopier(TransMergeLayout layout, const TransFactoryInfo& factory, TransPrintLookups& lookups)
+      : factory_(factory), lookups_(lookups) {
     for (const MergedColumn& column : MergedLayoutColumns(layout))
-      out.Column(column.element, column.field ? MergedCellText(*row, column.field)
-                                              : MergedPictureOf(MergedCellText(*row, u"cWeaveOrder"), lookups));
+      columns_.push_back({PrintDataSetName(column.element), column.field ? GridFieldId(column.field) : GridFieldId(),
+                          column.field == nullptr});
   }
-  TransAddFactory(out, factory);
-  return out.Text();
-}
+
+  // The rows copied cell by cell into the layout's columns, then the factory.
+  CString Rows(const std::vector<const GridRowMap*>& rows) {
+    PrintDataSetWriter out;
+    out.Reserve(rows.size() * columns_.size() * kUnitsPerColumn);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      // The rows lie apart in memory: the row further on and the cells of a nearer one are
+      // fetched while this one is written.
+      if (i + 2 * kAhead < rows.size()) DBPrefetch(rows[i + 2 * kAhead], sizeof(GridRowMap));
+      if (i + kAhead < rows.size() && !rows[i + kAhead]->empty())
+        DBPrefetch(&*rows[i + kAhead]->begin(), rows[i + kAhead]->size() * sizeof(GridRowMap::value_type));
+      const GridRowMap* row = rows[i];
+      out.Row("明细");
+      for (const Column& column : columns_)
+        out.Column(column.name, column.picture ? Picture(Text(*row, order_)) : Text(*row, column.field));
+    }
+    TransAddFactory(out, factory_);
+    return out.Text();
+  }
+
+ private:
+  static constexpr std::size_t kUnitsPerColumn = 32;  // a column's tags and a short text
+  static constexpr std::size_t kAhead = 4;
+
+  struct Column {
+    PrintDataSetName name;
+    GridFieldId field;
+    bool picture;  // the order's picture
+  };
+
+  const CString& Text(const GridRowMap& row, const GridFieldId& field) const {
+    const auto cell = row.find(field);
+    return cell == row.end() ? empty_ : cell->second.m_strText;
+  }
+
+  // The order's picture path; the texts of the rows outlive the copier.
+  const CString& Picture(const CString& order) {
+    const auto found = pictures_.find(order.str());
+    if (found != pictures_.end()) return found->second;
+    if (!folder_) folder_ = lookups_.UserOrderFolder();
+    CString path = TransOrderPicturePath(*folder_, order, lookups_.OrderMainPicture(order));
+    return pictures_.try_emplace(order.str(), std::move(path)).first->second;
+  }
+
+  const TransFactoryInfo& factory_;
+  TransPrintLookups& lookups_;
+  std::optional<CString> folder_;
+  const GridFieldId order_{u"cWeaveOrder"};
+  const CString empty_;
+  std::vector<Column> columns_;
+  std::unordered_map<std::u16string_view, CString> pictures_;
+};
 
 // A line of the style, colour and worker layout: its first row's texts and the sums.
 struct MergedGroup {
@@ -190,32 +239,36 @@ TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTable
   TransPrintSets sets;
   const TransFactoryInfo factory = lookups.Factory();
   std::vector<const GridRowMap*> all;
+  all.reserve(rows.size());
   for (const auto& [number, row] : rows) all.push_back(&row);
   if (layout != TransMergeLayout::kOrder) {
     try {
       sets.texts.push_back(layout == TransMergeLayout::kStyleColourStaff
                                ? MergedRegroupedRows(all, factory, lookups)
-                               : MergedCopiedRows(layout, all, factory, lookups));
+                               : MergedCopier(layout, factory, lookups).Rows(all));
     } catch (const std::exception& error) {
       sets.failures.emplace_back(MergedLayoutName(layout), Utf8ToCString(error.what()));
     }
     return sets;
   }
   // One set per worker id in order of first appearance.
-  std::vector<CString> ids;
-  std::map<CString, std::vector<const GridRowMap*>> rowsOfId;
+  const GridFieldId userId(u"cUserID");
+  std::unordered_map<std::u16string_view, std::size_t> setOfId;
+  std::vector<std::vector<const GridRowMap*>> rowsOfSet;
   for (const GridRowMap* row : all) {
-    const GridRowCell* user = MergedCell(*row, u"cUserID");
-    if (!user) continue;
-    auto [at, added] = rowsOfId.try_emplace(user->m_strText);
-    if (added) ids.push_back(user->m_strText);
-    at->second.push_back(row);
+    const auto user = row->find(userId);
+    if (user == row->end()) continue;
+    const auto [at, added] = setOfId.try_emplace(user->second.m_strText.str(), rowsOfSet.size());
+    if (added) rowsOfSet.emplace_back();
+    rowsOfSet[at->second].push_back(row);
   }
-  for (const CString& id : ids) {
-    const auto& own = rowsOfId[id];
+  std::optional<MergedCopier> copier;
+  for (const auto& own : rowsOfSet) {
     try {
-      sets.texts.push_back(MergedCopiedRows(layout, own, factory, lookups));
+      if (!copier) copier.emplace(layout, factory, lookups);
+      sets.texts.push_back(copier->Rows(own));
     } catch (const std::exception& error) {
+      const CString id = MergedCellText(*own.front(), u"cUserID");
       const CString name = MergedCellText(*own.front(), u"cUserName");
       sets.failures.emplace_back(name.IsEmpty() ? id : name + u"(" + id + u")", Utf8ToCString(error.what()));
     }
