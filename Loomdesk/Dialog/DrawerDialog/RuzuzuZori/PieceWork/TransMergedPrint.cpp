@@ -103,6 +103,36 @@ Decimal MergedLeadingDecimal(const CString& text, int places) {
   return Decimal::Parse(std::string_view(utf8).substr(start, i - start), places).value_or(Decimal(0, places));
 }
 
+// The rows lie apart in memory: each row is visited while the cells of the row kAhead further on
+// are fetched. `row` gives the row an iterator stands at.
+constexpr std::size_t kMergedAhead = 4;
+template <class It, class RowAt, class Visit>
+void MergedEachRow(It first, It last, RowAt&& row, Visit&& visit) {
+  It ahead = first;
+  for (std::size_t i = 0; i < kMergedAhead && ahead != last; ++i) ++ahead;
+  for (; first != last; ++first) {
+    if (ahead != last) {
+      const GridRowMap& next = row(ahead);
+      if (!next.empty()) DBPrefetch(&*next.begin(), next.size() * sizeof(GridRowMap::value_type));
+      ++ahead;
+    }
+    visit(row(first));
+  }
+}
+
+template <class Visit>
+void MergedEachRow(const GridTableMap& rows, Visit&& visit) {
+  MergedEachRow(
+      rows.begin(), rows.end(), [](GridTableMap::const_iterator at) -> const GridRowMap& { return at->second; }, visit);
+}
+
+template <class Visit>
+void MergedEachRow(const std::vector<const GridRowMap*>& rows, Visit&& visit) {
+  MergedEachRow(
+      rows.begin(), rows.end(),
+      [](std::vector<const GridRowMap*>::const_iterator at) -> const GridRowMap& { return **at; }, visit);
+}
+
 // The copied layouts of one print: the columns' tags and cell ids made once, and each order's
 // picture asked once.
 class MergedCopier {
@@ -114,28 +144,23 @@ class MergedCopier {
                           column.field == nullptr});
   }
 
-  // The rows copied cell by cell into the layout's columns, then the factory.
-  CString Rows(const std::vector<const GridRowMap*>& rows) {
+  // The rows (a table or a list of its rows) copied cell by cell into the layout's columns, then
+  // the factory.
+  template <class Table>
+  CString Rows(const Table& rows) {
     PrintDataSetWriter out;
     out.Reserve(rows.size() * columns_.size() * kUnitsPerColumn);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      // The rows lie apart in memory: the row further on and the cells of a nearer one are
-      // fetched while this one is written.
-      if (i + 2 * kAhead < rows.size()) DBPrefetch(rows[i + 2 * kAhead], sizeof(GridRowMap));
-      if (i + kAhead < rows.size() && !rows[i + kAhead]->empty())
-        DBPrefetch(&*rows[i + kAhead]->begin(), rows[i + kAhead]->size() * sizeof(GridRowMap::value_type));
-      const GridRowMap* row = rows[i];
+    MergedEachRow(rows, [&](const GridRowMap& row) {
       out.Row("明细");
       for (const Column& column : columns_)
-        out.Column(column.name, column.picture ? Picture(Text(*row, order_)) : Text(*row, column.field));
-    }
+        out.Column(column.name, column.picture ? Picture(Text(row, order_)) : Text(row, column.field));
+    });
     TransAddFactory(out, factory_);
     return out.Text();
   }
 
  private:
   static constexpr std::size_t kUnitsPerColumn = 32;  // a column's tags and a short text
-  static constexpr std::size_t kAhead = 4;
 
   struct Column {
     PrintDataSetName name;
@@ -238,14 +263,16 @@ CString MergedRegroupedRows(const std::vector<const GridRowMap*>& rows, const Tr
 TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTableMap& rows, TransPrintLookups& lookups) {
   TransPrintSets sets;
   const TransFactoryInfo factory = lookups.Factory();
-  std::vector<const GridRowMap*> all;
-  all.reserve(rows.size());
-  for (const auto& [number, row] : rows) all.push_back(&row);
   if (layout != TransMergeLayout::kOrder) {
     try {
-      sets.texts.push_back(layout == TransMergeLayout::kStyleColourStaff
-                               ? MergedRegroupedRows(all, factory, lookups)
-                               : MergedCopier(layout, factory, lookups).Rows(all));
+      if (layout == TransMergeLayout::kStyleColourStaff) {
+        std::vector<const GridRowMap*> all;
+        all.reserve(rows.size());
+        for (const auto& [number, row] : rows) all.push_back(&row);
+        sets.texts.push_back(MergedRegroupedRows(all, factory, lookups));
+      } else {
+        sets.texts.push_back(MergedCopier(layout, factory, lookups).Rows(rows));
+      }
     } catch (const std::exception& error) {
       sets.failures.emplace_back(MergedLayoutName(layout), Utf8ToCString(error.what()));
     }
@@ -255,13 +282,13 @@ TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTable
   const GridFieldId userId(u"cUserID");
   std::unordered_map<std::u16string_view, std::size_t> setOfId;
   std::vector<std::vector<const GridRowMap*>> rowsOfSet;
-  for (const GridRowMap* row : all) {
-    const auto user = row->find(userId);
-    if (user == row->end()) continue;
+  MergedEachRow(rows, [&](const GridRowMap& row) {
+    const auto user = row.find(userId);
+    if (user == row.end()) return;
     const auto [at, added] = setOfId.try_emplace(user->second.m_strText.str(), rowsOfSet.size());
     if (added) rowsOfSet.emplace_back();
-    rowsOfSet[at->second].push_back(row);
-  }
+    rowsOfSet[at->second].push_back(&row);
+  });
   std::optional<MergedCopier> copier;
   for (const auto& own : rowsOfSet) {
     try {
