@@ -103,7 +103,7 @@ Decimal MergedLeadingDecimal(const CString& text, int places) {
   return Decimal::Parse(std::string_view(utf8).substr(start, i - start), places).value_or(Decimal(0, places));
 }
 
-// The rows lie apart in memory: each row is visited while the cells of the row kAhead further on
+// The rows lie apart in memory: each row is visited while the cells of the row kMergedAhead on
 // are fetched. `row` gives the row an iterator stands at.
 constexpr std::size_t kMergedAhead = 4;
 template <class It, class RowAt, class Visit>
