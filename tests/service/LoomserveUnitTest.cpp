@@ -1265,6 +1265,26 @@ TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {
   EXPECT_GE(std::filesystem::file_size(dir.path / "wal.db"), 6'000'000u);
 }
 
+// Connections opened ahead on the warming thread serve leases taken at once and read what was
+// written before them; a store closed while it warms closes without waiting for the rest.
+TEST(DatabaseTest, WarmedConnectionsServeTheLeasesOfABurst) {
+  TempDir dir;
+  {
+    Database closing(dir.path / "warm.db");
+    closing.WarmConnections(64);
+  }
+  Database database(dir.path / "warm.db");
+  database.Acquire()->Exec("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (7)");
+  database.WarmConnections(4);
+  std::vector<Database::Lease> leases;
+  for (int i = 0; i < 6; ++i) leases.push_back(database.Acquire());
+  for (auto& lease : leases) {
+    auto read = lease->Prepare("SELECT v FROM t");
+    ASSERT_TRUE(read.Step());
+    EXPECT_EQ(read.Int(0), 7);
+  }
+}
+
 // A store of ten rows of about 3000 bytes that writes rewrite without a pause, each commit
 // holding the writers' lock as the service's do: about ten pages through the log per commit.
 struct SteadyWrites {
