@@ -357,14 +357,18 @@ void CDlgBCGGrid::AddDataRows(BOOL bReload) {
 
 BOOL CDlgBCGGrid::TakeRowsForReuse() {
   CMarvoBCGGridCtrl& grid = *m_pGrid;
-  std::vector<std::unique_ptr<CBCGPGridRow>> taken;
-  if (!grid.TakeAllRows(taken, TRUE)) return FALSE;
+  // Straight into the spares, whose room stays from the last time: a large block asked of the heap
+  // here would first gather every small block freed since.
+  const std::ptrdiff_t kept = static_cast<std::ptrdiff_t>(m_spareRows.size());
+  if (!grid.TakeAllRows(m_spareRows, TRUE)) return FALSE;
   // Only rows of the class the grid makes serve as new ones.
   const std::unique_ptr<CBCGPGridRow> made(grid.CreateNewRow());
   const std::type_info& rowClass = typeid(*made);
-  m_spareRows.reserve(m_spareRows.size() + taken.size());
-  for (auto row = taken.rbegin(); row != taken.rend(); ++row)
-    if (typeid(**row) == rowClass && (*row)->Recycle()) m_spareRows.push_back(std::move(*row));
+  const auto taken = m_spareRows.begin() + kept;
+  for (auto row = taken; row != m_spareRows.end(); ++row)
+    if (typeid(**row) != rowClass || !(*row)->Recycle()) row->reset();
+  m_spareRows.erase(std::remove(taken, m_spareRows.end(), nullptr), m_spareRows.end());
+  std::reverse(m_spareRows.begin() + kept, m_spareRows.end());  // the first row taken is added first
   return TRUE;
 }
 
