@@ -460,7 +460,7 @@ class CDlgBCGGrid : public CTabDialog {
   // The grid's rows were built from m_mapData as it is now.
   BOOL m_bRowsFromData = FALSE;
   // Rows taken out of the grid, made new again for the next rows to be added (AddDataRow),
-  // the next row to be added last; those left after a rebuild are deleted.
+  // the next row to be added last; after a rebuild at most as many as the rows it added are kept.
   std::vector<std::unique_ptr<CBCGPGridRow>> m_spareRows;
   // Every grid row out, kept in m_spareRows when it can serve again, as RemoveRow of each from the
   // last would leave the grid; FALSE (nothing taken) where the grid takes its rows apart one by one.

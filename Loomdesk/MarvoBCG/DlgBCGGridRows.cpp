@@ -351,7 +351,9 @@ void CDlgBCGGrid::AddDataRows(BOOL bReload) {
     return ReadPlainCell(row, column, value);
   });
   for (auto& [key, cells] : m_mapData) AddDataRow(cells);
-  m_spareRows.clear();
+  // Spares left wait for the next rebuild (a page's row count comes and goes), never more of them
+  // than the rows shown.
+  if (m_spareRows.size() > m_mapData.size()) m_spareRows.resize(m_mapData.size());
   m_bRowsFromData = TRUE;
 }
 
