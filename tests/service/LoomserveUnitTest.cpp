@@ -61,6 +61,42 @@ TEST(AmountsTest, TheMemoAnswersAsMoneyCents) {
   }
 }
 
+// A stored number's text gives the cents of the number the documents' reader makes of it, whether
+// it is a plain decimal or not, met first or again.
+TEST(AmountsTest, StoredTextsGiveTheCentsOfTheirNumbers) {
+  const char* const texts[] = {"44.64",
+                               "0.07",
+                               "-0.5",
+                               "-0",
+                               "0",
+                               "12",
+                               "40.0",
+                               "0.35",
+                               "2.675",
+                               "1.005",
+                               "12.345",
+                               "1e2",
+                               "1E-2",
+                               "-12.50",
+                               "0.1",
+                               "9999999999999.99",
+                               "99999999999999.99",
+                               "1234567890123",
+                               "-0.01",
+                               "0.005",
+                               "1.10",
+                               "44.64",
+                               "0.07"};
+  StoredMoneyCents cents;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    rapidjson::Document number;
+    number.Parse(text);
+    ASSERT_TRUE(number.IsNumber());
+    EXPECT_EQ(cents.Of(text), MoneyCents(number.GetDouble()));
+  }
+}
+
 // Every row written, inserted, changed or deleted, draws a new stamp, within its transaction; a
 // write of another table and a second EnsureTableStamp leave it.
 TEST(TableStampTest, EveryRowWrittenOfTheTableDrawsANewStamp) {

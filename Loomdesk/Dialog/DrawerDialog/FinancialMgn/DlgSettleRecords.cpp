@@ -84,16 +84,6 @@ void TipFailedRequest(const CString& reason) {
 
 CString DetailInt(long long value) { return IntText(value); }
 
-// The lines of the list in order, whose texts the caller may take.
-template <class Line, class List>
-std::vector<Line*> LinesOf(List& lines) {
-  std::vector<Line*> all;
-  all.reserve(static_cast<std::size_t>(lines.GetCount()));
-  for (POSITION pos = lines.GetHeadPosition(); pos != nullptr;)
-    if (auto* line = dynamic_cast<Line*>(lines.GetNext(pos))) all.push_back(line);
-  return all;
-}
-
 // The cells of the detail rows, in the order their texts are given.
 constexpr const char16_t* kPieceRateByOrderFields[] = {u"cWeaveOrder",  u"fUnitGongJia", u"nReceiptNum",
                                                        u"fZongGongJia", u"nNum",         u"cKuanhao"};
