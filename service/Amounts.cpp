@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <rapidjson/reader.h>
@@ -110,7 +111,39 @@ long long CheckedProduct(long long a, long long b) {
   return product;
 }
 
+namespace {
+
+// The cents of a JSON number of up to 13 whole digits and 2 places ("12", "-0.5", "44.64"), or
+// nullopt for any other text. Its double reads back to the same digits, so MoneyCents gives these.
+std::optional<long long> PlainCents(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t whole = 0;
+  while (whole < text.size() && digit(text[whole])) ++whole;
+  if (whole == 0 || whole > 13 || (text[0] == '0' && whole > 1)) return std::nullopt;
+  long long units = 0;
+  for (std::size_t i = 0; i < whole; ++i) units = units * 10 + (text[i] - '0');
+  std::size_t places = 0;
+  if (whole < text.size()) {
+    if (text[whole] != '.') return std::nullopt;
+    places = text.size() - whole - 1;
+    if (places < 1 || places > 2) return std::nullopt;
+  }
+  long long cents = 0;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::size_t at = whole + 1 + i;
+    if (i < places && !digit(text[at])) return std::nullopt;
+    cents = cents * 10 + (i < places ? text[at] - '0' : 0);
+  }
+  units = units * 100 + cents;
+  return negative ? -units : units;
+}
+
+}  // namespace
+
 long long StoredMoneyCents::Of(std::string_view numberText) {
+  if (const auto plain = PlainCents(numberText)) return *plain;
   if (last_ && last_->first == numberText) return last_->second;
   const auto [at, fresh] = cents_.try_emplace(std::string(numberText), 0);
   last_ = &*at;

@@ -17,7 +17,8 @@ inline constexpr double kMaxEntryAmount = 1e9;           // money (yuan), weight
 long long MoneyCents(double money);
 
 // Money in whole cents of a stored number member's own text (as the stored documents' reader
-// takes it), each text read once: the rates and prices of many lines repeat.
+// takes it): a plain decimal of up to two places by its digits, any other text read once (the
+// rates and prices of many lines repeat).
 class StoredMoneyCents {
  public:
   StoredMoneyCents() = default;

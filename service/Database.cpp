@@ -193,6 +193,8 @@ Database::OpenFile::~OpenFile() {
 }
 
 Database::~Database() {
+  warmerStopping_ = true;
+  if (warmer_.joinable()) warmer_.join();
   {
     std::lock_guard lock(checkpointMutex_);
     stopping_ = true;
@@ -295,6 +297,26 @@ Database::Lease Database::Acquire() {
     }
   }
   return Lease(*this, Open());
+}
+
+void Database::WarmConnections(size_t count) {
+  if (warmer_.joinable()) return;
+  warmer_ = std::thread([this, count] {
+    while (!warmerStopping_) {
+      {
+        std::lock_guard lock(mutex_);
+        if (idle_.size() >= count) return;
+      }
+      std::unique_ptr<Connection> connection;
+      try {
+        connection = Open();
+      } catch (const DatabaseError&) {
+        return;  // a request opens its own
+      }
+      std::lock_guard lock(mutex_);
+      idle_.push_back(std::move(connection));
+    }
+  });
 }
 
 Database::LogStamp Database::CurrentLogStamp() const {

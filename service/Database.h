@@ -122,6 +122,9 @@ class Database {
     std::unique_ptr<Connection> connection_;
   };
   Lease Acquire();
+  // Opens connections on a thread of its own until `count` are idle: each new connection reads
+  // the whole schema, which the first burst of requests would otherwise wait for.
+  void WarmConnections(size_t count);
 
   int SchemaVersion();
 
@@ -175,6 +178,8 @@ class Database {
   std::atomic<int> checkpointedPages_{0};
   std::atomic<int> logPages_{0};  // as the last commit left it
   bool stopping_ = false;
+  std::atomic<bool> warmerStopping_{false};
+  std::thread warmer_;
   std::thread checkpointer_;  // last, started once the rest is there
 };
 

@@ -395,13 +395,13 @@ Reply StockTakings(Context& c) {
 
 // The taking's lines as the store gives them, in id order, with no document parsed (a taking
 // holds a line per stock position: tens of thousands), into a reply made large enough for them
-// once the first is read.
+// once the first is read; their number is counted again only after a write.
 Reply StockTakingLines(Context& c) {
   Stores stores = StoresOf(c);
   RecordStore& store = stores.Of(kFgStockTakingLine);
   RecordQuery query;
   AddCondition(query, MakeCondition(store.GetFamily(), "id_Inventory", IntText(NeedParamInt(c, "id")), false));
-  const long long lines = store.Count(query);
+  const long long lines = store.CountKept(query);
   return MakeSuccessWith([&](std::string& out) { store.AppendSelected(query, out, lines); });
 }
 

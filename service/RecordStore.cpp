@@ -722,6 +722,11 @@ long long RecordStore::Count(const RecordQuery& query) {
   return count;
 }
 
+long long RecordStore::CountKept(const RecordQuery& query) {
+  const std::optional<long long> kept = KeptCount(query);
+  return kept ? *kept : Count(query);
+}
+
 std::string RecordStore::Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields) {
   std::vector<const Condition*> binds;
   std::string sql = "SELECT json_object(";

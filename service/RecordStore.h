@@ -109,6 +109,8 @@ class RecordStore {
   void AppendSelected(const RecordQuery& query, std::string& out, long long expected = 0);
   std::vector<long long> SelectIds(const RecordQuery& query);
   long long Count(const RecordQuery& query);
+  // The count kept for the query by a request of this generation (nothing written since), else Count.
+  long long CountKept(const RecordQuery& query);
   // Totals of the fields over every record of the query (paging ignored), as a JSON object text.
   std::string Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields);
   // One sum of GroupTotals: the field's total, or the total of the field times `times` with each

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "Envelope.h"
+#include "JsonOut.h"
 #include "QueryParams.h"
 #include "RecordHandlers.h"
 #include "SalarySettle.h"
@@ -197,28 +199,30 @@ Reply SettleSaveGj(Context& c) {
 
 bool IsReturnDocument(const std::string& document) { return document.rfind("TH", 0) == 0; }
 
+// The lines are written as they are read, each text up to its first NUL as the body writer took it.
 Reply SettleShippingLines(Context& c) {
   const std::string issuer = ParamText(c, "cCusCode");
   if (issuer.empty()) throw RequestError("缺少 cCusCode");
   const std::string start = PaddedDay(ParamText(c, "cDateStart")), end = PaddedDay(ParamText(c, "cDateEnd"));
-  const std::vector<ShippedLine> lines = FreeShippedLines(c.db, c.factory, issuer, start, end);
-  return MakeSuccessWith(
-      [&](std::string& body) {
-        StringOut text(body);
-        BodyWriter out(text);
-        out.StartArray();
-        for (const ShippedLine& line : lines) {
-          out.StartObject();
-          WriteInt(out, "ID", line.id);
-          for (int i = 0; i < kShippedLineTextCount; ++i) WriteText(out, kShippedLineTexts[i], line.Text(i));
-          WriteInt(out, "nJianshu", line.pieces);
-          WriteReal(out, "fPriceSingle", static_cast<double>(line.priceCents) / 100.0);
-          WriteReal(out, "fPrice", static_cast<double>(line.pieces * line.priceCents) / 100.0);
-          out.EndObject();
-        }
-        out.EndArray();
-      },
-      {}, lines.size() * 400);
+  return MakeSuccessWith([&](std::string& body) {
+    JsonOut out(body);
+    bool first = true;
+    body += '[';
+    ForEachFreeShippedLine(c.db, c.factory, issuer, start, end, [&](const ShippedLineView& line) {
+      body += first ? "{" : ",{";
+      first = false;
+      out.Key("ID", true).Int(line.id);
+      for (int i = 0; i < kShippedLineTextCount; ++i) {
+        const std::string_view text = line.texts[static_cast<std::size_t>(i)];
+        out.Key(kShippedLineTexts[i]).Text(text.substr(0, text.find('\0')));
+      }
+      out.Key("nJianshu").Int(line.pieces);
+      out.Key("fPriceSingle").Cents(line.priceCents);
+      out.Key("fPrice").Cents(line.pieces * line.priceCents);
+      body += '}';
+    });
+    body += ']';
+  });
 }
 
 // A shipping statement: the issuer's lines (none for a statement of items alone), returns

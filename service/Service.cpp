@@ -131,6 +131,8 @@ Service::Service(Options options)
     EnsureOperationLogTables(*lease);
     tx.Commit();
   }
+  // A page opening asks up to four requests side by side.
+  database_->WarmConnections(4);
   storage_ = std::make_unique<ObjectStorage>(options_.dataDir, options_.maxUploadBytes);
   EnsureWelcomePictures(*storage_);
   if (!options_.updaterFile.empty()) PublishUpdater(*storage_, options_.updaterFile);

@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -281,10 +282,11 @@ struct PieceRateSource {
     std::uint32_t orderAt = 0;
   };
   struct Statement {
-    std::vector<Copy> copies;
+    std::span<Copy> copies;  // in `all`
     std::vector<PeriodRework> rework;
   };
   std::deque<std::string> lines;  // never moved, so the copies' views stay valid
+  std::vector<Copy> all;          // each statement's copies one after another; not grown once read
   std::map<std::string, std::vector<std::pair<std::string, Rework>>> reworkOf;  // by worker, padded day beside
   std::vector<Statement> statements;
   size_t copies = 0;                        // of all the statements
@@ -295,23 +297,37 @@ struct PieceRateSource {
 // A registration's day (padded) beside what the views read of it.
 using DatedRework = std::pair<std::string, PieceRateSource::Rework>;
 
-// The kept records of the statements (decimal ids), each statement's in id order, read off the
-// lines kept with them (SettleRecordLines.h), which are kept in `kept`.
-std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
-                                                                 const std::vector<std::string>& statements,
-                                                                 std::deque<std::string>& kept) {
-  std::map<long long, std::vector<PieceRateSource::Copy>> copies;
-  if (statements.empty()) return copies;
+// The kept records of the statements (decimal ids) into `all`, each statement's in id order one
+// after another, read off the lines kept with them (SettleRecordLines.h), which are kept in
+// `kept`: beside each statement its records' first place in `all` and their count.
+std::map<long long, std::pair<size_t, size_t>> CopiesOf(Stores& stores, const std::vector<std::string>& statements,
+                                                        std::deque<std::string>& kept,
+                                                        std::vector<PieceRateSource::Copy>& all) {
+  std::map<long long, std::pair<size_t, size_t>> placed;
+  if (statements.empty()) return placed;
   auto query = stores.Db().Prepare(
       "SELECT settle, lines FROM settle_statement_line WHERE ucode = ? AND stated IN (SELECT value FROM json_each(?))");
   query.Bind(1, stores.Factory()).Bind(2, ValuesArray(statements, true));
+  std::vector<std::pair<long long, const std::string*>> rows;  // each row's statement and lines
+  size_t bytes = 0;
+  while (query.Step()) {
+    rows.emplace_back(query.Int(0), &kept.emplace_back(query.TextView(1)));
+    bytes += rows.back().second->size();
+  }
+  // A packed line takes at least its eleven numbers and the order's two lengths, each with its
+  // separator: the copies never outgrow this, so no copy moves while they are read.
+  constexpr size_t kLeastLineBytes = 26;
+  all.reserve(bytes / kLeastLineBytes + 1);
   StoredMoneyCents centsOf;
   KeptRecordLine line;
-  while (query.Step()) {
-    std::vector<PieceRateSource::Copy>& into = copies[query.Int(0)];
-    for (std::string_view lines = kept.emplace_back(query.TextView(1)); !lines.empty();) {
+  std::vector<long long> settleOf;  // beside `all`, while a statement's rows come apart
+  bool together = true;             // each statement's rows came one after another
+  for (const auto& [settle, packed] : rows) {
+    const auto [at, fresh] = placed.try_emplace(settle, all.size(), 0);
+    if (!fresh && at->second.first + at->second.second != all.size()) together = false;
+    for (std::string_view lines = *packed; !lines.empty();) {
       if (!UnpackRecordLine(lines, line)) throw std::runtime_error("kept statement lines damaged");
-      PieceRateSource::Copy& copy = into.emplace_back();
+      PieceRateSource::Copy& copy = all.emplace_back();
       copy.id = line.id;
       copy.order = line.texts[0];
       copy.style = line.texts[1];
@@ -322,12 +338,35 @@ std::map<long long, std::vector<PieceRateSource::Copy>> CopiesOf(Stores& stores,
       copy.orderIssuer = line.order[1];
       copy.pieces = line.pieces;
       copy.process = line.process;
+      ++at->second.second;
+      settleOf.push_back(settle);
     }
   }
   const auto byId = [](const PieceRateSource::Copy& a, const PieceRateSource::Copy& b) { return a.id < b.id; };
-  for (auto& [statement, held] : copies)
-    if (!std::is_sorted(held.begin(), held.end(), byId)) std::sort(held.begin(), held.end(), byId);
-  return copies;
+  if (!together) {
+    // Ordered by statement, then by id.
+    std::vector<size_t> order(all.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return settleOf[a] != settleOf[b] ? settleOf[a] < settleOf[b] : all[a].id < all[b].id;
+    });
+    std::vector<PieceRateSource::Copy> sorted;
+    sorted.reserve(all.capacity());
+    for (size_t i : order) sorted.push_back(all[i]);
+    all = std::move(sorted);
+    size_t first = 0;
+    for (auto& [settle, place] : placed) {
+      place.first = first;
+      first += place.second;
+    }
+    return placed;
+  }
+  for (const auto& [settle, place] : placed) {
+    const auto from = all.begin() + static_cast<std::ptrdiff_t>(place.first);
+    const auto to = from + static_cast<std::ptrdiff_t>(place.second);
+    if (!std::is_sorted(from, to, byId)) std::sort(from, to, byId);
+  }
+  return placed;
 }
 
 DatedRework ReworkOf(long long id, const SmallDoc& registration) {
@@ -492,12 +531,12 @@ PieceRateSource ReadPieceRateSource(Stores& stores, const std::vector<KeptStatem
     workers.insert(statement.owner);
     statementIds.push_back(IntText(statement.id));
   }
-  auto copiesOf = CopiesOf(stores, statementIds, source.lines);
+  const auto placed = CopiesOf(stores, statementIds, source.lines, source.all);
   for (const KeptStatement& statement : statements) {
     PieceRateSource::Statement& one = source.statements.emplace_back();
-    const auto found = copiesOf.find(statement.id);
-    if (found == copiesOf.end()) continue;
-    one.copies = std::move(found->second);
+    const auto found = placed.find(statement.id);
+    if (found == placed.end()) continue;
+    one.copies = std::span(source.all).subspan(found->second.first, found->second.second);
     source.copies += one.copies.size();
   }
   // The orders met, each once, in the order first met.

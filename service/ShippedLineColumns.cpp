@@ -1,8 +1,8 @@
 #include "ShippedLineColumns.h"
 
-#include <algorithm>
-#include <iterator>
-#include <utility>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "Amounts.h"
 #include "RecordStore.h"
@@ -57,11 +57,11 @@ std::vector<std::string> Creates() {
     if (i != kShippedLineDay) covered += ", " + TextColumn(i);
   }
   const std::string lines = kLines, holds = kHolds;
-  // The index covers what the statement reads: a page's lines are read off it alone.
+  // The index covers what the statement reads, in its order: a page's lines are read off it alone.
   return {
       "CREATE TABLE " + lines + " (id INTEGER PRIMARY KEY, ucode, issuer, held, plain" + columns + ", pieces, price)",
       "CREATE INDEX " + lines + "_free ON " + lines + "(ucode, issuer, held, plain, " + TextColumn(kShippedLineDay) +
-          covered + ", pieces, price)",
+          ", id" + covered + ", pieces, price)",
       "CREATE TABLE " + holds + " (id INTEGER PRIMARY KEY, ucode, settle, line)",
       "CREATE INDEX " + holds + "_line ON " + holds + "(line)",
       "CREATE INDEX " + holds + "_settle ON " + holds + "(settle)"};
@@ -132,8 +132,9 @@ void EnsureShippedLineColumns(Connection& connection) {
   for (const auto& [name, sql] : triggers) EnsureTrigger(connection, name, sql);
 }
 
-std::vector<ShippedLine> FreeShippedLines(Connection& connection, const std::string& factory, const std::string& issuer,
-                                          const std::string& start, const std::string& end) {
+void ForEachFreeShippedLine(Connection& connection, const std::string& factory, const std::string& issuer,
+                            const std::string& start, const std::string& end,
+                            const std::function<void(const ShippedLineView&)>& take) {
   const std::string day = TextColumn(kShippedLineDay);
   std::string columns = "id";
   for (int i = 0; i < kShippedLineTextCount; ++i) columns += ", " + TextColumn(i);
@@ -144,7 +145,8 @@ std::vector<ShippedLine> FreeShippedLines(Connection& connection, const std::str
   if (!start.empty()) plain += " AND " + day + " >= ?3";
   if (!end.empty()) plain += " AND substr(" + day + ", 1, 10) <= ?4";
   StoredMoneyCents prices;
-  const auto read = [&](const std::string& sql, bool ranged, std::vector<ShippedLine>& lines) {
+  ShippedLineView line;
+  const auto read = [&](const std::string& sql, bool ranged, const std::function<void()>& found) {
     auto query = connection.Prepare(sql + " ORDER BY " + day + ", id");
     query.Bind(1, factory).Bind(2, issuer);
     if (ranged && !start.empty()) query.Bind(3, start);
@@ -154,27 +156,49 @@ std::vector<ShippedLine> FreeShippedLines(Connection& connection, const std::str
         const std::string padded = PaddedDay(query.Text(1 + kShippedLineDay));
         if ((!start.empty() && padded < start) || (!end.empty() && padded > end)) continue;
       }
-      ShippedLine& line = lines.emplace_back();
       line.id = query.Int(0);
-      line.texts.reserve(kShippedLineTextCount);
-      for (int i = 0; i < kShippedLineTextCount; ++i) line.texts.push_back(query.Text(1 + i));
+      for (int i = 0; i < kShippedLineTextCount; ++i) line.texts[static_cast<std::size_t>(i)] = query.TextView(1 + i);
       line.pieces = query.Int(1 + kShippedLineTextCount);
-      line.priceCents = prices.Of(query.Text(2 + kShippedLineTextCount));
+      line.priceCents = prices.Of(query.TextView(2 + kShippedLineTextCount));
+      found();
     }
   };
-  std::vector<ShippedLine> lines, others;
-  read(plain, true, lines);
-  // The other days (rare) are padded here and merged in by day and id.
-  read(from + "0", false, others);
-  if (!others.empty()) {
-    const auto before = [](const ShippedLine& a, const ShippedLine& b) {
-      const std::string &x = a.Text(kShippedLineDay), &y = b.Text(kShippedLineDay);
-      return x != y ? x < y : a.id < b.id;
-    };
-    const auto middle = static_cast<std::ptrdiff_t>(lines.size());
-    lines.insert(lines.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
-    std::inplace_merge(lines.begin(), lines.begin() + middle, lines.end(), before);
-  }
+  // The other days (rare) are padded here, kept, and given among the plain ones by day and id.
+  std::vector<ShippedLine> others;
+  read(from + "0", false, [&] {
+    ShippedLine& kept = others.emplace_back();
+    kept.id = line.id;
+    kept.texts.assign(line.texts.begin(), line.texts.end());
+    kept.pieces = line.pieces;
+    kept.priceCents = line.priceCents;
+  });
+  auto next = others.begin();
+  const auto giveOthersBefore = [&](const ShippedLineView* plainLine) {
+    for (; next != others.end(); ++next) {
+      const std::string_view otherDay = next->Text(kShippedLineDay);
+      if (plainLine) {
+        const std::string_view plainDay = plainLine->texts[kShippedLineDay];
+        if (otherDay != plainDay ? otherDay > plainDay : next->id > plainLine->id) return;
+      }
+      ShippedLineView other{next->id, {}, next->pieces, next->priceCents};
+      for (int i = 0; i < kShippedLineTextCount; ++i) other.texts[static_cast<std::size_t>(i)] = next->Text(i);
+      take(other);
+    }
+  };
+  read(plain, true, [&] {
+    giveOthersBefore(&line);
+    take(line);
+  });
+  giveOthersBefore(nullptr);
+}
+
+std::vector<ShippedLine> FreeShippedLines(Connection& connection, const std::string& factory, const std::string& issuer,
+                                          const std::string& start, const std::string& end) {
+  std::vector<ShippedLine> lines;
+  ForEachFreeShippedLine(connection, factory, issuer, start, end, [&](const ShippedLineView& line) {
+    lines.push_back(
+        {line.id, std::vector<std::string>(line.texts.begin(), line.texts.end()), line.pieces, line.priceCents});
+  });
   return lines;
 }
 

@@ -9,6 +9,8 @@
 // every column read, so an issuer's free lines of a range come oldest first off the index alone.
 // Which lines are held follows the statements' copies (salary_settle_fh_line, kept by line and
 // statement in shipped_line_holds) and the statements themselves (salary_settle).
+#include <array>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -35,12 +37,24 @@ struct ShippedLine {
   const std::string& Text(int index) const { return texts[static_cast<std::size_t>(index)]; }
 };
 
+// A line as it is read, its texts valid while the reader's callback runs.
+struct ShippedLineView {
+  long long id = 0;
+  std::array<std::string_view, kShippedLineTextCount> texts;
+  long long pieces = 0;
+  long long priceCents = 0;
+};
+
 // Creates the tables and their triggers, and fills them from the lines, copies and statements when
 // either is new or changed.
 void EnsureShippedLineColumns(Connection& connection);
 
 // The issuer's lines of the factory that no live shipping statement holds, by day (the stored
 // text) and id; with `start` or `end` (padded days) only those whose padded day lies within.
+void ForEachFreeShippedLine(Connection& connection, const std::string& factory, const std::string& issuer,
+                            const std::string& start, const std::string& end,
+                            const std::function<void(const ShippedLineView&)>& take);
+// The same lines, kept.
 std::vector<ShippedLine> FreeShippedLines(Connection& connection, const std::string& factory, const std::string& issuer,
                                           const std::string& start = {}, const std::string& end = {});
 

@@ -90,10 +90,22 @@ std::vector<Row> CellRecords(Stores& stores, const std::string& order, long long
   return RecordsWhere(stores, filters);
 }
 
-// [{"nRecordType": 0, "nReceiptNum": sent}, {"nRecordType": 1, ...}], a type only when it has records.
-Reply BothCounts(const std::vector<Row>& rows) {
+// The pieces of the records of the filters by record type, from their stored fields alone (no
+// record parsed); a type only when it has records.
+std::map<long long, long long> PiecesByType(Stores& stores,
+                                            const std::vector<std::pair<const char*, std::string>>& filters) {
+  RecordStore& records = stores.Of(kTrans);
+  const Family& family = records.GetFamily();
+  RecordQuery query;
+  for (const auto& [field, value] : filters) AddCondition(query, MakeCondition(family, field, value, false));
   std::map<long long, long long> sums;
-  for (const auto& row : rows) sums[row.Int("nRecordType")] += row.Int("nReceiptNum");
+  records.EachRow(query, {family.Find("nRecordType"), family.Find("nReceiptNum")},
+                  [&](const Statement& row) { sums[row.Int(1)] += row.Int(2); });
+  return sums;
+}
+
+// [{"nRecordType": 0, "nReceiptNum": sent}, {"nRecordType": 1, ...}], a type only when it has records.
+Reply BothCounts(const std::map<long long, long long>& sums) {
   rapidjson::Document out(rapidjson::kArrayType);
   for (const auto& [type, pieces] : sums) {
     rapidjson::Value element(rapidjson::kObjectType);
@@ -194,9 +206,13 @@ Reply TransSave(Context& c) {
     doc.AddMember("dRecordTime", rapidjson::Value(NowText().c_str(), alloc), alloc);
   }
   const long long id = StoreRecord(stores.Of(kTrans), doc, c.factory, 0);
-  // A ticket with records is in use: it is no longer regenerated or merged.
+  // A ticket with records is in use: it is no longer regenerated or merged. One marked so
+  // already is left as it is.
   if (!code.empty())
     for (const auto& ticket : stores.Rows("barcode", {{"cBarCode", code}})) {
+      if (const auto sent = ticket.doc.FindMember("bSent");
+          sent != ticket.doc.MemberEnd() && sent->value.IsInt64() && sent->value.GetInt64() == 1)
+        continue;
       rapidjson::Document change(rapidjson::kObjectType);
       change.AddMember("bSent", 1, change.GetAllocator());
       StoreRecord(stores.Of("barcode"), change, c.factory, ticket.id);
@@ -499,13 +515,15 @@ Reply TransSentPieces(Context& c) {
 
 Reply TransSentPieces2(Context& c) {
   Stores stores = StoresOf(c);
-  return BothCounts(CellRecords(stores, ParamText(c, "cCode"), NeedParamInt(c, "nSeZu"), ParamText(c, "cSize"),
-                                ParamText(c, "cProcessName"), -1));
+  return BothCounts(PiecesByType(stores, {{"cWeaveOrder", ParamText(c, "cCode")},
+                                          {"nSeZu", IntText(NeedParamInt(c, "nSeZu"))},
+                                          {"cChiMa", ParamText(c, "cSize")},
+                                          {"cProName", ParamText(c, "cProcessName")}}));
 }
 
 Reply TransOrderPieces(Context& c) {
   Stores stores = StoresOf(c);
-  return BothCounts(RecordsWhere(
+  return BothCounts(PiecesByType(
       stores, {{"cWeaveOrder", ParamText(c, "cWeav")}, {"nProcessID", IntText(NeedParamInt(c, "nProcessID"))}}));
 }
 

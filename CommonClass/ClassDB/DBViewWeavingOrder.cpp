@@ -225,6 +225,15 @@ const std::array<CellSource, kCells>& CellSources() {
 // As "%f" prints it.
 CString Fixed6(double value) { return DBFixedText(value, 6); }
 
+// The text into an empty cell: in its inline room when it fits, else in a block of the text's
+// own length (an assignment would take twice the inline room).
+void PutCellText(CString& cell, const CString& text) {
+  if (static_cast<std::size_t>(text.GetLength()) <= cell.str().capacity())
+    cell = text;
+  else
+    cell = CString(text);
+}
+
 }  // namespace
 
 GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
@@ -234,23 +243,39 @@ GridTableMap CDBViewWeavingOrderList::ToTableRows() const {
     return GridRowPlan(keys);
   }();
   const auto& sources = CellSources();
-  // One list for the printed rows of this fill: a cell that changes colour gets its own.
-  const auto printed = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
+  // One list for the printed rows of this fill, shared by their cells: a cell that changes
+  // colour gets its own.
+  GridCellLists printed;
+  printed.SetNumbers(std::make_shared<std::vector<int>>(1, kOrderPrintedColour));
+  // The last number of each cell and its text: the orders of one reply repeat their numbers.
+  struct LastNumber {
+    bool has = false;
+    int integer = 0;
+    double real = 0.0;
+    CString text;
+  };
+  std::array<LastNumber, kCells> last;
   GridTableMap rows;
   DBToTableRows<CDBViewWeavingOrderData>(*this, rows, [&](const CDBViewWeavingOrderData& o, GridRowMap& row) {
     // Plain text cells as GridRowSetCell makes them.
     row = plan.Make([&](std::size_t cell, GridRowCell& put) {
       const CellSource& source = sources[cell];
       if (source.text) {
-        if (!(o.*source.text).IsEmpty()) put.m_strText = o.*source.text;
-      } else if (source.integer) {
-        put.m_strText = IntText(o.*source.integer);
-      } else if (source.real) {
-        put.m_strText = Fixed6(o.*source.real);
+        if (!(o.*source.text).IsEmpty()) PutCellText(put.m_strText, o.*source.text);
+      } else if (source.integer || source.real) {
+        LastNumber& seen = last[cell];
+        if (source.integer) {
+          if (!seen.has || seen.integer != o.*source.integer) seen.text = IntText(seen.integer = o.*source.integer);
+        } else if (!seen.has || std::memcmp(&seen.real, &(o.*source.real), sizeof(double)) != 0) {
+          // Bit for bit: -0.0 prints otherwise than 0.0.
+          seen.text = Fixed6(seen.real = o.*source.real);
+        }
+        seen.has = true;
+        PutCellText(put.m_strText, seen.text);
       } else if (o.nQuantityFahuo >= o.nTotalQuantity) {
         put.m_strText = u"已发货";
       }
-      if (cell == kPrintCount && o.nPrintCount > 0) put.SetNumbers(printed);
+      if (cell == kPrintCount && o.nPrintCount > 0) put.m_lists = printed;
     });
   });
   static_assert(kCells == 42);

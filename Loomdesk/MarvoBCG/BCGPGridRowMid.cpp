@@ -1,5 +1,7 @@
 #include "BCGPGridRowMid.h"
 
+#include <typeinfo>
+
 #include "BCGPGridCtrl.h"
 #include "BCGPGridItem.h"
 
@@ -7,6 +9,12 @@ CBCPGridRowMid::CBCPGridRowMid(int nColumnsNum, DWORD_PTR dwData, int nBlockSize
     : CBCGPGridRow(nColumnsNum, dwData, nBlockSize) {}
 
 CBCPGridRowMid::~CBCPGridRowMid() = default;
+
+BOOL CBCPGridRowMid::Recycle() {
+  if (!ResetRow()) return FALSE;
+  m_bShowItems = TRUE;
+  return typeid(*this) == typeid(CBCPGridRowMid) ? TRUE : FALSE;
+}
 
 BOOL CBCPGridRowMid::OnDblClick(CPoint point) {
   CBCGPGridItem* hit = HitTest(point);

@@ -15,6 +15,7 @@ class CBCPGridRowMid : public CBCGPGridRow {
   BOOL OnDblClick(CPoint point) override;
   // Not shown while m_bShowItems is 0.
   BOOL IsItemVisible() const override { return m_bShowItems ? CBCGPGridRow::IsItemVisible() : FALSE; }
+  BOOL Recycle() override;
 
   BOOL m_bShowItems = TRUE;
 };

@@ -114,6 +114,7 @@ BOOL CDlgBCGGrid::OnInitDialog() {
 }
 
 void CDlgBCGGrid::CreateGrid() {
+  m_spareRows.clear();  // rows of the grid before
   if (m_pGrid) {
     delete m_pGrid;
     m_pGrid = nullptr;
@@ -221,7 +222,10 @@ void CDlgBCGGrid::DetachRowData() {
     }
   }
   // A map moved keeps its nodes where they are.
-  if (waiting && m_bRowsFromData) m_retiredData = std::move(m_mapData);
+  if (waiting && m_bRowsFromData) {
+    m_tableDrop.Drop(m_retiredData);
+    m_retiredData = std::move(m_mapData);
+  }
   m_bRowsFromData = FALSE;
 }
 
@@ -238,6 +242,7 @@ BOOL CDlgBCGGrid::SetTableData(const DataMap& data) {
 BOOL CDlgBCGGrid::SetTableData(DataMap&& data) {
   if (&data != &m_mapData) {
     DetachRowData();
+    m_tableDrop.Drop(m_mapData);  // the old table, unless the rows still make items from it
     m_mapData = std::move(data);
     data.clear();
   }
@@ -256,10 +261,10 @@ CDlgBCGGrid::DataMap CDlgBCGGrid::TakeTableData() {
   if (HasGridWindow()) {
     CMarvoBCGGridCtrl& grid = *m_pGrid;
     grid.SendMessage(WM_SETREDRAW, FALSE);
-    for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
+    RemoveGridRows();
     grid.SendMessage(WM_SETREDRAW, TRUE);
   }
-  m_retiredData.clear();
+  m_tableDrop.Drop(m_retiredData);
   m_bRowsFromData = FALSE;
   DataMap taken = std::move(m_mapData);
   m_mapData.clear();

@@ -37,6 +37,7 @@
 #include "GridCtrlTableAttri.h"
 #include "GridMessages.h"
 #include "GridRowCell.h"
+#include "GridTableDrop.h"
 #include "MarvoBCGGridCtrl.h"
 #include "TabDialog.h"
 #include "Variant.h"
@@ -454,8 +455,18 @@ class CDlgBCGGrid : public CTabDialog {
   };
   CellPlan m_cellPlan;
   DataMap m_retiredData;
+  // Frees the tables no row reads any more, off the UI thread.
+  GridTableDrop m_tableDrop;
   // The grid's rows were built from m_mapData as it is now.
   BOOL m_bRowsFromData = FALSE;
+  // Rows taken out of the grid, made new again for the next rows to be added (AddDataRow),
+  // the next row to be added last; after a rebuild at most as many as the rows it added are kept.
+  std::vector<std::unique_ptr<CBCGPGridRow>> m_spareRows;
+  // Every grid row out, kept in m_spareRows when it can serve again, as RemoveRow of each from the
+  // last would leave the grid; FALSE (nothing taken) where the grid takes its rows apart one by one.
+  BOOL TakeRowsForReuse();
+  // Every grid row out: kept for reuse, else removed one by one from the last.
+  void RemoveGridRows();
   // Before a column rebuild: removes the rows and columns and empties the
   // column maps; the filter-bar texts typed so far go into `filterTexts`.
   void TearDownColumns(std::map<CString, CString>& filterTexts);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <typeinfo>
 
 #include <filesystem>
 
@@ -341,7 +342,7 @@ void CDlgBCGGrid::MakeCell(CBCGPGridRow& row, int column) {
 
 void CDlgBCGGrid::AddDataRows(BOOL bReload) {
   CMarvoBCGGridCtrl& grid = *m_pGrid;
-  m_retiredData.clear();  // no row is built from it any more
+  m_tableDrop.Drop(m_retiredData);  // no row is built from it any more
   m_cellPlan.bReload = bReload;
   m_knownCells.assign(m_cellPlan.columnFields.size(), {});
   m_nRowsBuilt = m_mapData.size();
@@ -350,13 +351,45 @@ void CDlgBCGGrid::AddDataRows(BOOL bReload) {
     return ReadPlainCell(row, column, value);
   });
   for (auto& [key, cells] : m_mapData) AddDataRow(cells);
+  // Spares left wait for the next rebuild (a page's row count comes and goes), never more of them
+  // than the rows shown.
+  if (m_spareRows.size() > m_mapData.size()) m_spareRows.resize(m_mapData.size());
   m_bRowsFromData = TRUE;
+}
+
+BOOL CDlgBCGGrid::TakeRowsForReuse() {
+  CMarvoBCGGridCtrl& grid = *m_pGrid;
+  // Straight into the spares, whose room stays from the last time: a large block asked of the heap
+  // here would first gather every small block freed since.
+  const std::ptrdiff_t kept = static_cast<std::ptrdiff_t>(m_spareRows.size());
+  if (!grid.TakeAllRows(m_spareRows, TRUE)) return FALSE;
+  // Only rows of the class the grid makes serve as new ones.
+  const std::unique_ptr<CBCGPGridRow> made(grid.CreateNewRow());
+  const std::type_info& rowClass = typeid(*made);
+  const auto taken = m_spareRows.begin() + kept;
+  for (auto row = taken; row != m_spareRows.end(); ++row)
+    if (typeid(**row) != rowClass || !(*row)->Recycle()) row->reset();
+  m_spareRows.erase(std::remove(taken, m_spareRows.end(), nullptr), m_spareRows.end());
+  std::reverse(m_spareRows.begin() + kept, m_spareRows.end());  // the first row taken is added first
+  return TRUE;
+}
+
+void CDlgBCGGrid::RemoveGridRows() {
+  if (TakeRowsForReuse()) return;
+  CMarvoBCGGridCtrl& grid = *m_pGrid;
+  for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
 }
 
 CBCGPGridRow* CDlgBCGGrid::AddDataRow(GridRowMap& cells) {
   CMarvoBCGGridCtrl& grid = *m_pGrid;
   // A place per column; the items are made when they are first shown or read.
-  CBCGPGridRow* row = grid.CreateNewRow();
+  CBCGPGridRow* row = nullptr;
+  if (!m_spareRows.empty()) {
+    row = m_spareRows.back().release();
+    m_spareRows.pop_back();
+  } else {
+    row = grid.CreateNewRow();
+  }
   row->SetOwnerList(&grid);
   row->SetData(reinterpret_cast<DWORD_PTR>(&cells));
   row->SetItemSource(reinterpret_cast<DWORD_PTR>(&cells));
@@ -416,7 +449,7 @@ void CDlgBCGGrid::RefreshGrid(BOOL /*bUnused*/) {
   if (!HasGridWindow()) return;
   CMarvoBCGGridCtrl& grid = *m_pGrid;
   grid.SendMessage(WM_SETREDRAW, FALSE);
-  for (int i = grid.GetRowCount() - 1; i >= 0; --i) grid.RemoveRow(i, TRUE);
+  RemoveGridRows();
   // The fields of each column, in field order; of two fields in one column the later one is built.
   const int columns = grid.GetColumnCount();
   m_cellPlan.columnFields.assign(static_cast<size_t>(std::max(0, columns)), {});
@@ -435,8 +468,9 @@ void CDlgBCGGrid::ReloadGrid(BOOL /*bUnused*/) {
   if (!HasGridWindow()) return;
   CMarvoBCGGridCtrl& grid = *m_pGrid;
   grid.SendMessage(WM_SETREDRAW, FALSE);
+  TakeRowsForReuse();
   grid.RemoveAll();
-  m_retiredData.clear();
+  m_tableDrop.Drop(m_retiredData);
   if (m_mapFieldColumn.empty()) {
     grid.SendMessage(WM_SETREDRAW, TRUE);
     return;

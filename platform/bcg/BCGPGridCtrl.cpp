@@ -258,6 +258,43 @@ BOOL CBCGPGridCtrl::RemoveRow(int nPos, BOOL bRedraw) {
   return TRUE;
 }
 
+BOOL CBCGPGridCtrl::TakeAllRows(std::vector<std::unique_ptr<CBCGPGridRow>>& rows, BOOL bRedraw) {
+  auto& st = *m_pState;
+  if (st.subRows > 0 || !st.merged.empty()) return FALSE;
+  const int count = static_cast<int>(st.rows.size());
+  if (st.edited) {
+    m_pState->m_dwEndEditReason = EndEdit_Layout | EndEdit_Cancel;
+    EndEditItem(FALSE);
+  }
+  st.shown.clear();
+  rows.reserve(rows.size() + st.rows.size());
+  for (CBCGPGridRow* row : st.rows) rows.emplace_back(row);
+  st.rows.clear();
+  // Selection and current cell as the removals from the last row to the first leave them.
+  std::vector<CBCGPGridRange> kept;
+  for (CBCGPGridRange r : st.selection) {
+    bool keep = true;
+    for (int pos = count - 1; pos >= 0 && keep; --pos) {
+      if (r.m_nTop > pos) --r.m_nTop;
+      if (r.m_nBottom >= pos) --r.m_nBottom;
+      keep = r.m_nBottom >= r.m_nTop;
+    }
+    if (keep) kept.push_back(r);
+  }
+  st.selection = std::move(kept);
+  for (CBCGPGridItemID* id : {&st.current, &st.anchor}) {
+    if (id->m_nRow >= count)
+      id->m_nRow -= count;
+    else if (id->m_nRow >= 0)
+      id->SetNull();
+  }
+  if (bRedraw && !m_pState->m_bNoRedraw)
+    AdjustLayout();
+  else
+    st.layoutPending = true;
+  return TRUE;
+}
+
 void CBCGPGridCtrl::RemoveAll() {
   auto& st = *m_pState;
   if (st.edited) {

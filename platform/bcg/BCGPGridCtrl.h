@@ -71,6 +71,11 @@ class CBCGPGridCtrl : public CWnd {
   int InsertRowAfter(int nPos, CBCGPGridRow* pRow, BOOL bRedraw = TRUE);
   // Deletes the row at the index with its sub-rows; FALSE when there is none.
   BOOL RemoveRow(int nPos, BOOL bRedraw = TRUE);
+  // Takes every row out at once, leaving the grid as RemoveRow of each row from the last would
+  // (selection, current cell and scroll position alike), and hands the rows over (owned by the
+  // caller from now on) instead of deleting them. FALSE (nothing taken) for a grid with sub-rows
+  // or merged ranges, which RemoveRow takes apart row by row.
+  BOOL TakeAllRows(std::vector<std::unique_ptr<CBCGPGridRow>>& rows, BOOL bRedraw = TRUE);
   void RemoveAll();
   // nPos is the row index (hidden rows counted).
   CBCGPGridRow* GetRow(int nPos) const;

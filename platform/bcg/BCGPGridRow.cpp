@@ -2,6 +2,7 @@
 #include "BCGPGridRow.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "Archive.h"
 #include "BCGPGridCtrl.h"
@@ -23,6 +24,28 @@ CBCGPGridRow::~CBCGPGridRow() {
   for (CBCGPGridRow* sub : m_arrSubItems)
     if (sub->m_nIndex < 0) delete sub;
   for (CBCGPGridItem* item : m_arrRowItems) delete item;
+}
+
+BOOL CBCGPGridRow::Recycle() { return ResetRow() && typeid(*this) == typeid(CBCGPGridRow) ? TRUE : FALSE; }
+
+BOOL CBCGPGridRow::ResetRow() {
+  if (!m_arrSubItems.empty() || m_pParent) return FALSE;
+  for (CBCGPGridItem* item : m_arrRowItems) delete item;
+  m_arrRowItems.clear();  // keeps its room for the next row's places
+  m_nVisibleIndex = -1;
+  m_pWndList = nullptr;
+  m_dwData = 0;
+  m_nIdRow = -1;
+  m_nIndex = -1;
+  m_bEnabled = TRUE;
+  m_nCheck = 0;
+  m_bVirtualPending = false;
+  m_nDeferredItems = 0;
+  m_dwItemSource = 0;
+  m_bHasCheckBox = TRUE;
+  m_bAllowSubItems = FALSE;
+  m_bExpanded = TRUE;
+  return TRUE;
 }
 
 CBCGPGridItem* CBCGPGridRow::GetItem(int nColumn) const {

@@ -80,6 +80,14 @@ class CBCGPGridRow : public CObject {
   // reader. FALSE (the label empty) without an item in the column.
   BOOL GetCellLabel(int nColumn, CString& strLabel) const;
 
+  // ---- reuse ----------------------------------------------------------------------------------
+  // For a row taken out of its grid (CBCGPGridCtrl::TakeAllRows): deletes its items and makes it
+  // again a row as this class's constructor makes it, without items, data, state or grid, so that
+  // a refill can add it instead of a new one. TRUE only when every member of the row's class was
+  // set so; a class of its own members overrides this, else the row must be deleted. A row with
+  // sub-rows or under another row is left as it is (FALSE).
+  virtual BOOL Recycle();
+
   // ---- identity and data --------------------------------------------------------------------
   int GetRowId() const { return m_nIdRow; }
   void SetRowId(int nId) { m_nIdRow = nId; }
@@ -157,6 +165,11 @@ class CBCGPGridRow : public CObject {
 
   // Set by the grid.
   int m_nVisibleIndex = -1;  // place among the shown rows, -1 when not shown
+
+ protected:
+  // Recycle's part for this class's members; FALSE (nothing changed) for a row with sub-rows or
+  // under another row.
+  BOOL ResetRow();
 
  private:
   friend class CBCGPGridCtrl;

@@ -61,6 +61,42 @@ TEST(AmountsTest, TheMemoAnswersAsMoneyCents) {
   }
 }
 
+// A stored number's text gives the cents of the number the documents' reader makes of it, whether
+// it is a plain decimal or not, met first or again.
+TEST(AmountsTest, StoredTextsGiveTheCentsOfTheirNumbers) {
+  const char* const texts[] = {"44.64",
+                               "0.07",
+                               "-0.5",
+                               "-0",
+                               "0",
+                               "12",
+                               "40.0",
+                               "0.35",
+                               "2.675",
+                               "1.005",
+                               "12.345",
+                               "1e2",
+                               "1E-2",
+                               "-12.50",
+                               "0.1",
+                               "9999999999999.99",
+                               "99999999999999.99",
+                               "1234567890123",
+                               "-0.01",
+                               "0.005",
+                               "1.10",
+                               "44.64",
+                               "0.07"};
+  StoredMoneyCents cents;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    rapidjson::Document number;
+    number.Parse(text);
+    ASSERT_TRUE(number.IsNumber());
+    EXPECT_EQ(cents.Of(text), MoneyCents(number.GetDouble()));
+  }
+}
+
 // Every row written, inserted, changed or deleted, draws a new stamp, within its transaction; a
 // write of another table and a second EnsureTableStamp leave it.
 TEST(TableStampTest, EveryRowWrittenOfTheTableDrawsANewStamp) {
@@ -1230,6 +1266,9 @@ TEST(RecordStoreTest, EveryPageIsTheSliceOfThePlainQuery) {
     ASSERT_EQ(page.size(), 7u);
     EXPECT_EQ(page.back().id, lastId);
   }
+  // A count kept before the writes is counted again after them.
+  EXPECT_EQ(before.CountKept(RecordQuery{}), 61);
+  EXPECT_EQ(after.CountKept(RecordQuery{}), 61);
   check("after writes");
 
   RecordQuery later;
@@ -1260,6 +1299,26 @@ TEST(DatabaseTest, ALongLogIsCheckpointedAfterTheCommit) {
   }
   ASSERT_TRUE(database.AwaitCheckpoints(1, std::chrono::seconds(20)));
   EXPECT_GE(std::filesystem::file_size(dir.path / "wal.db"), 6'000'000u);
+}
+
+// Connections opened ahead on the warming thread serve leases taken at once and read what was
+// written before them; a store closed while it warms closes without waiting for the rest.
+TEST(DatabaseTest, WarmedConnectionsServeTheLeasesOfABurst) {
+  TempDir dir;
+  {
+    Database closing(dir.path / "warm.db");
+    closing.WarmConnections(64);
+  }
+  Database database(dir.path / "warm.db");
+  database.Acquire()->Exec("CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (7)");
+  database.WarmConnections(4);
+  std::vector<Database::Lease> leases;
+  for (int i = 0; i < 6; ++i) leases.push_back(database.Acquire());
+  for (auto& lease : leases) {
+    auto read = lease->Prepare("SELECT v FROM t");
+    ASSERT_TRUE(read.Step());
+    EXPECT_EQ(read.Int(0), 7);
+  }
 }
 
 // A store of ten rows of about 3000 bytes that writes rewrite without a pause, each commit

@@ -221,4 +221,33 @@ TEST_F(ShippedLineColumnsTest, KeptAtWriteTimeEqualTheDocumentsAfterEveryWrite) 
   }
 }
 
+// An issuer's lines come by their day's text and then by id, the days that are not plain among the
+// plain ones; a range takes a day that is not plain by its padded day.
+TEST_F(ShippedLineColumnsTest, FreeLinesComeByDayTextAndIdWithOddDaysAmongThem) {
+  const char* const days[] = {"2026-04-03", "2026-4-2",    "2026-04-02 08:00:00", "2026-04-02",
+                              "2026-04-1",  "2026-04-021", "2026-04-02"};
+  std::vector<long long> ids;
+  for (const char* day : days) ids.push_back(AddLine("C9", day, 1, "1.5"));
+  const auto order = [&](std::initializer_list<int> lines) {
+    std::vector<long long> made;
+    for (const int line : lines) made.push_back(ids[static_cast<std::size_t>(line)]);
+    return made;
+  };
+  const struct {
+    const char* range;
+    std::vector<long long> expected;
+  } cases[] = {{"", order({3, 6, 2, 5, 0, 4, 1})},
+               {"&cDateStart=2026-04-02&cDateEnd=2026-04-02", order({3, 6, 2, 1})},
+               {"&cDateStart=2026-4-3", order({5, 0})},
+               {"&cDateEnd=2026-04-01", order({4})}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    const HttpReply reply = Free("C9", c.range);
+    ASSERT_TRUE(reply.Ok() && reply.Data().IsArray()) << reply.body;
+    std::vector<long long> found;
+    for (const auto& line : reply.Data().GetArray()) found.push_back(line["ID"].GetInt64());
+    EXPECT_EQ(found, c.expected);
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -806,3 +807,47 @@ TEST_F(TransSearchRoutesTest, EveryDetailPageIsTheSliceOfTheWholeList) {
 }
 
 }  // namespace
+
+// The counts a scan asks before its save, a cell's at a process and an order's at a process,
+// are the pieces of their records summed by type, a type only where it has records.
+TEST_F(TransSearchRoutesTest, TheCountsOfACellAndOfAnOrderAtAProcessSumTheirRecordsByType) {
+  for (const char* order : {"TS01", "TS02"}) {
+    SCOPED_TRACE(order);
+    HttpReply records = client_.Call("GET", "/order/trans/get/list/2", std::string("cCode=") + order);
+    ASSERT_TRUE(records.Ok() && records.Data().IsArray() && records.Data().Size() > 0) << records.body;
+    using Sums = std::map<long long, long long>;
+    std::map<std::tuple<long long, std::string, std::string>, Sums> cells;
+    std::map<long long, Sums> processes;
+    for (const auto& record : records.Data().GetArray()) {
+      const long long type = record["nRecordType"].GetInt64(), pieces = record["nReceiptNum"].GetInt64();
+      cells[{record["nSeZu"].GetInt64(), record["cChiMa"].GetString(), record["cProName"].GetString()}][type] += pieces;
+      processes[record["nProcessID"].GetInt64()][type] += pieces;
+    }
+    const auto expected = [](const Sums& sums) {
+      std::string text = "[";
+      for (const auto& [type, pieces] : sums)
+        text += (text.size() > 1 ? "," : "") + std::string("{\"nRecordType\":") + std::to_string(type) +
+                ",\"nReceiptNum\":" + std::to_string(pieces) + "}";
+      return text + "]";
+    };
+    for (const auto& [cell, sums] : cells) {
+      const auto& [group, size, process] = cell;
+      HttpReply counts = client_.Call("GET", "/order/trans/send/out/pieces2",
+                                      std::string("cCode=") + order + "&nSeZu=" + std::to_string(group) +
+                                          "&cSize=" + Encoded(size) + "&cProcessName=" + Encoded(process));
+      ASSERT_TRUE(counts.Ok()) << counts.body;
+      EXPECT_EQ(JsonText(counts.Data()), expected(sums)) << process << " " << group << " " << size;
+    }
+    for (const auto& [process, sums] : processes) {
+      HttpReply counts = client_.Call("GET", "/order/trans/list/weav/pieces",
+                                      std::string("cWeav=") + order + "&nProcessID=" + std::to_string(process));
+      ASSERT_TRUE(counts.Ok()) << counts.body;
+      EXPECT_EQ(JsonText(counts.Data()), expected(sums)) << process;
+    }
+  }
+  // A cell without records has no counts.
+  HttpReply none = client_.Call("GET", "/order/trans/send/out/pieces2",
+                                "cCode=TS01&nSeZu=99&cSize=XL&cProcessName=" + Encoded("横机"));
+  ASSERT_TRUE(none.Ok()) << none.body;
+  EXPECT_EQ(JsonText(none.Data()), "[]");
+}

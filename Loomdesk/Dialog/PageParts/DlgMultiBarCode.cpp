@@ -163,11 +163,25 @@ CDlgMultiBarCode::RowsByCode CDlgMultiBarCode::RowsOf(const TicketMap& tickets) 
   return rows;
 }
 
+bool CDlgMultiBarCode::RowsMatch(const RowsByCode& rows, const TicketMap& tickets) {
+  return std::equal(rows.begin(), rows.end(), tickets.begin(), tickets.end(), [](const auto& kept, const auto& given) {
+    const ScanTicketRow& row = kept.second;
+    const ScanRecord& record = given.second;
+    return kept.first == given.first && row.code == record.code && row.colour == record.cMainClrName &&
+           row.colourName == record.cMainClrInfo && row.size == record.cChiMa && row.pieces == record.pieces &&
+           row.weight == record.weight;
+  });
+}
+
 void CDlgMultiBarCode::KeepOrders(const std::map<CString, OrderInputData>& orderInputs) {
-  m_orders.clear();
-  for (const auto& [order, input] : orderInputs)
-    m_orders.emplace_hint(m_orders.end(), order,
-                          ListedOrder{input.header.cKuanhao, input.header.cCusName, RowsOf(input.tickets)});
+  // A scan changes the tickets of one order: the rows of the others are kept as they are.
+  std::erase_if(m_orders, [&](const auto& listed) { return orderInputs.count(listed.first) == 0; });
+  for (const auto& [order, input] : orderInputs) {
+    ListedOrder& listed = m_orders[order];
+    listed.style = input.header.cKuanhao;
+    listed.customer = input.header.cCusName;
+    if (!RowsMatch(listed.tickets, input.tickets)) listed.tickets = RowsOf(input.tickets);
+  }
 }
 
 void CDlgMultiBarCode::KeepHeader(const CDBWeavingOrderRd& header) {
@@ -214,9 +228,16 @@ int CDlgMultiBarCode::CountPieces(const CString&, const CString& colour, const C
 void CDlgMultiBarCode::SetData(const std::vector<std::pair<CString, CString>>& scanList,
                                const std::map<CString, OrderScanTotals>& scanTotals, const TicketMap& currentTickets,
                                const std::map<CString, OrderInputData>& orderInputs, const CDBWeavingOrderRd& header) {
-  m_scanList = scanList;
+  // The list grows by a code at each scan: only the codes after the kept ones are copied.
+  const bool grown =
+      m_scanList.size() <= scanList.size() && std::equal(m_scanList.begin(), m_scanList.end(), scanList.begin());
+  if (grown)
+    m_scanList.insert(m_scanList.end(), scanList.begin() + static_cast<std::ptrdiff_t>(m_scanList.size()),
+                      scanList.end());
+  else
+    m_scanList = scanList;
   m_scanTotals = scanTotals;
-  m_currentTickets = RowsOf(currentTickets);
+  if (!RowsMatch(m_currentTickets, currentTickets)) m_currentTickets = RowsOf(currentTickets);
   KeepOrders(orderInputs);
   KeepHeader(header);
   std::vector<ScanOrderRow> rows;

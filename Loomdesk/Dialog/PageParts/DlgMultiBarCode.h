@@ -97,6 +97,8 @@ class CDlgMultiBarCode : public CScanTicketPane, public CMultiLogic {
     RowsByCode tickets;
   };
   static RowsByCode RowsOf(const TicketMap& tickets);
+  // Whether the rows are those RowsOf makes of the tickets.
+  static bool RowsMatch(const RowsByCode& rows, const TicketMap& tickets);
   void KeepOrders(const std::map<CString, OrderInputData>& orderInputs);
   void KeepHeader(const CDBWeavingOrderRd& header);
   RowsByCode m_currentTickets;

@@ -3,6 +3,8 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "BCGPGridItem.h"
 #include "BCGPGridRow.h"
@@ -66,8 +68,9 @@ int ClampSplitBar(int barTop, int clientTop, int clientBottom, int leastBarTop, 
 
 std::vector<CString> OrdersInScanOrder(const std::vector<std::pair<CString, CString>>& codeOrders) {
   std::vector<CString> orders;
+  std::set<CString> seen;
   for (const auto& [code, order] : codeOrders)
-    if (std::find(orders.begin(), orders.end(), order) == orders.end()) orders.push_back(order);
+    if (seen.insert(order).second) orders.push_back(order);
   return orders;
 }
 
@@ -230,23 +233,54 @@ void CScanTicketPane::OnDeleteRow() {
 
 // ---- the order panel -------------------------------------------------------------------------
 
+namespace {
+
+GridRowMap OrderRowCells(const ScanOrderRow& order) {
+  GridRowMap row;
+  GridRowSetCell(row, u"cWeaveOrder", order.order);
+  GridRowSetCell(row, u"cKuanhao", order.style);
+  GridRowSetCell(row, u"cCusName", order.customer);
+  GridRowSetCell(row, u"InputPiece", IntText(order.scanned), 1);
+  GridRowSetCell(row, u"nTotalQuantity", IntText(order.total), 1);
+  GridRowSetCell(row, u"UnReceipt", IntText(order.unsent), 1);
+  GridRowSetCell(row, u"nTotalWeight", ExactWeightText(order.weight), 4);
+  return row;
+}
+
+// Whether the two rows hold the same cells with the same texts and kinds.
+bool SameCells(const GridRowMap& a, const GridRowMap& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+    return x.first == y.first && x.second.m_strText == y.second.m_strText &&
+           x.second.m_byValueType == y.second.m_byValueType && x.second.m_byCellKind == y.second.m_byCellKind;
+  });
+}
+
+}  // namespace
+
 void CScanTicketPane::ShowOrderRows(const std::vector<ScanOrderRow>& orders) {
+  if (!m_orderPanel || !m_orderPanel->GetSafeHwnd()) return;
+  CDlgBCGGrid& panel = *m_orderPanel;
+  // A scan changes one order's row or adds one at the end: the rows shown stay and only those
+  // rows are written again. Fewer orders, other keys or a filter typed fill the panel afresh.
+  const CDlgBCGGrid::DataMap& shown = panel.TableData();
+  std::map<CString, CString> filters;
+  bool inPlace = !shown.empty() && shown.size() <= orders.size() && shown.begin()->first == 1 &&
+                 shown.rbegin()->first == static_cast<std::int64_t>(shown.size()) && !panel.SaveFilterBarTexts(filters);
+  if (inPlace) {
+    for (size_t i = 0; i < orders.size() && inPlace; ++i) {
+      const std::int64_t key = static_cast<std::int64_t>(i) + 1;
+      GridRowMap row = OrderRowCells(orders[i]);
+      const auto at = shown.find(key);
+      if (at != shown.end() && SameCells(at->second, row)) continue;
+      inPlace = panel.SetDataRow(key, std::move(row)) != FALSE;
+    }
+    if (inPlace) return;
+  }
   GridTableMap rows;
   std::int64_t key = 1;
-  for (const ScanOrderRow& order : orders) {
-    GridRowMap& row = rows[key++];
-    GridRowSetCell(row, u"cWeaveOrder", order.order);
-    GridRowSetCell(row, u"cKuanhao", order.style);
-    GridRowSetCell(row, u"cCusName", order.customer);
-    GridRowSetCell(row, u"InputPiece", IntText(order.scanned), 1);
-    GridRowSetCell(row, u"nTotalQuantity", IntText(order.total), 1);
-    GridRowSetCell(row, u"UnReceipt", IntText(order.unsent), 1);
-    GridRowSetCell(row, u"nTotalWeight", ExactWeightText(order.weight), 4);
-  }
-  if (m_orderPanel && m_orderPanel->GetSafeHwnd()) {
-    m_orderPanel->SetTableData(rows);
-    m_orderPanel->RefreshGrid(TRUE);
-  }
+  for (const ScanOrderRow& order : orders) rows.emplace_hint(rows.end(), key++, OrderRowCells(order));
+  panel.SetTableData(std::move(rows));
+  panel.RefreshGrid(TRUE);
 }
 
 // ---- layout and the split bar ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -372,6 +373,54 @@ TEST(OrderRowTexts, DetailRowsOfAwkwardRecords) {
                                                "nRecordType=收回",
                                            },
                                        });
+}
+
+// Orders one after another that repeat a number, change it and come back to it: each row shows
+// its own order's numbers ("%f" tells -0.0 from 0.0 and keeps NaN's sign), and the printed rows'
+// colour stays each cell's own when one of them changes.
+TEST(OrderRowTexts, ViewRowsOfRepeatedNumbers) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Order {
+    double sum;
+    int total;
+    int printed;
+  };
+  const Order orders[] = {{0.0, 5, 1},  {-0.0, 5, 1},  {-0.0, 6, 0},  {0.0, 5, 2},
+                          {1.5, 5, 2},  {1.5, -5, 0},  {nan, -5, 3},  {-nan, 0, 3},
+                          {1e-7, 0, 0}, {-1e-7, 0, 1}, {3640, 80, 1}, {3640.0000001, 80, 1}};
+  CDBViewWeavingOrderList list;
+  for (const Order& order : orders) {
+    auto row = std::make_unique<CDBViewWeavingOrderData>();
+    row->fSumPrice = order.sum;
+    row->nTotalQuantity = order.total;
+    row->nPrintCount = order.printed;
+    row->cWeaveOrder = order.printed ? u"JG20260001-打印过的订单" : u"A";
+    list.AddTail(row.release());
+  }
+  GridTableMap rows = list.ToTableRows();
+  ASSERT_EQ(rows.size(), std::size(orders));
+  for (std::size_t i = 0; i < std::size(orders); ++i) {
+    SCOPED_TRACE(i);
+    const GridRowMap& row = rows.at(static_cast<std::int64_t>(i));
+    char sum[400];
+    std::snprintf(sum, sizeof sum, "%f", orders[i].sum);
+    EXPECT_EQ(Utf8(row.at(u"fSumPrice").m_strText), sum);
+    EXPECT_EQ(Utf8(row.at(u"nTotalQuantity").m_strText), std::to_string(orders[i].total));
+    EXPECT_EQ(Utf8(row.at(u"nPrintCount").m_strText), std::to_string(orders[i].printed));
+    EXPECT_EQ(Utf8(row.at(u"cWeaveOrder").m_strText), orders[i].printed ? "JG20260001-打印过的订单" : "A");
+    const auto& colour = row.at(u"nPrintCount").Numbers();
+    if (orders[i].printed > 0) {
+      ASSERT_TRUE(colour);
+      EXPECT_EQ(*colour, std::vector<int>{kOrderPrintedColour});
+    } else {
+      EXPECT_FALSE(colour);
+    }
+  }
+  rows.at(0).at(u"nPrintCount").SetNumbers(std::make_shared<std::vector<int>>(1, 255));
+  rows.at(1).at(u"nPrintCount").SetNumbers(nullptr);
+  EXPECT_EQ(*rows.at(0).at(u"nPrintCount").Numbers(), std::vector<int>{255});
+  EXPECT_FALSE(rows.at(1).at(u"nPrintCount").Numbers());
+  EXPECT_EQ(*rows.at(3).at(u"nPrintCount").Numbers(), std::vector<int>{kOrderPrintedColour});
 }
 
 // The numbers of the rows as printf writes them: halves and near halves, signs and negative

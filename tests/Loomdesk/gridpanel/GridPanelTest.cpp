@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <typeinfo>
 
 #include "BCGPGridItemMid.h"
 #include "BCGPGridItems.h"
 #include "BCGPGridPopupDlgItem.h"
+#include "BCGPGridRowMid.h"
 #include "GridBallColorItem.h"
 #include "GridButtonItems.h"
 #include "GridHideZeroItem.h"
@@ -993,6 +995,56 @@ TEST_F(PanelTest, WaitingCellsAreSortedFilteredAndSummedAsTheirItemsWouldBe) {
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < 10; ++c) madeOfPlain += grid.GetRow(r)->GetMadeItem(c) ? 1 : 0;
   EXPECT_LT(madeOfPlain, 10 * 200);
+}
+
+// Refills on the rows a rebuild or TakeTableData took out: whatever a row's state was before (a tick,
+// disabled, hidden, selected, made items), the grid shows and holds what a new panel of the same
+// data shows and holds, row for row, over shown and reloaded columns alike.
+TEST_F(PanelTest, ARefillOnTheRowsTakenOutShowsWhatANewPanelShows) {
+  for (const bool shownColumnsOnly : {false, true}) {
+    SCOPED_TRACE(shownColumnsOnly ? "reload" : "refresh");
+    PanelOptions options;
+    options.shownColumnsOnly = shownColumnsOnly;
+    CDlgBCGGrid& used = MakePanel(kKey, StandardRows(60), options);
+    CMarvoBCGGridCtrl& grid = *used.GetGrid();
+    const auto rebuild = [&] { shownColumnsOnly ? used.ReloadGrid(TRUE) : used.RefreshGrid(TRUE); };
+    grid.GetRow(3)->SetCheck(1);
+    grid.GetRow(4)->Enable(FALSE);
+    grid.GetRow(5)->AllowCheckBox(FALSE);
+    dynamic_cast<CBCPGridRowMid&>(*grid.GetRow(6)).m_bShowItems = FALSE;
+    grid.GetRow(50)->MakeDeferredItems();
+    grid.SelectRow(8);
+    used.SetTableData(StandardRows(45));
+    rebuild();
+    GridTableMap rows = used.TakeTableData();
+    EXPECT_EQ(grid.GetRowCount(), 0);
+    for (std::int64_t key = 0; key < 45; key += 4) rows.erase(key);
+    used.SetTableData(std::move(rows));
+    rebuild();
+
+    GridTableMap left = StandardRows(45);
+    for (std::int64_t key = 0; key < 45; key += 4) left.erase(key);
+    CDlgBCGGrid& fresh = MakePanel(kKey, left, options);
+    CMarvoBCGGridCtrl& freshGrid = *fresh.GetGrid();
+    ASSERT_EQ(grid.GetRowCount(), freshGrid.GetRowCount());
+    EXPECT_EQ(grid.GetRowCount(TRUE), freshGrid.GetRowCount(TRUE));
+    EXPECT_EQ(Labels(used), Labels(fresh));
+    EXPECT_EQ(grid.GetSelectionCount(), freshGrid.GetSelectionCount());
+    auto at = used.m_mapData.begin();
+    for (int r = 0; r < grid.GetRowCount(); ++r, ++at) {
+      SCOPED_TRACE(r);
+      const CBCGPGridRow& row = *grid.GetRow(r);
+      const CBCGPGridRow& made = *freshGrid.GetRow(r);
+      EXPECT_EQ(typeid(row), typeid(made));
+      EXPECT_EQ(row.GetCheck(), made.GetCheck());
+      EXPECT_EQ(row.IsEnabled(), made.IsEnabled());
+      EXPECT_EQ(row.HasCheckBox(), made.HasCheckBox());
+      EXPECT_EQ(row.IsItemVisible(), made.IsItemVisible());
+      EXPECT_EQ(row.GetRowId(), made.GetRowId());
+      EXPECT_EQ(row.GetOwnerList(), &grid);
+      EXPECT_EQ(row.GetData(), reinterpret_cast<DWORD_PTR>(&at->second));
+    }
+  }
 }
 
 }  // namespace

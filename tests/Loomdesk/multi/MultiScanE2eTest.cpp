@@ -1233,4 +1233,30 @@ TEST_F(MultiScanE2eTest, TheReceivePageKeepsTheCodesSentAndTheServiceRefusesWhat
   EXPECT_EQ(m_requests.Count("/order/trans/save/data"), 0);
 }
 
+// A scan that switches 批量收回 to another order takes the codes received there from the order
+// it fetched and asks only for the codes sent: a ticket received elsewhere before the switch is
+// still refused by the page itself, and the next scan of the order asks the codes afresh.
+TEST_F(MultiScanE2eTest, ASwitchingScanTakesTheCodesReceivedFromTheOrderItFetched) {
+  MakeOrders(u"XW", 2, 3, u"横机", u"zhangsan", 0);  // every ticket sent at 横机
+  const auto first = Tickets(u"XW01");
+  const auto second = Tickets(u"XW02");
+  CDlgTabMultiNew* page = OpenAtMachine(51, u"XW01");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->HandleScanCode(first[0].cBarCode));
+  // Received elsewhere, before the page meets XW02.
+  SaveAtMachine(u"XW02", 1, u"S", second[0].nQuantity, second[0].cBarCode);
+  m_requests.Clear();
+  ASSERT_TRUE(page->HandleScanCode(second[1].cBarCode));
+  EXPECT_EQ(page->CurrentOrder(), CString(u"XW02"));
+  EXPECT_EQ(m_requests.Count("/order/mgn/get/info/for/trans"), 1);
+  EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 1) << "the codes sent alone";
+  CloseTips();
+  m_requests.Clear();
+  EXPECT_FALSE(page->HandleScanCode(second[0].cBarCode));
+  EXPECT_TRUE(HasTip(CString(kRepeatedCodeRefused)));
+  EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 1) << "the codes received, asked afresh";
+  EXPECT_EQ(m_requests.Count("/order/trans/save/data"), 0);
+  EXPECT_EQ(RowCodes(page->ActiveTicketList()), (std::vector<CString>{second[1].cBarCode, first[0].cBarCode}));
+}
+
 }  // namespace

@@ -84,16 +84,6 @@ void TipFailedRequest(const CString& reason) {
 
 CString DetailInt(long long value) { return IntText(value); }
 
-// The lines of the list in order, whose texts the caller may take.
-template <class Line, class List>
-std::vector<Line*> LinesOf(List& lines) {
-  std::vector<Line*> all;
-  all.reserve(static_cast<std::size_t>(lines.GetCount()));
-  for (POSITION pos = lines.GetHeadPosition(); pos != nullptr;)
-    if (auto* line = dynamic_cast<Line*>(lines.GetNext(pos))) all.push_back(line);
-  return all;
-}
-
 // The cells of the detail rows, in the order their texts are given.
 constexpr const char16_t* kPieceRateByOrderFields[] = {u"cWeaveOrder",  u"fUnitGongJia", u"nReceiptNum",
                                                        u"fZongGongJia", u"nNum",         u"cKuanhao"};
@@ -296,55 +286,49 @@ CDlgSettleRecords::~CDlgSettleRecords() {
     if (grid && grid->GetSafeHwnd()) grid->DestroyWindow();
 }
 
-std::function<bool()> CDlgSettleRecords::ListRequest(GridTableMap& rows, BOOL& listed, Details* details) {
+std::function<bool()> CDlgSettleRecords::ListRequest(CDBSalarySettleList& statements, BOOL& listed) {
   CString start, end;
   m_btnRange.GetDateRangeText(start, end);
   const CString kind = kKindTexts[std::clamp(m_nKind, 0, 2)];
-  return [kind, start, end, &rows, &listed, details] {
-    CDBSalarySettleList statements;
+  return [kind, start, end, &statements, &listed] {
     listed = statements.RequestByPeriod(kind, start, end);
-    rows.clear();
-    const auto toRows = [&] {
-      if (listed) statements.ToTableRows(rows);
-    };
-    if (!details) {
-      toRows();
-    } else {
-      // None of the statements just listed is checked: the details of every one are asked at
-      // once, and their rows made meanwhile.
-      details->Request(listed ? StatementIdsOf(statements) : CString(), toRows);
-    }
     return listed != FALSE;
   };
 }
 
-void CDlgSettleRecords::ShowStatements(GridTableMap& rows) {
+void CDlgSettleRecords::ShowStatements(const CDBSalarySettleList& statements, BOOL listed) {
+  m_statementRows.clear();
+  if (listed) statements.ToTableRows(m_statementRows);
   if (!m_pStatementGrid) return;
-  m_pStatementGrid->SetTableData(std::move(rows));
+  m_pStatementGrid->SetTableData(std::move(m_statementRows));
   m_pStatementGrid->RefreshGrid(TRUE);
 }
 
 void CDlgSettleRecords::RefreshStatementList() {
   ShowLoadingDialog(0);
   BOOL listed = FALSE;
-  const std::function<bool()> request[] = {ListRequest(m_statementRows, listed)};
+  CDBSalarySettleList statements;
+  const std::function<bool()> request[] = {ListRequest(statements, listed)};
   HttpRunSideBySide(request);
-  ShowStatements(m_statementRows);
+  ShowStatements(statements, listed);
   HideLoadingDialog();
 }
 
 void CDlgSettleRecords::ListWithDetails(const std::function<void()>& meanwhile) {
   ShowLoadingDialog(0);
   BOOL listed = FALSE;
-  auto details = std::make_unique<Details>();
-  details->kind = m_nKind;
-  const std::function<bool()> request[] = {ListRequest(m_statementRows, listed, details.get())};
+  CDBSalarySettleList statements;
+  const std::function<bool()> request[] = {ListRequest(statements, listed)};
   // The rows shown before go while the service is asked.
   HttpRunSideBySide(request, [&] {
     if (meanwhile) meanwhile();
     EmptyDetailsAndItems();
   });
-  ShowStatements(m_statementRows);
+  // None of the statements just listed is checked: the details of every one are asked, and the
+  // statements shown meanwhile.
+  auto details = std::make_unique<Details>();
+  details->kind = m_nKind;
+  details->Request(listed ? StatementIdsOf(statements) : CString(), [&] { ShowStatements(statements, listed); });
   ShowDetails(*details);
   HideLoadingDialog();
   m_shownDetails = std::move(details);

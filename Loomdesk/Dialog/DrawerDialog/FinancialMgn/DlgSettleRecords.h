@@ -19,6 +19,7 @@ class CDlgBCGGrid;
 class CDBQuerySettleData2List;
 class CDBQuerySettleFHDataList;
 class CDBSalaryItemList;
+class CDBSalarySettleList;
 
 // Shipping lines of one order, style, colours and unit price merged, their pieces and prices
 // summed, in the order the groups are first met; a return merges only with returns. The first
@@ -91,12 +92,12 @@ class CDlgSettleRecords : public CTabDialog {
   struct Details;
 
   StatementKind Kind() const;
-  // The request of the statements of the kind in the range into the rows (on any thread), made
-  // on the UI thread; with `details`, followed at once by the details of them all.
-  std::function<bool()> ListRequest(GridTableMap& rows, BOOL& listed, Details* details = nullptr);
-  void ShowStatements(GridTableMap& rows);
-  // The statements of the kind in the range, then the items and the details of them all;
-  // `meanwhile` runs while the service is asked.
+  // The request of the statements of the kind in the range (on any thread), made on the UI thread.
+  std::function<bool()> ListRequest(CDBSalarySettleList& statements, BOOL& listed);
+  // The statements' rows, made and shown.
+  void ShowStatements(const CDBSalarySettleList& statements, BOOL listed);
+  // The statements of the kind in the range, then the items and the details of them all, asked
+  // while the statements are shown; `meanwhile` runs while the statements are asked.
   void ListWithDetails(const std::function<void()>& meanwhile = {});
   // The items and the details of the picked statements, their requests sent side by side.
   void LoadItemsAndDetails();

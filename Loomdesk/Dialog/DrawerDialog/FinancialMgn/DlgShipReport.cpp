@@ -25,6 +25,7 @@
 #include "StatementRowFill.h"
 #include "StatementTemplates.h"
 #include "TableKeys.h"
+#include "TextConvert.h"
 
 IMPLEMENT_DYNAMIC(CDlgShipReport, CStatementPage)
 
@@ -69,12 +70,6 @@ constexpr const char16_t* kShipStatementFields[] = {
     u"ID",           u"cSFMgnCode", u"cCode",  u"cChiMa",        u"cMainClrName",  u"cMainClrInfo", u"cKuanhao",
     u"fPriceSingle", u"nJianshu",   u"fPrice", u"dFinishedDate", u"cMatchClrName", u"cMatchClrInfo"};
 
-CString ShipIntText(int value) {
-  CString text;
-  text.Format(u"%d", value);
-  return text;
-}
-
 // A read-only panel of the page (made again when it was), its columns from the key, several rows
 // ticked at once; whole rows selected where asked.
 void MakeStatementPanel(CWnd& page, std::unique_ptr<CDlgBCGGrid>& panel, const CTableKey& key, const char16_t* title,
@@ -96,18 +91,17 @@ void MakeStatementPanel(CWnd& page, std::unique_ptr<CDlgBCGGrid>& panel, const C
 
 }  // namespace
 
-GridTableMap ShipStatementRows(const CDBQuerySettleFHDataList& lines) {
+GridTableMap ShipStatementRows(CDBQuerySettleFHDataList& lines) {
   const StatementRowFill fill(kShipStatementFields);
-  StatementMoneyTexts prices;
-  GridTableMap rows;
-  ForEachOf<CDBQuerySettleFHData>(lines, [&](int number, const CDBQuerySettleFHData& line) {
-    CString id;
-    id.Format(u"%lld", line.ID);
-    fill.Put(rows, number, std::move(id), line.cSFMgnCode, line.cCode, line.cChiMa, line.cMainClrName,
-             line.cMainClrInfo, line.cKuanhao, prices.Of(line.fPriceSingle), ShipIntText(line.nJianshu),
-             ShippingAmountText(line.cSFMgnCode, line.fPrice), line.dDate, line.cMatchClrName, line.cMatchClrInfo);
+  const std::vector<CDBQuerySettleFHData*> all = LinesOf<CDBQuerySettleFHData>(lines);
+  return PutRowsSideBySide(all.size(), [&](GridRowMap& row, std::size_t number, StatementMoneyTexts& money) {
+    CDBQuerySettleFHData& line = *all[number];
+    CString amount = ShippingAmountText(line.cSFMgnCode, line.fPrice);
+    fill.Fill(row, IntText(line.ID), std::move(line.cSFMgnCode), std::move(line.cCode), std::move(line.cChiMa),
+              std::move(line.cMainClrName), std::move(line.cMainClrInfo), std::move(line.cKuanhao),
+              money.Of(line.fPriceSingle), IntText(line.nJianshu), std::move(amount), std::move(line.dDate),
+              std::move(line.cMatchClrName), std::move(line.cMatchClrInfo));
   });
-  return rows;
 }
 
 ShipTotals SumShipRows(const GridTableMap& ticked, const std::vector<StatementItem>& items) {
@@ -268,7 +262,7 @@ void CDlgShipReport::QueryStatement(BOOL fromIssuerChange) {
   GridTableMap rows;
   if (lines.RequestShipStatement(issuer->cCusCode, StatementDateSent(m_dateStart), StatementDateSent(m_dateEnd)))
     rows = ShipStatementRows(lines);
-  m_pRecordGrid->SetTableData(rows);
+  m_pRecordGrid->SetTableData(std::move(rows));
   m_pRecordGrid->RefreshGrid(TRUE);
   m_pRecordGrid->SetHeaderCheck(0);
   HideLoadingDialog();
@@ -276,7 +270,7 @@ void CDlgShipReport::QueryStatement(BOOL fromIssuerChange) {
 }
 
 void CDlgShipReport::ShowTotals(const ShipTotals& totals) {
-  SetDlgItemText(IDC_STATEMENT_PIECES, ShipIntText(totals.pieces));
+  SetDlgItemText(IDC_STATEMENT_PIECES, IntText(totals.pieces));
   SetDlgItemText(IDC_SHIP_AMOUNT, totals.amount.ToCString());
   SetDlgItemText(IDC_STATEMENT_TOTAL, totals.statement.ToCString());
 }

@@ -19,8 +19,8 @@ class CDlgBCGGrid;
 class CDBQuerySettleFHDataList;
 
 // One row per line, keyed 0, 1, 2 ...: a return (a "TH" document, case counting) shows its amount
-// negative.
-GridTableMap ShipStatementRows(const CDBQuerySettleFHDataList& lines);
+// negative. The rows take the lines' texts, made side by side.
+GridTableMap ShipStatementRows(CDBQuerySettleFHDataList& lines);
 
 struct ShipTotals {
   int pieces = 0;

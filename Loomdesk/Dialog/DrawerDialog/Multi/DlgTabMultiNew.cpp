@@ -1099,7 +1099,6 @@ BOOL CDlgTabMultiNew::CheckWeightTolerance(double actual, double reference) {
 BOOL CDlgTabMultiNew::AddTicketToCountGrid(double& weight, const ScanRecord& ticket, BOOL check, double unitWeightIn) {
   CDlgBCGGrid::DataMap rows;
   m_colorSizeGrid->GetTableData(rows);
-  const CDlgBCGGrid::DataMap before = rows;
   TicketEntryContext context;
   context.check = check && m_nMode == 1;
   context.inputWeight = m_settings.m_bInputWeight;
@@ -1112,7 +1111,9 @@ BOOL CDlgTabMultiNew::AddTicketToCountGrid(double& weight, const ScanRecord& tic
   std::int64_t changed = -1;
   if (!AddTicketToCountRows(rows, weight, ticket, context, &changed)) return FALSE;
   if (changed >= 0) {
-    WriteCountRow(changed, before.at(changed), rows.at(changed));
+    // The panel still holds the row as it was.
+    const GridRowMap before = m_colorSizeGrid->TableData().at(changed);
+    WriteCountRow(changed, before, rows.at(changed));
     if (m_settings.m_bInputYarn && m_bProcessIssuesYarn) RecalcYarnEstimates();
   }
   return TRUE;
@@ -1125,25 +1126,24 @@ void CDlgTabMultiNew::RemoveTicketFromCountGrid(const ScanRecord& ticket) {
   currentTickets.erase(entered);
   CDlgBCGGrid::DataMap rows;
   m_colorSizeGrid->GetTableData(rows);
-  const CDlgBCGGrid::DataMap before = rows;
   std::int64_t changed = -1;
   if (!RemoveTicketFromCountRows(rows, ticket, &changed)) return;
-  WriteCountRow(changed, before.at(changed), rows.at(changed));
+  const GridRowMap before = m_colorSizeGrid->TableData().at(changed);
+  WriteCountRow(changed, before, rows.at(changed));
   RecalcYarnEstimates();
 }
 
 void CDlgTabMultiNew::UpdateTotals() {
-  int total = 0;
-  if (m_colorSizeGrid) {
-    CDlgBCGGrid::DataMap rows;
-    m_colorSizeGrid->GetTableData(rows);
-    total = CountGridTotal(rows, orderSizes, m_settings.m_bIgnoreSize);
-  }
+  const int total =
+      m_colorSizeGrid ? CountGridTotal(m_colorSizeGrid->TableData(), orderSizes, m_settings.m_bIgnoreSize) : 0;
   m_inputGrid.SetInputDouble(u"WeightReceive_fZongGongJia",
                              TotalWage(ReadNumber(m_inputGrid.GetInputValue(u"fUnitGongJia")), total));
+  // A box written with the text it shows is not drawn again.
   CString text;
   text.Format(u"%d", total);
-  SetDlgItemText(IDC_MULTI_TOTAL, text);
+  CString shown;
+  GetDlgItemText(IDC_MULTI_TOTAL, shown);
+  if (shown != text) SetDlgItemText(IDC_MULTI_TOTAL, text);
 }
 
 void CDlgTabMultiNew::CollectCountRows(const GridTableMap& rows, std::map<int, ColourRowInput>& out,

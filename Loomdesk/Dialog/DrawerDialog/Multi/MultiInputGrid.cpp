@@ -45,6 +45,8 @@ BOOL CMultiInputGrid::SetInputValue(const CString& key, const CString& text) {
 BOOL CMultiInputGrid::SetInputDouble(const CString& key, double value) {
   CString text;
   text.Format(u"%.2f", value);
+  // The same text again changes nothing and draws nothing.
+  if (ValueItem(key) && GetInputValue(key) == text) return TRUE;
   return SetInputValue(key, text);
 }
 

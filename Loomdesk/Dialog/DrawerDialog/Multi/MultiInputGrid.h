@@ -28,7 +28,7 @@ class CMultiInputGrid : public CJumpGrid {
   // The value text of the key's row; empty when there is none.
   CString GetInputValue(const CString& key) const;
   BOOL SetInputValue(const CString& key, const CString& text);
-  // The number with two decimals.
+  // The number with two decimals; a cell that shows that text already is left as it is.
   BOOL SetInputDouble(const CString& key, double value);
   // The drop-down options of the key's row (the old ones removed first).
   BOOL SetInputOptions(const CString& key, const std::vector<CString>& options);

@@ -2,6 +2,8 @@
 
 #include <glog/logging.h>
 
+#include <utility>
+
 #include "AppHelpers.h"
 #include "BCGPGridRow.h"
 #include "CommonDialogs.h"
@@ -233,13 +235,21 @@ void CDlgPrintTemplate::FillTemplateGrid() {
 
 void CDlgPrintTemplate::DownloadPreviewPictures() {
   const CString root = DataRoot();
+  CopyDigests::Pass pass(m_pictureDigests);
+  // The last picture's module and its folder, which the next picture's usually are.
+  CString module, folder;
+  bool known = false;
   for (int i = 0; i < m_pictures.GetCount(); ++i) {
     const CDBFileInfoData* record = m_pictures.At(i);
     if (!record) continue;
-    const CString folder =
-        PictureCacheFolder(root, ModuleOfKey(record->cRelativePath, kPicturePart, record->cFileName));
+    CString recordModule = ModuleOfKey(record->cRelativePath, kPicturePart, record->cFileName);
+    if (!known || recordModule != module) {
+      folder = PictureCacheFolder(root, recordModule);
+      module = std::move(recordModule);
+      known = true;
+    }
     if (folder.IsEmpty() || !IsSafePathComponent(record->cFileName)) continue;
-    if (m_pictureDigests.Matches(folder + record->cFileName, record->cFileMD5)) continue;
+    if (pass.Matches(folder, record->cFileName, record->cFileMD5)) continue;
     FetchInto(folder, *record, GetSafeHwnd());
   }
 }

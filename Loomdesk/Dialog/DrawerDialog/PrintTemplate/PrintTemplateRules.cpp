@@ -8,15 +8,22 @@
 
 #include "FileHelpers.h"
 #include "MD5.h"
-#include "StringSplit.h"
 #include "TemplateStore.h"
 #include "TextConvert.h"
 
 namespace printtemplate {
 
-CString ModuleOfKey(const CString& key, const CString& part, const CString& name) {
+CString ModuleOfKey(const CString& key, std::u16string_view part, const CString& name) {
   if (name.IsEmpty()) return CString();
-  return GetStringBetween(key, part, u"/" + name);
+  const std::u16string_view text = key.str();
+  const std::size_t from = text.find(part);
+  if (from == std::u16string_view::npos) return CString();
+  const std::size_t begin = from + part.size();
+  // The first "/" + name from `begin` on; the name ends at its first NUL, as a C string would.
+  const std::u16string_view tail(name.GetString());
+  for (std::size_t at = text.find(tail, begin + 1); at != std::u16string_view::npos; at = text.find(tail, at + 1))
+    if (text[at - 1] == u'/') return CString(text.substr(begin, at - 1 - begin));
+  return CString();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // a module, the digest comparison and the checks of a folder's files before they are uploaded.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "CString.h"
@@ -19,7 +20,7 @@ inline constexpr UINT UM_BULK_DONE = WM_USER + 0x310;  // a bulk worker ended
 
 // The text between the part ("模板文件/" or "图片文件/") and "/" + name in the key; empty when
 // either is missing.
-CString ModuleOfKey(const CString& key, const CString& part, const CString& name);
+CString ModuleOfKey(const CString& key, std::u16string_view part, const CString& name);
 // "<root>\运行库\订单模块\Rpts\<module>\" and "<root>\用户文件\订单\temp\Rpts\<module>\图片文件\";
 // empty for a module or root that cannot stand as a folder name.
 CString TemplateStoreFolder(const CString& root, const CString& module);

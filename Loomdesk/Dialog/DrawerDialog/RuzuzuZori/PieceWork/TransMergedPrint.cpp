@@ -5,9 +5,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "DBListHelpers.h"
 #include "Decimal.h"
+#include "GridFieldId.h"
 #include "PrintDataSet.h"
 #include "TextConvert.h"
 #include "TransDetailPrint.h"
@@ -99,23 +103,93 @@ Decimal MergedLeadingDecimal(const CString& text, int places) {
   return Decimal::Parse(std::string_view(utf8).substr(start, i - start), places).value_or(Decimal(0, places));
 }
 
-CString MergedPictureOf(const CString& order, TransPrintLookups& lookups) {
-  return TransOrderPicturePath(lookups.UserOrderFolder(), order, lookups.OrderMainPicture(order));
+// The rows lie apart in memory: each row is visited while the cells of the row kMergedAhead on
+// are fetched. `row` gives the row an iterator stands at.
+constexpr std::size_t kMergedAhead = 4;
+template <class It, class RowAt, class Visit>
+void MergedEachRow(It first, It last, RowAt&& row, Visit&& visit) {
+  It ahead = first;
+  for (std::size_t i = 0; i < kMergedAhead && ahead != last; ++i) ++ahead;
+  for (; first != last; ++first) {
+    if (ahead != last) {
+      const GridRowMap& next = row(ahead);
+      if (!next.empty()) DBPrefetch(&*next.begin(), next.size() * sizeof(GridRowMap::value_type));
+      ++ahead;
+    }
+    visit(row(first));
+  }
 }
 
-// The rows copied cell by cell into the layout's columns.
-CString MergedCopiedRows(TransMergeLayout layout, const std::vector<const GridRowMap*>& rows,
-                         const TransFactoryInfo& factory, TransPrintLookups& lookups) {
-  PrintDataSetWriter out;
-  for (const GridRowMap* row : rows) {
-    out.Row("明细");
-    for (const MergedColumn& column : MergedLayoutColumns(layout))
-      out.Column(column.element, column.field ? MergedCellText(*row, column.field)
-                                              : MergedPictureOf(MergedCellText(*row, u"cWeaveOrder"), lookups));
-  }
-  TransAddFactory(out, factory);
-  return out.Text();
+template <class Visit>
+void MergedEachRow(const GridTableMap& rows, Visit&& visit) {
+  MergedEachRow(
+      rows.begin(), rows.end(), [](GridTableMap::const_iterator at) -> const GridRowMap& { return at->second; }, visit);
 }
+
+template <class Visit>
+void MergedEachRow(const std::vector<const GridRowMap*>& rows, Visit&& visit) {
+  MergedEachRow(
+      rows.begin(), rows.end(),
+      [](std::vector<const GridRowMap*>::const_iterator at) -> const GridRowMap& { return **at; }, visit);
+}
+
+// The copied layouts of one print: the columns' tags and cell ids made once, and each order's
+// picture asked once.
+class MergedCopier {
+ public:
+  MergedCopier(TransMergeLayout layout, const TransFactoryInfo& factory, TransPrintLookups& lookups)
+      : factory_(factory), lookups_(lookups) {
+    for (const MergedColumn& column : MergedLayoutColumns(layout))
+      columns_.push_back({PrintDataSetName(column.element), column.field ? GridFieldId(column.field) : GridFieldId(),
+                          column.field == nullptr});
+  }
+
+  // The rows (a table or a list of its rows) copied cell by cell into the layout's columns, then
+  // the factory.
+  template <class Table>
+  CString Rows(const Table& rows) {
+    PrintDataSetWriter out;
+    out.Reserve(rows.size() * columns_.size() * kUnitsPerColumn);
+    MergedEachRow(rows, [&](const GridRowMap& row) {
+      out.Row("明细");
+      for (const Column& column : columns_)
+        out.Column(column.name, column.picture ? Picture(Text(row, order_)) : Text(row, column.field));
+    });
+    TransAddFactory(out, factory_);
+    return out.Text();
+  }
+
+ private:
+  static constexpr std::size_t kUnitsPerColumn = 32;  // a column's tags and a short text
+
+  struct Column {
+    PrintDataSetName name;
+    GridFieldId field;
+    bool picture;  // the order's picture
+  };
+
+  const CString& Text(const GridRowMap& row, const GridFieldId& field) const {
+    const auto cell = row.find(field);
+    return cell == row.end() ? empty_ : cell->second.m_strText;
+  }
+
+  // The order's picture path; the texts of the rows outlive the copier.
+  const CString& Picture(const CString& order) {
+    const auto found = pictures_.find(order.str());
+    if (found != pictures_.end()) return found->second;
+    if (!folder_) folder_ = lookups_.UserOrderFolder();
+    CString path = TransOrderPicturePath(*folder_, order, lookups_.OrderMainPicture(order));
+    return pictures_.try_emplace(order.str(), std::move(path)).first->second;
+  }
+
+  const TransFactoryInfo& factory_;
+  TransPrintLookups& lookups_;
+  std::optional<CString> folder_;
+  const GridFieldId order_{u"cWeaveOrder"};
+  const CString empty_;
+  std::vector<Column> columns_;
+  std::unordered_map<std::u16string_view, CString> pictures_;
+};
 
 // A line of the style, colour and worker layout: its first row's texts and the sums.
 struct MergedGroup {
@@ -189,33 +263,39 @@ CString MergedRegroupedRows(const std::vector<const GridRowMap*>& rows, const Tr
 TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTableMap& rows, TransPrintLookups& lookups) {
   TransPrintSets sets;
   const TransFactoryInfo factory = lookups.Factory();
-  std::vector<const GridRowMap*> all;
-  for (const auto& [number, row] : rows) all.push_back(&row);
   if (layout != TransMergeLayout::kOrder) {
     try {
-      sets.texts.push_back(layout == TransMergeLayout::kStyleColourStaff
-                               ? MergedRegroupedRows(all, factory, lookups)
-                               : MergedCopiedRows(layout, all, factory, lookups));
+      if (layout == TransMergeLayout::kStyleColourStaff) {
+        std::vector<const GridRowMap*> all;
+        all.reserve(rows.size());
+        for (const auto& [number, row] : rows) all.push_back(&row);
+        sets.texts.push_back(MergedRegroupedRows(all, factory, lookups));
+      } else {
+        sets.texts.push_back(MergedCopier(layout, factory, lookups).Rows(rows));
+      }
     } catch (const std::exception& error) {
       sets.failures.emplace_back(MergedLayoutName(layout), Utf8ToCString(error.what()));
     }
     return sets;
   }
   // One set per worker id in order of first appearance.
-  std::vector<CString> ids;
-  std::map<CString, std::vector<const GridRowMap*>> rowsOfId;
-  for (const GridRowMap* row : all) {
-    const GridRowCell* user = MergedCell(*row, u"cUserID");
-    if (!user) continue;
-    auto [at, added] = rowsOfId.try_emplace(user->m_strText);
-    if (added) ids.push_back(user->m_strText);
-    at->second.push_back(row);
-  }
-  for (const CString& id : ids) {
-    const auto& own = rowsOfId[id];
+  const GridFieldId userId(u"cUserID");
+  std::unordered_map<std::u16string_view, std::size_t> setOfId;
+  std::vector<std::vector<const GridRowMap*>> rowsOfSet;
+  MergedEachRow(rows, [&](const GridRowMap& row) {
+    const auto user = row.find(userId);
+    if (user == row.end()) return;
+    const auto [at, added] = setOfId.try_emplace(user->second.m_strText.str(), rowsOfSet.size());
+    if (added) rowsOfSet.emplace_back();
+    rowsOfSet[at->second].push_back(&row);
+  });
+  std::optional<MergedCopier> copier;
+  for (const auto& own : rowsOfSet) {
     try {
-      sets.texts.push_back(MergedCopiedRows(layout, own, factory, lookups));
+      if (!copier) copier.emplace(layout, factory, lookups);
+      sets.texts.push_back(copier->Rows(own));
     } catch (const std::exception& error) {
+      const CString id = MergedCellText(*own.front(), u"cUserID");
       const CString name = MergedCellText(*own.front(), u"cUserName");
       sets.failures.emplace_back(name.IsEmpty() ? id : name + u"(" + id + u")", Utf8ToCString(error.what()));
     }

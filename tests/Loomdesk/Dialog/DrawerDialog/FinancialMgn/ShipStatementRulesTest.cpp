@@ -8,6 +8,7 @@
 #include "DBQuerySettle.h"
 #include "DlgShipReport.h"
 #include "StatementItem.h"
+#include "TextConvert.h"
 
 namespace {
 
@@ -50,6 +51,44 @@ TEST(ShipStatementRows, ReturnsLowerTheAmountButCountTheirPieces) {
   std::vector<std::pair<const char16_t*, double>> many(1000, {u"FH", 0.10});
   EXPECT_EQ(SumShipRows(ShipRows(many), {}).amount.ToCString().ToUtf8(), "100.00");
   EXPECT_EQ(SumShipRows(GridTableMap(), {}).statement.ToCString().ToUtf8(), "0.00");
+}
+
+// Lines enough to be made side by side: each row has its own line's texts, in the lines' order.
+TEST(ShipStatementRows, ManyLinesEachKeepTheirOwnTexts) {
+  constexpr int kLines = 20000;
+  CDBQuerySettleFHDataList lines;
+  for (int i = 0; i < kLines; ++i) {
+    CDBQuerySettleFHData line;
+    line.ID = 1000000 + i;
+    line.cSFMgnCode = (i % 7 == 3 ? u"TH" : u"FH") + IntText(i);
+    line.cCode = u"单号" + IntText(i);
+    line.cKuanhao = u"款" + IntText(i % 50);
+    line.cChiMa = IntText(i % 5);
+    line.nJianshu = i % 9;
+    line.fPriceSingle = (i % 300) / 100.0;
+    line.fPrice = line.nJianshu * line.fPriceSingle;
+    line.dDate = u"2026-04-" + IntText(10 + i % 20);
+    line.cMatchClrName = u"配" + IntText(i);
+    lines.AddCopy(line);
+  }
+  const GridTableMap rows = ShipStatementRows(lines);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kLines));
+  std::int64_t expected = 0;
+  for (const auto& [key, row] : rows) {
+    SCOPED_TRACE(key);
+    ASSERT_EQ(key, expected);
+    const int i = static_cast<int>(expected++);
+    EXPECT_EQ(StatementCellText(row, u"ID"), IntText(1000000 + i));
+    EXPECT_EQ(StatementCellText(row, u"cSFMgnCode"), (i % 7 == 3 ? u"TH" : u"FH") + IntText(i));
+    EXPECT_EQ(StatementCellText(row, u"cCode"), u"单号" + IntText(i));
+    EXPECT_EQ(StatementCellText(row, u"cChiMa"), IntText(i % 5));
+    EXPECT_EQ(StatementCellText(row, u"nJianshu"), IntText(i % 9));
+    EXPECT_EQ(StatementCellText(row, u"dFinishedDate"), u"2026-04-" + IntText(10 + i % 20));
+    EXPECT_EQ(StatementCellText(row, u"cMatchClrName"), u"配" + IntText(i));
+    const long long cents = (i % 9) * (i % 300) * (i % 7 == 3 ? -1 : 1);
+    EXPECT_EQ(StatementCellText(row, u"fPrice"), Decimal(cents, Decimal::kMoneyPlaces).ToCString());
+    EXPECT_EQ(StatementCellText(row, u"fPriceSingle"), Decimal(i % 300, Decimal::kMoneyPlaces).ToCString());
+  }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class FixtureLookups : public TransPrintLookups {
   }
   CString OrderMainPicture(const CString& order) override {
     ++pictureCalls;
+    if (!failPictureFor.IsEmpty() && order == failPictureFor) throw std::runtime_error("订单查询中断");
     auto found = pictures.find(order);
     return found == pictures.end() ? CString() : found->second;
   }
@@ -56,7 +57,7 @@ class FixtureLookups : public TransPrintLookups {
   std::map<CString, CString> pictures{{u"JG001", u"main.jpg"}};
   std::map<std::tuple<CString, CString, CString>, long long> totals{{{u"7", u"已收回", u"横机"}, 120},
                                                                     {{u"7", u"已发出", u"横机"}, 90}};
-  CString failFor;
+  CString failFor, failPictureFor;
   int factoryCalls = 0, sizeCalls = 0, pictureCalls = 0;
   std::vector<std::tuple<CString, CString, CString>> asked;
 };
@@ -379,6 +380,84 @@ TEST(TransMergedPrintTest, TheOrderLayoutGivesOneSetPerWorkerInOrderOfFirstAppea
   EXPECT_TRUE(BuildTransMergedDataSets(TransMergeLayout::kOrder, Table({MergedRow({{u"cKuanhao", u"K"}})}), lookups)
                   .texts.empty());
   EXPECT_TRUE(BuildTransMergedDataSets(TransMergeLayout::kOrder, {}, lookups).texts.empty());
+}
+
+TEST(TransMergedPrintTest, TheOrderLayoutsSetsFollowTheFirstAppearanceOfEachIdExactly) {
+  // Each case: the rows' worker ids (null: no id cell) and the sets expected, each the orders of
+  // its rows in table order.
+  const struct {
+    const char* name;
+    std::vector<const char16_t*> ids;
+    std::vector<std::vector<std::string>> sets;
+  } cases[] = {
+      {"one id", {u"7", u"7", u"7"}, {{"J0", "J1", "J2"}}},
+      {"ids coming back after others", {u"7", u"3", u"7", u"9", u"3"}, {{"J0", "J2"}, {"J1", "J4"}, {"J3"}}},
+      {"the empty id is an id, a missing cell none", {nullptr, u"", u"7", u"", nullptr}, {{"J1", "J3"}, {"J2"}}},
+      {"not ordered by text", {u"b", u"a", u"B", u"10", u"9"}, {{"J0"}, {"J1"}, {"J2"}, {"J3"}, {"J4"}}},
+      {"case, blanks and width tell ids apart",
+       {u"a", u"A", u"a ", u" a", u"ａ", u"a"},
+       {{"J0", "J5"}, {"J1"}, {"J2"}, {"J3"}, {"J4"}}},
+      {"mixed scripts",
+       {u"张三", u"zhang", u"张三", u"\U0001F600", u"zhang", u"\U0001F600"},
+       {{"J0", "J2"}, {"J1", "J4"}, {"J3", "J5"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridTableMap table;
+    for (std::size_t i = 0; i < c.ids.size(); ++i) {
+      GridRowMap row = MergedRow({{u"cWeaveOrder", CString::FromUtf8("J" + std::to_string(i)).GetString()}});
+      if (c.ids[i]) GridRowSetCell(row, u"cUserID", c.ids[i]);
+      table[static_cast<long long>(i) * 3] = row;  // keys with gaps, in table order
+    }
+    FixtureLookups lookups;
+    const auto sets = BuildTransMergedDataSets(TransMergeLayout::kOrder, table, lookups);
+    EXPECT_TRUE(sets.failures.empty());
+    std::vector<std::vector<std::string>> orders;
+    for (const CString& text : sets.texts) {
+      std::vector<std::string> own;
+      for (const auto& [name, cells] : Rows(text))
+        if (name == "明细") own.push_back(Get(cells, "加工单号"));
+      orders.push_back(own);
+    }
+    EXPECT_EQ(orders, c.sets);
+  }
+}
+
+TEST(TransMergedPrintTest, EachOrdersPictureIsAskedOnceAndAFailedAskFailsEverySetHoldingTheOrder) {
+  const GridTableMap rows = Table({Worker(u"7", u"张三", u"JG001", u"S", u"1", u"0.1000", u"0.35"),
+                                   Worker(u"3", u"李四", u"JG002", u"S", u"1", u"0.1000", u"0.35"),
+                                   Worker(u"7", u"张三", u"JG001", u"M", u"1", u"0.1000", u"0.35"),
+                                   Worker(u"3", u"李四", u"JG001", u"L", u"1", u"0.1000", u"0.35"),
+                                   Worker(u"9", u"王五", u"JG003", u"L", u"1", u"0.1000", u"0.35")});
+  const std::string picture = "D:\\运行库\\订单模块\\用户文件\\订单\\发织单库\\JG001\\图片文件\\main.jpg";
+  {
+    FixtureLookups lookups;
+    const auto sets = BuildTransMergedDataSets(TransMergeLayout::kOrder, rows, lookups);
+    ASSERT_EQ(sets.texts.size(), 3u);
+    EXPECT_EQ(lookups.pictureCalls, 3);  // JG001, JG002, JG003
+    EXPECT_EQ(Get(Rows(sets.texts[0])[1].second, "主图"), picture);
+    EXPECT_EQ(Get(Rows(sets.texts[1])[1].second, "主图"), picture);  // asked for worker 7's set
+    EXPECT_EQ(Get(Rows(sets.texts[1])[0].second, "主图"),
+              "D:\\运行库\\订单模块\\用户文件\\订单\\发织单库\\JG002\\图片文件\\");
+  }
+  {
+    FixtureLookups lookups;
+    const auto sets = BuildTransMergedDataSets(TransMergeLayout::kStyleColour, rows, lookups);
+    ASSERT_EQ(sets.texts.size(), 1u);
+    EXPECT_EQ(lookups.pictureCalls, 3);
+  }
+  {
+    // JG001's picture cannot be fetched: workers 7 and 3 fail, worker 9 is built.
+    FixtureLookups lookups;
+    lookups.failPictureFor = u"JG001";
+    const auto sets = BuildTransMergedDataSets(TransMergeLayout::kOrder, rows, lookups);
+    ASSERT_EQ(sets.texts.size(), 1u);
+    EXPECT_EQ(Get(Rows(sets.texts[0])[0].second, "用户ID"), "9");
+    ASSERT_EQ(sets.failures.size(), 2u);
+    EXPECT_EQ(sets.failures[0].first, CString(u"张三(7)"));
+    EXPECT_EQ(sets.failures[1].first, CString(u"李四(3)"));
+    EXPECT_EQ(sets.failures[1].second, CString(u"订单查询中断"));
+  }
 }
 
 TEST(TransMergedPrintTest, TheCopiedLayoutsWriteTheirColumnsAndEmptyForAMissingCell) {
