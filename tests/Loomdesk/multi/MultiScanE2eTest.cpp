@@ -1233,10 +1233,10 @@ TEST_F(MultiScanE2eTest, TheReceivePageKeepsTheCodesSentAndTheServiceRefusesWhat
   EXPECT_EQ(m_requests.Count("/order/trans/save/data"), 0);
 }
 
-// A scan that switches 批量收回 to another order takes the codes received there from the order
-// it fetched and asks only for the codes sent: a ticket received elsewhere before the switch is
-// still refused by the page itself, and the next scan of the order asks the codes afresh.
-TEST_F(MultiScanE2eTest, ASwitchingScanTakesTheCodesReceivedFromTheOrderItFetched) {
+// A scan that switches 批量收回 to another order asks the service afresh for the codes sent and
+// the codes received there, though the order it fetched lists them too: a ticket received
+// elsewhere before the switch is refused by the page itself, and so on the next scan.
+TEST_F(MultiScanE2eTest, ASwitchingScanAsksTheCodesRecordedAtTheProcessAfresh) {
   MakeOrders(u"XW", 2, 3, u"横机", u"zhangsan", 0);  // every ticket sent at 横机
   const auto first = Tickets(u"XW01");
   const auto second = Tickets(u"XW02");
@@ -1249,7 +1249,7 @@ TEST_F(MultiScanE2eTest, ASwitchingScanTakesTheCodesReceivedFromTheOrderItFetche
   ASSERT_TRUE(page->HandleScanCode(second[1].cBarCode));
   EXPECT_EQ(page->CurrentOrder(), CString(u"XW02"));
   EXPECT_EQ(m_requests.Count("/order/mgn/get/info/for/trans"), 1);
-  EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 1) << "the codes sent alone";
+  EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 2) << "the codes sent and the codes received";
   CloseTips();
   m_requests.Clear();
   EXPECT_FALSE(page->HandleScanCode(second[0].cBarCode));

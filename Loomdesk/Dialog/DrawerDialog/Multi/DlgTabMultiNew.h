@@ -354,9 +354,6 @@ class CDlgTabMultiNew : public CTabDialog, public CProgressDialog_Implement, pub
   MultiStatusValues m_statusCell;
   // The codes sent at the process for the open order, as the receive page last asked them.
   ScanCodesKept m_keptCodes;
-  // The key of the codes recorded that the order switch of the scan under way fetched with the
-  // order; the scan takes them instead of asking again.
-  std::optional<ScanCodesKey> m_switchedCodesKey;
   // The cell counts of the ticket SaveScannedTicket saved last, its own pieces included.
   std::optional<CellCounts> m_savedCellCounts;
   BOOL m_bStatusShowCell = FALSE;

@@ -189,23 +189,9 @@ std::optional<ScanEntry> CDlgTabMultiNew::CheckScan(const CString& scanText, CDB
   services.context = [&] { return ScanContextNow(refuseDuplicates); };
   services.fetchTicket = [](const CString& code, CDBBarCodeRdData& found) { return found.RequestByCode(code) != 0; };
   // Another order's ticket switches the order; a No to the unsaved-input question ends the scan.
-  m_switchedCodesKey.reset();
-  services.selectOrder = [this](const CString& order) {
-    const CString before = m_currentOrder;
-    if (!SelectOrder(order, TRUE)) return FALSE;
-    // The order was fetched with its codes recorded at the process, a moment ago.
-    if (m_currentOrder != before && m_orderData)
-      m_switchedCodesKey = ScanCodesKey{m_currentOrder, m_process.ID, m_nMode};
-    return TRUE;
-  };
-  services.listCodes = [this](const ScanCodesKey& key) -> std::optional<ScanCodesKept::Codes> {
+  services.selectOrder = [this](const CString& order) { return SelectOrder(order, TRUE); };
+  services.listCodes = [](const ScanCodesKey& key) -> std::optional<ScanCodesKept::Codes> {
     ScanCodesKept::Codes codes;
-    if (m_switchedCodesKey && *m_switchedCodesKey == key) {
-      m_switchedCodesKey.reset();
-      for (const CString& code : m_orderData->transCodeList)
-        if (!code.IsEmpty()) codes[code] = 0;
-      return codes;
-    }
     LoadTransCodes(codes, key.order, key.processId, key.recordType);
     if (!Asked()) return std::nullopt;  // the request layer has told why
     return codes;
