@@ -21,7 +21,8 @@ void GridTableDrop::Drop(GridTableMap& table) {
   try {
     m_worker = std::jthread([dropped = std::move(taken)]() mutable { dropped.clear(); });
   } catch (const std::system_error& error) {
-    // No thread to be had: the table was not moved into one and goes here.
+    // No thread to be had: the worker's function, holding the table, was dropped here, which freed
+    // it; what is left of the taken table (nothing, once moved) goes here too.
     LOG(WARNING) << "grid table drop: no worker thread (" << error.what() << "), freeing in place";
     taken.clear();
   }
