@@ -220,6 +220,7 @@ TEST_F(ProgressGridKeptTest, KeptAtWriteTimeEqualTheDocumentsAndTheScanAfterEver
       {"an order moved to another factory", store({"UPDATE f_order SET ucode = 'OTHER' WHERE id = " + firstId})},
       {"a year seeded record by record",
        [&] {
+         client_->timeoutSeconds = 300;  // the two seeds are long on a loaded machine
          HttpReply seeded = client_->Call("POST", "/basic/test/seed/year",
                                           "seed=4&incomes=0&orders=12&records=600&tickets=0&yarn=900&rework=0");
          EXPECT_TRUE(seeded.Ok()) << seeded.body;
