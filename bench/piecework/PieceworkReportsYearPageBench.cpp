@@ -6,9 +6,9 @@
 // - 未收回统计 (the count and a 50-row page): over 全部 the first, middle and last page, the same
 //   with the sizes merged, one process, one worker and the current month.
 // 未收回统计's page 1 also after a write (nothing kept from the queries before).
-// Target: under 300 ms for a report or a page with its count (median), the last page within
-// 1.5 x the first. LOOMDESK_BENCH_RUNS sets the runs per figure (5); LOOMDESK_BENCH_YEAR_PARTS
-// seeds a smaller year.
+// Target: under 300 ms for 工人产量's report (median); 未收回统计 is a pop-up: under 200 ms for a
+// page with its count (median), the last page within 1.5 x the first. LOOMDESK_BENCH_RUNS sets the runs per figure (5);
+// LOOMDESK_BENCH_YEAR_PARTS seeds a smaller year.
 #include <QCoreApplication>
 
 #include <iostream>
@@ -46,12 +46,13 @@ class PieceworkReportsYearPageBench : public YearPageBench {
     const COleDateTime today = Today();
     return COleDateTime(today.GetYear(), today.GetMonth(), 1, 0, 0, 0);
   }
-  // `service` 0: not timed alone.
-  static void Line(const std::string& name, double whole, double service, std::size_t rows) {
+  // `service` 0: not timed alone; `bar` the target in ms (a page 300, a pop-up 200).
+  static void Line(const std::string& name, double whole, double service, std::size_t rows, double bar) {
     std::cout << name << " (" << rows << " rows): median " << whole << " ms";
     if (service > 0) std::cout << " (service " << service << " ms)";
-    std::cout << (whole <= 300 ? "" : " MISSES 300 ms") << "\n";
+    std::cout << (whole <= bar ? "" : " MISSES " + std::to_string(static_cast<int>(bar)) + " ms") << "\n";
   }
+  static constexpr double kPageBar = 300, kPopUpBar = 200;
 
   int written_ = 0;
 };
@@ -90,7 +91,7 @@ TEST_F(PieceworkReportsYearPageBench, WorkerOutputOverAYear) {
     }
     const std::size_t rows = static_cast<std::size_t>(panel->GetDataRowCount());
     EXPECT_GT(rows, 0u) << c.name;
-    Line(c.name, Median(whole), Median(service), rows);
+    Line(c.name, Median(whole), Median(service), rows, kPageBar);
   }
 }
 
@@ -127,7 +128,7 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
     const PageFigures figures = TimePages(search, pages, kSfSumCount, kSfSumData);
     EXPECT_GT(figures.pages, 10) << c.name;
     EXPECT_EQ(popup.Paging().nCurPage, figures.pages) << c.name;
-    Report(c.name, figures);
+    Report(c.name, figures, kPopUpBar);
     // A clerk's first query after any write finds nothing kept: page 1 with its count after a write.
     std::vector<double> afterWrite;
     for (int i = 0; i < Runs(); ++i) {
@@ -137,8 +138,8 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
       ASSERT_TRUE(written.Ok()) << written.body;
       afterWrite.push_back(Millis([&] { search(1); }));
     }
-    Line(c.name + std::string(", page 1 after a write"), Median(afterWrite), 0,
-         popup.GetGridPanel()->GetDataRowCount());
+    Line(c.name + std::string(", page 1 after a write"), Median(afterWrite), 0, popup.GetGridPanel()->GetDataRowCount(),
+         kPopUpBar);
   }
   merge->SetCheck(BST_UNCHECKED);
 
@@ -162,7 +163,8 @@ TEST_F(PieceworkReportsYearPageBench, UnreceivedStatisticsOverAYear) {
     const auto [whole, service] = TimeSearchAndService([&] { search(1); }, m_log, kSfSumCount, kSfSumData, Runs());
     const std::size_t rows = static_cast<std::size_t>(panel->GetDataRowCount());
     EXPECT_GT(rows, 0u) << c.name;
-    Line(c.name + std::string(" of ") + std::to_string(popup.Paging().nPageCount) + " pages", whole, service, rows);
+    Line(c.name + std::string(" of ") + std::to_string(popup.Paging().nPageCount) + " pages", whole, service, rows,
+         kPopUpBar);
   }
   popup.DestroyWindow();
 }

@@ -1,10 +1,13 @@
 // 收发明细 (tab 201) against loomserve on loopback with 100,000 records: 200 orders of 50 tickets
-// through 5 processes, 50 workers, 90 days. Prints the median of QueryPage (count, list, rows,
-// panel fill) at page 1 and the last page of the detail view and at page 1 of each merged view
-// with three footer sums (the first search of the view and the median of repeated ones), the
-// service's share of each (the two requests alone), and a rate change and a deletion of 500
-// records. LOOMDESK_BENCH_ORDERS sets the number of orders (4 for
-// the suite's brief run, 200 for the figures), LOOMDESK_BENCH_RUNS the runs per figure (5).
+// through 5 processes, 50 workers, 90 days; each order's tickets go to ten of the workers in turn,
+// so a worker takes five tickets of an order at each process. Prints the median of QueryPage
+// (count, list, rows, panel fill) at page 1 and the last page of the detail view and of each
+// merged view with three footer sums (the first search of the view and the median of repeated
+// ones), the service's share of each (the two requests alone), and a rate change and a deletion of
+// 500 records. LOOMDESK_BENCH_ORDERS sets the number of orders (4 for the suite's brief run, 200
+// for the figures), LOOMDESK_BENCH_RUNS the runs per figure (5).
+// Target: under 300 ms for a page and its count together (median), the last page within 1.5 x
+// page 1; every merged view in fewer pages than the detail.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -49,7 +52,7 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
   const char* orderCount = std::getenv("LOOMDESK_BENCH_ORDERS");
   const int orders = orderCount ? std::clamp(std::atoi(orderCount), 1, 200) : 4;
   UseTimeouts(5000, 300000);  // the seeding requests are long
-  CString workers;
+  std::vector<CString> workers;
   for (int w = 1; w <= 50; ++w) {
     CString id, body;
     id.Format(u"bw%02d", w);
@@ -57,8 +60,14 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
                 id.GetString(), w);
     std::unique_ptr<CStandardResult> added(HttpPostGetResult(u"/basic/user/insert", body, CString(), TRUE));
     ASSERT_TRUE(added && added->IsSuccess());
-    workers += (w > 1 ? u"," : u"") + id;
+    workers.push_back(id);
   }
+  // Part p's orders go to workers 10 (p mod 5) + 1 .. + 10.
+  const auto crew = [&](int part) {
+    CString list;
+    for (int w = 0; w < 10; ++w) list += (w ? u"," : u"") + workers[static_cast<size_t>(part % 5 * 10 + w)];
+    return list;
+  };
   // Calls of at most 20 orders, 50 tickets each, 5 processes: 500 records an order.
   const double seeded = Millis([&] {
     for (int part = 0; part * 20 < orders; ++part) {
@@ -68,7 +77,7 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
           u"/basic/test/trans/history",
           HttpQueryParam(u"prefix", prefix) + HttpQueryParam(u"orders", std::min(20, orders - part * 20)) +
               HttpQueryParam(u"tickets", 50) + HttpQueryParam(u"processes", CString(u"横机,套口,整烫,包装,手缝")) +
-              HttpQueryParam(u"workers", workers) + HttpQueryParam(u"days", 90) +
+              HttpQueryParam(u"workers", crew(part)) + HttpQueryParam(u"days", 90) +
               HttpQueryParam(u"from", CString(u"2026-01-01")),
           FALSE, u""));
       ASSERT_TRUE(made && made->IsSuccess());
@@ -81,11 +90,14 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
   ASSERT_GE(page->PageCount(), orders * 10);
 
   const auto first = Time(*page, 1, runs);
-  const auto last = Time(*page, page->PageCount(), runs);
-  EXPECT_EQ(page->CurrentPage(), page->PageCount());
+  const int detailPages = page->PageCount();
+  const auto last = Time(*page, detailPages, runs);
+  EXPECT_EQ(page->CurrentPage(), detailPages);
   std::cout << "seeded " << orders * 500 << " records in " << seeded << " ms\n"
-            << "detail page 1: median " << first.first << " ms (service " << first.second << " ms)\n"
-            << "detail last page: median " << last.first << " ms (service " << last.second << " ms)\n";
+            << "detail page 1 of " << detailPages << ": median " << first.first << " ms (service " << first.second
+            << " ms)\n"
+            << "detail last page: median " << last.first << " ms (service " << last.second << " ms), "
+            << last.first / first.first << " x page 1\n";
 
   const char16_t* sums[] = {u"nReceiptNum", u"fReceiptWeight", u"fZongGongJia"};
   const UINT merges[] = {ID_TRANS_MERGE_ORDER, ID_TRANS_MERGE_STYLE_COLOUR, ID_TRANS_MERGE_STYLE_WORKER,
@@ -102,8 +114,14 @@ TEST_F(TransSearchBench, OneHundredThousandRecordsBehindThePage) {
     // groups and totals kept while nothing is written.
     const double fresh = Millis([&] { page->QueryPage(1); });
     const auto merged = Time(*page, 1, runs);
+    const int pages = page->PageCount();
+    const auto mergedLast = Time(*page, pages, runs);
     std::cout << "merge view " << view << " page 1 with three sums: first " << fresh << " ms, median " << merged.first
-              << " ms (service " << merged.second << " ms), " << page->PageCount() << " pages\n";
+              << " ms (service " << merged.second << " ms); last page " << mergedLast.first << " ms (service "
+              << mergedLast.second << " ms), " << mergedLast.first / merged.first << " x page 1; " << pages
+              << " pages of the detail's " << detailPages << "\n";
+    // A merged row stands for a group of records: the view is shorter than the detail.
+    EXPECT_LT(pages, detailPages) << "merge view " << view;
     page->RunMoreCommand(merges[view - 1]);
   }
 

@@ -2,8 +2,8 @@
 // 未收回统计 pop-up's count and one 50-row page with the sent and received totals, as the pop-up
 // sends them: over 全部 (1970-01-01 to today) the first, a middle and the last page, the sizes
 // merged, one process, one worker, and the current month.
-// Target: under 300 ms for the count and its page together (median), the last page within 1.5x
-// the first. Each round asks for another total, so no round finds the previous one's count kept.
+// Target, a pop-up: under 200 ms for the count and its page together (median), the last page
+// within 1.5x the first. Each round asks for another total, so no round finds the previous one's count kept.
 #include <benchmark/benchmark.h>
 
 #include <ctime>

@@ -3,12 +3,16 @@
 // documents of 2,000 styles with their transfers and takings), all from one seeded loomserve:
 // - 库存查询 through the real page: the list (count, the page's request, rows and grid) and the
 //   kanban, each on page 1, the middle page and the last;
+// - 物料管理's 纱线库存, 出入库记录 and 纱线销售记录 through their real pages (count, page, rows and
+//   grid) over the whole year, each on page 1, the middle page and the last;
 // - through the pages' own requests (request layer, reply parsed, rows built): the yarn stock list
 //   and its records, the accessory stock and records, the stock document search, the transfers,
 //   each its count and page 1, the middle page and the last; the stock detail pop-ups;
 // - starting a stock taking over every stock position (then cancelled);
 // - 库存盘点 through the real page on an open taking of every position: the takings on the left
 //   and the open taking's lines in the right grid, as the page shows them when it opens.
+// Each timed list or page is the first ask since a write (the suite's test item stored again), as
+// after a clerk's or a colleague's change: loomserve keeps a search's answer until the next write.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (5); LOOMDESK_BENCH_YEAR_PARTS=1 seeds a fifth of
 // the year.
 // Target: a page with its count under 300 ms (median) and the last page within 1.5x the first; a
@@ -34,20 +38,18 @@
 #include "DlgBCGGrid.h"
 #include "DlgKCPD.h"
 #include "DlgKuCunSearch.h"
-#include "PageE2eTest.h"
+#include "DlgTabYarnMgn.h"
+#include "DlgYarnRecordSearch.h"
 #include "PageSearchTiming.h"
 #include "SFMgnPages.h"
 #include "TransferRows.h"
 #include "WaitUntil.h"
+#include "YarnMgnPages.h"
+#include "YearPageBench.h"
 #include "testing/HttpsClient.h"
 #include "testing/YearData.h"
 
 namespace {
-
-int Runs() {
-  const char* given = std::getenv("LOOMDESK_BENCH_RUNS");
-  return given ? std::max(1, std::atoi(given)) : 5;
-}
 
 bool ShortYear() {
   const char* parts = std::getenv("LOOMDESK_BENCH_YEAR_PARTS");
@@ -73,25 +75,27 @@ CString DayBefore(int back) {
 
 // The count and one page of a list, as a page asks them: `count` answers the number of rows,
 // `page(n)` fetches page n and builds its rows. Medians of the count with page 1, the middle page
-// and the last.
+// and the last, each run after `between`.
 struct ListFigures {
   int rows = 0, pages = 0;
   double first = 0, middle = 0, last = 0;
 };
 
-template <class Count, class Page>
-ListFigures CountAndPages(int runs, int pageSize, Count count, Page page) {
+template <class Count, class Page, class Between>
+ListFigures CountAndPages(int runs, int pageSize, Count count, Page page, Between between) {
   ListFigures f;
   f.rows = count();
   f.pages = std::max(1, (f.rows + pageSize - 1) / pageSize);
   const int at[] = {1, std::max(1, (f.pages + 1) / 2), f.pages};
   std::vector<std::vector<double>> times(3);
   for (int r = 0; r < runs; ++r)
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 3; ++k) {
+      between();
       times[static_cast<std::size_t>(k)].push_back(Millis([&] {
         count();
         page(at[k]);
       }));
+    }
   f.first = Median(times[0]);
   f.middle = Median(times[1]);
   f.last = Median(times[2]);
@@ -104,9 +108,8 @@ void ReportList(const char* what, const ListFigures& f, int runs) {
             << " runs; target 300 ms, 1.5x)\n";
 }
 
-class StockYearPagesBench : public PageE2eTest {
- protected:
-  StockYearPagesBench() : PageE2eTest({.screen = "loom_stock_year_bench_screen"}) {}
+class StockYearPagesBench : public YearPageBench {
+ public:
   static void SetUpTestSuite() {
     PageE2eTest::SetUpTestSuite();
     loomserve::testing::SeedYearInto(Server(), StockYear());
@@ -117,24 +120,30 @@ class StockYearPagesBench : public PageE2eTest {
     client.Login(Server().AdminUser(), Server().AdminPassword(), Server().FactoryCode());
     ASSERT_TRUE(client.Call("GET", "/order/cy/inv/check/state", "").Ok());
   }
+
+ protected:
+  StockYearPagesBench() : YearPageBench({.screen = "loom_stock_year_bench_screen"}) {}
   void SetUp() override {
-    PageE2eTest::SetUp();
+    YearPageBench::SetUp();
     RegisterSFMgnPages();
   }
 
   // Page 1, the middle page and the last of the page's current view, each asked `runs` times
-  // (another page in between, so no figure is a repeat of the one before); medians in ms.
-  static std::vector<double> ThreePages(CDlgKuCunSearch& page, int runs, int& pages) {
+  // (another page in between, so no figure is a repeat of the one before), each after a write;
+  // medians in ms.
+  std::vector<double> ThreePages(CPagedGridPage& page, int runs, int& pages) {
     page.QueryPage(1);
     pages = page.Paging().nPageCount;
     const int at[] = {1, std::max(1, (pages + 1) / 2), pages};
     std::vector<std::vector<double>> times(3);
     for (int r = 0; r < runs; ++r)
-      for (int k = 0; k < 3; ++k)
+      for (int k = 0; k < 3; ++k) {
+        WriteBetween();
         times[static_cast<std::size_t>(k)].push_back(Millis([&] {
           page.QueryPage(at[k]);
           QCoreApplication::processEvents();
         }));
+      }
     return {Median(times[0]), Median(times[1]), Median(times[2])};
   }
   static void Report(const char* what, const std::vector<double>& medians, int pages, int runs) {
@@ -164,8 +173,37 @@ TEST_F(StockYearPagesBench, TheStockListAndTheKanbanOnTheFirstMiddleAndLastPage)
   Report("stock kanban", kanban, pages, runs);
 }
 
+TEST_F(StockYearPagesBench, TheYarnPagesOnTheFirstMiddleAndLastPage) {
+  RegisterYarnMgnPages();
+  auto* host = OpenPage<CDlgTabYarnMgn>(46);
+  ASSERT_NE(host, nullptr);
+  host->MoveWindow(0, 0, 1400, 800);
+  const struct {
+    const char* name;
+    CDlgTabYarnMgn::Page page;
+  } pages[] = {{"yarn stock page (纱线库存)", CDlgTabYarnMgn::kStock},
+               {"yarn stock-in/out records page (出入库记录)", CDlgTabYarnMgn::kInOutRecords},
+               {"yarn sale records page (纱线销售记录)", CDlgTabYarnMgn::kSaleRecords}};
+  const int runs = Runs();
+  for (const auto& p : pages) {
+    ASSERT_TRUE(host->ShowPage(p.page)) << p.name;
+    QCoreApplication::processEvents();
+    auto* page = dynamic_cast<CPagedGridPage*>(host->GetPage(p.page));
+    ASSERT_NE(page, nullptr) << p.name;
+    // The record searches over the whole year.
+    if (auto* search = dynamic_cast<CDlgYarnRecordSearch*>(page))
+      search->DateButton()->SetDateRange(COleDateTime(1970, 1, 1, 0, 0, 0), COleDateTime::GetCurrentTime());
+    int count = 0;
+    const auto medians = ThreePages(*page, runs, count);
+    EXPECT_GT(count, 2) << p.name;
+    EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0) << p.name;
+    Report(p.name, medians, count, runs);
+  }
+}
+
 TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheirRequests) {
   const int runs = Runs();
+  const auto between = [&] { WriteBetween(); };
   const CString body = CDBListRequestBody().ToJson();
   const CString from = DayBefore(365), to = DayBefore(0);
   constexpr int kSize = 50;
@@ -181,7 +219,8 @@ TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheir
         HttpData2Map statistics;
         CDBYarnStockRecordsList::RequestPageRows(&rows, &statistics, CString(), false, page, kSize, body);
         EXPECT_FALSE(rows.empty());
-      });
+      },
+      between);
   ReportList("yarn stock list (per lot)", yarnStock, runs);
   EXPECT_GT(yarnStock.rows, 2000);
   const auto yarnRecords = CountAndPages(
@@ -196,12 +235,14 @@ TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheir
         HttpData2Map statistics;
         CDBYarnMgnRecordList::RequestPageRows(&rows, &statistics, from, to, CString(), page, kSize, body);
         EXPECT_FALSE(rows.empty());
-      });
+      },
+      between);
   ReportList("yarn stock-in/out records", yarnRecords, runs);
   // The accessory stock page asks every accessory's row at once.
   std::vector<double> accessoryStock;
   std::size_t accessories = 0;
-  for (int r = 0; r < runs; ++r)
+  for (int r = 0; r < runs; ++r) {
+    WriteBetween();
     accessoryStock.push_back(Millis([&] {
       CDBFuliaoKucunList list;
       list.RequestList(CString(), 1, kSize);
@@ -209,6 +250,7 @@ TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheir
       list.ToTableRows(rows);
       accessories = rows.size();
     }));
+  }
   std::cout << "accessory stock (" << accessories << " rows at once): median " << Median(accessoryStock) << " ms ("
             << runs << " runs; target 300 ms)\n";
   const auto accessoryRecords = CountAndPages(
@@ -220,7 +262,8 @@ TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheir
         GridTableMap rows;
         list.ToTableRows(rows);
         EXPECT_FALSE(rows.empty());
-      });
+      },
+      between);
   ReportList("accessory records", accessoryRecords, runs);
   const SFMgnSearchParams search{u"RK", from, to, 1, body};
   const auto documents = CountAndPages(
@@ -228,7 +271,8 @@ TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheir
       [&](int page) {
         CDBSFMgnRecordList list;
         EXPECT_TRUE(list.RequestSearchPage(search, page, kSize));
-      });
+      },
+      between);
   ReportList("stock document search (入库)", documents, runs);
   TransferQueryBody transfers;
   transfers.factory = CString(Server().FactoryCode());
@@ -241,7 +285,8 @@ TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheir
         EXPECT_TRUE(list.RequestPage(transfers.PageBody(page, kSize)));
         GridTableMap rows;
         list.ToTableRows(rows);
-      });
+      },
+      between);
   ReportList("transfers", transferList, runs);
 }
 
@@ -250,11 +295,13 @@ TEST_F(StockYearPagesBench, TheStockDetailPopUps) {
   std::vector<double> detail, styleDetail;
   int lines = 0, rows = 0;
   for (int r = 0; r < runs; ++r) {
+    WriteBetween();
     detail.push_back(Millis([&] {
       CDBSFMgnRecordsList list;
       list.RequestStockDetail(u"CP0001", u"成品仓", u"C01", CString(), u"L", u"BC001", 0);
       lines = static_cast<int>(list.GetCount());
     }));
+    WriteBetween();
     styleDetail.push_back(Millis([&] {
       const CString body = CDBListRequestBody().ToJson();
       const int count = CDBKanBanKCDataList::RequestStyleDetailCount(u"CP0001", body);

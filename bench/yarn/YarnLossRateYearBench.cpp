@@ -5,13 +5,16 @@
 // - each view as it opens (the rate, the left list and page 1 of the movements): 员工实时损耗,
 //   员工损耗 and 加工单损耗;
 // - 加工单损耗's orders (the count and the page, the rows and the grid) on page 1, the middle page
-//   and the last, and the movements of every order on page 1, the middle page and the last.
+//   and the last, and the movements of every order on page 1, the middle page and the last;
+// - 领用/退回记录 over the whole year (the count and the page, the rows and the grid) on page 1,
+//   the middle page and the last.
 // Target: a view, or a page with its count, within 300 ms (median); the last page within 1.5 x
 // the first. LOOMDESK_BENCH_RUNS sets the runs (5); LOOMDESK_BENCH_YEAR_PARTS=1 seeds a third of
 // the orders and movements and a tenth of the records.
 #include <QCoreApplication>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "DlgBCGGrid.h"
 #include "DlgTabYarnMgn.h"
 #include "DlgYarnLossRate.h"
+#include "DlgYarnRecipientsAndReturnRecordSearch.h"
 #include "LoomdeskView.h"
 #include "RegisterPages.h"
 #include "YearPageBench.h"
@@ -64,13 +68,12 @@ class YarnLossRateYearBench : public YearPageBench {
     page.SendMessage(UM_GRID_PAGE_REQUEST, reinterpret_cast<WPARAM>(&info), reinterpret_cast<LPARAM>(&panel));
     QCoreApplication::processEvents();
   }
-  // The medians of the panel's first, middle and last page (its count with each) against the
-  // targets.
-  void ReportThreePages(const std::string& name, CDlgYarnLossRate& page, CDlgBCGGrid& panel) {
-    const int pages = panel.GetPageInfo().nPageCount;
+  // The medians of the first, middle and last of `pages` pages (its count with each), each
+  // shown by `ask`, against the targets.
+  void ReportThreePages(const std::string& name, int pages, const std::function<void(int)>& ask) {
     const int at[] = {1, (pages + 1) / 2, pages};
     double medians[3] = {};
-    for (int k = 0; k < 3; ++k) medians[k] = TimeAfterWrites([&] { AskPage(page, panel, at[k]); });
+    for (int k = 0; k < 3; ++k) medians[k] = TimeAfterWrites([&] { ask(at[k]); });
     const char* const which[] = {"first", "middle", "last"};
     for (int k = 0; k < 3; ++k)
       std::cout << name << ", " << which[k] << " page " << at[k] << " of " << pages << ": median " << medians[k]
@@ -111,9 +114,30 @@ TEST_F(YarnLossRateYearBench, TheViewsAndTheirPagesOnTheYear) {
   CDlgBCGGrid* moves = page->GetRightPanel(yarnloss::kByOrder);
   ASSERT_TRUE(orders && moves);
   ASSERT_GT(orders->GetPageInfo().nPageCount, 2);
-  ReportThreePages("加工单损耗's orders", *page, *orders);
+  ReportThreePages("加工单损耗's orders", orders->GetPageInfo().nPageCount, [&](int n) { AskPage(*page, *orders, n); });
   ASSERT_GT(moves->GetPageInfo().nPageCount, 2);
-  ReportThreePages("加工单损耗's movements", *page, *moves);
+  ReportThreePages("加工单损耗's movements", moves->GetPageInfo().nPageCount,
+                   [&](int n) { AskPage(*page, *moves, n); });
+}
+
+TEST_F(YarnLossRateYearBench, TheIssueAndReturnRecordsOnTheYear) {
+  auto* host = OpenPage<CDlgTabYarnMgn>(46);
+  ASSERT_NE(host, nullptr);
+  host->MoveWindow(0, 0, 1400, 800);
+  ASSERT_TRUE(host->ShowPage(CDlgTabYarnMgn::kIssueReturnRecords));
+  QCoreApplication::processEvents();
+  CDlgYarnRecipientsAndReturnRecordSearch* records = host->GetIssueReturnSearch();
+  ASSERT_NE(records, nullptr);
+  records->DateButton()->SetDateRange(COleDateTime(1970, 1, 1, 0, 0, 0), COleDateTime::GetCurrentTime());
+  records->QueryPage(1);
+  const int pages = records->Paging().nPageCount;
+  ASSERT_GT(pages, 2);
+  ReportThreePages("领用/退回记录", pages, [&](int n) {
+    records->QueryPage(n);
+    QCoreApplication::processEvents();
+  });
+  EXPECT_EQ(records->Paging().nCurPage, pages);
+  EXPECT_GT(records->GetGridPanel()->GetDataRowCount(), 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the stock list page as the client asks for it, its count and one 50-row page (raw, and as grid
 // rows through the request layer), at page 1, a middle page, the last page, with a keyword that
 // 1 % of the lots hold and per colour number (targets: each at most 30 ms median; the last page
-// within 2 x the first, the per-colour form within 3 x the per-lot form); and one issue save
+// within 1.5 x the first, the per-colour form within 3 x the per-lot form); and one issue save
 // against that store beside a plain insert of the test family (target: within 1.5 x).
 #include <benchmark/benchmark.h>
 

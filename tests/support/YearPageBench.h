@@ -98,12 +98,13 @@ class YearPageBench : public PageE2eTest {
     return figures;
   }
 
-  // The figures against the page target: 300 ms a page with its count, the last page within
-  // 1.5 x the first.
-  static void Report(const std::string& name, const PageFigures& f) {
+  // The figures against the page target: `bar` ms a page with its count (300 a page, 200 a
+  // pop-up), the last page within 1.5 x the first.
+  static void Report(const std::string& name, const PageFigures& f, double bar = 300) {
     auto line = [&](const char* which, const PageFigure& p) {
       std::cout << name << ", " << which << " page " << p.page << " of " << f.pages << ": median " << p.whole
-                << " ms (service " << p.service << " ms)" << (p.whole <= 300 ? "" : " MISSES 300 ms") << "\n";
+                << " ms (service " << p.service << " ms)"
+                << (p.whole <= bar ? "" : " MISSES " + std::to_string(static_cast<int>(bar)) + " ms") << "\n";
     };
     line("first", f.first);
     line("middle", f.middle);
