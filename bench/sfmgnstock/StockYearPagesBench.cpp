@@ -3,8 +3,10 @@
 // documents of 2,000 styles with their transfers and takings), all from one seeded loomserve:
 // - 库存查询 through the real page: the list (count, the page's request, rows and grid) and the
 //   kanban, each on page 1, the middle page and the last;
-// - 物料管理's 纱线库存, 出入库记录 and 纱线销售记录 through their real pages (count, page, rows and
-//   grid) over the whole year, each on page 1, the middle page and the last;
+// - through their real pages (count, page, rows and grid) over the whole year, each on page 1, the
+//   middle page and the last: 物料管理's 纱线库存, 出入库记录 and 纱线销售记录 (and 辅料库存, every
+//   accessory at once), the stock document search of 入库 (its documents and their lines), the
+//   transfer records and 辅料出入库记录;
 // - through the pages' own requests (request layer, reply parsed, rows built): the yarn stock list
 //   and its records, the accessory stock and records, the stock document search, the transfers,
 //   each its count and page 1, the middle page and the last; the stock detail pop-ups;
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -36,8 +39,12 @@
 #include "DBYarnMgnRecord.h"
 #include "DBYarnStockRecord.h"
 #include "DlgBCGGrid.h"
+#include "DlgFuliaoKuCun.h"
+#include "DlgFuliaoRkOrCkRecordSearch.h"
 #include "DlgKCPD.h"
+#include "DlgKCProinvtransRecords.h"
 #include "DlgKuCunSearch.h"
+#include "DlgSFMgnSearch.h"
 #include "DlgTabYarnMgn.h"
 #include "DlgYarnRecordSearch.h"
 #include "PageSearchTiming.h"
@@ -128,23 +135,28 @@ class StockYearPagesBench : public YearPageBench {
     RegisterSFMgnPages();
   }
 
-  // Page 1, the middle page and the last of the page's current view, each asked `runs` times
-  // (another page in between, so no figure is a repeat of the one before), each after a write;
-  // medians in ms.
-  std::vector<double> ThreePages(CPagedGridPage& page, int runs, int& pages) {
-    page.QueryPage(1);
-    pages = page.Paging().nPageCount;
+  // Page 1, the middle page and the last of a panel whose page n `query(n)` shows and whose
+  // page count `count()` gives, each asked `runs` times (another page in between, so no figure is
+  // a repeat of the one before), each after a write; medians in ms.
+  std::vector<double> ThreePages(const std::function<void(int)>& query, const std::function<int()>& count, int runs,
+                                 int& pages) {
+    query(1);
+    pages = count();
     const int at[] = {1, std::max(1, (pages + 1) / 2), pages};
     std::vector<std::vector<double>> times(3);
     for (int r = 0; r < runs; ++r)
       for (int k = 0; k < 3; ++k) {
         WriteBetween();
         times[static_cast<std::size_t>(k)].push_back(Millis([&] {
-          page.QueryPage(at[k]);
+          query(at[k]);
           QCoreApplication::processEvents();
         }));
       }
     return {Median(times[0]), Median(times[1]), Median(times[2])};
+  }
+  // The same of the page's current view.
+  std::vector<double> ThreePages(CPagedGridPage& page, int runs, int& pages) {
+    return ThreePages([&](int n) { page.QueryPage(n); }, [&] { return page.Paging().nPageCount; }, runs, pages);
   }
   static void Report(const char* what, const std::vector<double>& medians, int pages, int runs) {
     std::cout << what << " (" << pages << " pages): page 1 " << medians[0] << " ms, middle " << medians[1]
@@ -199,6 +211,55 @@ TEST_F(StockYearPagesBench, TheYarnPagesOnTheFirstMiddleAndLastPage) {
     EXPECT_GT(page->GetGridPanel()->GetDataRowCount(), 0) << p.name;
     Report(p.name, medians, count, runs);
   }
+  // 辅料库存 shows every accessory at once.
+  ASSERT_TRUE(host->ShowPage(CDlgTabYarnMgn::kAccessoryStock));
+  QCoreApplication::processEvents();
+  auto* accessories = dynamic_cast<CDlgFuliaoKuCun*>(host->GetPage(CDlgTabYarnMgn::kAccessoryStock));
+  ASSERT_NE(accessories, nullptr);
+  const double accessoryStock = TimeAfterWrites([&] {
+    accessories->QueryRecords();
+    QCoreApplication::processEvents();
+  });
+  EXPECT_GT(accessories->Grid()->GetDataRowCount(), 0);
+  std::cout << "accessory stock page (辅料库存, " << accessories->Grid()->GetDataRowCount() << " rows at once): median "
+            << accessoryStock << " ms (" << runs << " runs; target 300 ms)\n";
+}
+
+// The stock document search of 入库 (function 212: its documents, then the lines of a page of
+// them), the transfer records (240) and 辅料出入库记录 (233) through their pages over the whole year.
+TEST_F(StockYearPagesBench, TheDocumentTransferAndAccessoryRecordPagesOnTheFirstMiddleAndLastPage) {
+  RegisterYarnMgnPages();
+  const int runs = Runs();
+  const COleDateTime first(1970, 1, 1, 0, 0, 0), today = COleDateTime::GetCurrentTime();
+  int pages = 0;
+  auto* documents = OpenPage<CDlgSFMgnSearch>(212);
+  ASSERT_NE(documents, nullptr);
+  documents->m_btnRange.SetDateRange(first, today);
+  const auto documentPages = ThreePages([&](int n) { documents->QueryMainList(n); },
+                                        [&] { return documents->LeftPaging().nPageCount; }, runs, pages);
+  EXPECT_GT(pages, 2);
+  EXPECT_GT(documents->DocumentGrid()->GetDataRowCount(), 0);
+  Report("stock document search page (入库), documents", documentPages, pages, runs);
+  const auto linePages = ThreePages([&](int n) { documents->QueryChildList(n); },
+                                    [&] { return documents->RightPaging().nPageCount; }, runs, pages);
+  EXPECT_GT(documents->LineGrid()->GetDataRowCount(), 0);
+  Report("stock document search page (入库), the lines of the documents shown", linePages, pages, runs);
+
+  auto* transfers = OpenPage<CDlgKCProinvtransRecords>(240);
+  ASSERT_NE(transfers, nullptr);
+  transfers->m_btnRange.SetDateRange(first, today);
+  const auto transferPages = ThreePages([&](int n) { transfers->SearchRecords(n); },
+                                        [&] { return transfers->RecordPaging().nPageCount; }, runs, pages);
+  EXPECT_GT(transfers->GetRecordGrid()->GetDataRowCount(), 0);
+  Report("transfer records page", transferPages, pages, runs);
+
+  auto* accessories = OpenPage<CDlgFuliaoRkOrCkRecordSearch>(233);
+  ASSERT_NE(accessories, nullptr);
+  accessories->DateButton()->SetDateRange(first, today);
+  const auto accessoryPages = ThreePages(*accessories, runs, pages);
+  EXPECT_GT(pages, 2);
+  EXPECT_GT(accessories->GetGridPanel()->GetDataRowCount(), 0);
+  Report("accessory records page (辅料出入库记录)", accessoryPages, pages, runs);
 }
 
 TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheirRequests) {
