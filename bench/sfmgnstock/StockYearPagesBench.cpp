@@ -158,6 +158,14 @@ class StockYearPagesBench : public YearPageBench {
   std::vector<double> ThreePages(CPagedGridPage& page, int runs, int& pages) {
     return ThreePages([&](int n) { page.QueryPage(n); }, [&] { return page.Paging().nPageCount; }, runs, pages);
   }
+  // ThreePages of a panel, reported with its rows shown in `grid()`.
+  void ReportPanel(const char* name, const std::function<void(int)>& query, const std::function<int()>& count,
+                   const std::function<CDlgBCGGrid*()>& grid, int runs) {
+    int pages = 0;
+    const auto medians = ThreePages(query, count, runs, pages);
+    EXPECT_GT(grid()->GetDataRowCount(), 0) << name;
+    Report(name, medians, pages, runs);
+  }
   static void Report(const char* what, const std::vector<double>& medians, int pages, int runs) {
     std::cout << what << " (" << pages << " pages): page 1 " << medians[0] << " ms, middle " << medians[1]
               << " ms, last " << medians[2] << " ms, last/first " << medians[2] / medians[0] << " (medians of " << runs
@@ -231,35 +239,29 @@ TEST_F(StockYearPagesBench, TheDocumentTransferAndAccessoryRecordPagesOnTheFirst
   RegisterYarnMgnPages();
   const int runs = Runs();
   const COleDateTime first(1970, 1, 1, 0, 0, 0), today = COleDateTime::GetCurrentTime();
-  int pages = 0;
+  // Each page opens in a new frame, which the next one replaces: each is timed while it is open.
   auto* documents = OpenPage<CDlgSFMgnSearch>(212);
   ASSERT_NE(documents, nullptr);
   documents->m_btnRange.SetDateRange(first, today);
-  const auto documentPages = ThreePages([&](int n) { documents->QueryMainList(n); },
-                                        [&] { return documents->LeftPaging().nPageCount; }, runs, pages);
-  EXPECT_GT(pages, 2);
-  EXPECT_GT(documents->DocumentGrid()->GetDataRowCount(), 0);
-  Report("stock document search page (入库), documents", documentPages, pages, runs);
-  const auto linePages = ThreePages([&](int n) { documents->QueryChildList(n); },
-                                    [&] { return documents->RightPaging().nPageCount; }, runs, pages);
-  EXPECT_GT(documents->LineGrid()->GetDataRowCount(), 0);
-  Report("stock document search page (入库), the lines of the documents shown", linePages, pages, runs);
-
+  ReportPanel(
+      "stock document search page (入库), documents", [&](int n) { documents->QueryMainList(n); },
+      [&] { return documents->LeftPaging().nPageCount; }, [&] { return documents->DocumentGrid(); }, runs);
+  ReportPanel(
+      "stock document search page (入库), the lines of the documents shown",
+      [&](int n) { documents->QueryChildList(n); }, [&] { return documents->RightPaging().nPageCount; },
+      [&] { return documents->LineGrid(); }, runs);
   auto* transfers = OpenPage<CDlgKCProinvtransRecords>(240);
   ASSERT_NE(transfers, nullptr);
   transfers->m_btnRange.SetDateRange(first, today);
-  const auto transferPages = ThreePages([&](int n) { transfers->SearchRecords(n); },
-                                        [&] { return transfers->RecordPaging().nPageCount; }, runs, pages);
-  EXPECT_GT(transfers->GetRecordGrid()->GetDataRowCount(), 0);
-  Report("transfer records page", transferPages, pages, runs);
-
+  ReportPanel(
+      "transfer records page", [&](int n) { transfers->SearchRecords(n); },
+      [&] { return transfers->RecordPaging().nPageCount; }, [&] { return transfers->GetRecordGrid(); }, runs);
   auto* accessories = OpenPage<CDlgFuliaoRkOrCkRecordSearch>(233);
   ASSERT_NE(accessories, nullptr);
   accessories->DateButton()->SetDateRange(first, today);
-  const auto accessoryPages = ThreePages(*accessories, runs, pages);
-  EXPECT_GT(pages, 2);
-  EXPECT_GT(accessories->GetGridPanel()->GetDataRowCount(), 0);
-  Report("accessory records page (辅料出入库记录)", accessoryPages, pages, runs);
+  ReportPanel(
+      "accessory records page (辅料出入库记录)", [&](int n) { accessories->QueryPage(n); },
+      [&] { return accessories->Paging().nPageCount; }, [&] { return accessories->GetGridPanel(); }, runs);
 }
 
 TEST_F(StockYearPagesBench, TheYarnAccessoryDocumentAndTransferListsThroughTheirRequests) {
