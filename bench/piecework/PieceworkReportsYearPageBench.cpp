@@ -2,7 +2,7 @@
 // year (200 workers, 30,000 orders, 300,000 send/receive records, their reworks, yarn movements
 // and statements), with the service's share (the requests sent again alone):
 // - 工人产量 (one request, every worker at once): the whole year (全部), the current month, one
-//   process, and an order text;
+//   process, and an order text, each the first ask since a write;
 // - 未收回统计 (the count and a 50-row page): over 全部 the first, middle and last page, the same
 //   with the sizes merged, one process, one worker and the current month.
 // 未收回统计's page 1 also after a write (nothing kept from the queries before).
@@ -85,8 +85,11 @@ TEST_F(PieceworkReportsYearPageBench, WorkerOutputOverAYear) {
     page->m_btnRange.GetDateRangeText(start, end);
     const CString process = c.process == CString(u"全部工序") ? CString() : CString(c.process);
     std::vector<double> whole, service;
+    // Each the first ask since a write: loomserve keeps the output's sums until the next one.
     for (int i = 0; i < Runs(); ++i) {
+      WriteBetween();
       whole.push_back(Millis([&] { page->Query(); }));
+      WriteBetween();
       service.push_back(Millis([&] { RequestWorkerOutput(start, end, process, c.order); }));
     }
     const std::size_t rows = static_cast<std::size_t>(panel->GetDataRowCount());
