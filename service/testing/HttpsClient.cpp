@@ -4,6 +4,9 @@
 #include "testing/LoomserveProcess.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
+
+#include <cstdlib>
 
 namespace {
 struct Collected {
@@ -22,7 +25,40 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
   into->body->append(data, size * count);
   return size * count;
 }
+
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kLargeBody = size_t{1} << 20;
+
+// A large body's values take about twice its length; the room holds that much in one block, so
+// that the parse faults in a few huge pages instead of a page for every 4 KiB. Null when no block
+// is given.
+std::unique_ptr<ParseRoom> RoomFor(size_t bodySize) {
+  const size_t size = (bodySize * 2 + kHugePage - 1) / kHugePage * kHugePage;
+  void* block = nullptr;
+  if (posix_memalign(&block, kHugePage, size) != 0) return nullptr;
+  auto room = std::make_unique<ParseRoom>();
+  room->block.reset(block);
+  madvise(block, size, MADV_HUGEPAGE);
+  room->pool = std::make_unique<rapidjson::MemoryPoolAllocator<>>(block, size);
+  return room;
+}
+
 }  // namespace
+
+void ParseRoom::Free::operator()(void* block) const noexcept { std::free(block); }
+
+// The body parsed as the zero-ended text it is, which reads as by its length: the parse ends at a
+// zero either way.
+void ParseReplyBody(HttpReply& reply) {
+  // json leaves a room it held before that room goes.
+  if (reply.body.size() >= kLargeBody)
+    if (std::unique_ptr<ParseRoom> room = RoomFor(reply.body.size())) {
+      reply.json = rapidjson::Document(room->pool.get());
+      reply.room = std::move(room);
+    }
+  reply.json.Parse(reply.body.c_str());
+  if (reply.json.HasParseError()) reply.json.SetNull();
+}
 
 std::string HttpReply::Text(const char* member) const {
   if (!json.IsObject()) return {};
@@ -76,8 +112,7 @@ HttpReply HttpsClient::Perform(const std::string& method, const std::string& url
     curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME, &reply.seconds);
   }
   curl_slist_free_all(headers);
-  reply.json.Parse(reply.body.c_str(), reply.body.size());
-  if (reply.json.HasParseError()) reply.json.SetNull();
+  ParseReplyBody(reply);
   return reply;
 }
 

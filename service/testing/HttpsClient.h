@@ -13,12 +13,22 @@ namespace loomserve::testing {
 class LoomserveProcess;
 }
 
+// The room a large reply's values are parsed into, in huge pages where the kernel gives them.
+struct ParseRoom {
+  struct Free {
+    void operator()(void* block) const noexcept;
+  };
+  std::unique_ptr<void, Free> block;
+  std::unique_ptr<rapidjson::MemoryPoolAllocator<>> pool;
+};
+
 struct HttpReply {
   long status = 0;  // 0 when the transfer failed
   int curlCode = 0;
   std::string body;
-  rapidjson::Document json;  // null unless the body is JSON
-  double seconds = 0;        // from sending the request to the reply's last byte, as curl timed it
+  std::unique_ptr<ParseRoom> room;  // json's allocator when the body is large; outlives json
+  rapidjson::Document json;         // null unless the body is JSON
+  double seconds = 0;               // from sending the request to the reply's last byte, as curl timed it
 
   std::string Text(const char* member) const;  // a text member of the top level, or ""
   std::string Code() const { return Text("code"); }
@@ -56,3 +66,7 @@ class HttpsClient {
 };
 
 std::string UrlEscape(const std::string& text);
+
+// The body's JSON into json (null when the body is none); a large body's values go into a room of
+// the reply's own.
+void ParseReplyBody(HttpReply& reply);
