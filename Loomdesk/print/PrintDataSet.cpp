@@ -82,6 +82,15 @@ void AppendEscaped(std::u16string& out, const CString& value) {
   }
 }
 
+// The units AppendEscaped appends.
+std::size_t EscapedUnits(const CString& value) {
+  const std::u16string& text = value.str();
+  if (std::none_of(text.begin(), text.end(), [](char16_t c) { return NeedsEscape(c); })) return text.size();
+  std::u16string escaped;
+  AppendEscaped(escaped, value);
+  return escaped.size();
+}
+
 // The name as the document form prints it (printed holds it where it differs).
 const std::u16string& PrintedName(const CString& name, std::u16string& printed) {
   return HasSurrogate(name.str()) ? (printed = Printed(name)) : name.str();
@@ -127,9 +136,18 @@ void PrintDataSetWriter::Row(const char* table) {
     text_ += u">\n";
     rootOpen_ = true;
   }
-  row_ = Utf8ToCString(table).str();
+  if (table_ != table) {
+    table_ = table;
+    row_ = Utf8ToCString(table).str();
+  }
+  inRow_ = !row_.empty();
   text_ += u"    <";
   text_ += row_;
+}
+
+std::size_t PrintDataSetWriter::RowUnits(const char* table) {
+  // "    <" table ">\n" ... "    </" table ">\n"
+  return 15 + 2 * Utf8ToCString(table).str().size();
 }
 
 void PrintDataSetWriter::OpenRow() {
@@ -139,9 +157,9 @@ void PrintDataSetWriter::OpenRow() {
 }
 
 void PrintDataSetWriter::EndRow() {
-  if (row_.empty()) return;
+  if (!inRow_) return;
   EndElement(row_, rowOpen_, u"    ");
-  row_.clear();
+  inRow_ = false;
   rowOpen_ = false;
 }
 
@@ -157,7 +175,7 @@ void PrintDataSetWriter::EndElement(const std::u16string& name, bool open, std::
 }
 
 void PrintDataSetWriter::Column(const CString& name, const CString& value) {
-  if (row_.empty() || name.IsEmpty()) return;
+  if (!inRow_ || name.IsEmpty()) return;
   OpenRow();
   AppendColumn(text_, name, value);
 }
@@ -170,8 +188,12 @@ PrintDataSetName::PrintDataSetName(const CString& name) {
   AppendEndTag(close_, tag);
 }
 
+std::size_t PrintDataSetName::Units(const CString& value) const {
+  return open_.empty() ? 0 : open_.size() + EscapedUnits(value) + close_.size();
+}
+
 void PrintDataSetWriter::Column(const PrintDataSetName& name, const CString& value) {
-  if (row_.empty() || name.open_.empty()) return;
+  if (!inRow_ || name.open_.empty()) return;
   OpenRow();
   text_ += name.open_;
   AppendEscaped(text_, value);
@@ -183,17 +205,59 @@ PrintDataSetColumn::PrintDataSetColumn(const CString& name, const CString& value
 }
 
 void PrintDataSetWriter::Column(const PrintDataSetColumn& column) {
-  if (row_.empty() || column.text_.empty()) return;
+  if (!inRow_ || column.text_.empty()) return;
   OpenRow();
   text_ += column.text_;
 }
 
 void PrintDataSetWriter::EmptyColumn(const char* name) {
-  if (row_.empty()) return;
+  if (!inRow_) return;
   OpenRow();
   text_ += u"        <";
   text_ += Utf8ToCString(name).str();
   text_ += u" />\n";
+}
+
+PrintDataSetRowForm::PrintDataSetRowForm(const char* table, const std::vector<CString>& names)
+    : table_(table), row_(Utf8ToCString(table).str()) {
+  std::vector<PrintDataSetName> tags;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    PrintDataSetName name(names[i]);
+    if (name.open_.empty()) continue;
+    written_.push_back(i);
+    tags.push_back(std::move(name));
+  }
+  if (row_.empty() || tags.empty()) return;
+  joints_.push_back(u"    <" + row_ + u">\n" + tags.front().open_);
+  for (std::size_t k = 1; k < tags.size(); ++k) joints_.push_back(tags[k - 1].close_ + tags[k].open_);
+  joints_.push_back(tags.back().close_ + u"    </" + row_ + u">\n");
+}
+
+std::size_t PrintDataSetRowForm::Units(const CString* const* texts) const {
+  if (row_.empty()) return 5;                    // "    <" alone
+  if (written_.empty()) return 9 + row_.size();  // "    <table />\n"
+  std::size_t units = 0;
+  for (const std::u16string& joint : joints_) units += joint.size();
+  for (const std::size_t i : written_) units += EscapedUnits(*texts[i]);
+  return units;
+}
+
+void PrintDataSetWriter::Row(const PrintDataSetRowForm& form, const CString* const* texts) {
+  if (form.joints_.empty()) {  // no columns written
+    Row(form.table_.c_str());
+    EndRow();
+    return;
+  }
+  EndRow();
+  if (!rootOpen_) {
+    text_ += u">\n";
+    rootOpen_ = true;
+  }
+  text_ += form.joints_.front();
+  for (std::size_t k = 0; k < form.written_.size(); ++k) {
+    AppendEscaped(text_, *texts[form.written_[k]]);
+    text_ += form.joints_[k + 1];
+  }
 }
 
 CString PrintDataSetWriter::Text() {

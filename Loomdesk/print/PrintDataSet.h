@@ -6,6 +6,7 @@
 // nothing is to be printed.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <string>
 #include <string_view>
@@ -33,9 +34,12 @@ class PrintDataSetName {
   // The name's tags as PrintDataSetWriter::Column(name, value) writes them; an empty name adds
   // nothing.
   explicit PrintDataSetName(const CString& name);
+  // The UTF-16 units PrintDataSetWriter::Column(*this, value) writes.
+  std::size_t Units(const CString& value) const;
 
  private:
   friend class PrintDataSetWriter;
+  friend class PrintDataSetRowForm;
   std::u16string open_, close_;
 };
 
@@ -48,6 +52,22 @@ class PrintDataSetColumn {
  private:
   friend class PrintDataSetWriter;
   std::u16string text_;
+};
+
+// The rows of one table that all write the same columns, each given as its texts: the tags
+// around and between the texts made once.
+class PrintDataSetRowForm {
+ public:
+  PrintDataSetRowForm(const char* table, const std::vector<CString>& names);
+  // The UTF-16 units PrintDataSetWriter::Row(*this, texts) writes; a row's texts are one per name.
+  std::size_t Units(const CString* const* texts) const;
+
+ private:
+  friend class PrintDataSetWriter;
+  std::string table_;
+  std::u16string row_;
+  std::vector<std::size_t> written_;    // the texts written, by index (those of a name)
+  std::vector<std::u16string> joints_;  // before the first text written, between, after the last
 };
 
 // A print data set written straight to its text, row after row: the same text as the
@@ -66,8 +86,13 @@ class PrintDataSetWriter {
   void Column(const PrintDataSetColumn& column);
   // A column without text.
   void EmptyColumn(const char* name);
-  // Room for about `units` UTF-16 units of text, so a long data set grows without copies.
-  void Reserve(std::size_t units) { text_.reserve(units); }
+  // A whole row of the form: as Row(table) and a Column(name, text) for each name, ended.
+  void Row(const PrintDataSetRowForm& form, const CString* const* texts);
+  // Room for `units` UTF-16 units of rows still to come and the data set's end, so a data set
+  // counted in full (RowUnits, PrintDataSetName::Units) is written in one block.
+  void Reserve(std::size_t units) { text_.reserve(text_.size() + units + root_.size() + 8); }
+  // The units of a row's start and end tags when it has columns.
+  static std::size_t RowUnits(const char* table);
   // Ends the data set; its text.
   CString Text();
 
@@ -79,6 +104,8 @@ class PrintDataSetWriter {
 
   std::u16string text_;
   std::u16string root_, row_;
+  std::string table_;  // the table of row_, as given
+  bool inRow_ = false;
   bool rootOpen_ = false, rowOpen_ = false;  // the start tag ended by ">" (it has children)
 };
 

@@ -1,7 +1,8 @@
 // 收发明细's prints and 员工生产日报 end to end against loomserve on loopback:
 // - the detail data sets of 500 checked records of 20 workers over 40 orders: the whole build
 //   and the requests it makes (target: within 2 s; each month total and order asked once);
-// - the merged layouts on 500 and 5,000 rows (target: linear);
+// - the merged layouts on 500, 5,000 and 50,000 rows (target: linear, ten times the rows within
+//   twelve times the time);
 // - /order/report/employee/output over 100,000 records (target: 50 ms median), and its first ask
 //   after a record written (added, its rate changed, deleted; target: 50 ms median).
 // LOOMDESK_BENCH_OUTPUT_RECORDS sets the number of records of the last one (100,000 by default).
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,7 +94,7 @@ double ThreadMs() {
 
 class PrintOutputBench : public PageE2eTest {};
 
-TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
+TEST_F(PrintOutputBench, DetailSetsAndTheDailyOutput) {
   RequestLogSink log;
   google::AddLogSink(&log);
   UseTimeouts(5000, 300000);  // the seeding requests are long
@@ -130,38 +132,6 @@ TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
             << " requests (factory " << log.Count("/basic/factory/info") << ", month totals "
             << log.Count("/order/trans/get/list") - 1 << ", orders " << log.Count("/order/mgn/get?")
             << "); month totals " << lookups.totalMs << " ms, orders " << lookups.orderMs << " ms\n";
-
-  // The merged layouts on 500, 5,000 and 50,000 rows of 40 orders, 20 workers, 3 sizes.
-  for (const int count : {500, 5000, 50000}) {
-    GridTableMap rows;
-    for (int i = 0; i < count; ++i) {
-      GridRowMap& row = rows[i];
-      GridRowSetCell(row, u"cWeaveOrder", CString::FromUtf8("PB" + std::to_string(i % 40)));
-      GridRowSetCell(row, u"cUserID", CString::FromUtf8("pb" + std::to_string(i % 20)));
-      GridRowSetCell(row, u"cUserName", CString::FromUtf8("工人" + std::to_string(i % 20)));
-      GridRowSetCell(row, u"cKuanhao", CString::FromUtf8("K" + std::to_string(i % 7)));
-      GridRowSetCell(row, u"cProName", u"横机");
-      GridRowSetCell(row, u"cChiMa", i % 3 == 0 ? u"S" : i % 3 == 1 ? u"M" : u"L");
-      GridRowSetCell(row, u"nReceiptNum", u"10");
-      GridRowSetCell(row, u"fReceiptWeight", u"3.0000");
-      GridRowSetCell(row, u"fZongGongJia", u"3.50");
-    }
-    NoLookups none;
-    for (const TransMergeLayout layout :
-         {TransMergeLayout::kOrder, TransMergeLayout::kStyleColour, TransMergeLayout::kStyleColourStaff}) {
-      std::vector<double> times, cpu;
-      size_t sets = 0;
-      for (int run = 0; run < 5; ++run) {
-        start = Clock::now();
-        const double cpuStart = ThreadMs();
-        sets = BuildTransMergedDataSets(layout, rows, none).texts.size();
-        times.push_back(Ms(start));
-        cpu.push_back(ThreadMs() - cpuStart);
-      }
-      std::cout << "merged layout " << static_cast<int>(layout) << ", " << count << " rows: median " << Median(times)
-                << " ms (cpu " << Median(cpu) << " ms), " << sets << " data sets\n";
-    }
-  }
 
   // The daily output over the records of one process this month.
   const char* given = std::getenv("LOOMDESK_BENCH_OUTPUT_RECORDS");
@@ -225,6 +195,47 @@ TEST_F(PrintOutputBench, DetailSetsMergedLayoutsAndTheDailyOutput) {
               << " ms deleted\n";
   }
   google::RemoveLogSink(&log);
+}
+
+// The merged layouts on 500, 5,000 and 50,000 rows of 40 orders, 20 workers, 3 sizes; each step
+// prints its time ratio (linear: at most x12 for ten times the rows).
+TEST(PrintOutputMergedBench, MergedLayouts) {
+  const TransMergeLayout layouts[] = {TransMergeLayout::kOrder, TransMergeLayout::kStyleColour,
+                                      TransMergeLayout::kStyleColourStaff};
+  std::vector<double> before(std::size(layouts), 0.0);
+  for (const int count : {500, 5000, 50000}) {
+    GridTableMap rows;
+    for (int i = 0; i < count; ++i) {
+      GridRowMap& row = rows[i];
+      GridRowSetCell(row, u"cWeaveOrder", CString::FromUtf8("PB" + std::to_string(i % 40)));
+      GridRowSetCell(row, u"cUserID", CString::FromUtf8("pb" + std::to_string(i % 20)));
+      GridRowSetCell(row, u"cUserName", CString::FromUtf8("工人" + std::to_string(i % 20)));
+      GridRowSetCell(row, u"cKuanhao", CString::FromUtf8("K" + std::to_string(i % 7)));
+      GridRowSetCell(row, u"cProName", u"横机");
+      GridRowSetCell(row, u"cChiMa", i % 3 == 0 ? u"S" : i % 3 == 1 ? u"M" : u"L");
+      GridRowSetCell(row, u"nReceiptNum", u"10");
+      GridRowSetCell(row, u"fReceiptWeight", u"3.0000");
+      GridRowSetCell(row, u"fZongGongJia", u"3.50");
+    }
+    NoLookups none;
+    for (std::size_t l = 0; l < std::size(layouts); ++l) {
+      std::vector<double> times, cpu;
+      size_t sets = 0;
+      for (int run = 0; run < 5; ++run) {
+        const auto start = Clock::now();
+        const double cpuStart = ThreadMs();
+        sets = BuildTransMergedDataSets(layouts[l], rows, none).texts.size();
+        times.push_back(Ms(start));
+        cpu.push_back(ThreadMs() - cpuStart);
+      }
+      const double median = Median(times);
+      std::cout << "merged layout " << static_cast<int>(layouts[l]) << ", " << count << " rows: median " << median
+                << " ms (cpu " << Median(cpu) << " ms), " << sets << " data sets";
+      if (before[l] > 0) std::cout << ", x" << median / before[l] << " the time of a tenth of the rows";
+      std::cout << "\n";
+      before[l] = median;
+    }
+  }
 }
 
 }  // namespace

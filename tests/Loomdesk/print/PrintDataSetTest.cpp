@@ -1,8 +1,9 @@
-// The print data set's text (as every builder writes it) and the ordering of sizes by the
-// garment-size dictionary.
+// The print data set's text (as every builder writes it), the units its pieces count, and the
+// ordering of sizes by the garment-size dictionary.
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -135,10 +136,40 @@ CString DocumentText(const std::vector<WriterRow>& rows) {
   return PrintDataSetText(document);
 }
 
-// How the writer is given its columns: name and value, a name made before, a column made before.
-enum class WriterForm { kPlain, kName, kColumn };
+// How the writer is given its columns: name and value, a name made before, a column made before,
+// whole rows of a form made before.
+enum class WriterForm { kPlain, kName, kColumn, kRowForm };
+
+bool HasEmptyColumn(const std::vector<WriterRow>& rows) {
+  for (const WriterRow& r : rows)
+    for (const auto& column : r.columns)
+      if (column.second == u"\x01EMPTY") return true;
+  return false;
+}
+
+// The rows written as whole rows of their forms; `counted` receives what the forms count.
+CString RowFormText(const std::vector<WriterRow>& rows, std::size_t& counted) {
+  PrintDataSetWriter writer;
+  counted = 0;
+  for (const WriterRow& r : rows) {
+    std::vector<CString> names;
+    std::vector<const CString*> texts;
+    for (const auto& [name, value] : r.columns) {
+      names.push_back(name);
+      texts.push_back(&value);
+    }
+    const PrintDataSetRowForm form(r.table, names);
+    counted += form.Units(texts.data());
+    writer.Row(form, texts.data());
+  }
+  return writer.Text();
+}
 
 CString WriterText(const std::vector<WriterRow>& rows, WriterForm form = WriterForm::kPlain) {
+  if (form == WriterForm::kRowForm) {
+    std::size_t counted = 0;
+    return RowFormText(rows, counted);
+  }
   PrintDataSetWriter writer;
   for (const WriterRow& r : rows) {
     writer.Row(r.table);
@@ -180,6 +211,41 @@ TEST(PrintDataSetTest, TheWriterGivesTheDocumentsText) {
     EXPECT_EQ(CStringToUtf8(WriterText(c.rows)), document);
     EXPECT_EQ(CStringToUtf8(WriterText(c.rows, WriterForm::kName)), document) << "names made before";
     EXPECT_EQ(CStringToUtf8(WriterText(c.rows, WriterForm::kColumn)), document) << "columns made before";
+    if (!HasEmptyColumn(c.rows)) {
+      std::size_t counted = 0;
+      const CString text = RowFormText(c.rows, counted);
+      EXPECT_EQ(CStringToUtf8(text), document) << "rows of a form";
+      // The bare set ends its root with " />\n"; with rows ">\n" opens it and "</NewDataSet>\n" ends it.
+      const std::size_t bare = static_cast<std::size_t>(PrintDataSetWriter().Text().GetLength());
+      EXPECT_EQ(static_cast<std::size_t>(text.GetLength()), c.rows.empty() ? bare : bare - 4 + 2 + counted + 14)
+          << "the units counted are the units written";
+    }
+  }
+}
+
+TEST(PrintDataSetTest, ColumnsAndRowsCountTheUnitsTheyWrite) {
+  const char16_t lone[] = {u'a', static_cast<char16_t>(0xD800), u'b', 0};
+  const std::vector<std::pair<CString, CString>> columns = {{u"单号", u"JG<2026>&01 \"针织\" 'a'"},
+                                                            {u"a", u"tab\there\x01"},
+                                                            {u"b", u"&#x41;"},
+                                                            {u"c", lone},
+                                                            {u"空", u""},
+                                                            {lone, u"v"},
+                                                            {u"", u"丢弃"}};
+  for (const auto& [name, value] : columns) {
+    SCOPED_TRACE(CStringToUtf8(name) + " = " + CStringToUtf8(value));
+    PrintDataSetWriter empty, one;
+    one.Row("主表");
+    one.Column(PrintDataSetName(name), value);
+    const std::size_t bare = static_cast<std::size_t>(empty.Text().GetLength());
+    const std::size_t written = static_cast<std::size_t>(one.Text().GetLength());
+    if (name.IsEmpty()) {
+      EXPECT_EQ(PrintDataSetName(name).Units(value), 0u);
+      EXPECT_EQ(written, bare - 4 + 2 + 5 + 2 + 4 + 14);  // "    <主表 />\n"
+    } else {
+      EXPECT_EQ(written,
+                bare - 4 + 2 + PrintDataSetWriter::RowUnits("主表") + PrintDataSetName(name).Units(value) + 14);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "TransMergedPrint.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <optional>
@@ -104,73 +106,113 @@ Decimal MergedLeadingDecimal(const CString& text, int places) {
 }
 
 // The rows lie apart in memory: each row is visited while the cells of the row kMergedAhead on
-// are fetched. `row` gives the row an iterator stands at.
+// are fetched.
 constexpr std::size_t kMergedAhead = 4;
-template <class It, class RowAt, class Visit>
-void MergedEachRow(It first, It last, RowAt&& row, Visit&& visit) {
-  It ahead = first;
-  for (std::size_t i = 0; i < kMergedAhead && ahead != last; ++i) ++ahead;
-  for (; first != last; ++first) {
-    if (ahead != last) {
-      const GridRowMap& next = row(ahead);
+template <class Visit>
+void MergedEachRow(const GridTableMap& rows, Visit&& visit) {
+  auto ahead = rows.begin();
+  for (std::size_t i = 0; i < kMergedAhead && ahead != rows.end(); ++i) ++ahead;
+  for (auto at = rows.begin(); at != rows.end(); ++at) {
+    if (ahead != rows.end()) {
+      const GridRowMap& next = ahead->second;
       if (!next.empty()) DBPrefetch(&*next.begin(), next.size() * sizeof(GridRowMap::value_type));
       ++ahead;
     }
-    visit(row(first));
+    visit(at->second);
   }
 }
 
-template <class Visit>
-void MergedEachRow(const GridTableMap& rows, Visit&& visit) {
-  MergedEachRow(
-      rows.begin(), rows.end(), [](GridTableMap::const_iterator at) -> const GridRowMap& { return at->second; }, visit);
-}
-
-template <class Visit>
-void MergedEachRow(const std::vector<const GridRowMap*>& rows, Visit&& visit) {
-  MergedEachRow(
-      rows.begin(), rows.end(),
-      [](std::vector<const GridRowMap*>::const_iterator at) -> const GridRowMap& { return **at; }, visit);
-}
-
-// The copied layouts of one print: the columns' tags and cell ids made once, and each order's
-// picture asked once.
+// The copied layouts of one print: the rows' tags made once, and each order's picture asked
+// once. The rows' texts are taken in one walk over the table, which counts each set's size
+// (Take); each set is then written into one block of that size (Start, Write, Finish).
 class MergedCopier {
  public:
   MergedCopier(TransMergeLayout layout, const TransFactoryInfo& factory, TransPrintLookups& lookups)
-      : factory_(factory), lookups_(lookups) {
-    for (const MergedColumn& column : MergedLayoutColumns(layout))
-      columns_.push_back({PrintDataSetName(column.element), column.field ? GridFieldId(column.field) : GridFieldId(),
-                          column.field == nullptr});
+      : form_(kTable, Names(layout)), factory_(factory), factoryUnits_(TransFactoryUnits(factory)), lookups_(lookups) {
+    for (const MergedColumn& column : MergedLayoutColumns(layout)) {
+      if (!column.field) picture_ = fields_.size();
+      fields_.push_back(column.field ? GridFieldId(column.field) : GridFieldId());
+    }
+    places_.resize(fields_.size(), kMissing);
+    texts_.resize(fields_.size(), &empty_);
   }
 
-  // The rows (a table or a list of its rows) copied cell by cell into the layout's columns, then
-  // the factory.
-  template <class Table>
-  CString Rows(const Table& rows) {
+  // Room for the texts of `rows` rows.
+  void Expect(std::size_t rows) { taken_.reserve(rows * fields_.size()); }
+  // Takes the row's texts, the next row taken (asks the order's picture); the units it adds to
+  // its set.
+  std::size_t Take(const GridRowMap& row) {
+    const std::size_t units = form_.Units(Texts(row));
+    taken_.insert(taken_.end(), texts_.begin(), texts_.end());
+    return units;
+  }
+  // A set of rows of `units` in all.
+  PrintDataSetWriter Start(std::size_t units) const {
     PrintDataSetWriter out;
-    out.Reserve(rows.size() * columns_.size() * kUnitsPerColumn);
-    MergedEachRow(rows, [&](const GridRowMap& row) {
-      out.Row("明细");
-      for (const Column& column : columns_)
-        out.Column(column.name, column.picture ? Picture(Text(row, order_)) : Text(row, column.field));
-    });
+    out.Reserve(units + factoryUnits_);
+    return out;
+  }
+  // The row taken as the `taken`-th copied cell by cell into the layout's columns. The texts lie
+  // in the rows, apart in memory: those of the row kMergedAhead on are fetched meanwhile.
+  void Write(PrintDataSetWriter& out, std::size_t taken) const {
+    const std::size_t columns = fields_.size(), ahead = (taken + kMergedAhead) * columns;
+    if (ahead < taken_.size())
+      for (std::size_t k = 0; k < columns; ++k) DBPrefetch(taken_[ahead + k], sizeof(CString));
+    out.Row(form_, &taken_[taken * columns]);
+  }
+  // The set ended by the factory.
+  CString Finish(PrintDataSetWriter& out) const {
     TransAddFactory(out, factory_);
     return out.Text();
   }
 
+  // The table's rows as one set.
+  CString Rows(const GridTableMap& rows) {
+    Expect(rows.size());
+    std::size_t units = 0;
+    MergedEachRow(rows, [&](const GridRowMap& row) { units += Take(row); });
+    PrintDataSetWriter out = Start(units);
+    for (std::size_t i = 0; i < rows.size(); ++i) Write(out, i);
+    return Finish(out);
+  }
+
  private:
-  static constexpr std::size_t kUnitsPerColumn = 32;  // a column's tags and a short text
+  static constexpr const char* kTable = "明细";
+  static constexpr std::size_t kMissing = SIZE_MAX;
 
-  struct Column {
-    PrintDataSetName name;
-    GridFieldId field;
-    bool picture;  // the order's picture
-  };
+  static std::vector<CString> Names(TransMergeLayout layout) {
+    std::vector<CString> names;
+    for (const MergedColumn& column : MergedLayoutColumns(layout)) names.emplace_back(column.element);
+    return names;
+  }
 
-  const CString& Text(const GridRowMap& row, const GridFieldId& field) const {
-    const auto cell = row.find(field);
-    return cell == row.end() ? empty_ : cell->second.m_strText;
+  // The row's texts in the layout's columns. The rows of a table mostly hold the same ids: the
+  // places of the row before serve while they do.
+  const CString* const* Texts(const GridRowMap& row) {
+    if (!SameIds(row)) Place(row);
+    for (std::size_t k = 0; k < fields_.size(); ++k)
+      texts_[k] = places_[k] == kMissing ? &empty_ : &row.begin()[places_[k]].second.m_strText;
+    if (picture_ != kMissing)
+      texts_[picture_] = &Picture(orderPlace_ == kMissing ? empty_ : row.begin()[orderPlace_].second.m_strText);
+    return texts_.data();
+  }
+
+  bool SameIds(const GridRowMap& row) const {
+    if (row.size() != ids_.size()) return false;
+    for (std::size_t i = 0; i < ids_.size(); ++i)
+      if (!(row.begin()[i].first == ids_[i])) return false;
+    return true;
+  }
+
+  void Place(const GridRowMap& row) {
+    ids_.clear();
+    for (const auto& [id, cell] : row) ids_.push_back(id);
+    const auto place = [&](const GridFieldId& field) {
+      const auto cell = row.find(field);
+      return cell == row.end() ? kMissing : static_cast<std::size_t>(cell - row.begin());
+    };
+    for (std::size_t k = 0; k < fields_.size(); ++k) places_[k] = k == picture_ ? kMissing : place(fields_[k]);
+    orderPlace_ = place(order_);
   }
 
   // The order's picture path; the texts of the rows outlive the copier.
@@ -182,12 +224,20 @@ class MergedCopier {
     return pictures_.try_emplace(order.str(), std::move(path)).first->second;
   }
 
+  const PrintDataSetRowForm form_;
   const TransFactoryInfo& factory_;
+  const std::size_t factoryUnits_;
   TransPrintLookups& lookups_;
-  std::optional<CString> folder_;
-  const GridFieldId order_{u"cWeaveOrder"};
   const CString empty_;
-  std::vector<Column> columns_;
+  const GridFieldId order_{u"cWeaveOrder"};
+  std::vector<GridFieldId> fields_;  // the columns' cells; the picture's empty
+  std::size_t picture_ = kMissing;   // the picture's column
+  std::vector<GridFieldId> ids_;     // the ids of the row placed last
+  std::vector<std::size_t> places_;  // where the columns' cells stand in such a row
+  std::size_t orderPlace_ = kMissing;
+  std::vector<const CString*> texts_;  // of the row taken last
+  std::vector<const CString*> taken_;  // of the rows taken, row after row
+  std::optional<CString> folder_;
   std::unordered_map<std::u16string_view, CString> pictures_;
 };
 
@@ -278,27 +328,71 @@ TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTable
     }
     return sets;
   }
-  // One set per worker id in order of first appearance.
+  // One set per worker id in order of first appearance: the rows taken into their sets, then
+  // written in table order.
+  struct Set {
+    const GridRowMap* first;
+    std::size_t units = 0;
+    std::optional<CString> failure;
+    std::optional<PrintDataSetWriter> out;
+  };
   const GridFieldId userId(u"cUserID");
   std::unordered_map<std::u16string_view, std::size_t> setOfId;
-  std::vector<std::vector<const GridRowMap*>> rowsOfSet;
+  std::vector<Set> own;
+  std::vector<std::size_t> setOfTaken;  // the set of each row taken
+  std::optional<MergedCopier> copier;
+  std::optional<CString> unmade;  // why the copier could not be made
+  try {
+    copier.emplace(layout, factory, lookups);
+    copier->Expect(rows.size());
+    setOfTaken.reserve(rows.size());
+  } catch (const std::exception& error) {
+    unmade = Utf8ToCString(error.what());
+  }
+  const auto fail = [](Set& set, const std::exception& error) { set.failure = Utf8ToCString(error.what()); };
   MergedEachRow(rows, [&](const GridRowMap& row) {
     const auto user = row.find(userId);
     if (user == row.end()) return;
-    const auto [at, added] = setOfId.try_emplace(user->second.m_strText.str(), rowsOfSet.size());
-    if (added) rowsOfSet.emplace_back();
-    rowsOfSet[at->second].push_back(&row);
-  });
-  std::optional<MergedCopier> copier;
-  for (const auto& own : rowsOfSet) {
+    const auto [at, added] = setOfId.try_emplace(user->second.m_strText.str(), own.size());
+    if (added) own.push_back({&row, 0, unmade, {}});
+    Set& set = own[at->second];
+    if (set.failure) return;
     try {
-      if (!copier) copier.emplace(layout, factory, lookups);
-      sets.texts.push_back(copier->Rows(own));
+      set.units += copier->Take(row);
+      setOfTaken.push_back(at->second);
     } catch (const std::exception& error) {
-      const CString id = MergedCellText(*own.front(), u"cUserID");
-      const CString name = MergedCellText(*own.front(), u"cUserName");
-      sets.failures.emplace_back(name.IsEmpty() ? id : name + u"(" + id + u")", Utf8ToCString(error.what()));
+      fail(set, error);
     }
+  });
+  for (Set& set : own) {
+    if (set.failure) continue;
+    try {
+      set.out.emplace(copier->Start(set.units));
+    } catch (const std::exception& error) {
+      fail(set, error);
+    }
+  }
+  for (std::size_t i = 0; i < setOfTaken.size(); ++i) {
+    Set& set = own[setOfTaken[i]];
+    if (set.failure) continue;
+    try {
+      copier->Write(*set.out, i);
+    } catch (const std::exception& error) {
+      fail(set, error);
+    }
+  }
+  for (Set& set : own) {
+    if (!set.failure) {
+      try {
+        sets.texts.push_back(copier->Finish(*set.out));
+        continue;
+      } catch (const std::exception& error) {
+        fail(set, error);
+      }
+    }
+    const CString id = MergedCellText(*set.first, u"cUserID");
+    const CString name = MergedCellText(*set.first, u"cUserName");
+    sets.failures.emplace_back(name.IsEmpty() ? id : name + u"(" + id + u")", *set.failure);
   }
   return sets;
 }

@@ -91,9 +91,25 @@ CString TransPrintFailureTip(const TransPrintSets& sets) {
   return tip;
 }
 
+namespace {
+
+constexpr const char* kFactoryTable = "本厂信息";
+constexpr struct {
+  const char16_t* name;
+  CString TransFactoryInfo::*text;
+} kFactoryColumns[] = {{u"工厂名称", &TransFactoryInfo::name},
+                       {u"联系人", &TransFactoryInfo::contact},
+                       {u"联系电话", &TransFactoryInfo::phone}};
+
+}  // namespace
+
 void TransAddFactory(PrintDataSetWriter& out, const TransFactoryInfo& factory) {
-  out.Row("本厂信息");
-  out.Column(u"工厂名称", factory.name);
-  out.Column(u"联系人", factory.contact);
-  out.Column(u"联系电话", factory.phone);
+  out.Row(kFactoryTable);
+  for (const auto& column : kFactoryColumns) out.Column(column.name, factory.*column.text);
+}
+
+std::size_t TransFactoryUnits(const TransFactoryInfo& factory) {
+  std::size_t units = PrintDataSetWriter::RowUnits(kFactoryTable);
+  for (const auto& column : kFactoryColumns) units += PrintDataSetName(column.name).Units(factory.*column.text);
+  return units;
 }

@@ -3,6 +3,7 @@
 // each of them once per print; tests hand the builders a source of their own.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <map>
 #include <set>
@@ -68,6 +69,8 @@ std::vector<CString> TransSizeColumns(const std::list<CString>& dictionary, cons
 class PrintDataSetWriter;
 // The "本厂信息" row closing every data set.
 void TransAddFactory(PrintDataSetWriter& out, const TransFactoryInfo& factory);
+// The UTF-16 units TransAddFactory writes.
+std::size_t TransFactoryUnits(const TransFactoryInfo& factory);
 
 // What a print builder gives: the data sets to print, in order, and the owners of the sets that
 // failed to build ("name(id)" or the layout) with the reason.

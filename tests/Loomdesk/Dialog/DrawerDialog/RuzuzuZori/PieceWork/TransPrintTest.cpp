@@ -19,6 +19,7 @@
 #include "DBTransceiveRecords.h"
 #include "DlgWeightReceiveSearch.h"
 #include "Golden.h"
+#include "PrintDataSet.h"
 #include "TransDetailPrint.h"
 #include "TransMergedPrint.h"
 #include "TransPrintSource.h"
@@ -497,6 +498,48 @@ TEST(TransMergedPrintTest, TheCopiedLayoutsWriteTheirColumnsAndEmptyForAMissingC
     // No rows: the factory alone.
     EXPECT_EQ(Names(Rows(BuildTransMergedDataSets(c.layout, {}, lookups).texts.at(0))),
               (std::vector<std::string>{"本厂信息"}));
+  }
+}
+
+TEST(TransMergedPrintTest, RowsOfChangingCellsEachGiveTheirOwnTexts) {
+  // Rows of other cells between rows of the same cells, one of as many cells as the row before
+  // but under other ids, texts to escape: each row's columns hold its own cells.
+  const GridTableMap rows = Table({Worker(u"7", u"张三", u"JG001", u"S", u"10", u"1.5000", u"3.50"),
+                                   MergedRow({{u"cProName", u"套口"}, {u"cKuanhao", u"K&<2>"}}),
+                                   Worker(u"3", u"李四", u"JG002", u"M", u"4", u"0.6000", u"1.40"),
+                                   MergedRow({{u"cProName", u"横机"}, {u"cCusName", u"客户\"乙\"&丙"}}),
+                                   MergedRow({{u"cUserID", u"9"}, {u"cKuanhao", u"K'9'"}})});
+  // Each printed row: 工序, 发单方, 款号, 加工单号, as written (escaped).
+  using Line = std::vector<std::string>;
+  const auto lines = [](const CString& text) {
+    std::vector<Line> own;
+    for (const auto& [name, cells] : Rows(text))
+      if (name == "明细")
+        own.push_back({Get(cells, "工序"), Get(cells, "发单方"), Get(cells, "款号"), Get(cells, "加工单号")});
+    return own;
+  };
+  FixtureLookups lookups;
+  const auto colour = BuildTransMergedDataSets(TransMergeLayout::kStyleColour, rows, lookups);
+  ASSERT_EQ(colour.texts.size(), 1u);
+  EXPECT_EQ(lines(colour.texts[0]), (std::vector<Line>{{"横机", "客户甲", "K-100", "JG001"},
+                                                       {"套口", "", "K&amp;&lt;2&gt;", ""},
+                                                       {"横机", "客户甲", "K-100", "JG002"},
+                                                       {"横机", "客户&quot;乙&quot;&amp;丙", "", ""},
+                                                       {"", "", "K&apos;9&apos;", ""}}));
+  const auto order = BuildTransMergedDataSets(TransMergeLayout::kOrder, rows, lookups);
+  ASSERT_EQ(order.texts.size(), 3u);
+  EXPECT_EQ(lines(order.texts[0]), (std::vector<Line>{{"横机", "客户甲", "K-100", "JG001"}}));
+  EXPECT_EQ(lines(order.texts[1]), (std::vector<Line>{{"横机", "客户甲", "K-100", "JG002"}}));
+  EXPECT_EQ(lines(order.texts[2]), (std::vector<Line>{{"", "", "K&apos;9&apos;", ""}}));
+}
+
+TEST(TransMergedPrintTest, TheFactoryRowCountsTheUnitsItWrites) {
+  const TransFactoryInfo factories[] = {{u"织造一厂", u"王经理", u"0571-8888"}, {}, {u"A&B<厂>", u"\"王\"", u"'1'\t2"}};
+  for (const TransFactoryInfo& factory : factories) {
+    PrintDataSetWriter bare, with;
+    TransAddFactory(with, factory);
+    const auto length = [](PrintDataSetWriter& out) { return static_cast<std::size_t>(out.Text().GetLength()); };
+    EXPECT_EQ(length(with), length(bare) - 4 + 2 + TransFactoryUnits(factory) + 14) << factory.name.ToUtf8();
   }
 }
 
