@@ -453,40 +453,49 @@ CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, 
 
 void CDBViewWeavingOrderData::CardRows::PutText(const CDBViewWeavingOrderData& order, const Field& field,
                                                 CString& text) const {
-  if (!field.desc) {
-    text.Empty();
-    return;
-  }
-  // As GetValue writes it.
-  const FieldValue v = order.ReadField(*field.desc);
-  if (v.kind == FieldValue::Text) {
-    if (v.text->IsEmpty())
-      text.Empty();
-    else
-      text = *v.text;
-    return;
+  if (!field.desc) return;
+  // As GetValue writes it: the member read in place, a text copied as it is.
+  const void* member = order.FieldAddress(*field.desc);
+  long long i = 0;
+  double d = 0.0;
+  bool isInt = true;
+  switch (field.desc->storage) {
+    case FieldStorage::Text:
+      if (const auto& value = *static_cast<const CString*>(member); !value.IsEmpty()) PutCellText(text, value);
+      return;
+    case FieldStorage::Int32:
+      i = *static_cast<const int*>(member);
+      break;
+    case FieldStorage::Int64:
+      i = *static_cast<const long long*>(member);
+      break;
+    case FieldStorage::Real64:
+      d = *static_cast<const double*>(member);
+      isInt = false;
+      break;
+    case FieldStorage::Real32:
+      d = *static_cast<const float*>(member);
+      isInt = false;
+      break;
   }
   // A real is compared bit for bit (-0.0 is not 0.0).
-  const bool isInt = v.kind == FieldValue::Int;
-  if (field.hasLast && isInt == field.lastWasInt && v.i == field.lastInt &&
-      std::memcmp(&v.d, &field.lastReal, sizeof v.d) == 0) {
-    text = field.lastText;
-    return;
+  if (!field.hasLast || isInt != field.lastWasInt || i != field.lastInt ||
+      std::memcmp(&d, &field.lastReal, sizeof d) != 0) {
+    if (isInt) {
+      field.lastText = IntText(i);
+    } else if (std::isfinite(d)) {
+      field.lastText = DBFixedText(d, 6);
+    } else {
+      char digits[32];
+      std::snprintf(digits, sizeof digits, "%lf", d);
+      field.lastText = CString(digits);
+    }
+    field.hasLast = true;
+    field.lastWasInt = isInt;
+    field.lastInt = i;
+    field.lastReal = d;
   }
-  if (isInt) {
-    text = IntText(v.i);
-  } else if (std::isfinite(v.d)) {
-    text = DBFixedText(v.d, 6);
-  } else {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%lf", v.d);
-    text = CString(digits);
-  }
-  field.hasLast = true;
-  field.lastWasInt = isInt;
-  field.lastInt = v.i;
-  field.lastReal = v.d;
-  field.lastText = text;
+  PutCellText(text, field.lastText);
 }
 
 bool CDBViewWeavingOrderData::CardRows::DueMoment(const CString& text, std::time_t& moment) const {

@@ -111,7 +111,7 @@ class CDBViewWeavingOrderData : public CDataMid {
       mutable double lastReal = 0.0;
       mutable CString lastText;
     };
-    // The field's text written into `text` (an empty text when the order lacks the field).
+    // The field's text written into the empty `text` (left empty when the order lacks the field).
     void PutText(const CDBViewWeavingOrderData& order, const Field& field, CString& text) const;
     bool DueMoment(const CString& text, std::time_t& moment) const;
 
