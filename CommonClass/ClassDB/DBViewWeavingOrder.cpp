@@ -442,13 +442,29 @@ CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, 
   libraryPresent_ = FileExists(library_) != FALSE;
   const auto& index = CardFieldIndex();
   std::vector<GridFieldId> names;
+  names.reserve(fields.size());
+  fields_.reserve(fields.size());
   for (const CString& name : fields) {
-    auto found = index.find(name);
-    fields_.push_back({name, found == index.end() ? -1 : found->second, nullptr, false, false, 0, 0.0, CString()});
-    names.push_back(fields_.back().name);
+    Field& field = fields_.emplace_back();
+    field.name = name;
+    if (auto found = index.find(name); found != index.end()) field.kind = found->second;
+    names.push_back(field.name);
   }
   plan_ = GridRowPlan(names);
   printed_ = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
+}
+
+template <class Make>
+const CString& CDBViewWeavingOrderData::CardRows::Field::NumberText(bool isInt, long long i, double d,
+                                                                    Make make) const {
+  if (!hasLast || isInt != lastWasInt || i != lastInt || std::memcmp(&d, &lastReal, sizeof d) != 0) {
+    lastText = make();
+    hasLast = true;
+    lastWasInt = isInt;
+    lastInt = i;
+    lastReal = d;
+  }
+  return lastText;
 }
 
 void CDBViewWeavingOrderData::CardRows::PutText(const CDBViewWeavingOrderData& order, const Field& field,
@@ -478,24 +494,13 @@ void CDBViewWeavingOrderData::CardRows::PutText(const CDBViewWeavingOrderData& o
       isInt = false;
       break;
   }
-  // A real is compared bit for bit (-0.0 is not 0.0).
-  if (!field.hasLast || isInt != field.lastWasInt || i != field.lastInt ||
-      std::memcmp(&d, &field.lastReal, sizeof d) != 0) {
-    if (isInt) {
-      field.lastText = IntText(i);
-    } else if (std::isfinite(d)) {
-      field.lastText = DBFixedText(d, 6);
-    } else {
-      char digits[32];
-      std::snprintf(digits, sizeof digits, "%lf", d);
-      field.lastText = CString(digits);
-    }
-    field.hasLast = true;
-    field.lastWasInt = isInt;
-    field.lastInt = i;
-    field.lastReal = d;
-  }
-  PutCellText(text, field.lastText);
+  PutCellText(text, field.NumberText(isInt, i, d, [&] {
+    if (isInt) return IntText(i);
+    if (std::isfinite(d)) return DBFixedText(d, 6);
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%lf", d);
+    return CString(digits);
+  }));
 }
 
 bool CDBViewWeavingOrderData::CardRows::DueMoment(const CString& text, std::time_t& moment) const {
@@ -517,7 +522,10 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
   // The members of the order's field table, found again only for a record of another table.
   if (o.FieldTableIdentity() != table_) {
     table_ = o.FieldTableIdentity();
-    for (Field& f : fields_) f.desc = o.FindField(f.name);
+    for (Field& f : fields_) {
+      f.desc = o.FindField(f.name);
+      f.text = f.desc && f.desc->storage == FieldStorage::Text;
+    }
   }
   const OrderState state = OrderStateOf(
       o, nNearDueDays_, [this](const CString& text, std::time_t& moment) { return DueMoment(text, moment); });
@@ -547,8 +555,8 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         flags(4);
         break;
       case 5:
-        cell.m_strText = DBFixedText(o.fProcess, 2);
-        cell.m_strText += u'%';
+        PutCellText(cell.m_strText,
+                    field.NumberText(false, 0, o.fProcess, [&] { return DBFixedText(o.fProcess, 2) + u'%'; }));
         flags(0, 8, static_cast<int>(o.fProcess));
         break;
       case 6: {
@@ -595,7 +603,11 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         cell.m_strText = PrintStateText(field.kind == 17 ? o.nBrPrintState : o.nPrPrintState);
         break;
       default:
-        PutText(o, field, cell.m_strText);
+        // Most cells are plain texts of the order, many of them empty.
+        if (!field.text)
+          PutText(o, field, cell.m_strText);
+        else if (const auto& value = *static_cast<const CString*>(o.FieldAddress(*field.desc)); !value.IsEmpty())
+          PutCellText(cell.m_strText, value);
         break;
     }
   });

@@ -102,9 +102,14 @@ class CDBViewWeavingOrderData : public CDataMid {
    private:
     struct Field {
       GridFieldId name;
-      int kind;               // the rendering (-1 plain text)
-      const FieldDesc* desc;  // the member in table_, null when none
-      // The last number written and its text: orders of one reply repeat their numbers.
+      int kind = -1;                    // the rendering (-1 plain text)
+      const FieldDesc* desc = nullptr;  // the member in table_, null when none
+      bool text = false;                // the member is a text
+      // The last number shown and its text (made by `make` when the number is another):
+      // orders of one reply repeat their numbers. A real is compared bit for bit (-0.0 is
+      // not 0.0).
+      template <class Make>
+      const CString& NumberText(bool isInt, long long i, double d, Make make) const;
       mutable bool hasLast = false;
       mutable bool lastWasInt = false;
       mutable long long lastInt = 0;
