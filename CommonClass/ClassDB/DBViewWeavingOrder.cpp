@@ -317,9 +317,9 @@ constexpr int kStateCodes = static_cast<int>(std::size(kCheckWords)) * kMarkCode
 
 int UrgencyCode(int nJiaJi) { return nJiaJi >= 1 && nJiaJi <= 3 ? nJiaJi + 1 : 0; }
 
-CString UrgencyWord(int nJiaJi) { return kMarkWords[UrgencyCode(nJiaJi)]; }
+const char16_t* UrgencyWord(int nJiaJi) { return kMarkWords[UrgencyCode(nJiaJi)]; }
 
-CString PrintStateText(int state) {
+const char16_t* PrintStateText(int state) {
   switch (state) {
     case 0:
       return u"全没打";
@@ -328,7 +328,7 @@ CString PrintStateText(int state) {
     case 2:
       return u"未打完";
     default:
-      return CString();
+      return u"";
   }
 }
 
@@ -451,7 +451,7 @@ CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, 
     names.push_back(field.name);
   }
   plan_ = GridRowPlan(names);
-  printed_ = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
+  printed_.SetNumbers(std::make_shared<std::vector<int>>(1, kOrderPrintedColour));
 }
 
 template <class Make>
@@ -596,7 +596,7 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         break;
       case 15:
         PutText(o, field, cell.m_strText);
-        if (o.nPrintCount > 0) cell.SetNumbers(printed_);
+        if (o.nPrintCount > 0) cell.m_lists = printed_;
         break;
       case 17:
       case 18:

@@ -122,8 +122,9 @@ class CDBViewWeavingOrderData : public CDataMid {
 
     mutable std::vector<Field> fields_;  // as given
     GridRowPlan plan_;                   // their cells in key order, the first of a name twice kept
-    // The printed rows' one colour list: a cell that changes colour gets a list of its own.
-    std::shared_ptr<std::vector<int>> printed_;
+    // The printed rows' one colour list, shared by their cells: a cell that changes colour gets
+    // a list of its own.
+    GridCellLists printed_;
     int nNearDueDays_;
     CString library_;
     bool libraryPresent_;
