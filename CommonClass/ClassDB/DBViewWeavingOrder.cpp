@@ -317,9 +317,9 @@ constexpr int kStateCodes = static_cast<int>(std::size(kCheckWords)) * kMarkCode
 
 int UrgencyCode(int nJiaJi) { return nJiaJi >= 1 && nJiaJi <= 3 ? nJiaJi + 1 : 0; }
 
-CString UrgencyWord(int nJiaJi) { return kMarkWords[UrgencyCode(nJiaJi)]; }
+const char16_t* UrgencyWord(int nJiaJi) { return kMarkWords[UrgencyCode(nJiaJi)]; }
 
-CString PrintStateText(int state) {
+const char16_t* PrintStateText(int state) {
   switch (state) {
     case 0:
       return u"全没打";
@@ -328,7 +328,7 @@ CString PrintStateText(int state) {
     case 2:
       return u"未打完";
     default:
-      return CString();
+      return u"";
   }
 }
 
@@ -442,51 +442,65 @@ CDBViewWeavingOrderData::CardRows::CardRows(const std::vector<CString>& fields, 
   libraryPresent_ = FileExists(library_) != FALSE;
   const auto& index = CardFieldIndex();
   std::vector<GridFieldId> names;
+  names.reserve(fields.size());
+  fields_.reserve(fields.size());
   for (const CString& name : fields) {
-    auto found = index.find(name);
-    fields_.push_back({name, found == index.end() ? -1 : found->second, nullptr, false, false, 0, 0.0, CString()});
-    names.push_back(fields_.back().name);
+    Field& field = fields_.emplace_back();
+    field.name = name;
+    if (auto found = index.find(name); found != index.end()) field.kind = found->second;
+    names.push_back(field.name);
   }
   plan_ = GridRowPlan(names);
-  printed_ = std::make_shared<std::vector<int>>(1, kOrderPrintedColour);
+  printed_.SetNumbers(std::make_shared<std::vector<int>>(1, kOrderPrintedColour));
+}
+
+template <class Make>
+const CString& CDBViewWeavingOrderData::CardRows::Field::NumberText(bool isInt, long long i, double d,
+                                                                    Make make) const {
+  if (!hasLast || isInt != lastWasInt || i != lastInt || std::memcmp(&d, &lastReal, sizeof d) != 0) {
+    lastText = make();
+    hasLast = true;
+    lastWasInt = isInt;
+    lastInt = i;
+    lastReal = d;
+  }
+  return lastText;
 }
 
 void CDBViewWeavingOrderData::CardRows::PutText(const CDBViewWeavingOrderData& order, const Field& field,
                                                 CString& text) const {
-  if (!field.desc) {
-    text.Empty();
-    return;
+  if (!field.desc) return;
+  // As GetValue writes it: the member read in place, a text copied as it is.
+  const void* member = order.FieldAddress(*field.desc);
+  long long i = 0;
+  double d = 0.0;
+  bool isInt = true;
+  switch (field.desc->storage) {
+    case FieldStorage::Text:
+      if (const auto& value = *static_cast<const CString*>(member); !value.IsEmpty()) PutCellText(text, value);
+      return;
+    case FieldStorage::Int32:
+      i = *static_cast<const int*>(member);
+      break;
+    case FieldStorage::Int64:
+      i = *static_cast<const long long*>(member);
+      break;
+    case FieldStorage::Real64:
+      d = *static_cast<const double*>(member);
+      isInt = false;
+      break;
+    case FieldStorage::Real32:
+      d = *static_cast<const float*>(member);
+      isInt = false;
+      break;
   }
-  // As GetValue writes it.
-  const FieldValue v = order.ReadField(*field.desc);
-  if (v.kind == FieldValue::Text) {
-    if (v.text->IsEmpty())
-      text.Empty();
-    else
-      text = *v.text;
-    return;
-  }
-  // A real is compared bit for bit (-0.0 is not 0.0).
-  const bool isInt = v.kind == FieldValue::Int;
-  if (field.hasLast && isInt == field.lastWasInt && v.i == field.lastInt &&
-      std::memcmp(&v.d, &field.lastReal, sizeof v.d) == 0) {
-    text = field.lastText;
-    return;
-  }
-  if (isInt) {
-    text = IntText(v.i);
-  } else if (std::isfinite(v.d)) {
-    text = DBFixedText(v.d, 6);
-  } else {
+  PutCellText(text, field.NumberText(isInt, i, d, [&] {
+    if (isInt) return IntText(i);
+    if (std::isfinite(d)) return DBFixedText(d, 6);
     char digits[32];
-    std::snprintf(digits, sizeof digits, "%lf", v.d);
-    text = CString(digits);
-  }
-  field.hasLast = true;
-  field.lastWasInt = isInt;
-  field.lastInt = v.i;
-  field.lastReal = v.d;
-  field.lastText = text;
+    std::snprintf(digits, sizeof digits, "%lf", d);
+    return CString(digits);
+  }));
 }
 
 bool CDBViewWeavingOrderData::CardRows::DueMoment(const CString& text, std::time_t& moment) const {
@@ -508,7 +522,10 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
   // The members of the order's field table, found again only for a record of another table.
   if (o.FieldTableIdentity() != table_) {
     table_ = o.FieldTableIdentity();
-    for (Field& f : fields_) f.desc = o.FindField(f.name);
+    for (Field& f : fields_) {
+      f.desc = o.FindField(f.name);
+      f.text = f.desc && f.desc->storage == FieldStorage::Text;
+    }
   }
   const OrderState state = OrderStateOf(
       o, nNearDueDays_, [this](const CString& text, std::time_t& moment) { return DueMoment(text, moment); });
@@ -538,8 +555,8 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         flags(4);
         break;
       case 5:
-        cell.m_strText = DBFixedText(o.fProcess, 2);
-        cell.m_strText += u'%';
+        PutCellText(cell.m_strText,
+                    field.NumberText(false, 0, o.fProcess, [&] { return DBFixedText(o.fProcess, 2) + u'%'; }));
         flags(0, 8, static_cast<int>(o.fProcess));
         break;
       case 6: {
@@ -579,14 +596,18 @@ GridRowMap CDBViewWeavingOrderData::CardRows::Row(const CDBViewWeavingOrderData&
         break;
       case 15:
         PutText(o, field, cell.m_strText);
-        if (o.nPrintCount > 0) cell.SetNumbers(printed_);
+        if (o.nPrintCount > 0) cell.m_lists = printed_;
         break;
       case 17:
       case 18:
         cell.m_strText = PrintStateText(field.kind == 17 ? o.nBrPrintState : o.nPrPrintState);
         break;
       default:
-        PutText(o, field, cell.m_strText);
+        // Most cells are plain texts of the order, many of them empty.
+        if (!field.text)
+          PutText(o, field, cell.m_strText);
+        else if (const auto& value = *static_cast<const CString*>(o.FieldAddress(*field.desc)); !value.IsEmpty())
+          PutCellText(cell.m_strText, value);
         break;
     }
   });

@@ -102,23 +102,29 @@ class CDBViewWeavingOrderData : public CDataMid {
    private:
     struct Field {
       GridFieldId name;
-      int kind;               // the rendering (-1 plain text)
-      const FieldDesc* desc;  // the member in table_, null when none
-      // The last number written and its text: orders of one reply repeat their numbers.
+      int kind = -1;                    // the rendering (-1 plain text)
+      const FieldDesc* desc = nullptr;  // the member in table_, null when none
+      bool text = false;                // the member is a text
+      // The last number shown and its text (made by `make` when the number is another):
+      // orders of one reply repeat their numbers. A real is compared bit for bit (-0.0 is
+      // not 0.0).
+      template <class Make>
+      const CString& NumberText(bool isInt, long long i, double d, Make make) const;
       mutable bool hasLast = false;
       mutable bool lastWasInt = false;
       mutable long long lastInt = 0;
       mutable double lastReal = 0.0;
       mutable CString lastText;
     };
-    // The field's text written into `text` (an empty text when the order lacks the field).
+    // The field's text written into the empty `text` (left empty when the order lacks the field).
     void PutText(const CDBViewWeavingOrderData& order, const Field& field, CString& text) const;
     bool DueMoment(const CString& text, std::time_t& moment) const;
 
     mutable std::vector<Field> fields_;  // as given
     GridRowPlan plan_;                   // their cells in key order, the first of a name twice kept
-    // The printed rows' one colour list: a cell that changes colour gets a list of its own.
-    std::shared_ptr<std::vector<int>> printed_;
+    // The printed rows' one colour list, shared by their cells: a cell that changes colour gets
+    // a list of its own.
+    GridCellLists printed_;
     int nNearDueDays_;
     CString library_;
     bool libraryPresent_;

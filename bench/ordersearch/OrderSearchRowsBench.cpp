@@ -4,12 +4,15 @@
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DBListHelpers.h"
 #include "DBViewWeavingOrder.h"
 #include "WeavSearchPageInfo.h"
 
@@ -47,6 +50,15 @@ void BM_ParseReply(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseReply)->Unit(benchmark::kMillisecond);
 
+// The middle value (of an even count, the mean of the two middle ones).
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  if (values.size() % 2) return *middle;
+  return (*middle + *std::max_element(values.begin(), middle)) / 2;
+}
+
 // The reply parsed once, for the row benchmarks.
 const CDBViewWeavingOrderList& ParsedList() {
   static CDBViewWeavingOrderList list;
@@ -63,9 +75,11 @@ const CDBViewWeavingOrderList& ParsedList() {
 GridTableMap BuildRows(const CDBViewWeavingOrderList& list, const std::vector<CString>& fields) {
   const CDBViewWeavingOrderData::CardRows cards(fields, 3);
   GridTableMap rows;
-  for (POSITION pos = list.GetHeadPosition(); pos;)
-    rows.emplace_hint(rows.end(), static_cast<std::int64_t>(rows.size()),
-                      cards.Row(*static_cast<const CDBViewWeavingOrderData*>(list.GetNext(pos))));
+  for (POSITION pos = list.GetHeadPosition(); pos;) {
+    const auto& order = *static_cast<const CDBViewWeavingOrderData*>(list.GetNext(pos));
+    if (pos) DBPrefetch(list.GetAt(pos), sizeof order);
+    rows.emplace_hint(rows.end(), static_cast<std::int64_t>(rows.size()), cards.Row(order));
+  }
   return rows;
 }
 
@@ -90,15 +104,22 @@ void BM_BuildRowsOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildRowsOneByOne)->Unit(benchmark::kMillisecond);
 
-// Parse and rows in alternating rounds; the counter rows_vs_parse is the target's ratio (<= 1).
+// Parse and rows in alternating pairs, each pair the page's order: the reply parsed, its rows made.
 // Each side is timed with the freeing of what it made: the parsed document and list, the rows.
+// One pair takes a few milliseconds, so a single pair or a sum of pairs is at the mercy of one
+// scheduler hiccup: parse_ms and rows_ms are the medians of each side over the pairs, and
+// rows_vs_parse (the target's ratio, <= 1) the median of the pairs' own ratios, both sides of a
+// pair having run under the same load. The first pairs warm the caches and the pools and are left out.
 void BM_RowsVsParse(benchmark::State& state) {
+  constexpr int kWarm = 3;
+  constexpr int kPairs = 51;
   const std::string reply = Reply();
   const std::vector<CString> fields = OrderSearchRowFields();
   using Clock = std::chrono::steady_clock;
-  double parse = 0, build = 0;
+  std::vector<double> parse, build, ratio;
   for (auto _ : state) {
-    for (int round = 0; round < 20; ++round) {
+    double total = 0;
+    for (int pair = 0; pair < kWarm + kPairs; ++pair) {
       const auto a = Clock::now();
       auto doc = std::make_unique<rapidjson::Document>();
       doc->Parse(reply.c_str(), reply.size());
@@ -110,14 +131,19 @@ void BM_RowsVsParse(benchmark::State& state) {
       list.reset();
       doc.reset();
       const auto d = Clock::now();
-      parse += std::chrono::duration<double>((b - a) + (d - c)).count();
-      build += std::chrono::duration<double>(c - b).count();
+      const double parsed = std::chrono::duration<double>((b - a) + (d - c)).count();
+      const double built = std::chrono::duration<double>(c - b).count();
+      total += parsed + built;
+      if (pair < kWarm) continue;
+      parse.push_back(parsed);
+      build.push_back(built);
+      ratio.push_back(built / parsed);
     }
-    state.SetIterationTime(parse + build);
+    state.SetIterationTime(total);
   }
-  state.counters["parse_ms"] = parse / (20.0 * static_cast<double>(state.iterations())) * 1e3;
-  state.counters["rows_ms"] = build / (20.0 * static_cast<double>(state.iterations())) * 1e3;
-  state.counters["rows_vs_parse"] = build / parse;
+  state.counters["parse_ms"] = Median(parse) * 1e3;
+  state.counters["rows_ms"] = Median(build) * 1e3;
+  state.counters["rows_vs_parse"] = Median(ratio);
 }
 BENCHMARK(BM_RowsVsParse)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -283,6 +283,38 @@ TEST(OrderRowTexts, CardsOfAwkwardOrders) {
                    });
 }
 
+// Orders of one reply repeat their numbers: each card still shows its own, -0.0 apart from 0.0,
+// and a printed card whose colour changes leaves the other printed cards' colour alone.
+TEST(OrderRowTexts, CardsOfOrdersThatRepeatTheirNumbers) {
+  CDBViewWeavingOrderList list;
+  Read(list, RUNTIME_CLASS(CDBViewWeavingOrderData), R"([
+    {"ID":1,"fProcess":37.5,"nPrintCount":1,"fUnitPrice":0,"nJiaJi":2,"nBrPrintState":1},
+    {"ID":2,"fProcess":37.5,"nPrintCount":2,"fUnitPrice":0,"nJiaJi":0},
+    {"ID":3,"fProcess":-0.0,"nPrintCount":0,"fUnitPrice":-0.0,"nJiaJi":2},
+    {"ID":4,"fProcess":0,"nPrintCount":1,"fUnitPrice":0},
+    {"ID":5,"fProcess":37.5,"nPrintCount":1,"fUnitPrice":-0.0}
+  ])");
+  const std::vector<CString> fields = {u"ID", u"fProcess", u"nPrintCount", u"fUnitPrice", u"nJiaJi", u"nBrPrintState"};
+  const CDBViewWeavingOrderData::CardRows cards(fields, 3);
+  GridTableMap rows;
+  for (POSITION pos = list.GetHeadPosition(); pos;)
+    rows.emplace(static_cast<std::int64_t>(rows.size()),
+                 cards.Row(*static_cast<const CDBViewWeavingOrderData*>(list.GetNext(pos))));
+  rows.at(0).at(u"nPrintCount").SetNumbers(std::make_shared<std::vector<int>>(1, 255));
+  ExpectRows(rows, {
+                       {"6 cells", "ID=1", "fProcess=37.50% kind8 v1=37", "fUnitPrice=0.000000 vt2",
+                        "nBrPrintState=全打完", "nJiaJi=加急", "nPrintCount=1 [255,]"},
+                       {"6 cells", "ID=2", "fProcess=37.50% kind8 v1=37", "fUnitPrice=0.000000 vt2",
+                        "nBrPrintState=全没打", "nJiaJi=0", "nPrintCount=2 [9945221,]"},
+                       {"6 cells", "ID=3", "fProcess=-0.00% kind8 v1=0", "fUnitPrice=-0.000000 vt2",
+                        "nBrPrintState=全没打", "nJiaJi=加急", "nPrintCount=0"},
+                       {"6 cells", "ID=4", "fProcess=0.00% kind8 v1=0", "fUnitPrice=0.000000 vt2",
+                        "nBrPrintState=全没打", "nJiaJi=0", "nPrintCount=1 [9945221,]"},
+                       {"6 cells", "ID=5", "fProcess=37.50% kind8 v1=37", "fUnitPrice=-0.000000 vt2",
+                        "nBrPrintState=全没打", "nJiaJi=0", "nPrintCount=1 [9945221,]"},
+                   });
+}
+
 TEST(OrderRowTexts, DetailRowsOfAwkwardRecords) {
   CDBViewWeightReceiveDetailList list;
   Read(list, RUNTIME_CLASS(CDBViewWeightReceiveDetailData), R"([

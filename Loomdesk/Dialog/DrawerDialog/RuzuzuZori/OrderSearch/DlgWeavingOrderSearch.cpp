@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "AppHelpers.h"
 #include "CardCtrlTableAttri.h"
 #include "DBGridFieldSet.h"
+#include "DBListHelpers.h"
 #include "DBRequests.h"
 #include "DBWeavingOrderRd.h"
 #include "DlgBCGGrid.h"
@@ -551,6 +553,7 @@ bool CDlgWeavingOrderSearch::QueryOrders(int nPage) {
     const CDBViewWeavingOrderData::CardRows cardRows(OrderSearchRowFields(), nearDays);
     for (POSITION pos = m_orders.GetHeadPosition(); pos;) {
       auto* order = static_cast<CDBViewWeavingOrderData*>(m_orders.GetNext(pos));
+      if (pos) DBPrefetch(m_orders.GetAt(pos), sizeof *order);
       if (auto date = expiry.find(order->cWeaveOrder); date != expiry.end()) order->cExpectedDate = date->second;
       rows.emplace_hint(rows.end(), static_cast<int>(rows.size()), cardRows.Row(*order));
       ids += (ids.IsEmpty() ? u"" : u",") + IntText(order->ID);
@@ -565,7 +568,7 @@ bool CDlgWeavingOrderSearch::QueryOrders(int nPage) {
   }
   m_cardOrders = std::move(cards);
   if (m_bCardMode) FillCardGrid();
-  m_pGrid->SetTableData(rows);
+  m_pGrid->SetTableData(std::move(rows));
   if (m_nCheckAll && !m_strCheckFilter.IsEmpty()) m_pGrid->CheckAllRows(m_nCheckAll, FALSE);
   UpdatePaging();
   m_pGrid->SetFieldTextMap(totals);
@@ -599,6 +602,7 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
   int i = 0;
   for (POSITION pos = checked.GetHeadPosition(); pos; ++i) {
     const auto* order = static_cast<const CDBViewWeavingOrderData*>(checked.GetNext(pos));
+    if (pos) DBPrefetch(checked.GetAt(pos), sizeof *order);
     GridRowMap row = cardRows.Row(*order);
     if (!text.IsEmpty() && (order->bInvalid != 0 || order->isFinished == 1)) {
       GridRowCell& cell = row[u"cWeaveOrder"];
@@ -617,7 +621,7 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
     StartPictureDownload();
   }
   UpdatePaging();
-  m_pGrid->SetTableData(rows);
+  m_pGrid->SetTableData(std::move(rows));
   m_pGrid->ReloadGrid(TRUE);
   if (m_nCheckAll) m_pGrid->CheckAllRows(m_nCheckAll, FALSE);
 }
