@@ -198,46 +198,61 @@ std::optional<IncomeFigures> KeptIncomeFigures(Context& c, RecordStore& store, c
   return figures;
 }
 
-Reply IncomeSearchCount(Context& c) {
+// A store of the income entries whose counts are kept for the pages asked after them.
+RecordStore IncomeStore(Context& c) {
   RecordStore store(c.db, FamilyOf(c.service.Routes(), "income"), c.factory);
+  store.KeepCountsIn(c.service.Counts(), c.generation);
+  return store;
+}
+
+Reply IncomeSearchCount(Context& c) {
+  RecordStore store = IncomeStore(c);
   const RecordQuery query = ReadIncomeSearch(c, store).query;
   if (const auto figures = KeptIncomeFigures(c, store, query)) return MakeSuccessRaw(std::to_string(figures->count));
   return MakeSuccessRaw(std::to_string(store.Count(query)));
 }
 
 // The totals object of the statisticsMap fields as the store writes it; the money alone from the
-// kept cents.
-std::string IncomeTotals(Context& c, RecordStore& store, const IncomeSearch& search) {
+// kept cents (`figures`, when the search is one they hold).
+std::string IncomeTotals(Context& c, RecordStore& store, const IncomeSearch& search,
+                         const std::optional<IncomeFigures>& figures) {
   const std::vector<const FieldDef*>& fields = search.body.statistics;
-  if (fields.size() == 1 && fields.front()->name == "fMoney")
-    if (const auto figures = KeptIncomeFigures(c, store, search.query)) {
-      auto text = c.db.Prepare("SELECT json_object('fMoney', ?1 / 100.0)");
-      text.Bind(1, figures->cents);
-      text.Step();
-      return text.Text(0);
-    }
+  if (fields.size() == 1 && fields.front()->name == "fMoney" && figures) {
+    auto text = c.db.Prepare("SELECT json_object('fMoney', ?1 / 100.0)");
+    text.Bind(1, figures->cents);
+    text.Step();
+    return text.Text(0);
+  }
   return store.Totals(search.query, fields);
 }
 
 // data2: the totals of the statisticsMap fields over every matching entry.
 Reply IncomeSearchPage(Context& c) {
-  RecordStore store(c.db, FamilyOf(c.service.Routes(), "income"), c.factory);
+  RecordStore store = IncomeStore(c);
   IncomeSearch search = ReadIncomeSearch(c, store);
+  const long long offset = (search.page - 1) * search.size;
+  // The kept figures give the totals and, past page 1, the count (else the one the count asked
+  // before kept) that lets a later page be found from the end.
+  std::optional<IncomeFigures> figures;
+  if (!search.body.statistics.empty() || offset > 0) figures = KeptIncomeFigures(c, store, search.query);
   std::string data2;
-  if (!search.body.statistics.empty()) data2 = "[" + IncomeTotals(c, store, search) + "]";
+  if (!search.body.statistics.empty()) data2 = "[" + IncomeTotals(c, store, search, figures) + "]";
+  std::optional<long long> total;
+  if (offset > 0) total = figures ? std::optional<long long>(figures->count) : store.KeptCount(search.query);
   // The page's ids first, off the indexes (no entry before the page is read), then those
   // entries by id, in the page's order.
+  const RecordStore::PageWalk walk = RecordStore::WalkWithin(search.size, offset, total);
   const RecordStore::Clauses clauses = store.ClausesOf(search.query);
-  auto ids = c.db.Prepare("SELECT id FROM f_income" + clauses.where + clauses.orderBy + " LIMIT ? OFFSET ?");
+  auto ids = c.db.Prepare("SELECT id FROM f_income" + clauses.where +
+                          (walk.fromEnd ? clauses.reversedOrderBy : clauses.orderBy) + " LIMIT ? OFFSET ?");
   store.BindClauses(ids, clauses, 2);
   const int paging = static_cast<int>(clauses.binds.size()) + 2;
-  ids.Bind(paging, search.size).Bind(paging + 1, (search.page - 1) * search.size);
+  ids.Bind(paging, walk.limit).Bind(paging + 1, walk.offset);
   std::vector<long long> page;
+  while (ids.Step()) page.push_back(ids.Int(0));
+  if (walk.fromEnd) std::reverse(page.begin(), page.end());
   std::string idList = "[";
-  while (ids.Step()) {
-    page.push_back(ids.Int(0));
-    idList += (idList.size() > 1 ? "," : "") + IntText(page.back());
-  }
+  for (const long long id : page) idList += (idList.size() > 1 ? "," : "") + IntText(id);
   idList += "]";
   std::unordered_map<long long, std::string> entries;
   auto docs = c.db.Prepare("SELECT id, doc FROM f_income WHERE ucode = ?1 AND id IN (SELECT value FROM json_each(?2))");

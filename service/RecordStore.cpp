@@ -562,6 +562,7 @@ RecordStore::Clauses RecordStore::ClausesOf(const RecordQuery& query) const {
   Clauses clauses;
   clauses.where = Where(query, clauses.binds);
   clauses.orderBy = OrderBy(query);
+  clauses.reversedOrderBy = OrderBy(query, true);
   return clauses;
 }
 
@@ -616,15 +617,16 @@ void RecordStore::KeepCount(const RecordQuery& query, long long count) {
   if (counts_ && !connection_.WroteMain()) counts_->Keep(CountKey(query), generation_, count);
 }
 
+RecordStore::PageWalk RecordStore::WalkWithin(long long limit, long long offset, std::optional<long long> total) {
+  if (limit <= 0 || offset <= 0 || !total || offset * 2 <= *total || offset >= *total) return {limit, offset, false};
+  // A page in the later half: the records after it are skipped in the reverse order.
+  const long long end = std::min(*total, offset + limit);
+  return {end - offset, *total - end, true};
+}
+
 RecordStore::PageWalk RecordStore::WalkOf(const RecordQuery& query) {
-  PageWalk walk{query.limit.value_or(0), query.offset, false};
-  if (!query.limit || *query.limit <= 0 || query.offset <= 0) return walk;
-  const std::optional<long long> total = KeptCount(query);
-  if (!total || query.offset * 2 <= *total || query.offset >= *total) return walk;
-  // A page in the later half: the records after it are skipped in the reverse order, so that
-  // no page skips more than half of them.
-  const long long end = std::min(*total, query.offset + *query.limit);
-  return {end - query.offset, *total - end, true};
+  if (!query.limit || *query.limit <= 0 || query.offset <= 0) return {query.limit.value_or(0), query.offset, false};
+  return WalkWithin(*query.limit, query.offset, KeptCount(query));
 }
 
 Statement RecordStore::PrepareRecords(const std::string& prefix, const RecordQuery& query, const FieldDef* also) {

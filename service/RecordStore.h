@@ -111,6 +111,8 @@ class RecordStore {
   long long Count(const RecordQuery& query);
   // The count kept for the query by a request of this generation (nothing written since), else Count.
   long long CountKept(const RecordQuery& query);
+  // The count kept for the query by a request of this generation; nothing when none is.
+  std::optional<long long> KeptCount(const RecordQuery& query);
   // Totals of the fields over every record of the query (paging ignored), as a JSON object text.
   std::string Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields);
   // One sum of GroupTotals: the field's total, or the total of the field times `times` with each
@@ -181,9 +183,20 @@ class RecordStore {
   // BindClauses binds the factory at `first` - 1 and the conditions from `first` on.
   struct Clauses {
     std::string where, orderBy;
+    std::string reversedOrderBy;  // the exact reverse of orderBy
     std::vector<const Condition*> binds;
   };
   Clauses ClausesOf(const RecordQuery& query) const;
+  // Where a page's ids are found: skipping `offset` records in the query's order, or with
+  // `fromEnd` skipping `offset` in the reverse order (whose rows then come last first); `limit`
+  // of them.
+  struct PageWalk {
+    long long limit = 0, offset = 0;
+    bool fromEnd = false;
+  };
+  // The page of `limit` records after `offset` of `total` (when known): one in the later half is
+  // found from the end, so that no page skips more than half of the records.
+  static PageWalk WalkWithin(long long limit, long long offset, std::optional<long long> total);
   void BindClauses(Statement& stmt, const Clauses& clauses, int first) const { BindAll(stmt, clauses.binds, first); }
   // The SQL of a field's value in this family's table (its column when stored), for queries of
   // their own; the table is f_<family>.
@@ -203,16 +216,9 @@ class RecordStore {
   // With `also` that field's value as the last column.
   std::string RecordsSql(const RecordQuery& query, std::vector<const Condition*>& binds, bool fromEnd,
                          const FieldDef* also = nullptr) const;
-  // Where the page's ids are found: skipping `offset` records in the query's order, or with
-  // `fromEnd` skipping `offset` in the reverse order; `limit` of them.
-  struct PageWalk {
-    long long limit = 0, offset = 0;
-    bool fromEnd = false;
-  };
   PageWalk WalkOf(const RecordQuery& query);
   // The query's conditions and factory, what its count is kept under.
   std::string CountKey(const RecordQuery& query) const;
-  std::optional<long long> KeptCount(const RecordQuery& query);
   void KeepCount(const RecordQuery& query, long long count);
   Statement PrepareRecords(const std::string& prefix, const RecordQuery& query, const FieldDef* also = nullptr);
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
