@@ -18,12 +18,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -429,6 +431,33 @@ std::shared_ptr<const Service::KeptResult> Found(Context& c, Stores& stores, con
   return found;
 }
 
+// The view rows of page `page` (of `size`) of the orders `ids`, read by id and put in their order.
+rapidjson::Document PageOfOrders(Context& c, Stores& stores, const std::vector<long long>& ids, long long page,
+                                 long long size) {
+  const auto first = static_cast<std::size_t>((page - 1) * size);
+  const std::size_t last = std::min(ids.size(), first + static_cast<std::size_t>(size));
+  std::vector<Row> rows;
+  if (first < last) {
+    const Family& family = FamilyOf(c.service.Routes(), "order");
+    RecordQuery query;
+    std::vector<Condition> wanted;
+    for (std::size_t i = first; i < last; ++i)
+      wanted.push_back(MakeCondition(family, family.idField, std::to_string(ids[i]), false));
+    query.groups.push_back(std::move(wanted));
+    rows = Stores::Parse(stores.Of("order").Select(query));
+  }
+  std::map<long long, Row*> byId;
+  for (Row& row : rows) byId[row.id] = &row;
+  rapidjson::Document out(rapidjson::kArrayType);
+  for (std::size_t i = first; i < last; ++i) {
+    auto row = byId.find(ids[i]);
+    if (row == byId.end()) continue;
+    AddOrderViewMembers(stores, *row->second);
+    out.PushBack(rapidjson::Value(row->second->doc, out.GetAllocator()), out.GetAllocator());
+  }
+  return out;
+}
+
 Reply SearchCount(Context& c) {
   Stores stores = StoresOf(c);
   return MakeSuccessRaw(std::to_string(Found(c, stores, ReadSearch(c))->ids.size()));
@@ -448,28 +477,7 @@ Reply SearchList(Context& c) {
     else
       totals.AddMember(name, sum, totals.GetAllocator());
   }
-  // The page's orders read by id, then put in the search's order.
-  const auto first = static_cast<std::size_t>((s.page - 1) * s.size);
-  const std::size_t last = std::min(found->ids.size(), first + static_cast<std::size_t>(s.size));
-  std::vector<Row> page;
-  if (first < last) {
-    const Family& family = FamilyOf(c.service.Routes(), "order");
-    RecordQuery query;
-    std::vector<Condition> ids;
-    for (std::size_t i = first; i < last; ++i)
-      ids.push_back(MakeCondition(family, family.idField, std::to_string(found->ids[i]), false));
-    query.groups.push_back(std::move(ids));
-    page = Stores::Parse(stores.Of("order").Select(query));
-  }
-  std::map<long long, Row*> byId;
-  for (Row& row : page) byId[row.id] = &row;
-  rapidjson::Document out(rapidjson::kArrayType);
-  for (std::size_t i = first; i < last; ++i) {
-    auto row = byId.find(found->ids[i]);
-    if (row == byId.end()) continue;
-    AddOrderViewMembers(stores, *row->second);
-    out.PushBack(rapidjson::Value(row->second->doc, out.GetAllocator()), out.GetAllocator());
-  }
+  rapidjson::Document out = PageOfOrders(c, stores, found->ids, s.page, s.size);
   rapidjson::Document data2(rapidjson::kArrayType);
   data2.PushBack(rapidjson::Value(totals, data2.GetAllocator()), data2.GetAllocator());
   return MakeSuccess(&out, &data2);
@@ -525,41 +533,95 @@ constexpr const char* kRuleKeys[4][2] = {{"bunfinished", "unfinishedDay"},
                                          {"bstagnant", "stagnantDay"},
                                          {"bdelivery", "deliveryDay"}};
 
-// The day of the order's newest send/receive record (its entry day without one).
-std::string LastMovement(Stores& stores, const Row& order) {
-  std::string last = DayOf(order.Text("dRecordDate"));
-  for (const auto& record : stores.Rows("trans_record", {{"nOrderId", std::to_string(order.id)}}))
-    last = std::max(last, DayOf(record.Text("dRecordTime")));
-  return last;
+// What the rules read of an order: its stored state and the days of its due date and entry.
+struct CheckFacts {
+  long long id = 0;
+  bool open = false;  // neither void nor finished
+  std::string due, entered;
+};
+
+// The facts of each order of the query (from the stored columns, no document read), in the
+// query's order when `inOrder`.
+void EachFacts(RecordStore& orders, const RecordQuery& query, bool inOrder,
+               const std::function<void(const CheckFacts&)>& each) {
+  std::vector<const FieldDef*> fields;
+  for (const char* name : {"bInvalid", "isFinished", "dJiaohuoDate", "dRecordDate"})
+    fields.push_back(&NeedField(orders.GetFamily(), name));
+  const auto day = [](const Statement& row, int column) {
+    return row.IsText(column) ? DayOf(std::string(row.TextView(column))) : std::string();
+  };
+  CheckFacts facts;
+  orders.EachRow(
+      query, fields,
+      [&](const Statement& row) {
+        facts.id = row.Int(0);
+        const long long invalid = row.IsInteger(1) ? row.Int(1) : 0, finished = row.IsInteger(2) ? row.Int(2) : 0;
+        facts.open = invalid == 0 && finished != 1;
+        facts.due = day(row, 3);
+        facts.entered = day(row, 4);
+        each(facts);
+      },
+      inOrder);
 }
 
-bool Matches(Stores& stores, const Row& order, const Rules& rules) {
-  if (order.Int("bInvalid") != 0 || order.Int("isFinished") == 1) return false;
-  const std::string due = DayOf(order.Text("dJiaohuoDate"));
-  if (rules.flag[0] && !due.empty() && due < DaysFromToday(-rules.days[0])) return true;
-  // Nothing is shipped yet in this service: unshipped past the days is overdue past them.
-  if (rules.flag[1] && !due.empty() && due < DaysFromToday(-rules.days[1])) return true;
-  if (rules.flag[2] && LastMovement(stores, order) < DaysFromToday(-rules.days[2])) return true;
-  if (rules.flag[3] && !due.empty() && due >= Today() && due <= DaysFromToday(rules.days[3])) return true;
-  return false;
-}
+// The ticked rules against today. An order has stagnated when neither its entry day nor the day of
+// any of its send/receive records reaches the rule's first day; the orders with a record that
+// does are read once, over the records' time index.
+class RuleJudge {
+ public:
+  RuleJudge(Stores& stores, const Rules& rules)
+      : rules_(rules),
+        today_(Today()),
+        overdue_{DaysFromToday(-rules.days[0]), DaysFromToday(-rules.days[1])},
+        stagnant_(DaysFromToday(-rules.days[2])),
+        soon_(DaysFromToday(rules.days[3])) {
+    if (!rules.flag[2]) return;
+    RecordStore& records = stores.Of("trans_record");
+    auto stmt =
+        stores.Db().Prepare("SELECT DISTINCT " + records.FieldSql("nOrderId") +
+                            " FROM f_trans_record WHERE ucode = ?1 AND " + records.FieldSql("dRecordTime") + " >= ?2");
+    stmt.Bind(1, stores.Factory()).Bind(2, stagnant_);
+    while (stmt.Step())
+      if (stmt.IsInteger(0)) moved_.insert(stmt.Int(0));
+  }
 
-// The orders matching any ticked rule, newest first, within the body's date range and filters.
-std::vector<Row> CheckedOrders(Context& c, Stores& stores, long long& page, long long& size) {
-  const Family& family = FamilyOf(c.service.Routes(), "order");
-  const rapidjson::Value& body = NeedObject(c);
+  bool Matches(const CheckFacts& order) const {
+    if (!order.open) return false;
+    const std::string& due = order.due;
+    if (rules_.flag[0] && !due.empty() && due < overdue_[0]) return true;
+    // Nothing is shipped yet in this service: unshipped past the days is overdue past them.
+    if (rules_.flag[1] && !due.empty() && due < overdue_[1]) return true;
+    if (rules_.flag[2] && order.entered < stagnant_ && !moved_.count(order.id)) return true;
+    if (rules_.flag[3] && !due.empty() && due >= today_ && due <= soon_) return true;
+    return false;
+  }
+
+ private:
+  Rules rules_;
+  std::string today_, overdue_[2], stagnant_, soon_;
+  std::unordered_set<long long> moved_;
+};
+
+// A check's body: the rules, the filters and sort, the entry-day range and the page.
+struct CheckBody {
   Rules rules;
   RecordQuery query;
   std::string start, end;
-  page = 1;
-  size = 50;
+  long long page = 1, size = 50;
+};
+
+CheckBody ReadCheck(Context& c) {
+  const Family& family = FamilyOf(c.service.Routes(), "order");
+  const rapidjson::Value& body = NeedObject(c);
+  CheckBody check;
+  RecordQuery& query = check.query;
   for (const auto& member : body.GetObject()) {
     const std::string name = member.name.GetString();
     const rapidjson::Value& value = member.value;
     bool rule = false;
     for (int i = 0; i < 4; ++i) {
-      if (name == kRuleKeys[i][0]) rules.flag[i] = MemberInt(value, name), rule = true;
-      if (name == kRuleKeys[i][1]) rules.days[i] = MemberInt(value, name), rule = true;
+      if (name == kRuleKeys[i][0]) check.rules.flag[i] = MemberInt(value, name), rule = true;
+      if (name == kRuleKeys[i][1]) check.rules.days[i] = MemberInt(value, name), rule = true;
     }
     if (rule) continue;
     if (name == "fuzzymatchMap") {
@@ -574,42 +636,45 @@ std::vector<Row> CheckedOrders(Context& c, Stores& stores, long long& page, long
       }
     } else if (name == "startDate" || name == "endDate" || name == "cUCode") {
       if (!value.IsString()) throw RequestError(name + " 必须是文字");
-      if (name == "startDate") start = Trim(value.GetString());
-      if (name == "endDate") end = Trim(value.GetString());
+      if (name == "startDate") check.start = Trim(value.GetString());
+      if (name == "endDate") check.end = Trim(value.GetString());
     } else if (name == "nPage" || name == "nSize") {
-      (name == "nPage" ? page : size) = MemberInt(value, name);
+      (name == "nPage" ? check.page : check.size) = MemberInt(value, name);
     } else {
       throw RequestError("未知成员: " + name);
     }
   }
-  if (page < 1 || size < 1 || size > 10000) throw RequestError("分页参数无效");
+  if (check.page < 1 || check.size < 1 || check.size > 10000) throw RequestError("分页参数无效");
   if (!query.sortField) query.descending = true;
-  std::vector<Row> rows = Stores::Parse(stores.Of("order").Select(query));
-  std::erase_if(rows, [&](const Row& order) {
-    const std::string day = DayOf(order.Text("dRecordDate"));
-    if (!start.empty() && day < DayOf(start)) return true;
-    if (!end.empty() && day > DayOf(end)) return true;
-    return !Matches(stores, order, rules);
+  return check;
+}
+
+// The ids of the orders matching any ticked rule, newest first (or by the sort), within the
+// body's entry-day range and filters. The count and then a page of the same check find them kept.
+std::shared_ptr<const Service::KeptResult> CheckedOrders(Context& c, Stores& stores, const CheckBody& check) {
+  const std::string key = "ordercheck\n" + SearchKey(c);
+  if (auto kept = c.service.Kept(key, c.generation)) return kept;
+  auto found = std::make_shared<Service::KeptResult>();
+  const RuleJudge judge(stores, check.rules);
+  const std::string start = DayOf(check.start), end = DayOf(check.end);
+  EachFacts(stores.Of("order"), check.query, true, [&](const CheckFacts& order) {
+    if (!check.start.empty() && order.entered < start) return;
+    if (!check.end.empty() && order.entered > end) return;
+    if (judge.Matches(order)) found->ids.push_back(order.id);
   });
-  return rows;
+  c.service.Keep(key, c.generation, found);
+  return found;
 }
 
 Reply CheckCount(Context& c) {
   Stores stores = StoresOf(c);
-  long long page = 1, size = 50;
-  return MakeSuccessRaw(std::to_string(CheckedOrders(c, stores, page, size).size()));
+  return MakeSuccessRaw(std::to_string(CheckedOrders(c, stores, ReadCheck(c))->ids.size()));
 }
 
 Reply CheckRecords(Context& c) {
   Stores stores = StoresOf(c);
-  long long page = 1, size = 50;
-  std::vector<Row> rows = CheckedOrders(c, stores, page, size);
-  rapidjson::Document out(rapidjson::kArrayType);
-  const auto first = static_cast<std::size_t>((page - 1) * size);
-  for (std::size_t i = first; i < rows.size() && i < first + static_cast<std::size_t>(size); ++i) {
-    AddOrderViewMembers(stores, rows[i]);
-    out.PushBack(rapidjson::Value(rows[i].doc, out.GetAllocator()), out.GetAllocator());
-  }
+  const CheckBody check = ReadCheck(c);
+  rapidjson::Document out = PageOfOrders(c, stores, CheckedOrders(c, stores, check)->ids, check.page, check.size);
   return MakeSuccess(&out);
 }
 
@@ -747,16 +812,20 @@ Reply CheckCountsByRule(Context& c) {
     asked.flag[i] = ParamIntOr(c, kRuleKeys[i][0], 0);
     asked.days[i] = ParamIntOr(c, kRuleKeys[i][1], 0);
   }
-  long long counts[4] = {};
-  for (const Row& order : Stores::Parse(stores.Of("order").Select(RecordQuery{}))) {
-    for (int i = 0; i < 4; ++i) {
-      if (!asked.flag[i]) continue;
-      Rules one;
-      one.flag[i] = 1;
-      one.days[i] = asked.days[i];
-      if (Matches(stores, order, one)) ++counts[i];
-    }
+  std::vector<std::pair<int, RuleJudge>> judges;
+  for (int i = 0; i < 4; ++i) {
+    if (!asked.flag[i]) continue;
+    Rules one;
+    one.flag[i] = 1;
+    one.days[i] = asked.days[i];
+    judges.emplace_back(i, RuleJudge(stores, one));
   }
+  long long counts[4] = {};
+  if (!judges.empty())
+    EachFacts(stores.Of("order"), RecordQuery{}, false, [&](const CheckFacts& order) {
+      for (const auto& [i, judge] : judges)
+        if (judge.Matches(order)) ++counts[i];
+    });
   rapidjson::Document out(rapidjson::kArrayType);
   rapidjson::Value element(rapidjson::kObjectType);
   const char* const keys[4] = {"A", "B", "C", "D"};

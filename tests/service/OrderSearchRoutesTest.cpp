@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -338,6 +340,117 @@ TEST_F(OrderSearchRoutesTest, WarningRulesAndProjectedDates) {
   EXPECT_TRUE(dates.Data().IsArray());
   EXPECT_EQ(dates.Data().Size(), 0u);
   EXPECT_EQ(client_.Call("POST", "/order/mgn/get/orders/expire/date", "", "[1]").Code(), "100400");
+}
+
+// The warning rules on orders of a factory of their own: void and finished orders never, the
+// due-day rules at their boundaries, no progress by the entry day and the newest send/receive
+// record's day, whatever other records say; the counts each rule finds alone, the orders of all
+// ticked together newest first, paged, within an entry-day range and sorted.
+TEST_F(OrderSearchRoutesTest, WarningRulesJudgeEachOrderByItsDaysAndRecords) {
+  ASSERT_TRUE(client_.Call("POST", "/basic/test/factory/create", "code=CHECKK&password=Check-pass-1").Ok());
+  HttpsClient check(*server_);
+  check.Login("admin", "Check-pass-1", "CHECKK");
+  ASSERT_FALSE(check.token.empty());
+  const struct {
+    const char* number;
+    int entered, due;  // days from today; due 99: none
+    std::string extra;
+    std::vector<std::string> records;  // times of its send/receive records
+  } orders[] = {
+      {"OC-LATE3", -10, -4, "", {}},
+      {"OC-EDGE3", 0, -3, "", {}},
+      {"OC-LATE8", -20, -8, "", {Day(-3) + " 00:00:00"}},
+      {"OC-OLDREC", -20, 30, "", {Day(-4) + " 23:59:59", Day(-9) + " 08:00:00"}},
+      {"OC-SOON", -1, 7, "", {}},
+      {"OC-SOON8", -3, 8, "", {}},
+      {"OC-TODAY", -2, 0, "", {}},
+      {"OC-VOID", -30, -10, ",\"bInvalid\":1", {}},
+      {"OC-DONE", -30, -10, ",\"isFinished\":1,\"dFinishedDate\":\"" + Day(-1) + "\"", {}},
+      {"OC-NODUE", -5, 99, "", {}},
+      {"OC-NEWREC", -30, 20, "", {Day(-40) + " 08:00:00", Day(-1) + " 10:00:00"}},
+  };
+  for (const auto& o : orders) {
+    const std::string due = o.due == 99 ? "" : Day(o.due);
+    const std::string body = std::string(R"({"rd":{"cWeaveOrder":")") + o.number + R"(","cKuanhao":"K-)" + o.number +
+                             R"(","nTotalQuantity":10,"dRecordDate":")" + Day(o.entered) + R"(","dJiaohuoDate":")" +
+                             due + "\"" + o.extra + R"(},"details":[],"prosetWeavList":[]})";
+    ASSERT_TRUE(check.Call("POST", "/order/mgn/add", "", body).Ok()) << o.number;
+    const long long id = check.Call("GET", "/order/mgn/get", std::string("cOrder=") + o.number).Data()["ID"].GetInt64();
+    for (const std::string& time : o.records)
+      ASSERT_TRUE(check
+                      .Call("POST", "/basic/test/trans/record/insert", "",
+                            std::string(R"({"cWeaveOrder":")") + o.number + R"(","nOrderId":)" + std::to_string(id) +
+                                R"(,"nRecordType":1,"nReceiptNum":5,"dRecordTime":")" + time + "\"}")
+                      .Ok());
+  }
+  const auto rules = [](const std::string& ticked, const std::array<int, 4>& days) {
+    std::string text;
+    const char* keys[4][2] = {{"bunfinished", "unfinishedDay"},
+                              {"bunshipped", "unshippeDay"},
+                              {"bstagnant", "stagnantDay"},
+                              {"bdelivery", "deliveryDay"}};
+    for (int i = 0; i < 4; ++i)
+      text += std::string(i ? "," : "") + "\"" + keys[i][0] +
+              "\":" + (ticked.find("ABCD"[i]) != std::string::npos ? "1" : "0") + ",\"" + keys[i][1] +
+              "\":" + std::to_string(days[static_cast<std::size_t>(i)]);
+    return text;
+  };
+  const std::array<int, 4> usual = {3, 7, 3, 7};
+  // Each rule alone, as the order check's grid counts them.
+  const struct {
+    std::array<int, 4> days;
+    std::array<long long, 4> counts;
+  } alone[] = {{usual, {2, 1, 3, 2}}, {{0, 0, 0, 0}, {3, 3, 8, 1}}, {{9, 9, 50, 30}, {0, 0, 0, 5}}};
+  for (const auto& c : alone) {
+    std::string query;
+    for (char q : rules("ABCD", c.days)) query += q == ',' ? '&' : q == ':' ? '=' : q;
+    std::erase(query, '"');
+    HttpReply counts = check.Call("GET", "/order/mgn/get/order/check", query);
+    ASSERT_TRUE(counts.Ok()) << counts.body;
+    const rapidjson::Value& row = counts.Data()[0];
+    EXPECT_EQ(row["A"].GetInt64(), c.counts[0]) << query;
+    EXPECT_EQ(row["B"].GetInt64(), c.counts[1]) << query;
+    EXPECT_EQ(row["C"].GetInt64(), c.counts[2]) << query;
+    EXPECT_EQ(row["D"].GetInt64(), c.counts[3]) << query;
+  }
+  // The orders found, newest first, as the count and the pages give them.
+  const auto listed = [&](const std::string& ticked, const std::array<int, 4>& days, const std::string& more, int page,
+                          int size) {
+    const std::string body = "{\"cUCode\":\"CHECKK\"," + more + "\"nPage\":" + std::to_string(page) +
+                             ",\"nSize\":" + std::to_string(size) + "," + rules(ticked, days) +
+                             (more.find("sortMap") == std::string::npos ? ",\"fuzzymatchMap\":{},\"sortMap\":{}" : "") +
+                             "}";
+    HttpReply count = check.Call("POST", "/order/mgn/get/ordercheck/count", "", body);
+    HttpReply records = check.Call("POST", "/order/mgn/get/ordercheck/records", "", body);
+    EXPECT_TRUE(count.Ok() && records.Ok()) << count.body << records.body;
+    std::string numbers = std::to_string(count.Data().GetInt64()) + ":";
+    for (const auto& row : records.Data().GetArray()) numbers += std::string(" ") + row["cWeaveOrder"].GetString();
+    return numbers;
+  };
+  const struct {
+    const char* ticked;
+    std::array<int, 4> days;
+    std::string more;  // members before the page's
+    int page, size;
+    const char* found;
+  } cases[] = {
+      {"ABCD", usual, "", 1, 20, "6: OC-NODUE OC-TODAY OC-SOON OC-OLDREC OC-LATE8 OC-LATE3"},
+      {"ABCD", usual, "", 2, 4, "6: OC-LATE8 OC-LATE3"},
+      {"ABCD", usual, "", 3, 4, "6:"},  // past the end
+      {"C", usual, "", 1, 20, "3: OC-NODUE OC-OLDREC OC-LATE3"},
+      {"C", {3, 7, 0, 7}, "", 1, 20, "8: OC-NEWREC OC-NODUE OC-TODAY OC-SOON8 OC-SOON OC-OLDREC OC-LATE8 OC-LATE3"},
+      {"C", {3, 7, 1, 7}, "", 1, 20, "6: OC-NODUE OC-TODAY OC-SOON8 OC-OLDREC OC-LATE8 OC-LATE3"},
+      {"D", usual, "", 1, 20, "2: OC-TODAY OC-SOON"},
+      {"", usual, "", 1, 20, "0:"},
+      {"ABCD", usual, "\"startDate\":\"" + Day(-20) + "\",\"endDate\":\"" + Day(-4) + "\",", 1, 20,
+       "4: OC-NODUE OC-OLDREC OC-LATE8 OC-LATE3"},
+      {"ABCD", usual, "\"fuzzymatchMap\":{\"cWeaveOrder\":\"LATE\"},\"sortMap\":{\"dJiaohuoDate\":\"a\"},", 1, 20,
+       "2: OC-LATE8 OC-LATE3"},
+      {"ABCD", usual, "\"fuzzymatchMap\":{},\"sortMap\":{\"dJiaohuoDate\":\"d\"},", 1, 20,
+       "6: OC-OLDREC OC-SOON OC-TODAY OC-LATE3 OC-LATE8 OC-NODUE"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(listed(c.ticked, c.days, c.more, c.page, c.size), c.found) << c.ticked << " " << c.more << c.page;
 }
 
 }  // namespace

@@ -590,7 +590,13 @@ void CDlgWeavingOrderSearch::QueryOrderCheck(int nPage) {
   info.nPage = 1;
   std::unique_ptr<CStandardResult> counted =
       CDBViewWeavingOrderList::RequestOrderCheckCount(info.ToOrderCheckBody(m_strCheckFilter));
-  m_paging.nRecordCount = counted && counted->IsSuccess() ? _wtoi(counted->data) : 0;
+  if (!counted || !counted->IsSuccess()) {
+    // A failed count is no "0 orders": the list keeps what it shows.
+    const CString reason = counted ? counted->mesg : HttpLastFailureReason();
+    ShowColoredTip(reason.IsEmpty() ? CString(u"网络异常！") : reason, kRed, 2);
+    return;
+  }
+  m_paging.nRecordCount = _wtoi(counted->data);
   m_paging.nPageRows = info.nSize;
   m_paging.ApplyCount(m_paging.nRecordCount, info.nSize, nPage);
   info.nPage = m_paging.nCurPage;

@@ -6,9 +6,12 @@
 
 #include "AreaWindows.h"
 #include "DBWeavingOrderRd.h"
+#include "DlgWeaveOrderCheck.h"
 #include "DlgWeavingOrdSearchDetail.h"
 #include "TempFolder.h"
 #include "XlsExportCheck.h"
+
+#include <array>
 
 namespace {
 using namespace ordersearchtest;
@@ -142,6 +145,32 @@ TEST_F(OrderSearchPageE2eTest, EachStateCommandShowsTheNewStateInTheRequeriedRow
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(c.state(*order), c.expected);
   }
+}
+
+TEST_F(OrderSearchPageE2eTest, AFailedOrderCheckCountShowsItsReasonAndKeepsTheList) {
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  // Due within a week: some of the seed's orders.
+  CString rules = CDlgWeaveOrderCheck::BuildConditionText(std::array{0, 0, 0, 1}.data(), std::array{3, 7, 3, 7}.data());
+  page->SendMessage(UM_ORDERCHECK_FILTER, 0, reinterpret_cast<LPARAM>(&rules));
+  ASSERT_TRUE(page->IsCheckMode());
+  const int found = page->RecordCount(), rows = page->GetGridPanel()->GetDataRowCount();
+  ASSERT_GT(found, 0);
+  ASSERT_GT(rows, 0);
+  const CString pageText = Text(*page, IDC_ORDER_SEARCH_PAGE);
+  std::unique_ptr<CStandardResult> armed(HttpGetResult(
+      u"/basic/test/next/reply",
+      HttpQueryParam(u"path", u"/order/mgn/get/ordercheck/count") + HttpQueryParam(u"mesg", u"检查条件无效"), TRUE,
+      CString()));
+  ASSERT_TRUE(armed && armed->IsSuccess());
+  page->QueryOrderCheck(1);
+  EXPECT_EQ(LastTip(), CString(u"检查条件无效"));
+  EXPECT_EQ(page->RecordCount(), found);
+  EXPECT_EQ(page->GetGridPanel()->GetDataRowCount(), rows);
+  EXPECT_EQ(Text(*page, IDC_ORDER_SEARCH_PAGE), pageText);
+  // The next check counts again.
+  page->QueryOrderCheck(1);
+  EXPECT_EQ(page->RecordCount(), found);
 }
 
 TEST_F(OrderSearchPageE2eTest, RefusalsCancelsAndEmptySelectionsSendNothing) {
