@@ -2,6 +2,7 @@
 #include <QScrollBar>
 
 #include "Controls_p.h"
+#include "SteadyScrollBar_p.h"
 
 namespace loom::ui {
 
@@ -28,7 +29,7 @@ void ConnectScrollCodes(QScrollBar* bar) {
 
 CreatedControl CreateScrollBarWidget(DWORD style, QWidget* parent) {
   CreatedControl c;
-  auto* bar = new QScrollBar((style & 0x1 /* SBS_VERT */) ? Qt::Vertical : Qt::Horizontal, parent);
+  auto* bar = new SteadyScrollBar((style & 0x1 /* SBS_VERT */) ? Qt::Vertical : Qt::Horizontal, parent);
   ConnectScrollCodes(bar);
   c.widget = bar;
   c.adapter = std::make_unique<ScrollBarAdapter>();

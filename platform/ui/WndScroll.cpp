@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "Controls_p.h"
+#include "SteadyScrollBar_p.h"
 #include "WndState_p.h"
 
 namespace loom::ui {
@@ -22,7 +23,7 @@ bool Wanted(const SCROLLINFO& info, bool keep) {
 QScrollBar* BarOf(WndState& s, int bar) {
   QScrollBar*& b = bar == SB_HORZ ? s.hbar : s.vbar;
   if (!b) {
-    b = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, s.widget);
+    b = new SteadyScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, s.widget);
     b->hide();
     const UINT message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
     QObject::connect(b, &QAbstractSlider::actionTriggered, b, [&s, b, bar, message](int action) {

@@ -160,7 +160,8 @@ TEST_F(ScrollBarsTest, ANewRangeOfOneBarLeavesTheOtherUnpaintedAndBothAboveLater
   PaintCounter verticalPaints, horizontalPaints;
   vertical->installEventFilter(&verticalPaints);
   horizontal->installEventFilter(&horizontalPaints);
-  for (const int max : {1999, 2999, 3999}) {
+  // Ranges whose thumb is longer than its least length: each shortens it.
+  for (const int max : {199, 299, 399}) {
     SCOPED_TRACE(max);
     verticalPaints.paints = horizontalPaints.paints = 0;
     SCROLLINFO longer{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, max, 100, 0, 0};
@@ -178,6 +179,50 @@ TEST_F(ScrollBarsTest, ANewRangeOfOneBarLeavesTheOtherUnpaintedAndBothAboveLater
   EXPECT_GT(children.indexOf(horizontal), children.indexOf(later));
   vertical->removeEventFilter(&verticalPaints);
   horizontal->removeEventFilter(&horizontalPaints);
+  wnd.DestroyWindow();
+}
+
+// The bar repaints when its look changes: a thumb that moves or changes length, or a bar that
+// comes to an end of its range; a list that grows under a thumb at its least length, its
+// position kept, leaves the bar as it is.
+TEST_F(ScrollBarsTest, ABarRepaintsOnlyWhenItsThumbOrEndsChange) {
+  CScrolledWnd wnd;
+  ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"滚动", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  const auto range = [&](int max, int pos) {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, max, 100, pos, 0};
+    ASSERT_TRUE(wnd.SetScrollInfo(SB_VERT, &info));
+  };
+  range(99999, 0);
+  PumpEvents();
+  auto bars = wnd.GetWidget()->findChildren<QScrollBar*>();
+  ASSERT_EQ(1, bars.size());
+  PaintCounter paints;
+  bars[0]->installEventFilter(&paints);
+  struct Case {
+    const char* what;
+    int max, pos;
+    bool repaints;
+  };
+  const Case cases[] = {
+      {"a longer list, the thumb at its least length and at the top", 100999, 0, false},
+      {"longer again", 120999, 0, false},
+      {"the thumb moves down", 120999, 60000, true},
+      {"a longer list moves the thumb up", 240999, 60000, true},
+      {"a step too small to move the thumb", 240999, 60010, false},
+      {"to the end", 240999, 240900, true},
+      {"a list that fits a few pages lengthens the thumb", 399, 0, true},
+      {"the same range again", 399, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    paints.paints = 0;
+    range(c.max, c.pos);
+    PumpEvents();
+    EXPECT_EQ(bars[0]->maximum(), std::max(0, c.max - 99));
+    EXPECT_EQ(bars[0]->value(), std::min(c.pos, c.max - 99));
+    EXPECT_EQ(paints.paints > 0, c.repaints);
+  }
+  bars[0]->removeEventFilter(&paints);
   wnd.DestroyWindow();
 }
 
