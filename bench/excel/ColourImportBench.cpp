@@ -13,6 +13,7 @@
 #include "DBSupplierMgn.h"
 #include "HttpsTestItem.h"
 #include "ImportRun.h"
+#include "TempFolder.h"
 #include "XlsxFixture.h"
 #include "testing/LoomserveProcess.h"
 
@@ -31,8 +32,8 @@ std::string WorkbookOfRun(int run) {
   for (int r = 0; r < kRows; ++r)
     sheet.push_back({Text("R" + std::to_string(run) + "-" + std::to_string(r)), Text("灰"),
                      Text("导入纱厂" + std::to_string(r % 5)), Number("12.5")});
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("loom_import_bench_" + std::to_string(::getpid()) + ".xlsx")).string();
+  static const TempFolder folder;  // this run's own, removed at exit
+  const std::string path = folder.Disk("colours.xlsx").string();
   std::filesystem::remove(path);
   if (!WriteXlsx(path, sheet)) std::abort();
   return path;

@@ -7,6 +7,7 @@
 
 #include "PinYinComboBoxDlg.h"
 #include "Screenshot.h"
+#include "TempFolder.h"
 #include "UserText.h"
 
 namespace {
@@ -36,7 +37,11 @@ void BM_DropDownKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_DropDownKeystroke)->Unit(benchmark::kMicrosecond);
 
-std::filesystem::path StoreFile() { return std::filesystem::temp_directory_path() / "loom-autotext-bench.txf"; }
+// In this run's own folder, removed at exit, so runs side by side keep apart.
+std::filesystem::path StoreFile() {
+  static const TempFolder folder;
+  return folder.Disk("autotext.txf");
+}
 
 void Fill(CUserTextList& list) {
   for (int i = 0; i < 10000; ++i) list.AddText(1000 + i % 40, 4000 + i % 7, OfferedText(i), FALSE);
