@@ -12,6 +12,7 @@
 #include "CString.h"
 #include "Collections.h"
 #include "File.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ BENCHMARK(BM_ArchiveRoundTripMemory)->Unit(benchmark::kMillisecond);
 
 void BM_ArchiveRoundTripFile(benchmark::State& state) {
   const std::vector<CString> strings = Strings(kStrings);
-  const std::string path = (std::filesystem::temp_directory_path() / "afx_bench_archive.dat").string();
+  static const TempFolder folder;  // this run's own, removed at exit
+  const std::string path = folder.Disk("archive.dat").string();
   const CString name = CString(path);
   for (auto _ : state) {
     {

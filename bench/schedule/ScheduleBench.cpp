@@ -30,6 +30,7 @@
 #include "MD5.h"
 #include "PictureFetch.h"
 #include "ServerCpuTime.h"
+#include "TempFolder.h"
 #include "testing/HttpsClient.h"
 #include "testing/LoomserveProcess.h"
 #include "testing/SeededLoomserve.h"
@@ -223,7 +224,8 @@ constexpr int kPictures = 200;
 
 std::vector<PictureToFetch> LocalPictures() {
   static const std::vector<PictureToFetch> pictures = [] {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "schedule_bench_pictures";
+    static const TempFolder folder;  // this run's own, removed at exit
+    const std::filesystem::path root = folder.Disk("pictures");
     std::vector<PictureToFetch> made;
     for (int i = 0; i < kPictures; ++i) {
       const std::string style = "K" + std::to_string(i);
