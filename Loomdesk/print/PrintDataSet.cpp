@@ -119,13 +119,17 @@ void AppendColumn(std::u16string& out, const CString& name, const CString& value
 
 }  // namespace
 
-PrintDataSetWriter::PrintDataSetWriter(const char* rootName) : root_(Utf8ToCString(rootName).str()) {
+PrintDataSetWriter::PrintDataSetWriter(const char* rootName) : PrintDataSetWriter(std::u16string(), rootName) {}
+
+PrintDataSetWriter::PrintDataSetWriter(std::u16string room, const char* rootName)
+    : text_(std::move(room)), root_(Utf8ToCString(rootName).str()) {
   TiXmlDeclaration declaration("1.0", "UTF-8", "yes");
   TiXmlPrinter printer;
   printer.SetIndent("    ");
   printer.SetLineBreak("\n");
   declaration.Accept(&printer);
-  text_ = Utf8ToCString(printer.Str()).str();
+  text_.clear();
+  text_ += Utf8ToCString(printer.Str()).str();
   text_ += u'<';
   text_ += root_;
 }

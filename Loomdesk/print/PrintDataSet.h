@@ -76,6 +76,8 @@ class PrintDataSetRowForm {
 class PrintDataSetWriter {
  public:
   explicit PrintDataSetWriter(const char* rootName = "NewDataSet");
+  // Writes into the room of the text given (emptied first), e.g. that of an earlier data set.
+  explicit PrintDataSetWriter(std::u16string room, const char* rootName = "NewDataSet");
   // Ends the row before and starts one of the table.
   void Row(const char* table);
   // A column with its text (also an empty one); an empty name adds nothing.

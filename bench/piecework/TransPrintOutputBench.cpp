@@ -197,12 +197,14 @@ TEST_F(PrintOutputBench, DetailSetsAndTheDailyOutput) {
   google::RemoveLogSink(&log);
 }
 
-// The merged layouts on 500, 5,000 and 50,000 rows of 40 orders, 20 workers, 3 sizes; each step
+// The merged layouts on 500, 5,000 and 50,000 rows of 40 orders, 20 workers, 3 sizes, each
+// layout printed by one print kept between prints, as the record search keeps it; each step
 // prints its time ratio (linear: at most x12 for ten times the rows).
 TEST(PrintOutputMergedBench, MergedLayouts) {
   const TransMergeLayout layouts[] = {TransMergeLayout::kOrder, TransMergeLayout::kStyleColour,
                                       TransMergeLayout::kStyleColourStaff};
   std::vector<double> before(std::size(layouts), 0.0);
+  std::vector<TransMergedPrint> prints(std::size(layouts));
   for (const int count : {500, 5000, 50000}) {
     GridTableMap rows;
     for (int i = 0; i < count; ++i) {
@@ -224,7 +226,7 @@ TEST(PrintOutputMergedBench, MergedLayouts) {
       for (int run = 0; run < 5; ++run) {
         const auto start = Clock::now();
         const double cpuStart = ThreadMs();
-        sets = BuildTransMergedDataSets(layouts[l], rows, none).texts.size();
+        sets = prints[l].Build(layouts[l], rows, none).texts.size();
         times.push_back(Ms(start));
         cpu.push_back(ThreadMs() - cpuStart);
       }

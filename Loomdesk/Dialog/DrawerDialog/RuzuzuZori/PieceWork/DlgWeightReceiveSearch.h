@@ -20,6 +20,7 @@
 #include "Menu.h"
 #include "SearchEdits.h"
 #include "TransDetailPrint.h"
+#include "TransMergedPrint.h"
 
 class CBtnTimeDrop;
 class CDBPersonInfoData;
@@ -140,11 +141,12 @@ class CDlgWeightReceiveSearch : public CPagedGridPage {
   // one job per data set, or a preview of the first.
   void PrintRecords(BOOL preview);
   TransPrintSets BuildDetailPrintDataSets(TransStaffGrouping grouping);
-  TransPrintSets BuildOrderMergePrintDataSets(GridTableMap rows);
-  TransPrintSets BuildStyleColorMergePrintDataSets(GridTableMap rows);
-  TransPrintSets BuildStyleStaffMergePrintDataSets(GridTableMap rows);
-  TransPrintSets BuildStyleMergePrintDataSets(GridTableMap rows);
-  TransPrintSets BuildStyleColorStaffMergePrintDataSets(GridTableMap rows);
+  // The merged views' sets, kept by the page's merged print until its next print.
+  TransPrintSets& BuildOrderMergePrintDataSets(GridTableMap rows);
+  TransPrintSets& BuildStyleColorMergePrintDataSets(GridTableMap rows);
+  TransPrintSets& BuildStyleStaffMergePrintDataSets(GridTableMap rows);
+  TransPrintSets& BuildStyleMergePrintDataSets(GridTableMap rows);
+  TransPrintSets& BuildStyleColorStaffMergePrintDataSets(GridTableMap rows);
   int GetMonthProcessTotal(CString userId, CString state, CString process);
   // Where the prints look things up; the service's by default.
   void SetPrintLookups(std::function<std::unique_ptr<TransPrintLookups>()> make) {
@@ -219,4 +221,5 @@ class CDlgWeightReceiveSearch : public CPagedGridPage {
   CString m_strOpenText;  // the text the page was opened with
   std::function<std::unique_ptr<TransPrintLookups>()> m_makePrintLookups;
   std::unique_ptr<TransPrintLookups> MakePrintLookups() const;
+  TransMergedPrint m_mergedPrint;
 };

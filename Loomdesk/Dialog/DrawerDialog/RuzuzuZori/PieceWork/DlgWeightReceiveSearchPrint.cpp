@@ -2,6 +2,7 @@
 // the print bridge.
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "AppHelpers.h"
 #include "Cursor.h"
@@ -9,7 +10,6 @@
 #include "FileHelpers.h"
 #include "PageHost.h"
 #include "PrintLoomreportOperat.h"
-#include "TransMergedPrint.h"
 
 CString CDlgWeightReceiveSearch::PrintTemplatePath() const {
   CString name;
@@ -33,61 +33,61 @@ void CDlgWeightReceiveSearch::PrintRecords(BOOL preview) {
     ShowColoredTip(u"请先勾选订单数据", kTipRed, 2);
     return;
   }
-  TransStaffGrouping grouping = TransStaffGroupingOfRows(rows);
   CWaitCursor wait;
-  TransPrintSets sets;
+  TransPrintSets detail;
+  TransPrintSets* sets = &detail;
   switch (TransViewOfFlags(m_mergeFlags)) {
     case 1:
-      sets = BuildOrderMergePrintDataSets(rows);
+      sets = &BuildOrderMergePrintDataSets(std::move(rows));
       break;
     case 2:
-      sets = BuildStyleColorMergePrintDataSets(rows);
+      sets = &BuildStyleColorMergePrintDataSets(std::move(rows));
       break;
     case 3:
-      sets = BuildStyleStaffMergePrintDataSets(rows);
+      sets = &BuildStyleStaffMergePrintDataSets(std::move(rows));
       break;
     case 4:
-      sets = BuildStyleMergePrintDataSets(rows);
+      sets = &BuildStyleMergePrintDataSets(std::move(rows));
       break;
     case 5:
-      sets = BuildStyleColorStaffMergePrintDataSets(rows);
+      sets = &BuildStyleColorStaffMergePrintDataSets(std::move(rows));
       break;
     default:
-      sets = BuildDetailPrintDataSets(grouping);
+      detail = BuildDetailPrintDataSets(TransStaffGroupingOfRows(rows));
       break;
   }
   CString printer;
   auto bridge = CPrintLoomreportOperat::GetInstance();
   if (preview) {
-    if (!sets.texts.empty()) bridge->PrintPreview(path, sets.texts.front(), printer, true, nullptr, nullptr);
+    if (!sets->texts.empty()) bridge->PrintPreview(path, sets->texts.front(), printer, true, nullptr, nullptr);
   } else {
-    for (CString& text : sets.texts) bridge->PrintReport(path, text, printer, false, nullptr, nullptr);
+    for (CString& text : sets->texts) bridge->PrintReport(path, text, printer, false, nullptr, nullptr);
   }
-  if (!sets.failures.empty()) ShowColoredTip(TransPrintFailureTip(sets), kTipRed, 5);
+  if (!sets->failures.empty()) ShowColoredTip(TransPrintFailureTip(*sets), kTipRed, 5);
 }
 
 TransPrintSets CDlgWeightReceiveSearch::BuildDetailPrintDataSets(TransStaffGrouping grouping) {
   return BuildTransDetailDataSets(grouping, m_recordList, *MakePrintLookups());
 }
 
-TransPrintSets CDlgWeightReceiveSearch::BuildOrderMergePrintDataSets(GridTableMap rows) {
-  return BuildTransMergedDataSets(TransMergeLayout::kOrder, rows, *MakePrintLookups());
+TransPrintSets& CDlgWeightReceiveSearch::BuildOrderMergePrintDataSets(GridTableMap rows) {
+  return m_mergedPrint.Build(TransMergeLayout::kOrder, rows, *MakePrintLookups());
 }
 
-TransPrintSets CDlgWeightReceiveSearch::BuildStyleColorMergePrintDataSets(GridTableMap rows) {
-  return BuildTransMergedDataSets(TransMergeLayout::kStyleColour, rows, *MakePrintLookups());
+TransPrintSets& CDlgWeightReceiveSearch::BuildStyleColorMergePrintDataSets(GridTableMap rows) {
+  return m_mergedPrint.Build(TransMergeLayout::kStyleColour, rows, *MakePrintLookups());
 }
 
-TransPrintSets CDlgWeightReceiveSearch::BuildStyleStaffMergePrintDataSets(GridTableMap rows) {
-  return BuildTransMergedDataSets(TransMergeLayout::kStyleStaff, rows, *MakePrintLookups());
+TransPrintSets& CDlgWeightReceiveSearch::BuildStyleStaffMergePrintDataSets(GridTableMap rows) {
+  return m_mergedPrint.Build(TransMergeLayout::kStyleStaff, rows, *MakePrintLookups());
 }
 
-TransPrintSets CDlgWeightReceiveSearch::BuildStyleMergePrintDataSets(GridTableMap rows) {
-  return BuildTransMergedDataSets(TransMergeLayout::kStyle, rows, *MakePrintLookups());
+TransPrintSets& CDlgWeightReceiveSearch::BuildStyleMergePrintDataSets(GridTableMap rows) {
+  return m_mergedPrint.Build(TransMergeLayout::kStyle, rows, *MakePrintLookups());
 }
 
-TransPrintSets CDlgWeightReceiveSearch::BuildStyleColorStaffMergePrintDataSets(GridTableMap rows) {
-  return BuildTransMergedDataSets(TransMergeLayout::kStyleColourStaff, rows, *MakePrintLookups());
+TransPrintSets& CDlgWeightReceiveSearch::BuildStyleColorStaffMergePrintDataSets(GridTableMap rows) {
+  return m_mergedPrint.Build(TransMergeLayout::kStyleColourStaff, rows, *MakePrintLookups());
 }
 
 int CDlgWeightReceiveSearch::GetMonthProcessTotal(CString userId, CString state, CString process) {

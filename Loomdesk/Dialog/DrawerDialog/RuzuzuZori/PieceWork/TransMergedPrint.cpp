@@ -124,11 +124,18 @@ void MergedEachRow(const GridTableMap& rows, Visit&& visit) {
 
 // The copied layouts of one print: the rows' tags made once, and each order's picture asked
 // once. The rows' texts are taken in one walk over the table, which counts each set's size
-// (Take); each set is then written into one block of that size (Start, Write, Finish).
+// (Take); each set is then written into one block of that size (Start, Write, Finish). The
+// texts taken go to `taken`, emptied first.
 class MergedCopier {
  public:
-  MergedCopier(TransMergeLayout layout, const TransFactoryInfo& factory, TransPrintLookups& lookups)
-      : form_(kTable, Names(layout)), factory_(factory), factoryUnits_(TransFactoryUnits(factory)), lookups_(lookups) {
+  MergedCopier(TransMergeLayout layout, const TransFactoryInfo& factory, TransPrintLookups& lookups,
+               std::vector<const CString*>& taken)
+      : form_(kTable, Names(layout)),
+        factory_(factory),
+        factoryUnits_(TransFactoryUnits(factory)),
+        lookups_(lookups),
+        taken_(taken) {
+    taken_.clear();
     for (const MergedColumn& column : MergedLayoutColumns(layout)) {
       if (!column.field) picture_ = fields_.size();
       fields_.push_back(column.field ? GridFieldId(column.field) : GridFieldId());
@@ -146,9 +153,9 @@ class MergedCopier {
     taken_.insert(taken_.end(), texts_.begin(), texts_.end());
     return units;
   }
-  // A set of rows of `units` in all.
-  PrintDataSetWriter Start(std::size_t units) const {
-    PrintDataSetWriter out;
+  // A set of rows of `units` in all, written into the room given.
+  PrintDataSetWriter Start(std::size_t units, std::u16string room) const {
+    PrintDataSetWriter out(std::move(room));
     out.Reserve(units + factoryUnits_);
     return out;
   }
@@ -167,11 +174,11 @@ class MergedCopier {
   }
 
   // The table's rows as one set.
-  CString Rows(const GridTableMap& rows) {
+  CString Rows(const GridTableMap& rows, std::u16string room) {
     Expect(rows.size());
     std::size_t units = 0;
     MergedEachRow(rows, [&](const GridRowMap& row) { units += Take(row); });
-    PrintDataSetWriter out = Start(units);
+    PrintDataSetWriter out = Start(units, std::move(room));
     for (std::size_t i = 0; i < rows.size(); ++i) Write(out, i);
     return Finish(out);
   }
@@ -235,8 +242,8 @@ class MergedCopier {
   std::vector<GridFieldId> ids_;     // the ids of the row placed last
   std::vector<std::size_t> places_;  // where the columns' cells stand in such a row
   std::size_t orderPlace_ = kMissing;
-  std::vector<const CString*> texts_;  // of the row taken last
-  std::vector<const CString*> taken_;  // of the rows taken, row after row
+  std::vector<const CString*> texts_;   // of the row taken last
+  std::vector<const CString*>& taken_;  // of the rows taken, row after row
   std::optional<CString> folder_;
   std::unordered_map<std::u16string_view, CString> pictures_;
 };
@@ -256,7 +263,7 @@ const char16_t* const kMergedGroupFields[] = {u"cProName",     u"cCusName",     
                                               u"cUserID"};  // two workers of one name stay apart
 
 CString MergedRegroupedRows(const std::vector<const GridRowMap*>& rows, const TransFactoryInfo& factory,
-                            TransPrintLookups& lookups) {
+                            TransPrintLookups& lookups, std::u16string room) {
   std::vector<MergedGroup> groups;
   std::map<std::vector<CString>, size_t> groupOfKey;
   std::set<CString> sizes;
@@ -278,7 +285,7 @@ CString MergedRegroupedRows(const std::vector<const GridRowMap*>& rows, const Tr
     sizeWeight->second = sizeWeight->second.Plus(weight);
   }
   const std::vector<CString> columns = TransSizeColumns(lookups.GarmentSizes(), sizes);
-  PrintDataSetWriter out;
+  PrintDataSetWriter out(std::move(room));
   const MergedColumn texts[] = {{u"工序", u"cProName"},        {u"发单方", u"cCusName"},
                                 {u"款号", u"cKuanhao"},        {u"主色", u"cMainClrName"},
                                 {u"主色名", u"cMainClrInfo"},  {u"配色", u"cMatchClrName"},
@@ -311,7 +318,27 @@ CString MergedRegroupedRows(const std::vector<const GridRowMap*>& rows, const Tr
 }  // namespace
 
 TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTableMap& rows, TransPrintLookups& lookups) {
-  TransPrintSets sets;
+  TransMergedPrint print;
+  return std::move(print.Build(layout, rows, lookups));
+}
+
+std::u16string TransMergedPrint::NextRoom() {
+  return roomUsed_ < room_.size() ? std::move(room_[roomUsed_++]) : std::u16string();
+}
+
+TransPrintSets& TransMergedPrint::Build(TransMergeLayout layout, const GridTableMap& rows, TransPrintLookups& lookups) {
+  room_.clear();
+  roomUsed_ = 0;
+  for (CString& text : sets_.texts) room_.push_back(std::move(text.str()));
+  sets_.texts.clear();
+  sets_.failures.clear();
+  Fill(layout, rows, lookups);
+  room_.clear();  // what no set took
+  return sets_;
+}
+
+void TransMergedPrint::Fill(TransMergeLayout layout, const GridTableMap& rows, TransPrintLookups& lookups) {
+  TransPrintSets& sets = sets_;
   const TransFactoryInfo factory = lookups.Factory();
   if (layout != TransMergeLayout::kOrder) {
     try {
@@ -319,14 +346,14 @@ TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTable
         std::vector<const GridRowMap*> all;
         all.reserve(rows.size());
         for (const auto& [number, row] : rows) all.push_back(&row);
-        sets.texts.push_back(MergedRegroupedRows(all, factory, lookups));
+        sets.texts.push_back(MergedRegroupedRows(all, factory, lookups, NextRoom()));
       } else {
-        sets.texts.push_back(MergedCopier(layout, factory, lookups).Rows(rows));
+        sets.texts.push_back(MergedCopier(layout, factory, lookups, taken_).Rows(rows, NextRoom()));
       }
     } catch (const std::exception& error) {
       sets.failures.emplace_back(MergedLayoutName(layout), Utf8ToCString(error.what()));
     }
-    return sets;
+    return;
   }
   // One set per worker id in order of first appearance: the rows taken into their sets, then
   // written in table order.
@@ -339,11 +366,12 @@ TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTable
   const GridFieldId userId(u"cUserID");
   std::unordered_map<std::u16string_view, std::size_t> setOfId;
   std::vector<Set> own;
-  std::vector<std::size_t> setOfTaken;  // the set of each row taken
+  std::vector<std::size_t>& setOfTaken = setOfTaken_;
+  setOfTaken.clear();
   std::optional<MergedCopier> copier;
   std::optional<CString> unmade;  // why the copier could not be made
   try {
-    copier.emplace(layout, factory, lookups);
+    copier.emplace(layout, factory, lookups, taken_);
     copier->Expect(rows.size());
     setOfTaken.reserve(rows.size());
   } catch (const std::exception& error) {
@@ -367,7 +395,7 @@ TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTable
   for (Set& set : own) {
     if (set.failure) continue;
     try {
-      set.out.emplace(copier->Start(set.units));
+      set.out.emplace(copier->Start(set.units, NextRoom()));
     } catch (const std::exception& error) {
       fail(set, error);
     }
@@ -394,5 +422,4 @@ TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTable
     const CString name = MergedCellText(*set.first, u"cUserName");
     sets.failures.emplace_back(name.IsEmpty() ? id : name + u"(" + id + u")", *set.failure);
   }
-  return sets;
 }

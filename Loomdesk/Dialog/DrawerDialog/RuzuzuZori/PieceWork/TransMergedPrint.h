@@ -3,6 +3,10 @@
 // and worker regrouped by size.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "GridRowCell.h"
 #include "TransPrintSource.h"
 
@@ -13,3 +17,23 @@ enum class TransMergeLayout { kOrder = 1, kStyleColour, kStyleStaff, kStyle, kSt
 // (rows without a worker id cell in none), the others one. A set that fails to build is named
 // in the failures and left out.
 TransPrintSets BuildTransMergedDataSets(TransMergeLayout layout, const GridTableMap& rows, TransPrintLookups& lookups);
+
+// The merged prints of one page, kept between prints: a print writes its data sets into the
+// room of the sets of the print before, so that it writes into memory already in use.
+class TransMergedPrint {
+ public:
+  // The data sets of the layout, as BuildTransMergedDataSets gives them; they stand until the
+  // next print.
+  TransPrintSets& Build(TransMergeLayout layout, const GridTableMap& rows, TransPrintLookups& lookups);
+
+ private:
+  void Fill(TransMergeLayout layout, const GridTableMap& rows, TransPrintLookups& lookups);
+  // The room of the print before's texts for the next set, empty when it had fewer sets.
+  std::u16string NextRoom();
+
+  TransPrintSets sets_;
+  std::vector<std::u16string> room_;  // the print before's texts
+  std::size_t roomUsed_ = 0;
+  std::vector<const CString*> taken_;    // the texts of the rows taken, row after row
+  std::vector<std::size_t> setOfTaken_;  // the set of each row taken (the order layout)
+};

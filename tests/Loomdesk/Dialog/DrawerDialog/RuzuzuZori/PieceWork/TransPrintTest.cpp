@@ -4,6 +4,7 @@
 // their builders write.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -573,6 +574,54 @@ TEST(TransMergedPrintTest, TheStyleColourStaffLayoutRegroupsBySizeWithExactSums)
   EXPECT_EQ(Get(first, "尺码11"), "(none)");
   EXPECT_EQ(Get(rows[1].second, "收发数量"), "1");
   EXPECT_EQ(Get(rows[1].second, "尺码2件数"), "");  // worker 8 has no M
+}
+
+TEST(TransMergedPrintTest, AKeptPrintGivesEveryPrintTheTextsOfAFreshOne) {
+  // A big table of long, escaped texts and several workers, a small one of short texts.
+  GridTableMap big, small;
+  const char16_t* const ids[] = {u"7", u"3", u"9", u"12", u"5"};
+  for (int i = 0; i < 60; ++i) {
+    const CString order = CString::FromUtf8("JG00" + std::to_string(i % 4));
+    const CString name = CString::FromUtf8("工人&<长长的名字>" + std::to_string(i % 5));
+    big[i] = Worker(ids[i % 5], name.GetString(), order.GetString(), i % 2 ? u"M" : u"XL", u"12", u"1.2500", u"4.20");
+    GridRowSetCell(big[i], u"cKuanhao", CString::FromUtf8("K-\"长款\"'" + std::to_string(i)));
+  }
+  small = Table({Worker(u"3", u"李", u"JG001", u"S", u"1", u"0.1", u"0.3"), MergedRow({{u"cUserID", u"8"}})});
+  const struct {
+    const char* name;
+    TransMergeLayout layout;
+    const GridTableMap* rows;
+    const char16_t* failPicture;
+  } steps[] = {
+      {"a big print", TransMergeLayout::kOrder, &big, nullptr},
+      {"the same again", TransMergeLayout::kOrder, &big, nullptr},
+      {"a smaller one with fewer sets", TransMergeLayout::kOrder, &small, nullptr},
+      {"big again", TransMergeLayout::kOrder, &big, nullptr},
+      {"sets that fail", TransMergeLayout::kOrder, &big, u"JG001"},
+      {"another layout", TransMergeLayout::kStyleColour, &big, nullptr},
+      {"smaller", TransMergeLayout::kStyleColour, &small, nullptr},
+      {"styles and workers", TransMergeLayout::kStyleStaff, &big, nullptr},
+      {"styles", TransMergeLayout::kStyle, &small, nullptr},
+      {"regrouped by size", TransMergeLayout::kStyleColourStaff, &big, nullptr},
+      {"regrouped, smaller", TransMergeLayout::kStyleColourStaff, &small, nullptr},
+      {"nothing", TransMergeLayout::kOrder, &small, u"JG001"},
+      {"no rows", TransMergeLayout::kStyle, nullptr, nullptr},
+      {"big at the end", TransMergeLayout::kOrder, &big, nullptr},
+  };
+  TransMergedPrint kept;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const GridTableMap none;
+    const GridTableMap& rows = step.rows ? *step.rows : none;
+    FixtureLookups freshLookups, keptLookups;
+    freshLookups.failPictureFor = keptLookups.failPictureFor = step.failPicture ? step.failPicture : u"";
+    const TransPrintSets fresh = BuildTransMergedDataSets(step.layout, rows, freshLookups);
+    const TransPrintSets& again = kept.Build(step.layout, rows, keptLookups);
+    ASSERT_EQ(again.texts.size(), fresh.texts.size());
+    for (std::size_t i = 0; i < fresh.texts.size(); ++i) EXPECT_EQ(again.texts[i].str(), fresh.texts[i].str()) << i;
+    EXPECT_EQ(again.failures, fresh.failures);
+    EXPECT_EQ(keptLookups.pictureCalls, freshLookups.pictureCalls);  // nothing looked up is kept
+  }
 }
 
 // ---- the shipped templates read what the builders write ----------------------------------------------
