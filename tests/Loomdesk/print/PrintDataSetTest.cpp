@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -165,12 +166,13 @@ CString RowFormText(const std::vector<WriterRow>& rows, std::size_t& counted) {
   return writer.Text();
 }
 
-CString WriterText(const std::vector<WriterRow>& rows, WriterForm form = WriterForm::kPlain) {
+// The rows written column by column, into the room given.
+CString WriterText(const std::vector<WriterRow>& rows, WriterForm form = WriterForm::kPlain, std::u16string room = {}) {
   if (form == WriterForm::kRowForm) {
     std::size_t counted = 0;
     return RowFormText(rows, counted);
   }
-  PrintDataSetWriter writer;
+  PrintDataSetWriter writer(std::move(room));
   for (const WriterRow& r : rows) {
     writer.Row(r.table);
     for (const auto& [name, value] : r.columns) {
@@ -211,6 +213,9 @@ TEST(PrintDataSetTest, TheWriterGivesTheDocumentsText) {
     EXPECT_EQ(CStringToUtf8(WriterText(c.rows)), document);
     EXPECT_EQ(CStringToUtf8(WriterText(c.rows, WriterForm::kName)), document) << "names made before";
     EXPECT_EQ(CStringToUtf8(WriterText(c.rows, WriterForm::kColumn)), document) << "columns made before";
+    for (const std::size_t stale : {std::size_t{3}, std::size_t{5000}})
+      EXPECT_EQ(CStringToUtf8(WriterText(c.rows, WriterForm::kPlain, std::u16string(stale, u'旧'))), document)
+          << "in the room of an older text of " << stale;
     if (!HasEmptyColumn(c.rows)) {
       std::size_t counted = 0;
       const CString text = RowFormText(c.rows, counted);

@@ -123,19 +123,12 @@ void MergedEachRow(const GridTableMap& rows, Visit&& visit) {
 }
 
 // The copied layouts of one print: the rows' tags made once, and each order's picture asked
-// once. The rows' texts are taken in one walk over the table, which counts each set's size
-// (Take); each set is then written into one block of that size (Start, Write, Finish). The
-// texts taken go to `taken`, emptied first.
+// once. Each row is copied cell by cell into the columns of its set as the table is walked, so
+// that the rows are read once.
 class MergedCopier {
  public:
-  MergedCopier(TransMergeLayout layout, const TransFactoryInfo& factory, TransPrintLookups& lookups,
-               std::vector<const CString*>& taken)
-      : form_(kTable, Names(layout)),
-        factory_(factory),
-        factoryUnits_(TransFactoryUnits(factory)),
-        lookups_(lookups),
-        taken_(taken) {
-    taken_.clear();
+  MergedCopier(TransMergeLayout layout, const TransFactoryInfo& factory, TransPrintLookups& lookups)
+      : form_(kTable, Names(layout)), factory_(factory), lookups_(lookups) {
     for (const MergedColumn& column : MergedLayoutColumns(layout)) {
       if (!column.field) picture_ = fields_.size();
       fields_.push_back(column.field ? GridFieldId(column.field) : GridFieldId());
@@ -144,42 +137,18 @@ class MergedCopier {
     texts_.resize(fields_.size(), &empty_);
   }
 
-  // Room for the texts of `rows` rows.
-  void Expect(std::size_t rows) { taken_.reserve(rows * fields_.size()); }
-  // Takes the row's texts, the next row taken (asks the order's picture); the units it adds to
-  // its set.
-  std::size_t Take(const GridRowMap& row) {
-    const std::size_t units = form_.Units(Texts(row));
-    taken_.insert(taken_.end(), texts_.begin(), texts_.end());
-    return units;
-  }
-  // A set of rows of `units` in all, written into the room given.
-  PrintDataSetWriter Start(std::size_t units, std::u16string room) const {
-    PrintDataSetWriter out(std::move(room));
-    out.Reserve(units + factoryUnits_);
-    return out;
-  }
-  // The row taken as the `taken`-th copied cell by cell into the layout's columns. The texts lie
-  // in the rows, apart in memory: those of the row kMergedAhead on are fetched meanwhile.
-  void Write(PrintDataSetWriter& out, std::size_t taken) const {
-    const std::size_t columns = fields_.size(), ahead = (taken + kMergedAhead) * columns;
-    if (ahead < taken_.size())
-      for (std::size_t k = 0; k < columns; ++k) DBPrefetch(taken_[ahead + k], sizeof(CString));
-    out.Row(form_, &taken_[taken * columns]);
-  }
+  // The row copied into the set (asks the order's picture).
+  void Copy(PrintDataSetWriter& out, const GridRowMap& row) { out.Row(form_, Texts(row)); }
   // The set ended by the factory.
   CString Finish(PrintDataSetWriter& out) const {
     TransAddFactory(out, factory_);
     return out.Text();
   }
 
-  // The table's rows as one set.
+  // The table's rows as one set, written into the room given.
   CString Rows(const GridTableMap& rows, std::u16string room) {
-    Expect(rows.size());
-    std::size_t units = 0;
-    MergedEachRow(rows, [&](const GridRowMap& row) { units += Take(row); });
-    PrintDataSetWriter out = Start(units, std::move(room));
-    for (std::size_t i = 0; i < rows.size(); ++i) Write(out, i);
+    PrintDataSetWriter out(std::move(room));
+    MergedEachRow(rows, [&](const GridRowMap& row) { Copy(out, row); });
     return Finish(out);
   }
 
@@ -233,7 +202,6 @@ class MergedCopier {
 
   const PrintDataSetRowForm form_;
   const TransFactoryInfo& factory_;
-  const std::size_t factoryUnits_;
   TransPrintLookups& lookups_;
   const CString empty_;
   const GridFieldId order_{u"cWeaveOrder"};
@@ -242,8 +210,7 @@ class MergedCopier {
   std::vector<GridFieldId> ids_;     // the ids of the row placed last
   std::vector<std::size_t> places_;  // where the columns' cells stand in such a row
   std::size_t orderPlace_ = kMissing;
-  std::vector<const CString*> texts_;   // of the row taken last
-  std::vector<const CString*>& taken_;  // of the rows taken, row after row
+  std::vector<const CString*> texts_;  // of the row copied last
   std::optional<CString> folder_;
   std::unordered_map<std::u16string_view, CString> pictures_;
 };
@@ -348,32 +315,26 @@ void TransMergedPrint::Fill(TransMergeLayout layout, const GridTableMap& rows, T
         for (const auto& [number, row] : rows) all.push_back(&row);
         sets.texts.push_back(MergedRegroupedRows(all, factory, lookups, NextRoom()));
       } else {
-        sets.texts.push_back(MergedCopier(layout, factory, lookups, taken_).Rows(rows, NextRoom()));
+        sets.texts.push_back(MergedCopier(layout, factory, lookups).Rows(rows, NextRoom()));
       }
     } catch (const std::exception& error) {
       sets.failures.emplace_back(MergedLayoutName(layout), Utf8ToCString(error.what()));
     }
     return;
   }
-  // One set per worker id in order of first appearance: the rows taken into their sets, then
-  // written in table order.
+  // One set per worker id in order of first appearance, each row copied into its set.
   struct Set {
     const GridRowMap* first;
-    std::size_t units = 0;
     std::optional<CString> failure;
     std::optional<PrintDataSetWriter> out;
   };
   const GridFieldId userId(u"cUserID");
   std::unordered_map<std::u16string_view, std::size_t> setOfId;
   std::vector<Set> own;
-  std::vector<std::size_t>& setOfTaken = setOfTaken_;
-  setOfTaken.clear();
   std::optional<MergedCopier> copier;
   std::optional<CString> unmade;  // why the copier could not be made
   try {
-    copier.emplace(layout, factory, lookups, taken_);
-    copier->Expect(rows.size());
-    setOfTaken.reserve(rows.size());
+    copier.emplace(layout, factory, lookups);
   } catch (const std::exception& error) {
     unmade = Utf8ToCString(error.what());
   }
@@ -382,33 +343,16 @@ void TransMergedPrint::Fill(TransMergeLayout layout, const GridTableMap& rows, T
     const auto user = row.find(userId);
     if (user == row.end()) return;
     const auto [at, added] = setOfId.try_emplace(user->second.m_strText.str(), own.size());
-    if (added) own.push_back({&row, 0, unmade, {}});
+    if (added) own.push_back({&row, unmade, {}});
     Set& set = own[at->second];
     if (set.failure) return;
     try {
-      set.units += copier->Take(row);
-      setOfTaken.push_back(at->second);
+      if (!set.out) set.out.emplace(NextRoom());
+      copier->Copy(*set.out, row);
     } catch (const std::exception& error) {
       fail(set, error);
     }
   });
-  for (Set& set : own) {
-    if (set.failure) continue;
-    try {
-      set.out.emplace(copier->Start(set.units, NextRoom()));
-    } catch (const std::exception& error) {
-      fail(set, error);
-    }
-  }
-  for (std::size_t i = 0; i < setOfTaken.size(); ++i) {
-    Set& set = own[setOfTaken[i]];
-    if (set.failure) continue;
-    try {
-      copier->Write(*set.out, i);
-    } catch (const std::exception& error) {
-      fail(set, error);
-    }
-  }
   for (Set& set : own) {
     if (!set.failure) {
       try {

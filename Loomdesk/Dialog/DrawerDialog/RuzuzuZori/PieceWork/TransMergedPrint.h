@@ -34,6 +34,4 @@ class TransMergedPrint {
   TransPrintSets sets_;
   std::vector<std::u16string> room_;  // the print before's texts
   std::size_t roomUsed_ = 0;
-  std::vector<const CString*> taken_;    // the texts of the rows taken, row after row
-  std::vector<std::size_t> setOfTaken_;  // the set of each row taken (the order layout)
 };
