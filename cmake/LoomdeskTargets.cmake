@@ -85,7 +85,9 @@ endfunction()
 
 # The test programs' precompiled header adds the test framework to the standard headers. Test
 # objects are compiled without optimisation, where GCC 12's false reports do not arise, so it is
-# on by default whatever LOOMDESK_PCH says. Its own flags are the test objects' flags.
+# on by default whatever LOOMDESK_PCH says. Its own flags are the test objects' flags; the
+# benchmarks' optimised objects have headers of the same kinds built with theirs (and GCC 12's
+# false reports off).
 option(LOOMDESK_TEST_PCH "Precompile the headers every test unit includes" ON)
 set(LOOMDESK_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
 # The end-to-end page tests, which link the program and the test support for the frame and
@@ -112,8 +114,8 @@ set(LOOMDESK_TEST_FRAME_PCH_APART_REGEX "#include [<\"](BCGPGridPopupDlgItem|Gri
 # tests' headers to a test one, `extra` widgets Qt's widgets.
 function(loom_pch_target flavour kind pic out)
   set(extra ${ARGN})
-  if(flavour STREQUAL "test")
-    set(name loom_pch_test_${kind}_${pic})
+  if(flavour MATCHES "^(test|bench)$")
+    set(name loom_pch_${flavour}_${kind}_${pic})
   else()
     set(name loom_pch_${kind}_${pic})
   endif()
@@ -127,9 +129,13 @@ function(loom_pch_target flavour kind pic out)
     endif()
     loom_target_defaults(${name})
     set(headers ${LOOMDESK_PCH_STD_HEADERS})
-    if(flavour STREQUAL "test")
+    if(flavour MATCHES "^(test|bench)$")
       target_link_libraries(${name} PRIVATE GTest::gmock)
-      loom_test_object_defaults(${name})
+      if(flavour STREQUAL "bench")
+        loom_bench_object_defaults(${name})
+      else()
+        loom_test_object_defaults(${name})
+      endif()
       list(APPEND headers ${LOOMDESK_TEST_PCH_HEADERS})
     else()
       list(APPEND headers ${LOOMDESK_PCH_PROGRAM_HEADERS})
@@ -198,6 +204,14 @@ function(loom_reads_widgets target out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
+# GCC 12's false reports inside libstdc++ in optimised units over a precompiled header (see
+# LOOMDESK_PCH).
+function(loom_pch_optimised_quiet target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-stringop-overread -Wno-array-bounds ${ARGN})
+  endif()
+endfunction()
+
 # Run once at the end of the configuration, when every target and its links are known.
 function(loom_apply_precompiled_headers)
   if(NOT LOOMDESK_PCH AND NOT LOOMDESK_TEST_PCH)
@@ -244,6 +258,12 @@ function(loom_apply_precompiled_headers)
     else()
       set(kind std)
     endif()
+    get_target_property(bench_objects ${target} LOOMDESK_BENCH_OBJECTS)
+    if(bench_objects)
+      set(flavour bench)
+    else()
+      set(flavour test)
+    endif()
     if(test_objects)
       # The frame's header only where every definition it reads is the same for all its units:
       # Qt's test module reads which Qt modules a unit links, the frame's headers what the program's
@@ -256,18 +276,22 @@ function(loom_apply_precompiled_headers)
         endif()
       endforeach()
       if(frame AND core AND pic STREQUAL "pic" AND type STREQUAL "EXECUTABLE")
-        loom_pch_target(test ${kind} ${pic} pch frame)
-        loom_pch_target(test ${kind} ${pic} plain_pch)
+        loom_pch_target(${flavour} ${kind} ${pic} pch frame)
+        loom_pch_target(${flavour} ${kind} ${pic} plain_pch)
         loom_frame_pch_apart(${target} ${plain_pch})
       elseif(LOOMDESK_TEST_WIDGETS_PCH AND core AND "Qt6::Widgets" IN_LIST reached)
         loom_reads_widgets(${target} widgets)
         if(widgets)
-          loom_pch_target(test ${kind} ${pic} pch widgets)
+          loom_pch_target(${flavour} ${kind} ${pic} pch widgets)
         else()
-          loom_pch_target(test ${kind} ${pic} pch)
+          loom_pch_target(${flavour} ${kind} ${pic} pch)
         endif()
       else()
-        loom_pch_target(test ${kind} ${pic} pch)
+        loom_pch_target(${flavour} ${kind} ${pic} pch)
+      endif()
+      if(bench_objects)
+        # The benchmarks' string building meets a third one (overflows into a string's own buffer).
+        loom_pch_optimised_quiet(${target} -Wno-stringop-overflow)
       endif()
     else()
       # -pthread (from a library's package flags) defines a macro the standard headers read, and
@@ -294,10 +318,7 @@ function(loom_apply_precompiled_headers)
         set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
           TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       endif()
-      # GCC 12's false reports inside libstdc++ over a precompiled header (see LOOMDESK_PCH).
-      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        target_compile_options(${target} PRIVATE -Wno-stringop-overread -Wno-array-bounds)
-      endif()
+      loom_pch_optimised_quiet(${target})
     endif()
     target_precompile_headers(${target} REUSE_FROM ${pch})
   endforeach()
@@ -377,6 +398,16 @@ function(loom_test_object_defaults target)
   endif()
 endfunction()
 
+# The benchmarks' own objects keep the build's optimisation: their code, the fixtures' headers they
+# include and the templates the link may take from them run inside the timed sections. They share
+# the test objects' precompiled headers' kinds, built with their own flags.
+function(loom_bench_object_defaults target)
+  set_target_properties(${target} PROPERTIES LOOMDESK_TEST_OBJECTS ON LOOMDESK_BENCH_OBJECTS ON)
+  if(NOT LOOMDESK_TEST_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE -g0)
+  endif()
+endfunction()
+
 # Test and benchmark programs are linked without debug information unless LOOMDESK_TEST_DEBUG_INFO;
 # their objects are compiled without it too (benchmarks keep the build's optimisation).
 function(loom_check_program_defaults target)
@@ -387,9 +418,9 @@ function(loom_check_program_defaults target)
   endif()
 endfunction()
 
-# loom_test(name SOURCES ... LIBS ... [LABEL unit|ui|e2e] [QT] [TIMEOUT s])
-# One GoogleTest executable registered with CTest; UI tests run offscreen, every program in a
-# temporary folder of its own (tests/support/TestMain.cpp).
+# loom_test(name SOURCES ... LIBS ... [LABEL unit|ui|e2e|bench] [QT] [TIMEOUT s])
+# One GoogleTest executable registered with CTest (a bench one is compiled as benchmarks are); UI
+# tests run offscreen, every program in a temporary folder of its own (tests/support/TestMain.cpp).
 function(loom_test name)
   cmake_parse_arguments(ARG "QT" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -420,7 +451,11 @@ function(loom_test name)
     endforeach()
   endif()
   loom_check_program_defaults(${name})
-  loom_test_object_defaults(${name})
+  if(ARG_LABEL STREQUAL "bench")
+    loom_bench_object_defaults(${name})
+  else()
+    loom_test_object_defaults(${name})
+  endif()
   loom_unity_batches(${name} ${ARG_SOURCES})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
