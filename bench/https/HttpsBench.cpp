@@ -1,10 +1,11 @@
 // 1,000 sequential list requests to loomserve over HTTPS on loopback: with
 // the kept handles (connection and TLS session reused) and with a fresh
 // handle, so a fresh connection and TLS handshake, per request; the request
-// layer against raw libcurl with one reused handle, the log at the program's
-// default level and at the info level; and the log line of a large reply.
-// Target: the request layer within 1.1 times raw libcurl (layer_vs_raw and
-// median_ratio at the default level).
+// layer against raw libcurl with one reused handle, in 2,000 pairs of one
+// request each, the log at the program's default level and at the info level;
+// and the log line of a large reply.
+// Target: the request layer within 1.1 times raw libcurl (layer_vs_raw, the
+// trimmed mean of the pairs' ratios, and median_ratio at the default level).
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 
@@ -125,14 +126,34 @@ std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* r
   return size * count;
 }
 
-// The same list through the request layer (into a record list) and through one
-// raw libcurl handle (the same URL and headers, the text only), in alternating rounds, each arm first in
-// every other one; the ratio is layer time over raw time, by the totals and by
-// the medians of single requests (which a shared machine's pauses move less). The argument is the log level: 2 (error)
-// is the program's default, 0 (info) writes every request's line.
+// The mean of the middle of the values, a tenth cut off at each end.
+double TrimmedMean(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t cut = values.size() / 10;
+  double sum = 0;
+  for (std::size_t i = cut; i < values.size() - cut; ++i) sum += values[i];
+  return sum / static_cast<double>(values.size() - 2 * cut);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The same list through the request layer (into a record list) and through one raw libcurl handle
+// (the same URL and headers, the text only), each on its kept connection to the same server.
+// After a warm-up the two go in pairs, one request of each back to back, each first in every
+// other pair, so that both see the same moment of a shared machine; each pair gives the ratio of
+// the layer's time to the raw handle's. layer_vs_raw is the trimmed mean of those ratios,
+// median_ratio their median, totals_ratio the ratio of the two sums (which a single stall moves);
+// layer_us and raw_us are trimmed means of single requests. The argument is the log level: 2 (error) is the program's
+// default, 0 (info) writes every request's line.
 void BM_RequestLayerVsRawCurl(benchmark::State& state) {
-  constexpr int kRounds = 20;
-  constexpr int kPerRound = kRequests / kRounds;
+  constexpr int kWarmUp = 200;
+  constexpr int kPairs = 2 * kRequests;
   Server();
   struct Level {
     int before = FLAGS_minloglevel;
@@ -154,70 +175,65 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   curl_easy_setopt(raw.get(), CURLOPT_WRITEDATA, &reply);
   curl_easy_setopt(raw.get(), CURLOPT_HTTPHEADER, headers.get());
   CDataListMid list;
+  auto layerRequest = [&] {
+    list.DeleteAll();
+    return HttpGetList(u"/basic/test/item/list", &list, RUNTIME_CLASS(CTestItem), u"", TRUE, u"") &&
+           list.GetCount() == kItems;
+  };
+  auto rawRequest = [&] {
+    reply.clear();
+    return curl_easy_perform(raw.get()) == CURLE_OK && reply.find("cCode") != std::string::npos;
+  };
   using Clock = std::chrono::steady_clock;
-  std::vector<double> layerEach, rawEach;  // microseconds
-  auto timed = [](std::vector<double>& into, const auto& request) {
+  // The wall time of one request in microseconds (the CPU clock read outside it), its CPU added to cpu.
+  auto timed = [](const auto& request, double& cpu, bool& ok) {
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
-    const bool ok = request();
-    into.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    return ok;
+    ok = request() && ok;
+    const auto end = Clock::now();
+    cpu += ThreadCpuSeconds() - cpuStart;
+    return std::chrono::duration<double, std::micro>(end - start).count();
   };
-  auto layerRound = [&] {
-    for (int i = 0; i < kPerRound; ++i) {
-      list.DeleteAll();
-      if (!timed(layerEach, [&] {
-            return HttpGetList(u"/basic/test/item/list", &list, RUNTIME_CLASS(CTestItem), u"", TRUE, u"") &&
-                   list.GetCount() == kItems;
-          }))
-        return false;
-    }
-    return true;
-  };
-  auto rawRound = [&] {
-    for (int i = 0; i < kPerRound; ++i) {
-      reply.clear();
-      if (!timed(rawEach,
-                 [&] { return curl_easy_perform(raw.get()) == CURLE_OK && reply.find("cCode") != std::string::npos; }))
-        return false;
-    }
-    return true;
-  };
-  if (!layerRound() || !rawRound()) state.SkipWithError("the list request failed");  // connections made
-  layerEach.clear();
-  rawEach.clear();
-  double layer = 0, rawTime = 0, layerCpu = 0, rawCpu = 0;
-  for (auto _ : state) {
-    // Each arm goes first in every other round, so neither always follows the other.
-    auto run = [](const auto& arm, double& time, double& cpu) {
-      const double cpuStart = ThreadCpuSeconds();
-      const auto start = Clock::now();
-      const bool ok = arm();
-      time += std::chrono::duration<double>(Clock::now() - start).count();
-      cpu += ThreadCpuSeconds() - cpuStart;
-      return ok;
-    };
-    for (int round = 0; round < kRounds; ++round) {
-      const bool ok = round % 2 == 0 ? run(layerRound, layer, layerCpu) && run(rawRound, rawTime, rawCpu)
-                                     : run(rawRound, rawTime, rawCpu) && run(layerRound, layer, layerCpu);
-      if (!ok) {
-        state.SkipWithError("the list request failed");
-        return;
-      }
-    }
-    state.SetIterationTime(layer);
+  double layerCpu = 0, rawCpu = 0;
+  bool ok = true;
+  for (int i = 0; i < kWarmUp && ok; ++i) {  // connections made, caches and clocks warm
+    timed(layerRequest, layerCpu, ok);
+    timed(rawRequest, rawCpu, ok);
   }
-  const double requests = static_cast<double>(kRounds * kPerRound) * static_cast<double>(state.iterations());
-  state.counters["layer_us"] = layer / requests * 1e6;
-  state.counters["raw_us"] = rawTime / requests * 1e6;
-  state.counters["layer_vs_raw"] = layer / rawTime;
-  auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  const double layerMedian = median(layerEach), rawMedian = median(rawEach);
-  state.counters["layer_median_us"] = layerMedian;
-  state.counters["raw_median_us"] = rawMedian;
-  state.counters["median_ratio"] = rawMedian > 0 ? layerMedian / rawMedian : 0;
+  layerCpu = rawCpu = 0;
+  std::vector<double> layerEach, rawEach, ratios;  // microseconds; layer over raw of each pair
+  double layerTotal = 0, rawTotal = 0;
+  for (auto _ : state) {
+    const double layerBefore = layerTotal;
+    for (int pair = 0; pair < kPairs && ok; ++pair) {
+      double layer = 0, rawTime = 0;
+      if (pair % 2 == 0) {
+        layer = timed(layerRequest, layerCpu, ok);
+        rawTime = timed(rawRequest, rawCpu, ok);
+      } else {
+        rawTime = timed(rawRequest, rawCpu, ok);
+        layer = timed(layerRequest, layerCpu, ok);
+      }
+      layerEach.push_back(layer);
+      rawEach.push_back(rawTime);
+      ratios.push_back(layer / rawTime);
+      layerTotal += layer;
+      rawTotal += rawTime;
+    }
+    if (!ok) {
+      state.SkipWithError("the list request failed");
+      return;
+    }
+    state.SetIterationTime((layerTotal - layerBefore) * 1e-6);
+  }
+  const double requests = static_cast<double>(layerEach.size());
+  state.counters["layer_us"] = TrimmedMean(layerEach);
+  state.counters["raw_us"] = TrimmedMean(rawEach);
+  state.counters["layer_vs_raw"] = TrimmedMean(ratios);
+  state.counters["layer_median_us"] = Median(layerEach);
+  state.counters["raw_median_us"] = Median(rawEach);
+  state.counters["median_ratio"] = Median(ratios);
+  state.counters["totals_ratio"] = rawTotal > 0 ? layerTotal / rawTotal : 0;
   // The client's own CPU (the transfers run on this thread), which a loaded machine changes little.
   state.counters["layer_cpu_us"] = layerCpu / requests * 1e6;
   state.counters["raw_cpu_us"] = rawCpu / requests * 1e6;
@@ -225,7 +241,7 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   // Where the layer's CPU goes, from further layer rounds outside the ratio: a
   // runner takes the CPU of each transfer (libcurl, the same work as the raw
   // handle's), the rest is the layer's own (URL, reply into records).
-  constexpr int kSplitRounds = 4;
+  constexpr int kSplitRequests = 200;
   double transferCpu = 0;
   SetHttpTransferRunner([&transferCpu](const std::function<void()>& transfer) {
     const double start = ThreadCpuSeconds();
@@ -234,14 +250,14 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   });
   const double splitStart = ThreadCpuSeconds();
   bool splitOk = true;
-  for (int round = 0; round < kSplitRounds && splitOk; ++round) splitOk = layerRound();
+  for (int i = 0; i < kSplitRequests && splitOk; ++i) splitOk = layerRequest();
   const double splitCpu = ThreadCpuSeconds() - splitStart;
   SetHttpTransferRunner(nullptr);
   if (!splitOk) {
     state.SkipWithError("the list request failed");
     return;
   }
-  const double splitRequests = static_cast<double>(kSplitRounds * kPerRound);
+  const double splitRequests = kSplitRequests;
   state.counters["layer_transfer_cpu_us"] = transferCpu / splitRequests * 1e6;
   state.counters["layer_own_cpu_us"] = (splitCpu - transferCpu) / splitRequests * 1e6;
 }
