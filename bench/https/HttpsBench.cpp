@@ -10,6 +10,7 @@
 #include <glog/logging.h>
 
 #include <curl/curl.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DataListMid.h"
@@ -126,6 +128,43 @@ std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* r
   return size * count;
 }
 
+// This thread and every thread of the server on one CPU, the last this process may use, while it
+// lives; the old sets are restored. Then each request's round trip wakes no idle CPU (which on a
+// virtual machine can take longer than the request), and the server's threads of the two kept
+// connections never run on CPUs unlike each other's.
+class PinnedTogether {
+ public:
+  explicit PinnedTogether(pid_t server) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    int last = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) last = cpu;
+    if (last < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(last, &one);
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(server) + "/task", ec)) {
+      const pid_t tid = static_cast<pid_t>(std::strtol(task.path().filename().c_str(), nullptr, 10));
+      cpu_set_t before;
+      if (tid > 0 && sched_getaffinity(tid, sizeof before, &before) == 0 &&
+          sched_setaffinity(tid, sizeof one, &one) == 0)
+        pinned_.push_back({tid, before});
+    }
+    if (sched_setaffinity(0, sizeof one, &one) == 0) pinned_.push_back({0, allowed});
+  }
+  ~PinnedTogether() {
+    for (const auto& [tid, before] : pinned_) sched_setaffinity(tid, sizeof before, &before);
+  }
+  PinnedTogether(const PinnedTogether&) = delete;
+  PinnedTogether& operator=(const PinnedTogether&) = delete;
+
+ private:
+  std::vector<std::pair<pid_t, cpu_set_t>> pinned_;  // 0: this thread
+};
+
 // The mean of the middle of the values, a tenth cut off at each end.
 double TrimmedMean(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -144,14 +183,14 @@ double Median(std::vector<double> values) {
 }
 
 // The same list through the request layer (into a record list) and through one raw libcurl handle
-// (the same URL and headers, the text only), each on its kept connection to the same server.
-// After a warm-up the two go in pairs, one request of each back to back, each first in every
-// other pair, so that both see the same moment of a shared machine; each pair gives the ratio of
-// the layer's time to the raw handle's. layer_vs_raw is the median of those ratios (two raw
-// handles measured so stay within 1% of each other), trimmed_ratio their mean without the tenth
-// at each end, totals_ratio the ratio of the two sums (which a single stall moves); layer_us and
-// raw_us are trimmed means of single requests. The argument is the log level: 2 (error) is the
-// program's default, 0 (info) writes every request's line.
+// (the same URL and headers, the text only), each on its kept connection to the same server, the
+// client and the server on one CPU. After a warm-up the two go in pairs, one request of each back
+// to back, each first in every other pair, so that both see the same moment of a shared machine;
+// each pair gives the ratio of the layer's time to the raw handle's. layer_vs_raw is the median of
+// those ratios (two raw handles measured so stay within 1% of each other), trimmed_ratio their
+// mean without the tenth at each end, totals_ratio the ratio of the two sums (which a single stall
+// moves); layer_us and raw_us are trimmed means of single requests. The argument is the log level:
+// 2 (error) is the program's default, 0 (info) writes every request's line.
 void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   constexpr int kWarmUp = 200;
   constexpr int kPairs = 2 * kRequests;
@@ -195,6 +234,8 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
     cpu += ThreadCpuSeconds() - cpuStart;
     return std::chrono::duration<double, std::micro>(end - start).count();
   };
+  // Threads the server starts for new connections take its accepting thread's CPU.
+  const PinnedTogether pinned(Server().Pid());
   double layerCpu = 0, rawCpu = 0;
   bool ok = true;
   for (int i = 0; i < kWarmUp && ok; ++i) {  // connections made, caches and clocks warm
