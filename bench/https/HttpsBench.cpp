@@ -1,7 +1,7 @@
 // 1,000 sequential list requests to loomserve over HTTPS on loopback: with
 // the kept handles (connection and TLS session reused) and with a fresh
 // handle, so a fresh connection and TLS handshake, per request; the request
-// layer against raw libcurl with one reused handle, in 2,000 pairs of one
+// layer against raw libcurl with one reused handle, in 2,000 rounds of one
 // request each, the log at the program's default level and at the info level;
 // and the log line of a large reply.
 // Target: the request layer within 1.1 times raw libcurl (layer_vs_raw, the
@@ -182,18 +182,19 @@ double Median(std::vector<double> values) {
   return *middle;
 }
 
-// The same list through the request layer (into a record list) and through one raw libcurl handle
+// The same list through the request layer (into a record list) and through a raw libcurl handle
 // (the same URL and headers, the text only), each on its kept connection to the same server, the
-// client and the server on one CPU. After a warm-up the two go in pairs, one request of each back
-// to back, each first in every other pair, so that both see the same moment of a shared machine;
-// each pair gives the ratio of the layer's time to the raw handle's. layer_vs_raw is the median of
-// those ratios (two raw handles measured so stay within 1% of each other), trimmed_ratio their
-// mean without the tenth at each end, totals_ratio the ratio of the two sums (which a single stall
-// moves); layer_us and raw_us are trimmed means of single requests. The argument is the log level:
-// 2 (error) is the program's default, 0 (info) writes every request's line.
+// client and the server on one CPU. After a warm-up they go in rounds of one request each, with a
+// second raw handle, each of the three first, second and last in turn, so that all see the same
+// moment of a shared machine; each round gives the ratio of the layer's time to the raw handle's.
+// layer_vs_raw is the median of those ratios, raw_vs_raw the same of the second raw handle (the
+// measure's own spread in the run: within 1% of 1 when it is sound), trimmed_ratio the mean of the
+// ratios without the tenth at each end, totals_ratio the ratio of the two sums (which a single
+// stall moves); layer_us and raw_us are trimmed means of single requests. The argument is the log
+// level: 2 (error) is the program's default, 0 (info) writes every request's line.
 void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   constexpr int kWarmUp = 200;
-  constexpr int kPairs = 2 * kRequests;
+  constexpr int kRounds = 2 * kRequests;
   Server();
   struct Level {
     int before = FLAGS_minloglevel;
@@ -214,6 +215,11 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   curl_easy_setopt(raw.get(), CURLOPT_WRITEFUNCTION, &AppendReply);
   curl_easy_setopt(raw.get(), CURLOPT_WRITEDATA, &reply);
   curl_easy_setopt(raw.get(), CURLOPT_HTTPHEADER, headers.get());
+  // A second raw handle on a connection of its own: against the first it shows how far two
+  // arms that do the same work stand apart in this run.
+  std::unique_ptr<CURL, void (*)(CURL*)> check(curl_easy_duphandle(raw.get()), &curl_easy_cleanup);
+  std::string checkReply;
+  curl_easy_setopt(check.get(), CURLOPT_WRITEDATA, &checkReply);
   // The records of the last reply are deleted before the next request, outside its time.
   CDataListMid list;
   auto layerRequest = [&] {
@@ -223,6 +229,10 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   auto rawRequest = [&] {
     reply.clear();
     return curl_easy_perform(raw.get()) == CURLE_OK && reply.find("cCode") != std::string::npos;
+  };
+  auto checkRequest = [&] {
+    checkReply.clear();
+    return curl_easy_perform(check.get()) == CURLE_OK && checkReply.find("cCode") != std::string::npos;
   };
   using Clock = std::chrono::steady_clock;
   // The wall time of one request in microseconds (the CPU clock read outside it), its CPU added to cpu.
@@ -236,33 +246,34 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   };
   // Threads the server starts for new connections take its accepting thread's CPU.
   const PinnedTogether pinned(Server().Pid());
-  double layerCpu = 0, rawCpu = 0;
+  double layerCpu = 0, rawCpu = 0, checkCpu = 0;
   bool ok = true;
   for (int i = 0; i < kWarmUp && ok; ++i) {  // connections made, caches and clocks warm
     list.DeleteAll();
     timed(layerRequest, layerCpu, ok);
     timed(rawRequest, rawCpu, ok);
+    timed(checkRequest, checkCpu, ok);
   }
   layerCpu = rawCpu = 0;
-  std::vector<double> layerEach, rawEach, ratios;  // microseconds; layer over raw of each pair
+  // The three arms of a round go in each of their six orders in turn.
+  constexpr int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+  std::vector<double> layerEach, rawEach, ratios, checkRatios;  // microseconds; over raw's of the round
   double layerTotal = 0, rawTotal = 0;
   for (auto _ : state) {
     const double layerBefore = layerTotal;
-    for (int pair = 0; pair < kPairs && ok; ++pair) {
-      double layer = 0, rawTime = 0;
+    for (int round = 0; round < kRounds && ok; ++round) {
+      double times[3] = {};  // layer, raw, check
       list.DeleteAll();
-      if (pair % 2 == 0) {
-        layer = timed(layerRequest, layerCpu, ok);
-        rawTime = timed(rawRequest, rawCpu, ok);
-      } else {
-        rawTime = timed(rawRequest, rawCpu, ok);
-        layer = timed(layerRequest, layerCpu, ok);
-      }
-      layerEach.push_back(layer);
-      rawEach.push_back(rawTime);
-      ratios.push_back(layer / rawTime);
-      layerTotal += layer;
-      rawTotal += rawTime;
+      for (int arm : kOrders[round % 6])
+        times[arm] = arm == 0   ? timed(layerRequest, layerCpu, ok)
+                     : arm == 1 ? timed(rawRequest, rawCpu, ok)
+                                : timed(checkRequest, checkCpu, ok);
+      layerEach.push_back(times[0]);
+      rawEach.push_back(times[1]);
+      ratios.push_back(times[0] / times[1]);
+      checkRatios.push_back(times[2] / times[1]);
+      layerTotal += times[0];
+      rawTotal += times[1];
     }
     if (!ok) {
       state.SkipWithError("the list request failed");
@@ -278,6 +289,7 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   state.counters["layer_median_us"] = Median(layerEach);
   state.counters["raw_median_us"] = Median(rawEach);
   state.counters["totals_ratio"] = rawTotal > 0 ? layerTotal / rawTotal : 0;
+  state.counters["raw_vs_raw"] = Median(checkRatios);
   // The client's own CPU (the transfers run on this thread), which a loaded machine changes little.
   state.counters["layer_cpu_us"] = layerCpu / requests * 1e6;
   state.counters["raw_cpu_us"] = rawCpu / requests * 1e6;
