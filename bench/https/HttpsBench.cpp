@@ -5,7 +5,7 @@
 // request each, the log at the program's default level and at the info level;
 // and the log line of a large reply.
 // Target: the request layer within 1.1 times raw libcurl (layer_vs_raw, the
-// median of the pairs' ratios, at the default level).
+// median of the rounds' ratios, at the default level).
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 
