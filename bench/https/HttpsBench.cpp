@@ -1,14 +1,16 @@
 // 1,000 sequential list requests to loomserve over HTTPS on loopback: with
 // the kept handles (connection and TLS session reused) and with a fresh
 // handle, so a fresh connection and TLS handshake, per request; the request
-// layer against raw libcurl with one reused handle, the log at the program's
-// default level and at the info level; and the log line of a large reply.
-// Target: the request layer within 1.1 times raw libcurl (layer_vs_raw and
-// median_ratio at the default level).
+// layer against raw libcurl with one reused handle, in 2,000 rounds of one
+// request each, the log at the program's default level and at the info level;
+// and the log line of a large reply.
+// Target: the request layer within 1.1 times raw libcurl (layer_vs_raw, the
+// median of the rounds' ratios, at the default level).
 #include <benchmark/benchmark.h>
 #include <glog/logging.h>
 
 #include <curl/curl.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DataListMid.h"
@@ -125,14 +128,73 @@ std::size_t AppendReply(char* data, std::size_t size, std::size_t count, void* r
   return size * count;
 }
 
-// The same list through the request layer (into a record list) and through one
-// raw libcurl handle (the same URL and headers, the text only), in alternating rounds, each arm first in
-// every other one; the ratio is layer time over raw time, by the totals and by
-// the medians of single requests (which a shared machine's pauses move less). The argument is the log level: 2 (error)
-// is the program's default, 0 (info) writes every request's line.
+// This thread and every thread of the server on one CPU, the last this process may use, while it
+// lives; the old sets are restored. Then each request's round trip wakes no idle CPU (which on a
+// virtual machine can take longer than the request), and the server's threads of the two kept
+// connections never run on CPUs unlike each other's.
+class PinnedTogether {
+ public:
+  explicit PinnedTogether(pid_t server) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    int last = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) last = cpu;
+    if (last < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(last, &one);
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(server) + "/task", ec)) {
+      const pid_t tid = static_cast<pid_t>(std::strtol(task.path().filename().c_str(), nullptr, 10));
+      cpu_set_t before;
+      if (tid > 0 && sched_getaffinity(tid, sizeof before, &before) == 0 &&
+          sched_setaffinity(tid, sizeof one, &one) == 0)
+        pinned_.push_back({tid, before});
+    }
+    if (sched_setaffinity(0, sizeof one, &one) == 0) pinned_.push_back({0, allowed});
+  }
+  ~PinnedTogether() {
+    for (const auto& [tid, before] : pinned_) sched_setaffinity(tid, sizeof before, &before);
+  }
+  PinnedTogether(const PinnedTogether&) = delete;
+  PinnedTogether& operator=(const PinnedTogether&) = delete;
+
+ private:
+  std::vector<std::pair<pid_t, cpu_set_t>> pinned_;  // 0: this thread
+};
+
+// The mean of the middle of the values, a tenth cut off at each end.
+double TrimmedMean(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t cut = values.size() / 10;
+  double sum = 0;
+  for (std::size_t i = cut; i < values.size() - cut; ++i) sum += values[i];
+  return sum / static_cast<double>(values.size() - 2 * cut);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The same list through the request layer (into a record list) and through a raw libcurl handle
+// (the same URL and headers, the text only), each on its kept connection to the same server, the
+// client and the server on one CPU. After a warm-up they go in rounds of one request each, with a
+// second raw handle, each of the three first, second and last in turn, so that all see the same
+// moment of a shared machine; each round gives the ratio of the layer's time to the raw handle's.
+// layer_vs_raw is the median of those ratios, raw_vs_raw the same of the second raw handle (the
+// measure's own spread in the run: within 1% of 1 when it is sound), trimmed_ratio the mean of the
+// ratios without the tenth at each end, totals_ratio the ratio of the two sums (which a single
+// stall moves); layer_us and raw_us are trimmed means of single requests. The argument is the log
+// level: 2 (error) is the program's default, 0 (info) writes every request's line.
 void BM_RequestLayerVsRawCurl(benchmark::State& state) {
-  constexpr int kRounds = 20;
-  constexpr int kPerRound = kRequests / kRounds;
+  constexpr int kWarmUp = 200;
+  constexpr int kRounds = 2 * kRequests;
   Server();
   struct Level {
     int before = FLAGS_minloglevel;
@@ -153,71 +215,81 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   curl_easy_setopt(raw.get(), CURLOPT_WRITEFUNCTION, &AppendReply);
   curl_easy_setopt(raw.get(), CURLOPT_WRITEDATA, &reply);
   curl_easy_setopt(raw.get(), CURLOPT_HTTPHEADER, headers.get());
+  // A second raw handle on a connection of its own: against the first it shows how far two
+  // arms that do the same work stand apart in this run.
+  std::unique_ptr<CURL, void (*)(CURL*)> check(curl_easy_duphandle(raw.get()), &curl_easy_cleanup);
+  std::string checkReply;
+  curl_easy_setopt(check.get(), CURLOPT_WRITEDATA, &checkReply);
+  // The records of the last reply are deleted before the next request, outside its time.
   CDataListMid list;
+  auto layerRequest = [&] {
+    return HttpGetList(u"/basic/test/item/list", &list, RUNTIME_CLASS(CTestItem), u"", TRUE, u"") &&
+           list.GetCount() == kItems;
+  };
+  auto rawRequest = [&] {
+    reply.clear();
+    return curl_easy_perform(raw.get()) == CURLE_OK && reply.find("cCode") != std::string::npos;
+  };
+  auto checkRequest = [&] {
+    checkReply.clear();
+    return curl_easy_perform(check.get()) == CURLE_OK && checkReply.find("cCode") != std::string::npos;
+  };
   using Clock = std::chrono::steady_clock;
-  std::vector<double> layerEach, rawEach;  // microseconds
-  auto timed = [](std::vector<double>& into, const auto& request) {
+  // The wall time of one request in microseconds (the CPU clock read outside it), its CPU added to cpu.
+  auto timed = [](const auto& request, double& cpu, bool& ok) {
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
-    const bool ok = request();
-    into.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    return ok;
+    ok = request() && ok;
+    const auto end = Clock::now();
+    cpu += ThreadCpuSeconds() - cpuStart;
+    return std::chrono::duration<double, std::micro>(end - start).count();
   };
-  auto layerRound = [&] {
-    for (int i = 0; i < kPerRound; ++i) {
-      list.DeleteAll();
-      if (!timed(layerEach, [&] {
-            return HttpGetList(u"/basic/test/item/list", &list, RUNTIME_CLASS(CTestItem), u"", TRUE, u"") &&
-                   list.GetCount() == kItems;
-          }))
-        return false;
-    }
-    return true;
-  };
-  auto rawRound = [&] {
-    for (int i = 0; i < kPerRound; ++i) {
-      reply.clear();
-      if (!timed(rawEach,
-                 [&] { return curl_easy_perform(raw.get()) == CURLE_OK && reply.find("cCode") != std::string::npos; }))
-        return false;
-    }
-    return true;
-  };
-  if (!layerRound() || !rawRound()) state.SkipWithError("the list request failed");  // connections made
-  layerEach.clear();
-  rawEach.clear();
-  double layer = 0, rawTime = 0, layerCpu = 0, rawCpu = 0;
-  for (auto _ : state) {
-    // Each arm goes first in every other round, so neither always follows the other.
-    auto run = [](const auto& arm, double& time, double& cpu) {
-      const double cpuStart = ThreadCpuSeconds();
-      const auto start = Clock::now();
-      const bool ok = arm();
-      time += std::chrono::duration<double>(Clock::now() - start).count();
-      cpu += ThreadCpuSeconds() - cpuStart;
-      return ok;
-    };
-    for (int round = 0; round < kRounds; ++round) {
-      const bool ok = round % 2 == 0 ? run(layerRound, layer, layerCpu) && run(rawRound, rawTime, rawCpu)
-                                     : run(rawRound, rawTime, rawCpu) && run(layerRound, layer, layerCpu);
-      if (!ok) {
-        state.SkipWithError("the list request failed");
-        return;
-      }
-    }
-    state.SetIterationTime(layer);
+  // Threads the server starts for new connections take its accepting thread's CPU.
+  const PinnedTogether pinned(Server().Pid());
+  double layerCpu = 0, rawCpu = 0, checkCpu = 0;
+  bool ok = true;
+  for (int i = 0; i < kWarmUp && ok; ++i) {  // connections made, caches and clocks warm
+    list.DeleteAll();
+    timed(layerRequest, layerCpu, ok);
+    timed(rawRequest, rawCpu, ok);
+    timed(checkRequest, checkCpu, ok);
   }
-  const double requests = static_cast<double>(kRounds * kPerRound) * static_cast<double>(state.iterations());
-  state.counters["layer_us"] = layer / requests * 1e6;
-  state.counters["raw_us"] = rawTime / requests * 1e6;
-  state.counters["layer_vs_raw"] = layer / rawTime;
-  auto median = [](std::vector<double>& v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  const double layerMedian = median(layerEach), rawMedian = median(rawEach);
-  state.counters["layer_median_us"] = layerMedian;
-  state.counters["raw_median_us"] = rawMedian;
-  state.counters["median_ratio"] = rawMedian > 0 ? layerMedian / rawMedian : 0;
+  layerCpu = rawCpu = 0;
+  // The three arms of a round go in each of their six orders in turn.
+  constexpr int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+  std::vector<double> layerEach, rawEach, ratios, checkRatios;  // microseconds; over raw's of the round
+  double layerTotal = 0, rawTotal = 0;
+  for (auto _ : state) {
+    const double layerBefore = layerTotal;
+    for (int round = 0; round < kRounds && ok; ++round) {
+      double times[3] = {};  // layer, raw, check
+      list.DeleteAll();
+      for (int arm : kOrders[round % 6])
+        times[arm] = arm == 0   ? timed(layerRequest, layerCpu, ok)
+                     : arm == 1 ? timed(rawRequest, rawCpu, ok)
+                                : timed(checkRequest, checkCpu, ok);
+      layerEach.push_back(times[0]);
+      rawEach.push_back(times[1]);
+      ratios.push_back(times[0] / times[1]);
+      checkRatios.push_back(times[2] / times[1]);
+      layerTotal += times[0];
+      rawTotal += times[1];
+    }
+    if (!ok) {
+      state.SkipWithError("the list request failed");
+      return;
+    }
+    state.SetIterationTime((layerTotal - layerBefore) * 1e-6);
+  }
+  const double requests = static_cast<double>(layerEach.size());
+  state.counters["layer_us"] = TrimmedMean(layerEach);
+  state.counters["raw_us"] = TrimmedMean(rawEach);
+  state.counters["layer_vs_raw"] = Median(ratios);
+  state.counters["trimmed_ratio"] = TrimmedMean(ratios);
+  state.counters["layer_median_us"] = Median(layerEach);
+  state.counters["raw_median_us"] = Median(rawEach);
+  state.counters["totals_ratio"] = rawTotal > 0 ? layerTotal / rawTotal : 0;
+  state.counters["raw_vs_raw"] = Median(checkRatios);
   // The client's own CPU (the transfers run on this thread), which a loaded machine changes little.
   state.counters["layer_cpu_us"] = layerCpu / requests * 1e6;
   state.counters["raw_cpu_us"] = rawCpu / requests * 1e6;
@@ -225,23 +297,27 @@ void BM_RequestLayerVsRawCurl(benchmark::State& state) {
   // Where the layer's CPU goes, from further layer rounds outside the ratio: a
   // runner takes the CPU of each transfer (libcurl, the same work as the raw
   // handle's), the rest is the layer's own (URL, reply into records).
-  constexpr int kSplitRounds = 4;
+  constexpr int kSplitRequests = 200;
   double transferCpu = 0;
   SetHttpTransferRunner([&transferCpu](const std::function<void()>& transfer) {
     const double start = ThreadCpuSeconds();
     transfer();
     transferCpu += ThreadCpuSeconds() - start;
   });
-  const double splitStart = ThreadCpuSeconds();
+  double splitCpu = 0;
   bool splitOk = true;
-  for (int round = 0; round < kSplitRounds && splitOk; ++round) splitOk = layerRound();
-  const double splitCpu = ThreadCpuSeconds() - splitStart;
+  for (int i = 0; i < kSplitRequests && splitOk; ++i) {
+    list.DeleteAll();
+    const double start = ThreadCpuSeconds();
+    splitOk = layerRequest();
+    splitCpu += ThreadCpuSeconds() - start;
+  }
   SetHttpTransferRunner(nullptr);
   if (!splitOk) {
     state.SkipWithError("the list request failed");
     return;
   }
-  const double splitRequests = static_cast<double>(kSplitRounds * kPerRound);
+  const double splitRequests = kSplitRequests;
   state.counters["layer_transfer_cpu_us"] = transferCpu / splitRequests * 1e6;
   state.counters["layer_own_cpu_us"] = (splitCpu - transferCpu) / splitRequests * 1e6;
 }

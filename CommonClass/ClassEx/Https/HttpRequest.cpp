@@ -29,7 +29,8 @@ thread_local CHttpReplyStatus t_lastStatus;
 // the session is being ended: it must not start a re-login of its own. The
 // keep-alive is a request like any other (a restarted service forgot it).
 bool IsLoginPath(const CString& path) {
-  return path.Find(u"/order/login/login") == 0 || path.Find(u"/order/login/logout") == 0;
+  const std::u16string_view text(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+  return text.starts_with(u"/order/login/login") || text.starts_with(u"/order/login/logout");
 }
 
 bool Exchange(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
@@ -150,7 +151,7 @@ bool Request(Method method, const CString& path, const CString& query, BOOL with
     status.strMesg = reply.MesgText();
   }
   status.kind = reply.kind;
-  t_lastStatus = status;
+  t_lastStatus = std::move(status);
   return reply.arrived;
 }
 

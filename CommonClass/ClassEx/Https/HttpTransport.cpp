@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -34,130 +35,19 @@ struct CurlHeaders {
 // fixed options differ.
 enum class HandleKind { Json, Storage };
 
-// libcurl's global state, the share object (DNS cache and TLS sessions) and
-// the idle easy handles. Handles keep their connections, so a request that
-// takes an idle handle reuses its connection. Connections themselves are not
-// put into the share: libcurl does not support sharing them across threads.
-class CurlState {
- public:
-  CurlState() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    share_ = curl_share_init();
-    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CurlState::Lock);
-    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CurlState::Unlock);
-    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  }
-  ~CurlState() {
-    for (const IdleHandle& idle : idle_) curl_easy_cleanup(idle.handle);
-    idle_.clear();
-    curl_share_cleanup(share_);
-    curl_global_cleanup();
-  }
-
-  CURLSH* Share() const { return share_; }
-
-  // An idle handle of the kind made for the CA file, else a new one. A kept
-  // handle also keeps libcurl's parsed CA store, so a new connection on it
-  // does not read the CA file again.
-  CURL* Take(HandleKind kind, bool reuse, const std::string& caFile) {
-    if (reuse) {
-      std::lock_guard lock(poolMutex_);
-      for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-        if (it->kind != kind || it->caFile != caFile) continue;
-        CURL* handle = it->handle;
-        const bool reset = it->resetBeforeNext;
-        idle_.erase(std::next(it).base());
-        // libcurl counts the times it sent a request again after a kept connection died over
-        // the handle's whole life and fails the sixth: a reset (which keeps the connections)
-        // starts the count again, and the fixed options are set anew.
-        if (reset) {
-          curl_easy_reset(handle);
-          SetFixedOptions(handle, kind, caFile);
-        }
-        return handle;
-      }
-    }
-    return NewHandle(kind, caFile);
-  }
-
-  // resetBeforeNext false: the handle's last transfer went through on the connection it kept,
-  // so libcurl sent nothing again, and its next request sets every option it changes.
-  void Give(CURL* handle, HandleKind kind, bool reuse, const std::string& caFile, bool resetBeforeNext = true) {
-    if (reuse) {
-      std::lock_guard lock(poolMutex_);
-      if (idle_.size() >= kMaxIdle) {
-        curl_easy_cleanup(idle_.front().handle);
-        idle_.erase(idle_.begin());
-      }
-      idle_.push_back({handle, kind, caFile, resetBeforeNext});
-      return;
-    }
-    curl_easy_cleanup(handle);
-  }
-
- private:
-  static constexpr std::size_t kMaxIdle = 16;
-
-  // A handle with the options that are the same for every request of its
-  // kind with the CA file, set on a new handle and again on a kept one after its reset.
-  CURL* NewHandle(HandleKind kind, const std::string& caFile) const {
-    CURL* handle = curl_easy_init();
-    if (handle) SetFixedOptions(handle, kind, caFile);
-    return handle;
-  }
-  void SetFixedOptions(CURL* handle, HandleKind kind, const std::string& caFile) const {
-    static const CurlHeaders headers;
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_SHARE, share_);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
-    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
-    if (kind == HandleKind::Json) {
-      curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
-      curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &HttpSyncWriteCallback);
-    }
-    if (!caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
-  }
-
-  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-    static_cast<CurlState*>(user)->locks_[Index(data)].lock();
-  }
-  static void Unlock(CURL*, curl_lock_data data, void* user) {
-    static_cast<CurlState*>(user)->locks_[Index(data)].unlock();
-  }
-  static std::size_t Index(curl_lock_data data) {
-    auto i = static_cast<std::size_t>(data);
-    return i < CURL_LOCK_DATA_LAST ? i : 0;
-  }
-
-  CURLSH* share_ = nullptr;
-  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
-  std::mutex poolMutex_;
-  struct IdleHandle {
-    CURL* handle;
-    HandleKind kind;
-    std::string caFile;
-    bool resetBeforeNext;
-  };
-  std::vector<IdleHandle> idle_;
-};
-
-CurlState& Curl() {
-  static CurlState state;
-  return state;
-}
-
-enum class Method { Get, Post };
-
-struct Transfer {
-  int result = -1;
-  long status = 0;
-  std::string error;    // libcurl's description of a failure
-  bool resent = false;  // the first try failed on a kept connection before any answer
+// A handle with what the pool knows of it; it goes back to the pool as it was taken out.
+struct PooledHandle {
+  CURL* handle = nullptr;
+  HandleKind kind = HandleKind::Json;
+  CString caFile;  // the CA file of its fixed options
+  // The handle's last transfer did not go through on the connection it kept, so libcurl may have
+  // sent its request again: it is reset before the next one. When it did, the next request sets
+  // every option it changes.
+  bool resetBeforeNext = false;
+  // The options a JSON request sets, as the handle's last request left them; -1 when unknown.
+  long connectTimeoutMs = -1;
+  long timeoutMs = -1;
+  bool plainGet = false;  // the last request was a GET without a body
 };
 
 std::atomic<std::size_t> g_maxReplyBytes{kHttpMaxReplyBytes};
@@ -191,6 +81,134 @@ std::size_t WriteLimited(char* data, std::size_t size, std::size_t count, void* 
   return bytes;
 }
 
+// libcurl's global state, the share object (DNS cache and TLS sessions) and
+// the idle easy handles. Handles keep their connections, so a request that
+// takes an idle handle reuses its connection. Connections themselves are not
+// put into the share: libcurl does not support sharing them across threads.
+class CurlState {
+ public:
+  CurlState() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    share_ = curl_share_init();
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CurlState::Lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CurlState::Unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  ~CurlState() {
+    for (const PooledHandle& idle : idle_) curl_easy_cleanup(idle.handle);
+    idle_.clear();
+    curl_share_cleanup(share_);
+    curl_global_cleanup();
+  }
+
+  CURLSH* Share() const { return share_; }
+
+  // An idle handle of the kind made for the CA file, else a new one (a null handle when libcurl
+  // makes none). A kept handle also keeps libcurl's parsed CA store, so a new connection on it
+  // does not read the CA file again.
+  PooledHandle Take(HandleKind kind, bool reuse, const CString& caFile) {
+    if (reuse) {
+      std::unique_lock lock(poolMutex_);
+      for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->kind != kind || it->caFile != caFile) continue;
+        PooledHandle taken = std::move(*it);
+        idle_.erase(std::next(it).base());
+        lock.unlock();
+        // libcurl counts the times it sent a request again after a kept connection died over
+        // the handle's whole life and fails the sixth: a reset (which keeps the connections)
+        // starts the count again, and the fixed options are set anew.
+        if (taken.resetBeforeNext) {
+          curl_easy_reset(taken.handle);
+          SetFixedOptions(taken);
+        }
+        return taken;
+      }
+    }
+    PooledHandle made;
+    made.handle = curl_easy_init();
+    made.kind = kind;
+    made.caFile = caFile;
+    if (made.handle) SetFixedOptions(made);
+    return made;
+  }
+
+  // The handle back with what its transfer left (see PooledHandle), or cleaned up when the
+  // settings turn reuse off.
+  void Give(PooledHandle&& pooled, bool reuse) {
+    if (!pooled.handle) return;
+    if (reuse) {
+      std::lock_guard lock(poolMutex_);
+      if (idle_.size() >= kMaxIdle) {
+        curl_easy_cleanup(idle_.front().handle);
+        idle_.erase(idle_.begin());
+      }
+      idle_.push_back(std::move(pooled));
+      return;
+    }
+    curl_easy_cleanup(pooled.handle);
+  }
+
+ private:
+  static constexpr std::size_t kMaxIdle = 16;
+
+  // The options that are the same for every request of the handle's kind with its CA file, set
+  // on a new handle and again on a kept one after its reset, which also forgets what the last
+  // request set.
+  void SetFixedOptions(PooledHandle& pooled) const {
+    pooled.resetBeforeNext = false;
+    pooled.connectTimeoutMs = pooled.timeoutMs = -1;
+    pooled.plainGet = false;
+    CURL* const handle = pooled.handle;
+    const HandleKind kind = pooled.kind;
+    static const CurlHeaders headers;
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
+    if (kind == HandleKind::Json) {
+      curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+      curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteLimited);
+    }
+    // libcurl keeps its own copy of the path.
+    if (!pooled.caFile.IsEmpty()) curl_easy_setopt(handle, CURLOPT_CAINFO, pooled.caFile.ToUtf8().c_str());
+  }
+
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<CurlState*>(user)->locks_[Index(data)].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<CurlState*>(user)->locks_[Index(data)].unlock();
+  }
+  static std::size_t Index(curl_lock_data data) {
+    auto i = static_cast<std::size_t>(data);
+    return i < CURL_LOCK_DATA_LAST ? i : 0;
+  }
+
+  CURLSH* share_ = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
+  std::mutex poolMutex_;
+  std::vector<PooledHandle> idle_;
+};
+
+CurlState& Curl() {
+  static CurlState state;
+  return state;
+}
+
+enum class Method { Get, Post };
+
+struct Transfer {
+  int result = -1;
+  long status = 0;
+  std::string error;    // libcurl's description of a failure
+  bool resent = false;  // the first try failed on a kept connection before any answer
+};
+
 // The URL without its query.
 std::string UrlPath(const std::string& url) { return url.substr(0, url.find('?')); }
 
@@ -222,8 +240,8 @@ bool ResendOnFreshConnection(CURL* handle, CURLcode code, Method method, long st
 Transfer Perform(Method method, const std::string& url, const std::string& body, std::string& reply,
                  const CHttpSettings& settings) {
   const bool reuse = settings.bReuseConnections != FALSE;
-  const std::string caFile = settings.strCaFile.ToUtf8();
-  CURL* handle = Curl().Take(HandleKind::Json, reuse, caFile);
+  PooledHandle pooled = Curl().Take(HandleKind::Json, reuse, settings.strCaFile);
+  CURL* const handle = pooled.handle;
   Transfer transfer;
   if (!handle) {
     transfer.result = -CURLE_FAILED_INIT;
@@ -232,23 +250,28 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
   // What may differ from the handle's last request; the fixed options were set
   // when it was made.
   curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, settings.nConnectTimeoutMs);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, settings.nTimeoutMs);
+  if (pooled.connectTimeoutMs != settings.nConnectTimeoutMs || pooled.timeoutMs != settings.nTimeoutMs) {
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, settings.nConnectTimeoutMs);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, settings.nTimeoutMs);
+    pooled.connectTimeoutMs = settings.nConnectTimeoutMs;
+    pooled.timeoutMs = settings.nTimeoutMs;
+  }
   ReplySink sink{&reply, g_maxReplyBytes.load(), handle};
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteLimited);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
   char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
-  if (method == Method::Post || !body.empty()) {
+  const bool withBody = method == Method::Post || !body.empty();
+  if (withBody) {
     curl_easy_setopt(handle, CURLOPT_POST, 1L);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     // A GET with a JSON body, as the service expects for some lists.
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method == Method::Post ? nullptr : "GET");
-  } else {
+  } else if (!pooled.plainGet) {
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   }
+  pooled.plainGet = !withBody;
 
   CURLcode code = curl_easy_perform(handle);
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &transfer.status);
@@ -276,15 +299,17 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
     transfer.result = HTTP_RESULT_OK;
   else
     transfer.result = -static_cast<int>(transfer.status);
-  // The handle outlives the buffers of this request.
+  // The handle outlives the buffers of this request. (Clearing the body makes the handle's
+  // method a POST, so a request without a body left nothing to clear.)
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
-  curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+  if (withBody) curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
   // A request sent again by libcurl made a new connection: only a transfer that made none and
   // went through leaves the count of requests sent again where a reset would.
   long connects = 1;
   curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects);
-  Curl().Give(handle, HandleKind::Json, reuse, caFile, code != CURLE_OK || transfer.resent || connects != 0);
+  pooled.resetBeforeNext = code != CURLE_OK || transfer.resent || connects != 0;
+  Curl().Give(std::move(pooled), reuse);
   return transfer;
 }
 
@@ -302,10 +327,12 @@ int Send(Method method, const std::string& url8, const std::string& body8, std::
   transfer.result = -CURLE_FAILED_INIT;
   bool ran = false;
   const auto start = std::chrono::steady_clock::now();
-  RunHttpTransfer([&] {
+  const auto perform = [&] {
     transfer = Perform(method, url8, body8, reply, *settings);
     ran = true;
-  });
+  };
+  // By reference: the runner's function holds no copy of the captures on the heap.
+  RunHttpTransfer(std::cref(perform));
   const auto elapsed = std::chrono::steady_clock::now() - start;
   if (!ran) LOG(ERROR) << "HTTP transfer runner returned without running the transfer";
 
@@ -381,8 +408,8 @@ class StorageHandle {
   StorageHandle(const CString& url, long timeoutMs) {
     const CHttpSettings settings = GetHttpSettings();
     reuse_ = settings.bReuseConnections != FALSE;
-    caFile_ = settings.strCaFile.ToUtf8();
-    handle_ = Curl().Take(HandleKind::Storage, reuse_, caFile_);
+    pooled_ = Curl().Take(HandleKind::Storage, reuse_, settings.strCaFile);
+    handle_ = pooled_.handle;
     if (!handle_) return;
     url_ = url.ToUtf8();
     curl_easy_setopt(handle_, CURLOPT_URL, url_.c_str());
@@ -394,7 +421,9 @@ class StorageHandle {
     curl_easy_setopt(handle_, CURLOPT_MIMEPOST, nullptr);
     curl_easy_setopt(handle_, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
-    Curl().Give(handle_, HandleKind::Storage, reuse_, caFile_);
+    // The options a storage transfer sets differ from transfer to transfer.
+    pooled_.resetBeforeNext = true;
+    Curl().Give(std::move(pooled_), reuse_);
   }
   StorageHandle(const StorageHandle&) = delete;
   StorageHandle& operator=(const StorageHandle&) = delete;
@@ -427,9 +456,9 @@ class StorageHandle {
   }
 
  private:
-  CURL* handle_ = nullptr;
+  PooledHandle pooled_;
+  CURL* handle_ = nullptr;  // pooled_'s
   bool reuse_ = true;
-  std::string caFile_;
   std::string url_;
 };
 

@@ -493,13 +493,18 @@ TEST_F(HttpHelpersDetailTest, EachRequestOnAKeptHandleArrivesAsItsOwn) {
     BOOL withFactoryCode;
   } cases[] = {
       {false, u"", TRUE},
+      {false, u"", TRUE},  // a GET after a GET
       {true, uR"({"cName":"织片","cPassword":"x"})", TRUE},
       {false, uR"({"nPage":2})", TRUE},
       {true, u"&cCode=A1&nQty=2", TRUE},
       {false, u"", FALSE},  // nothing of the earlier bodies stays
       {true, u"", TRUE},
       {false, u"", TRUE},
+      {false, u"", TRUE},
+      {false, uR"({"nPage":3})", TRUE},  // a GET with a body after plain ones
+      {false, u"", TRUE},
       {true, uR"([1,2,3])", FALSE},
+      {false, u"", TRUE},
   };
   const std::string token = GetHttpSessionValues().strToken.ToUtf8();
   int number = 0;
