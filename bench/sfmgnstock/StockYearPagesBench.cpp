@@ -46,7 +46,6 @@
 #include "DBKanBanKC.h"
 #include "DBListBody.h"
 #include "DBProinvtrans.h"
-#include "DBSFMgnInventory.h"
 #include "DBSFMgnRecord.h"
 #include "DBYarnMgnRecord.h"
 #include "DBYarnStockRecord.h"
@@ -74,6 +73,7 @@
 #include "PieceWorkPages.h"
 #include "RuzuzuZoriPages.h"
 #include "SFMgnPages.h"
+#include "SavedTransfer.h"
 #include "StandardResult.h"
 #include "StockScanPage.h"
 #include "TransferRows.h"
@@ -505,45 +505,20 @@ TEST_F(StockYearPagesBench, TheTransferPageAndItsStockLookupOnAYearStyle) {
   constexpr int kLines = 200;
   ASSERT_TRUE(OpenFrame());
   CDBProinvtransRecord header;
-  header.cUCode = theApp().g_factoryCode;
-  ASSERT_TRUE(header.RequestNewCode());
-  CDBSFMgnInventoryList stock;
-  stock.RequestPage(kStyle, u"全部", 0, 1, 1, 1000, CDBListRequestBody());
-  ASSERT_GT(stock.GetCount(), 0);
-  CDBProinvtransRecordsList lines;
-  for (int i = 0; i < kLines; ++i) {
-    const CDBSFMgnInventory* row = stock.GetAtIndex(i % stock.GetCount());
-    CDBProinvtransRecords line;
-    line.cKuanhao = row->cKuanhao;
-    line.cMainClrName = row->cMainClrName;
-    line.cMainClrInfo = row->cMainClrInfo;
-    line.cMainClrCylinder = row->cMainClrCylinder;
-    line.cMatchClrName = row->cMatchClrName;
-    line.cMatchClrInfo = row->cMatchClrInfo;
-    line.cMatchClrCylinder = row->cMatchClrCylinder;
-    line.cChima = row->cChiMa;
-    line.cCangKu = row->cCangKu;
-    line.cCangKuNew = CString(u"调入仓") + CString(std::to_string(i / stock.GetCount()));
-    line.nJianshu = 1;
-    lines.AddCopy(line);
-  }
+  int stockRows = 0;
   CString message;
-  ASSERT_TRUE(CDBProinvtransRecordsList::RequestSave(header, lines, &message)) << message.ToUtf8();
+  ASSERT_TRUE(SaveTransferOverStock(kStyle, kLines, header, stockRows, message)) << message.ToUtf8();
 
   const int runs = Runs();
   std::vector<double> opens, lookups;
   int lookupRows = 0;
   for (int r = 0; r < runs; ++r) {
     WriteBetween();
-    CDlgKCProinvtrans page(m_frame.get());
-    opens.push_back(Millis([&] {
-      ASSERT_TRUE(page.Create(CDlgKCProinvtrans::IDD, m_frame.get()));
-      page.ShowWindow(SW_SHOW);
-      QCoreApplication::processEvents();
-    }));
-    EXPECT_EQ(page.Header().cTransferCode, header.cTransferCode);
-    EXPECT_EQ(page.GetGridPanel()->GetDataRowCount(), kLines + 1) << "the lines and one blank row";
-    page.DestroyWindow();
+    const TransferPageOpening opened = OpenTransferPage(m_frame.get());
+    ASSERT_GE(opened.millis, 0);
+    opens.push_back(opened.millis);
+    EXPECT_EQ(opened.code, header.cTransferCode);
+    EXPECT_EQ(opened.rows, kLines + 1) << "the lines and one blank row";
     WriteBetween();
     CDlgKCProinvtransList lookup(m_frame.get());
     lookup.m_strStyle = kStyle;
@@ -556,7 +531,7 @@ TEST_F(StockYearPagesBench, TheTransferPageAndItsStockLookupOnAYearStyle) {
     lookup.DestroyWindow();
   }
   EXPECT_GT(lookupRows, 0);
-  std::cout << "transfer page opened on a saved transfer of " << kLines << " lines over " << stock.GetCount()
+  std::cout << "transfer page opened on a saved transfer of " << kLines << " lines over " << stockRows
             << " stock rows: median " << Median(opens) << " ms (target 300 ms); the stock lookup of "
             << CString(kStyle).ToUtf8() << " (" << lookupRows << " rows): median " << Median(lookups)
             << " ms (target 200 ms; " << runs << " runs)\n";
