@@ -11,11 +11,14 @@
 // and 结算单记录 with the year's piece-rate statements: the list with the details of all, and
 // the details of one statement clicked, with the service's share of the details and items of all;
 // and 发货结算单 with the issuer with the most orders picked (its last statement's day, its lines
-// from that day to today, the rows and the grid), with its two requests alone.
+// from that day to today, the rows and the grid), with its two requests alone; and 供应商对账管理 with
+// a yarn mill selected, its 支付记录 (the year's payments to it) opened from the toolbar with its
+// first page, then that list's first, middle and last pages with the count.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (3); LOOMDESK_BENCH_YEAR_PARTS a smaller year.
 // Target: a page with its count under 300 ms (median), the last page within 1.5x the first; the
 // detail pop-up opened with its first page under 200 ms; a worker's month, the statement list,
-// one statement's details and an issuer's shipping statement each under 300 ms.
+// one statement's details, an issuer's shipping statement and a toolbar list opened each under
+// 300 ms.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -40,8 +43,10 @@
 #include "DlgSupplierMgnSearchTab.h"
 #include "DlgTabReconciliation.h"
 #include "FinancialMgnPages.h"
+#include "LoomdeskView.h"
 #include "PageE2eTest.h"
 #include "PageSearchTiming.h"
+#include "PagedGridSelect.h"
 #include "StatementDates.h"
 #include "testing/HttpsClient.h"
 #include "testing/YearData.h"
@@ -178,6 +183,30 @@ TEST_F(ReconciliationPagesBench, SupplierPages) {
   auto* page = OpenPage<CDlgSupplierMgnSearchTab>(kSupplierFunction);
   ASSERT_NE(page, nullptr);
   TimePages("supplier reconciliation", *page, *page->Grid(), kSuppliers);
+}
+
+TEST_F(ReconciliationPagesBench, TheSelectedSuppliersPaymentsFromTheToolbar) {
+  ASSERT_TRUE(OpenFrame());
+  auto* suppliers = dynamic_cast<CDlgSupplierMgnSearchTab*>(ShowFunction(kSupplierFunction));
+  ASSERT_NE(suppliers, nullptr);
+  suppliers->RangeButton().SetDateRange(COleDateTime(1970, 1, 1, 0, 0, 0), COleDateTime::GetCurrentTime());
+  ASSERT_TRUE(SelectOnAnyPage(*suppliers, *suppliers->Grid(), u"cSupplierName", u"桐乡恒丰纱线"));
+  const int runs = Runs();
+  std::vector<double> opened;
+  CDlgReceivablesSearch* payments = nullptr;
+  for (int r = 0; r < runs; ++r) {
+    opened.push_back(Millis([&] {
+      suppliers->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SUPPLIER_RECON_PAYMENTS, BN_CLICKED), 0);
+      QCoreApplication::processEvents();
+    }));
+    payments = dynamic_cast<CDlgReceivablesSearch*>(m_template->GetView()->GetActivePage());
+    ASSERT_NE(payments, nullptr);
+    EXPECT_GT(payments->GetGridPanel()->GetDataRowCount(), 0);
+  }
+  std::cout << "supplier reconciliation's 支付记录 of 桐乡恒丰纱线 opened from the toolbar: first " << opened.front()
+            << " ms, median " << Median(opened) << " ms (" << runs << " runs; target 300 ms)\n";
+  // An eighth of the year's entries are the mill's.
+  TimePages("the supplier's payments (支付记录)", *payments, *payments->GetGridPanel(), kIncomeEntriesLeast / 8);
 }
 
 TEST_F(ReconciliationPagesBench, MaterialCustomerPages) {

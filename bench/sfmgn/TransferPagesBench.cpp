@@ -25,6 +25,7 @@
 #include "MD5.h"
 #include "PageE2eTest.h"
 #include "SFMgnPages.h"
+#include "SavedTransfer.h"
 #include "WaitUntil.h"
 #include "testing/HttpsClient.h"
 
@@ -79,43 +80,18 @@ TEST_F(TransferPagesBench, OpeningASavedTransferOf200Lines) {
   ASSERT_TRUE(OpenFrame());
   // The user's open transfer: 200 lines over the style's stock rows, each row to eight targets.
   CDBProinvtransRecord header;
-  header.cUCode = theApp().g_factoryCode;
-  ASSERT_TRUE(header.RequestNewCode());
-  CDBSFMgnInventoryList stock;
-  stock.RequestPage(kStyle, u"全部", 0, 1, 1, 1000, CDBListRequestBody());
-  ASSERT_GT(stock.GetCount(), 0);
-  CDBProinvtransRecordsList lines;
-  for (int i = 0; i < kLines; ++i) {
-    const CDBSFMgnInventory* row = stock.GetAtIndex(i % stock.GetCount());
-    CDBProinvtransRecords line;
-    line.cKuanhao = row->cKuanhao;
-    line.cMainClrName = row->cMainClrName;
-    line.cMainClrInfo = row->cMainClrInfo;
-    line.cMainClrCylinder = row->cMainClrCylinder;
-    line.cMatchClrName = row->cMatchClrName;
-    line.cMatchClrInfo = row->cMatchClrInfo;
-    line.cMatchClrCylinder = row->cMatchClrCylinder;
-    line.cChima = row->cChiMa;
-    line.cCangKu = row->cCangKu;
-    line.cCangKuNew = CString(u"调入仓") + CString(std::to_string(i / stock.GetCount()));
-    line.nJianshu = 1;
-    lines.AddCopy(line);
-  }
+  int stockRows = 0;
   CString message;
-  ASSERT_TRUE(CDBProinvtransRecordsList::RequestSave(header, lines, &message)) << message.ToUtf8();
+  ASSERT_TRUE(SaveTransferOverStock(kStyle, kLines, header, stockRows, message)) << message.ToUtf8();
 
   const int runs = Runs();
   std::vector<double> opens;
   for (int r = 0; r < runs; ++r) {
-    CDlgKCProinvtrans page(m_frame.get());
-    opens.push_back(Millis([&] {
-      ASSERT_TRUE(page.Create(CDlgKCProinvtrans::IDD, m_frame.get()));
-      page.ShowWindow(SW_SHOW);
-      QCoreApplication::processEvents();
-    }));
-    EXPECT_EQ(page.Header().cTransferCode, header.cTransferCode);
-    EXPECT_EQ(page.GetGridPanel()->GetDataRowCount(), kLines + 1) << "the lines and one blank row";
-    page.DestroyWindow();
+    const TransferPageOpening opened = OpenTransferPage(m_frame.get());
+    ASSERT_GE(opened.millis, 0);
+    opens.push_back(opened.millis);
+    EXPECT_EQ(opened.code, header.cTransferCode);
+    EXPECT_EQ(opened.rows, kLines + 1) << "the lines and one blank row";
   }
   std::cout << "saved transfer of " << kLines << " lines (" << kLines << " stock requests): open median "
             << Median(opens) << " ms, " << Median(opens) / kLines << " ms a line (" << runs << " runs)\n";

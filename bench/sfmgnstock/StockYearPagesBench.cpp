@@ -12,14 +12,25 @@
 //   each its count and page 1, the middle page and the last; the stock detail pop-ups;
 // - starting a stock taking over every stock position (then cancelled);
 // - 库存盘点 through the real page on an open taking of every position: the takings on the left
-//   and the open taking's lines in the right grid, as the page shows them when it opens.
+//   and the open taking's lines in the right grid, as the page shows them when it opens;
+// - 入库管理's open document loaded with 2,000 and then 10,000 lines of the year's styles booked
+//   into it (the document, its lines, the rows and the grid), the year's own documents holding
+//   four lines at most;
+// - the transfer page opened on a saved transfer of 200 lines over a year style's stock rows (the
+//   lines, then each line's stock), and that style's stock lookup (its rows in the grid; a year
+//   style holds a few dozen rows at most);
+// - 辅料维护's whole list of the year's accessories and the accessory picker of 辅料出入库 opened
+//   with every accessory;
+// - 供应商对账管理 with the accessory supplier selected: its 辅料出入库记录 (the year's accessory
+//   movements are all its) opened from the toolbar with its first page, then its middle and last.
 // Each timed list or page is the first ask since a write (the suite's test item stored again), as
 // after a clerk's or a colleague's change: loomserve keeps a search's answer until the next write.
 // LOOMDESK_BENCH_RUNS sets the runs per figure (5); LOOMDESK_BENCH_YEAR_PARTS=1 seeds a fifth of
 // the year.
 // Target: a page with its count under 300 ms (median) and the last page within 1.5x the first; a
-// pop-up 200 ms; starting a taking under 300 ms; 库存盘点's takings with the open one's lines
-// under 300 ms.
+// pop-up or a picker 200 ms; starting a taking under 300 ms; 库存盘点's takings with the open one's
+// lines under 300 ms; a stock document of 2,000 or 10,000 lines loaded, the transfer opened, 辅料维护
+// and a toolbar list opened each under 300 ms.
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -40,15 +51,31 @@
 #include "DBYarnStockRecord.h"
 #include "DlgBCGGrid.h"
 #include "DlgFuliaoKuCun.h"
+#include "DlgFuliaoMgn.h"
+#include "DlgFuliaoRkOrCk.h"
 #include "DlgFuliaoRkOrCkRecordSearch.h"
 #include "DlgKCPD.h"
+#include "DlgKCProinvtrans.h"
+#include "DlgKCProinvtransList.h"
 #include "DlgKCProinvtransRecords.h"
 #include "DlgKuCunSearch.h"
 #include "DlgSFMgnSearch.h"
+#include "DlgSupplierMgnSearchTab.h"
 #include "DlgTabYarnMgn.h"
 #include "DlgYarnRecordSearch.h"
+#include "FinancialMgnPages.h"
+#include "HttpHelpers.h"
+#include "InputGrid.h"
+#include "LoomdeskView.h"
 #include "PageSearchTiming.h"
+#include "PagedGridSelect.h"
+#include "PickerOpening.h"
+#include "PieceWorkPages.h"
+#include "RuzuzuZoriPages.h"
 #include "SFMgnPages.h"
+#include "SavedTransfer.h"
+#include "StandardResult.h"
+#include "StockScanPage.h"
 #include "TransferRows.h"
 #include "WaitUntil.h"
 #include "YarnMgnPages.h"
@@ -361,7 +388,8 @@ TEST_F(StockYearPagesBench, TheStockDetailPopUps) {
     WriteBetween();
     detail.push_back(Millis([&] {
       CDBSFMgnRecordsList list;
-      list.RequestStockDetail(u"CP0001", u"成品仓", u"C01", CString(), u"L", u"BC001", 0);
+      // One of the year's busiest positions (five lines; the year holds none with more).
+      list.RequestStockDetail(u"CP0001", u"成品仓", u"C01", CString(), u"M", u"BC001", 0);
       lines = static_cast<int>(list.GetCount());
     }));
     WriteBetween();
@@ -373,7 +401,7 @@ TEST_F(StockYearPagesBench, TheStockDetailPopUps) {
       rows = count;
     }));
   }
-  EXPECT_GT(lines, 0);
+  EXPECT_GE(lines, 2);
   EXPECT_GT(rows, 0);
   std::cout << "stock row detail (" << lines << " lines): median " << Median(detail) << " ms; style detail (" << rows
             << " rows): median " << Median(styleDetail) << " ms (" << runs << " runs; target 200 ms)\n";
@@ -429,6 +457,153 @@ TEST_F(StockYearPagesBench, TheStockTakingPageWithAnOpenTakingOfEveryPosition) {
   std::cout << "stock taking page (" << takings << " takings, the open one's " << lines << " lines): median "
             << Median(opened) << " ms (the lines' request alone " << Median(service) << " ms; " << runs
             << " runs; target 300 ms)\n";
+}
+
+// 入库管理's open document with lines of the year's styles booked into it, loaded as the page loads
+// it: the document, its lines, their rows and the grid.
+TEST_F(StockYearPagesBench, TheStockDocumentPageWithTwoThousandAndTenThousandLines) {
+  RegisterRuzuzuZoriPages();
+  RegisterPieceWorkPages();
+  ASSERT_TRUE(OpenFrame());
+  CDlgSFMgn* page = OpenStockDocumentsPage(ShowFunction(43));
+  ASSERT_NE(page, nullptr);
+  const CString code = page->Document().cCode;
+  ASSERT_FALSE(code.IsEmpty());
+  const int runs = Runs();
+  // A year style's positions: two colours by five sizes.
+  constexpr const char16_t* kSizes[] = {u"S", u"M", u"L", u"XL", u"XXL"};
+  int booked = 0;
+  for (const int size : {2000, 10000}) {
+    CString lines;
+    for (; booked < size; ++booked) {
+      const int style = booked % 1000, slot = booked / 1000 % 10;
+      CString line;
+      line.Format(
+          uR"(%s{"cKuanhao":"CP%04d","cMainClrName":"C%02d","cMainClrCylinder":"G1","cChiMa":"%s",)"
+          uR"("cCusCode":"BC001","cCusName":"本厂库存","nJianshu":1,"fPrice":40,"cBarCode":"YEARDOC%d"})",
+          lines.IsEmpty() ? u"" : u",", style + 1, 1 + (style + slot / 5) % 8, kSizes[slot % 5], booked);
+      lines += line;
+    }
+    std::unique_ptr<CStandardResult> written(HttpPostGetResult(
+        u"/basic/test/fg/lines/book", u"{\"cCode\":\"" + code + u"\",\"lines\":[" + lines + u"]}", u"", TRUE));
+    ASSERT_TRUE(written && written->IsSuccess());
+    const double loaded = TimeAfterWrites([&] {
+      page->LoadDocument(CString());
+      QCoreApplication::processEvents();
+    });
+    EXPECT_GE(static_cast<int>(page->Lines().GetCount()), size);
+    EXPECT_GE(page->RowsGrid()->GetDataRowCount(), size);
+    std::cout << "stock document page (入库管理), its document of " << page->Lines().GetCount()
+              << " lines loaded: median " << loaded << " ms (" << runs << " runs; target 300 ms)\n";
+  }
+}
+
+// The transfer page opened on the user's saved transfer of 200 lines over a year style's stock
+// rows (the lines, then one stock request a line), and the style's stock lookup.
+TEST_F(StockYearPagesBench, TheTransferPageAndItsStockLookupOnAYearStyle) {
+  constexpr char16_t kStyle[] = u"CP0001";
+  constexpr int kLines = 200;
+  ASSERT_TRUE(OpenFrame());
+  CDBProinvtransRecord header;
+  int stockRows = 0;
+  CString message;
+  ASSERT_TRUE(SaveTransferOverStock(kStyle, kLines, header, stockRows, message)) << message.ToUtf8();
+
+  const int runs = Runs();
+  std::vector<double> opens, lookups;
+  int lookupRows = 0;
+  for (int r = 0; r < runs; ++r) {
+    WriteBetween();
+    const TransferPageOpening opened = OpenTransferPage(m_frame.get());
+    ASSERT_GE(opened.millis, 0);
+    opens.push_back(opened.millis);
+    EXPECT_EQ(opened.code, header.cTransferCode);
+    EXPECT_EQ(opened.rows, kLines + 1) << "the lines and one blank row";
+    WriteBetween();
+    CDlgKCProinvtransList lookup(m_frame.get());
+    lookup.m_strStyle = kStyle;
+    lookups.push_back(Millis([&] { ASSERT_TRUE(lookup.Create(CDlgKCProinvtransList::IDD, m_frame.get())); }));
+    lookupRows = lookup.GetGridPanel()->GetDataRowCount();
+    ASSERT_TRUE(loom::testing::WaitUntil([&] {
+      QCoreApplication::processEvents();
+      return lookup.PicturesDone();
+    }));
+    lookup.DestroyWindow();
+  }
+  EXPECT_GT(lookupRows, 0);
+  std::cout << "transfer page opened on a saved transfer of " << kLines << " lines over " << stockRows
+            << " stock rows: median " << Median(opens) << " ms (target 300 ms); the stock lookup of "
+            << CString(kStyle).ToUtf8() << " (" << lookupRows << " rows): median " << Median(lookups)
+            << " ms (target 200 ms; " << runs << " runs)\n";
+}
+
+// 辅料维护's whole list, and the accessory picker of 辅料出入库 opened from its cell with every
+// accessory in its list.
+TEST_F(StockYearPagesBench, TheAccessoryMasterAndTheAccessoryPicker) {
+  RegisterYarnMgnPages();
+  auto* master = OpenPage<CDlgFuliaoMgn>(232);
+  ASSERT_NE(master, nullptr);
+  const double listed = TimeAfterWrites([&] {
+    master->QueryRecords();
+    QCoreApplication::processEvents();
+  });
+  const int accessories = master->Grid()->GetDataRowCount();
+  EXPECT_GE(accessories, 1000);
+  const int runs = Runs();
+  std::cout << "accessory master (辅料维护, " << accessories << " accessories at once): median " << listed << " ms ("
+            << runs << " runs; target 300 ms)\n";
+
+  auto* host = OpenPage<CDlgTabYarnMgn>(46);
+  ASSERT_NE(host, nullptr);
+  host->MoveWindow(0, 0, 1400, 800);
+  ASSERT_TRUE(host->ShowPage(CDlgTabYarnMgn::kAccessoryInOut));
+  QCoreApplication::processEvents();
+  auto* page = dynamic_cast<CDlgFuliaoRkOrCk*>(host->GetPage(CDlgTabYarnMgn::kAccessoryInOut));
+  ASSERT_NE(page, nullptr);
+  CBCGPGridItem* cell = GetInputGridValueItem(page->GetCurrentForm(), u"cFuliaoNo");
+  ASSERT_NE(cell, nullptr);
+  std::vector<double> opened;
+  int candidates = 0;
+  for (int r = 0; r < runs; ++r) {
+    WriteBetween();
+    const PickerOpening picker = OpenAndClosePicker(cell);
+    ASSERT_GE(picker.millis, 0) << "the cell opens its picker and a second press closes it";
+    opened.push_back(picker.millis);
+    candidates = picker.rows;
+  }
+  EXPECT_EQ(candidates, accessories);
+  std::cout << "accessory picker (辅料出入库, " << candidates << " accessories): opened median " << Median(opened)
+            << " ms (" << runs << " runs; target 200 ms)\n";
+}
+
+// 供应商对账管理 over the whole year with the accessory supplier selected, its 辅料出入库记录 opened from
+// the toolbar (the tab and its first page), then that list's first, middle and last pages.
+TEST_F(StockYearPagesBench, TheAccessorySuppliersMovementsFromTheSupplierReconciliationToolbar) {
+  RegisterFinancialMgnPages();
+  RegisterYarnMgnPages();
+  ASSERT_TRUE(OpenFrame());
+  auto* suppliers = dynamic_cast<CDlgSupplierMgnSearchTab*>(ShowFunction(236));
+  ASSERT_NE(suppliers, nullptr);
+  suppliers->RangeButton().SetDateRange(COleDateTime(1970, 1, 1, 0, 0, 0), COleDateTime::GetCurrentTime());
+  ASSERT_TRUE(SelectOnAnyPage(*suppliers, *suppliers->Grid(), u"cSupplierName", u"义乌华达辅料"));
+  const int runs = Runs();
+  std::vector<double> opened;
+  CDlgFuliaoRkOrCkRecordSearch* records = nullptr;
+  for (int r = 0; r < runs; ++r) {
+    WriteBetween();
+    opened.push_back(Millis([&] {
+      suppliers->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SUPPLIER_RECON_FULIAO, BN_CLICKED), 0);
+      QCoreApplication::processEvents();
+    }));
+    records = dynamic_cast<CDlgFuliaoRkOrCkRecordSearch*>(m_template->GetView()->GetActivePage());
+    ASSERT_NE(records, nullptr);
+    EXPECT_GT(records->GetGridPanel()->GetDataRowCount(), 0);
+  }
+  std::cout << "supplier reconciliation's 辅料出入库记录 of 义乌华达辅料 opened from the toolbar: first "
+            << opened.front() << " ms, median " << Median(opened) << " ms (" << runs << " runs; target 300 ms)\n";
+  ReportPanel(
+      "the accessory supplier's 辅料出入库记录", [&](int n) { records->QueryPage(n); },
+      [&] { return records->Paging().nPageCount; }, [&] { return records->GetGridPanel(); }, runs);
 }
 
 }  // namespace
