@@ -60,6 +60,21 @@ long long CountParam(Context& c, const char* name, long long most) {
   return value;
 }
 
+// A cell's tickets: its pieces in packs.
+long long TicketsOfCell(long long quantity) { return (quantity + kPiecesPerTicket - 1) / kPiecesPerTicket; }
+
+// One to four workers of the staff, none twice.
+std::vector<const Named*> DrawCrew(YearSeed& year) {
+  auto& random = year.crewRandom;
+  const std::size_t size = std::min<std::size_t>(year.staff.size(), 1 + random() % 4);
+  std::vector<const Named*> crew;
+  while (crew.size() < size) {
+    const Named* worker = &year.staff[random() % year.staff.size()];
+    if (std::find(crew.begin(), crew.end(), worker) == crew.end()) crew.push_back(worker);
+  }
+  return crew;
+}
+
 void SeedIncomes(YearSeed& year, long long count) {
   Context& c = year.c;
   auto& random = year.random;
@@ -137,6 +152,8 @@ void SeedOrders(YearSeed& year, long long count) {
         order.prices.push_back(static_cast<double>(50 + random() % 400) / 100.0);
       }
     }
+    for (std::size_t k = 0; k < std::max<std::size_t>(1, order.chain.size()); ++k)
+      order.crews.push_back(DrawCrew(year));
     const long long due = order.day + 15 + static_cast<long long>(random() % 46);
     const bool finished = due < today && random() % 10 < 8;
     doc.Begin()
@@ -152,7 +169,7 @@ void SeedOrders(YearSeed& year, long long count) {
         .Text("dRecordDate", DayText(order.day))
         .Text("dJiaohuoDate", DayText(due))
         .Int("nTotalQuantity", total)
-        .Int("nQuantityPerPack", 10)
+        .Int("nQuantityPerPack", kPiecesPerTicket)
         .Real("fUnitPrice", static_cast<double>(2000 + random() % 6000) / 100.0)
         .Int("isChecked", random() % 5 == 0 ? 0 : 1)
         .Int("bInvalid", 0)
@@ -198,62 +215,63 @@ void SeedOrders(YearSeed& year, long long count) {
   }
 }
 
-// Send/receive records: per order, its cells through the chain, a send then a receive; times
-// after the order date and never after today.
+// Send/receive records: per order, its tickets through the chain, every ticket at a process
+// before the next process, each sent, then received back from the worker of the process's crew
+// it was sent to; times after the order date and never after today.
 void SeedRecords(YearSeed& year, long long count) {
   Context& c = year.c;
   auto& random = year.random;
   const long long today = year.today;
   const auto& orders = year.orders;
-  const auto& staff = year.staff;
   long long previous = -1, step = 0;
+  std::vector<OrderTicket> tickets;
   SeedSpread(c, "trans_record", count, orders, [&](const SeededOrder& order, SeedDoc& doc) {
     if (order.chain.empty()) return false;
     step = order.id == previous ? step + 1 : 0;
+    if (order.id != previous) tickets = TicketsOfOrder(order);
     previous = order.id;
     const std::size_t pair = static_cast<std::size_t>(step / 2);
-    const std::size_t cell = pair % order.cells.size();
-    const std::size_t link = pair / order.cells.size() % order.chain.size();
+    const std::size_t number = pair % tickets.size();
+    const OrderTicket& ticket = tickets[number];
+    const std::size_t link = pair / tickets.size() % order.chain.size();
     const long long type = step % 2;
-    const Named& worker = staff[random() % staff.size()];
+    const Named& worker = CrewWorker(order, link, static_cast<long long>(number));
     const long long day = std::min(today, order.day + 1 + static_cast<long long>(link) * 3 + type);
-    const auto& colour = kColours[order.cells[cell].first];
+    const auto& colour = kColours[order.cells[ticket.cell].first];
     doc.Text("cWeaveOrder", order.number)
         .Int("nOrderId", order.id)
-        .Text("cBarCode", TicketCode(order, cell))
+        .Text("cBarCode", TicketCode(order, ticket.cell, ticket.round))
         .Int("nProcessID", order.chain[link]->id)
         .Text("cProName", order.chain[link]->code)
         .Int("nRecordType", type)
-        .Int("nReceiptNum", order.quantities[cell])
+        .Int("nReceiptNum", ticket.pieces)
         .Real("fUnitGongJia", order.prices[link])
         .Int("nSeZu", 1)
         .Text("cUserID", worker.code)
         .Text("dRecordTime", TimeText(day, static_cast<long long>(random() % 600)))
         .Text("cMainClrName", colour[0])
         .Text("cMainClrInfo", colour[1])
-        .Text("cChiMa", kSizes[order.cells[cell].second])
+        .Text("cChiMa", kSizes[order.cells[ticket.cell].second])
         .Int("bIsAccount", 0)
         .Text("cMaker", "admin");
     return true;
   });
 }
 
-// Tickets of the orders' cells, each assigned to a worker.
+// Tickets of the orders' cells, round by round, each assigned to the worker of the first
+// process's crew its records go to.
 void SeedTickets(YearSeed& year, long long count) {
   Context& c = year.c;
-  auto& random = year.random;
   const auto& orders = year.orders;
-  const auto& staff = year.staff;
   long long previous = -1, index = 0;
   SeedSpread(c, "barcode", count, orders, [&](const SeededOrder& order, SeedDoc& doc) {
     index = order.id == previous ? index + 1 : 0;
     previous = order.id;
     const std::size_t cell = static_cast<std::size_t>(index) % order.cells.size();
-    const Named& worker = staff[random() % staff.size()];
+    const long long round = index / static_cast<long long>(order.cells.size());
+    const Named& worker = CrewWorker(order, 0, TicketNumber(order, cell, round));
     const auto& colour = kColours[order.cells[cell].first];
-    doc.Text("cBarCode", TicketCode(order, cell) + (index >= static_cast<long long>(order.cells.size())
-                                                        ? "-" + std::to_string(index / order.cells.size())
-                                                        : std::string()))
+    doc.Text("cBarCode", TicketCode(order, cell, round))
         .Text("cWeaveOrder", order.number)
         .Int("nOrderId", order.id)
         .Int("nbarIndex", index + 1)
@@ -374,10 +392,29 @@ std::vector<Named> NamedRows(Context& c, const std::string& family, const char* 
   return rows;
 }
 
-std::string TicketCode(const SeededOrder& order, std::size_t cell) {
-  char code[48];
-  std::snprintf(code, sizeof code, "%s-%02zu", order.number.c_str(), cell + 1);
+std::string TicketCode(const SeededOrder& order, std::size_t cell, long long round) {
+  char code[64];
+  if (round > 0)
+    std::snprintf(code, sizeof code, "%s-%02zu-%lld", order.number.c_str(), cell + 1, round);
+  else
+    std::snprintf(code, sizeof code, "%s-%02zu", order.number.c_str(), cell + 1);
   return code;
+}
+
+std::vector<OrderTicket> TicketsOfOrder(const SeededOrder& order) {
+  std::vector<OrderTicket> tickets;
+  for (std::size_t cell = 0; cell < order.cells.size(); ++cell) {
+    const long long quantity = order.quantities[cell];
+    for (long long round = 0; round < TicketsOfCell(quantity); ++round)
+      tickets.push_back({cell, round, std::min(kPiecesPerTicket, quantity - round * kPiecesPerTicket)});
+  }
+  return tickets;
+}
+
+long long TicketNumber(const SeededOrder& order, std::size_t cell, long long round) {
+  long long number = round;
+  for (std::size_t k = 0; k < cell; ++k) number += TicketsOfCell(order.quantities[k]);
+  return number;
 }
 
 std::string TimeText(long long day, long long minutes) {
@@ -396,7 +433,8 @@ Reply SeedYear(Context& c) {
     counts.push_back(CountParam(c, part.name, part.most));
     if (part.seed != SeedOrders) bulkRows += counts.back();
   }
-  YearSeed year{c, std::mt19937_64(static_cast<std::uint64_t>(ParamIntOr(c, "seed", 1))), Today(), {}, {}, {}};
+  const auto seed = static_cast<std::uint64_t>(ParamIntOr(c, "seed", 1));
+  YearSeed year{c, std::mt19937_64(seed), std::mt19937_64(~seed), Today(), {}, {}, {}};
   // A large seed drops the family indexes of the tables it fills and builds them again after:
   // one sort per index instead of a tree insert per row. The kept record groups are made once
   // after it, not by their triggers for each row.

@@ -19,13 +19,15 @@ namespace yearseed {
 
 // Raised by every change of the seed that changes what a request writes: the benchmarks keep the
 // data folders they seeded under it.
-inline constexpr int kYearSeedVersion = 3;
+inline constexpr int kYearSeedVersion = 4;
 
 inline constexpr const char* kColours[][2] = {{"C01", "大红"}, {"C02", "藏青"}, {"C03", "米白"}, {"C04", "黑色"},
                                               {"C05", "驼色"}, {"C06", "灰色"}, {"C07", "墨绿"}, {"C08", "酒红"}};
 inline constexpr const char* kSizes[] = {"S", "M", "L", "XL", "XXL"};
 inline constexpr const char* kStyleKinds[] = {"圆领套衫", "V领开衫", "高领毛衣", "连帽卫衣", "针织背心"};
 inline constexpr const char* kReasons[] = {"漏针", "破洞", "色差", "尺寸不符", "起球"};
+// The pieces of a ticket the records carry (an order's pack); a cell's last ticket takes the rest.
+inline constexpr long long kPiecesPerTicket = 10;
 
 // One document written member by member (no tree in between: the seed writes hundreds of
 // thousands of them).
@@ -99,10 +101,27 @@ struct SeededOrder {
   std::vector<long long> quantities;
   std::vector<const Named*> chain;
   std::vector<double> prices;
+  // Per process of the chain (one when there is none), the few workers its tickets go to in turn.
+  std::vector<std::vector<const Named*>> crews;
 };
 
-// "<order>-<cell, two digits>": the ticket code of an order's cell.
-std::string TicketCode(const SeededOrder& order, std::size_t cell);
+// "<order>-<cell, two digits>", "-<round>" after it from the second round on: the code of an
+// order's ticket.
+std::string TicketCode(const SeededOrder& order, std::size_t cell, long long round = 0);
+
+// One of an order's tickets of kPiecesPerTicket pieces, numbered cell by cell.
+struct OrderTicket {
+  std::size_t cell = 0;
+  long long round = 0, pieces = 0;
+};
+std::vector<OrderTicket> TicketsOfOrder(const SeededOrder& order);
+// The number of the order's ticket of the cell and round in TicketsOfOrder's list.
+long long TicketNumber(const SeededOrder& order, std::size_t cell, long long round);
+// The worker of the crew at the chain's process that takes the order's ticket of the number.
+inline const Named& CrewWorker(const SeededOrder& order, std::size_t link, long long ticket) {
+  const auto& crew = order.crews[link];
+  return *crew[static_cast<std::size_t>(ticket) % crew.size()];
+}
 // "yyyy-MM-dd hh:mm:00", minutes after 08:00 within ten hours.
 std::string TimeText(long long day, long long minutes);
 
@@ -126,6 +145,7 @@ void SeedSpread(Context& c, const char* family, long long count, const std::vect
 struct YearSeed {
   Context& c;
   std::mt19937_64 random;
+  std::mt19937_64 crewRandom;  // the crews' own draws, so that the orders come out as without them
   long long today = 0;
   std::vector<Named> processes;
   std::vector<Named> staff;  // the workers (no managers)

@@ -49,17 +49,17 @@ TEST_F(TransSearchYearPageBench, AYearOfRecordsOneByOneAndInEachMergedView) {
   };
   const int detailPages = time("detail");
   EXPECT_GT(detailPages, 100);
-  // A view whose group keeps the worker may hold about one record a group: the year's records
-  // draw their worker from 200 at random.
+  // An order's ten-piece tickets at a process go to a crew of a few workers in turn, and come
+  // back from the worker sent to: every view merges.
   const struct {
     const char* name;
     UINT command;
     bool fewer;  // the merged rows are fewer than the records
-  } views[] = {{"merged by order", ID_TRANS_MERGE_ORDER, false},
-               {"merged by style and colour", ID_TRANS_MERGE_STYLE_COLOUR, false},
+  } views[] = {{"merged by order", ID_TRANS_MERGE_ORDER, true},
+               {"merged by style and colour", ID_TRANS_MERGE_STYLE_COLOUR, true},
                {"merged by style and worker", ID_TRANS_MERGE_STYLE_WORKER, true},
                {"merged by style", ID_TRANS_MERGE_STYLE, true},
-               {"merged by style, colour and worker", ID_TRANS_MERGE_STYLE_COLOUR_WORKER, false}};
+               {"merged by style, colour and worker", ID_TRANS_MERGE_STYLE_COLOUR_WORKER, true}};
   for (const auto& view : views) {
     page->RunMoreCommand(view.command);
     const int pages = time(view.name);

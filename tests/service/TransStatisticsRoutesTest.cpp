@@ -46,14 +46,14 @@ const std::string kFrom2021 = "\"startDate\": \"2021-01-01\",\"endDate\": \"2099
 
 class TransStatisticsRoutesTest : public SharedServerTest<TransStatisticsRoutesTest> {
  public:
-  // 12,000 records of 600 orders over the factory's staff (more than 1,000 groups of zhangsan),
+  // 40,000 records of 4,000 orders over crews of the factory's staff (more than 1,000 groups of zhangsan),
   // and one receipt of lisi dated 2020.
   static void Seed(loomserve::testing::LoomserveProcess& server) {
     HttpsClient admin(server);
     admin.Login(server.AdminUser(), server.AdminPassword(), server.FactoryCode());
     admin.timeoutSeconds = 300;
     HttpReply seeded = admin.Call("POST", "/basic/test/seed/year",
-                                  "seed=7&incomes=0&orders=600&records=12000&tickets=0&yarn=0&rework=0");
+                                  "seed=7&incomes=0&orders=4000&records=40000&tickets=0&yarn=0&rework=0");
     ASSERT_TRUE(seeded.Ok()) << seeded.body;
   }
 

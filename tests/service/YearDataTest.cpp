@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -146,6 +147,73 @@ TEST(YearSeedPartsTest, WorkersAreTheStaffTheRecordsAndTicketsDrawFrom) {
                         "&yarn=0&rework=0")
                   .Ok());
   EXPECT_EQ(Workers(client).back(), "YG0015");
+}
+
+// The 收发明细 page's search of every record (like "") or of the seeded orders' ("NY"), merged by
+// the view (kind) or not (merge "0").
+std::string TransSearch(const std::string& like, const std::string& merge, const std::string& kind) {
+  return R"({"cucode":"DEMO01","startDate":"","endDate":"","sstate":"全部","suserId":"全部","slikeField":")" + like +
+         R"(","sproName":"全部","npage":"1","nsize":"50","nmerge":")" + merge + R"(","nIgnoreUser":")" + kind +
+         R"(","sortMap":{},"mapFilter":{},"exactMatchMap":{},"statisticsMap":{}})";
+}
+
+TEST(YearSeedPartsTest, RecordsMergeByCrewAndComeBackFromTheWorkerSentTo) {
+  LoomserveProcess server;
+  HttpsClient client = LoggedIn(server);
+  ASSERT_TRUE(client.Call("POST", "/basic/test/seed/year", kSmallYear).Ok());
+  // Each merged view, over every record (the groups kept at write time) and over the seeded
+  // orders' (grouped by the search), has fewer rows than the records it merges.
+  for (const std::string like : {"", "NY"}) {
+    const long long records = Size(client.Call("POST", "/order/trans/get/count", "", TransSearch(like, "0", "0")));
+    ASSERT_GE(records, 300) << like;
+    for (const char* kind : {"0", "1", "2", "3", "4"}) {
+      const HttpReply merged = client.Call("POST", "/order/trans/get/count", "", TransSearch(like, "1", kind));
+      ASSERT_TRUE(merged.Ok()) << merged.body;
+      EXPECT_LT(Size(merged), records) << "view " << kind << " of \"" << like << "\"";
+    }
+  }
+  // A receive comes back from the worker its ticket was sent to at the process; an order's
+  // tickets at a process go to a crew of one to four.
+  const HttpReply records = client.Call("POST", "/order/trans/get/list", "", R"({"npage":1,"nsize":1000})");
+  ASSERT_TRUE(records.Ok()) << records.body.substr(0, 300);
+  std::map<std::pair<std::string, std::string>, std::string> sentTo;           // ticket, process -> worker
+  std::map<std::pair<std::string, std::string>, std::set<std::string>> crews;  // order, process -> workers
+  std::map<std::string, std::set<std::string>> ticketWorkers;
+  for (const auto& record : records.Data().GetArray()) {
+    const std::string order = record["cWeaveOrder"].GetString();
+    if (order.rfind("NY", 0) != 0 || record["nRecordType"].GetInt64() != 0) continue;
+    const std::string ticket = record["cBarCode"].GetString(), process = record["cProName"].GetString();
+    const std::string worker = record["cUserID"].GetString();
+    EXPECT_TRUE(sentTo.emplace(std::pair{ticket, process}, worker).second) << ticket << " sent twice at " << process;
+    crews[{order, process}].insert(worker);
+    ticketWorkers[ticket].insert(worker);
+    EXPECT_LE(record["nReceiptNum"].GetInt64(), 10) << ticket;
+  }
+  long long receives = 0;
+  for (const auto& record : records.Data().GetArray()) {
+    if (std::string(record["cWeaveOrder"].GetString()).rfind("NY", 0) != 0 || record["nRecordType"].GetInt64() != 1)
+      continue;
+    ++receives;
+    const auto sent = sentTo.find({record["cBarCode"].GetString(), record["cProName"].GetString()});
+    ASSERT_NE(sent, sentTo.end()) << record["cBarCode"].GetString() << " received unsent";
+    EXPECT_EQ(record["cUserID"].GetString(), sent->second) << record["cBarCode"].GetString();
+  }
+  EXPECT_EQ(receives, 150);
+  for (const auto& [at, crew] : crews) EXPECT_LE(crew.size(), 4u) << at.first << " at " << at.second;
+  // A ticket with records is assigned to a worker they went to.
+  std::set<std::string> orders;
+  for (const auto& at : crews) orders.insert(at.first.first);
+  long long checked = 0;
+  for (const std::string& order : orders) {
+    const HttpReply tickets = client.Call("GET", "/order/barcode/list/by/weav", "cWeave=" + order);
+    ASSERT_TRUE(tickets.Ok()) << tickets.body.substr(0, 300);
+    for (const auto& ticket : tickets.Data().GetArray())
+      if (const auto workers = ticketWorkers.find(ticket["cBarCode"].GetString()); workers != ticketWorkers.end()) {
+        EXPECT_TRUE(workers->second.count(ticket["cAssign"].GetString())) << ticket["cBarCode"].GetString();
+        ++checked;
+      }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST(YearSeedPartsTest, LabelsArePiecesOfTheSeededTickets) {
