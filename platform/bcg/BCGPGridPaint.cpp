@@ -1,6 +1,7 @@
 // Grid painting: only the rows and columns on screen are touched.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "BCGPGridCtrl.h"
 #include "BCGPGridState_p.h"
@@ -20,6 +21,21 @@ void DrawRightFreezeLine(CDC* pDC, const loom::bcg::GridState& st, const CRect& 
 void DrawLeftFreezeLine(CDC* pDC, const loom::bcg::GridState& st, const CRect& list, int top, int bottom) {
   if (!st.canScrollH || st.leftFrozenWidth <= 0) return;
   pDC->FillSolidRect(list.left + st.leftFrozenWidth - 1, top, 1, bottom - top, loom::bcg::kFreezeLineColour);
+}
+
+// The shown rows, first to last, of a band beside or under the rows (the list, the row header)
+// that lie on screen and in the paint area; none (first > last) when the paint misses the band.
+std::pair<int, int> RowsInPaint(const loom::bcg::GridState& st, int rowHeight, const CRect& band) {
+  int first = st.m_nVertScrollOffset / rowHeight;
+  int last = std::min(static_cast<int>(st.shown.size()) - 1, (st.m_nVertScrollOffset + band.Height()) / rowHeight);
+  if (const CRect& area = st.paintArea; !area.IsRectEmpty()) {
+    if (area.right <= band.left || area.left >= band.right) return {first, first - 1};
+    const int top = std::max<int>(area.top, band.top) - band.top;
+    const int bottom = std::min<int>(area.bottom, band.bottom) - band.top;
+    first = std::max(first, (st.m_nVertScrollOffset + top) / rowHeight);
+    last = bottom <= top ? first - 1 : std::min(last, (st.m_nVertScrollOffset + bottom - 1) / rowHeight);
+  }
+  return {first, last};
 }
 
 }  // namespace
@@ -96,16 +112,7 @@ void CBCGPGridCtrl::OnFillBackground(CDC* pDC, CRect rect) {
 void CBCGPGridCtrl::OnDrawList(CDC* pDC) {
   auto& st = *m_pState;
   if (m_pState->m_rectList.IsRectEmpty() || st.shown.empty() || m_nRowHeight <= 0) return;
-  int first = m_pState->m_nVertScrollOffset / m_nRowHeight;
-  int last = std::min(static_cast<int>(st.shown.size()) - 1,
-                      (m_pState->m_nVertScrollOffset + m_pState->m_rectList.Height()) / m_nRowHeight);
-  if (const CRect& area = st.paintArea; !area.IsRectEmpty()) {
-    // Only the rows the paint covers.
-    const int top = std::max<int>(area.top, m_pState->m_rectList.top) - m_pState->m_rectList.top;
-    const int bottom = std::min<int>(area.bottom, m_pState->m_rectList.bottom) - m_pState->m_rectList.top;
-    first = std::max(first, (m_pState->m_nVertScrollOffset + top) / m_nRowHeight);
-    last = bottom <= top ? first - 1 : std::min(last, (m_pState->m_nVertScrollOffset + bottom - 1) / m_nRowHeight);
-  }
+  const auto [first, last] = RowsInPaint(st, m_nRowHeight, m_pState->m_rectList);
   pDC->SaveDC();
   pDC->IntersectClipRect(&m_pState->m_rectList);
   DrawRowsRange(pDC, first, last);
@@ -158,9 +165,8 @@ void CBCGPGridCtrl::OnDrawRowHeader(CDC* pDC) {
                        m_pState->m_rectRowHeader.bottom - std::max<int>(rowsBottom, m_pState->m_rectRowHeader.top),
                        GetGridColor(GridColor::RowHeaderBack));
   if (st.shown.empty() || m_nRowHeight <= 0) return;
-  const int first = m_pState->m_nVertScrollOffset / m_nRowHeight;
-  const int last = std::min(static_cast<int>(st.shown.size()) - 1,
-                            (m_pState->m_nVertScrollOffset + m_pState->m_rectRowHeader.Height()) / m_nRowHeight);
+  const auto [first, last] = RowsInPaint(st, m_nRowHeight, m_pState->m_rectRowHeader);
+  if (first > last) return;
   pDC->SaveDC();
   pDC->IntersectClipRect(&m_pState->m_rectRowHeader);
   for (int vi = first; vi <= last; ++vi) OnDrawRowHeaderItem(pDC, st.shown[static_cast<size_t>(vi)]);

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <QPaintEvent>
 #include <QWindow>
 
 #include <optional>
@@ -1257,6 +1258,45 @@ TEST_F(MultiScanE2eTest, ASwitchingScanAsksTheCodesRecordedAtTheProcessAfresh) {
   EXPECT_EQ(m_requests.Count("/order/trans/list/weav/datas"), 1) << "the codes received, asked afresh";
   EXPECT_EQ(m_requests.Count("/order/trans/save/data"), 0);
   EXPECT_EQ(RowCodes(page->ActiveTicketList()), (std::vector<CString>{second[1].cBarCode, first[0].cBarCode}));
+}
+
+// The area of the widget's paints while it listens.
+class PaintedArea : public QObject {
+ public:
+  explicit PaintedArea(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+  ~PaintedArea() override { m_widget->removeEventFilter(this); }
+  PaintedArea(const PaintedArea&) = delete;
+  PaintedArea& operator=(const PaintedArea&) = delete;
+  QRect Area() const { return m_area; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == m_widget && e->type() == QEvent::Paint) m_area |= static_cast<QPaintEvent*>(e)->rect();
+    return false;
+  }
+
+ private:
+  QWidget* m_widget;
+  QRect m_area;
+};
+
+TEST_F(MultiScanE2eTest, ASwitchingScanRedrawsTheInputGridsValuesAndNotItsCaptions) {
+  MakeOrders(u"XP", 2, 2, u"横机", u"zhangsan", 0);
+  CDlgTabMultiNew* page = OpenAtMachine(51, u"XP01");
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->HandleScanCode(Tickets(u"XP01")[0].cBarCode));
+  PumpEvents();
+  CMultiInputGrid& grid = page->InputGrid();
+  const int orderRow = grid.FindRowByKey(u"cWeaveOrder");
+  ASSERT_GE(orderRow, 0);
+  const CRect value = grid.GetRow(orderRow)->GetItem(CMultiInputGrid::ValueColumn)->GetRect();
+  PaintedArea painted(grid.GetWidget());
+  ASSERT_TRUE(page->HandleScanCode(Tickets(u"XP02")[0].cBarCode));
+  PumpEvents();
+  EXPECT_EQ(grid.GetInputValue(u"cWeaveOrder"), CString(u"XP02"));
+  // The new order's cells are drawn; the captions beside them stay as drawn.
+  EXPECT_TRUE(painted.Area().contains(QRect(value.left, value.top, value.Width(), value.Height())));
+  EXPECT_GE(painted.Area().left(), value.left);
 }
 
 }  // namespace

@@ -230,6 +230,7 @@ TEST_F(GridPaintTest, APaintOfPartOfTheWindowDrawsItAsAWholePaintDoes) {
       {"across rows and columns", QRect(list.left + 70, list.top + h / 2, 100, 3 * h)},
       {"a strip at the right edge", QRect(list.right - 17, 0, 17, widget->height())},
       {"the frozen columns and the row header", QRect(0, list.top, list.left + 100, list.Height())},
+      {"the row header of two rows", QRect(0, list.top + h + 1, list.left, 2 * h - 2)},
       {"the header", QRect(header.left + 30, header.top, 200, header.Height())},
       {"the totals row", QRect(footer.left + 150, footer.top, 300, footer.Height())},
   };
@@ -254,6 +255,52 @@ TEST_F(GridPaintTest, APaintOfOneCellDrawsOnlyTheCellsItTouches) {
   grid->GetWidget()->render(&target, QPoint(cell.left + 2, cell.top + 2),
                             QRegion(QRect(cell.left + 2, cell.top + 2, cell.Width() - 4, cell.Height() - 4)));
   EXPECT_EQ(drawn, 1);
+}
+
+// A grid that counts the row header cells it draws.
+class CRowHeaderCountingGrid : public CProgramGrid {
+ public:
+  int headers = 0;
+  void OnDrawRowHeaderItem(CDC* pDC, CBCGPGridRow* pRow) override {
+    ++headers;
+    CProgramGrid::OnDrawRowHeaderItem(pDC, pRow);
+  }
+};
+
+using GridRowHeaderPaintTest = GridFixture<CRowHeaderCountingGrid>;
+
+TEST_F(GridRowHeaderPaintTest, APaintDrawsTheRowHeaderCellsOfTheRowsItCoversOnly) {
+  grid->EnableRowHeader(TRUE, 0xFFFFFFFF, 40);
+  grid->EnableLineNumbers(TRUE);
+  AddColumns(5, 80);
+  grid->SendMessage(WM_SETREDRAW, FALSE);
+  for (int r = 0; r < 50; ++r) grid->AddRow(grid->CreateRow(5), FALSE);
+  grid->SendMessage(WM_SETREDRAW, TRUE);
+  grid->AdjustLayout();
+  Grab();
+  const CRect list = grid->GetListRect();
+  const int h = grid->GetRowHeight();
+  const struct {
+    const char* name;
+    QRect part;
+    int headers;
+  } cases[] = {
+      {"one cell", QRect(list.left + 2, list.top + 3 * h + 2, 20, h - 4), 0},
+      {"the row header of two rows", QRect(0, list.top + h + 1, list.left, 2 * h - 2), 2},
+      {"rows and row header across three rows", QRect(0, list.top + h / 2, list.left + 100, 2 * h), 3},
+      {"the header above the rows", QRect(0, 0, list.left + 100, list.top), 0},
+  };
+  QImage target(grid->GetWidget()->size(), QImage::Format_ARGB32);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid->headers = 0;
+    grid->GetWidget()->render(&target, c.part.topLeft(), QRegion(c.part));
+    EXPECT_EQ(grid->headers, c.headers);
+  }
+  // A paint of the whole draws every row on screen.
+  grid->headers = 0;
+  Grab();
+  EXPECT_EQ(grid->headers, list.Height() / h + (list.Height() % h ? 1 : 0));
 }
 
 TEST_F(GridPaintTest, ScreenshotWithFrozenColumnsFooterAndChineseHeader) {

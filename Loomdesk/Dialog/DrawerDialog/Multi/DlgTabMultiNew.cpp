@@ -538,7 +538,8 @@ void CDlgTabMultiNew::LoadOrderIntoPage(BOOL fromOtherOrder) {
     PageHost().CopyUserDefinedFields(m_fieldSettings, m_orderRd, &m_inputGrid);
   }
   UpdateTotals();
-  m_inputGrid.AdjustLayout();
+  // The cells written above redraw themselves; the rest only when the layout moved.
+  m_inputGrid.AdjustLayoutForRows({});
   PageHost().ShowOrderPictureEx(m_orderRd.cWeaveOrder, m_orderRd.cMainPic, m_orderRd.cUCode, m_orderRd.ID);
 }
 
