@@ -16,9 +16,9 @@
 
 #include "GridRowCell.h"
 
-// How many threads share `count` rows: one below a few thousand rows, at most four.
+// How many threads share `count` rows: one below a few thousand rows, at most eight.
 inline std::size_t GridRowThreads(std::size_t count) {
-  constexpr std::size_t kRowsPerThread = 4096, kMostThreads = 4;
+  constexpr std::size_t kRowsPerThread = 4096, kMostThreads = 8;
   const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
   return std::clamp<std::size_t>(count / kRowsPerThread, 1, std::min(kMostThreads, cores));
 }

@@ -64,7 +64,8 @@ TEST(GridRowsSideBySideTest, EveryRowIsFilledOnceInNumberOrder) {
                              {"one run short", 1023},
                              {"a run and one", 1025},
                              {"below two threads", 8191},
-                             {"many runs", 20000 + 17}};
+                             {"many runs", 20000 + 17},
+                             {"every thread's worth", 8 * 4096 + 5}};
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.name);
     GridTableMap rows = TableOfAnEarlierFill();  // its rows are dropped
@@ -94,7 +95,8 @@ TEST(GridRowsSideBySideTest, OnlyTheRowsFilledAreNumberedInIndexOrder) {
                               {"the first only", 20000, 20000},
                               {"every third of a run and one", 1025, 3},
                               {"every seventh of many runs", 20000 + 17, 7},
-                              {"all of many runs", 20000 + 17, 1}};
+                              {"all of many runs", 20000 + 17, 1},
+                              {"every other of every thread's worth", 8 * 4096 + 5, 2}};
   for (const ChosenCase& c : cases) {
     SCOPED_TRACE(c.name);
     GridTableMap rows = TableOfAnEarlierFill();  // its rows are dropped
