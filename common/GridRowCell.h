@@ -359,6 +359,11 @@ class GridRowPlan {
   GridRowMap Make(Fill&& fill) const {
     GridRowMap row;
     row.reserve(ids_.size());
+    // The block's lines are asked for all at once, so that their misses overlap instead of each
+    // cell's stores waiting for its own line.
+    const auto* bytes = reinterpret_cast<const char*>(row.cells_);
+    for (std::size_t at = 0; at < ids_.size() * sizeof(GridRowMap::value_type); at += kCacheLine)
+      __builtin_prefetch(bytes + at, 1);
     for (std::size_t i = 0; i < ids_.size(); ++i) {
       auto* made = ::new (static_cast<void*>(row.cells_ + i))
           GridRowMap::value_type(std::piecewise_construct, std::forward_as_tuple(ids_[i]), std::forward_as_tuple());
@@ -369,6 +374,8 @@ class GridRowPlan {
   }
 
  private:
+  static constexpr std::size_t kCacheLine = 64;
+
   std::vector<GridFieldId> ids_;   // key order, each once
   std::vector<std::size_t> from_;  // each one's index among the ids given
 };

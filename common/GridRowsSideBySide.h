@@ -16,9 +16,9 @@
 
 #include "GridRowCell.h"
 
-// How many threads share `count` rows: one below a few thousand rows, at most four.
+// How many threads share `count` rows: one below a few thousand rows, at most eight.
 inline std::size_t GridRowThreads(std::size_t count) {
-  constexpr std::size_t kRowsPerThread = 4096, kMostThreads = 4;
+  constexpr std::size_t kRowsPerThread = 4096, kMostThreads = 8;
   const std::size_t cores = std::max<std::size_t>(1, std::thread::hardware_concurrency());
   return std::clamp<std::size_t>(count / kRowsPerThread, 1, std::min(kMostThreads, cores));
 }
@@ -77,23 +77,35 @@ void GridEachRowSideBySideWith(GridTableMap& rows, const Each& each) {
                                       [&](std::size_t i, State& state) { each(i, *inOrder[i], state); });
 }
 
+namespace grid_side_by_side {
+
+// Empties the table, fills a row for each index below `count` side by side, then puts the rows
+// into the table numbered from 0 in index order; with `keepEmpty` false a row left without cells
+// is not put. When a fill throws, the table is left empty and the exception is thrown again.
+template <class State, class Fill>
+void FillRows(GridTableMap& rows, std::size_t count, bool keepEmpty, const Fill& fill) {
+  rows.clear();
+  std::vector<GridRowMap> made(count);
+  EachIndex<State>(count, [&](std::size_t index, State& state) { fill(index, made[index], state); });
+  try {
+    std::int64_t number = 0;
+    for (GridRowMap& row : made)
+      if (keepEmpty || !row.empty()) rows.emplace_hint(rows.end(), number++, std::move(row));
+  } catch (...) {
+    rows.clear();
+    throw;
+  }
+}
+
+}  // namespace grid_side_by_side
+
 // Empties the table, then fills it with rows 0 .. count-1: fill(number, row, state) fills the
 // empty row of that number, side by side as GridEachRowSideBySideWith; the rows go into the
 // table once all are filled. When a fill throws, the table is left empty and the exception is
 // thrown again.
 template <class State, class Fill>
 void GridFillRowsSideBySideWith(GridTableMap& rows, std::size_t count, const Fill& fill) {
-  rows.clear();
-  std::vector<GridRowMap> made(count);
-  grid_side_by_side::EachIndex<State>(count,
-                                      [&](std::size_t number, State& state) { fill(number, made[number], state); });
-  try {
-    for (std::size_t number = 0; number < count; ++number)
-      rows.emplace_hint(rows.end(), static_cast<std::int64_t>(number), std::move(made[number]));
-  } catch (...) {
-    rows.clear();
-    throw;
-  }
+  grid_side_by_side::FillRows<State>(rows, count, true, fill);
 }
 
 // The same with no state of a thread's own: each(index, row), fill(number, row).
@@ -107,4 +119,13 @@ template <class Fill>
 void GridFillRowsSideBySide(GridTableMap& rows, std::size_t count, const Fill& fill) {
   GridFillRowsSideBySideWith<GridNoRowState>(
       rows, count, [&fill](std::size_t number, GridRowMap& row, GridNoRowState&) { fill(number, row); });
+}
+
+// Empties the table, then fill(index, row) for each index below `count`, side by side: a row
+// the fill leaves without cells is skipped, and the rows filled go into the table numbered from
+// 0 in index order. So a list's rows are chosen and made in one pass over its records.
+template <class Fill>
+void GridFillChosenRowsSideBySide(GridTableMap& rows, std::size_t count, const Fill& fill) {
+  grid_side_by_side::FillRows<GridNoRowState>(
+      rows, count, false, [&fill](std::size_t index, GridRowMap& row, GridNoRowState&) { fill(index, row); });
 }

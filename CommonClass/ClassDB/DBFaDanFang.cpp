@@ -203,13 +203,13 @@ BOOL CDBFaDanFangList::RequestTableRows(GridTableMap& rows, int bDeleted) {
 }
 
 void CDBFaDanFangList::ToTableRows(GridTableMap& rows, int bDeleted) const {
-  std::vector<const CDBFaDanFangData*> shown;
-  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
-    const auto* issuer = dynamic_cast<const CDBFaDanFangData*>(GetNext(pos));
-    if (issuer != nullptr && issuer->bDeleted == bDeleted) shown.push_back(issuer);
-  }
-  GridFillRowsSideBySide(rows, shown.size(), [&shown](std::size_t number, GridRowMap& row) {
-    CDBFaDanFangData::ToTableRow(shown[number], row);
+  // Only the list's nodes are walked here; each record is read by the thread that makes its row.
+  std::vector<const CObject*> records;
+  records.reserve(static_cast<std::size_t>(GetCount()));
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) records.push_back(GetNext(pos));
+  GridFillChosenRowsSideBySide(rows, records.size(), [&records, bDeleted](std::size_t index, GridRowMap& row) {
+    const auto* issuer = dynamic_cast<const CDBFaDanFangData*>(records[index]);
+    if (issuer != nullptr && issuer->bDeleted == bDeleted) CDBFaDanFangData::ToTableRow(issuer, row);
   });
 }
 

@@ -21,6 +21,38 @@ void FillNumbered(std::size_t number, GridRowMap& row) {
   row[kText].m_strText = CString::FromUtf8("第" + std::to_string(number) + "行的较长文字");
 }
 
+// How often each index was filled; each row must come to its fill empty.
+class FillCounts {
+ public:
+  explicit FillCounts(std::size_t count) : fills_(std::make_unique<std::atomic<int>[]>(count + 1)) {}
+  void Count(std::size_t index, const GridRowMap& row) const {
+    EXPECT_TRUE(row.empty());
+    fills_[index].fetch_add(1);
+  }
+  int Of(std::size_t index) const { return fills_[index].load(); }
+
+ private:
+  std::unique_ptr<std::atomic<int>[]> fills_;
+};
+
+GridTableMap TableOfAnEarlierFill() {
+  GridTableMap rows;
+  GridFillRowsSideBySide(rows, 3, FillNumbered);
+  return rows;
+}
+
+// The rows are numbered 0, 1, 2 ... and row n holds the texts FillNumbered gave index n × step.
+void ExpectRowsNumberedFromZero(const GridTableMap& rows, std::size_t step) {
+  std::int64_t expected = 0;
+  for (const auto& [key, row] : rows) {
+    ASSERT_EQ(key, expected);
+    const std::string index = std::to_string(static_cast<std::size_t>(key) * step);
+    EXPECT_EQ(row.at(kNumber).m_strText, CString::FromUtf8(index));
+    EXPECT_EQ(row.at(kText).m_strText, CString::FromUtf8("第" + index + "行的较长文字"));
+    ++expected;
+  }
+}
+
 struct CountCase {
   const char* name;
   std::size_t count;
@@ -32,26 +64,51 @@ TEST(GridRowsSideBySideTest, EveryRowIsFilledOnceInNumberOrder) {
                              {"one run short", 1023},
                              {"a run and one", 1025},
                              {"below two threads", 8191},
-                             {"many runs", 20000 + 17}};
+                             {"many runs", 20000 + 17},
+                             {"every thread's worth", 8 * 4096 + 5}};
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.name);
-    GridTableMap rows;
-    GridFillRowsSideBySide(rows, 3, FillNumbered);  // rows of an earlier fill are dropped
-    auto fills = std::make_unique<std::atomic<int>[]>(c.count + 1);
+    GridTableMap rows = TableOfAnEarlierFill();  // its rows are dropped
+    const FillCounts fills(c.count);
     GridFillRowsSideBySide(rows, c.count, [&](std::size_t number, GridRowMap& row) {
-      EXPECT_TRUE(row.empty());
-      fills[number].fetch_add(1);
+      fills.Count(number, row);
       FillNumbered(number, row);
     });
     ASSERT_EQ(rows.size(), c.count);
-    std::int64_t expected = 0;
-    for (const auto& [key, row] : rows) {
-      ASSERT_EQ(key, expected);
-      EXPECT_EQ(row.at(kNumber).m_strText, CString::FromUtf8(std::to_string(key)));
-      EXPECT_EQ(row.at(kText).m_strText, CString::FromUtf8("第" + std::to_string(key) + "行的较长文字"));
-      EXPECT_EQ(fills[static_cast<std::size_t>(key)].load(), 1);
-      ++expected;
-    }
+    ExpectRowsNumberedFromZero(rows, 1);
+    for (std::size_t number = 0; number < c.count; ++number) ASSERT_EQ(fills.Of(number), 1) << number;
+  }
+}
+
+struct ChosenCase {
+  const char* name;
+  std::size_t count;
+  std::size_t every;  // the index of each row kept is a multiple of it; 0 keeps none
+};
+
+// The kept rows are numbered from 0 in the order of their indexes, none of the others is put,
+// and each index is filled once.
+TEST(GridRowsSideBySideTest, OnlyTheRowsFilledAreNumberedInIndexOrder) {
+  const ChosenCase cases[] = {{"none at all", 0, 1},
+                              {"all of a few", 5, 1},
+                              {"none of many", 20000, 0},
+                              {"the first only", 20000, 20000},
+                              {"every third of a run and one", 1025, 3},
+                              {"every seventh of many runs", 20000 + 17, 7},
+                              {"all of many runs", 20000 + 17, 1},
+                              {"every other of every thread's worth", 8 * 4096 + 5, 2}};
+  for (const ChosenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridTableMap rows = TableOfAnEarlierFill();  // its rows are dropped
+    const FillCounts fills(c.count);
+    GridFillChosenRowsSideBySide(rows, c.count, [&](std::size_t index, GridRowMap& row) {
+      fills.Count(index, row);
+      if (c.every != 0 && index % c.every == 0) FillNumbered(index, row);
+    });
+    const std::size_t kept = c.every == 0 ? 0 : (c.count + c.every - 1) / c.every;
+    ASSERT_EQ(rows.size(), kept);
+    ExpectRowsNumberedFromZero(rows, c.every);
+    for (std::size_t index = 0; index < c.count; ++index) ASSERT_EQ(fills.Of(index), 1) << index;
   }
 }
 
