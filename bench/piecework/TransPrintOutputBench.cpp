@@ -2,7 +2,8 @@
 // - the detail data sets of 500 checked records of 20 workers over 40 orders: the whole build
 //   and the requests it makes (target: within 2 s; each month total and order asked once);
 // - the merged layouts on 500, 5,000 and 50,000 rows (target: linear, ten times the rows within
-//   twelve times the time);
+//   twelve times the time; each size printed once to warm up, then timed over at least 15 prints
+//   and 200 ms, the median compared);
 // - /order/report/employee/output over 100,000 records (target: 50 ms median), and its first ask
 //   after a record written (added, its rate changed, deleted; target: 50 ms median).
 // LOOMDESK_BENCH_OUTPUT_RECORDS sets the number of records of the last one (100,000 by default).
@@ -199,7 +200,11 @@ TEST_F(PrintOutputBench, DetailSetsAndTheDailyOutput) {
 
 // The merged layouts on 500, 5,000 and 50,000 rows of 40 orders, 20 workers, 3 sizes, each
 // layout printed by one print kept between prints, as the record search keeps it; each step
-// prints its time ratio (linear: at most x12 for ten times the rows).
+// prints its time ratio (linear: at most x12 for ten times the rows). Every size is timed over a
+// like total, so that a small table's median is not a handful of sub-millisecond prints.
+constexpr int kMergedMinRuns = 15;
+constexpr double kMergedMinMs = 200;
+constexpr int kMergedMaxRuns = 5000;
 TEST(PrintOutputMergedBench, MergedLayouts) {
   const TransMergeLayout layouts[] = {TransMergeLayout::kOrder, TransMergeLayout::kStyleColour,
                                       TransMergeLayout::kStyleColourStaff};
@@ -222,13 +227,16 @@ TEST(PrintOutputMergedBench, MergedLayouts) {
     NoLookups none;
     for (std::size_t l = 0; l < std::size(layouts); ++l) {
       std::vector<double> times, cpu;
-      size_t sets = 0;
-      for (int run = 0; run < 5; ++run) {
+      size_t sets = prints[l].Build(layouts[l], rows, none).texts.size();  // the warm-up
+      double total = 0;
+      while (times.size() < static_cast<std::size_t>(kMergedMinRuns) ||
+             (total < kMergedMinMs && times.size() < static_cast<std::size_t>(kMergedMaxRuns))) {
         const auto start = Clock::now();
         const double cpuStart = ThreadMs();
         sets = prints[l].Build(layouts[l], rows, none).texts.size();
         times.push_back(Ms(start));
         cpu.push_back(ThreadMs() - cpuStart);
+        total += times.back();
       }
       const double median = Median(times);
       std::cout << "merged layout " << static_cast<int>(layouts[l]) << ", " << count << " rows: median " << median
