@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -235,13 +236,13 @@ PrintDataSetRowForm::PrintDataSetRowForm(const char* table, const std::vector<CS
   joints_.push_back(u"    <" + row_ + u">\n" + tags.front().open_);
   for (std::size_t k = 1; k < tags.size(); ++k) joints_.push_back(tags[k - 1].close_ + tags[k].open_);
   joints_.push_back(tags.back().close_ + u"    </" + row_ + u">\n");
+  for (const std::u16string& joint : joints_) jointUnits_ += joint.size();
 }
 
 std::size_t PrintDataSetRowForm::Units(const CString* const* texts) const {
   if (row_.empty()) return 5;                    // "    <" alone
   if (written_.empty()) return 9 + row_.size();  // "    <table />\n"
-  std::size_t units = 0;
-  for (const std::u16string& joint : joints_) units += joint.size();
+  std::size_t units = jointUnits_;
   for (const std::size_t i : written_) units += EscapedUnits(*texts[i]);
   return units;
 }
@@ -257,10 +258,36 @@ void PrintDataSetWriter::Row(const PrintDataSetRowForm& form, const CString* con
     text_ += u">\n";
     rootOpen_ = true;
   }
-  text_ += form.joints_.front();
+  // A row of plain texts is one append: its units counted, then copied into place.
+  std::size_t units = form.jointUnits_;
+  const bool plain = std::all_of(form.written_.begin(), form.written_.end(), [&](std::size_t i) {
+    const std::u16string& text = texts[i]->str();
+    units += text.size();
+    return std::none_of(text.begin(), text.end(), [](char16_t c) { return NeedsEscape(c); });
+  });
+  if (!plain) {
+    text_ += form.joints_.front();
+    for (std::size_t k = 0; k < form.written_.size(); ++k) {
+      AppendEscaped(text_, *texts[form.written_[k]]);
+      text_ += form.joints_[k + 1];
+    }
+    return;
+  }
+  const std::size_t at = text_.size();
+  text_.resize(at + units);
+  char16_t* out = text_.data() + at;
+  // The lines of the row after next are asked for now, so that their fetch is under way when
+  // they are written (a hint only: past the text's room it does nothing).
+  const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(out) + 2 * units * sizeof(char16_t);
+  for (std::size_t line = 0; line < units * sizeof(char16_t); line += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(ahead + line), 1);
+  const auto put = [&out](const std::u16string& part) {
+    out = std::char_traits<char16_t>::copy(out, part.data(), part.size()) + part.size();
+  };
+  put(form.joints_.front());
   for (std::size_t k = 0; k < form.written_.size(); ++k) {
-    AppendEscaped(text_, *texts[form.written_[k]]);
-    text_ += form.joints_[k + 1];
+    put(texts[form.written_[k]]->str());
+    put(form.joints_[k + 1]);
   }
 }
 

@@ -68,6 +68,7 @@ class PrintDataSetRowForm {
   std::u16string row_;
   std::vector<std::size_t> written_;    // the texts written, by index (those of a name)
   std::vector<std::u16string> joints_;  // before the first text written, between, after the last
+  std::size_t jointUnits_ = 0;          // of all the joints
 };
 
 // A print data set written straight to its text, row after row: the same text as the

@@ -149,8 +149,8 @@ bool HasEmptyColumn(const std::vector<WriterRow>& rows) {
 }
 
 // The rows written as whole rows of their forms; `counted` receives what the forms count.
-CString RowFormText(const std::vector<WriterRow>& rows, std::size_t& counted) {
-  PrintDataSetWriter writer;
+CString RowFormText(const std::vector<WriterRow>& rows, std::size_t& counted, std::u16string room = {}) {
+  PrintDataSetWriter writer(std::move(room));
   counted = 0;
   for (const WriterRow& r : rows) {
     std::vector<CString> names;
@@ -206,6 +206,13 @@ TEST(PrintDataSetTest, TheWriterGivesTheDocumentsText) {
       {"empty values and names", {{"主表", {{u"", u"丢弃"}, {u"空", u""}, {u"索引", u"\x01EMPTY"}}}}},
       {"rows without columns", {{"子表", {}}, {"子表", {{u"", u"x"}}}}},
       {"several tables", {{"主表", {{u"a", u"1"}}}, {"子表", {{u"尺码", u"S"}}}, {"子表", {{u"尺码", u"M"}}}}},
+      {"plain rows and rows to escape in turn",
+       {{"明细", {{u"款号", u"K-100"}, {u"工序", u"横机"}}},
+        {"明细", {{u"款号", u"K<2>"}, {u"工序", u"横机"}}},
+        {"明细", {{u"款号", u""}, {u"工序", u"套口"}}},
+        {"明细", {{u"款号", u"K"}, {u"工序", u"a\tb"}}},
+        {"明细", {{u"款号", u""}, {u"工序", u""}}},
+        {"明细", {{u"款号", CString(std::u16string(300, u'长'))}, {u"工序", u"'"}}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,6 +231,9 @@ TEST(PrintDataSetTest, TheWriterGivesTheDocumentsText) {
       const std::size_t bare = static_cast<std::size_t>(PrintDataSetWriter().Text().GetLength());
       EXPECT_EQ(static_cast<std::size_t>(text.GetLength()), c.rows.empty() ? bare : bare - 4 + 2 + counted + 14)
           << "the units counted are the units written";
+      for (const std::size_t stale : {std::size_t{3}, std::size_t{5000}})
+        EXPECT_EQ(CStringToUtf8(RowFormText(c.rows, counted, std::u16string(stale, u'旧'))), document)
+            << "rows of a form in the room of an older text of " << stale;
     }
   }
 }

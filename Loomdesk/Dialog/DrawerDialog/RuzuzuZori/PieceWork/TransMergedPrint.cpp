@@ -107,7 +107,7 @@ Decimal MergedLeadingDecimal(const CString& text, int places) {
 
 // The rows lie apart in memory: each row is visited while the cells of the row kMergedAhead on
 // are fetched.
-constexpr std::size_t kMergedAhead = 4;
+constexpr std::size_t kMergedAhead = 12;
 template <class Visit>
 void MergedEachRow(const GridTableMap& rows, Visit&& visit) {
   auto ahead = rows.begin();
