@@ -576,6 +576,38 @@ TEST(TransMergedPrintTest, TheStyleColourStaffLayoutRegroupsBySizeWithExactSums)
   EXPECT_EQ(Get(rows[1].second, "尺码2件数"), "");  // worker 8 has no M
 }
 
+TEST(TransMergedPrintTest, TheRegroupedLayoutSumsALineWhoseRowsLieFarApart) {
+  // Worker 7's line at the first, middle and last rows, other lines and rows of other cells
+  // between; sizes the dictionary lacks, missing and empty, one spelled as another cell's text;
+  // numbers with words after them, blanks before, none at all.
+  GridTableMap rows;
+  const char16_t* const sizes[] = {u"S", u"XXL", u"M", u"K-100", u"L"};
+  const char16_t* const weights[] = {u"1.2500", u" 0.5kg", u"abc", u"", u"-0.1250"};
+  for (int i = 0; i < 41; ++i) {
+    const bool far = i == 0 || i == 20 || i == 39;
+    const CString id = far ? CString(u"7") : CString::FromUtf8(std::to_string(8 + i % 3));
+    GridRowMap row = Worker(id.GetString(), far ? u"张三" : u"李四", u"JG001", sizes[i % 5], i % 4 ? u"2" : u"3件",
+                            weights[i % 5], i % 2 ? u"0.35元" : u"1.05");
+    if (i % 7 == 3) row.erase(GridFieldId(u"cChiMa"));
+    if (i % 11 == 5) row[GridFieldId(u"cChiMa")].m_strText = u"";
+    if (i % 6 == 1) GridRowSetCell(row, u"cRemark", u"备注");  // a row of other ids
+    if (i % 9 == 4) row.erase(GridFieldId(u"cMatchClrInfo"));  // worker 9: a missing key cell, as an empty one
+    if (i % 9 == 7) row[GridFieldId(u"cMatchClrInfo")].m_strText = u"";
+    rows[i * 5] = row;
+  }
+  FixtureLookups lookups;
+  TransMergedPrint kept;
+  for (int print = 0; print < 2; ++print) {
+    const TransPrintSets& sets = kept.Build(TransMergeLayout::kStyleColourStaff, rows, lookups);
+    ASSERT_EQ(sets.texts.size(), 1u);
+    loom::testing::ExpectMatchesGolden("print/trans-merged-regrouped-far-apart.golden.xml", sets.texts[0].ToUtf8());
+    const auto printed = Rows(sets.texts[0]);
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(Get(printed[0].second, "员工"), "张三");
+    EXPECT_EQ(Get(printed[0].second, "收发数量"), "8");  // 3 + 3 + 2
+  }
+}
+
 TEST(TransMergedPrintTest, AKeptPrintGivesEveryPrintTheTextsOfAFreshOne) {
   // A big table of long, escaped texts and several workers, a small one of short texts.
   GridTableMap big, small;
