@@ -3,7 +3,8 @@
 //   and the requests it makes (target: within 2 s; each month total and order asked once);
 // - the merged layouts on 500, 5,000 and 50,000 rows (target: linear, ten times the rows within
 //   twelve times the time; each size printed once to warm up, then timed over at least 15 prints
-//   and 200 ms, the median compared);
+//   and 200 ms (200 prints at most), the median compared; the caches are cleared before every
+//   print, as a clerk's print follows other work, so that no size is timed from the cache alone);
 // - /order/report/employee/output over 100,000 records (target: 50 ms median), and its first ask
 //   after a record written (added, its rate changed, deleted; target: 50 ms median).
 // LOOMDESK_BENCH_OUTPUT_RECORDS sets the number of records of the last one (100,000 by default).
@@ -198,18 +199,33 @@ TEST_F(PrintOutputBench, DetailSetsAndTheDailyOutput) {
   google::RemoveLogSink(&log);
 }
 
-// The merged layouts on 500, 5,000 and 50,000 rows of 40 orders, 20 workers, 3 sizes, each
-// layout printed by one print kept between prints, as the record search keeps it; each step
-// prints its time ratio (linear: at most x12 for ten times the rows). Every size is timed over a
-// like total, so that a small table's median is not a handful of sub-millisecond prints.
 constexpr int kMergedMinRuns = 15;
 constexpr double kMergedMinMs = 200;
-constexpr int kMergedMaxRuns = 5000;
+constexpr int kMergedMaxRuns = 200;
+
+// Writes over more memory than the shared cache holds, so the next print reads its rows and
+// writes its texts from memory at every size.
+class CacheClearer {
+ public:
+  void operator()() {
+    for (std::size_t i = 0; i < room_.size(); i += 64) room_[i] = static_cast<char>(room_[i] + 1);
+  }
+
+ private:
+  std::vector<char> room_ = std::vector<char>(std::size_t{48} << 20);  // 1.5 times the shared cache
+};
+
+// The merged layouts on 500, 5,000 and 50,000 rows of 40 orders, 20 workers, 3 sizes, each
+// layout printed by one print kept between prints, as the record search keeps it; each step
+// prints its time ratio (linear: at most x12 for ten times the rows). Every size is timed over 15 to
+// 200 prints, so that a small table's median is not a handful of sub-millisecond prints, each
+// print after the caches are cleared.
 TEST(PrintOutputMergedBench, MergedLayouts) {
   const TransMergeLayout layouts[] = {TransMergeLayout::kOrder, TransMergeLayout::kStyleColour,
                                       TransMergeLayout::kStyleColourStaff};
   std::vector<double> before(std::size(layouts), 0.0);
   std::vector<TransMergedPrint> prints(std::size(layouts));
+  CacheClearer clearCaches;
   for (const int count : {500, 5000, 50000}) {
     GridTableMap rows;
     for (int i = 0; i < count; ++i) {
@@ -231,6 +247,7 @@ TEST(PrintOutputMergedBench, MergedLayouts) {
       double total = 0;
       while (times.size() < static_cast<std::size_t>(kMergedMinRuns) ||
              (total < kMergedMinMs && times.size() < static_cast<std::size_t>(kMergedMaxRuns))) {
+        clearCaches();
         const auto start = Clock::now();
         const double cpuStart = ThreadMs();
         sets = prints[l].Build(layouts[l], rows, none).texts.size();
