@@ -3,7 +3,9 @@
 // (every line counted), and 5,000 count entries merged into the lines (half replace a line's
 // count, half are new lines).
 // Each also as a growth case: 5,000 and 50,000 lines timed in turn, the smaller first every other
-// iteration, with counters of each size's median (ms_5k, ms_50k) and their ratio (growth_x10).
+// iteration, with counters of each size's median (ms_5k, ms_50k) and the median of the
+// iterations' ratios of their wall times (growth_x10) and of their processor times
+// (growth_x10_cpu, the figure of a machine of its own).
 // Target: each linear in the lines: ten times the lines within twelve times the time (growth_x10
 // at most 12; the complexity fit of the sized cases is shown as information); 50,000 lines
 // collected well under a second.
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,36 +124,57 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The thread's processor time in seconds: what the work cost without the time other programs
+// took the processor away.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Times of one size: wall and processor seconds of each run.
+struct SizeTimes {
+  std::vector<double> wall, cpu;
+};
+
 // `work` on a fixture of 5,000 lines and on one of 50,000 in turn, the smaller first every other
 // iteration, each after its untimed `reset`; the iteration's time is the larger one's. A work
-// that answers false stops the case. Counters: each size's median in ms and growth_x10, the
-// median of the iterations' time ratios (50,000 over 5,000).
+// that answers false stops the case. Counters: each size's median wall time in ms, growth_x10
+// and growth_x10_cpu.
 template <class Fixture, class Reset, class Work>
 void TenTimesTheLines(benchmark::State& state, Reset reset, Work work) {
   using Clock = std::chrono::steady_clock;
   Fixture few(kFewLines), many(kManyLines);
-  std::vector<double> fewTimes, manyTimes, ratios;
+  SizeTimes fewTimes, manyTimes;
+  std::vector<double> ratios, cpuRatios;
   bool fewFirst = false;
   for (auto _ : state) {
     fewFirst = !fewFirst;
     for (Fixture* fixture : {fewFirst ? &few : &many, fewFirst ? &many : &few}) {
       reset(*fixture);
       const auto start = Clock::now();
+      const double cpuStart = ThreadSeconds();
       const bool done = work(*fixture);
+      const double cpu = ThreadSeconds() - cpuStart;
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       if (!done) {
         state.SkipWithError("the work refused its lines");
         return;
       }
-      (fixture == &few ? fewTimes : manyTimes).push_back(seconds);
+      SizeTimes& times = fixture == &few ? fewTimes : manyTimes;
+      times.wall.push_back(seconds);
+      times.cpu.push_back(cpu);
     }
-    state.SetIterationTime(manyTimes.back());
-    ratios.push_back(manyTimes.back() / fewTimes.back());
+    state.SetIterationTime(manyTimes.wall.back());
+    ratios.push_back(manyTimes.wall.back() / fewTimes.wall.back());
+    cpuRatios.push_back(manyTimes.cpu.back() / fewTimes.cpu.back());
   }
-  state.counters["ms_5k"] = Median(fewTimes) * 1e3;
-  state.counters["ms_50k"] = Median(manyTimes) * 1e3;
-  // Each iteration's two sizes ran side by side under the same load: the median of their ratios.
+  state.counters["ms_5k"] = Median(fewTimes.wall) * 1e3;
+  state.counters["ms_50k"] = Median(manyTimes.wall) * 1e3;
+  // Each iteration's two sizes ran side by side under the same load: the median of their ratios,
+  // of the wall times (the target's) and of the processor times.
   state.counters["growth_x10"] = Median(ratios);
+  state.counters["growth_x10_cpu"] = Median(cpuRatios);
 }
 
 struct LinesFixture {
