@@ -7,7 +7,6 @@
 
 #include "DBListHelpers.h"
 #include "DBRequests.h"
-#include "GridCellPlaces.h"
 #include "HttpHelpers.h"
 #include "HttpUrl.h"
 #include "StandardResult.h"
@@ -97,8 +96,7 @@ namespace {
 
 constexpr int kLineCells = 12;
 
-// A line's cell ids, and each cell's place in that list in the row map's order: a row is a copy
-// of the blank row, written in one walk over its cells.
+// A line's cell ids; a row's cells are made in place in key order, each handed its place here.
 const std::array<GridFieldId, kLineCells>& LineCellIds() {
   static const std::array<GridFieldId, kLineCells> ids = {
       u"ID",           u"id_Inventory", u"cKuanhao",      u"cCangKu",
@@ -107,17 +105,19 @@ const std::array<GridFieldId, kLineCells>& LineCellIds() {
   return ids;
 }
 
-const GridRowMap& BlankLineRow() {
-  static const GridRowMap blank = [] {
-    const auto& ids = LineCellIds();
-    return GridBlankRow(std::vector<GridFieldId>(ids.begin(), ids.end()));
-  }();
-  return blank;
+const GridRowPlan& LineRowPlan() {
+  static const GridRowPlan plan(std::vector<GridFieldId>(LineCellIds().begin(), LineCellIds().end()));
+  return plan;
 }
 
-const std::array<int, kLineCells>& LineCellOrder() {
-  static const std::array<int, kLineCells> order = GridCellPlaces(BlankLineRow(), LineCellIds());
-  return order;
+// Lines of a large list lie apart in memory: the line some places on is asked for while this
+// one's row is made, so that its misses overlap the work.
+constexpr int kLinesAhead = 6;
+
+void PrefetchLine(const CObject* line) {
+  constexpr std::size_t kCacheLine = 64;
+  const auto* bytes = reinterpret_cast<const char*>(line);
+  for (std::size_t at = 0; at < sizeof(CDBInventoryRecordsData); at += kCacheLine) __builtin_prefetch(bytes + at);
 }
 
 }  // namespace
@@ -125,28 +125,28 @@ const std::array<int, kLineCells>& LineCellOrder() {
 void CDBInventoryRecordsDataList::ToTableRows(GridTableMap& rows, bool zeroCounted) const {
   rows.clear();
   std::int64_t key = 0;
-  const GridRowMap& blank = BlankLineRow();
+  const GridRowPlan& plan = LineRowPlan();
+  POSITION ahead = GetHeadPosition();
+  for (int i = 0; i < kLinesAhead && ahead != nullptr; ++i) PrefetchLine(GetNext(ahead));
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    if (ahead != nullptr) PrefetchLine(GetNext(ahead));
     const auto* line = dynamic_cast<const CDBInventoryRecordsData*>(GetNext(pos));
     if (!line) continue;
     // The texts in the order of LineCellIds from cKuanhao to cReason.
     const CString* own[] = {&line->cKuanhao,      &line->cCangKu,       &line->cMainClrName, &line->cMainClrInfo,
                             &line->cMatchClrName, &line->cMatchClrInfo, &line->cChiMa,       &line->cReason};
-    GridRowMap& row = rows.emplace_hint(rows.end(), key++, blank)->second;
-    auto cell = row.begin();
-    for (const int place : LineCellOrder()) {
-      CString& text = (cell++)->second.m_strText;
+    rows.emplace_hint(rows.end(), key++, plan.Make([&](std::size_t place, GridRowCell& cell) {
       if (place == 0)
-        text = IntText(line->ID);
+        cell.m_strText = IntText(line->ID);
       else if (place == 1)
-        text = IntText(line->id_Inventory);
+        cell.m_strText = IntText(line->id_Inventory);
       else if (place <= 9)
-        text = *own[place - 2];
+        cell.m_strText = *own[place - 2];
       else if (place == 10)
-        text = IntText(line->nJianshu_kc);
+        cell.m_strText = IntText(line->nJianshu_kc);
       else if (line->nJianshu_real != 0 || zeroCounted)
-        text = IntText(line->nJianshu_real);
-    }
+        cell.m_strText = IntText(line->nJianshu_real);
+    }));
   }
 }
 

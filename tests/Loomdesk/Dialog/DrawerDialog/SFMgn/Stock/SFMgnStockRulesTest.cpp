@@ -185,6 +185,45 @@ TEST(TakingRows, EachLineIsOneRowOfItsCells) {
   }
 }
 
+// A long list: every row is its own line's, made of plain cells, in list order; a count entry
+// merged into a line far down shows in that line's row alone; the rows of a former fill go.
+TEST(TakingRows, ALongListKeepsEachLineInItsOwnRow) {
+  constexpr int kLines = 3000, kCounted = 2990;
+  CDBInventoryRecordsDataList lines;
+  for (int i = 0; i < kLines; ++i)
+    Add(lines, 100 + i, i % 2 ? u"M" : u"S", i % 9, 0, i < kLines / 2 ? u"A仓" : u"B仓").cKuanhao =
+        CString::FromUtf8("KS-" + std::to_string(i));
+  CDBInventoryRecordsDataList entries;
+  Add(entries, 0, u"S", 0, 7, u"B仓").cKuanhao = CString::FromUtf8("KS-" + std::to_string(kCounted));
+  CProvisionalIds ids;
+  MergeCountEntries(lines, entries, false, 7, ids);
+  ASSERT_EQ(static_cast<int>(lines.GetCount()), kLines);
+
+  GridTableMap rows = Rows({{{u"cFormer", u"x"}}, {{u"ID", u"1"}}});
+  for (int i = 0; i < kLines + 5; ++i) GridRowSetCell(rows[i], u"cFormer", u"y");
+  lines.ToTableRows(rows, false);
+  ASSERT_EQ(static_cast<int>(rows.size()), kLines);
+  std::int64_t expectedKey = 0;
+  for (const auto& [key, row] : rows) {
+    ASSERT_EQ(key, expectedKey++);
+    ASSERT_EQ(row.size(), 12U) << key;
+    EXPECT_EQ(row.at(u"ID").m_strText.ToUtf8(), std::to_string(100 + key));
+    EXPECT_EQ(row.at(u"cKuanhao").m_strText.ToUtf8(), "KS-" + std::to_string(key));
+    EXPECT_EQ(row.at(u"nJianshu_kc").m_strText.ToUtf8(), std::to_string(key % 9));
+    EXPECT_EQ(row.at(u"cCangKu").m_strText.ToUtf8(), key < kLines / 2 ? "A仓" : "B仓");
+    EXPECT_EQ(row.at(u"nJianshu_real").m_strText.ToUtf8(), key == kCounted ? "7" : "") << key;
+    for (const auto& [field, cell] : row) {
+      EXPECT_EQ(cell.m_byValueType, 0);
+      EXPECT_EQ(cell.m_byCellKind, 0);
+      EXPECT_EQ(cell.m_byDisabled, 0xFF);
+      EXPECT_EQ(cell.m_nValue1, -1);
+      EXPECT_EQ(cell.m_nValue2, -1);
+      EXPECT_EQ(cell.m_nValue3, -1);
+      EXPECT_FALSE(cell.Options() || cell.Numbers());
+    }
+  }
+}
+
 TEST(TakingSave, EveryRowInRowOrderInTheLinesMemberOrder) {
   CDBInventoryRecordsDataList lines;
   Add(lines, 11, u"S", 4, 0);
