@@ -39,7 +39,8 @@ bool Exchange(Method method, const CString& path, const CString& query, BOOL wit
   const std::string body8 = body.ToUtf8();
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::uint64_t generation = GetHttpSessionGeneration();
-    const std::string url = HttpBuildUrlUtf8(path, query, withFactoryCode);
+    // A copy: a request made on this thread while this one waits builds its own URL.
+    const std::string url = HttpRequestUrlUtf8(path, query, withFactoryCode);
     result = method == Method::Get ? HttpSyncGetUtf8(url, body8, text) : HttpSyncPostUtf8(url, body8, text);
     bool renewed = false;
     HttpCheckReplyFor(result, generation, renewalAllowed && attempt == 0, &renewed);
@@ -59,7 +60,8 @@ void Parse(Reply& reply) {
   if (reply.parseInPlace && reply.reader)
     (*reply.reader)(reply.text.data(), reply.doc);
   else if (reply.parseInPlace && reply.list)
-    ReadListReply(reply.text.data(), reply.doc, "data", *reply.list, reply.listClass, added);
+    ReadListReply(reply.text.data(), reply.doc, "data", *reply.list, reply.listClass, added,
+                  CObjectReflectJson::MissingMember::Keep, reply.lease.ListMemos());
   else if (reply.parseInPlace)
     reply.doc.ParseInsitu<kFlags>(reply.text.data());
   else
