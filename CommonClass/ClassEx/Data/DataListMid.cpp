@@ -74,21 +74,6 @@ CRecordMaker::CRecordMaker(const CRuntimeClass* elementClass)
       m_makes(elementClass && elementClass->IsDerivedFrom(RUNTIME_CLASS(CDataMid)) && elementClass->m_pfnCreateObject) {
 }
 
-CRecordMaker::CRecordMaker(const CRuntimeClass* elementClass, Memo& memo) : m_class(elementClass), m_memo(&memo) {
-  if (memo.elementClass == elementClass && elementClass) {
-    m_makes = memo.makes;
-    m_made = memo.made;
-    m_constructed = memo.constructed;
-    m_complete = memo.complete;
-    return;
-  }
-  m_makes = elementClass && elementClass->IsDerivedFrom(RUNTIME_CLASS(CDataMid)) && elementClass->m_pfnCreateObject;
-}
-
-CRecordMaker::~CRecordMaker() {
-  if (m_memo) *m_memo = Memo{m_class, m_makes, m_made, m_constructed, m_complete};
-}
-
 std::unique_ptr<CDataMid> CRecordMaker::Make() {
   if (!m_makes) return nullptr;
   std::unique_ptr<CObject> object(m_class->CreateObject());

@@ -23,21 +23,7 @@ class CDataMid;
 // record constructed with that same table needs no registration.
 class CRecordMaker {
  public:
-  // What a maker learnt of its class, for the next maker of the class.
-  struct Memo {
-    const CRuntimeClass* elementClass = nullptr;
-    bool makes = false;
-    bool made = false;
-    const void* constructed = nullptr;
-    const void* complete = nullptr;
-  };
-
   explicit CRecordMaker(const CRuntimeClass* elementClass);
-  // Starts from what the memo knows when it is the class's, and keeps what it learns there.
-  CRecordMaker(const CRuntimeClass* elementClass, Memo& memo);
-  ~CRecordMaker();
-  CRecordMaker(const CRecordMaker&) = delete;
-  CRecordMaker& operator=(const CRecordMaker&) = delete;
   // Whether the class makes records (a CDataMid class that can be created).
   bool Makes() const { return m_makes; }
   // Null when the class does not make records.
@@ -46,10 +32,9 @@ class CRecordMaker {
  private:
   const CRuntimeClass* m_class;
   bool m_makes;
-  bool m_made = false;  // a record was made and is a CDataMid: so is every other
+  bool m_made = false;
   const void* m_constructed = nullptr;
   const void* m_complete = nullptr;
-  Memo* m_memo = nullptr;  // not owned
 };
 
 class CTObList : public CObList {

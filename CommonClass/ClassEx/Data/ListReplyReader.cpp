@@ -23,14 +23,15 @@ using Missing = CObjectReflectJson::MissingMember;
 class ListReplyHandler {
  public:
   ListReplyHandler(rapidjson::Document& doc, std::span<const std::string_view> arrayPath, bool ignoreCase,
-                   CTObList& list, const CRuntimeClass* elementClass, Missing missing, CListReadMemos::Memo* memo)
+                   CTObList& list, const CRuntimeClass* elementClass, Missing missing,
+                   CObjectReflectJson::MemberFields* known)
       : m_doc(doc),
         m_path(arrayPath),
         m_ignoreCase(ignoreCase),
         m_list(list),
-        m_maker(memo ? CRecordMaker(elementClass, memo->maker) : CRecordMaker(elementClass)),
+        m_maker(elementClass),
         m_missing(missing),
-        m_known(memo ? memo->known : m_ownKnown) {
+        m_known(known ? *known : m_ownKnown) {
     if (arrayPath.size() > m_foundInPlace.size()) {
       m_foundMore = std::make_unique<bool[]>(arrayPath.size());
       m_found = m_foundMore.get();
@@ -271,7 +272,7 @@ class ListReplyHandler {
   int m_skip = 0;  // open values skipped inside the array
   bool m_stopped = false;
   std::unique_ptr<CDataMid> m_record;
-  CObjectReflectJson::MemberFields m_ownKnown;  // without a memo
+  CObjectReflectJson::MemberFields m_ownKnown;  // when the caller keeps none
   CObjectReflectJson::MemberFields& m_known;
   std::optional<CObjectReflectJson::StreamedFill> m_fill;
   bool m_filling = false;  // the values go to m_fill: a record's own, none skipped
@@ -310,17 +311,18 @@ bool ReadList(char* text, rapidjson::Document& doc, std::span<const std::string_
 
 }  // namespace
 
-CListReadMemos::Memo& CListReadMemos::For(const CRuntimeClass* elementClass) {
+CObjectReflectJson::MemberFields& CListReadMemos::For(const CRuntimeClass* elementClass) {
   std::size_t pick = 0;
   for (std::size_t i = 0; i < kClasses; ++i) {
-    if (m_memos[i].maker.elementClass == elementClass) {
+    if (m_classes[i] == elementClass) {
       pick = i;
       break;
     }
     if (m_used[i] < m_used[pick]) pick = i;
   }
+  m_classes[pick] = elementClass;
   m_used[pick] = ++m_clock;
-  return m_memos[pick];
+  return m_known[pick];
 }
 
 bool ReadListReply(char* text, rapidjson::Document& doc, std::string_view arrayName, CTObList& list,

@@ -13,26 +13,21 @@
 #include <array>
 #include <cstddef>
 
-#include "DataListMid.h"
-
 class CTObList;
 struct CRuntimeClass;
 
-// What reading a list of records of one class leaves for the next list of the class: how the
-// class makes its records, and the fields its objects' members had by position. A reader of one
-// list after another (a thread's replies) keeps a few, one per class.
+// What reading a list of records of one class leaves for the next list of the class: the fields
+// its objects' members had, by position. A reader of one list after another (a thread's replies)
+// keeps a few, one per class.
 class CListReadMemos {
  public:
-  struct Memo {
-    CRecordMaker::Memo maker;
-    CObjectReflectJson::MemberFields known;
-  };
   // The class's memo; else the one used least lately, given to the class.
-  Memo& For(const CRuntimeClass* elementClass);
+  CObjectReflectJson::MemberFields& For(const CRuntimeClass* elementClass);
 
  private:
   static constexpr std::size_t kClasses = 4;
-  std::array<Memo, kClasses> m_memos;
+  std::array<CObjectReflectJson::MemberFields, kClasses> m_known;
+  std::array<const CRuntimeClass*, kClasses> m_classes{};
   std::array<unsigned, kClasses> m_used{};  // when each was last handed out
   unsigned m_clock = 0;
 };

@@ -223,7 +223,7 @@ CommonUrlParts& CommonParts() {
 
 }  // namespace
 
-const std::string& HttpRequestUrlUtf8(const CString& path, const CString& query, BOOL withFactoryCode) {
+std::string HttpBuildUrlUtf8(const CString& path, const CString& query, BOOL withFactoryCode) {
   CommonUrlParts& common = CommonParts();
   if (common.noHost)
     LOG(ERROR) << "HttpBuildUrl: no service host is set for the environment \"" << common.environment.ToUtf8() << "\"";
@@ -259,10 +259,6 @@ const std::string& HttpRequestUrlUtf8(const CString& path, const CString& query,
   common.urlQuery = query;
   common.urlWithFactoryCode = withFactoryCode;
   return url;
-}
-
-std::string HttpBuildUrlUtf8(const CString& path, const CString& query, BOOL withFactoryCode) {
-  return HttpRequestUrlUtf8(path, query, withFactoryCode);
 }
 
 CString HttpBuildUrl(CString path, CString query, BOOL withFactoryCode, int /*reserved*/) {

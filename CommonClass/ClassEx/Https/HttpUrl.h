@@ -34,8 +34,6 @@ CString HttpBuildUrl(CString path, CString query, BOOL withFactoryCode, int rese
 void HttpBuildUrl(CString& url, CString path, CString query, BOOL withFactoryCode, int reserved = 0);
 // The same URL as UTF-8 text.
 std::string HttpBuildUrlUtf8(const CString& path, const CString& query, BOOL withFactoryCode);
-// The same, kept by the thread until its next call here.
-const std::string& HttpRequestUrlUtf8(const CString& path, const CString& query, BOOL withFactoryCode);
 
 // The prefix of a service path ("/basic" for "/basic/user/list"), or empty.
 CString HttpPathPrefix(const CString& path);
