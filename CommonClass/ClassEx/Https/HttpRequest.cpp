@@ -59,8 +59,9 @@ void Parse(Reply& reply) {
   if (reply.parseInPlace && reply.reader)
     (*reply.reader)(reply.text.data(), reply.doc);
   else if (reply.parseInPlace && reply.list)
-    ReadListReply(reply.text.data(), reply.doc, "data", *reply.list, reply.listClass, added,
-                  CObjectReflectJson::MissingMember::Keep, reply.lease.ListMemos());
+    reply.listTaken = ReadListReply(reply.text.data(), reply.doc, "data", *reply.list, reply.listClass, added,
+                                    CObjectReflectJson::MissingMember::Keep, reply.lease.ListMemos()) &&
+                      added > 0;
   else if (reply.parseInPlace)
     reply.doc.ParseInsitu<kFlags>(reply.text.data());
   else
