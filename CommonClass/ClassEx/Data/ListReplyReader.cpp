@@ -2,6 +2,8 @@
 
 #include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -21,14 +23,24 @@ using Missing = CObjectReflectJson::MissingMember;
 class ListReplyHandler {
  public:
   ListReplyHandler(rapidjson::Document& doc, std::span<const std::string_view> arrayPath, bool ignoreCase,
-                   CTObList& list, const CRuntimeClass* elementClass, Missing missing)
+                   CTObList& list, const CRuntimeClass* elementClass, Missing missing,
+                   CObjectReflectJson::MemberFields* known)
       : m_doc(doc),
         m_path(arrayPath),
         m_ignoreCase(ignoreCase),
         m_list(list),
         m_maker(elementClass),
         m_missing(missing),
-        m_found(arrayPath.size(), !m_maker.Makes()) {}  // a class of no records leaves the array to the document
+        m_known(known ? *known : m_ownKnown) {
+    if (arrayPath.size() > m_foundInPlace.size()) {
+      m_foundMore = std::make_unique<bool[]>(arrayPath.size());
+      m_found = m_foundMore.get();
+    }
+    // A class of no records leaves the array to the document.
+    std::fill(m_found, m_found + arrayPath.size(), !m_maker.Makes());
+  }
+  ListReplyHandler(const ListReplyHandler&) = delete;
+  ListReplyHandler& operator=(const ListReplyHandler&) = delete;
 
   int Added() const { return m_added; }
   // The text the reader reads: plain records are read from it directly.
@@ -248,16 +260,20 @@ class ListReplyHandler {
   rapidjson::InsituStringStream* m_stream = nullptr;  // not owned
   CRecordMaker m_maker;
   Missing m_missing;
-  int m_depth = 0;            // of the document's open values
-  int m_chain = 0;            // the open objects on the path, the root first
-  std::vector<bool> m_found;  // the path's member of each level was met
+  int m_depth = 0;  // of the document's open values
+  int m_chain = 0;  // the open objects on the path, the root first
+  // The path's member of each level was met: a few levels in place, a longer path's on the heap.
+  std::array<bool, 4> m_foundInPlace{};
+  std::unique_ptr<bool[]> m_foundMore;
+  bool* m_found = m_foundInPlace.data();
   bool m_objectNext = false;  // the next value is the path's member of the next level
   bool m_arrayNext = false;   // the next value is the path's last member
   bool m_inArray = false;
   int m_skip = 0;  // open values skipped inside the array
   bool m_stopped = false;
   std::unique_ptr<CDataMid> m_record;
-  CObjectReflectJson::MemberFields m_known;
+  CObjectReflectJson::MemberFields m_ownKnown;  // when the caller keeps none
+  CObjectReflectJson::MemberFields& m_known;
   std::optional<CObjectReflectJson::StreamedFill> m_fill;
   bool m_filling = false;  // the values go to m_fill: a record's own, none skipped
   int m_added = 0;
@@ -268,11 +284,13 @@ class ListReplyHandler {
 namespace {
 
 bool ReadList(char* text, rapidjson::Document& doc, std::span<const std::string_view> arrayPath, bool ignoreCase,
-              CTObList& list, const CRuntimeClass* elementClass, int& added, Missing missing) {
+              CTObList& list, const CRuntimeClass* elementClass, int& added, Missing missing,
+              CListReadMemos* memos = nullptr) {
   const int before = static_cast<int>(list.GetCount());
   added = 0;
   bool parsed = false;
-  ListReplyHandler handler(doc, arrayPath, ignoreCase, list, elementClass, missing);
+  ListReplyHandler handler(doc, arrayPath, ignoreCase, list, elementClass, missing,
+                           memos ? &memos->For(elementClass) : nullptr);
   auto generate = [&](rapidjson::Document& target) {
     rapidjson::InsituStringStream stream(text);
     handler.ReadFrom(stream);
@@ -293,10 +311,24 @@ bool ReadList(char* text, rapidjson::Document& doc, std::span<const std::string_
 
 }  // namespace
 
+CObjectReflectJson::MemberFields& CListReadMemos::For(const CRuntimeClass* elementClass) {
+  std::size_t pick = 0;
+  for (std::size_t i = 0; i < kClasses; ++i) {
+    if (m_classes[i] == elementClass) {
+      pick = i;
+      break;
+    }
+    if (m_used[i] < m_used[pick]) pick = i;
+  }
+  m_classes[pick] = elementClass;
+  m_used[pick] = ++m_clock;
+  return m_known[pick];
+}
+
 bool ReadListReply(char* text, rapidjson::Document& doc, std::string_view arrayName, CTObList& list,
-                   const CRuntimeClass* elementClass, int& added, Missing missing) {
+                   const CRuntimeClass* elementClass, int& added, Missing missing, CListReadMemos* memos) {
   return ReadList(text, doc, std::span<const std::string_view>(&arrayName, 1), false, list, elementClass, added,
-                  missing);
+                  missing, memos);
 }
 
 bool ReadListReplyAt(char* text, rapidjson::Document& doc, std::span<const std::string_view> arrayPath, CTObList& list,

@@ -10,8 +10,27 @@
 
 #include "ObjectReflectJson.h"
 
+#include <array>
+#include <cstddef>
+
 class CTObList;
 struct CRuntimeClass;
+
+// What reading a list of records of one class leaves for the next list of the class: the fields
+// its objects' members had, by position. A reader of one list after another (a thread's replies)
+// keeps a few, one per class.
+class CListReadMemos {
+ public:
+  // The class's memo; else the one used least lately, given to the class.
+  CObjectReflectJson::MemberFields& For(const CRuntimeClass* elementClass);
+
+ private:
+  static constexpr std::size_t kClasses = 4;
+  std::array<CObjectReflectJson::MemberFields, kClasses> m_known;
+  std::array<const CRuntimeClass*, kClasses> m_classes{};
+  std::array<unsigned, kClasses> m_used{};  // when each was last handed out
+  unsigned m_clock = 0;
+};
 
 // Parses `text` (NUL-terminated, changed in place: the document's strings point
 // into it) into `doc`. When the root is an object whose first member named
@@ -20,9 +39,11 @@ struct CRuntimeClass;
 // fills it, and the document holds an empty array in the member's place.
 // False, with `doc` null and nothing appended, when the text does not parse;
 // `added` is the number of records appended.
+// `memos`, when given, serve this list and keep what it teaches for the next.
 bool ReadListReply(char* text, rapidjson::Document& doc, std::string_view arrayName, CTObList& list,
                    const CRuntimeClass* elementClass, int& added,
-                   CObjectReflectJson::MissingMember missing = CObjectReflectJson::MissingMember::Keep);
+                   CObjectReflectJson::MissingMember missing = CObjectReflectJson::MissingMember::Keep,
+                   CListReadMemos* memos = nullptr);
 
 // ReadListReply for an array further in: `arrayPath` names the members that lead to it from the
 // root, each the first member of its object whose name equals the path's ASCII case aside (as

@@ -2,10 +2,13 @@
 
 #include <utility>
 
+#include "ListReplyReader.h"
+
 struct CHttpReceiveLease::Kept {
   std::string text;
   std::unique_ptr<char[]> block;
   std::size_t blockSize = 0;
+  CListReadMemos lists;
 };
 
 namespace {
@@ -49,6 +52,8 @@ std::string CHttpReceiveLease::TakeText() {
   text.clear();
   return text;
 }
+
+CListReadMemos* CHttpReceiveLease::ListMemos() { return kept_ ? &kept_->lists : nullptr; }
 
 rapidjson::MemoryPoolAllocator<>* CHttpReceiveLease::Pool() { return pool_ ? &*pool_ : nullptr; }
 

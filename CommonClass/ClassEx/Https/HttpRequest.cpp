@@ -36,7 +36,7 @@ bool IsLoginPath(const CString& path) {
 bool Exchange(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
               std::string& text, int& result) {
   const bool renewalAllowed = !IsLoginPath(path);
-  const std::string body8 = body.ToUtf8();
+  const std::string body8 = body.IsEmpty() ? std::string() : body.ToUtf8();
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::uint64_t generation = GetHttpSessionGeneration();
     const std::string url = HttpBuildUrlUtf8(path, query, withFactoryCode);
@@ -59,7 +59,9 @@ void Parse(Reply& reply) {
   if (reply.parseInPlace && reply.reader)
     (*reply.reader)(reply.text.data(), reply.doc);
   else if (reply.parseInPlace && reply.list)
-    ReadListReply(reply.text.data(), reply.doc, "data", *reply.list, reply.listClass, added);
+    reply.listTaken = ReadListReply(reply.text.data(), reply.doc, "data", *reply.list, reply.listClass, added,
+                                    CObjectReflectJson::MissingMember::Keep, reply.lease.ListMemos()) &&
+                      added > 0;
   else if (reply.parseInPlace)
     reply.doc.ParseInsitu<kFlags>(reply.text.data());
   else
@@ -131,6 +133,46 @@ void RecordKind(HttpReplyKind kind) { t_lastStatus.kind = kind; }
 
 void RecordStatus(const CHttpReplyStatus& status) { t_lastStatus = status; }
 
+namespace {
+
+// Whether the text is the UTF-8 bytes, read as characters of up to three bytes.
+bool SameText(const CString& text, std::string_view utf8) {
+  const std::u16string& units = text.str();
+  std::size_t at = 0;
+  for (const char16_t c : units) {
+    char bytes[3];
+    std::size_t n = 0;
+    if (c < 0x80) {
+      bytes[n++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      bytes[n++] = static_cast<char>(0xC0 | (c >> 6));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return false;  // a surrogate: the full conversion decides
+    } else {
+      bytes[n++] = static_cast<char>(0xE0 | (c >> 12));
+      bytes[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    if (utf8.size() - at < n || utf8.compare(at, n, bytes, n) != 0) return false;
+    at += n;
+  }
+  return at == utf8.size();
+}
+
+// A member of the envelope as text into `target`, which keeps its text when the reply repeats it
+// (a service answers most requests with the same code and message).
+void KeepText(CString& target, const rapidjson::Value* value) {
+  if (!value) {
+    target.Empty();
+    return;
+  }
+  if (value->IsString() && SameText(target, std::string_view(value->GetString(), value->GetStringLength()))) return;
+  target = JsonValueToText(*value);
+}
+
+}  // namespace
+
 bool Request(Method method, const CString& path, const CString& query, BOOL withFactoryCode, const CString& body,
              Reply& reply) {
   if (path.IsEmpty()) {
@@ -139,19 +181,22 @@ bool Request(Method method, const CString& path, const CString& query, BOOL with
   }
   int result = 0;
   reply.arrived = Exchange(method, path, query, withFactoryCode, body, reply.text, result);
-  CHttpReplyStatus status;
-  status.nTransportResult = result;
+  CHttpReplyStatus& status = t_lastStatus;
   if (!reply.arrived) {
     reply.kind = HttpReplyKind::TransportFailed;
-    if (result == HTTP_RESULT_REPLY_TOO_LARGE) status.strMesg = u"服务器返回的数据过大，已拒收";
+    status.strCode.Empty();
+    if (result == HTTP_RESULT_REPLY_TOO_LARGE)
+      status.strMesg = u"服务器返回的数据过大，已拒收";
+    else
+      status.strMesg.Empty();
   } else {
     Parse(reply);
     if (reply.IsNoRight()) SayNoRight(reply);
-    if (reply.code) status.strCode = JsonValueToText(*reply.code);
-    status.strMesg = reply.MesgText();
+    KeepText(status.strCode, reply.code);
+    KeepText(status.strMesg, reply.mesg);  // the reply's MesgText()
   }
+  status.nTransportResult = result;
   status.kind = reply.kind;
-  t_lastStatus = std::move(status);
   return reply.arrived;
 }
 

@@ -44,7 +44,7 @@ BOOL ListRequest(Method method, const CString& path, const CString& query, BOOL 
   const bool get = method == Method::Get;
   switch (reply.kind) {
     case HttpReplyKind::Success:
-      AppendRecords(list, elementClass, reply.data);
+      if (!reply.listTaken) AppendRecords(list, elementClass, reply.data);
       FillData2(reply.data2, data2);
       return TRUE;
     case HttpReplyKind::Refused:

@@ -45,6 +45,7 @@ struct Reply {
   // unless the reply is a success.
   CTObList* list = nullptr;
   const CRuntimeClass* listClass = nullptr;
+  bool listTaken = false;  // records were read into the list: `data` holds none
   // A caller's reader of the text, in place of the parse (not owned).
   const HttpReplyReader* reader = nullptr;
 

@@ -28,6 +28,7 @@ std::atomic<std::uint64_t> g_generation{0};
 
 std::mutex g_hookMutex;
 std::shared_ptr<const HttpTransferRunner> g_runner;
+std::atomic<bool> g_hasRunner{false};  // g_runner is set: read without the lock on every transfer
 HttpSessionExpiredSender g_sessionExpiredSender;
 }  // namespace
 
@@ -59,9 +60,14 @@ void AdvanceHttpSessionGeneration() { ++g_generation; }
 void SetHttpTransferRunner(HttpTransferRunner runner) {
   std::lock_guard lock(g_hookMutex);
   g_runner = runner ? std::make_shared<const HttpTransferRunner>(std::move(runner)) : nullptr;
+  g_hasRunner = g_runner != nullptr;
 }
 
 void RunHttpTransfer(const std::function<void()>& transfer) {
+  if (!g_hasRunner.load()) {
+    transfer();
+    return;
+  }
   std::shared_ptr<const HttpTransferRunner> runner;
   {
     std::lock_guard lock(g_hookMutex);

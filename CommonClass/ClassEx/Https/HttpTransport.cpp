@@ -35,6 +35,23 @@ struct CurlHeaders {
 // fixed options differ.
 enum class HandleKind { Json, Storage };
 
+// The reply of a JSON request, refused once it would grow past the limit.
+struct ReplySink {
+  std::string* text = nullptr;  // the request's; null between requests
+  std::size_t limit = 0;
+  CURL* handle = nullptr;
+  bool overflow = false;
+  bool sized = false;  // room made for the announced length
+};
+
+// What a JSON handle's options point at, set once with its fixed options: the sink of its replies
+// and its error text, which live as long as the handle.
+struct HandleBuffers {
+  ReplySink sink;
+  char error[CURL_ERROR_SIZE] = {};
+  std::string url;  // the URL the handle's last request set; empty when unknown
+};
+
 // A handle with what the pool knows of it; it goes back to the pool as it was taken out.
 struct PooledHandle {
   CURL* handle = nullptr;
@@ -47,19 +64,11 @@ struct PooledHandle {
   // The options a JSON request sets, as the handle's last request left them; -1 when unknown.
   long connectTimeoutMs = -1;
   long timeoutMs = -1;
-  bool plainGet = false;  // the last request was a GET without a body
+  bool plainGet = false;                   // the last request was a GET without a body
+  std::unique_ptr<HandleBuffers> buffers;  // a JSON handle's
 };
 
 std::atomic<std::size_t> g_maxReplyBytes{kHttpMaxReplyBytes};
-
-// The reply of a JSON request, refused once it would grow past the limit.
-struct ReplySink {
-  std::string* text;
-  std::size_t limit;
-  CURL* handle;
-  bool overflow = false;
-  bool sized = false;  // room made for the announced length
-};
 
 std::size_t WriteLimited(char* data, std::size_t size, std::size_t count, void* userdata) {
   auto* sink = static_cast<ReplySink*>(userdata);
@@ -171,8 +180,13 @@ class CurlState {
     curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
     if (kind == HandleKind::Json) {
+      if (!pooled.buffers) pooled.buffers = std::make_unique<HandleBuffers>();
+      pooled.buffers->url.clear();
+      pooled.buffers->sink.handle = handle;
       curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
       curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &WriteLimited);
+      curl_easy_setopt(handle, CURLOPT_WRITEDATA, &pooled.buffers->sink);
+      curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, pooled.buffers->error);
     }
     // libcurl keeps its own copy of the path.
     if (!pooled.caFile.IsEmpty()) curl_easy_setopt(handle, CURLOPT_CAINFO, pooled.caFile.ToUtf8().c_str());
@@ -249,17 +263,23 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
   }
   // What may differ from the handle's last request; the fixed options were set
   // when it was made.
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+  HandleBuffers& buffers = *pooled.buffers;
+  if (buffers.url != url) {
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    buffers.url = url;
+  }
   if (pooled.connectTimeoutMs != settings.nConnectTimeoutMs || pooled.timeoutMs != settings.nTimeoutMs) {
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, settings.nConnectTimeoutMs);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, settings.nTimeoutMs);
     pooled.connectTimeoutMs = settings.nConnectTimeoutMs;
     pooled.timeoutMs = settings.nTimeoutMs;
   }
-  ReplySink sink{&reply, g_maxReplyBytes.load(), handle};
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
-  char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+  ReplySink& sink = buffers.sink;
+  sink.text = &reply;
+  sink.limit = g_maxReplyBytes.load();
+  sink.overflow = sink.sized = false;
+  char* const error = buffers.error;
+  error[0] = '\0';
   const bool withBody = method == Method::Post || !body.empty();
   if (withBody) {
     curl_easy_setopt(handle, CURLOPT_POST, 1L);
@@ -299,10 +319,9 @@ Transfer Perform(Method method, const std::string& url, const std::string& body,
     transfer.result = HTTP_RESULT_OK;
   else
     transfer.result = -static_cast<int>(transfer.status);
-  // The handle outlives the buffers of this request. (Clearing the body makes the handle's
-  // method a POST, so a request without a body left nothing to clear.)
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+  // The handle outlives the body and the reply of this request. (Clearing the body makes the
+  // handle's method a POST, so a request without a body left nothing to clear.)
+  sink.text = nullptr;
   if (withBody) curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
   // A request sent again by libcurl made a new connection: only a transfer that made none and
   // went through leaves the count of requests sent again where a reset would.

@@ -113,8 +113,9 @@ std::string_view PathPrefix(std::string_view path) {
 }
 
 // The caller's query text, made safe: see HttpBuildUrl.
+// `dropped` tells whether a pair was dropped.
 template <std::size_t N>
-std::string CleanQuery(std::string_view query, const std::array<std::string_view, N>& commonKeys) {
+std::string CleanQuery(std::string_view query, const std::array<std::string_view, N>& commonKeys, bool& dropped) {
   std::string out;
   std::size_t pos = 0;
   while (pos <= query.size()) {
@@ -130,6 +131,7 @@ std::string CleanQuery(std::string_view query, const std::array<std::string_view
     for (std::string_view k : commonKeys) common = common || EqualsNoCase(plainKey, k);
     if (common) {
       LOG(WARNING) << "HttpBuildUrl: query key \"" << plainKey << "\" is a common key; dropped";
+      dropped = true;
       continue;
     }
     if (!out.empty()) out.push_back('&');
@@ -169,6 +171,13 @@ struct CommonUrlParts {
   std::string token;        // "t=...&"
   std::string factoryCode;  // "cUCode=...&"
   std::string rest;         // "ip=...&mac=...&cMaker=...&module=0&vv=...&"
+  // The last URL built from these parts, and what it was built of; a URL whose query lost a
+  // pair (which the log tells each time) is not kept.
+  bool urlKept = false;
+  CString urlPath;
+  CString urlQuery;
+  BOOL urlWithFactoryCode = FALSE;
+  std::string url;
 };
 
 constexpr std::array<std::string_view, 7> kCommonKeysWithCode = {"t", "cUCode", "ip", "mac", "cMaker", "module", "vv"};
@@ -182,7 +191,7 @@ std::string QueryPair(std::string_view key, const CString& value) {
   return pair;
 }
 
-const CommonUrlParts& CommonParts() {
+CommonUrlParts& CommonParts() {
   thread_local CommonUrlParts parts;
   // The versions are read before the values: a change in between makes the
   // next call read them again.
@@ -204,6 +213,7 @@ const CommonUrlParts& CommonParts() {
   parts.rest = QueryPair("ip", session.strLocalIp) + QueryPair("mac", session.strLocalMac) +
                QueryPair("cMaker", session.strUserId) + QueryPair("module", u"0") +
                QueryPair("vv", session.strProgramVersion);
+  parts.urlKept = false;
   parts.settingsVersion = settingsVersion;
   parts.sessionGeneration = sessionGeneration;
   parts.environmentVersion = environmentVersion;
@@ -214,13 +224,18 @@ const CommonUrlParts& CommonParts() {
 }  // namespace
 
 std::string HttpBuildUrlUtf8(const CString& path, const CString& query, BOOL withFactoryCode) {
-  const CommonUrlParts& common = CommonParts();
+  CommonUrlParts& common = CommonParts();
   if (common.noHost)
     LOG(ERROR) << "HttpBuildUrl: no service host is set for the environment \"" << common.environment.ToUtf8() << "\"";
+  // Pages ask for the same URL again and again.
+  if (common.urlKept && common.urlWithFactoryCode == withFactoryCode && common.urlPath == path &&
+      common.urlQuery == query)
+    return common.url;
   const std::string path8 = path.ToUtf8();
   std::string caller = query.ToUtf8();
   if (!caller.empty() && caller.front() == '&') caller.erase(0, 1);
-  std::string url;
+  std::string& url = common.url;
+  url.clear();
   // Room for the URL at once: the path and the query escaped in full at most.
   url.reserve(common.origin.size() + 2 * path8.size() * 3 + common.token.size() + common.factoryCode.size() +
               common.rest.size() + caller.size() * 3 + 2);
@@ -231,12 +246,18 @@ std::string HttpBuildUrlUtf8(const CString& path, const CString& query, BOOL wit
   url += common.token;
   if (withFactoryCode) url += common.factoryCode;
   url += common.rest;
+  bool dropped = false;
   if (!caller.empty())
-    url += withFactoryCode ? CleanQuery(caller, kCommonKeysWithCode) : CleanQuery(caller, kCommonKeys);
+    url +=
+        withFactoryCode ? CleanQuery(caller, kCommonKeysWithCode, dropped) : CleanQuery(caller, kCommonKeys, dropped);
   url += '&';
 
   while (!url.empty() && url.back() == '?') url.pop_back();
   while (!url.empty() && url.back() == '&') url.pop_back();
+  common.urlKept = !dropped;
+  common.urlPath = path;
+  common.urlQuery = query;
+  common.urlWithFactoryCode = withFactoryCode;
   return url;
 }
 

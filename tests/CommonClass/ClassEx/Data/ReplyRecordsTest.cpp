@@ -47,6 +47,26 @@ IMPLEMENT_DYNCREATE(CReplyRecord, CDataMid)
 
 class CReplyRecordList : public CTDataListMid<CReplyRecordList, CReplyRecord> {};
 
+// A record of some of the same names in another order, read between the others' lists.
+#define LOOM_REPLY_OTHER_FIELDS(F) \
+  F(CString, cCode, u"码")         \
+  F(double, fPrice, 9.0)           \
+  F(CString, cName, u"")           \
+  F(INT64, ID, 0)
+
+class CReplyOther : public CDataMid {
+  DECLARE_DYNCREATE(CReplyOther)
+ public:
+  CReplyOther() {
+    Reset();
+    RegisterFields();
+  }
+  void Reset() override { LOOM_RESET_FIELDS(LOOM_REPLY_OTHER_FIELDS); }
+  void RegisterFields() override { LOOM_REGISTER_FIELDS(LOOM_REPLY_OTHER_FIELDS); }
+  LOOM_DECLARE_FIELDS(LOOM_REPLY_OTHER_FIELDS)
+};
+IMPLEMENT_DYNCREATE(CReplyOther, CDataMid)
+
 }  // namespace datatest
 
 namespace {
@@ -170,12 +190,12 @@ TEST(ReplyRecordsTest, RepliesGiveTheseRecords) {
 
 // The reply read in one pass, the records straight from the parser: "no
 // reply" as above, and then the list must hold no record.
-std::string ReadInOnePass(std::string text, Missing missing) {
+std::string ReadInOnePass(std::string text, Missing missing, CListReadMemos* memos = nullptr,
+                          const CRuntimeClass* elementClass = CReplyRecordList::GetElementClass()) {
   rapidjson::Document doc;
   CReplyRecordList list;
   int added = -1;
-  const bool parsed =
-      ReadListReply(text.data(), doc, "data", list, CReplyRecordList::GetElementClass(), added, missing);
+  const bool parsed = ReadListReply(text.data(), doc, "data", list, elementClass, added, missing, memos);
   if (!parsed || !doc.IsObject()) return list.IsEmpty() && added <= 0 ? "no reply" : "records of no reply";
   if (added != static_cast<int>(list.GetCount())) return "a wrong count";
   return Units(list.ToJson(CObjectReflectJson::MemberOrder::Registration));
@@ -185,6 +205,24 @@ TEST(ReplyRecordsTest, RepliesReadInOnePassGiveTheSameRecords) {
   for (const ReplyCase& c : Cases()) {
     EXPECT_EQ(ReadInOnePass(c.reply, Missing::Keep), c.records) << c.name;
     EXPECT_EQ(ReadInOnePass(c.reply, Missing::Reset), Read(c.reply, Missing::Reset)) << c.name;
+  }
+}
+
+// Memos kept from one list to the next, of one class or of two in turn, change no record.
+TEST(ReplyRecordsTest, RepliesReadWithTheMemosOfEarlierListsGiveTheSameRecords) {
+  using datatest::CReplyOther;
+  const CRuntimeClass* const other = RUNTIME_CLASS(CReplyOther);
+  for (const Missing missing : {Missing::Keep, Missing::Reset}) {
+    CListReadMemos memos;
+    for (int round = 0; round < 2; ++round) {
+      for (const ReplyCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadInOnePass(c.reply, missing, &memos), ReadInOnePass(c.reply, missing));
+        if (round == 1) {
+          EXPECT_EQ(ReadInOnePass(c.reply, missing, &memos, other), ReadInOnePass(c.reply, missing, nullptr, other));
+        }
+      }
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // What each request helper gives back: records and their fields, `data2`,
 // texts, results, callbacks; escaping of hostile values; TLS verification; the
 // time-out count; concurrent renewals; the log without secrets; requests that
-// follow one another on a kept handle; escaped texts of replies read in place.
+// follow one another on a kept handle; escaped texts of replies read in place; the
+// reply status of replies in turn.
 #include <gmock/gmock.h>
 #include <rapidjson/document.h>
 
@@ -587,6 +588,46 @@ TEST_F(HttpHelpersDetailTest, RepliesKeepTheirEscapedTextsWhole) {
     EXPECT_EQ(HttpLastReplyStatus().kind, c.kind);
     EXPECT_EQ(none.GetCount(), 0);
   }
+}
+
+TEST_F(HttpHelpersDetailTest, TheReplyStatusHoldsTheTextsOfEachReplyInTurn) {
+  StubServer stub(Server());
+  UsePort(stub.Port());
+  // One after another on this thread: texts alike, longer, shorter, beyond the basic plane, numbers, missing.
+  struct Case {
+    const char* reply;
+    const char16_t* code;
+    const char16_t* mesg;
+  } const cases[] = {
+      {R"({"code":"000000","mesg":"成功","data":[]})", u"000000", u"成功"},
+      {R"({"code":"000000","mesg":"成功","data":[]})", u"000000", u"成功"},
+      {R"({"code":"000000","mesg":"成功了","data":[]})", u"000000", u"成功了"},
+      {R"({"code":"00000","mesg":"成","data":[]})", u"00000", u"成"},
+      {R"({"code":"000000","mesg":"\ud83e\uddf6","data":[]})", u"000000", u"\U0001F9F6"},
+      {R"({"code":"000000","mesg":"\ud83e\uddf6","data":[]})", u"000000", u"\U0001F9F6"},
+      {R"({"code":"000000","mesg":"é","data":[]})", u"000000", u"é"},
+      {R"({"code":"000000","mesg":12,"data":[]})", u"000000", u"12"},
+      {R"({"code":"000000","mesg":"12","data":[]})", u"000000", u"12"},
+      {R"({"code":100409,"mesg":"","data":[]})", u"100409", u""},
+      {R"({"mesg":"无码"})", u"", u"无码"},
+      {R"({"code":"000000"})", u"000000", u""},
+      {R"({"code":"000000","mesg":"成功","data":[]})", u"000000", u"成功"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    stub.AnswerAll(c.reply);
+    CDataListMid list;
+    HttpGetList(u"/basic/a", &list, Item(), u"", TRUE, u"");
+    EXPECT_EQ(HttpLastReplyStatus().strCode, CString(c.code));
+    EXPECT_EQ(HttpLastReplyStatus().strMesg, CString(c.mesg));
+  }
+  // A request that gets no answer leaves no text of the last reply.
+  UsePort(Server().Port() == 1 ? 2 : 1);
+  CDataListMid list;
+  EXPECT_FALSE(HttpGetList(u"/basic/a", &list, Item(), u"", TRUE, u""));
+  EXPECT_EQ(HttpLastReplyStatus().kind, HttpReplyKind::TransportFailed);
+  EXPECT_EQ(HttpLastReplyStatus().strCode, CString());
+  EXPECT_EQ(HttpLastReplyStatus().strMesg, CString());
 }
 
 TEST_F(HttpHelpersDetailTest, ARequestsLineIsWrittenAtItsLevelWithItsSecretsMasked) {

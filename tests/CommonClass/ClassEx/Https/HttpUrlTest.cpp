@@ -151,6 +151,36 @@ TEST_F(HttpUrlTest, HostileQueryValuesCannotAddOrOverrideKeys) {
   EXPECT_THAT(Url(u"/order/login/login/v1", u"&cUCode=DEMO02", FALSE), ::testing::EndsWith("&vv=1.0.3&cUCode=DEMO02"));
 }
 
+TEST_F(HttpUrlTest, EachUrlIsItsOwnWhateverWasBuiltBefore) {
+  const std::string common = "&ip=10.0.0.5&mac=0000ABCD00001234&cMaker=admin&module=0&vv=1.0.3";
+  struct Case {
+    const char16_t* path;
+    const char16_t* query;
+    BOOL flag;
+    std::string expected;
+  } const cases[] = {
+      {u"/basic/a", u"", TRUE, "https://svc.loom.example:8000/basic/basic/a?t=tok42&cUCode=DEMO01" + common},
+      {u"/basic/a", u"", FALSE, "https://svc.loom.example:8000/basic/basic/a?t=tok42" + common},
+      {u"/basic/a", u"&n=1", TRUE,
+       "https://svc.loom.example:8000/basic/basic/a?t=tok42&cUCode=DEMO01" + common + "&n=1"},
+      {u"/basic/a", u"n=1", TRUE,
+       "https://svc.loom.example:8000/basic/basic/a?t=tok42&cUCode=DEMO01" + common + "&n=1"},
+      {u"/basic/b", u"&n=1", TRUE,
+       "https://svc.loom.example:8000/basic/basic/b?t=tok42&cUCode=DEMO01" + common + "&n=1"},
+      {u"/basic/b", u"&t=forged&n=1", TRUE,
+       "https://svc.loom.example:8000/basic/basic/b?t=tok42&cUCode=DEMO01" + common + "&n=1"},
+  };
+  // Each case after itself and after every other.
+  for (const Case& before : cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(CString(before.path).ToUtf8()) + " then " + CString(c.path).ToUtf8());
+      EXPECT_EQ(HttpBuildUrlUtf8(before.path, before.query, before.flag), before.expected);
+      EXPECT_EQ(HttpBuildUrlUtf8(c.path, c.query, c.flag), c.expected);
+      EXPECT_EQ(HttpBuildUrlUtf8(c.path, c.query, c.flag), c.expected);
+    }
+  }
+}
+
 TEST_F(HttpUrlTest, CallerTextIsMadeSafeAndKeepsItsEscapes) {
   EXPECT_THAT(Url(u"/basic/a", u"&cName=a b#c&cMemo=织片&fPrice=%2B1.50&bad=%zz", FALSE),
               ::testing::EndsWith("&cName=a%20b%23c&cMemo=%E7%BB%87%E7%89%87&fPrice=%2B1.50&bad=%25zz"));
