@@ -190,6 +190,8 @@ BOOL IsLoadingDialogShown() {
 
 // ---- user INI ------------------------------------------------------------------------------
 
+CString UserIniPath() { return theApp().m_strUserIniPath; }
+
 void ReadIniString(const CString& section, const CString& key, CString& result, const CString& file) {
   result = ReadIniValue(section, key, IniFileOrUser(file));
   result.Trim();

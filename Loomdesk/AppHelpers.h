@@ -63,6 +63,9 @@ void HideLoadingDialog();
 BOOL IsLoadingDialogShown();
 
 // ---- user INI ------------------------------------------------------------------------------
+// The application's user INI, "<data root>\用户文件\订单\Loomdesk.ini": the settings file of
+// every page.
+CString UserIniPath();
 // The file is trimmed; an empty one means the application's user INI. The
 // value comes back trimmed (empty when missing).
 void ReadIniString(const CString& section, const CString& key, CString& result, const CString& file = CString());

@@ -2,6 +2,9 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
+
+#include "FileHelpers.h"
 #include "Profile.h"
 
 void ReadIniValue(const CString& section, const CString& key, CString& value, const CString& file) {
@@ -20,6 +23,10 @@ CString ReadIniValue(const CString& section, const CString& key, const CString& 
 }
 
 BOOL WriteIniValue(const CString& section, const CString& key, const CString& value, const CString& file) {
+  // The profile function writes into an existing folder only; a settings folder not made yet
+  // (a fresh user folder) is made here rather than losing the value.
+  const int slash = std::max(file.ReverseFind(u'\\'), file.ReverseFind(u'/'));
+  if (slash > 0) CreateDirectoryTree(file.Left(slash));
   if (WritePrivateProfileString(section, key, value, file)) return TRUE;
   LOG(WARNING) << "cannot write [" << section << "] " << key << " to " << file;
   return FALSE;

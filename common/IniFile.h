@@ -8,6 +8,7 @@
 void ReadIniValue(const CString& section, const CString& key, CString& value, const CString& file);
 CString ReadIniValue(const CString& section, const CString& key, const CString& file);
 
-// Writes the value under the key in the section, creating the file or section when needed.
+// Writes the value under the key in the section, creating the file's folders, the file or the
+// section when needed.
 // TRUE when the file was written (callers that need not know may ignore it).
 BOOL WriteIniValue(const CString& section, const CString& key, const CString& value, const CString& file);

@@ -148,6 +148,13 @@ void RegisterFgStockTakingHandlers(CustomHandlers& handlers);
 // documents of the warehouse (every warehouse when empty) that match the filters, in stored order.
 std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
                                const std::vector<std::pair<const char*, std::string>>& filters);
+// The same with the booked shipping lines among them: every line a stock row's detail lists.
+std::vector<Row> FgBookedLines(Stores& stores, const std::string& warehouse,
+                               const std::vector<std::pair<const char*, std::string>>& filters);
+// The filters of one stock position as the stock query's row click and detail ask for it: the
+// style, and the colours and size when given; the issuer only with bFDF 1 (the list counted per
+// issuer), every issuer's lines with 0 (the list merged over the issuers).
+std::vector<std::pair<const char*, std::string>> FgPositionFilters(Context& c);
 // The batch stock page's submit, verify, line list and automatic stock-out (FgDocumentHandlers.cpp).
 void RegisterFgDocumentHandlers(CustomHandlers& handlers);
 // The document's nSumJianshu and fSumJE stored: the sums of its lines, the amount in whole cents.

@@ -246,16 +246,16 @@ Reply UnsentNum(Context& c) {
   return MakeSuccess(&out);
 }
 
-}  // namespace
-
-std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
-                               const std::vector<std::pair<const char*, std::string>>& filters) {
-  // The warehouses of the documents that move stock, by code: all of them for every line, else
-  // only those the filtered lines name (a stock row's lines are few, the documents many).
+// The booked lines of the documents whose kind `listed` takes, as FgMovingLines describes.
+template <class Listed>
+std::vector<Row> LinesOfDocuments(Stores& stores, const std::string& warehouse,
+                                  const std::vector<std::pair<const char*, std::string>>& filters, Listed listed) {
+  // The warehouses of the listed documents, by code: all of them for every line, else only those
+  // the filtered lines name (a stock row's lines are few, the documents many).
   std::map<std::string, std::optional<std::string>> warehouseOf;
   if (filters.empty())
     for (const Row& header : stores.Rows(kSfDocument, {}))
-      if (FgStockSign(header.Text("cType")) != 0) warehouseOf.emplace(header.Text("cCode"), header.Text("cCangKu"));
+      if (listed(header.Text("cType"))) warehouseOf.emplace(header.Text("cCode"), header.Text("cCangKu"));
   std::vector<Row> kept;
   for (Row& line : stores.Rows(kSfLine, filters)) {
     const std::string code = line.Text("cSFMgnCode");
@@ -263,7 +263,7 @@ std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
     if (at == warehouseOf.end() && !filters.empty()) {
       std::optional<std::string> moving;
       for (const Row& header : stores.Rows(kSfDocument, {{"cCode", code}}))
-        if (FgStockSign(header.Text("cType")) != 0) moving = header.Text("cCangKu");
+        if (listed(header.Text("cType"))) moving = header.Text("cCangKu");
       at = warehouseOf.emplace(code, std::move(moving)).first;
     }
     if (at == warehouseOf.end() || !at->second) continue;
@@ -277,18 +277,36 @@ std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
   return kept;
 }
 
-namespace {
+}  // namespace
 
-// GET /order/cy/inv/detail: the lines behind one stock row (per issuer with bFDF 0).
-Reply StockDetail(Context& c) {
-  Stores stores = StoresOf(c);
+std::vector<Row> FgMovingLines(Stores& stores, const std::string& warehouse,
+                               const std::vector<std::pair<const char*, std::string>>& filters) {
+  return LinesOfDocuments(stores, warehouse, filters, [](const std::string& type) { return FgStockSign(type) != 0; });
+}
+
+std::vector<Row> FgBookedLines(Stores& stores, const std::string& warehouse,
+                               const std::vector<std::pair<const char*, std::string>>& filters) {
+  return LinesOfDocuments(stores, warehouse, filters,
+                          [](const std::string& type) { return FgStockSign(type) != 0 || type == "FH"; });
+}
+
+std::vector<std::pair<const char*, std::string>> FgPositionFilters(Context& c) {
   std::vector<std::pair<const char*, std::string>> filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
   for (const char* name : {"cMainClrName", "cMatchClrName", "cChiMa"})
     if (c.Param(name)) filters.emplace_back(name, ParamText(c, name));
-  if (ParamIntOr(c, "bFDF", 1) == 0) filters.emplace_back("cCusCode", ParamText(c, "cCusCode"));
+  // The page sends 1 when its list counts per issuer, the opposite of the list's own flag.
+  if (ParamIntOr(c, "bFDF", 0) == 1) filters.emplace_back("cCusCode", ParamText(c, "cCusCode"));
+  return filters;
+}
+
+namespace {
+
+// GET /order/cy/inv/detail: the booked lines behind one stock position, its shipments with them.
+Reply StockDetail(Context& c) {
+  Stores stores = StoresOf(c);
   // "全部" is every warehouse, as on every stock route.
   const std::string warehouse = ParamText(c, "cCangku");
-  auto lines = FgMovingLines(stores, warehouse == "全部" ? std::string() : warehouse, filters);
+  auto lines = FgBookedLines(stores, warehouse == "全部" ? std::string() : warehouse, FgPositionFilters(c));
   return ArrayReply(lines);
 }
 

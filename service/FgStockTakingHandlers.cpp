@@ -26,8 +26,6 @@ namespace loomserve {
 
 namespace {
 
-using Filters = std::vector<std::pair<const char*, std::string>>;
-
 constexpr const char* kTakingTexts[] = {"cKuanhao",         "cCangKu",       "cMainClrName",  "cMainClrInfo",
                                         "cMainClrCylinder", "cMatchClrName", "cMatchClrInfo", "cMatchClrCylinder",
                                         "cChiMa",           "cReason"};
@@ -57,17 +55,13 @@ std::string WarehouseParam(Context& c) {
 }
 
 // GET /order/cy/get/weaveorder/from/inv: the distinct orders of the booked lines behind a stock
-// position (one issuer's with bFDF 0, every issuer's with 1), in booking order.
+// position (one issuer's with bFDF 1, every issuer's with 0), in booking order.
 Reply OrdersOfStock(Context& c) {
   Stores stores = StoresOf(c);
-  Filters filters = {{"cKuanhao", NeedParam(c, "cKuanhao")}};
-  for (const char* name : {"cMainClrName", "cMatchClrName", "cChiMa"})
-    if (c.Param(name)) filters.emplace_back(name, ParamText(c, name));
-  if (ParamIntOr(c, "bFDF", 1) == 0) filters.emplace_back("cCusCode", ParamText(c, "cCusCode"));
   rapidjson::Document out(rapidjson::kArrayType);
   auto& alloc = out.GetAllocator();
   std::set<std::string> seen;
-  for (const Row& line : FgMovingLines(stores, WarehouseParam(c), filters)) {
+  for (const Row& line : FgMovingLines(stores, WarehouseParam(c), FgPositionFilters(c))) {
     const std::string order = line.Text("cCode");
     if (order.empty() || !seen.insert(order).second) continue;
     rapidjson::Value element(rapidjson::kObjectType);

@@ -92,8 +92,9 @@ class CDBSFMgnInventoryList : public CTDataListMid<CDBSFMgnInventoryList, CDBSFM
   void ReadWarehouseStockReply(const rapidjson::Value& reply);
   void ToWarehouseRows(GridTableMap& rows) const;
 
-  // The processing orders whose booked lines make up one stock position (bFDF 0 that issuer's,
-  // 1 merged), in the service's order; empty without a successful reply.
+  // The processing orders whose booked lines make up one stock position (bFDF 1 that issuer's,
+  // 0 every issuer's: the opposite of the stock list's flag), in the service's order; empty
+  // without a successful reply.
   static std::vector<CString> RequestOrdersOfStock(const CString& styleNo, const CString& warehouse,
                                                    const CString& mainColour, const CString& matchColour,
                                                    const CString& size, const CString& customer, int bFDF);

@@ -181,7 +181,8 @@ class CDBSFMgnRecordsList : public CTDataListMid<CDBSFMgnRecordsList, CDBSFMgnRe
   int RequestByDocument(const CString& documentCode);
   // The order's lines not yet handled for the type, each with nunSend.
   BOOL RequestUnsentNum(const CString& orderNo, const CString& type);
-  // The document lines behind one stock row (bFDF 0 per issuer, 1 merged).
+  // The booked document lines behind one stock row, shipments included (bFDF 1 the issuer's
+  // lines only, 0 every issuer's: the opposite of the stock list's flag).
   BOOL RequestStockDetail(const CString& styleNo, const CString& warehouse, const CString& mainColour,
                           const CString& matchColour, const CString& size, const CString& customer, int bFDF);
   // The stock of one style in one warehouse as lines.

@@ -20,6 +20,7 @@
 #include "HttpUrl.h"
 #include "HttpsE2eSupport.h"
 #include "StandardResult.h"
+#include "StockDetailSigns.h"
 
 namespace {
 
@@ -387,10 +388,10 @@ TEST_F(FinishedStockDocumentsE2e, StockAlwaysEqualsItsBookedLines) {
     for (const char16_t* w : warehouses)
       for (const char16_t* size : sizes) {
         CDBSFMgnRecordsList booked;
-        ASSERT_TRUE(booked.RequestStockDetail(style, w, u"C01", u"C02", size, CString(), 1));
+        ASSERT_TRUE(booked.RequestStockDetail(style, w, u"C01", u"C02", size, CString(), 0));
         int sum = 0;
         for (int i = 0; i < static_cast<int>(booked.GetCount()); ++i)
-          sum += (booked.GetAtIndex(i)->cType == u"CK" ? -1 : 1) * booked.GetAtIndex(i)->nJianshu;
+          sum += StockSign(booked.GetAtIndex(i)->cType) * booked.GetAtIndex(i)->nJianshu;
         const int stock = Stock(style, size, w);
         ASSERT_EQ(stock, sum) << CString(w).ToUtf8() << " " << CString(size).ToUtf8();
         ASSERT_GE(stock, 0);
@@ -433,10 +434,10 @@ TEST_F(FinishedStockDocumentsE2e, TransfersMoveStockOnlyWhenConfirmed) {
   // Pieces of a size in a warehouse: the booked document lines plus the confirmed transfers in, less those out.
   auto expected = [&](const char16_t* size, const char16_t* warehouse) {
     CDBSFMgnRecordsList booked;
-    EXPECT_TRUE(booked.RequestStockDetail(style, warehouse, u"C01", u"C02", size, CString(), 1));
+    EXPECT_TRUE(booked.RequestStockDetail(style, warehouse, u"C01", u"C02", size, CString(), 0));
     int sum = 0;
     for (int i = 0; i < static_cast<int>(booked.GetCount()); ++i)
-      sum += (booked.GetAtIndex(i)->cType == u"CK" ? -1 : 1) * booked.GetAtIndex(i)->nJianshu;
+      sum += StockSign(booked.GetAtIndex(i)->cType) * booked.GetAtIndex(i)->nJianshu;
     const CString body =
         u"{\"cucode\": \"" + Factory() +
         u"\",\"nPage\": 1,\"nSize\": 1000,\"sDateBegin\": \"\",\"sDateEnd\": \"\",\"ndefaultSortType\": 0,"

@@ -24,6 +24,7 @@
 #include "HttpSession.h"
 #include "HttpsE2eSupport.h"
 #include "StandardResult.h"
+#include "StockDetailSigns.h"
 
 namespace {
 
@@ -37,13 +38,14 @@ CString Factory() {
 constexpr const char16_t* kStyle = u"FG-E2E";
 constexpr const char16_t* kWarehouse = u"测试仓";
 
-CString LineJson(const char16_t* size, int pieces, double price, double weight, const char16_t* issuer = u"KH001") {
+CString LineJson(const char16_t* size, int pieces, double price, double weight, const char16_t* issuer = u"KH001",
+                 const char16_t* style = kStyle) {
   CString line;
   line.Format(
       u"{\"cKuanhao\":\"%s\",\"cMainClrName\":\"C01\",\"cMainClrInfo\":\"藏青\",\"cMainClrCylinder\":\"G1\","
       u"\"cMatchClrName\":\"C02\",\"cMatchClrInfo\":\"米白\",\"cMatchClrCylinder\":\"G2\",\"cChiMa\":\"%s\","
       u"\"cCusCode\":\"%s\",\"cCusName\":\"客户\",\"nJianshu\":%d,\"fPrice\":%.2f,\"fWeight\":%.4f}",
-      kStyle, size, issuer, pieces, price, weight);
+      style, size, issuer, pieces, price, weight);
   return line;
 }
 
@@ -65,14 +67,15 @@ class FinishedStockE2e : public httpstest::HttpsE2eTest {
     int pieces = 0;
     double amount = 0, weight = 0;
   };
-  // The signed sums of the booked lines behind the stock of a size (RequestStockDetail).
+  // The signed sums of the booked lines behind the stock of a size, every issuer's
+  // (RequestStockDetail as the list merged over the issuers asks it).
   Sums BookedLines(const char16_t* size, const char16_t* warehouse = kWarehouse) {
     CDBSFMgnRecordsList lines;
-    EXPECT_TRUE(lines.RequestStockDetail(kStyle, warehouse, u"C01", u"C02", size, CString(), 1));
+    EXPECT_TRUE(lines.RequestStockDetail(kStyle, warehouse, u"C01", u"C02", size, CString(), 0));
     Sums s;
     for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i) {
       const CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
-      const int sign = line->cType == u"CK" ? -1 : 1;
+      const int sign = StockSign(line->cType);
       s.pieces += sign * line->nJianshu;
       s.amount += sign * line->fPrice;
       s.weight += sign * line->fWeight;
@@ -153,11 +156,12 @@ TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
           for (int i = 0; i < static_cast<int>(stock->GetCount()); ++i) {
             const CDBSFMgnInventory* row = stock->GetAtIndex(i);
             CDBSFMgnRecordsList behind;
-            ASSERT_TRUE(behind.RequestStockDetail(kStyle, kWarehouse, u"C01", u"C02", row->cChiMa, row->cCusCode, 0));
+            // The page asks the detail of a row counted per issuer with bFDF 1.
+            ASSERT_TRUE(behind.RequestStockDetail(kStyle, kWarehouse, u"C01", u"C02", row->cChiMa, row->cCusCode, 1));
             int issuerPieces = 0;
             for (int j = 0; j < static_cast<int>(behind.GetCount()); ++j) {
               EXPECT_EQ(behind.GetAtIndex(j)->cCusCode, row->cCusCode);
-              issuerPieces += (behind.GetAtIndex(j)->cType == u"CK" ? -1 : 1) * behind.GetAtIndex(j)->nJianshu;
+              issuerPieces += StockSign(behind.GetAtIndex(j)->cType) * behind.GetAtIndex(j)->nJianshu;
             }
             EXPECT_EQ(issuerPieces, row->nJianshu) << row->cCusCode.ToUtf8() << " " << row->cChiMa.ToUtf8();
           }
@@ -215,6 +219,75 @@ TEST_F(FinishedStockE2e, StockEqualsTheBookedLinesAfterEveryStep) {
   otherFactory.Replace(Factory(), u"OTHER");
   EXPECT_FALSE(headers.RequestPage(otherFactory));
   EXPECT_EQ(headers.GetCount(), 0);
+}
+
+// The detail of a stock position lists every booked line behind it, shipments too, and its
+// stock-ins, stock-outs and returns make up the position's pieces: every issuer's lines for a row
+// of the list merged over the issuers (the detail's bFDF 0), one issuer's for a row counted per
+// issuer (bFDF 1). Lines of another size or warehouse stay out.
+TEST_F(FinishedStockE2e, TheDetailListsEveryKindOfLineOfItsPosition) {
+  constexpr const char16_t* style = u"FG-DETAIL";
+  constexpr const char16_t* other = u"别的仓";
+  struct Booking {
+    const char16_t* type;
+    const char16_t* warehouse;
+    const char16_t* size;
+    int pieces;
+    const char16_t* issuer;
+  };
+  const Booking bookings[] = {
+      {u"RK", kWarehouse, u"M", 12, u"KH001"}, {u"RK", kWarehouse, u"M", 5, u"KH003"},
+      {u"CK", kWarehouse, u"M", 4, u"KH001"},  {u"FH", kWarehouse, u"M", 3, u"KH001"},
+      {u"TH", kWarehouse, u"M", 1, u"KH001"},  {u"RK", kWarehouse, u"L", 7, u"KH001"},
+      {u"RK", other, u"M", 2, u"KH001"},
+  };
+  for (const Booking& b : bookings) {
+    CDBSFMgnRecordData header;
+    ASSERT_EQ(CDBSFMgnRecordData::RequestNewCode(header, b.type, u"KH001", u"e2e", b.warehouse, 1, 0, u"admin"), 1);
+    const auto booked =
+        Book(header.cCode, LineJson(b.size, b.pieces, 10.0 * b.pieces, 0.3 * b.pieces, b.issuer, style));
+    ASSERT_TRUE(booked && booked->IsSuccess()) << (booked ? booked->mesg.ToUtf8() : "no reply");
+  }
+  struct Case {
+    const char16_t* warehouse;
+    const char16_t* issuer;  // the row's issuer cell; a merged row shows the own factory's
+    int bFDF;
+    std::vector<std::pair<CString, int>> lines;  // type and pieces, in booking order
+  };
+  const Case cases[] = {
+      {kWarehouse, u"BC001", 0, {{u"RK", 12}, {u"RK", 5}, {u"CK", 4}, {u"FH", 3}, {u"TH", 1}}},
+      {kWarehouse, u"KH001", 1, {{u"RK", 12}, {u"CK", 4}, {u"FH", 3}, {u"TH", 1}}},
+      {kWarehouse, u"KH003", 1, {{u"RK", 5}}},
+      {u"全部", u"", 0, {{u"RK", 12}, {u"RK", 5}, {u"CK", 4}, {u"FH", 3}, {u"TH", 1}, {u"RK", 2}}},
+      {other, u"KH001", 1, {{u"RK", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << CString(c.warehouse).ToUtf8() << " " << CString(c.issuer).ToUtf8() << " "
+                                    << c.bFDF);
+    CDBSFMgnRecordsList lines;
+    ASSERT_TRUE(lines.RequestStockDetail(style, c.warehouse, u"C01", u"C02", u"M", c.issuer, c.bFDF));
+    std::vector<std::pair<CString, int>> listed;
+    int pieces = 0;
+    for (int i = 0; i < static_cast<int>(lines.GetCount()); ++i) {
+      const CDBSFMgnRecordsData* line = lines.GetAtIndex(i);
+      EXPECT_EQ(line->cChiMa, CString(u"M"));
+      if (c.bFDF == 1) {
+        EXPECT_EQ(line->cCusCode, CString(c.issuer));
+      }
+      listed.emplace_back(line->cType, line->nJianshu);
+      pieces += StockSign(line->cType) * line->nJianshu;
+    }
+    EXPECT_EQ(listed, c.lines);
+    // The row the page opened the detail from: the list asks with the opposite flag.
+    CDBSFMgnInventoryList stock;
+    stock.RequestPage(style, c.warehouse, 1, 1 - c.bFDF, 1, 100, CDBListRequestBody());
+    int rowPieces = 0;
+    for (int i = 0; i < static_cast<int>(stock.GetCount()); ++i) {
+      const CDBSFMgnInventory* row = stock.GetAtIndex(i);
+      if (row->cChiMa == u"M" && (c.bFDF == 0 || row->cCusCode == c.issuer)) rowPieces += row->nJianshu;
+    }
+    EXPECT_EQ(pieces, rowPieces);
+  }
 }
 
 TEST_F(FinishedStockE2e, AnOpenStockTakingRefusesBookings) {

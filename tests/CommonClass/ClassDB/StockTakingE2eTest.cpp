@@ -103,12 +103,13 @@ TEST_F(StockTakingE2e, TheOrdersBehindAPositionFollowTheIssuerFlag) {
     int bFDF;
     std::vector<CString> orders;
   };
+  // The page sends bFDF 1 for a row counted per issuer, 0 for a row merged over the issuers.
   const Case cases[] = {
-      {u"统计仓", u"BC001", 0, {u"WO-B"}},
-      {u"统计仓", u"KH001", 0, {u"WO-A"}},
-      {u"统计仓", u"BC001", 1, {u"WO-B", u"WO-A"}},
-      {u"全部", u"", 1, {u"WO-B", u"WO-A"}},
-      {u"另一仓", u"", 1, {}},
+      {u"统计仓", u"BC001", 1, {u"WO-B"}},
+      {u"统计仓", u"KH001", 1, {u"WO-A"}},
+      {u"统计仓", u"BC001", 0, {u"WO-B", u"WO-A"}},
+      {u"全部", u"", 0, {u"WO-B", u"WO-A"}},
+      {u"另一仓", u"", 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << CString(c.warehouse).ToUtf8() << " " << c.bFDF);
@@ -118,7 +119,7 @@ TEST_F(StockTakingE2e, TheOrdersBehindAPositionFollowTheIssuerFlag) {
   }
   // The detail reads "全部" as every warehouse too.
   CDBSFMgnRecordsList lines;
-  ASSERT_TRUE(lines.RequestStockDetail(u"KS-WO", u"全部", u"C01", u"C02", u"M", CString(), 1));
+  ASSERT_TRUE(lines.RequestStockDetail(u"KS-WO", u"全部", u"C01", u"C02", u"M", CString(), 0));
   EXPECT_EQ(lines.GetCount(), 3);
 }
 

@@ -71,9 +71,24 @@ TEST(IniFileTest, LongValuesAreReadWhole) {
   }
 }
 
+TEST(IniFileTest, TheMissingFoldersOfTheFileAreMade) {
+  // A user folder not made yet: "用户文件\订单" of a fresh data root, "\" or "/" between the parts.
+  const char16_t* const paths[] = {u"用户文件\\订单\\Loomdesk.ini", u"新/用户文件/订单/Loomdesk.ini"};
+  for (const char16_t* path : paths) {
+    SCOPED_TRACE(CString(path).ToUtf8());
+    TempFolder temp;
+    const CString file = temp.Text(path);
+    ASSERT_TRUE(WriteIniValue(u"CDlgWeavingOrderSearch", u"SHOWTYPE", u"2", file));
+    EXPECT_EQ(ReadIniValue(u"CDlgWeavingOrderSearch", u"SHOWTYPE", file), CString(u"2"));
+  }
+}
+
 TEST(IniFileTest, AFileThatCannotBeWrittenIsReported) {
   TempFolder temp;
-  EXPECT_FALSE(WriteIniValue(u"S", u"K", u"V", temp.Text(u"没有目录\\a.ini")));
+  // A file stands where the folder would go, so the folder cannot be made.
+  temp.Write("用户文件", "not a folder");
+  EXPECT_FALSE(WriteIniValue(u"S", u"K", u"V", temp.Text(u"用户文件\\订单\\a.ini")));
+  EXPECT_EQ(temp.Read("用户文件"), "not a folder");
 }
 
 }  // namespace

@@ -385,8 +385,9 @@ bool CDlgKuCunSearch::PositionOfRow(LPARAM lParam, Position& position) {
 LRESULT CDlgKuCunSearch::OnGridClick(WPARAM wParam, LPARAM lParam) {
   Position p;
   if (reinterpret_cast<CDlgBCGGrid*>(wParam) != m_pGrid.get() || !PositionOfRow(lParam, p)) return 0;
-  const std::vector<CString> orders = CDBSFMgnInventoryList::RequestOrdersOfStock(
-      p.cKuanhao, p.cCangKu, p.cMainClrName, p.cMatchClrName, p.cChiMa, p.cCusCode, StockIssuerFlag(IsPerIssuer()));
+  const std::vector<CString> orders =
+      CDBSFMgnInventoryList::RequestOrdersOfStock(p.cKuanhao, p.cCangKu, p.cMainClrName, p.cMatchClrName, p.cChiMa,
+                                                  p.cCusCode, StockPositionIssuerFlag(IsPerIssuer()));
   for (const CString& order : orders) PageHost().ShowOrderPicture(order);
   return 0;
 }
@@ -401,7 +402,7 @@ LRESULT CDlgKuCunSearch::OnGridDblClk(WPARAM wParam, LPARAM lParam) {
   detail.cMatchClrName = p.cMatchClrName;
   detail.cChiMa = p.cChiMa;
   detail.cCangKu = p.cCangKu;
-  detail.bFDF = StockIssuerFlag(IsPerIssuer());
+  detail.bFDF = StockPositionIssuerFlag(IsPerIssuer());
   detail.DoModal();
   return 0;
 }

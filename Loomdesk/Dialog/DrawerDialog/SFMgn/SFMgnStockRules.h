@@ -21,8 +21,11 @@ int StockCardsPerRow(int clientWidth, int cardWidth);
 // Cards a kanban page: (visible rows + 1) x cards a row, visible rows = height / row height.
 int StockKanbanPageSize(int clientHeight, int rowHeight, int cardsPerRow);
 
-// The bFDF every stock request sends: 0 when 按发单方分别统计 is checked (per issuer), else 1.
+// The bFDF of the stock list and its count: 0 when 按发单方分别统计 is checked (per issuer), else 1.
 inline int StockIssuerFlag(bool perIssuer) { return perIssuer ? 0 : 1; }
+// The bFDF of one position's orders and detail, the other way round: 1 when 按发单方分别统计 is
+// checked (the row's issuer's lines only), else 0 (every issuer's).
+inline int StockPositionIssuerFlag(bool perIssuer) { return perIssuer ? 1 : 0; }
 
 // Whether the text holds only the digits 0 to 9 (the empty text does).
 bool IsCountDigits(const CString& text);

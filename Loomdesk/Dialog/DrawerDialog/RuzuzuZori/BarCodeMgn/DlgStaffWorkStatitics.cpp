@@ -13,7 +13,6 @@
 #include "DlgStaffWorkInfo.h"
 #include "FileHelpers.h"
 #include "HttpUrl.h"
-#include "PageHost.h"
 #include "PageTemplate.h"
 #include "StandardResult.h"
 
@@ -28,12 +27,9 @@ constexpr COLORREF kCompletedColour = RGB(253, 184, 97);
 constexpr COLORREF kPendingColour = RGB(233, 48, 95);
 constexpr int kButtonHeight = 22;
 
-// The per-user settings file under the data root.
-CString SettingsFile() { return PageHost().m_strDataRoot + u"\\用户文件\\订单\\Loomdesk.ini"; }
-
 int ReadSetting(const char16_t* key) {
   CString text;
-  ReadIniString(kSection, key, text, SettingsFile());
+  ReadIniString(kSection, key, text, UserIniPath());
   text.Trim();
   return text.IsEmpty() ? 0 : _wtoi(text);
 }
@@ -41,7 +37,7 @@ int ReadSetting(const char16_t* key) {
 void WriteSetting(const char16_t* key, int value) {
   CString text;
   text.Format(u"%d", value);
-  WriteIniString(kSection, key, text, SettingsFile());
+  WriteIniString(kSection, key, text, UserIniPath());
 }
 
 void RegisterPageTemplate() {

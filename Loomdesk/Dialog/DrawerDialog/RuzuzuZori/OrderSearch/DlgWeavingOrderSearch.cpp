@@ -112,7 +112,7 @@ void Tip(const CString& text, int level) { ShowTipPopup(text, level, 2, AfxGetMa
 
 }  // namespace
 
-CString OrderSearchIniPath() { return GetModuleFolderPath(u"用户文件\\订单\\Loomdesk.ini"); }
+CString OrderSearchIniPath() { return UserIniPath(); }
 
 int CardPageSize(int clientHeight, int rowHeight, int perRow) {
   if (rowHeight <= 0 || perRow <= 0) return 0;

@@ -48,7 +48,7 @@ class OrderSearchE2eFixture : public PageE2eTest {
     // the home page, so that the page asked for is its first tab.
     RegisterAllPages();
     RegisterHomePageClass({});
-    // The page keeps its settings beside the program: each test starts without them.
+    // The page keeps its settings in the user INI of the data root: each test starts without them.
     std::filesystem::remove(DiskPath(OrderSearchIniPath()));
     // Each test suite has its own service; the seed route leaves orders already there.
     std::unique_ptr<CStandardResult> made(

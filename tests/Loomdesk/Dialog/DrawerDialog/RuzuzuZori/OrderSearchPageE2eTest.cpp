@@ -300,6 +300,19 @@ TEST_F(OrderSearchPageE2eTest, CheckedRowsAreFinishedAndVoidedTogether) {
               static_cast<const CDBViewWeavingOrderData*>(page->Orders().GetAtIndex(i))->cWeaveOrder == u"SO00027");
 }
 
+TEST_F(OrderSearchPageE2eTest, SettingsGoToTheUserIniOfTheDataRootAlsoBeforeItsFolderExists) {
+  EXPECT_EQ(DiskPath(OrderSearchIniPath()), DiskPath(m_data->UserFile("Loomdesk.ini")));
+  CDlgWeavingOrderSearch* page = OpenPage();
+  ASSERT_NE(page, nullptr);
+  page->SendMessage(WM_COMMAND, ID_ORDER_SHOW_PRODUCING, 0);
+  // A fresh user folder: "用户文件\订单" is not there yet when the page closes.
+  std::filesystem::remove_all(m_data->UserFolder());
+  ClosePage();
+  CString text;
+  ReadIniString(kOrderSearchSection, u"SHOWTYPE", text, m_data->UserFile("Loomdesk.ini"));
+  EXPECT_EQ(text, CString(u"2"));
+}
+
 TEST_F(OrderSearchPageE2eTest, SettingsSurviveARestartAndJumpsPresetTheQuery) {
   {
     CDlgWeavingOrderSearch* page = OpenPage();

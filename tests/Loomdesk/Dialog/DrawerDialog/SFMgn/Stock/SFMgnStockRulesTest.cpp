@@ -64,9 +64,11 @@ TEST(StockCards, CardsARowAndAKanbanPage) {
   EXPECT_EQ(StockKanbanPageSize(520, 200, 0), 3);
 }
 
-TEST(StockIssuerFlag, OneMeaningForEveryRequest) {
+TEST(StockIssuerFlag, TheListSendsPerIssuerAs0AndAPositionAs1) {
   EXPECT_EQ(StockIssuerFlag(true), 0);
   EXPECT_EQ(StockIssuerFlag(false), 1);
+  EXPECT_EQ(StockPositionIssuerFlag(true), 1);
+  EXPECT_EQ(StockPositionIssuerFlag(false), 0);
 }
 
 TEST(StockGrids, TheQueryGridsAreReadOnlyWholeRowSingleSelection) {

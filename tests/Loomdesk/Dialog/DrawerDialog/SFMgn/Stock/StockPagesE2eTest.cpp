@@ -186,7 +186,9 @@ TEST_F(StockPagesE2eTest, TheListPagesItsPositionsAndShowsTheServicesStatistics)
   EXPECT_EQ(log.Count("/order/cy/inv/list"), before + 1);
 }
 
-TEST_F(StockPagesE2eTest, TheIssuerFlagHasOneMeaningForCountListClickAndDetail) {
+// The list and its count send bFDF 0 per issuer and 1 merged; a row's click and detail the other
+// way round, and both show that row's own lines.
+TEST_F(StockPagesE2eTest, TheClickAndTheDetailSendTheIssuerFlagOppositeToTheList) {
   CDlgKuCunSearch* page = OpenQuery();
   ASSERT_NE(page, nullptr);
   RegisterToolWindowMaker(kOrderPictureWindowKey, [] { return std::make_unique<CRecordingPictureViewer>(); });
@@ -194,11 +196,13 @@ TEST_F(StockPagesE2eTest, TheIssuerFlagHasOneMeaningForCountListClickAndDetail) 
   page->GetGridPanel()->SetFilterBarText({{u"cKuanhao", u"KQ-01"}});
   struct Case {
     bool perIssuer;
-    const char* flag;
+    const char* flag;          // the list's and the count's
+    const char* positionFlag;  // the row click's and the detail's
     int rows;
     std::vector<CString> orders;
   };
-  for (const Case& c : {Case{false, "bFDF=1", 1, {u"WO-Q01", u"WO-QX"}}, Case{true, "bFDF=0", 2, {u"WO-Q01"}}}) {
+  for (const Case& c :
+       {Case{false, "bFDF=1", "bFDF=0", 1, {u"WO-Q01", u"WO-QX"}}, Case{true, "bFDF=0", "bFDF=1", 2, {u"WO-Q01"}}}) {
     SCOPED_TRACE(c.flag);
     if (page->IsPerIssuer() != (c.perIssuer ? TRUE : FALSE))
       page->RunMoreCommand(CDlgKuCunSearch::IDC_KUCUN_PER_ISSUER);
@@ -210,7 +214,7 @@ TEST_F(StockPagesE2eTest, TheIssuerFlagHasOneMeaningForCountListClickAndDetail) 
     CRecordingPictureViewer::Requests().clear();
     GridCellRecord row = RowRecord(0);
     page->SendMessage(UM_GRID_CLICK, reinterpret_cast<WPARAM>(page->GetGridPanel()), reinterpret_cast<LPARAM>(&row));
-    EXPECT_NE(log.Last("/order/cy/get/weaveorder/from/inv").find(c.flag), std::string::npos);
+    EXPECT_NE(log.Last("/order/cy/get/weaveorder/from/inv").find(c.positionFlag), std::string::npos);
     std::vector<CString> shown;
     for (const PictureRequest& request : CRecordingPictureViewer::Requests()) shown.push_back(request.order);
     EXPECT_EQ(shown, c.orders);
@@ -225,7 +229,7 @@ TEST_F(StockPagesE2eTest, TheIssuerFlagHasOneMeaningForCountListClickAndDetail) 
       return 0;
     });
     page->SendMessage(UM_GRID_DBLCLK, reinterpret_cast<WPARAM>(page->GetGridPanel()), reinterpret_cast<LPARAM>(&row));
-    EXPECT_NE(log.Last("/order/cy/inv/detail").find(c.flag), std::string::npos);
+    EXPECT_NE(log.Last("/order/cy/inv/detail").find(c.positionFlag), std::string::npos);
     EXPECT_EQ(detailRows, c.perIssuer ? 1 : 2);
   }
   // A position without movements opens an empty detail.
