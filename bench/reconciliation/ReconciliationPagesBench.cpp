@@ -147,6 +147,7 @@ class ReconciliationPagesBench : public PageE2eTest {
   static inline int statements_ = 0;
 
   // Page 1, the middle page and the last page, each asked with its count; prints the medians.
+  // A page takes a few milliseconds, which a spell of load moves by half: three times the runs.
   template <class Page>
   void TimePages(const char* name, Page& page, CDlgBCGGrid& grid, int least) {
     grid.m_tableAttr.iPageRows = kPageRows;
@@ -156,7 +157,7 @@ class ReconciliationPagesBench : public PageE2eTest {
     const std::vector<std::pair<const char*, int>> asked = {
         {"page 1", 1}, {"middle", (pages + 1) / 2}, {"last", pages}};
     std::map<int, std::vector<double>> times;
-    const int runs = Runs();
+    const int runs = 3 * Runs();
     for (int r = 0; r < runs; ++r)
       for (const auto& [label, number] : asked) {
         times[number].push_back(Millis([&] {
