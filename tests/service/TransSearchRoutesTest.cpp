@@ -595,16 +595,21 @@ TEST_F(TransSearchRoutesTest, GroupsKeptAtWriteTimeEqualTheRecordsGroupedAfterEv
                    "prefix=TK&orders=3&tickets=4&days=20&from=2026-04-01&processes=" + Encoded("横机,套口") +
                        "&workers=zhangsan,lisi");
   ASSERT_TRUE(made.Ok()) << made.body;
+  // A merged view's pages of seven with the three totals.
+  const auto merged = [](const char* kind) {
+    Body body;
+    body.like = "";
+    body.merge = "1";
+    body.kind = kind;
+    body.size = "7";
+    body.totals = "\"nReceiptNum\": \"1\",\"fReceiptWeight\": \"1\",\"fZongGongJia\": \"1\"";
+    return body;
+  };
   const auto same = [&](const std::string& step) {
     SCOPED_TRACE(step);
     for (const char* kind : {"0", "1", "2", "3", "4"}) {
       SCOPED_TRACE(kind);
-      Body kept;
-      kept.like = "";
-      kept.merge = "1";
-      kept.kind = kind;
-      kept.size = "7";
-      kept.totals = "\"nReceiptNum\": \"1\",\"fReceiptWeight\": \"1\",\"fZongGongJia\": \"1\"";
+      Body kept = merged(kind);
       Body days = kept, grouped = kept;
       days.start = "1970-01-01";
       days.end = "2099-12-31";
@@ -700,12 +705,7 @@ TEST_F(TransSearchRoutesTest, GroupsKeptAtWriteTimeEqualTheRecordsGroupedAfterEv
     SCOPED_TRACE(step);
     for (const char* kind : {"0", "1", "2", "3", "4"}) {
       SCOPED_TRACE(kind);
-      Body days;
-      days.like = "";
-      days.merge = "1";
-      days.kind = kind;
-      days.size = "7";
-      days.totals = "\"nReceiptNum\": \"1\",\"fReceiptWeight\": \"1\",\"fZongGongJia\": \"1\"";
+      Body days = merged(kind);
       days.start = start;
       days.end = end;
       Body grouped = days;
