@@ -208,7 +208,10 @@ RecordStore IncomeStore(Context& c) {
 Reply IncomeSearchCount(Context& c) {
   RecordStore store = IncomeStore(c);
   const RecordQuery query = ReadIncomeSearch(c, store).query;
-  if (const auto figures = KeptIncomeFigures(c, store, query)) return MakeSuccessRaw(std::to_string(figures->count));
+  if (const auto figures = KeptIncomeFigures(c, store, query)) {
+    store.KeepCount(query, figures->count);
+    return MakeSuccessRaw(std::to_string(figures->count));
+  }
   return MakeSuccessRaw(std::to_string(store.Count(query)));
 }
 
@@ -231,14 +234,16 @@ Reply IncomeSearchPage(Context& c) {
   RecordStore store = IncomeStore(c);
   IncomeSearch search = ReadIncomeSearch(c, store);
   const long long offset = (search.page - 1) * search.size;
-  // The kept figures give the totals and, past page 1, the count (else the one the count asked
-  // before kept) that lets a later page be found from the end.
+  // The kept figures give the totals; past page 1 the count lets a later page be found from the
+  // end: the one the count asked before kept, else the kept figures'.
   std::optional<IncomeFigures> figures;
-  if (!search.body.statistics.empty() || offset > 0) figures = KeptIncomeFigures(c, store, search.query);
+  if (!search.body.statistics.empty()) figures = KeptIncomeFigures(c, store, search.query);
   std::string data2;
   if (!search.body.statistics.empty()) data2 = "[" + IncomeTotals(c, store, search, figures) + "]";
   std::optional<long long> total;
   if (offset > 0) total = figures ? std::optional<long long>(figures->count) : store.KeptCount(search.query);
+  if (offset > 0 && !total)
+    if (const auto counted = KeptIncomeFigures(c, store, search.query)) total = counted->count;
   // The page's ids first, off the indexes (no entry before the page is read), then those
   // entries by id, in the page's order.
   const RecordStore::PageWalk walk = RecordStore::WalkWithin(search.size, offset, total);

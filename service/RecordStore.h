@@ -113,6 +113,9 @@ class RecordStore {
   long long CountKept(const RecordQuery& query);
   // The count kept for the query by a request of this generation; nothing when none is.
   std::optional<long long> KeptCount(const RecordQuery& query);
+  // Keeps a count of the query found otherwise (unless something was written since), for the
+  // pages asked after it.
+  void KeepCount(const RecordQuery& query, long long count);
   // Totals of the fields over every record of the query (paging ignored), as a JSON object text.
   std::string Totals(const RecordQuery& query, const std::vector<const FieldDef*>& fields);
   // One sum of GroupTotals: the field's total, or the total of the field times `times` with each
@@ -219,7 +222,6 @@ class RecordStore {
   PageWalk WalkOf(const RecordQuery& query);
   // The query's conditions and factory, what its count is kept under.
   std::string CountKey(const RecordQuery& query) const;
-  void KeepCount(const RecordQuery& query, long long count);
   Statement PrepareRecords(const std::string& prefix, const RecordQuery& query, const FieldDef* also = nullptr);
   void BindAll(Statement& stmt, const std::vector<const Condition*>& binds, int first) const;
   // The ORDER BY clause of Select: the sort field, then the id.

@@ -377,6 +377,24 @@ bool TransGroupsHoldEvery(Connection& connection, const RouteTable& table, const
   return !stmt.Step();
 }
 
+bool TransRecordTimesWithin(Connection& connection, const std::string& factory, const std::vector<std::string>& from,
+                            const std::vector<std::string>& below) {
+  // A record outside: one without a time (no bound holds for it), or one past a bound.
+  const std::string records = std::string("SELECT 1 FROM ") + kRecords + " WHERE ucode = ?1 AND s_dRecordTime ";
+  std::string sql = "SELECT EXISTS(" + records + "IS NULL)";
+  int index = 2;
+  for (std::size_t i = 0; i < from.size(); ++i) sql += " OR EXISTS(" + records + "< ?" + std::to_string(index++) + ")";
+  for (std::size_t i = 0; i < below.size(); ++i)
+    sql += " OR EXISTS(" + records + ">= ?" + std::to_string(index++) + ")";
+  auto stmt = connection.Prepare(sql);
+  stmt.Bind(1, factory);
+  index = 2;
+  for (const auto& bound : from) stmt.Bind(index++, bound);
+  for (const auto& bound : below) stmt.Bind(index++, bound);
+  stmt.Step();
+  return stmt.Int(0) == 0;
+}
+
 long long TransGroupRecords(Connection& connection, const std::string& factory, int view) {
   auto stmt = connection.Prepare("SELECT TOTAL(n) FROM trans_group WHERE ucode = ? AND view = ?");
   stmt.Bind(1, factory).Bind(2, static_cast<long long>(view));

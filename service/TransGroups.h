@@ -35,6 +35,11 @@ int DeleteTransRecords(Connection& connection, const RouteTable& table, const st
 
 // Whether the groups hold every record of the factory: none has every stored column empty.
 bool TransGroupsHoldEvery(Connection& connection, const RouteTable& table, const std::string& factory);
+// Whether every record of the factory has a record time at or after each of `from` and before
+// each of `below` (the days of a search hold them all): one look at each end of the time index
+// rather than a count of the records within.
+bool TransRecordTimesWithin(Connection& connection, const std::string& factory, const std::vector<std::string>& from,
+                            const std::vector<std::string>& below);
 // The records in the groups of the view.
 long long TransGroupRecords(Connection& connection, const std::string& factory, int view);
 // The groups of the view.

@@ -1088,14 +1088,18 @@ constexpr int kAllRecordsView = 5;
 
 // Whether the merged search's groups are those kept at write time, while they hold every record:
 // a search of every record, or of days that hold every record (the page's 全部 is such a range).
-bool KeptGroupsServe(Context& c, Stores& stores, const RecordQuery& query) {
+bool KeptGroupsServe(Context& c, const RecordQuery& query) {
   if (!TransGroupsHoldEvery(c.db, c.service.Routes(), c.factory)) return false;
-  for (const auto& group : query.groups)
-    for (const auto& condition : group)
-      if (condition.field->name != "dRecordTime" || condition.fuzzy ||
-          (condition.compare != Compare::AtLeast && condition.compare != Compare::Below))
-        return false;
-  return query.groups.empty() || stores.Of(kTrans).Count(query) == TransGroupRecords(c.db, c.factory, kAllRecordsView);
+  std::vector<std::string> from, below;
+  for (const auto& group : query.groups) {
+    if (group.size() != 1) return false;
+    const Condition& condition = group.front();
+    if (condition.field->name != "dRecordTime" || condition.field->type != FieldType::String || condition.fuzzy ||
+        (condition.compare != Compare::AtLeast && condition.compare != Compare::Below))
+      return false;
+    (condition.compare == Compare::AtLeast ? from : below).push_back(condition.text);
+  }
+  return query.groups.empty() || TransRecordTimesWithin(c.db, c.factory, from, below);
 }
 
 // The number of groups kept with a merged search whose groups were counted at write time (the
@@ -1126,7 +1130,7 @@ std::shared_ptr<const Service::KeptResult> MergedGroups(Context& c, Stores& stor
   if (auto kept = c.service.Kept(key, c.generation)) return kept;
   auto found = std::make_shared<Service::KeptResult>();
   RecordStore& store = stores.Of(kTrans);
-  if (KeptGroupsServe(c, stores, query)) {
+  if (KeptGroupsServe(c, query)) {
     found->texts.emplace(kKeptGroupCount,
                          IntText(TransGroupCount(c.db, c.factory, static_cast<int>(search.mergeKind))));
     if (!search.totals.empty()) found->numbers = TransGroupSums(c.db, c.factory, kAllRecordsView);

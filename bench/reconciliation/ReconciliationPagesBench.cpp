@@ -147,6 +147,7 @@ class ReconciliationPagesBench : public PageE2eTest {
   static inline int statements_ = 0;
 
   // Page 1, the middle page and the last page, each asked with its count; prints the medians.
+  // A page takes a few milliseconds, which a spell of load moves by half: three times the runs.
   template <class Page>
   void TimePages(const char* name, Page& page, CDlgBCGGrid& grid, int least) {
     grid.m_tableAttr.iPageRows = kPageRows;
@@ -156,7 +157,7 @@ class ReconciliationPagesBench : public PageE2eTest {
     const std::vector<std::pair<const char*, int>> asked = {
         {"page 1", 1}, {"middle", (pages + 1) / 2}, {"last", pages}};
     std::map<int, std::vector<double>> times;
-    const int runs = Runs();
+    const int runs = 3 * Runs();
     for (int r = 0; r < runs; ++r)
       for (const auto& [label, number] : asked) {
         times[number].push_back(Millis([&] {
@@ -304,11 +305,19 @@ TEST_F(ReconciliationPagesBench, AWorkersMonthThroughThePieceRateStatement) {
 }
 
 TEST_F(ReconciliationPagesBench, TheYearsStatementRecords) {
-  CDlgSettleRecords* page = nullptr;
-  const double opened = Millis([&] { page = OpenPage<CDlgSettleRecords>(224); });
-  ASSERT_NE(page, nullptr);
-  EXPECT_GE(page->m_pStatementGrid->GetDataRowCount(), statements_);
+  // Opened from the start-up of a frame as often as the other figures are timed: the frame's
+  // start-up and the page shown, with the page's share apart.
   const int runs = Runs();
+  CDlgSettleRecords* page = nullptr;
+  std::vector<double> opened, shown;
+  for (int r = 0; r < runs; ++r) {
+    CloseFrame();
+    const double frame = Millis([&] { ASSERT_TRUE(OpenFrame()); });
+    shown.push_back(Millis([&] { page = dynamic_cast<CDlgSettleRecords*>(ShowFunction(224)); }));
+    opened.push_back(frame + shown.back());
+    ASSERT_NE(page, nullptr);
+  }
+  EXPECT_GE(page->m_pStatementGrid->GetDataRowCount(), statements_);
   std::vector<double> listed, all, clicked;
   int allRows = 0;
   for (int r = 0; r < runs; ++r) {
@@ -358,8 +367,9 @@ TEST_F(ReconciliationPagesBench, TheYearsStatementRecords) {
   }
   std::cout << "statement records on loomserve alone: the lines of every statement " << Median(lines)
             << " ms, their items " << Median(items) << " ms\n";
-  std::cout << "statement records (" << page->m_pStatementGrid->GetDataRowCount() << " statements): opened " << opened
-            << " ms, listed again " << Median(listed) << " ms, the details of all " << Median(all) << " ms (" << allRows
+  std::cout << "statement records (" << page->m_pStatementGrid->GetDataRowCount() << " statements): opened "
+            << Median(opened) << " ms (the page shown in the open frame " << Median(shown) << " ms), listed again "
+            << Median(listed) << " ms, the details of all " << Median(all) << " ms (" << allRows
             << " rows), one statement's details " << Median(clicked) << " ms (" << runs << " runs)\n";
 }
 

@@ -595,16 +595,21 @@ TEST_F(TransSearchRoutesTest, GroupsKeptAtWriteTimeEqualTheRecordsGroupedAfterEv
                    "prefix=TK&orders=3&tickets=4&days=20&from=2026-04-01&processes=" + Encoded("横机,套口") +
                        "&workers=zhangsan,lisi");
   ASSERT_TRUE(made.Ok()) << made.body;
+  // A merged view's pages of seven with the three totals.
+  const auto merged = [](const char* kind) {
+    Body body;
+    body.like = "";
+    body.merge = "1";
+    body.kind = kind;
+    body.size = "7";
+    body.totals = "\"nReceiptNum\": \"1\",\"fReceiptWeight\": \"1\",\"fZongGongJia\": \"1\"";
+    return body;
+  };
   const auto same = [&](const std::string& step) {
     SCOPED_TRACE(step);
     for (const char* kind : {"0", "1", "2", "3", "4"}) {
       SCOPED_TRACE(kind);
-      Body kept;
-      kept.like = "";
-      kept.merge = "1";
-      kept.kind = kind;
-      kept.size = "7";
-      kept.totals = "\"nReceiptNum\": \"1\",\"fReceiptWeight\": \"1\",\"fZongGongJia\": \"1\"";
+      Body kept = merged(kind);
       Body days = kept, grouped = kept;
       days.start = "1970-01-01";
       days.end = "2099-12-31";
@@ -694,6 +699,40 @@ TEST_F(TransSearchRoutesTest, GroupsKeptAtWriteTimeEqualTheRecordsGroupedAfterEv
   HttpReply changed = client_.Call("POST", "/order/trans/change/price", "fPrice=0.41", tk02);
   ASSERT_TRUE(changed.Ok()) << changed.body;
   same("a rate changed after the bulk seed");
+  // Days that leave records out, at either end or by a record without its time, are no search of
+  // every record: their groups are those of the records within, as with another condition.
+  const auto within = [&](const std::string& step, const std::string& start, const std::string& end) {
+    SCOPED_TRACE(step);
+    for (const char* kind : {"0", "1", "2", "3", "4"}) {
+      SCOPED_TRACE(kind);
+      Body days = merged(kind);
+      days.start = start;
+      days.end = end;
+      Body grouped = days;
+      grouped.filter = "\"dRecordTime\": \"20\"";
+      const long long groups = Count(grouped);
+      EXPECT_EQ(Count(days), groups);
+      for (long long page = 1; page <= groups / 7 + 1; ++page) {
+        days.page = grouped.page = std::to_string(page);
+        HttpReply d = List(days), b = List(grouped);
+        ASSERT_TRUE(d.Ok() && b.Ok()) << d.body << b.body;
+        EXPECT_EQ(JsonText(d.Data()), JsonText(b.Data())) << "page " << page;
+        EXPECT_EQ(JsonText(d.json["data2"]), JsonText(b.json["data2"])) << "page " << page;
+      }
+    }
+  };
+  within("days from after the first records", "2026-04-05", "2099-12-31");
+  within("days up to before the last records", "1970-01-01", "2026-04-10");
+  const std::string timeless =
+      "{\"cWeaveOrder\":\"TK01\",\"nProcessID\":1,\"cProName\":\"横机\",\"nRecordType\":1,\"nReceiptNum\":2,"
+      "\"cUserID\":\"lisi\"}";
+  HttpReply inserted = client_.Call("POST", "/basic/test/trans/record/insert", "", timeless);
+  ASSERT_TRUE(inserted.Ok() && inserted.Data().IsInt64()) << inserted.body;
+  within("every day, and a record without its time", "1970-01-01", "2099-12-31");
+  HttpReply gone = client_.Call("POST", "/order/trans/del/data/by/ids",
+                                "cUserId=admin&IDs=" + std::to_string(inserted.Data().GetInt64()));
+  ASSERT_TRUE(gone.Ok()) << gone.body;
+  same("the record without its time deleted");
 }
 
 // Every page of the detail one by one, asked after its count as the page asks it, is the slice

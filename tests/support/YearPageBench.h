@@ -80,21 +80,30 @@ class YearPageBench : public PageE2eTest {
     return Median(times);
   }
 
-  // `search(n)` shows page n; `pages()` the page count the last search showed.
+  // `search(n)` shows page n; `pages()` the page count the last search showed. The three pages
+  // take their turns within each run, so that a spell of load on the machine falls on each alike.
   PageFigures TimePages(const std::function<void(int)>& search, const std::function<int()>& pages,
                         const char16_t* countPath, const char16_t* listPath) {
     PageFigures figures;
     search(1);
     figures.pages = pages();
-    const int runs = Runs();
-    auto time = [&](int page) {
-      const auto [whole, service] =
-          TimeSearchAndService([&] { search(page); }, m_log, countPath, listPath, runs, [&] { WriteBetween(); });
-      return PageFigure{page, whole, service};
-    };
-    figures.first = time(1);
-    figures.middle = time((figures.pages + 1) / 2);
-    figures.last = time(figures.pages);
+    figures.first.page = 1;
+    figures.middle.page = (figures.pages + 1) / 2;
+    figures.last.page = figures.pages;
+    PageFigure* const asked[] = {&figures.first, &figures.middle, &figures.last};
+    std::vector<double> whole[3], service[3];
+    for (int r = 0; r < Runs(); ++r)
+      for (int i = 0; i < 3; ++i) {
+        const int page = asked[i]->page;
+        const auto [w, s] =
+            TimeSearchAndService([&] { search(page); }, m_log, countPath, listPath, 1, [&] { WriteBetween(); });
+        whole[i].push_back(w);
+        service[i].push_back(s);
+      }
+    for (int i = 0; i < 3; ++i) {
+      asked[i]->whole = Median(whole[i]);
+      asked[i]->service = Median(service[i]);
+    }
     return figures;
   }
 

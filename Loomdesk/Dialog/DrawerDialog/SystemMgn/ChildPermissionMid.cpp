@@ -36,8 +36,9 @@ void CChildPermissionMid::CreateCheckControls(CWnd* dialog) {
     CRect rect;
   };
   std::vector<GroupBox> boxes;
-  auto own = [&](std::unique_ptr<CWnd> control) {
+  auto own = [&](std::unique_ptr<CWnd> control, UINT id) {
     if (font) control->SetFont(font, FALSE);
+    m_controlsById.emplace(id, control.get());  // the first of an id, as the dialog finds it
     m_ownedControls.push_back(std::move(control));
   };
   int y = 0;
@@ -57,14 +58,14 @@ void CChildPermissionMid::CreateCheckControls(CWnd* dialog) {
       box->Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, CRect(x, row, x + 16, row + 25), dialog,
                   static_cast<UINT>(item.id));
       box->m_bVisualManagerStyle = TRUE;
-      own(std::move(box));
+      own(std::move(box), static_cast<UINT>(item.id));
       auto label = std::make_unique<CBCGPButton>();
       label->Create(item.name, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW,
                     CRect(x + 26, row, x + columnWidth - 10, row + 25), dialog,
                     static_cast<UINT>(item.id) + kPermissionLabelOffset);
       label->m_bVisualManagerStyle = TRUE;
       label->SetMouseCursorHand();
-      own(std::move(label));
+      own(std::move(label), static_cast<UINT>(item.id) + kPermissionLabelOffset);
       ++column;
     }
     y = group.items.empty() ? groupY + 60 : row + 30;
@@ -74,7 +75,7 @@ void CChildPermissionMid::CreateCheckControls(CWnd* dialog) {
                    kPermissionSeparatorId);
       line->m_bVisualManagerStyle = TRUE;
       m_separators.push_back(line.get());
-      own(std::move(line));
+      own(std::move(line), kPermissionSeparatorId);
       y += 7;
     }
   }
@@ -84,8 +85,14 @@ void CChildPermissionMid::CreateCheckControls(CWnd* dialog) {
     box->Create(noted.name, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTO3STATE, noted.rect, dialog,
                 static_cast<UINT>(noted.id));
     box->m_bVisualManagerStyle = TRUE;
-    own(std::move(box));
+    own(std::move(box), static_cast<UINT>(noted.id));
   }
+}
+
+CWnd* CChildPermissionMid::Control(CWnd* dialog, UINT id) const {
+  if (const auto found = m_controlsById.find(id); found != m_controlsById.end() && found->second->GetSafeHwnd())
+    return found->second;
+  return dialog->GetDlgItem(static_cast<int>(id));
 }
 
 void CChildPermissionMid::AddLayoutAnchors(CWnd* dialog) {
@@ -96,7 +103,7 @@ void CChildPermissionMid::AddLayoutAnchors(CWnd* dialog) {
       const int column = static_cast<int>(k % 6);
       const auto move = column > 0 ? CLayoutAnchors::Horizontal : CLayoutAnchors::None;
       for (UINT id : {static_cast<UINT>(group.items[k].id), group.items[k].id + kPermissionLabelOffset})
-        m_anchors.Add(dialog->GetDlgItem(static_cast<int>(id)), move, 16 * column, 0, CLayoutAnchors::Horizontal, 6, 0);
+        m_anchors.Add(Control(dialog, id), move, 16 * column, 0, CLayoutAnchors::Horizontal, 6, 0);
     }
   }
   for (CWnd* line : m_separators)
@@ -113,11 +120,12 @@ BOOL CChildPermissionMid::OnPermissionCommand(WPARAM commandWord, CWnd* dialog) 
   }
   for (const auto& [groupId, group] : m_groups) {
     if (static_cast<UINT>(groupId) == id) {
-      auto* box = static_cast<CButton*>(dialog->GetDlgItem(groupId));
+      auto* box = static_cast<CButton*>(Control(dialog, static_cast<UINT>(groupId)));
       if (!box) return TRUE;
       const int state = box->GetCheck() == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
       for (const PermissionItem& item : group.items)
-        if (auto* itemBox = static_cast<CButton*>(dialog->GetDlgItem(item.id))) itemBox->SetCheck(state);
+        if (auto* itemBox = static_cast<CButton*>(Control(dialog, static_cast<UINT>(item.id))))
+          itemBox->SetCheck(state);
       box->SetCheck(state);
       return TRUE;
     }
@@ -132,11 +140,11 @@ BOOL CChildPermissionMid::OnPermissionCommand(WPARAM commandWord, CWnd* dialog) 
 }
 
 void CChildPermissionMid::UpdateGroupBox(int groupId, const PermissionGroup& group, CWnd* dialog) const {
-  auto* box = static_cast<CButton*>(dialog->GetDlgItem(groupId));
+  auto* box = static_cast<CButton*>(Control(dialog, static_cast<UINT>(groupId)));
   if (!box) return;
   std::size_t checked = 0;
   for (const PermissionItem& item : group.items)
-    if (auto* itemBox = static_cast<CButton*>(dialog->GetDlgItem(item.id));
+    if (auto* itemBox = static_cast<CButton*>(Control(dialog, static_cast<UINT>(item.id)));
         itemBox && itemBox->GetCheck() == BST_CHECKED)
       ++checked;
   box->SetCheck(checked == 0 ? BST_UNCHECKED : checked == group.items.size() ? BST_CHECKED : BST_INDETERMINATE);
@@ -146,7 +154,7 @@ void CChildPermissionMid::SetCheckedIds(const std::vector<int>& ids, CWnd* dialo
   if (!dialog || !dialog->GetSafeHwnd()) return;
   for (const auto& [groupId, group] : m_groups) {
     for (const PermissionItem& item : group.items) {
-      if (auto* box = static_cast<CButton*>(dialog->GetDlgItem(item.id)))
+      if (auto* box = static_cast<CButton*>(Control(dialog, static_cast<UINT>(item.id))))
         box->SetCheck(std::find(ids.begin(), ids.end(), item.id) != ids.end() ? BST_CHECKED : BST_UNCHECKED);
     }
     UpdateGroupBox(groupId, group, dialog);
@@ -157,7 +165,8 @@ void CChildPermissionMid::CollectCheckedIds(CString& text, CWnd* dialog) const {
   if (!dialog || !dialog->GetSafeHwnd()) return;
   for (const auto& [groupId, group] : m_groups)
     for (const PermissionItem& item : group.items)
-      if (auto* box = static_cast<CButton*>(dialog->GetDlgItem(item.id)); box && box->GetCheck() == BST_CHECKED)
+      if (auto* box = static_cast<CButton*>(Control(dialog, static_cast<UINT>(item.id)));
+          box && box->GetCheck() == BST_CHECKED)
         text.AppendFormat(u"%d,", item.id);
 }
 
@@ -165,12 +174,11 @@ void CChildPermissionMid::EnableControls(bool enable, bool withLabels, CWnd* dia
   if (!dialog || !dialog->GetSafeHwnd()) return;
   for (const auto& [groupId, group] : m_groups) {
     for (const PermissionItem& item : group.items) {
-      if (CWnd* box = dialog->GetDlgItem(item.id)) box->EnableWindow(enable ? TRUE : FALSE);
+      if (CWnd* box = Control(dialog, static_cast<UINT>(item.id))) box->EnableWindow(enable ? TRUE : FALSE);
       if (!withLabels) continue;
-      if (CWnd* label = dialog->GetDlgItem(static_cast<int>(item.id + kPermissionLabelOffset)))
-        label->EnableWindow(enable ? TRUE : FALSE);
+      if (CWnd* label = Control(dialog, item.id + kPermissionLabelOffset)) label->EnableWindow(enable ? TRUE : FALSE);
     }
-    if (CWnd* box = dialog->GetDlgItem(groupId)) {
+    if (CWnd* box = Control(dialog, static_cast<UINT>(groupId))) {
       box->EnableWindow(enable ? TRUE : FALSE);
       box->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
@@ -185,7 +193,7 @@ COLORREF CChildPermissionMid::LabelTextColour(COLORREF background) {
 
 void CChildPermissionMid::DrawLabel(UINT controlId, DRAWITEMSTRUCT* drawItem, CWnd* dialog) {
   if (!drawItem || !dialog) return;
-  CWnd* label = dialog->GetDlgItem(static_cast<int>(controlId));
+  CWnd* label = Control(dialog, controlId);
   CString text;
   if (label) label->GetWindowText(text);
   CDC* dc = CDC::FromHandle(drawItem->hDC);
@@ -202,5 +210,6 @@ void CChildPermissionMid::DestroyControls() {
   for (auto& control : m_ownedControls)
     if (control && control->GetSafeHwnd()) control->DestroyWindow();
   m_ownedControls.clear();
+  m_controlsById.clear();
   m_separators.clear();
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "CString.h"
@@ -72,6 +73,11 @@ class CChildPermissionMid {
   std::vector<CWnd*> m_separators;  // not owned: among the owned controls
 
  private:
+  // The panel's own live control of the id, else the dialog's child of it (the dialog's lookup
+  // walks every child, and the panel asks for each of its hundreds of boxes).
+  CWnd* Control(CWnd* dialog, UINT id) const;
+
+  std::unordered_map<UINT, CWnd*> m_controlsById;  // not owned: the owned controls by id
   CLayoutAnchors m_anchors;
 
  public:
