@@ -167,18 +167,22 @@ bool ReadMergeMembers(const MergeValues& members, std::string& key, std::string_
 }
 
 // The pieces of a merged row's size given in UTF-8: a size of ASCII letters among a few is
-// found by its letters, any other as the map finds its text.
+// found, or put in its place, in one walk comparing letters; any other as the map finds its text.
 int& PiecesOfSize(std::map<CString, int>& sizes, std::string_view size) {
   constexpr std::size_t kScanned = 8;
   if (sizes.size() <= kScanned &&
-      std::all_of(size.begin(), size.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    for (auto& [text, pieces] : sizes) {
-      const std::u16string_view letters(text);
-      if (letters.size() == size.size() &&
-          std::equal(size.begin(), size.end(), letters.begin(),
-                     [](char a, char16_t b) { return static_cast<char16_t>(static_cast<unsigned char>(a)) == b; }))
-        return pieces;
+      std::all_of(size.begin(), size.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    auto at = sizes.begin();
+    for (; at != sizes.end(); ++at) {
+      // UTF-16 units of ASCII order as its bytes.
+      const std::u16string_view text(at->first);
+      const auto [mine, theirs] = std::mismatch(size.begin(), size.end(), text.begin(), text.end(),
+                                                [](char a, char16_t b) { return static_cast<char16_t>(a) == b; });
+      if (mine == size.end() && theirs == text.end()) return at->second;
+      if (mine == size.end() || (theirs != text.end() && static_cast<char16_t>(*mine) < *theirs)) break;
     }
+    return sizes.emplace_hint(at, CString::FromUtf8(size), 0)->second;
+  }
   return sizes[CString::FromUtf8(size)];
 }
 
@@ -505,9 +509,14 @@ void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {
       for (std::size_t i = 0; i < named.size(); ++i) GridRowSetCell(named[i], *texts[i], row);
       continue;
     }
-    if (!planned || planSizes.size() != sizes.size() ||
-        !std::equal(planSizes.begin(), planSizes.end(), sizes.begin(),
-                    [](const CString& a, const auto& b) { return a == b.first; })) {
+    // The sizes' pieces, and whether the sizes are the plan's.
+    pieces.clear();
+    bool same = planned && planSizes.size() == sizes.size();
+    for (const auto& [size, count] : sizes) {
+      same = same && planSizes[pieces.size()] == size;
+      pieces.push_back(count);
+    }
+    if (!same) {
       std::vector<GridFieldId> ids;
       planSizes.clear();
       for (const auto& entry : sizes) {
@@ -518,8 +527,6 @@ void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {
       plan = GridRowPlan(ids);
       planned = true;
     }
-    pieces.clear();
-    for (const auto& entry : sizes) pieces.push_back(entry.second);
     row = plan.Make([&](std::size_t i, GridRowCell& cell) {
       cell.m_strText = i < pieces.size() ? IntText(pieces[i]) : *texts[i - pieces.size()];
     });

@@ -87,6 +87,9 @@ TEST(SFMgnInventoryMergeTest, CandidatesKeepTheirFirstAppearanceAndSumAcrossRepe
   add("K2", "C1", "S", 32);
   add("K1", "C1", "均码", 64);
   add("K2", "C2", "M", 128);
+  add("K2", "C2", "MM", 512);
+  add("K2", "C2", "", 1024);
+  add("K2", "C2", "MM", 2048);
   add("K1", "C1", "均码", 256);
   for (int i = 0; i < 12; ++i) add("K3", "C1", "X" + std::to_string(i % 10), 1 + i);
   CDBSFMgnInventoryList list;
@@ -99,7 +102,7 @@ TEST(SFMgnInventoryMergeTest, CandidatesKeepTheirFirstAppearanceAndSumAcrossRepe
   } expected[] = {
       {"K2", "C1", {{u"M", 8}, {u"S", 33}}},
       {"K1", "C1", {{u"S", 18}, {u"均码", 320}}},
-      {"K2", "C2", {{u"M", 132}}},
+      {"K2", "C2", {{u"", 1024}, {u"M", 132}, {u"MM", 2560}}},
       {"K3",
        "C1",
        {{u"X0", 12},
@@ -137,7 +140,7 @@ TEST(SFMgnInventoryMergeTest, CandidatesKeepTheirFirstAppearanceAndSumAcrossRepe
   EXPECT_EQ(CellsOf(table.at(0)), std::vector<std::string>{"SnJianshu=old"});
   EXPECT_EQ(CellsOf(table.at(1)), row({"MnJianshu=8", "SnJianshu=33"}, "K2", "C1"));
   EXPECT_EQ(CellsOf(table.at(2)), row({"SnJianshu=18", "均码nJianshu=320"}, "K1", "C1"));
-  EXPECT_EQ(CellsOf(table.at(3)), row({"MnJianshu=132"}, "K2", "C2"));
+  EXPECT_EQ(CellsOf(table.at(3)), row({"nJianshu=1024", "MnJianshu=132", "MMnJianshu=2560"}, "K2", "C2"));
   std::vector<std::string> many;
   for (const auto& [size, pieces] : expected[3].sizes)
     many.push_back(size.ToUtf8() + "nJianshu=" + std::to_string(pieces));
