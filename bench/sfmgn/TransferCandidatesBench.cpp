@@ -5,13 +5,14 @@
 // the candidate rows. The paired case times the page's read and the parse alone (twice, the
 // second parse the measure's own check) in rounds of one each, in turn, so both see the same
 // moment of the machine. Target: the page's read takes at most twice the parse alone
-// (merged_vs_parse, the median of the rounds' ratios, at most 2.0).
+// (merged_vs_parse, the median of the rounds' ratios of CPU times, at most 2.0).
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,41 +136,56 @@ class PinnedHere {
   bool pinned_ = false;
 };
 
+double ThreadCpuMillis() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 // The page's read against the parse alone in the same rounds: after a warm-up, each round runs
 // the read, the parse and a second parse once, in each of their six orders in turn. The text the
-// read parses in place is copied before its clock starts. merged_vs_parse is the median of the
-// rounds' ratios of the read to the parse, parse_vs_parse the same of the second parse (the
-// measure's own spread: near 1 when it is sound); merged_ms and parse_ms are the arms' medians.
+// read parses in place is copied before its clocks start. Each arm's time is this thread's CPU
+// time (what other programs take of the CPU meanwhile left out). merged_vs_parse is the median
+// of the rounds' ratios of the read to the parse, parse_vs_parse the same of the second parse
+// (the measure's own spread: near 1 when it is sound), wall_ratio the median of the ratios of
+// wall times; merged_ms and parse_ms are the arms' median CPU times.
 void BM_CandidatesMergedVsParse(benchmark::State& state) {
   constexpr int kWarmUp = 2;
-  constexpr int kRounds = 30;
+  constexpr int kRounds = 42;
   constexpr int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
   using Clock = std::chrono::steady_clock;
   const PinnedHere pinned;
   std::size_t candidates = 0;
   bool ok = true;
-  // The milliseconds of one arm: 0 the page's read, 1 and 2 the parse.
+  struct Times {
+    double cpu = 0;  // milliseconds
+    double wall = 0;
+  };
+  // One arm: 0 the page's read, 1 and 2 the parse.
   const auto arm = [&](int which) {
     std::string text;
     if (which == 0) text = CandidatesEnvelope();
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuMillis();
     if (which == 0)
       candidates = MergedCandidates(text);
     else
       ok = ParseOnly() && ok;
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double cpuEnd = ThreadCpuMillis();
+    return Times{cpuEnd - cpuStart, std::chrono::duration<double, std::milli>(Clock::now() - start).count()};
   };
   for (auto _ : state) {
     for (int round = 0; round < kWarmUp; ++round)
       for (int which : kOrders[round]) arm(which);
-    std::vector<double> merged, parse, ratios, checks;
+    std::vector<double> merged, parse, ratios, checks, wallRatios;
     for (int round = 0; round < kRounds; ++round) {
-      double times[3] = {};
+      Times times[3];
       for (int which : kOrders[round % 6]) times[which] = arm(which);
-      merged.push_back(times[0]);
-      parse.push_back(times[1]);
-      ratios.push_back(times[0] / times[1]);
-      checks.push_back(times[2] / times[1]);
+      merged.push_back(times[0].cpu);
+      parse.push_back(times[1].cpu);
+      ratios.push_back(times[0].cpu / times[1].cpu);
+      checks.push_back(times[2].cpu / times[1].cpu);
+      wallRatios.push_back(times[0].wall / times[1].wall);
     }
     if (!ok || candidates == 0) {
       state.SkipWithError("the reply did not read");
@@ -178,6 +194,7 @@ void BM_CandidatesMergedVsParse(benchmark::State& state) {
     state.SetIterationTime(Median(merged) * 1e-3);
     state.counters["merged_vs_parse"] = Median(ratios);
     state.counters["parse_vs_parse"] = Median(checks);
+    state.counters["wall_ratio"] = Median(wallRatios);
     state.counters["merged_ms"] = Median(merged);
     state.counters["parse_ms"] = Median(parse);
     state.counters["candidates"] = static_cast<double>(candidates);
