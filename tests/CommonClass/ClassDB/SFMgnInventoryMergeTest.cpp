@@ -79,18 +79,17 @@ TEST(SFMgnInventoryMergeTest, CandidatesKeepTheirFirstAppearanceAndSumAcrossRepe
             R"(","cMatchClrInfo":"","cMatchClrName":"","cChiMa":")" + size + R"(","nJianshu":)" +
             std::to_string(pieces) + "}";
   };
-  add("K2", "C1", "S", 1);
-  add("K1", "C1", "S", 2);
-  add("K2", "C2", "M", 4);
-  add("K2", "C1", "M", 8);
-  add("K1", "C1", "S", 16);
-  add("K2", "C1", "S", 32);
-  add("K1", "C1", "均码", 64);
-  add("K2", "C2", "M", 128);
-  add("K2", "C2", "MM", 512);
-  add("K2", "C2", "", 1024);
-  add("K2", "C2", "MM", 2048);
-  add("K1", "C1", "均码", 256);
+  const struct {
+    const char* style;
+    const char* colour;
+    const char* size;
+    int pieces;
+  } elements[] = {
+      {"K2", "C1", "S", 1},    {"K1", "C1", "S", 2},   {"K2", "C2", "M", 4},     {"K2", "C1", "M", 8},
+      {"K1", "C1", "S", 16},   {"K2", "C1", "S", 32},  {"K1", "C1", "均码", 64}, {"K2", "C2", "M", 128},
+      {"K2", "C2", "MM", 512}, {"K2", "C2", "", 1024}, {"K2", "C2", "MM", 2048}, {"K1", "C1", "均码", 256},
+  };
+  for (const auto& e : elements) add(e.style, e.colour, e.size, e.pieces);
   for (int i = 0; i < 12; ++i) add("K3", "C1", "X" + std::to_string(i % 10), 1 + i);
   CDBSFMgnInventoryList list;
   Read(list, rows);
