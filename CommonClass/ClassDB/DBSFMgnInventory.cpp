@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "CodePage.h"
@@ -149,8 +149,8 @@ MergeValues FindMergeMembers(const rapidjson::Value& element) {
 // The merge key (the five texts as they came, each followed by \x1f), size and pieces of a reply
 // element, when the five texts and the size are texts and the pieces a whole number (as the
 // service sends them); false otherwise, and the element is read into a record instead. The key
-// is the one its record would give when it is valid UTF-8.
-bool ReadMergeMembers(const MergeValues& members, std::string& key, CString& size, int& pieces) {
+// is the one its record would give when it is valid UTF-8; the size is the reply's own bytes.
+bool ReadMergeMembers(const MergeValues& members, std::string& key, std::string_view& size, int& pieces) {
   key.clear();
   for (int i = kStyle; i <= kMatchName; ++i) {
     const rapidjson::Value* text = members[i];
@@ -161,10 +161,91 @@ bool ReadMergeMembers(const MergeValues& members, std::string& key, CString& siz
   const rapidjson::Value* chiMa = members[kSize];
   const rapidjson::Value* count = members[kPieces];
   if (!chiMa || !chiMa->IsString() || !count || !count->IsInt()) return false;
-  size = CString::FromUtf8(std::string_view(chiMa->GetString(), chiMa->GetStringLength()));
+  size = std::string_view(chiMa->GetString(), chiMa->GetStringLength());
   pieces = count->GetInt();
   return true;
 }
+
+// The pieces of a merged row's size given in UTF-8: a size of ASCII letters among a few is
+// found, or put in its place, in one walk comparing letters; any other as the map finds its text.
+int& PiecesOfSize(std::map<CString, int>& sizes, std::string_view size) {
+  constexpr std::size_t kScanned = 8;
+  if (sizes.size() <= kScanned &&
+      std::all_of(size.begin(), size.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    auto at = sizes.begin();
+    for (; at != sizes.end(); ++at) {
+      // UTF-16 units of ASCII order as its bytes.
+      const std::u16string_view text(at->first);
+      const auto [mine, theirs] = std::mismatch(size.begin(), size.end(), text.begin(), text.end(),
+                                                [](char a, char16_t b) { return static_cast<char16_t>(a) == b; });
+      if (mine == size.end() && theirs == text.end()) return at->second;
+      if (mine == size.end() || (theirs != text.end() && static_cast<char16_t>(*mine) < *theirs)) break;
+    }
+    return sizes.emplace_hint(at, CString::FromUtf8(size), 0)->second;
+  }
+  return sizes[CString::FromUtf8(size)];
+}
+
+// Merged rows by their keys: open addressing over one block of slots, the keys end to end in
+// one text, so that a lookup touches a slot, an entry and its key, and nothing is freed per row.
+class MergedRows {
+ public:
+  explicit MergedRows(std::size_t expected) { Grow(expected); }
+
+  static std::size_t Hash(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
+
+  // The record under the key; null when none.
+  CDBSFMgnInventory* Find(std::string_view key, std::size_t hash) const noexcept {
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const std::uint32_t slot = slots_[at];
+      if (slot == 0) return nullptr;
+      const Entry& entry = entries_[slot - 1];
+      if (entry.hash == hash && KeyOf(entry) == key) return entry.record;
+    }
+  }
+
+  // The record under the key, and whether it is the one given (put under the key just now).
+  std::pair<CDBSFMgnInventory*, bool> TryEmplace(std::string_view key, CDBSFMgnInventory* record) {
+    const std::size_t hash = Hash(key);
+    if (CDBSFMgnInventory* found = Find(key, hash)) return {found, false};
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow(entries_.size() + 1);
+    entries_.push_back({hash, keys_.size(), key.size(), record});
+    keys_.append(key);
+    Place(hash, static_cast<std::uint32_t>(entries_.size()));
+    return {record, true};
+  }
+
+ private:
+  struct Entry {
+    std::size_t hash;
+    std::size_t offset;  // in keys_
+    std::size_t length;
+    CDBSFMgnInventory* record;  // owned by the list
+  };
+
+  std::string_view KeyOf(const Entry& entry) const noexcept {
+    return std::string_view(keys_).substr(entry.offset, entry.length);
+  }
+  void Place(std::size_t hash, std::uint32_t slot) noexcept {
+    std::size_t at = hash & mask_;
+    while (slots_[at] != 0) at = (at + 1) & mask_;
+    slots_[at] = slot;
+  }
+  // Slots for at least twice `count` keys, the keys there placed again.
+  void Grow(std::size_t count) {
+    std::size_t size = 64;
+    while (size < 2 * count) size *= 2;
+    if (size <= slots_.size()) return;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) Place(entries_[i].hash, static_cast<std::uint32_t>(i + 1));
+  }
+
+  std::vector<std::uint32_t> slots_;  // 0 empty, else an entry's index + 1
+  std::size_t mask_ = 0;
+  std::vector<Entry> entries_;
+  std::string keys_;
+};
 
 // The id and a "," after it, at the end of the text.
 void AppendId(CString& text, std::int64_t id) {
@@ -190,18 +271,17 @@ void CDBSFMgnInventoryList::ReadStockRows(const rapidjson::Value* stock, bool me
   cStyleIDs.Empty();
   if (stock) {
     // Merged rows by their five texts: a keyed lookup instead of a walk over earlier rows.
-    std::unordered_map<std::string, CDBSFMgnInventory*> merged;
-    if (merge) merged.reserve(GetCount() + stock->Size());
+    MergedRows merged(merge ? static_cast<std::size_t>(GetCount()) : 0);
     if (merge)
       for (POSITION pos = GetHeadPosition(); pos != nullptr;)
         if (auto* record = dynamic_cast<CDBSFMgnInventory*>(GetNext(pos)))
-          merged.emplace(StyleAndColours(*record), record);
+          merged.TryEmplace(StyleAndColours(*record), record);
     // An element of a row already there only adds its pieces; any other is read once, straight
     // into the record the list keeps. The members' fields are looked up once for the run.
     CObjectReflectJson::MemberFields known;
     std::unique_ptr<CDBSFMgnInventory> record;
     std::string key;
-    CString size;
+    std::string_view size;
     int pieces = 0;
     for (const rapidjson::Value& element : stock->GetArray()) {
       const MergeValues members = FindMergeMembers(element);
@@ -212,8 +292,8 @@ void CDBSFMgnInventoryList::ReadStockRows(const rapidjson::Value* stock, bool me
       // Every key kept is valid UTF-8, so a key found is its record's key; a new one is checked.
       bool keyed = merge && ReadMergeMembers(members, key, size, pieces);
       if (keyed) {
-        if (const auto found = merged.find(key); found != merged.end()) {
-          found->second->mapChiMaJianshu[size] += pieces;
+        if (CDBSFMgnInventory* found = merged.Find(key, MergedRows::Hash(key))) {
+          PiecesOfSize(found->mapChiMaJianshu, size) += pieces;
           continue;
         }
         keyed = IsValidUtf8(key);
@@ -224,9 +304,9 @@ void CDBSFMgnInventoryList::ReadStockRows(const rapidjson::Value* stock, bool me
         record = std::make_unique<CDBSFMgnInventory>();
       record->FromJson(element, CObjectReflectJson::MissingMember::Reset, known);
       if (merge) {
-        const auto [found, added] = merged.try_emplace(keyed ? key : StyleAndColours(*record), record.get());
+        const auto [found, added] = merged.TryEmplace(keyed ? key : StyleAndColours(*record), record.get());
         if (!added) {
-          found->second->mapChiMaJianshu[record->cChiMa] += record->nJianshu;
+          found->mapChiMaJianshu[record->cChiMa] += record->nJianshu;
           continue;
         }
         record->mapChiMaJianshu.emplace(record->cChiMa, record->nJianshu);
@@ -401,26 +481,55 @@ void CDBSFMgnInventoryList::ReadWarehouseStockReply(const rapidjson::Value& repl
 }
 
 void CDBSFMgnInventoryList::ToWarehouseRows(GridTableMap& rows) const {
-  // The style and colour cells in id order; the size cells' ids made once per size.
-  static const GridFieldId style(u"cKuanhao"), mainInfo(u"cMainClrInfo"), mainName(u"cMainClrName"),
-      matchInfo(u"cMatchClrInfo"), matchName(u"cMatchClrName");
+  // The style and colour cells after the size cells; the size cells' ids made once per size.
+  static const std::array<GridFieldId, 5> named = {GridFieldId(u"cKuanhao"), GridFieldId(u"cMainClrInfo"),
+                                                   GridFieldId(u"cMainClrName"), GridFieldId(u"cMatchClrInfo"),
+                                                   GridFieldId(u"cMatchClrName")};
   std::map<CString, GridFieldId> sizeIds;
+  const auto sizeId = [&sizeIds](const CString& size) -> const GridFieldId& {
+    auto id = sizeIds.find(size);
+    if (id == sizeIds.end()) id = sizeIds.emplace(size, GridFieldId(size + u"nJianshu")).first;
+    return id->second;
+  };
+  // Rows of the same sizes as the row before are made from its plan.
+  std::vector<CString> planSizes;
+  GridRowPlan plan;
+  bool planned = false;
+  std::vector<int> pieces;
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const auto* record = dynamic_cast<const CDBSFMgnInventory*>(GetNext(pos));
     if (!record) continue;
-    GridRowMap& row = rows[static_cast<std::int64_t>(rows.size())];
-    row.reserve(row.size() + 5 + record->mapChiMaJianshu.size());
-    // The size cells first: their ids mostly sort before the lower-case ones.
-    for (const auto& [size, pieces] : record->mapChiMaJianshu) {
-      auto id = sizeIds.find(size);
-      if (id == sizeIds.end()) id = sizeIds.emplace(size, GridFieldId(size + u"nJianshu")).first;
-      GridRowSetCell(id->second, IntText(pieces), row);
+    const CString* texts[] = {&record->cKuanhao, &record->cMainClrInfo, &record->cMainClrName, &record->cMatchClrInfo,
+                              &record->cMatchClrName};
+    const auto& sizes = record->mapChiMaJianshu;
+    GridRowMap& row = rows.try_emplace(rows.end(), static_cast<std::int64_t>(rows.size()))->second;
+    if (!row.empty()) {
+      // A row already there keeps the cells it has.
+      for (const auto& [size, count] : sizes) GridRowSetCell(sizeId(size), IntText(count), row);
+      for (std::size_t i = 0; i < named.size(); ++i) GridRowSetCell(named[i], *texts[i], row);
+      continue;
     }
-    GridRowSetCell(style, record->cKuanhao, row);
-    GridRowSetCell(mainInfo, record->cMainClrInfo, row);
-    GridRowSetCell(mainName, record->cMainClrName, row);
-    GridRowSetCell(matchInfo, record->cMatchClrInfo, row);
-    GridRowSetCell(matchName, record->cMatchClrName, row);
+    // The sizes' pieces, and whether the sizes are the plan's.
+    pieces.clear();
+    bool same = planned && planSizes.size() == sizes.size();
+    for (const auto& [size, count] : sizes) {
+      same = same && planSizes[pieces.size()] == size;
+      pieces.push_back(count);
+    }
+    if (!same) {
+      std::vector<GridFieldId> ids;
+      planSizes.clear();
+      for (const auto& entry : sizes) {
+        planSizes.push_back(entry.first);
+        ids.push_back(sizeId(entry.first));
+      }
+      ids.insert(ids.end(), named.begin(), named.end());
+      plan = GridRowPlan(ids);
+      planned = true;
+    }
+    row = plan.Make([&](std::size_t i, GridRowCell& cell) {
+      cell.m_strText = i < pieces.size() ? IntText(pieces[i]) : *texts[i - pieces.size()];
+    });
   }
 }
 

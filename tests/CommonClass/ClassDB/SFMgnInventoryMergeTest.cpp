@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DBSFMgnInventory.h"
 #include "GridRowCell.h"
@@ -57,6 +60,102 @@ TEST(SFMgnInventoryMergeTest, KeysAreComparedExactly) {
       EXPECT_EQ(Sizes(list, 1), (std::map<CString, int>{{u"S", 3}}));
     }
   }
+}
+
+// Each row's cells as "id=text", in the row's order.
+std::vector<std::string> CellsOf(const GridRowMap& row) {
+  std::vector<std::string> cells;
+  for (const auto& [id, cell] : row) cells.push_back(id.ToUtf8() + "=" + cell.m_strText.ToUtf8());
+  return cells;
+}
+
+TEST(SFMgnInventoryMergeTest, CandidatesKeepTheirFirstAppearanceAndSumAcrossRepeats) {
+  // Styles and colours interleaved, each position seen again after others, sizes repeated and
+  // new, in letters and in Chinese; a position with more sizes than a handful.
+  std::string rows;
+  const auto add = [&rows](const char* style, const char* colour, const std::string& size, int pieces) {
+    if (!rows.empty()) rows += ',';
+    rows += std::string(R"({"cKuanhao":")") + style + R"(","cMainClrInfo":"红","cMainClrName":")" + colour +
+            R"(","cMatchClrInfo":"","cMatchClrName":"","cChiMa":")" + size + R"(","nJianshu":)" +
+            std::to_string(pieces) + "}";
+  };
+  const struct {
+    const char* style;
+    const char* colour;
+    const char* size;
+    int pieces;
+  } elements[] = {
+      {"K2", "C1", "S", 1},    {"K1", "C1", "S", 2},   {"K2", "C2", "M", 4},     {"K2", "C1", "M", 8},
+      {"K1", "C1", "S", 16},   {"K2", "C1", "S", 32},  {"K1", "C1", "均码", 64}, {"K2", "C2", "M", 128},
+      {"K2", "C2", "MM", 512}, {"K2", "C2", "", 1024}, {"K2", "C2", "MM", 2048}, {"K1", "C1", "均码", 256},
+  };
+  for (const auto& e : elements) add(e.style, e.colour, e.size, e.pieces);
+  for (int i = 0; i < 12; ++i) add("K3", "C1", "X" + std::to_string(i % 10), 1 + i);
+  CDBSFMgnInventoryList list;
+  Read(list, rows);
+  ASSERT_EQ(list.GetCount(), 4);
+  const struct {
+    const char* style;
+    const char* colour;
+    std::map<CString, int> sizes;
+  } expected[] = {
+      {"K2", "C1", {{u"M", 8}, {u"S", 33}}},
+      {"K1", "C1", {{u"S", 18}, {u"均码", 320}}},
+      {"K2", "C2", {{u"", 1024}, {u"M", 132}, {u"MM", 2560}}},
+      {"K3",
+       "C1",
+       {{u"X0", 12},
+        {u"X1", 14},
+        {u"X2", 3},
+        {u"X3", 4},
+        {u"X4", 5},
+        {u"X5", 6},
+        {u"X6", 7},
+        {u"X7", 8},
+        {u"X8", 9},
+        {u"X9", 10}}},
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list.GetAtIndex(i)->cKuanhao.ToUtf8(), expected[i].style);
+    EXPECT_EQ(list.GetAtIndex(i)->cMainClrName.ToUtf8(), expected[i].colour);
+    EXPECT_EQ(Sizes(list, i), expected[i].sizes);
+  }
+
+  // One row per candidate in that order after the rows already there, the sizes' cells and the
+  // style and colour cells only, in the ids' order.
+  GridTableMap table;
+  GridRowSetCell(u"SnJianshu", u"old", table[0]);
+  list.ToWarehouseRows(table);
+  ASSERT_EQ(table.size(), 5u);
+  const auto row = [](std::vector<std::string> sizes, const char* style, const char* colour) {
+    for (std::string cell :
+         {std::string("cKuanhao=") + style, std::string("cMainClrInfo=红"), std::string("cMainClrName=") + colour,
+          std::string("cMatchClrInfo="), std::string("cMatchClrName=")})
+      sizes.push_back(cell);
+    std::sort(sizes.begin(), sizes.end());  // the bytes of these ids order as their texts do
+    return sizes;
+  };
+  EXPECT_EQ(CellsOf(table.at(0)), std::vector<std::string>{"SnJianshu=old"});
+  EXPECT_EQ(CellsOf(table.at(1)), row({"MnJianshu=8", "SnJianshu=33"}, "K2", "C1"));
+  EXPECT_EQ(CellsOf(table.at(2)), row({"SnJianshu=18", "均码nJianshu=320"}, "K1", "C1"));
+  EXPECT_EQ(CellsOf(table.at(3)), row({"nJianshu=1024", "MnJianshu=132", "MMnJianshu=2560"}, "K2", "C2"));
+  std::vector<std::string> many;
+  for (const auto& [size, pieces] : expected[3].sizes)
+    many.push_back(size.ToUtf8() + "nJianshu=" + std::to_string(pieces));
+  EXPECT_EQ(CellsOf(table.at(4)), row(many, "K3", "C1"));
+
+  // A row already under the next key keeps its cells; the candidate's others join it.
+  CDBSFMgnInventoryList one;
+  Read(one, R"({"cKuanhao":"K1","cMainClrName":"C","cChiMa":"S","nJianshu":2},)"
+            R"({"cKuanhao":"K1","cMainClrName":"C","cChiMa":"M","nJianshu":3})");
+  GridTableMap gap;
+  GridRowSetCell(u"SnJianshu", u"old", gap[1]);
+  one.ToWarehouseRows(gap);
+  ASSERT_EQ(gap.size(), 1u);
+  EXPECT_EQ(CellsOf(gap.at(1)),
+            (std::vector<std::string>{"MnJianshu=3", "SnJianshu=old", "cKuanhao=K1", "cMainClrInfo=", "cMainClrName=C",
+                                      "cMatchClrInfo=", "cMatchClrName="}));
 }
 
 TEST(SFMgnInventoryMergeTest, EmptyAndMissingTextsMergeAlike) {
