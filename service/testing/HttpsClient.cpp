@@ -4,7 +4,6 @@
 #include "testing/LoomserveProcess.h"
 
 #include <curl/curl.h>
-#include <sys/mman.h>
 
 #include <cstdlib>
 
@@ -29,16 +28,16 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kLargeBody = size_t{1} << 20;
 
-// A large body's values take about twice its length; the room holds that much in one block, so
-// that the parse faults in a few huge pages instead of a page for every 4 KiB. Null when no block
-// is given.
+// A large body's values take about twice its length; the room holds that much in one block. It
+// is not advised for huge pages: where memory is full of file cache, a fault in an advised range
+// waits for the kernel to compact memory, hundreds of ms on a reply's first parse. Null when no
+// block is given.
 std::unique_ptr<ParseRoom> RoomFor(size_t bodySize) {
   const size_t size = (bodySize * 2 + kHugePage - 1) / kHugePage * kHugePage;
   void* block = nullptr;
   if (posix_memalign(&block, kHugePage, size) != 0) return nullptr;
   auto room = std::make_unique<ParseRoom>();
   room->block.reset(block);
-  madvise(block, size, MADV_HUGEPAGE);
   room->pool = std::make_unique<rapidjson::MemoryPoolAllocator<>>(block, size);
   return room;
 }
